@@ -1,0 +1,62 @@
+// Runs every registered benchmark, then prints one ratio line per figure:
+//   NAME ratio VALUE
+// A figure names two benchmarks (the measured work and its baseline from the same run).
+#include "BenchRatios.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times; // real time per iteration, in ns
+
+    CollectingReporter()
+        : ConsoleReporter(OO_None)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (auto& run : runs)
+            if (!run.error_occurred && run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}
+
+std::vector<bench::Ratio>& bench::ratios()
+{
+    static std::vector<Ratio> all;
+    return all;
+}
+
+bench::RegisterRatio::RegisterRatio(const char* name, const char* measured, const char* baseline, double scale)
+{
+    ratios().push_back({ name, measured, baseline, scale });
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (auto& r : bench::ratios()) {
+        auto m = reporter.times.find(r.measured);
+        auto b = reporter.times.find(r.baseline);
+        if (m == reporter.times.end() || b == reporter.times.end() || b->second <= 0) {
+            std::printf("%s ratio n/a\n", r.name.c_str());
+            continue;
+        }
+        std::printf("%s ratio %.3f\n", r.name.c_str(), m->second / b->second * r.scale);
+    }
+    return 0;
+}

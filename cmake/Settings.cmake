@@ -1,0 +1,22 @@
+# Build-time settings. Defaults are empty or harmless; no secret is ever committed.
+# Each one can be overridden at run time by the environment variable of the same name
+# (see docs/settings.md and platform/core/Settings.h).
+set(FIRNA_API_HOST "" CACHE STRING "App server host name (API root https://HOST/app/)")
+set(FIRNA_UPLOAD_HOST "" CACHE STRING "Upload server host name (root https://HOST/api/)")
+set(FIRNA_OSS_ENDPOINT "" CACHE STRING "Object-store endpoint host")
+set(FIRNA_OSS_BUCKET "korvindk" CACHE STRING "Object-store bucket")
+set(FIRNA_OSS_KEY_ID "" CACHE STRING "Object-store access key id")
+set(FIRNA_OSS_KEY_SECRET "" CACHE STRING "Object-store access key secret")
+set(FIRNA_IM_APP_ID "0" CACHE STRING "Instant-messaging application id")
+set(FIRNA_IM_SECRET_KEY "" CACHE STRING "Instant-messaging secret key")
+set(FIRNA_ANALYTICS_KEY "" CACHE STRING "Analytics application key")
+set(FIRNA_WECHAT_APP_ID "" CACHE STRING "WeChat application id")
+set(FIRNA_WECHAT_LINK "" CACHE STRING "WeChat universal link")
+set(FIRNA_CITY_LIST_URL "" CACHE STRING "Address of the city list document")
+set(FIRNA_APP_STORE_URL "" CACHE STRING "Address of the app's store page")
+set(FIRNA_CARRIER_NAME "" CACHE STRING "Carrier name the one-click sign-in reports (empty: none)")
+
+set(FIRNA_SETTING_NAMES
+    FIRNA_API_HOST FIRNA_UPLOAD_HOST FIRNA_OSS_ENDPOINT FIRNA_OSS_BUCKET FIRNA_OSS_KEY_ID
+    FIRNA_OSS_KEY_SECRET FIRNA_IM_APP_ID FIRNA_IM_SECRET_KEY FIRNA_ANALYTICS_KEY
+    FIRNA_WECHAT_APP_ID FIRNA_WECHAT_LINK FIRNA_CITY_LIST_URL FIRNA_APP_STORE_URL FIRNA_CARRIER_NAME)

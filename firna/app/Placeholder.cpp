@@ -1,0 +1,2 @@
+// Replaced by the application delegate.
+namespace firna { int placeholder() { return 0; } }

@@ -1,0 +1,387 @@
+#include "core/RunLoop.h"
+
+#include "core/Clock.h"
+
+#include <chrono>
+#include <deque>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace core {
+
+RunLoop& RunLoop::main()
+{
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::TaskId RunLoop::schedule(double due, Task task)
+{
+    std::lock_guard lock(m_mutex);
+    TaskId id = ++m_seq;
+    Key key { due, id };
+    m_tasks.emplace(key, Entry { id, std::move(task) });
+    m_keys.emplace(id, key);
+    m_wake.notify_all();
+    return id;
+}
+
+RunLoop::TaskId RunLoop::post(Task task)
+{
+    return schedule(Clock::shared().now(), std::move(task));
+}
+
+RunLoop::TaskId RunLoop::postAfter(double seconds, Task task)
+{
+    if (seconds < 0)
+        seconds = 0;
+    return schedule(Clock::shared().now() + seconds, std::move(task));
+}
+
+void RunLoop::cancel(TaskId id)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_keys.find(id);
+    if (it == m_keys.end())
+        return;
+    m_tasks.erase(it->second);
+    m_keys.erase(it);
+}
+
+bool RunLoop::takeDue(double limit, Task& out, double& due)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_tasks.empty())
+        return false;
+    auto it = m_tasks.begin();
+    if (it->first.due > limit)
+        return false;
+    due = it->first.due;
+    out = std::move(it->second.task);
+    m_keys.erase(it->second.id);
+    m_tasks.erase(it);
+    return true;
+}
+
+double RunLoop::nextDue() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_tasks.empty())
+        return std::numeric_limits<double>::infinity();
+    return m_tasks.begin()->first.due;
+}
+
+size_t RunLoop::runPending()
+{
+    size_t ran = 0;
+    Task task;
+    double due = 0;
+    // Bounded so that work which keeps posting itself for "now" cannot hang the caller.
+    while (ran < 1000000 && takeDue(Clock::shared().now(), task, due)) {
+        task();
+        task = nullptr;
+        ++ran;
+    }
+    return ran;
+}
+
+void RunLoop::advance(double seconds)
+{
+    Clock& clock = Clock::shared();
+    auto* virtualClock = dynamic_cast<VirtualClock*>(&clock);
+    if (!virtualClock) {
+        runPending();
+        return;
+    }
+    double target = clock.now() + (seconds > 0 ? seconds : 0);
+    Task task;
+    double due = 0;
+    size_t ran = 0;
+    while (ran < 10000000 && takeDue(target, task, due)) {
+        virtualClock->set(due);
+        task();
+        task = nullptr;
+        ++ran;
+    }
+    virtualClock->set(target);
+}
+
+bool RunLoop::pumpUntil(const std::function<bool()>& condition, double realSecondsBound)
+{
+    using namespace std::chrono;
+    auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realSecondsBound));
+    for (;;) {
+        runPending();
+        if (condition())
+            return true;
+        if (steady_clock::now() >= deadline)
+            return false;
+        std::unique_lock lock(m_mutex);
+        auto wakeAt = deadline;
+        if (!m_tasks.empty()) {
+            double wait = m_tasks.begin()->first.due - Clock::shared().now();
+            if (wait <= 0)
+                continue;
+            if (!Clock::shared().isVirtual())
+                wakeAt = std::min(wakeAt, steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(wait)));
+        }
+        // Wake at least every few milliseconds to re-test conditions that do not post.
+        wakeAt = std::min(wakeAt, steady_clock::now() + milliseconds(5));
+        uint64_t seqBefore = m_seq;
+        m_wake.wait_until(lock, wakeAt, [&] { return m_seq != seqBefore; });
+    }
+}
+
+void RunLoop::run()
+{
+    using namespace std::chrono;
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = false;
+    }
+    for (;;) {
+        runPending();
+        std::unique_lock lock(m_mutex);
+        if (m_quit)
+            return;
+        double wait = 0.05;
+        if (!m_tasks.empty())
+            wait = std::min(wait, m_tasks.begin()->first.due - Clock::shared().now());
+        if (wait <= 0)
+            continue;
+        uint64_t seqBefore = m_seq;
+        m_wake.wait_for(lock, duration<double>(wait), [&] { return m_quit || m_seq != seqBefore; });
+    }
+}
+
+void RunLoop::quit()
+{
+    std::lock_guard lock(m_mutex);
+    m_quit = true;
+    m_wake.notify_all();
+}
+
+size_t RunLoop::pendingCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tasks.size();
+}
+
+void RunLoop::reset()
+{
+    std::map<Key, Entry> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_tasks);
+        m_keys.clear();
+        m_quit = false;
+    }
+    // Tasks are destroyed outside the lock: their captures may post or cancel.
+}
+
+// MARK: Timer
+
+Timer::Timer(double interval, bool repeats, Block block)
+    : m_interval(interval)
+    , m_repeats(repeats)
+    , m_block(std::move(block))
+{
+}
+
+std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Block block)
+{
+    std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(block)));
+    timer->arm();
+    return timer;
+}
+
+void Timer::arm()
+{
+    // The loop holds the timer strongly while it is scheduled.
+    auto self = shared_from_this();
+    m_pending = RunLoop::main().postAfter(m_interval, [self]() {
+        self->m_pending = 0;
+        if (!self->m_valid)
+            return;
+        if (self->m_repeats)
+            self->arm();
+        else
+            self->m_valid = false;
+        auto block = self->m_block;
+        if (block)
+            block(*self);
+        if (!self->m_valid && self->m_pending) {
+            RunLoop::main().cancel(self->m_pending);
+            self->m_pending = 0;
+        }
+    });
+}
+
+void Timer::invalidate()
+{
+    m_valid = false;
+    if (m_pending) {
+        RunLoop::main().cancel(m_pending);
+        m_pending = 0;
+    }
+    m_block = nullptr;
+}
+
+void Timer::fire()
+{
+    if (!m_valid)
+        return;
+    auto block = m_block;
+    if (!m_repeats)
+        invalidate();
+    if (block)
+        block(*this);
+}
+
+// MARK: BackgroundExecutor
+
+struct BackgroundExecutor::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> jobs;
+    size_t running = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+BackgroundExecutor::BackgroundExecutor()
+    : m_state(std::make_unique<State>())
+{
+    for (int i = 0; i < 2; ++i) {
+        m_state->threads.emplace_back([state = m_state.get()]() {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock lock(state->mutex);
+                    state->wake.wait(lock, [&] { return state->stopping || !state->jobs.empty(); });
+                    if (state->jobs.empty())
+                        return;
+                    job = std::move(state->jobs.front());
+                    state->jobs.pop_front();
+                    ++state->running;
+                }
+                job();
+                job = nullptr;
+                std::lock_guard lock(state->mutex);
+                --state->running;
+                state->idle.notify_all();
+            }
+        });
+    }
+}
+
+BackgroundExecutor::~BackgroundExecutor()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->wake.notify_all();
+    for (auto& t : m_state->threads)
+        t.join();
+}
+
+BackgroundExecutor& BackgroundExecutor::shared()
+{
+    static BackgroundExecutor executor;
+    return executor;
+}
+
+void BackgroundExecutor::async(std::function<void()> work)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->jobs.push_back(std::move(work));
+    }
+    m_state->wake.notify_one();
+}
+
+void BackgroundExecutor::waitIdle()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->idle.wait(lock, [&] { return m_state->jobs.empty() && m_state->running == 0; });
+}
+
+// MARK: SerialOperationQueue
+
+struct SerialOperationQueue::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> operations;
+    bool busy = false;
+    bool stopping = false;
+    std::thread thread;
+};
+
+SerialOperationQueue::SerialOperationQueue()
+    : m_state(std::make_shared<State>())
+{
+    m_state->thread = std::thread([state = m_state.get()]() {
+        for (;;) {
+            std::function<void()> op;
+            {
+                std::unique_lock lock(state->mutex);
+                state->wake.wait(lock, [&] { return state->stopping || !state->operations.empty(); });
+                if (state->stopping)
+                    return;
+                op = std::move(state->operations.front());
+                state->operations.pop_front();
+                state->busy = true;
+            }
+            op();
+            op = nullptr;
+            std::lock_guard lock(state->mutex);
+            state->busy = false;
+            state->idle.notify_all();
+        }
+    });
+}
+
+SerialOperationQueue::~SerialOperationQueue()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+        m_state->operations.clear();
+    }
+    m_state->wake.notify_all();
+    m_state->thread.join();
+}
+
+void SerialOperationQueue::addOperation(std::function<void()> operation)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->operations.push_back(std::move(operation));
+    }
+    m_state->wake.notify_one();
+}
+
+void SerialOperationQueue::cancelAllOperations()
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->operations.clear();
+    m_state->idle.notify_all();
+}
+
+size_t SerialOperationQueue::operationCount() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->operations.size() + (m_state->busy ? 1 : 0);
+}
+
+void SerialOperationQueue::waitUntilAllOperationsAreFinished()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->idle.wait(lock, [&] { return m_state->operations.empty() && !m_state->busy; });
+}
+
+}

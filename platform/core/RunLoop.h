@@ -1,0 +1,148 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace core {
+
+class Timer;
+
+// The main run loop: a queue of work ordered by due time (clock time) and order of posting.
+// post() and postAfter() may be called from any thread; everything runs on the thread that
+// drives the loop (the main thread).
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TaskId = uint64_t;
+
+    static RunLoop& main();
+
+    // Runs the task as soon as the loop turns, after work posted before it.
+    TaskId post(Task task);
+    // Runs the task once `seconds` of clock time have passed.
+    TaskId postAfter(double seconds, Task task);
+    // Removes a task that has not run yet. Unknown or finished ids are ignored.
+    void cancel(TaskId id);
+
+    // Runs every task that is due now (including ones that due work posts for now).
+    // Returns how many ran.
+    size_t runPending();
+
+    // Virtual clock only: lets `seconds` of time pass, running everything that falls due in
+    // time order, including work that due work posts inside the same window. The clock stands
+    // at each task's due time while it runs and at the end of the window afterwards.
+    void advance(double seconds);
+
+    // Runs due work and waits (in real time, at most `realSecondsBound`) for work posted from
+    // other threads until `condition` holds. Virtual time does not move. Returns the condition.
+    bool pumpUntil(const std::function<bool()>& condition, double realSecondsBound = 10.0);
+
+    // Real clock: runs until quit() is called.
+    void run();
+    void quit();
+
+    // Number of tasks waiting (due or not).
+    size_t pendingCount() const;
+    // Drops every waiting task and timer (tests start from an empty loop).
+    void reset();
+
+private:
+    friend class Timer;
+    struct Key {
+        double due;
+        uint64_t seq;
+        bool operator<(const Key& other) const { return due != other.due ? due < other.due : seq < other.seq; }
+    };
+    struct Entry {
+        TaskId id;
+        Task task;
+    };
+
+    TaskId schedule(double due, Task task);
+    bool takeDue(double limit, Task& out, double& due);
+    double nextDue() const;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<Key, Entry> m_tasks;
+    std::map<TaskId, Key> m_keys;
+    uint64_t m_seq = 0;
+    bool m_quit = false;
+};
+
+// A timer on the main run loop. The loop keeps a scheduled timer alive until it is
+// invalidated (or, for a one-shot timer, until it has fired), like the phone's timers.
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Block = std::function<void(Timer&)>;
+
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Block block);
+
+    void invalidate();
+    bool isValid() const { return m_valid; }
+    double interval() const { return m_interval; }
+    bool repeats() const { return m_repeats; }
+    // Fires now (outside the schedule), as the platform's fire does.
+    void fire();
+
+private:
+    Timer(double interval, bool repeats, Block block);
+    void arm();
+
+    double m_interval;
+    bool m_repeats;
+    Block m_block;
+    bool m_valid = true;
+    RunLoop::TaskId m_pending = 0;
+};
+
+// Work off the main thread whose result comes back to the main queue.
+class BackgroundExecutor {
+public:
+    static BackgroundExecutor& shared();
+    ~BackgroundExecutor();
+
+    void async(std::function<void()> work);
+    // Runs `work` on a background thread, then `done` on the main loop.
+    template<typename T>
+    void async(std::function<T()> work, std::function<void(T)> done)
+    {
+        async([work = std::move(work), done = std::move(done)]() mutable {
+            auto value = std::make_shared<T>(work());
+            RunLoop::main().post([done = std::move(done), value]() { done(std::move(*value)); });
+        });
+    }
+    // Blocks until every queued job has finished (tests).
+    void waitIdle();
+
+private:
+    BackgroundExecutor();
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// A serial queue on its own thread: operations run one at a time in the order added.
+class SerialOperationQueue {
+public:
+    SerialOperationQueue();
+    ~SerialOperationQueue();
+    SerialOperationQueue(const SerialOperationQueue&) = delete;
+    SerialOperationQueue& operator=(const SerialOperationQueue&) = delete;
+
+    void addOperation(std::function<void()> operation);
+    // Drops the operations that have not started yet.
+    void cancelAllOperations();
+    size_t operationCount() const;
+    void waitUntilAllOperationsAreFinished();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+}

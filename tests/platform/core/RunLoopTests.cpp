@@ -1,0 +1,142 @@
+#include "TestClock.h"
+
+#include "core/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using core::RunLoop;
+using core::Timer;
+
+TEST(VirtualClockLoop, RunsDueWorkInTimeOrderWithTheClockAtEachDueTime)
+{
+    testing_support::VirtualTime time;
+    double start = time.now();
+    std::vector<std::string> order;
+    std::vector<double> at;
+    auto& loop = RunLoop::main();
+    loop.postAfter(2.0, [&] { order.push_back("b"); at.push_back(time.now() - start); });
+    loop.postAfter(1.0, [&] { order.push_back("a"); at.push_back(time.now() - start); });
+    loop.postAfter(2.0, [&] { order.push_back("c"); at.push_back(time.now() - start); });
+    loop.postAfter(5.0, [&] { order.push_back("late"); });
+
+    time.advance(3.0);
+
+    EXPECT_EQ(order, (std::vector<std::string> { "a", "b", "c" }));
+    EXPECT_EQ(at, (std::vector<double> { 1.0, 2.0, 2.0 }));
+    EXPECT_DOUBLE_EQ(time.now() - start, 3.0);
+    time.advance(2.0);
+    EXPECT_EQ(order.back(), "late");
+}
+
+TEST(VirtualClockLoop, WorkPostedByDueWorkInsideTheWindowRuns)
+{
+    testing_support::VirtualTime time;
+    std::vector<int> order;
+    auto& loop = RunLoop::main();
+    loop.postAfter(1.0, [&] {
+        order.push_back(1);
+        loop.postAfter(0.5, [&] { order.push_back(2); });
+        loop.postAfter(5.0, [&] { order.push_back(99); });
+        loop.post([&] { order.push_back(3); });
+    });
+    loop.postAfter(1.2, [&] { order.push_back(4); });
+    time.advance(2.0);
+    // "now" work posted at 1.0 runs before 1.2; the 0.5 s work falls due at 1.5.
+    EXPECT_EQ(order, (std::vector<int> { 1, 3, 4, 2 }));
+}
+
+TEST(VirtualClockLoop, CancelledWorkNeverRuns)
+{
+    testing_support::VirtualTime time;
+    bool ran = false;
+    auto id = RunLoop::main().postAfter(1.0, [&] { ran = true; });
+    RunLoop::main().cancel(id);
+    RunLoop::main().cancel(id); // twice is harmless
+    time.advance(10);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(RunLoop::main().pendingCount(), 0u);
+}
+
+TEST(VirtualClockLoop, RepeatingTimerFiresEachIntervalUntilInvalidated)
+{
+    testing_support::VirtualTime time;
+    int fired = 0;
+    auto timer = Timer::scheduled(1.0, true, [&](Timer& t) {
+        if (++fired == 3)
+            t.invalidate();
+    });
+    time.advance(10);
+    EXPECT_EQ(fired, 3);
+    EXPECT_FALSE(timer->isValid());
+
+    int once = 0;
+    auto single = Timer::scheduled(0.5, false, [&](Timer&) { ++once; });
+    time.advance(5);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(single->isValid());
+}
+
+TEST(VirtualClockLoop, TimerKeptAliveByTheLoopUntilInvalidated)
+{
+    testing_support::VirtualTime time;
+    int fired = 0;
+    std::weak_ptr<Timer> weak;
+    {
+        auto timer = Timer::scheduled(1.0, true, [&](Timer&) { ++fired; });
+        weak = timer;
+    }
+    time.advance(2.5);
+    EXPECT_EQ(fired, 2);
+    ASSERT_FALSE(weak.expired());
+    weak.lock()->invalidate();
+    time.advance(5);
+    EXPECT_EQ(fired, 2);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(MainLoop, WorkPostedFromAnotherThreadArrivesThroughPump)
+{
+    testing_support::VirtualTime time;
+    std::atomic<bool> done { false };
+    std::thread worker([&] { RunLoop::main().post([&] { done = true; }); });
+    EXPECT_TRUE(RunLoop::main().pumpUntil([&] { return done.load(); }, 5.0));
+    worker.join();
+}
+
+TEST(MainLoop, BackgroundResultComesBackOnTheMainLoop)
+{
+    testing_support::VirtualTime time;
+    auto mainThread = std::this_thread::get_id();
+    std::thread::id workThread;
+    int result = 0;
+    core::BackgroundExecutor::shared().async<int>(
+        [&] { workThread = std::this_thread::get_id(); return 42; },
+        [&](int value) { EXPECT_EQ(std::this_thread::get_id(), mainThread); result = value; });
+    EXPECT_TRUE(RunLoop::main().pumpUntil([&] { return result == 42; }, 5.0));
+    EXPECT_NE(workThread, mainThread);
+}
+
+TEST(SerialQueue, RunsOperationsOneAtATimeInOrder)
+{
+    core::SerialOperationQueue queue;
+    std::vector<int> order;
+    std::atomic<int> concurrent { 0 }, maxConcurrent { 0 };
+    for (int i = 0; i < 20; ++i) {
+        queue.addOperation([&, i] {
+            int now = ++concurrent;
+            maxConcurrent = std::max(maxConcurrent.load(), now);
+            order.push_back(i);
+            --concurrent;
+        });
+    }
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(maxConcurrent.load(), 1);
+    ASSERT_EQ(order.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(order[i], i);
+}

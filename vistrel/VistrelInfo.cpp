@@ -1,0 +1,8 @@
+#include "VistrelInfo.h"
+
+namespace vistrel {
+const char* version()
+{
+    return "1.0";
+}
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace vistrel {
+// Version of the scanner library.
+const char* version();
+}
