@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Text as the phone counts it: lengths and indices in UTF-16 code units (an emoji outside the
+// basic plane is two units). Strings are held as UTF-8.
+namespace core::text {
+
+std::u16string toUtf16(std::string_view utf8);
+std::string fromUtf16(std::u16string_view utf16);
+
+size_t utf16Length(std::string_view utf8);
+
+// Byte offset of a UTF-16 index, clamped to the end; an index inside a surrogate pair rounds down.
+size_t byteOffsetOfUtf16Index(std::string_view utf8, size_t index);
+
+std::string utf16Substring(std::string_view utf8, size_t location, size_t length);
+
+// Replaces the UTF-16 range [location, location + length) with `replacement` (clamped).
+std::string replaceUtf16Range(std::string_view utf8, size_t location, size_t length, std::string_view replacement);
+
+// At most `maxUnits` UTF-16 units from the start, never splitting a surrogate pair (one unit fewer
+// then).
+std::string cutToUtf16Length(std::string_view utf8, size_t maxUnits);
+
+bool isValidUtf8(std::string_view bytes);
+
+}
