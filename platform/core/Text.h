@@ -28,3 +28,24 @@ std::string cutToUtf16Length(std::string_view utf8, size_t maxUnits);
 bool isValidUtf8(std::string_view bytes);
 
 }
+
+namespace core::text {
+
+// The composition (marked text) state of a text field: the primary language of the field's
+// current input mode ("zh-Hans", "en-US", ...) and the UTF-16 range of the text still being
+// composed (length 0 when nothing is marked).
+struct CompositionState {
+    std::string inputLanguage;
+    size_t markedLocation = 0;
+    size_t markedLength = 0;
+
+    bool hasMarkedText() const { return markedLength > 0; }
+    // Length limits wait while Simplified Chinese composition is under way.
+    bool defersCut() const;
+};
+
+// The text a field with a length limit keeps after an edit: cut to `maxUnits` UTF-16 units
+// (never splitting a surrogate pair), unless the composition defers the cut.
+std::string limitWhileComposing(std::string_view utf8, size_t maxUnits, const CompositionState& composition);
+
+}
