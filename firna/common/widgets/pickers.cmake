@@ -1,0 +1,5 @@
+# Pickers and the digit password input.
+target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/CXCategory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CXDatePickerViewManager.cpp
+)
