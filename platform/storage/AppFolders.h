@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace storage {
+
+// The app's data folder, where the user defaults and the keychain files live.
+//
+// Lookup: a folder set with setDataDirectory (tests); else the setting FIRNA_DATA_DIR (environment
+// variable of the program, or core::Settings); else $XDG_DATA_HOME/firna; else
+// $HOME/.local/share/firna. The folder is created (mode 0700) when first asked for.
+class AppFolders {
+public:
+    static std::string dataDirectory();
+    // The "Documents" folder inside the data folder (created on demand).
+    static std::string documentsDirectory();
+
+    // Points the app at another data folder (tests: a temporary folder each). An empty path goes back
+    // to the default lookup. Every store reloads from the new folder on its next use, as a newly
+    // started process would; calling it again with the same folder simulates a restart.
+    static void setDataDirectory(const std::string& path);
+
+    // Changes whenever setDataDirectory runs: stores compare it to know when to reload.
+    static uint64_t generation();
+
+    // Creates `path` and its missing parents with `mode`; true when it exists as a folder afterwards.
+    static bool makeDirectories(const std::string& path, unsigned mode = 0700);
+};
+
+// A fresh, empty data folder for the life of the object (tests): made under $TMPDIR (or /tmp),
+// installed with setDataDirectory, and removed with everything in it afterwards, when the default
+// lookup is restored.
+class ScopedDataDirectory {
+public:
+    ScopedDataDirectory();
+    ~ScopedDataDirectory();
+    ScopedDataDirectory(const ScopedDataDirectory&) = delete;
+    ScopedDataDirectory& operator=(const ScopedDataDirectory&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // Reloads every store from the folder, as a newly started process would.
+    void restart() const { AppFolders::setDataDirectory(m_path); }
+
+private:
+    std::string m_path;
+};
+
+}

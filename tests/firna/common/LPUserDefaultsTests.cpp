@@ -1,0 +1,149 @@
+#include "common/LPUserDefaults.h"
+
+#include "core/Log.h"
+#include "storage/AppFolders.h"
+#include "storage/AtomicFile.h"
+#include "storage/Keychain.h"
+#include "storage/UserDefaults.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+using core::Json;
+
+namespace {
+
+class KeyValueStore : public ::testing::Test {
+protected:
+    storage::ScopedDataDirectory folder;
+
+    Json keychainFile() const
+    {
+        auto text = storage::readWholeFile(folder.path() + "/Keychain.json");
+        return text ? core::parseJson(*text).value_or(Json("<unparsable>")) : Json();
+    }
+    Json defaultsFile() const
+    {
+        auto text = storage::readWholeFile(folder.path() + "/UserDefaults.json");
+        return text ? core::parseJson(*text).value_or(Json("<unparsable>")) : Json();
+    }
+};
+
+}
+
+TEST_F(KeyValueStore, ValuesReadBackAsSavedAndAreWrittenThrough)
+{
+    LPUserDefaults::saveValue("1", "LoginStatus");
+    LPUserDefaults::saveValue(1, "KAPPMustUpdate");
+    LPUserDefaults::saveValue(true, "agreeStatus");
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginStatus"), "1");
+    EXPECT_TRUE(LPUserDefaults::valueWithKey("KAPPMustUpdate").is_number());
+    EXPECT_EQ(LPUserDefaults::valueWithKey("KAPPMustUpdate"), 1);
+    EXPECT_EQ(LPUserDefaults::valueWithKey("agreeStatus"), true);
+    EXPECT_EQ(defaultsFile()["LoginStatus"], "1"); // on disk at once
+
+    EXPECT_TRUE(LPUserDefaults::valueWithKey("neverWritten").is_null());
+    EXPECT_TRUE(LPUserDefaults::valueWithKey("").is_null());
+    LPUserDefaults::removeValueWithKey("LoginStatus");
+    EXPECT_TRUE(LPUserDefaults::valueWithKey("LoginStatus").is_null());
+    EXPECT_FALSE(defaultsFile().contains("LoginStatus"));
+}
+
+TEST_F(KeyValueStore, MissingValueOrKeyIsRefusedLoggedAndKeepsTheOldValue)
+{
+    LPUserDefaults::saveValue("13800138000", "userPhone");
+    LPUserDefaults::saveValue("2", "snowRankType");
+    core::LogCapture log;
+    LPUserDefaults::saveValue(nullptr, "snowRankType");
+    LPUserDefaults::saveValue("x", "");
+    EXPECT_EQ(log.lines(), (std::vector<std::string> { "value: (null) key:snowRankType", "value OR key 为空", "value: x key:(null)", "value OR key 为空" }));
+    EXPECT_EQ(LPUserDefaults::valueWithKey("snowRankType"), "2");
+    EXPECT_FALSE(defaultsFile().contains(""));
+}
+
+TEST_F(KeyValueStore, SecretsNeverReachTheLog)
+{
+    core::LogCapture log;
+    LPUserDefaults::saveValue("13912345678", "userPhone");
+    LPUserDefaults::saveValue("secret-token-abc", "LoginToken");
+    std::string invitation = R"({"type":1,"code":"T1","password":"9981"})";
+    LPUserDefaults::saveValue(invitation, LPUserDefaults::notificationKey());
+    LPUserDefaults::saveValue("1", "deviceConnectStatus");
+    std::string all = log.text();
+    EXPECT_EQ(all.find("13912345678"), std::string::npos);
+    EXPECT_EQ(all.find("secret-token-abc"), std::string::npos);
+    EXPECT_EQ(all.find("9981"), std::string::npos);
+    EXPECT_TRUE(log.contains("key:LoginToken"));
+    EXPECT_TRUE(log.contains("key:userPhone"));
+    EXPECT_TRUE(log.contains("value: 1 key:deviceConnectStatus"));
+    EXPECT_EQ(LPUserDefaults::notificationKey(), "Notification13912345678");
+    EXPECT_EQ(LPUserDefaults::valueWithKey("Notification13912345678"), invitation);
+}
+
+TEST_F(KeyValueStore, TheTokenLivesInTheOwnerOnlyKeychainFile)
+{
+    LPUserDefaults::saveValue("1", "LoginStatus");
+    LPUserDefaults::saveValue("tok-1", "LoginToken");
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "tok-1");
+    EXPECT_FALSE(defaultsFile().contains("LoginToken"));
+    EXPECT_EQ(keychainFile().dump().find("tok-1") != std::string::npos, true);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder.path() + "/Keychain.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    folder.restart(); // a new process: "LoginStatus" exists, so the token stays
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "tok-1");
+    LPUserDefaults::removeValueWithKey("LoginToken");
+    EXPECT_TRUE(LPUserDefaults::valueWithKey("LoginToken").is_null());
+    EXPECT_EQ(keychainFile().dump().find("tok-1"), std::string::npos);
+}
+
+TEST_F(KeyValueStore, ATokenLeftInThePlainDefaultsMovesToTheKeychainWhenRead)
+{
+    storage::UserDefaults::standard().set("LoginStatus", "1");
+    storage::UserDefaults::standard().set("LoginToken", "old-token");
+    folder.restart();
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "old-token");
+    EXPECT_FALSE(defaultsFile().contains("LoginToken"));
+    EXPECT_NE(keychainFile().dump().find("old-token"), std::string::npos);
+    folder.restart();
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "old-token");
+}
+
+TEST_F(KeyValueStore, AFreshInstallationPurgesTheKeychainToken)
+{
+    // The keychain outlived an earlier installation; the new defaults hold no "LoginStatus".
+    LPUserDefaults::saveValue("stale", "LoginToken");
+    storage::UserDefaults::standard().remove("LoginStatus");
+    folder.restart();
+    EXPECT_TRUE(LPUserDefaults::valueWithKey("LoginToken").is_null());
+    EXPECT_EQ(keychainFile().dump().find("stale"), std::string::npos);
+
+    // "LoginStatus" "0" is not a new installation: the check is for the key's presence only.
+    LPUserDefaults::saveValue("0", "LoginStatus");
+    LPUserDefaults::saveValue("kept", "LoginToken");
+    folder.restart();
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "kept");
+
+    // The purge runs at the first use in a process only, not on every read.
+    LPUserDefaults::removeValueWithKey("LoginStatus");
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "kept");
+}
+
+TEST_F(KeyValueStore, ArchiveFilesStayInsideTheDocumentsFolder)
+{
+    LPUserDefaults::saveObject(Json { { "a", 1 } }, "draft");
+    EXPECT_EQ(LPUserDefaults::appendFilePath("draft"), folder.path() + "/Documents/draft.archiver");
+    EXPECT_EQ(LPUserDefaults::getObjectByFileName("draft"), (Json { { "a", 1 } }));
+    LPUserDefaults::removeFileByFileName("draft");
+    EXPECT_TRUE(LPUserDefaults::getObjectByFileName("draft").is_null());
+    for (const char* bad : { "", "..", "../escape", "a/b" }) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(LPUserDefaults::appendFilePath(bad), "");
+        LPUserDefaults::saveObject(Json(1), bad);
+        EXPECT_TRUE(LPUserDefaults::getObjectByFileName(bad).is_null());
+    }
+    EXPECT_FALSE(storage::readWholeFile(folder.path() + "/escape.archiver"));
+}
