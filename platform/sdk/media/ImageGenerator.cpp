@@ -1,0 +1,81 @@
+#include "sdk/media/ImageGenerator.h"
+
+#include "core/RunLoop.h"
+
+#include <stb/stb_image.h>
+
+#include <climits>
+#include <cstring>
+
+namespace media {
+
+std::shared_ptr<ImageGenerator> ImageGenerator::create(std::shared_ptr<Asset> asset)
+{
+    std::shared_ptr<ImageGenerator> generator(new ImageGenerator());
+    generator->m_asset = std::move(asset);
+    return generator;
+}
+
+std::shared_ptr<Image> ImageGenerator::copyImage(double seconds, std::string& error) const
+{
+    if (seconds < 0) {
+        error = "negative time";
+        return nullptr;
+    }
+    if (!m_asset || !m_asset->isReadable()) {
+        error = m_asset ? m_asset->error() : "no asset";
+        return nullptr;
+    }
+    const MovieFile& file = *m_asset->file();
+    const Box* mdat = file.topLevel("mdat");
+    if (!mdat) {
+        error = "movie has no media data";
+        return nullptr;
+    }
+    const auto& bytes = file.bytes();
+    static const uint8_t png[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    uint64_t begin = mdat->payloadOffset(), end = mdat->offset + mdat->size;
+    for (uint64_t at = begin; at + 8 <= end; ++at) {
+        bool jpeg = bytes[at] == 0xFF && bytes[at + 1] == 0xD8 && bytes[at + 2] == 0xFF;
+        bool isPng = std::memcmp(&bytes[at], png, 8) == 0;
+        if (!jpeg && !isPng)
+            continue;
+        int width = 0, height = 0, channels = 0;
+        int length = static_cast<int>(std::min<uint64_t>(end - at, INT_MAX));
+        unsigned char* pixels = stbi_load_from_memory(&bytes[at], length, &width, &height, &channels, 4);
+        if (!pixels)
+            continue; // a byte pattern inside other data
+        auto image = std::make_shared<Image>();
+        image->width = width;
+        image->height = height;
+        image->rgba.assign(pixels, pixels + size_t(width) * height * 4);
+        stbi_image_free(pixels);
+        if (appliesPreferredTrackTransform)
+            *image = rotated(*image, file.preferredRotation());
+        *image = scaledToFit(*image, maximumWidth, maximumHeight);
+        return image;
+    }
+    error = "no decodable picture in the movie";
+    return nullptr;
+}
+
+void ImageGenerator::generateImageAsynchronously(double seconds, Handler handler)
+{
+    auto self = shared_from_this();
+    core::BackgroundExecutor::shared().async([self, seconds, handler = std::move(handler)]() {
+        std::string error;
+        std::shared_ptr<Image> image;
+        if (!self->m_cancelled)
+            image = self->copyImage(seconds, error);
+        if (!handler)
+            return;
+        if (self->m_cancelled)
+            handler(GeneratorResult::Cancelled, nullptr, "cancelled");
+        else if (image)
+            handler(GeneratorResult::Succeeded, std::move(image), std::string());
+        else
+            handler(GeneratorResult::Failed, nullptr, error);
+    });
+}
+
+}

@@ -1,0 +1,7 @@
+target_sources(platform PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/MovieFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Image.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Asset.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExportSession.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageGenerator.cpp
+)

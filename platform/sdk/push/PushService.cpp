@@ -1,0 +1,52 @@
+#include "sdk/push/PushService.h"
+
+#include "core/Log.h"
+#include "core/RunLoop.h"
+
+namespace push {
+
+namespace {
+std::shared_ptr<PushService>& slot()
+{
+    static std::shared_ptr<PushService> instance = std::make_shared<PushService>();
+    return instance;
+}
+}
+
+PushService& PushService::shared()
+{
+    return *slot();
+}
+
+void PushService::install(std::shared_ptr<PushService> instance)
+{
+    slot() = instance ? std::move(instance) : std::make_shared<PushService>();
+}
+
+void PushService::registerForRemoteNotificationConfig(const LaunchOptions& launchOptions, const RegisterEntity& entity,
+    std::function<void(bool granted)> completion)
+{
+    m_registered = true;
+    m_types = entity.types;
+    m_launchOptions = launchOptions;
+    core::log("[Push] register types %d", entity.types);
+    if (completion)
+        core::RunLoop::main().post([completion = std::move(completion)]() { completion(true); });
+}
+
+void PushService::registerDeviceToken(const std::any& token)
+{
+    ++m_tokenCount;
+    if (auto bytes = std::any_cast<std::vector<uint8_t>>(&token))
+        m_token = *bytes;
+    else
+        m_token.clear();
+    core::logLine("[Push] device token registered");
+}
+
+void PushService::handleRemoteNotification(const std::map<std::string, std::string>& userInfo)
+{
+    m_handled.push_back(userInfo);
+}
+
+}

@@ -1,0 +1,75 @@
+#include "sdk/push/UserNotificationCenter.h"
+
+#include "core/Log.h"
+
+namespace push {
+
+namespace {
+std::shared_ptr<UserNotificationCenter>& slot()
+{
+    static std::shared_ptr<UserNotificationCenter> instance = std::make_shared<UserNotificationCenter>();
+    return instance;
+}
+}
+
+UserNotificationCenter& UserNotificationCenter::current()
+{
+    return *slot();
+}
+
+void UserNotificationCenter::install(std::shared_ptr<UserNotificationCenter> instance)
+{
+    slot() = instance ? std::move(instance) : std::make_shared<UserNotificationCenter>();
+}
+
+void UserNotificationCenter::registerForRemoteNotifications(std::weak_ptr<RemoteNotificationsDelegate> delegate)
+{
+    m_remoteDelegate = std::move(delegate);
+    m_registered = true;
+    core::logLine("[Notifications] registered for remote notifications");
+}
+
+bool UserNotificationCenter::deliverDeviceToken(const std::any& token)
+{
+    auto delegate = m_remoteDelegate.lock();
+    if (!m_registered || !delegate)
+        return false;
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(token);
+    return true;
+}
+
+bool UserNotificationCenter::failRegistration(const std::string& error)
+{
+    auto delegate = m_remoteDelegate.lock();
+    if (!m_registered || !delegate)
+        return false;
+    delegate->didFailToRegisterForRemoteNotificationsWithError(error);
+    return true;
+}
+
+std::optional<int> UserNotificationCenter::presentInForeground(const Notification& notification)
+{
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return std::nullopt;
+    auto chosen = std::make_shared<std::optional<int>>();
+    delegate->willPresentNotification(notification, [chosen](int options) {
+        if (!chosen->has_value())
+            *chosen = options;
+    });
+    if (chosen->has_value() && (**chosen & kNotificationAlert))
+        m_banners.push_back(notification);
+    return *chosen;
+}
+
+bool UserNotificationCenter::tap(const NotificationResponse& response)
+{
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return false;
+    auto done = std::make_shared<bool>(false);
+    delegate->didReceiveNotificationResponse(response, [done]() { *done = true; });
+    return *done;
+}
+
+}

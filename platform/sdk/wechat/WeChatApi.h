@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace wechat {
+
+enum class ResponseKind { Payment, Authorization, Other };
+
+struct BaseResponse {
+    virtual ~BaseResponse() = default;
+    // 0 success, -1 failure, -2 cancelled by the user, -3 sending failed, -4 refused, -5 unsupported.
+    int errCode = 0;
+    std::string errStr;
+    virtual ResponseKind kind() const { return ResponseKind::Other; }
+};
+
+struct PayResponse : BaseResponse {
+    std::string returnKey;
+    ResponseKind kind() const override { return ResponseKind::Payment; }
+};
+
+struct AuthResponse : BaseResponse {
+    std::string code;
+    std::string state;
+    ResponseKind kind() const override { return ResponseKind::Authorization; }
+};
+
+class ResponseDelegate {
+public:
+    virtual ~ResponseDelegate() = default;
+    virtual void onResp(const BaseResponse& response) = 0;
+};
+
+// A universal link opened by the platform: the web address that led into the app.
+struct UserActivity {
+    std::string activityType = "browsing-web";
+    std::string webpageURL;
+};
+
+// Stand-in for the WeChat open-platform SDK. WeChat answers the app by opening it with a URL whose
+// scheme is the app's WeChat id ("<appId>://pay/?ret=0", "<appId>://oauth?code=...&state=...") or
+// with a universal link under the registered link ("<link><appId>/pay/?ret=-2"); the handlers
+// below turn such answers into responses for the delegate. Until the app has registered with a
+// non-empty id, nothing is handled.
+class WeChatApi {
+public:
+    static WeChatApi& shared();
+    static void install(std::shared_ptr<WeChatApi> instance);
+
+    bool registerApp(const std::string& appId, const std::string& universalLink);
+    bool handleOpenURL(const std::string& url, ResponseDelegate* delegate);
+    bool handleOpenUniversalLink(const UserActivity& activity, ResponseDelegate* delegate);
+
+    bool isRegistered() const { return m_registered; }
+    const std::string& appId() const { return m_appId; }
+    const std::string& universalLink() const { return m_universalLink; }
+    int handledURLCount() const { return m_handledURLs; }
+    int handledLinkCount() const { return m_handledLinks; }
+
+    // Addresses WeChat would open after a payment (tests, the runner).
+    static std::string paymentResponseURL(const std::string& appId, int errCode, const std::string& errStr = {});
+
+private:
+    bool deliver(const std::string& path, const std::string& query, ResponseDelegate* delegate);
+
+    bool m_registered = false;
+    std::string m_appId;
+    std::string m_universalLink;
+    int m_handledURLs = 0;
+    int m_handledLinks = 0;
+};
+
+}

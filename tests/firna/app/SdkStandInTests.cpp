@@ -1,0 +1,225 @@
+// The vendor stand-ins the app's start-up and entry points talk to.
+#include "TestClock.h"
+#include "core/RunLoop.h"
+#include "core/Settings.h"
+#include "sdk/media/ExportSession.h"
+#include "sdk/media/ImageGenerator.h"
+#include "sdk/oneclick/OneClickLogin.h"
+#include "sdk/wechat/WeChatApi.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+namespace {
+
+struct Recorder : wechat::ResponseDelegate {
+    std::vector<std::pair<wechat::ResponseKind, int>> kinds;
+    std::string lastErrStr, lastCode;
+    void onResp(const wechat::BaseResponse& response) override
+    {
+        kinds.emplace_back(response.kind(), response.errCode);
+        lastErrStr = response.errStr;
+        if (auto auth = dynamic_cast<const wechat::AuthResponse*>(&response))
+            lastCode = auth->code;
+    }
+};
+
+TEST(WeChatStandIn, HandlesOnlyItsOwnAnswersAfterRegistration)
+{
+    wechat::WeChatApi api;
+    Recorder recorder;
+    std::string url = wechat::WeChatApi::paymentResponseURL("wx123", -1, "余额不足 & more");
+    EXPECT_FALSE(api.handleOpenURL(url, &recorder)) << "not registered yet";
+    EXPECT_FALSE(api.registerApp("", ""));
+    EXPECT_FALSE(api.isRegistered());
+
+    ASSERT_TRUE(api.registerApp("wx123", "https://links.example/app/"));
+    EXPECT_TRUE(api.handleOpenURL(url, &recorder));
+    ASSERT_EQ(recorder.kinds.size(), 1u);
+    EXPECT_EQ(recorder.kinds[0], std::make_pair(wechat::ResponseKind::Payment, -1));
+    EXPECT_EQ(recorder.lastErrStr, "余额不足 & more");
+
+    EXPECT_TRUE(api.handleOpenURL("wx123://oauth?code=C0DE&state=s", &recorder));
+    EXPECT_EQ(recorder.kinds.back(), std::make_pair(wechat::ResponseKind::Authorization, 0));
+    EXPECT_EQ(recorder.lastCode, "C0DE");
+
+    EXPECT_FALSE(api.handleOpenURL("wx999://pay/?ret=0", &recorder));
+    EXPECT_FALSE(api.handleOpenURL("wx123://unknown", &recorder));
+
+    wechat::UserActivity link;
+    link.webpageURL = "https://links.example/app/wx123/pay/?ret=-2";
+    EXPECT_TRUE(api.handleOpenUniversalLink(link, &recorder));
+    EXPECT_EQ(recorder.kinds.back(), std::make_pair(wechat::ResponseKind::Payment, -2));
+    link.webpageURL = "https://elsewhere.example/wx123/pay/?ret=0";
+    EXPECT_FALSE(api.handleOpenUniversalLink(link, &recorder));
+    EXPECT_EQ(recorder.kinds.size(), 3u);
+}
+
+TEST(OneClickStandIn, CarrierNameFromSettingOrInjection)
+{
+    oneclick::OneClickLogin service;
+    core::Settings::set("FIRNA_CARRIER_NAME", "");
+    EXPECT_FALSE(service.currentCarrierName().has_value());
+    core::Settings::set("FIRNA_CARRIER_NAME", "中国移动");
+    EXPECT_EQ(service.currentCarrierName(), std::optional<std::string>("中国移动"));
+    service.setCarrierName(std::nullopt);
+    EXPECT_FALSE(service.currentCarrierName().has_value());
+    core::Settings::clear("FIRNA_CARRIER_NAME");
+}
+
+// ---- media ----
+
+void put32(std::string& s, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+std::string box(const char* type, const std::string& payload)
+{
+    std::string s;
+    put32(s, static_cast<uint32_t>(payload.size() + 8));
+    s.append(type, 4);
+    return s + payload;
+}
+
+std::string pngBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < w * h; ++i)
+        pixels.insert(pixels.end(), { r, g, b, 255 });
+    std::string out;
+    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+        &out, w, h, 4, pixels.data(), w * 4);
+    return out;
+}
+
+// A QuickTime movie as a camera writes it: file type, media data, then the header whose chunk
+// offset table points at the one frame (a PNG) inside the media data.
+std::string quickTimeMovie(int rotation, int w, int h)
+{
+    std::string ftyp = box("ftyp", std::string("qt  ") + std::string("\0\0\0\0", 4) + "qt  ");
+    std::string frame = pngBytes(w, h, 200, 30, 40);
+    std::string mdat = box("mdat", std::string(16, '\0') + frame);
+    uint32_t frameOffset = static_cast<uint32_t>(ftyp.size() + 8 + 16);
+
+    std::string tkhd(4 + 20, '\0');
+    tkhd += std::string(8, '\0') + std::string(8, '\0'); // reserved, layer, group, volume, reserved
+    int32_t a = 1, b = 0;
+    if (rotation == 90) { a = 0; b = 1; }
+    int32_t matrix[9] = { a * 65536, b * 65536, 0, -b * 65536, a * 65536, 0, 0, 0, 0x40000000 };
+    for (int32_t v : matrix)
+        put32(tkhd, static_cast<uint32_t>(v));
+    put32(tkhd, static_cast<uint32_t>(w) << 16);
+    put32(tkhd, static_cast<uint32_t>(h) << 16);
+    std::string stco;
+    put32(stco, 0);
+    put32(stco, 1);
+    put32(stco, frameOffset);
+    std::string moov = box("moov", box("trak", box("tkhd", tkhd) + box("mdia", box("minf", box("stbl", box("stco", stco))))));
+    return ftyp + mdat + moov;
+}
+
+class MediaStandIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("media-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& bytes)
+    {
+        auto path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(MediaStandIn, PassThroughExportMovesHeaderFirstAndKeepsOffsetsRight)
+{
+    auto source = write("clip.mov", quickTimeMovie(0, 4, 2));
+    auto asset = media::Asset::assetWithURL("file://" + source);
+    ASSERT_TRUE(asset->isReadable()) << asset->error();
+    EXPECT_EQ(asset->file()->majorBrand(), "qt  ");
+    auto presets = media::exportPresetsCompatibleWithAsset(*asset);
+    EXPECT_NE(std::find(presets.begin(), presets.end(), media::kPresetHighestQuality), presets.end());
+
+    auto session = media::ExportSession::create(asset, media::kPresetPassthrough);
+    session->outputURL = (dir / "out.mp4").string();
+    session->outputFileType = media::kFileTypeMPEG4;
+    session->shouldOptimizeForNetworkUse = true;
+    std::promise<void> done;
+    session->exportAsynchronously([&] { done.set_value(); });
+    done.get_future().wait();
+    ASSERT_EQ(session->status(), media::ExportStatus::Completed) << session->error();
+
+    std::string err;
+    auto out = media::MovieFile::read(session->outputURL, err);
+    ASSERT_TRUE(out) << err;
+    EXPECT_EQ(out->majorBrand(), "mp42");
+    ASSERT_GE(out->boxes().size(), 3u);
+    EXPECT_EQ(out->boxes()[1].type, "moov");
+    EXPECT_EQ(out->boxes()[2].type, "mdat");
+    // The chunk offset follows the frame to its new place.
+    const media::Box& stco = out->topLevel("moov")->children[0].children[1].children[0].children[0].children[0];
+    ASSERT_EQ(stco.type, "stco");
+    uint32_t offset = media::readU32(out->bytes(), stco.payloadOffset() + 8);
+    ASSERT_LT(offset + 8, out->bytes().size());
+    EXPECT_EQ(out->bytes()[offset + 1], 'P');
+    EXPECT_EQ(out->bytes()[offset + 2], 'N');
+
+    // A second export to the same file fails: the output is never overwritten.
+    auto again = media::ExportSession::create(asset, media::kPresetPassthrough);
+    again->outputURL = session->outputURL;
+    again->outputFileType = media::kFileTypeMPEG4;
+    std::promise<void> done2;
+    again->exportAsynchronously([&] { done2.set_value(); });
+    done2.get_future().wait();
+    EXPECT_EQ(again->status(), media::ExportStatus::Failed);
+    EXPECT_EQ(again->error(), "output file exists");
+}
+
+TEST_F(MediaStandIn, UnreadableFilesOfferNoPresetAndFailExport)
+{
+    auto source = write("broken.mov", box("ftyp", "qt  ") + std::string("\0\0\0\x50mdat", 8));
+    auto asset = media::Asset::assetWithURL(source);
+    EXPECT_FALSE(asset->isReadable());
+    EXPECT_TRUE(media::exportPresetsCompatibleWithAsset(*asset).empty());
+    EXPECT_FALSE(media::Asset::assetWithURL((dir / "missing.mov").string())->isReadable());
+    EXPECT_FALSE(media::Asset::assetWithURL("https://example.com/a.mov")->isReadable());
+
+    auto session = media::ExportSession::create(asset, media::kPresetPassthrough);
+    session->outputURL = (dir / "x.mp4").string();
+    session->outputFileType = media::kFileTypeMPEG4;
+    std::promise<void> done;
+    session->exportAsynchronously([&] { done.set_value(); });
+    done.get_future().wait();
+    EXPECT_EQ(session->status(), media::ExportStatus::Failed);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.mp4"));
+}
+
+TEST_F(MediaStandIn, ThumbnailIsTheFirstPictureTurnedAndBounded)
+{
+    auto asset = media::Asset::assetWithURL(write("tall.mov", quickTimeMovie(90, 400, 100)));
+    auto generator = media::ImageGenerator::create(asset);
+    generator->appliesPreferredTrackTransform = true;
+    generator->maximumWidth = 200;
+    generator->maximumHeight = 200;
+    std::string err;
+    auto image = generator->copyImage(1.0 / 30, err);
+    ASSERT_TRUE(image) << err;
+    EXPECT_EQ(image->width, 50); // 100 × 400 after the quarter turn, bounded by 200
+    EXPECT_EQ(image->height, 200);
+    EXPECT_EQ(image->rgba[0], 200);
+
+    auto noFrame = media::ImageGenerator::create(media::Asset::assetWithURL(write("none.mov", box("moov", "") + box("mdat", "xxxx"))));
+    EXPECT_FALSE(noFrame->copyImage(0, err));
+}
+
+}

@@ -1,0 +1,180 @@
+#include "social/GenerateTestUserSig.h"
+
+#include "TestClock.h"
+#include "core/Log.h"
+#include "core/RunLoop.h"
+#include "core/Settings.h"
+#include "sdk/im/IMManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <zlib.h>
+
+namespace {
+
+const char* kKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f00112233445566778899aabbccddeeff0";
+
+// Reverses the signature's encoding by hand: substitutions, Base64, zlib.
+std::string decodeSignature(std::string sig, std::string* compressedOut = nullptr)
+{
+    for (char& c : sig)
+        c = c == '*' ? '+' : c == '-' ? '/' : c == '_' ? '=' : c;
+    std::string compressed(sig.size(), '\0');
+    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(compressed.data()),
+        reinterpret_cast<const unsigned char*>(sig.data()), static_cast<int>(sig.size()));
+    if (n < 0)
+        return {};
+    size_t pad = sig.size() >= 2 && sig[sig.size() - 1] == '=' ? (sig[sig.size() - 2] == '=' ? 2 : 1) : 0;
+    compressed.resize(static_cast<size_t>(n) - pad);
+    if (compressedOut)
+        *compressedOut = compressed;
+    std::string json(4096, '\0');
+    uLongf length = json.size();
+    if (uncompress(reinterpret_cast<Bytef*>(json.data()), &length, reinterpret_cast<const Bytef*>(compressed.data()),
+            compressed.size())
+        != Z_OK)
+        return {};
+    json.resize(length);
+    return json;
+}
+
+std::string hmacBase64(const std::string& key, const std::string& content)
+{
+    unsigned char digest[32];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(content.data()),
+        content.size(), digest, &length);
+    std::string text(45, '\0');
+    text.resize(static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), digest, 32)));
+    return text;
+}
+
+class UserSig : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::Settings::set("FIRNA_IM_APP_ID", "1400123456");
+        core::Settings::set("FIRNA_IM_SECRET_KEY", kKey);
+    }
+    void TearDown() override
+    {
+        core::Settings::clear("FIRNA_IM_APP_ID");
+        core::Settings::clear("FIRNA_IM_SECRET_KEY");
+        im::IMManager::install(nullptr);
+    }
+    testing_support::VirtualTime time { 1704096000.75 };
+};
+
+TEST_F(UserSig, DecodesToTheSignedDocument)
+{
+    std::string sig = GenerateTestUserSig::genTestUserSig("u10086");
+    ASSERT_FALSE(sig.empty());
+    EXPECT_EQ(sig.find_first_of("+/="), std::string::npos);
+
+    std::string compressed;
+    auto doc = nlohmann::json::parse(decodeSignature(sig, &compressed), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    ASSERT_GE(compressed.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(compressed[0]), 0x78); // zlib, level 1
+    EXPECT_EQ(static_cast<unsigned char>(compressed[1]), 0x01);
+
+    EXPECT_EQ(doc.size(), 6u);
+    EXPECT_EQ(doc["TLS.ver"], "2.0");
+    EXPECT_EQ(doc["TLS.identifier"], "u10086");
+    EXPECT_TRUE(doc["TLS.sdkappid"].is_number());
+    EXPECT_EQ(doc["TLS.sdkappid"], 1400123456);
+    EXPECT_TRUE(doc["TLS.expire"].is_number());
+    EXPECT_EQ(doc["TLS.expire"], 604800);
+    EXPECT_EQ(doc["TLS.time"], 1704096000); // whole seconds, rounded down
+
+    std::string content = "TLS.identifier:u10086\nTLS.sdkappid:1400123456\nTLS.time:1704096000\nTLS.expire:604800\n";
+    std::string expected = hmacBase64(kKey, content);
+    EXPECT_EQ(expected.size(), 44u);
+    EXPECT_EQ(doc["TLS.sig"], expected);
+
+    // The key is the hex text itself, not the 32 bytes it spells.
+    std::string rawKey;
+    for (size_t i = 0; i < 64; i += 2)
+        rawKey.push_back(static_cast<char>(std::stoi(std::string(kKey + i, 2), nullptr, 16)));
+    EXPECT_NE(doc["TLS.sig"], hmacBase64(rawKey, content));
+}
+
+TEST_F(UserSig, SameSecondSameSignatureAndEmptyIdStillSigns)
+{
+    std::string first = GenerateTestUserSig::genTestUserSig("abc");
+    time.advance(0.2);
+    EXPECT_EQ(GenerateTestUserSig::genTestUserSig("abc"), first);
+    time.advance(1);
+    EXPECT_NE(GenerateTestUserSig::genTestUserSig("abc"), first);
+
+    auto doc = nlohmann::json::parse(decodeSignature(GenerateTestUserSig::genTestUserSig("")), nullptr, false);
+    ASSERT_TRUE(doc.is_object());
+    EXPECT_EQ(doc["TLS.sig"], hmacBase64(kKey, "TLS.identifier:\nTLS.sdkappid:1400123456\nTLS.time:1704096001\nTLS.expire:604800\n"));
+}
+
+TEST_F(UserSig, AppIdSettingAndNothingSecretLogged)
+{
+    EXPECT_EQ(GenerateTestUserSig::currentSDKAppid(), 1400123456u);
+    for (const char* bad : { "", "-1", "12x", "4294967296", "99999999999999999999999" }) {
+        core::Settings::set("FIRNA_IM_APP_ID", bad);
+        EXPECT_EQ(GenerateTestUserSig::currentSDKAppid(), 0u) << bad;
+    }
+    core::Settings::set("FIRNA_IM_APP_ID", "4294967295");
+    EXPECT_EQ(GenerateTestUserSig::currentSDKAppid(), 4294967295u);
+
+    core::LogCapture log;
+    std::string sig = GenerateTestUserSig::genTestUserSig("u1");
+    EXPECT_FALSE(log.contains(kKey));
+    EXPECT_FALSE(log.contains(sig));
+}
+
+TEST_F(UserSig, InvalidUtf8IdentifierGivesEmptyText)
+{
+    core::LogCapture log;
+    EXPECT_EQ(GenerateTestUserSig::genTestUserSig(std::string("a\xff", 2)), "");
+    EXPECT_TRUE(log.contains("[Error] json serialization failed"));
+}
+
+// The messaging stand-in checks signatures as the service does.
+TEST_F(UserSig, MessagingServiceAcceptsOnlyValidSignatures)
+{
+    auto& manager = im::IMManager::shared();
+    manager.initSDK(GenerateTestUserSig::currentSDKAppid(), im::SDKConfig { 4 });
+    struct Case {
+        const char* name;
+        std::string user;
+        std::string sig;
+        int expectedCode; // 0: accepted
+    };
+    std::string good = GenerateTestUserSig::genTestUserSig("u1");
+    std::string tampered = good;
+    tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
+    const Case cases[] = {
+        { "valid", "u1", good, 0 },
+        { "other user", "u2", good, im::kErrorUserSigRejected },
+        { "tampered", "u1", tampered, im::kErrorUserSigRejected },
+        { "empty", "u1", "", im::kErrorUserSigRejected },
+        { "garbage", "u1", "not*a*signature", im::kErrorUserSigRejected },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int code = -1;
+        manager.login(c.user, c.sig, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
+        core::RunLoop::main().runPending();
+        EXPECT_EQ(code, c.expectedCode);
+        EXPECT_EQ(manager.getLoginUser(), c.expectedCode == 0 ? c.user : "");
+        manager.logout(nullptr, nullptr);
+        core::RunLoop::main().runPending();
+    }
+
+    // Seven days later the same signature has expired.
+    time.advance(604800 + 1);
+    int code = -1;
+    manager.login("u1", good, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
+    core::RunLoop::main().runPending();
+    EXPECT_EQ(code, im::kErrorUserSigExpired);
+}
+
+}

@@ -1,0 +1,4 @@
+firna_test_suite(test_firna_social_usersig
+    ${CMAKE_CURRENT_LIST_DIR}/GenerateTestUserSigTests.cpp
+)
+target_link_libraries(test_firna_social_usersig PRIVATE OpenSSL::Crypto ZLIB::ZLIB)
