@@ -1,0 +1,5 @@
+target_sources(platform PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/HttpClient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Reachability.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UrlEncoding.cpp
+)

@@ -1,0 +1,206 @@
+#include "TestClock.h"
+
+#include "core/RunLoop.h"
+#include "core/Settings.h"
+#include "devserver/DevServer.h"
+#include "net/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DevServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    net::HttpResult call(const std::string& method, const std::string& path, const std::string& body = {})
+    {
+        net::HttpRequest request;
+        request.method = method;
+        request.url = server.baseUrl() + path;
+        request.body = body;
+        if (!body.empty())
+            request.headers = { { "Content-Type", "application/json" } };
+        std::optional<net::HttpResult> result;
+        client.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        return result.value_or(net::HttpResult {});
+    }
+
+    testing_support::VirtualTime time;
+    devserver::DevServer server;
+    net::HttpClient client;
+};
+
+TEST_F(DevServerTest, OneTimeRepliesComeFirstThenTheNewestStandingRule)
+{
+    server.reply("POST", "/app/a", R"({"n":"standing-old"})");
+    server.reply("*", "/app/*", R"({"n":"any"})");
+    server.reply("POST", "/app/a", R"({"n":"standing"})");
+    server.replyOnce("POST", "/app/a", devserver::Reply::json(R"({"n":"once"})", 201));
+
+    auto first = call("POST", "/app/a", "{}");
+    auto second = call("POST", "/app/a", "{}");
+    auto other = call("GET", "/app/b/c");
+
+    EXPECT_EQ(first.response.status, 201);
+    EXPECT_EQ(first.response.body, R"({"n":"once"})");
+    EXPECT_EQ(second.response.body, R"({"n":"standing"})");
+    EXPECT_EQ(other.response.body, R"({"n":"any"})");
+}
+
+TEST_F(DevServerTest, RecordsEveryRequestAsSent)
+{
+    server.reply("POST", "/app//helmetTeam/getCode", "{}");
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = server.baseUrl() + "/app//helmetTeam/getCode?q=%E9%9B%AA&x";
+    request.headers = { { "Content-Type", "application/json" }, { "X-Trace", "1" } };
+    request.body = R"({"team":"A"})";
+    bool done = false;
+    client.send(request, [&](net::HttpResult) { done = true; });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 20));
+
+    auto seen = server.requests("/app//helmetTeam/getCode");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].target, "/app//helmetTeam/getCode?q=%E9%9B%AA&x");
+    EXPECT_EQ(seen[0].query, "q=%E9%9B%AA&x");
+    EXPECT_EQ(seen[0].queryValue("q"), "雪");
+    EXPECT_TRUE(seen[0].hasQueryValue("x"));
+    EXPECT_EQ(seen[0].header("x-trace"), "1");
+    EXPECT_EQ(seen[0].json(), nlohmann::json({ { "team", "A" } }));
+    server.clearRequests();
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(DevServerTest, UnknownPathsGetAJsonErrorBody)
+{
+    auto result = call("POST", "/app/nothing/here", "{}");
+    EXPECT_EQ(result.response.status, 404);
+    auto body = nlohmann::json::parse(result.response.body);
+    EXPECT_EQ(body["path"], "/app/nothing/here");
+    EXPECT_TRUE(body["message"].is_string());
+}
+
+TEST_F(DevServerTest, HeldRepliesWaitForReleaseSoTestsOrderThem)
+{
+    devserver::Reply held = devserver::Reply::json(R"({"n":"late"})");
+    held.held = true;
+    server.replyOnce("GET", "/app/list", held);
+    server.replyOnce("GET", "/app/list", devserver::Reply::json(R"({"n":"early"})"));
+    std::vector<std::string> order;
+    for (int i = 0; i < 2; ++i) {
+        net::HttpRequest request;
+        request.url = server.baseUrl() + "/app/list";
+        client.send(request, [&](net::HttpResult r) { order.push_back(r.response.body); });
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.requestCount() == size_t(i + 1); }, 20));
+    }
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return order.size() == 1; }, 20));
+    server.release();
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return order.size() == 2; }, 20));
+    EXPECT_EQ(order, (std::vector<std::string> { R"({"n":"early"})", R"({"n":"late"})" }));
+}
+
+TEST_F(DevServerTest, StoresPutObjectsAndServesThemBack)
+{
+    net::HttpRequest put;
+    put.method = "PUT";
+    put.url = server.baseUrl() + "/korvindk/image/0_1_ios.png";
+    put.body = std::string("\x89PNG\0\1", 6);
+    put.headers = { { "Content-Type", "image/png" } };
+    std::optional<net::HttpResult> stored;
+    client.send(put, [&](net::HttpResult r) { stored = std::move(r); });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return stored.has_value(); }, 20));
+    ASSERT_TRUE(stored->ok());
+
+    auto back = call("GET", "/korvindk/image/0_1_ios.png");
+    EXPECT_EQ(back.response.body, put.body);
+    EXPECT_EQ(back.response.header("Content-Type"), "image/png");
+    EXPECT_EQ(server.objectPaths(), std::vector<std::string> { "/korvindk/image/0_1_ios.png" });
+}
+
+TEST_F(DevServerTest, InstallsItselfAsTheAppsServer)
+{
+    server.installAsAppServer();
+    EXPECT_EQ(core::Settings::value("FIRNA_SERVER_URL"), server.baseUrl());
+    EXPECT_EQ(core::Settings::value("FIRNA_OSS_URL"), server.baseUrl());
+    core::Settings::clear("FIRNA_SERVER_URL");
+    core::Settings::clear("FIRNA_OSS_URL");
+}
+
+class CannedReplies : public DevServerTest {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/firna-canned-XXXXXX";
+        dir = ::mkdtemp(pattern);
+        fs::create_directories(dir / "app/circle");
+        nlohmann::json rows = nlohmann::json::array();
+        for (int i = 1; i <= 45; ++i)
+            rows.push_back({ { "id", i }, { "title", "post " + std::to_string(i) } });
+        write("app/circle/find.json", nlohmann::json { { "status", 200 }, { "msg", "" }, { "data", { { "list", rows }, { "total", 0 }, { "pages", 0 } } } }.dump());
+        write("app/user/userInfo.json", R"({"status":200,"data":{"name":"any method"}})");
+        write("app/user/userInfo.GET.json", R"({"status":200,"data":{"name":"get only"}})");
+        write("secret.json", R"({"status":200})");
+        DevServerTest::SetUp();
+        server.setCannedDir(dir.string());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& name, const std::string& text)
+    {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name) << text;
+    }
+    fs::path dir;
+};
+
+TEST_F(CannedReplies, PagesCannedListsByPageAndSize)
+{
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* body;
+        size_t rows;
+        int firstId;
+        int pages;
+    } cases[] = {
+        { "POST", "/app/circle/find", R"({"page":1,"size":20,"data":{}})", 20, 1, 3 },
+        { "POST", "/app/circle/find", R"({"page":3,"size":20,"data":{}})", 5, 41, 3 },
+        { "POST", "/app/circle/find", R"({"page":"2","size":"10"})", 10, 11, 5 },
+        { "POST", "/app/circle/find", R"({"page":4,"size":20})", 0, 0, 3 },
+        { "GET", "/app/circle/find?page=2&size=20", "", 20, 21, 3 },
+        { "POST", "/app//circle/find", R"({"page":1,"size":50})", 45, 1, 1 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.body);
+        auto reply = nlohmann::json::parse(call(c.method, c.path, c.body).response.body);
+        auto& data = reply["data"];
+        EXPECT_EQ(data["list"].size(), c.rows);
+        EXPECT_EQ(data["total"], 45);
+        EXPECT_EQ(data["pages"], c.pages);
+        if (c.rows) {
+            EXPECT_EQ(data["list"][0]["id"], c.firstId);
+        }
+    }
+    auto whole = nlohmann::json::parse(call("POST", "/app/circle/find", "{}").response.body);
+    EXPECT_EQ(whole["data"]["list"].size(), 45u) << "no page asked: the whole list";
+}
+
+TEST_F(CannedReplies, MethodFilesComeFirstAndPathsStayInsideTheFolder)
+{
+    EXPECT_EQ(nlohmann::json::parse(call("GET", "/app/user/userInfo").response.body)["data"]["name"], "get only");
+    EXPECT_EQ(nlohmann::json::parse(call("POST", "/app/user/userInfo", "{}").response.body)["data"]["name"], "any method");
+    server.setCannedDir((dir / "app").string());
+    EXPECT_EQ(call("GET", "/../secret").response.status, 404);
+    EXPECT_EQ(call("GET", "/%2E%2E/secret").response.status, 404);
+}
+
+}

@@ -1,0 +1,5 @@
+firna_test_suite(test_devserver
+    ${CMAKE_CURRENT_LIST_DIR}/DevServerTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TlsTests.cpp
+)
+target_link_libraries(test_devserver PRIVATE OpenSSL::SSL OpenSSL::Crypto)

@@ -1,0 +1,195 @@
+#include "TestClock.h"
+
+#include "core/RunLoop.h"
+#include "devserver/DevServer.h"
+#include "net/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+using net::HttpClient;
+using net::HttpErrorKind;
+using net::HttpRequest;
+using net::HttpResult;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    std::string url(const std::string& path) const { return server.baseUrl() + path; }
+
+    HttpResult fetch(HttpRequest request)
+    {
+        std::optional<HttpResult> result;
+        client.send(std::move(request), [&](HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        return result.value_or(HttpResult {});
+    }
+
+    testing_support::VirtualTime time;
+    devserver::DevServer server;
+    HttpClient client;
+};
+
+TEST_F(HttpClientTest, PostsJsonWithItsHeadersAndReadsTheReply)
+{
+    server.reply("POST", "/app/echo", R"({"status":200,"msg":"ok","data":{"n":1}})");
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url("/app/echo?x=1");
+    request.headers = { { "Content-Type", "application/json" }, { "Accept", "application/json" }, { "Authorization", "tok" } };
+    request.body = R"({"page":1})";
+
+    HttpResult result = fetch(request);
+
+    ASSERT_TRUE(result.ok()) << result.errorText;
+    EXPECT_EQ(result.response.status, 200);
+    EXPECT_EQ(nlohmann::json::parse(result.response.body)["data"]["n"], 1);
+    EXPECT_NE(result.response.header("content-type").find("application/json"), std::string::npos);
+    auto seen = server.requests("/app/echo");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].query, "x=1");
+    EXPECT_EQ(seen[0].header("Authorization"), "tok");
+    EXPECT_EQ(seen[0].header("Accept"), "application/json");
+    EXPECT_EQ(seen[0].json()["page"], 1);
+}
+
+TEST_F(HttpClientTest, AnErrorStatusKeepsTheErrorBody)
+{
+    server.reply("GET", "/app/fail", R"({"status":500,"message":"服务器开小差"})", 500);
+    HttpRequest request;
+    request.url = url("/app/fail");
+
+    HttpResult result = fetch(request);
+
+    EXPECT_EQ(result.error, HttpErrorKind::BadStatus);
+    EXPECT_EQ(result.response.status, 500);
+    EXPECT_EQ(nlohmann::json::parse(result.response.body)["message"], "服务器开小差");
+}
+
+TEST_F(HttpClientTest, TimesOutAfterItsTimeOut)
+{
+    devserver::Reply held;
+    held.held = true;
+    server.reply("GET", "/app/slow", held);
+    client.setTimeout(0.2);
+    HttpRequest request;
+    request.url = url("/app/slow");
+
+    HttpResult result = fetch(request);
+
+    EXPECT_EQ(result.error, HttpErrorKind::TimedOut);
+    EXPECT_TRUE(result.response.body.empty());
+    EXPECT_EQ(client.timeout(), 0.2);
+}
+
+TEST_F(HttpClientTest, CancelAllCompletesEveryRunningTransferOnceAsCancelled)
+{
+    devserver::Reply held;
+    held.held = true;
+    server.reply("GET", "/app/held", held);
+    std::vector<HttpErrorKind> results;
+    for (int i = 0; i < 3; ++i) {
+        HttpRequest request;
+        request.url = url("/app/held");
+        client.send(request, [&](HttpResult r) { results.push_back(r.error); });
+    }
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.requestCount() == 3; }, 20));
+
+    client.cancelAll();
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return results.size() == 3; }, 20));
+    server.release();
+    core::RunLoop::main().pumpUntil([] { return false; }, 0.1);
+
+    EXPECT_EQ(results, std::vector<HttpErrorKind>(3, HttpErrorKind::Cancelled));
+    EXPECT_EQ(client.activeCount(), 0u);
+}
+
+TEST_F(HttpClientTest, KeepsCookiesInMemoryForLaterRequests)
+{
+    devserver::Reply login = devserver::Reply::json("{}");
+    login.headers = { { "Set-Cookie", "SESSION=abc123; Path=/" } };
+    server.reply("GET", "/app/login", login);
+    server.reply("GET", "/app/next", "{}");
+    HttpRequest first;
+    first.url = url("/app/login");
+    HttpRequest second;
+    second.url = url("/app/next");
+
+    fetch(first);
+    fetch(second);
+
+    EXPECT_EQ(server.requests("/app/next").at(0).header("Cookie"), "SESSION=abc123");
+    ASSERT_EQ(client.cookies().size(), 1u);
+    client.clearCookies();
+    EXPECT_TRUE(client.cookies().empty());
+    fetch(second);
+    EXPECT_FALSE(server.requests("/app/next").at(1).hasHeader("Cookie"));
+}
+
+TEST_F(HttpClientTest, SendsMultipartForms)
+{
+    server.reply("POST", "/api/upload", R"({"status":200})");
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url("/api/upload");
+    request.form = { { "file", std::string("\xFF\xD8\x00\x01", 4), "a.jpg", "image/jpg" }, { "type", "2", "", "" } };
+
+    ASSERT_TRUE(fetch(request).ok());
+
+    auto seen = server.requests("/api/upload").at(0);
+    EXPECT_NE(seen.header("Content-Type").find("multipart/form-data"), std::string::npos);
+    ASSERT_EQ(seen.form.size(), 2u);
+    auto file = std::find_if(seen.form.begin(), seen.form.end(), [](auto& p) { return p.name == "file"; });
+    ASSERT_NE(file, seen.form.end());
+    EXPECT_EQ(file->fileName, "a.jpg");
+    EXPECT_EQ(file->contentType, "image/jpg");
+    EXPECT_EQ(file->data, std::string("\xFF\xD8\x00\x01", 4));
+}
+
+TEST_F(HttpClientTest, PutsAFileWithProgressUpToItsSize)
+{
+    auto path = std::filesystem::temp_directory_path() / ("net-put-" + std::to_string(::getpid()) + ".bin");
+    std::string data(3 << 20, 'x');
+    std::ofstream(path, std::ios::binary) << data;
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    HttpRequest request;
+    request.method = "PUT";
+    request.url = url("/bucket/video/a.mp4");
+    request.bodyFile = path.string();
+    request.headers = { { "Content-Type", "video/mp4" } };
+    request.progress = [&](int64_t sent, int64_t total) { progress.emplace_back(sent, total); };
+
+    ASSERT_TRUE(fetch(request).ok());
+    core::RunLoop::main().runPending();
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(server.object("/bucket/video/a.mp4"), data);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(int64_t(data.size()), int64_t(data.size())));
+}
+
+TEST_F(HttpClientTest, RefusesRepliesLongerThanItsLimitAndUnreachableHosts)
+{
+    server.reply("GET", "/app/big", std::string(4096, ' ') + "{}");
+    client.setMaxResponseBytes(1024);
+    HttpRequest big;
+    big.url = url("/app/big");
+    EXPECT_EQ(fetch(big).error, HttpErrorKind::TooLarge);
+
+    int port = server.port();
+    server.stop();
+    HttpRequest refused;
+    refused.url = "http://127.0.0.1:" + std::to_string(port) + "/app/x";
+    EXPECT_EQ(fetch(refused).error, HttpErrorKind::Network);
+}
+
+}

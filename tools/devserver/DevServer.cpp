@@ -1,0 +1,554 @@
+#include "devserver/DevServer.h"
+
+#include "core/Settings.h"
+#include "net/UrlEncoding.h"
+#include "sdk/objectstore/ObjectStoreClient.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace devserver {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string upper(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string collapseSlashes(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        if (c == '/' && !out.empty() && out.back() == '/')
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// A path that may name a canned file: no "..", no backslash, no control characters.
+bool safeCannedPath(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return false;
+    if (path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+        return false;
+    return std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+std::optional<std::string> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string decode(std::string_view text)
+{
+    return net::percentDecode(text, true);
+}
+
+int64_t numberOf(const nlohmann::json& value, int64_t fallback)
+{
+    if (value.is_number_integer())
+        return value.get<int64_t>();
+    if (value.is_number())
+        return static_cast<int64_t>(value.get<double>());
+    if (value.is_string()) {
+        try {
+            return std::stoll(value.get<std::string>());
+        } catch (...) {
+            return fallback;
+        }
+    }
+    return fallback;
+}
+
+struct Rule {
+    std::string method; // upper case or "*"
+    std::string path;   // exact, or a prefix ending in "*"
+    Reply reply;
+
+    bool matches(const std::string& m, const std::string& p) const
+    {
+        if (method != "*" && method != m)
+            return false;
+        if (!path.empty() && path.back() == '*')
+            return p.compare(0, path.size() - 1, path, 0, path.size() - 1) == 0;
+        return path == p;
+    }
+};
+
+struct StoredObject {
+    std::string contentType;
+    std::string data;
+};
+
+}
+
+std::string RecordedRequest::header(std::string_view name) const
+{
+    for (auto& [key, value] : headers)
+        if (equalsIgnoringCase(key, name))
+            return value;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(std::string_view name) const
+{
+    return std::any_of(headers.begin(), headers.end(), [&](auto& h) { return equalsIgnoringCase(h.first, name); });
+}
+
+static bool findQueryValue(const std::string& query, std::string_view name, std::string* out)
+{
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos)
+            end = query.size();
+        std::string_view pair(query.data() + start, end - start);
+        auto equals = pair.find('=');
+        std::string key = decode(pair.substr(0, equals));
+        if (key == name) {
+            if (out)
+                *out = equals == std::string_view::npos ? std::string() : decode(pair.substr(equals + 1));
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string RecordedRequest::queryValue(std::string_view name) const
+{
+    std::string value;
+    findQueryValue(query, name, &value);
+    return value;
+}
+
+bool RecordedRequest::hasQueryValue(std::string_view name) const
+{
+    return findQueryValue(query, name, nullptr);
+}
+
+core::Json RecordedRequest::json() const
+{
+    auto value = nlohmann::json::parse(body, nullptr, false);
+    return value.is_discarded() ? core::Json() : value;
+}
+
+struct DevServer::Impl {
+    Options options;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+    bool tls = false;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    uint64_t releases = 0;
+    std::deque<Rule> once;
+    std::vector<Rule> standing;
+    std::vector<RecordedRequest> recorded;
+    std::map<std::string, StoredObject> objects;
+    std::string cannedDir;
+    std::string objectKeyId, objectKeySecret;
+
+    void handle(const httplib::Request& req, httplib::Response& res)
+    {
+        RecordedRequest record;
+        record.method = upper(req.method);
+        record.path = req.path;
+        record.target = req.target;
+        auto mark = req.target.find('?');
+        record.query = mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
+        for (auto& [key, value] : req.headers)
+            record.headers.emplace_back(key, value);
+        record.body = req.body;
+        for (auto& [name, file] : req.files)
+            record.form.push_back({ file.name, file.filename, file.content_type, file.content });
+
+        std::optional<Reply> scripted;
+        uint64_t releasesAtArrival;
+        std::string canned;
+        {
+            std::lock_guard lock(mutex);
+            recorded.push_back(record);
+            releasesAtArrival = releases;
+            canned = cannedDir;
+            for (auto it = once.begin(); it != once.end(); ++it) {
+                if (it->matches(record.method, record.path)) {
+                    scripted = it->reply;
+                    once.erase(it);
+                    break;
+                }
+            }
+            if (!scripted) {
+                for (auto it = standing.rbegin(); it != standing.rend(); ++it)
+                    if (it->matches(record.method, record.path)) {
+                        scripted = it->reply;
+                        break;
+                    }
+            }
+        }
+
+        if (scripted) {
+            wait(*scripted, releasesAtArrival);
+            send(res, *scripted);
+            return;
+        }
+        if (record.method == "PUT") {
+            storeObject(record, res);
+            return;
+        }
+        if (record.method == "GET" || record.method == "HEAD") {
+            std::lock_guard lock(mutex);
+            auto it = objects.find(record.path);
+            if (it != objects.end()) {
+                res.status = 200;
+                res.set_content(it->second.data, it->second.contentType.c_str());
+                return;
+            }
+        }
+        if (!canned.empty() && serveCanned(canned, record, res))
+            return;
+        notFound(record.path, res);
+    }
+
+    void wait(const Reply& reply, uint64_t releasesAtArrival)
+    {
+        std::unique_lock lock(mutex);
+        if (reply.delay > 0)
+            wake.wait_for(lock, std::chrono::duration<double>(reply.delay), [&] { return stopping; });
+        if (reply.held)
+            wake.wait(lock, [&] { return stopping || releases > releasesAtArrival; });
+    }
+
+    static void send(httplib::Response& res, const Reply& reply)
+    {
+        res.status = reply.status;
+        for (auto& [name, value] : reply.headers)
+            res.set_header(name.c_str(), value);
+        res.set_content(reply.body, reply.contentType.c_str());
+    }
+
+    static void notFound(const std::string& path, httplib::Response& res)
+    {
+        nlohmann::json body = {
+            { "timestamp", "2024-01-01T08:00:00.000+00:00" },
+            { "status", 404 },
+            { "error", "Not Found" },
+            { "message", "No reply for " + path },
+            { "path", path },
+        };
+        res.status = 404;
+        res.set_content(body.dump(), "application/json; charset=utf-8");
+    }
+
+    void storeObject(const RecordedRequest& record, httplib::Response& res)
+    {
+        std::string keyId, secret;
+        {
+            std::lock_guard lock(mutex);
+            keyId = objectKeyId;
+            secret = objectKeySecret;
+        }
+        std::string contentType = record.header("Content-Type");
+        if (!secret.empty()) {
+            objectstore::Credentials credentials { keyId, secret, {} };
+            std::string expected = objectstore::authorization(credentials, "PUT", contentType, record.header("Date"), record.path);
+            if (record.header("Authorization") != expected) {
+                res.status = 403;
+                res.set_content("<Error><Code>SignatureDoesNotMatch</Code></Error>", "application/xml");
+                return;
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
+            objects[record.path] = { contentType.empty() ? "application/octet-stream" : contentType, record.body };
+        }
+        res.status = 200;
+        res.set_header("ETag", "\"" + std::to_string(std::hash<std::string> {}(record.body)) + "\"");
+    }
+
+    bool serveCanned(const std::string& dir, const RecordedRequest& record, httplib::Response& res)
+    {
+        std::string path = collapseSlashes(record.path);
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        if (!safeCannedPath(path))
+            return false;
+        std::optional<std::string> text = readFile(dir + path + "." + record.method + ".json");
+        if (!text)
+            text = readFile(dir + path + ".json");
+        if (!text)
+            return false;
+        auto value = nlohmann::json::parse(*text, nullptr, false);
+        if (value.is_discarded()) {
+            res.status = 200;
+            res.set_content(*text, "application/json; charset=utf-8");
+            return true;
+        }
+        page(value, record);
+        res.status = 200;
+        res.set_content(value.dump(), "application/json; charset=utf-8");
+        return true;
+    }
+
+    // Cuts the canned list down to the page the request asks for.
+    static void page(nlohmann::json& reply, const RecordedRequest& record)
+    {
+        if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
+            return;
+        auto& data = reply["data"];
+        if (!data.contains("list") || !data["list"].is_array())
+            return;
+        int64_t pageNumber = -1, size = -1;
+        auto body = record.json();
+        if (body.is_object()) {
+            if (body.contains("page"))
+                pageNumber = numberOf(body["page"], -1);
+            if (body.contains("size"))
+                size = numberOf(body["size"], -1);
+        }
+        if (pageNumber < 0 && record.hasQueryValue("page"))
+            pageNumber = numberOf(nlohmann::json(record.queryValue("page")), -1);
+        if (size < 0 && record.hasQueryValue("size"))
+            size = numberOf(nlohmann::json(record.queryValue("size")), -1);
+        if (pageNumber < 1 || size < 1)
+            return;
+        auto all = data["list"];
+        int64_t total = static_cast<int64_t>(all.size());
+        nlohmann::json rows = nlohmann::json::array();
+        int64_t first = (pageNumber - 1) * size;
+        for (int64_t i = first; i >= 0 && i < total && i < first + size; ++i)
+            rows.push_back(all[static_cast<size_t>(i)]);
+        data["list"] = rows;
+        data["total"] = total;
+        data["pages"] = (total + size - 1) / size;
+        if (data.contains("current"))
+            data["current"] = pageNumber;
+        if (data.contains("size"))
+            data["size"] = size;
+    }
+};
+
+DevServer::DevServer()
+    : DevServer(Options {})
+{
+}
+
+DevServer::DevServer(Options options)
+    : m_impl(std::make_shared<Impl>())
+{
+    m_impl->options = std::move(options);
+    m_impl->cannedDir = m_impl->options.cannedDir;
+}
+
+DevServer::~DevServer()
+{
+    stop();
+}
+
+bool DevServer::start()
+{
+    if (m_impl->server)
+        return true;
+    auto& options = m_impl->options;
+    std::unique_ptr<httplib::Server> server;
+    if (!options.certFile.empty() && !options.keyFile.empty()) {
+        server = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        m_impl->tls = true;
+    } else {
+        server = std::make_unique<httplib::Server>();
+        m_impl->tls = false;
+    }
+    if (!server->is_valid())
+        return false;
+    server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server->set_keep_alive_timeout(2);
+    Impl* impl = m_impl.get();
+    auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
+    server->Get(".*", handler);
+    server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Delete(".*", handler);
+    server->Patch(".*", handler);
+    server->Options(".*", handler);
+    int port = server->bind_to_any_port("127.0.0.1");
+    if (port <= 0)
+        return false;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopping = false;
+    }
+    m_impl->port = port;
+    m_impl->server = std::move(server);
+    httplib::Server* raw = m_impl->server.get();
+    m_impl->thread = std::thread([raw] { raw->listen_after_bind(); });
+    return true;
+}
+
+void DevServer::stop()
+{
+    if (!m_impl->server)
+        return;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopping = true;
+    }
+    m_impl->wake.notify_all();
+    m_impl->server->stop();
+    if (m_impl->thread.joinable())
+        m_impl->thread.join();
+    m_impl->server.reset();
+    m_impl->port = 0;
+}
+
+bool DevServer::isRunning() const
+{
+    return m_impl->server != nullptr;
+}
+
+int DevServer::port() const
+{
+    return m_impl->port;
+}
+
+std::string DevServer::baseUrl() const
+{
+    return std::string(m_impl->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_impl->port);
+}
+
+void DevServer::reply(const std::string& method, const std::string& path, Reply reply)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->standing.push_back({ upper(method), path, std::move(reply) });
+}
+
+void DevServer::reply(const std::string& method, const std::string& path, std::string jsonBody, int status)
+{
+    this->reply(method, path, Reply::json(std::move(jsonBody), status));
+}
+
+void DevServer::replyOnce(const std::string& method, const std::string& path, Reply reply)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->once.push_back({ upper(method), path, std::move(reply) });
+}
+
+void DevServer::clearReplies()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->once.clear();
+    m_impl->standing.clear();
+}
+
+void DevServer::release()
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        ++m_impl->releases;
+    }
+    m_impl->wake.notify_all();
+}
+
+void DevServer::setCannedDir(const std::string& dir)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->cannedDir = dir;
+}
+
+std::string DevServer::demoDir()
+{
+    return FIRNA_DEMO_DIR;
+}
+
+void DevServer::requireObjectSignature(const std::string& keyId, const std::string& keySecret)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->objectKeyId = keyId;
+    m_impl->objectKeySecret = keySecret;
+}
+
+std::vector<RecordedRequest> DevServer::requests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->recorded;
+}
+
+std::vector<RecordedRequest> DevServer::requests(std::string_view path) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<RecordedRequest> out;
+    for (auto& r : m_impl->recorded)
+        if (r.path == path)
+            out.push_back(r);
+    return out;
+}
+
+size_t DevServer::requestCount() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->recorded.size();
+}
+
+void DevServer::clearRequests()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->recorded.clear();
+}
+
+std::optional<std::string> DevServer::object(std::string_view path) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    auto it = m_impl->objects.find(std::string(path));
+    if (it == m_impl->objects.end())
+        return std::nullopt;
+    return it->second.data;
+}
+
+std::vector<std::string> DevServer::objectPaths() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<std::string> out;
+    for (auto& entry : m_impl->objects)
+        out.push_back(entry.first);
+    return out;
+}
+
+void DevServer::installAsAppServer() const
+{
+    core::Settings::set("FIRNA_SERVER_URL", baseUrl());
+    core::Settings::set("FIRNA_OSS_URL", baseUrl());
+}
+
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/Json.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// A scripted reply.
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+    Headers headers;
+    double delay = 0;  // real seconds before the answer goes out (cut short when the server stops)
+    bool held = false; // waits for release() (or the server's stop) before answering
+
+    static Reply json(std::string body, int status = 200) { Reply r; r.body = std::move(body); r.status = status; return r; }
+};
+
+// One part of a multipart form the server received.
+struct FormPart {
+    std::string name;
+    std::string fileName;
+    std::string contentType;
+    std::string data;
+};
+
+// A request as the server received it.
+struct RecordedRequest {
+    std::string method;
+    std::string path;   // decoded path, as routed ("/app/user/userInfo")
+    std::string target; // the raw request target as sent, escapes and query included
+    std::string query;  // the raw text after "?" ("" when none)
+    Headers headers;
+    std::string body;
+    std::vector<FormPart> form; // multipart/form-data parts
+
+    std::string header(std::string_view name) const;
+    bool hasHeader(std::string_view name) const;
+    // A decoded query parameter (first value), or "" when absent.
+    std::string queryValue(std::string_view name) const;
+    bool hasQueryValue(std::string_view name) const;
+    // The body as JSON; null when it is not JSON.
+    core::Json json() const;
+};
+
+// The loopback app server of the tests and the demo. It binds 127.0.0.1 on a free port and
+// answers on its own threads, in this order:
+//   1. one-time replies (replyOnce), oldest first, for the method and path;
+//   2. standing replies (reply), the newest matching rule first; a rule's path may end in "*"
+//      (prefix match) and its method may be "*";
+//   3. PUT of any other path stores the body as an object; GET of a stored object's path serves it
+//      back (the object store's stand-in: the object's URL is baseUrl() + its path);
+//   4. canned replies from the canned folder: the path with repeated "/" collapsed, then
+//      "<folder><path>.<METHOD>.json" or "<folder><path>.json" (demo/app/user/userInfo.json answers
+//      /app/user/userInfo). A canned reply whose `data.list` is an array is paged by the request's
+//      `page` and `size` (JSON body or query): the rows of that page, `total` and `pages` set;
+//   5. otherwise 404 with a JSON error body (timestamp, status, error, message, path).
+// Every request is recorded first.
+class DevServer {
+public:
+    struct Options {
+        std::string certFile; // certFile and keyFile (PEM) both set: HTTPS
+        std::string keyFile;
+        std::string cannedDir; // "" serves no canned replies
+    };
+
+    DevServer();
+    explicit DevServer(Options options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds and starts serving. False when the socket (or the TLS setup) failed.
+    bool start();
+    void stop();
+    bool isRunning() const;
+    int port() const;
+    // "http://127.0.0.1:PORT" (or https); no trailing "/".
+    std::string baseUrl() const;
+
+    void reply(const std::string& method, const std::string& path, Reply reply);
+    void reply(const std::string& method, const std::string& path, std::string jsonBody, int status = 200);
+    void replyOnce(const std::string& method, const std::string& path, Reply reply);
+    void clearReplies();
+    // Lets every reply held so far go out.
+    void release();
+
+    void setCannedDir(const std::string& dir);
+    // The demo's canned folder (tools/devserver/demo).
+    static std::string demoDir();
+
+    // When set, object uploads (PUT) must carry a valid object-store signature made with this
+    // key; others are refused with 403.
+    void requireObjectSignature(const std::string& keyId, const std::string& keySecret);
+
+    std::vector<RecordedRequest> requests() const;
+    // Requests whose path is `path` (as routed), in order of arrival.
+    std::vector<RecordedRequest> requests(std::string_view path) const;
+    size_t requestCount() const;
+    void clearRequests();
+
+    // Objects stored by PUT, by path.
+    std::optional<std::string> object(std::string_view path) const;
+    std::vector<std::string> objectPaths() const;
+
+    // Points the app at this server for the life of the process or until the settings change:
+    // FIRNA_SERVER_URL (API and upload roots) and FIRNA_OSS_URL (object store) become baseUrl().
+    void installAsAppServer() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+};
+
+}

@@ -1,0 +1,3 @@
+target_sources(devserver PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DevServer.cpp
+)
