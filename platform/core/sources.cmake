@@ -7,4 +7,7 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Json.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Model.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimeZone.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Calendar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DateFormatter.cpp
 )

@@ -4,4 +4,5 @@ firna_test_suite(test_platform_core
     ${CMAKE_CURRENT_LIST_DIR}/JsonTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModelTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DateTests.cpp
 )
