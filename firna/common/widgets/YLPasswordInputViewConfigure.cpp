@@ -1,0 +1,6 @@
+#include "YLPasswordInputViewConfigure.h"
+
+std::shared_ptr<YLPasswordInputViewConfigure> YLPasswordInputViewConfigure::defaultConfig()
+{
+    return std::make_shared<YLPasswordInputViewConfigure>();
+}

@@ -1,0 +1,4 @@
+firna_test_suite(test_firna_common_widgets
+    ${CMAKE_CURRENT_LIST_DIR}/FNSheetGeometryTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignModelTests.cpp
+)
