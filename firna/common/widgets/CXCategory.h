@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Calendar.h"
+
 #include <optional>
 #include <string>
 
@@ -10,19 +12,9 @@ using CXDate = double;
 // local time zone). Used by the wheel date picker and its callers.
 namespace CXCategory {
 
-struct Components {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    int weekday = 0;        // 1 Sunday ... 7 Saturday
-    int weekdayOrdinal = 0; // 2 for the second Tuesday of a month
-    int weekOfMonth = 0;
-};
-
-// The calendar every part below is read in, made once for the life of the process.
-class Calendar {
-public:
-    Components components(CXDate date) const;
-};
-const Calendar& currentCalendar();
+// The calendar every part below is read in (Gregorian, weeks from Sunday, the process's time
+// zone as it is when asked), made once for the life of the process.
+const core::Calendar& currentCalendar();
 
 int cx_year(CXDate date);
 int cx_month(CXDate date);
@@ -30,12 +22,13 @@ int cx_day(CXDate date);
 int cx_hour(CXDate date);
 int cx_minute(CXDate date);
 int cx_seconds(CXDate date);
-int cx_week(CXDate date);
-int cx_weekday(CXDate date);
-int cx_nthWeekday(CXDate date);
+int cx_week(CXDate date);       // week of the month
+int cx_weekday(CXDate date);    // 1 Sunday ... 7 Saturday
+int cx_nthWeekday(CXDate date); // 2 for the second Tuesday of a month
 // The hour of the moment 30 minutes from now; the given moment plays no part.
 int cx_nearestHour(CXDate date);
 
+// The moment formatted with a pattern (core/DateFormatter.h) in the local time zone.
 std::string cx_stringWithFormat(CXDate date, const std::string& format);
 
 enum class Style { None, Short, Medium, Long, Full };

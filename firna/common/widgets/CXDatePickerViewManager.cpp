@@ -155,12 +155,9 @@ void CXDatePickerViewManager::getNowDate(std::optional<CXDate> date, bool animat
 
 std::optional<int> CXDatePickerViewManager::numberOfDays(long year, long month)
 {
-    switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 29 : 28;
-    default: return std::nullopt;
-    }
+    if (month < 1 || month > 12)
+        return std::nullopt;
+    return core::Calendar::daysInMonth(year, static_cast<int>(month));
 }
 
 void CXDatePickerViewManager::daysFromYear(long year, long month)

@@ -1,3 +1,4 @@
+#include "PickerTestZone.h"
 #include "TestClock.h"
 #include "common/widgets/CXCategory.h"
 #include "common/widgets/CXDatePickerViewManager.h"
@@ -25,6 +26,7 @@ using Column = CXDatePickerViewManager::Column;
 
 class DatePickerManager : public ::testing::Test {
 protected:
+    pickers_test::BeijingTime zone;
     testing_support::VirtualTime time { kStart };
 };
 
