@@ -169,6 +169,23 @@ std::optional<Json> parseJson(std::string_view text, size_t maxDepth)
     }
 }
 
+std::optional<Json> parseJson(std::string_view text, size_t maxDepth, std::string& error)
+{
+    error.clear();
+    if (nestingDepth(text, maxDepth) > maxDepth) {
+        error = "nested deeper than " + std::to_string(maxDepth);
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        error = "syntax error at byte " + std::to_string(e.byte);
+    } catch (const std::exception&) {
+        error = "unreadable";
+    }
+    return std::nullopt;
+}
+
 std::string dumpJson(const Json& value)
 {
     // Invalid UTF-8 inside a text is replaced instead of throwing.

@@ -15,6 +15,9 @@ using Json = nlohmann::json;
 
 // Parses JSON text. Never throws: malformed text, or nesting deeper than `maxDepth`, gives nullopt.
 std::optional<Json> parseJson(std::string_view text, size_t maxDepth = 512);
+// The same, with the reason of a failure in `error`: where and what went wrong, without any of the
+// text itself (it may carry secrets), e.g. "syntax error at byte 5" or "nested deeper than 512".
+std::optional<Json> parseJson(std::string_view text, size_t maxDepth, std::string& error);
 
 // Compact text of a value.
 std::string dumpJson(const Json& value);
@@ -36,7 +39,8 @@ double decimalOf(const Json& value, double fallback = 0);
 // True for a non-zero number, true, or text that reads as a non-zero integer or "true"/"yes".
 bool truthyOf(const Json& value);
 
-inline std::string text(const Json& object, std::string_view key) { return textOf(member(object, key)); }
+// Named textAt, not text: core::text is the namespace of the UTF-16 helpers (core/Text.h).
+inline std::string textAt(const Json& object, std::string_view key) { return textOf(member(object, key)); }
 inline int64_t integer(const Json& object, std::string_view key, int64_t fallback = 0) { return integerOf(member(object, key), fallback); }
 inline double decimal(const Json& object, std::string_view key, double fallback = 0) { return decimalOf(member(object, key), fallback); }
 inline bool truthy(const Json& object, std::string_view key) { return truthyOf(member(object, key)); }

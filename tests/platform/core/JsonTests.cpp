@@ -1,4 +1,5 @@
 #include "core/Json.h"
+#include "core/Text.h" // both headers in one file: their names must not clash
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,9 +42,9 @@ TEST(JsonParse, LargeIdsKeepEveryDigit)
     auto value = core::parseJson(R"({"id":1234567890123456789,"big":18446744073709551615})");
     ASSERT_TRUE(value);
     auto normalised = core::normaliseNumbers(*value);
-    EXPECT_EQ(core::text(normalised, "id"), "1234567890123456789");
+    EXPECT_EQ(core::textAt(normalised, "id"), "1234567890123456789");
     EXPECT_EQ(core::integer(normalised, "id"), 1234567890123456789LL);
-    EXPECT_EQ(core::text(normalised, "big"), "18446744073709551615");
+    EXPECT_EQ(core::textAt(normalised, "big"), "18446744073709551615");
 }
 
 TEST(JsonNormalise, NumbersBecomeTheirPrintedDecimal)
@@ -89,14 +90,14 @@ TEST(JsonReaders, TolerateEveryKind)
 {
     auto obj = *core::parseJson(R"({"t":"abc","n":"12.7","i":7,"f":2.5,"b":true,"z":null,"neg":"-3","bad":"12abc",
         "yes":"YES","one":"1","zero":"0","arr":[1],"inf":"inf"})");
-    EXPECT_EQ(core::text(obj, "t"), "abc");
-    EXPECT_EQ(core::text(obj, "i"), "7");
-    EXPECT_EQ(core::text(obj, "f"), "2.5");
-    EXPECT_EQ(core::text(obj, "b"), "1");
-    EXPECT_EQ(core::text(obj, "z"), "");
-    EXPECT_EQ(core::text(obj, "arr"), "");
-    EXPECT_EQ(core::text(obj, "missing"), "");
-    EXPECT_EQ(core::text(Json::array(), "t"), "");
+    EXPECT_EQ(core::textAt(obj, "t"), "abc");
+    EXPECT_EQ(core::textAt(obj, "i"), "7");
+    EXPECT_EQ(core::textAt(obj, "f"), "2.5");
+    EXPECT_EQ(core::textAt(obj, "b"), "1");
+    EXPECT_EQ(core::textAt(obj, "z"), "");
+    EXPECT_EQ(core::textAt(obj, "arr"), "");
+    EXPECT_EQ(core::textAt(obj, "missing"), "");
+    EXPECT_EQ(core::textAt(Json::array(), "t"), "");
 
     EXPECT_EQ(core::integer(obj, "n"), 12);
     EXPECT_EQ(core::integer(obj, "f"), 2);
