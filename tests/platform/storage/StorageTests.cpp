@@ -118,10 +118,10 @@ TEST(UserDefaultsStore, AnUnreadableFileIsSetAsideNotOverwritten)
 TEST(KeychainStore, SecretsLiveInAnOwnerOnlyFileApartFromTheDefaults)
 {
     ScopedDataDirectory folder;
-    ::umask(0); // even with a permissive umask, the file never exists with a wider mode
+    mode_t oldMask = ::umask(0); // even with a permissive umask, the file never exists with a wider mode
     auto& keychain = storage::Keychain::shared();
     ASSERT_TRUE(keychain.setPassword("svc", "LoginToken", "tok-123"));
-    ::umask(022);
+    ::umask(oldMask);
     std::string path = folder.path() + "/Keychain.json";
     EXPECT_EQ(keychain.filePath(), path);
     EXPECT_EQ(modeOf(path), 0600u);
