@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -90,23 +91,33 @@ TEST_F(DevServerTest, UnknownPathsGetAJsonErrorBody)
     EXPECT_TRUE(body["message"].is_string());
 }
 
-TEST_F(DevServerTest, HeldRepliesWaitForReleaseSoTestsOrderThem)
+TEST_F(DevServerTest, HeldRepliesWaitForTheirGateOrAReleaseOfAll)
 {
-    devserver::Reply held = devserver::Reply::json(R"({"n":"late"})");
-    held.held = true;
-    server.replyOnce("GET", "/app/list", held);
-    server.replyOnce("GET", "/app/list", devserver::Reply::json(R"({"n":"early"})"));
+    auto held = [](const char* body, const char* gate) {
+        devserver::Reply r = devserver::Reply::json(body);
+        r.held = true;
+        r.gate = gate;
+        return r;
+    };
+    server.replyOnce("GET", "/app/list", held(R"({"n":"first"})", "a"));
+    server.replyOnce("GET", "/app/list", held(R"({"n":"second"})", "b"));
+    server.replyOnce("GET", "/app/list", held(R"({"n":"third"})", ""));
     std::vector<std::string> order;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         net::HttpRequest request;
         request.url = server.baseUrl() + "/app/list";
         client.send(request, [&](net::HttpResult r) { order.push_back(r.response.body); });
-        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.requestCount() == size_t(i + 1); }, 20));
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == size_t(i + 1); }, 20));
     }
+
+    server.release("b");
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return order.size() == 1; }, 20));
+    EXPECT_EQ(server.heldCount(), 2u);
     server.release();
-    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return order.size() == 2; }, 20));
-    EXPECT_EQ(order, (std::vector<std::string> { R"({"n":"early"})", R"({"n":"late"})" }));
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return order.size() == 3; }, 20));
+
+    EXPECT_EQ(order.at(0), R"({"n":"second"})");
+    EXPECT_EQ(std::set<std::string>(order.begin() + 1, order.end()), (std::set<std::string> { R"({"n":"first"})", R"({"n":"third"})" }));
 }
 
 TEST_F(DevServerTest, StoresPutObjectsAndServesThemBack)

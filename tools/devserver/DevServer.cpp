@@ -174,7 +174,10 @@ struct DevServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
-    uint64_t releases = 0;
+    uint64_t arrivals = 0;                     // sequence of arrivals
+    uint64_t releasedAll = 0;                  // every held arrival up to here may go
+    std::map<std::string, uint64_t> releasedGates; // per gate, likewise
+    size_t holding = 0;
     std::deque<Rule> once;
     std::vector<Rule> standing;
     std::vector<RecordedRequest> recorded;
@@ -197,12 +200,12 @@ struct DevServer::Impl {
             record.form.push_back({ file.name, file.filename, file.content_type, file.content });
 
         std::optional<Reply> scripted;
-        uint64_t releasesAtArrival;
+        uint64_t arrival;
         std::string canned;
         {
             std::lock_guard lock(mutex);
             recorded.push_back(record);
-            releasesAtArrival = releases;
+            arrival = ++arrivals;
             canned = cannedDir;
             for (auto it = once.begin(); it != once.end(); ++it) {
                 if (it->matches(record.method, record.path)) {
@@ -221,7 +224,7 @@ struct DevServer::Impl {
         }
 
         if (scripted) {
-            wait(*scripted, releasesAtArrival);
+            wait(*scripted, arrival);
             send(res, *scripted);
             return;
         }
@@ -243,13 +246,21 @@ struct DevServer::Impl {
         notFound(record.path, res);
     }
 
-    void wait(const Reply& reply, uint64_t releasesAtArrival)
+    void wait(const Reply& reply, uint64_t arrival)
     {
         std::unique_lock lock(mutex);
         if (reply.delay > 0)
             wake.wait_for(lock, std::chrono::duration<double>(reply.delay), [&] { return stopping; });
-        if (reply.held)
-            wake.wait(lock, [&] { return stopping || releases > releasesAtArrival; });
+        if (reply.held) {
+            ++holding;
+            wake.wait(lock, [&] {
+                if (stopping || releasedAll >= arrival)
+                    return true;
+                auto gate = releasedGates.find(reply.gate);
+                return !reply.gate.empty() && gate != releasedGates.end() && gate->second >= arrival;
+            });
+            --holding;
+        }
     }
 
     static void send(httplib::Response& res, const Reply& reply)
@@ -476,9 +487,24 @@ void DevServer::release()
 {
     {
         std::lock_guard lock(m_impl->mutex);
-        ++m_impl->releases;
+        m_impl->releasedAll = m_impl->arrivals;
     }
     m_impl->wake.notify_all();
+}
+
+void DevServer::release(const std::string& gate)
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->releasedGates[gate] = m_impl->arrivals;
+    }
+    m_impl->wake.notify_all();
+}
+
+size_t DevServer::heldCount() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->holding;
 }
 
 void DevServer::setCannedDir(const std::string& dir)

@@ -22,6 +22,7 @@ struct Reply {
     Headers headers;
     double delay = 0;  // real seconds before the answer goes out (cut short when the server stops)
     bool held = false; // waits for release() (or the server's stop) before answering
+    std::string gate;  // with held: release(gate) lets it go too, leaving other held replies waiting
 
     static Reply json(std::string body, int status = 200) { Reply r; r.body = std::move(body); r.status = status; return r; }
 };
@@ -94,6 +95,10 @@ public:
     void clearReplies();
     // Lets every reply held so far go out.
     void release();
+    // Lets the replies held so far under `gate` go out.
+    void release(const std::string& gate);
+    // Requests that have arrived and wait in a held reply.
+    size_t heldCount() const;
 
     void setCannedDir(const std::string& dir);
     // The demo's canned folder (tools/devserver/demo).

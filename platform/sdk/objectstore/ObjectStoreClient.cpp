@@ -77,9 +77,10 @@ std::string Client::objectUrl(const std::string& bucket, const std::string& obje
     std::string override = core::Settings::value("FIRNA_OSS_URL");
     while (!override.empty() && override.back() == '/')
         override.pop_back();
+    std::string key = net::percentEncode(objectKey, "-._~/");
     if (!override.empty())
-        return override + "/" + bucket + "/" + objectKey;
-    return "https://" + bucket + "." + endpointHost() + "/" + objectKey;
+        return override + "/" + bucket + "/" + key;
+    return "https://" + bucket + "." + endpointHost() + "/" + key;
 }
 
 void Client::putObject(PutObjectRequest request, Completion completion)
@@ -89,7 +90,7 @@ void Client::putObject(PutObjectRequest request, Completion completion)
     Credentials credentials = m_provider ? m_provider->credentials() : Credentials {};
 
     // The key is escaped in the address; the signature covers the key as it stands.
-    std::string address = objectUrl(request.bucket, net::percentEncode(request.objectKey, "-._~/"));
+    std::string address = objectUrl(request.bucket, request.objectKey);
 
     net::HttpRequest http;
     http.method = "PUT";

@@ -63,6 +63,7 @@ public:
     const std::string& endpoint() const { return m_endpoint; }
     // The endpoint without its scheme.
     std::string endpointHost() const;
+    // The object's address (the key percent-encoded, "/" kept).
     std::string objectUrl(const std::string& bucket, const std::string& objectKey) const;
 
     // Uploads; `completion` runs once on the main loop with the error text, or none on success.

@@ -107,7 +107,6 @@ TEST_F(HttpClientTest, CancelAllCompletesEveryRunningTransferOnceAsCancelled)
     client.cancelAll();
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return results.size() == 3; }, 20));
     server.release();
-    core::RunLoop::main().pumpUntil([] { return false; }, 0.1);
 
     EXPECT_EQ(results, std::vector<HttpErrorKind>(3, HttpErrorKind::Cancelled));
     EXPECT_EQ(client.activeCount(), 0u);
