@@ -1,0 +1,5 @@
+#include "common/FNUserInfoModel.h"
+
+#include "core/ModelMapping.h"
+
+FN_MODEL_DEFINE(FNUserInfoModel, userUid, levelName, gender, avatar, levelSort, name, skill, signature, sex, phone)

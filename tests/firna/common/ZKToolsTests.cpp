@@ -1,0 +1,150 @@
+#include "common/FNUserHelmetModel.h"
+#include "common/FNUserInfoModel.h"
+#include "common/LPUserDefaults.h"
+#include "common/ZKTools.h"
+
+#include "TestClock.h"
+#include "core/Log.h"
+#include "core/RunLoop.h"
+#include "firna/app/MovieFixture.h"
+#include "sdk/im/IMManager.h"
+#include "storage/AppFolders.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+namespace {
+
+TEST(ZKToolsTexts, FileSize)
+{
+    const std::pair<int64_t, const char*> cases[] = {
+        { 0, "0 B" }, { 1023, "1023 B" }, { 1024, "1.0 KB" }, { 102400, "100.0 KB" }, { 103424, "101 KB" },
+        { 1048576, "1.0 MB" }, { 1048576LL * 150, "150 MB" }, { 1073741824, "1.0 GB" }, { 1073741824LL * 5 / 2, "2.5 GB" },
+    };
+    for (auto& [bytes, text] : cases)
+        EXPECT_EQ(ZKTools::convertFileSize(bytes), text) << bytes;
+}
+
+TEST(ZKToolsTexts, Duration)
+{
+    const std::pair<int64_t, const char*> cases[] = {
+        { 0, "00:00" }, { 5, "00:05" }, { 59, "00:59" }, { 60, "01:00" }, { 3599, "59:59" }, { 3600, "01:00:00" }, { 3661, "01:01:01" },
+    };
+    for (auto& [seconds, text] : cases)
+        EXPECT_EQ(ZKTools::convertTimeSecond(seconds), text) << seconds;
+}
+
+class ZKToolsHolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZKTools::install(nullptr);
+        im::IMManager::install(nullptr);
+    }
+    void TearDown() override
+    {
+        ZKTools::install(nullptr);
+        im::IMManager::install(nullptr);
+    }
+    storage::ScopedDataDirectory data;
+    testing_support::VirtualTime time;
+};
+
+TEST_F(ZKToolsHolder, LocalLogOutResetsSessionKeysAndForgetsTheUser)
+{
+    LPUserDefaults::saveValue("1", "LoginStatus");
+    LPUserDefaults::saveValue("tok-123", "LoginToken");
+    LPUserDefaults::saveValue("13900001111", "userPhone");
+    LPUserDefaults::saveValue("1", "lookaroundstatus");
+    LPUserDefaults::saveValue("ab12", "deviceToken");
+    FNUserInfoModel user;
+    user.userUid = "u1";
+    ZKTools::shareInstance().setUserInfo(user);
+    FNUserHelmetModel helmet;
+    helmet.status = "1";
+    helmet.helmetNo = "H-1";
+    ZKTools::shareInstance().setHelmetModel(helmet);
+    auto& messaging = im::IMManager::shared();
+    messaging.initSDK(1, im::SDKConfig {});
+    messaging.setSecretKeyForVerification("");
+    messaging.login("u1", "sig", nullptr, nullptr);
+    core::RunLoop::main().runPending();
+    ASSERT_EQ(messaging.getLoginUser(), "u1");
+
+    ZKTools::UserDefaulatsRemove();
+
+    EXPECT_TRUE(LPUserDefaults::valueWithKey("LoginToken").is_null());
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginStatus"), "0");
+    EXPECT_EQ(LPUserDefaults::valueWithKey("userPhone"), "");
+    EXPECT_EQ(LPUserDefaults::valueWithKey("lookaroundstatus"), "1");
+    EXPECT_EQ(LPUserDefaults::valueWithKey("deviceToken"), "ab12");
+    EXPECT_EQ(ZKTools::shareInstance().UserInfo(), nullptr);
+    EXPECT_EQ(ZKTools::shareInstance().helmetModel(), nullptr);
+    EXPECT_EQ(messaging.getLoginStatus(), im::LoginStatus::LoggedOut);
+}
+
+class ZKToolsMovie : public ZKToolsHolder {
+protected:
+    // Converts and waits for the one completion (the export's own thread calls it).
+    std::string convert(const std::string& url, int* calls)
+    {
+        auto result = std::make_shared<std::promise<std::string>>();
+        auto future = result->get_future();
+        auto mine = std::make_shared<std::atomic<int>>(0);
+        ZKTools::shareInstance().movFileTransformToMP4WithSourceUrl(url, [result, mine, calls](const std::string& path) {
+            ++*calls;
+            if (++*mine == 1)
+                result->set_value(path);
+        });
+        if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "no completion";
+            return "(none)";
+        }
+        return future.get();
+    }
+    std::string writeMovie(const std::string& name, const std::string& bytes)
+    {
+        auto path = data.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+};
+
+TEST_F(ZKToolsMovie, ConvertsIntoTheDocumentsFolderNamedByTime)
+{
+    auto source = writeMovie("clip.mov", movie_fixture::quickTimeMovie(0, 2, 2));
+    core::LogCapture log;
+    int calls = 0;
+    std::string path = convert("file://" + source, &calls);
+    // 2024-01-01 08:00:00 UTC in the machine's local time.
+    time_t t = 1704096000;
+    struct tm local {};
+    localtime_r(&t, &local);
+    char name[32];
+    std::strftime(name, sizeof name, "%Y%m%d%H%M%S.mp4", &local);
+    EXPECT_EQ(path, storage::AppFolders::documentsDirectory() + "/" + name);
+    std::ifstream in(path, std::ios::binary);
+    std::string head(12, '\0');
+    in.read(head.data(), 12);
+    EXPECT_EQ(head.substr(4, 8), "ftypmp42");
+    EXPECT_TRUE(log.contains("output File Path : " + path));
+
+    // A second conversion in the same second finds the file there and fails, but still answers.
+    EXPECT_EQ(convert("file://" + source, &calls), "");
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ZKToolsMovie, AnythingThatCannotBeConvertedAnswersWithFailure)
+{
+    int calls = 0;
+    auto broken = writeMovie("broken.mov", "not a movie at all");
+    EXPECT_EQ(convert(broken, &calls), "");
+    EXPECT_EQ(convert(data.path() + "/missing.mov", &calls), "");
+    EXPECT_EQ(calls, 2);
+}
+
+}
