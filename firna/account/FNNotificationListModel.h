@@ -1,0 +1,16 @@
+#pragma once
+
+#include "account/FNNotificationInfoModel.h"
+#include "core/Model.h"
+
+#include <string>
+#include <vector>
+
+// One page of the message list.
+struct FNNotificationListModel {
+    std::string pages;
+    std::string total;
+    std::vector<FNNotificationInfoModel> list;
+
+    FN_MODEL_DECLARE(FNNotificationListModel)
+};

@@ -1,0 +1,11 @@
+# Favourites, history and likes; the message list; maintenance requests; the waterfall layout and
+# the circle's post tile that these lists show.
+target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/../common/widgets/DMWaterfallFlowLayout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../circle/FNCircleOneModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFavoriteListModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNNotificationInfoModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNNotificationListModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMaintenanceInfoModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMaintenanceListModel.cpp
+)

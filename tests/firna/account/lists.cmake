@@ -1,0 +1,3 @@
+firna_test_suite(test_firna_lists
+    ${CMAKE_CURRENT_LIST_DIR}/../common/widgets/DMWaterfallFlowLayoutTests.cpp
+)

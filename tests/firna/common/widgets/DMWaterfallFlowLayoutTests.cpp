@@ -1,0 +1,266 @@
+#include "common/widgets/DMWaterfallFlowLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = DMWaterfallFlowLayout::ElementKind;
+
+// A grid delegate whose answers a case sets; unset answers fall back to the layout's defaults.
+class GridDelegate : public DMWaterfallFlowLayoutDelegate {
+public:
+    std::vector<std::vector<double>> itemHeights; // per section
+    std::map<int64_t, double> headers, footers;
+    std::optional<int64_t> columns;
+    std::optional<double> columnMargin, rowMargin;
+    std::optional<ui::EdgeInsets> insets;
+    std::vector<double> askedWidths;
+
+    double heightForItemAtIndexPath(DMWaterfallFlowLayout&, const DMWaterfallIndexPath& indexPath, double itemWidth) override
+    {
+        askedWidths.push_back(itemWidth);
+        return itemHeights.at(static_cast<size_t>(indexPath.section)).at(static_cast<size_t>(indexPath.item));
+    }
+    std::optional<double> heightForHeaderInSection(DMWaterfallFlowLayout&, int64_t section) override
+    {
+        auto it = headers.find(section);
+        return it == headers.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+    std::optional<double> heightForFooterInSection(DMWaterfallFlowLayout&, int64_t section) override
+    {
+        auto it = footers.find(section);
+        return it == footers.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+    std::optional<int64_t> columnCountInSection(DMWaterfallFlowLayout&, int64_t) override { return columns; }
+    std::optional<double> columnMarginInSection(DMWaterfallFlowLayout&, int64_t) override { return columnMargin; }
+    std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, int64_t) override { return rowMargin; }
+    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, int64_t) override { return insets; }
+
+    DMWaterfallFlowLayout::Content content(double width = 375, double screenWidth = 375) const
+    {
+        DMWaterfallFlowLayout::Content c;
+        for (const auto& section : itemHeights)
+            c.itemCounts.push_back(static_cast<int64_t>(section.size()));
+        c.width = width;
+        c.screenWidth = screenWidth;
+        return c;
+    }
+};
+
+struct Placed {
+    Kind kind;
+    int64_t section;
+    int64_t item;
+    ui::Rect frame;
+};
+
+// The app's grids: margins 5 and no insets.
+GridDelegate postGrid(std::vector<std::vector<double>> heights)
+{
+    GridDelegate d;
+    d.itemHeights = std::move(heights);
+    d.columns = 2;
+    d.columnMargin = 5;
+    d.rowMargin = 5;
+    d.insets = ui::EdgeInsets { 0, 0, 0, 0 };
+    return d;
+}
+
+// 123.4 kept in single precision, read back.
+const double header1234 = static_cast<double>(static_cast<float>(123.4));
+
+struct LayoutCase {
+    std::string name;
+    GridDelegate delegate;
+    double width;
+    double screenWidth;
+    std::vector<Placed> expected; // in the order placed
+    double contentHeight;
+};
+
+std::vector<LayoutCase> layoutCases()
+{
+    std::vector<LayoutCase> cases;
+    {
+        auto d = postGrid({ { 100, 150, 100 } });
+        cases.push_back({ "second row of the left column gets the row margin", d, 375, 375,
+            { { Kind::Cell, 0, 0, { 0, 0, 185, 100 } }, { Kind::Cell, 0, 1, { 190, 0, 185, 150 } },
+                { Kind::Cell, 0, 2, { 0, 105, 185, 100 } } },
+            205 });
+    }
+    {
+        auto d = postGrid({ { 100, 100, 50 } });
+        cases.push_back({ "equal columns: the leftmost wins", d, 375, 375,
+            { { Kind::Cell, 0, 0, { 0, 0, 185, 100 } }, { Kind::Cell, 0, 1, { 190, 0, 185, 100 } },
+                { Kind::Cell, 0, 2, { 0, 105, 185, 50 } } },
+            155 });
+    }
+    {
+        auto d = postGrid({ { 100, 80, 60, 10 } });
+        d.columns = 3;
+        double w = (375.0 - 10) / 3;
+        cases.push_back({ "three columns: the third is the shortest", d, 375, 375,
+            { { Kind::Cell, 0, 0, { 0, 0, w, 100 } }, { Kind::Cell, 0, 1, { w + 5, 0, w, 80 } },
+                { Kind::Cell, 0, 2, { 2 * (w + 5), 0, w, 60 } }, { Kind::Cell, 0, 3, { 2 * (w + 5), 65, w, 10 } } },
+            100 });
+    }
+    {
+        auto d = postGrid({ { 100, 50 } });
+        d.headers[0] = 123.4;
+        cases.push_back({ "a header of 123.4 points: single-precision start, row margin on the first items", d, 375, 390,
+            { { Kind::Header, 0, 0, { 0, 0, 390, 123.4 } }, { Kind::Cell, 0, 0, { 0, header1234 + 5, 185, 100 } },
+                { Kind::Cell, 0, 1, { 190, header1234 + 5, 185, 50 } } },
+            static_cast<double>(static_cast<float>(header1234 + 5 + 100)) });
+    }
+    {
+        auto d = postGrid({ { 100, 50 } });
+        d.headers[0] = 120;
+        cases.push_back({ "a header of whole points: no margin on the first items", d, 375, 375,
+            { { Kind::Header, 0, 0, { 0, 0, 375, 120 } }, { Kind::Cell, 0, 0, { 0, 120, 185, 100 } },
+                { Kind::Cell, 0, 1, { 190, 120, 185, 50 } } },
+            220 });
+    }
+    {
+        GridDelegate d; // default columns, margins and insets
+        d.itemHeights = { { 100 }, { 50, 60 } };
+        d.headers[1] = 200;
+        double w = (375.0 - 10) / 2;
+        cases.push_back({ "a header of 200 with the default insets: items start below it and the top inset", d, 375, 375,
+            { { Kind::Cell, 0, 0, { 0, 10, w, 100 } }, { Kind::Header, 1, 0, { 0, 120, 375, 200 } },
+                { Kind::Cell, 1, 0, { 0, 330, w, 50 } }, { Kind::Cell, 1, 1, { w + 10, 330, w, 60 } } },
+            400 });
+    }
+    {
+        auto d = postGrid({ { 100, 150 }, { 30 } });
+        d.insets = ui::EdgeInsets { 0, 0, 10, 0 };
+        d.footers[0] = 44;
+        cases.push_back({ "a footer of 44: at the tallest column with the bottom inset; the next section starts below it", d, 375, 375,
+            { { Kind::Cell, 0, 0, { 0, 0, 185, 100 } }, { Kind::Cell, 0, 1, { 190, 0, 185, 150 } },
+                { Kind::Footer, 0, 0, { 0, 160, 375, 44 } }, { Kind::Cell, 1, 0, { 0, 204, 185, 30 } } },
+            244 });
+    }
+    {
+        auto d = postGrid({ { 100, 50, 20 } });
+        d.columns = 0;
+        d.insets = ui::EdgeInsets { 0, 12, 0, 8 };
+        cases.push_back({ "a column count below one lays out one column", d, 375, 375,
+            { { Kind::Cell, 0, 0, { 12, 0, 355, 100 } }, { Kind::Cell, 0, 1, { 12, 105, 355, 50 } },
+                { Kind::Cell, 0, 2, { 12, 160, 355, 20 } } },
+            180 });
+    }
+    return cases;
+}
+
+TEST(DMWaterfallFlowLayout, PlacesItemsHeadersAndFooters)
+{
+    for (auto& c : layoutCases()) {
+        SCOPED_TRACE(c.name);
+        DMWaterfallFlowLayout layout;
+        layout.setDelegate(&c.delegate);
+        layout.prepareLayout(c.delegate.content(c.width, c.screenWidth));
+
+        const auto& placed = layout.layoutAttributesForElementsInRect(ui::Rect(0, 0, 1, 1));
+        ASSERT_EQ(placed.size(), c.expected.size());
+        for (size_t i = 0; i < placed.size(); ++i) {
+            SCOPED_TRACE("element " + std::to_string(i));
+            EXPECT_EQ(placed[i]->kind, c.expected[i].kind);
+            EXPECT_EQ(placed[i]->indexPath, (DMWaterfallIndexPath { c.expected[i].section, c.expected[i].item }));
+            EXPECT_DOUBLE_EQ(placed[i]->frame.x(), c.expected[i].frame.x());
+            EXPECT_DOUBLE_EQ(placed[i]->frame.y(), c.expected[i].frame.y());
+            EXPECT_DOUBLE_EQ(placed[i]->frame.width(), c.expected[i].frame.width());
+            EXPECT_DOUBLE_EQ(placed[i]->frame.height(), c.expected[i].frame.height());
+        }
+        EXPECT_EQ(layout.collectionViewContentSize().width, 0);
+        EXPECT_DOUBLE_EQ(layout.collectionViewContentSize().height, c.contentHeight);
+    }
+}
+
+TEST(DMWaterfallFlowLayout, SinglePrecisionStartDiffersFromTheComputedStart)
+{
+    // The stored start reads back as 123.40000152..., not 123.4: the first item gets the margin.
+    ASSERT_NE(header1234, 123.4);
+    auto d = postGrid({ { 10 } });
+    d.headers[0] = 123.4;
+    DMWaterfallFlowLayout layout;
+    layout.setDelegate(&d);
+    layout.prepareLayout(d.content());
+    ASSERT_EQ(layout.columnHeightArray.size(), 1u);
+    EXPECT_EQ(layout.columnHeightArray[0][1], static_cast<float>(123.4)); // the empty column keeps its start
+    EXPECT_DOUBLE_EQ(layout.layoutAttributesForItemAtIndexPath({ 0, 0 })->frame.y(), header1234 + 5);
+}
+
+TEST(DMWaterfallFlowLayout, WithoutDelegateEveryItemIsFlatInTheLeftColumn)
+{
+    DMWaterfallFlowLayout layout;
+    layout.prepareLayout({ { 3 }, 375, 375 });
+    const auto& placed = layout.layoutAttributesForElementsInRect({});
+    ASSERT_EQ(placed.size(), 3u);
+    for (const auto& attributes : placed) {
+        EXPECT_EQ(attributes->frame, ui::Rect(0, 10, 182.5, 0));
+    }
+    EXPECT_EQ(layout.collectionViewContentSize(), (ui::Size { 0, 20 }));
+}
+
+TEST(DMWaterfallFlowLayout, ADestroyedDelegateCountsAsNone)
+{
+    DMWaterfallFlowLayout layout;
+    {
+        auto d = std::make_unique<GridDelegate>(postGrid({ { 100, 100 } }));
+        layout.setDelegate(d.get());
+    }
+    EXPECT_EQ(layout.getDelegate(), nullptr);
+    layout.prepareLayout({ { 2 }, 375, 375 });
+    EXPECT_EQ(layout.collectionViewContentSize(), (ui::Size { 0, 20 }));
+}
+
+TEST(DMWaterfallFlowLayout, NoSectionsGiveAnEmptyContentSize)
+{
+    auto d = postGrid({});
+    DMWaterfallFlowLayout layout;
+    layout.setDelegate(&d);
+    layout.prepareLayout(d.content());
+    EXPECT_EQ(layout.collectionViewContentSize(), (ui::Size { 0, 0 }));
+    EXPECT_TRUE(layout.layoutAttributesForElementsInRect({}).empty());
+    EXPECT_EQ(layout.layoutAttributesForItemAtIndexPath({ 0, 0 }), nullptr);
+}
+
+TEST(DMWaterfallFlowLayout, PreparingAgainStartsFromScratchWithTheNewWidth)
+{
+    auto d = postGrid({ { 100, 150, 100 } });
+    DMWaterfallFlowLayout layout;
+    layout.setDelegate(&d);
+    layout.prepareLayout(d.content(375));
+    layout.prepareLayout(d.content(320));
+    ASSERT_EQ(layout.attrsArray.size(), 3u);
+    EXPECT_EQ(layout.layoutAttributesForItemAtIndexPath({ 0, 2 })->frame, ui::Rect(0, 105, 157.5, 100));
+    EXPECT_EQ(layout.columnHeightArray.size(), 1u);
+    EXPECT_DOUBLE_EQ(d.askedWidths.back(), 157.5);
+}
+
+TEST(DMWaterfallFlowLayout, SupplementaryQueriesAnswerHeadersAndFootersOnly)
+{
+    auto d = postGrid({ { 100 }, { 50 } });
+    d.headers[0] = 40;
+    d.footers[1] = 30;
+    DMWaterfallFlowLayout layout;
+    layout.setDelegate(&d);
+    layout.prepareLayout(d.content(375, 414));
+
+    auto header = layout.layoutAttributesForSupplementaryViewOfKind(Kind::Header, { 0, 0 });
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->frame, ui::Rect(0, 0, 414, 40));
+    EXPECT_EQ(layout.layoutAttributesForSupplementaryViewOfKind(Kind::Footer, { 0, 0 }), nullptr);
+    EXPECT_EQ(layout.layoutAttributesForSupplementaryViewOfKind(Kind::Header, { 1, 0 }), nullptr);
+    auto footer = layout.layoutAttributesForSupplementaryViewOfKind(Kind::Footer, { 1, 0 });
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->frame, ui::Rect(0, 190, 414, 30)); // section 1 starts at 140, its item ends at 190
+    EXPECT_EQ(layout.layoutAttributesForSupplementaryViewOfKind(Kind::Cell, { 0, 0 }), nullptr);
+    EXPECT_EQ(layout.collectionViewContentSize().height, 220);
+}
+
+}
