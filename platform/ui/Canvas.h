@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+enum class TextAlignment { Left, Center, Right, Justified, Natural };
+
+// What a view's drawRect draws, recorded: rectangles, ellipses and texts. Views that draw
+// themselves (a placeholder and a counter on a text view, squares and dots of a code input)
+// leave their marks here, and the screen dump shows the texts.
+class Canvas {
+public:
+    struct Op {
+        enum class Kind { FillRect, StrokeRect, FillEllipse, Text };
+        Kind kind;
+        Rect rect;
+        Color color;
+        double lineWidth = 0;
+        std::string text;
+        Font font;
+        TextAlignment alignment = TextAlignment::Left;
+    };
+
+    void fillRect(const Rect& rect, const Color& color) { m_ops.push_back(Op { Op::Kind::FillRect, rect, color, 0, {}, {}, {} }); }
+    void strokeRect(const Rect& rect, const Color& color, double lineWidth)
+    {
+        m_ops.push_back(Op { Op::Kind::StrokeRect, rect, color, lineWidth, {}, {}, {} });
+    }
+    void fillEllipse(const Rect& rect, const Color& color) { m_ops.push_back(Op { Op::Kind::FillEllipse, rect, color, 0, {}, {}, {} }); }
+    void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
+        TextAlignment alignment = TextAlignment::Left)
+    {
+        m_ops.push_back(Op { Op::Kind::Text, rect, color, 0, text, font, alignment });
+    }
+
+    const std::vector<Op>& ops() const { return m_ops; }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& op : m_ops)
+            if (op.kind == Op::Kind::Text)
+                out.push_back(op.text);
+        return out;
+    }
+    void clear() { m_ops.clear(); }
+
+private:
+    std::vector<Op> m_ops;
+};
+
+}

@@ -1,0 +1,407 @@
+#include "ui/Driver.h"
+
+#include "core/RunLoop.h"
+#include "ui/AlertController.h"
+#include "ui/Application.h"
+#include "ui/Control.h"
+#include "ui/Dump.h"
+#include "ui/TextInput.h"
+#include "ui/TextMetrics.h"
+#include "ui/ViewController.h"
+#include "ui/VisibleViewController.h"
+#include "ui/Window.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace ui {
+
+Driver::Driver(Window* window)
+    : m_window(window)
+{
+}
+
+Window* Driver::window() const { return m_window ? m_window : Application::shared().keyWindow(); }
+
+Driver::Query Driver::parse(const std::string& selector)
+{
+    if (selector.size() > 1 && selector[0] == '#')
+        return Query { Kind::Identifier, selector.substr(1) };
+    if (selector.rfind("tag:", 0) == 0) {
+        Query q { Kind::Tag, selector.substr(4) };
+        try {
+            q.tag = std::stoi(q.value);
+        } catch (...) {
+            return Query { Kind::Text, selector };
+        }
+        return q;
+    }
+    if (selector.rfind("class:", 0) == 0)
+        return Query { Kind::Class, selector.substr(6) };
+    return Query { Kind::Text, selector };
+}
+
+bool Driver::matches(const View& view, const Query& q)
+{
+    switch (q.kind) {
+    case Kind::Identifier:
+        return view.identifier() == q.value;
+    case Kind::Tag:
+        return view.tag() == q.tag;
+    case Kind::Class:
+        return view.className() == q.value;
+    case Kind::Text: {
+        for (const auto& t : view.shownTexts())
+            if (!t.empty() && t == q.value)
+                return true;
+        auto drawn = const_cast<View&>(view).drawing().texts();
+        return std::find(drawn.begin(), drawn.end(), q.value) != drawn.end();
+    }
+    }
+    return false;
+}
+
+std::vector<View*> Driver::collect(const Query& q, bool enabledOnly) const
+{
+    std::vector<View*> out;
+    Window* w = window();
+    if (!w)
+        return out;
+    w->layoutIfNeeded();
+    Rect wb = w->bounds();
+    std::function<void(View&, bool)> walk = [&](View& v, bool searchInside) {
+        if (v.isHidden() || v.alpha() < 0.01)
+            return;
+        Rect r = v.convertRectTo(v.bounds(), nullptr);
+        bool onScreen = r.isEmpty() || r.intersects(wb);
+        if (onScreen && matches(v, q)) {
+            auto* c = dynamic_cast<Control*>(&v);
+            if (!enabledOnly || !c || c->isEnabled())
+                out.push_back(&v);
+        }
+        if (!searchInside || !v.dumpsSubviews())
+            return;
+        auto children = v.subviews();
+        for (auto& c : children)
+            walk(*c, true);
+    };
+    auto children = w->subviews();
+    size_t start = 0;
+    for (size_t i = children.size(); i-- > 0;) {
+        if (children[i]->associated<bool>("ui.fullScreenPresentation") && !children[i]->isHidden()) {
+            start = i;
+            break;
+        }
+    }
+    for (size_t i = start; i < children.size(); ++i)
+        walk(*children[i], true);
+    return out;
+}
+
+View* Driver::find(const std::string& selector) const
+{
+    auto all = collect(parse(selector), true);
+    return all.empty() ? nullptr : all.back();
+}
+
+View* Driver::findVisible(const std::string& selector) const
+{
+    auto all = collect(parse(selector), false);
+    return all.empty() ? nullptr : all.back();
+}
+
+std::vector<View*> Driver::findAll(const std::string& selector) const { return collect(parse(selector), false); }
+
+bool Driver::shows(const std::string& text) const { return !collect(Query { Kind::Text, text }, false).empty(); }
+
+std::string Driver::name(const View& view)
+{
+    std::string n = view.className();
+    if (!view.identifier().empty())
+        n += "#" + view.identifier();
+    auto texts = view.shownTexts();
+    if (!texts.empty() && !texts.front().empty())
+        n += " \"" + texts.front() + "\"";
+    return n;
+}
+
+DriverResult Driver::tap(const std::string& selector)
+{
+    View* v = find(selector);
+    if (!v) {
+        if (View* disabled = findVisible(selector))
+            return DriverResult::failure("not enabled: " + name(*disabled));
+        return DriverResult::failure("no visible view matches " + selector);
+    }
+    return tapView(*v);
+}
+
+namespace {
+// The centre of the part of the view that lies on the window.
+std::optional<Point> touchPoint(View& view, Window& window)
+{
+    Rect r = view.convertRectTo(view.bounds(), nullptr);
+    Rect wb = window.bounds();
+    double x0 = std::max(r.minX(), wb.minX()), x1 = std::min(r.maxX(), wb.maxX());
+    double y0 = std::max(r.minY(), wb.minY()), y1 = std::min(r.maxY(), wb.maxY());
+    if (x1 < x0 || y1 < y0)
+        return std::nullopt;
+    return Point { (x0 + x1) / 2, (y0 + y1) / 2 };
+}
+
+// The touch reaches the target when it lands on it or inside it, or, for content that takes no
+// touches itself (a label or picture in a cell), on the view that holds it.
+bool related(View* hit, View* target)
+{
+    if (hit->isDescendantOf(*target))
+        return true;
+    return !target->isUserInteractionEnabled() && !dynamic_cast<Control*>(target) && target->isDescendantOf(*hit);
+}
+
+template<typename G>
+GestureRecognizer* recognizerFor(View* hit, const Touch& touch, bool stopAtControl, const std::function<bool(G&)>& filter = {})
+{
+    for (View* v = hit; v; v = v->superview()) {
+        for (auto& g : v->gestureRecognizers()) {
+            auto* typed = dynamic_cast<G*>(g.get());
+            if (typed && (!filter || filter(*typed)) && typed->accepts(touch))
+                return typed;
+        }
+        if (stopAtControl && dynamic_cast<Control*>(v))
+            return nullptr;
+    }
+    return nullptr;
+}
+}
+
+DriverResult Driver::tapView(View& view)
+{
+    Window* w = window();
+    if (!w || view.window() != w)
+        return DriverResult::failure("not on screen: " + name(view));
+    w->layoutIfNeeded();
+    auto p = touchPoint(view, *w);
+    if (!p)
+        return DriverResult::failure("outside the window: " + name(view));
+    View* hit = w->hitTest(*p);
+    if (!hit || !related(hit, &view))
+        return DriverResult::failure(name(view) + " is covered by " + (hit ? name(*hit) : std::string("nothing that takes touches")));
+    return tapAt(*p);
+}
+
+DriverResult Driver::tapAt(Point point)
+{
+    Window* w = window();
+    if (!w)
+        return DriverResult::failure("no window");
+    w->layoutIfNeeded();
+    View* hit = w->hitTest(point);
+    if (!hit)
+        return DriverResult::failure("nothing takes a touch at " + pointText(point.x) + "," + pointText(point.y));
+    auto keep = hit->shared_from_this();
+    Touch touch { point, hit };
+    Application::shared().noteTouch(touch);
+    auto* tapG = recognizerFor<TapGestureRecognizer>(hit, touch, true,
+        [](TapGestureRecognizer& g) { return g.numberOfTapsRequired == 1 && g.numberOfTouchesRequired == 1; });
+    if (tapG) {
+        auto g = tapG->shared_from_this();
+        bool cancels = g->cancelsTouchesInView;
+        g->fire(GestureRecognizer::State::Ended, point);
+        if (cancels)
+            return DriverResult::success("tap recognised by " + name(*hit));
+    }
+    hit->touchesBegan(touch);
+    hit->touchesEnded(touch);
+    return DriverResult::success("tapped " + name(*hit));
+}
+
+DriverResult Driver::longPress(const std::string& selector)
+{
+    View* v = find(selector);
+    Window* w = window();
+    if (!v || !w)
+        return DriverResult::failure("no visible view matches " + selector);
+    auto p = touchPoint(*v, *w);
+    View* hit = p ? w->hitTest(*p) : nullptr;
+    if (!hit || !related(hit, v))
+        return DriverResult::failure(name(*v) + " is covered");
+    Touch touch { *p, hit };
+    Application::shared().noteTouch(touch);
+    auto* g = recognizerFor<LongPressGestureRecognizer>(hit, touch, false);
+    if (!g)
+        return DriverResult::failure("no long-press recogniser takes a touch on " + name(*v));
+    auto keep = g->shared_from_this();
+    g->fire(GestureRecognizer::State::Began, *p);
+    g->fire(GestureRecognizer::State::Ended, *p);
+    return DriverResult::success();
+}
+
+DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction)
+{
+    View* v = find(selector);
+    Window* w = window();
+    if (!v || !w)
+        return DriverResult::failure("no visible view matches " + selector);
+    auto p = touchPoint(*v, *w);
+    View* hit = p ? w->hitTest(*p) : nullptr;
+    if (!hit)
+        return DriverResult::failure(name(*v) + " takes no touches");
+    Touch touch { *p, hit };
+    auto* g = recognizerFor<SwipeGestureRecognizer>(hit, touch, false,
+        [direction](SwipeGestureRecognizer& s) { return (static_cast<int>(s.direction) & static_cast<int>(direction)) != 0; });
+    if (!g)
+        return DriverResult::failure("no swipe recogniser for that direction on " + name(*v));
+    auto keep = g->shared_from_this();
+    g->fire(GestureRecognizer::State::Ended, *p);
+    return DriverResult::success();
+}
+
+DriverResult Driver::pan(const std::string& selector, Point translation)
+{
+    View* v = find(selector);
+    Window* w = window();
+    if (!v || !w)
+        return DriverResult::failure("no visible view matches " + selector);
+    auto p = touchPoint(*v, *w);
+    View* hit = p ? w->hitTest(*p) : nullptr;
+    if (!hit)
+        return DriverResult::failure(name(*v) + " takes no touches");
+    Touch touch { *p, hit };
+    auto* g = dynamic_cast<PanGestureRecognizer*>(recognizerFor<PanGestureRecognizer>(hit, touch, false));
+    if (!g)
+        return DriverResult::failure("no pan recogniser on " + name(*v));
+    auto keep = g->shared_from_this();
+    g->moveTo(Point {}, Point {});
+    g->fire(GestureRecognizer::State::Began, *p);
+    g->moveTo(translation, Point { translation.x * 4, translation.y * 4 });
+    Point end { p->x + translation.x, p->y + translation.y };
+    g->fire(GestureRecognizer::State::Changed, end);
+    g->fire(GestureRecognizer::State::Ended, end);
+    return DriverResult::success();
+}
+
+DriverResult Driver::focus(View& view)
+{
+    if (!dynamic_cast<KeyInput*>(&view))
+        return DriverResult::failure(name(view) + " takes no key input");
+    if (!view.isFirstResponder()) {
+        auto r = tapView(view);
+        if (!r)
+            return r;
+        if (!view.isFirstResponder() && !view.becomeFirstResponder())
+            return DriverResult::failure(name(view) + " does not take the keyboard");
+    }
+    return DriverResult::success();
+}
+
+DriverResult Driver::type(const std::string& selector, const std::string& text)
+{
+    View* v = find(selector);
+    if (!v)
+        return DriverResult::failure("no visible, enabled view matches " + selector);
+    auto keep = v->shared_from_this();
+    if (auto r = focus(*v); !r)
+        return r;
+    auto* input = dynamic_cast<KeyInput*>(v);
+    int refused = 0;
+    for (char32_t c : decodeUtf8(text))
+        if (!input->insertText(encodeUtf8(c)))
+            ++refused;
+    return DriverResult::success(refused ? std::to_string(refused) + " characters refused" : std::string());
+}
+
+DriverResult Driver::paste(const std::string& selector, const std::string& text)
+{
+    View* v = find(selector);
+    if (!v)
+        return DriverResult::failure("no visible, enabled view matches " + selector);
+    auto keep = v->shared_from_this();
+    if (auto r = focus(*v); !r)
+        return r;
+    bool ok = dynamic_cast<KeyInput*>(v)->insertText(text);
+    return DriverResult::success(ok ? std::string() : "refused");
+}
+
+DriverResult Driver::deleteBackward(const std::string& selector, int count)
+{
+    View* v = find(selector);
+    if (!v)
+        return DriverResult::failure("no visible, enabled view matches " + selector);
+    auto keep = v->shared_from_this();
+    if (auto r = focus(*v); !r)
+        return r;
+    auto* input = dynamic_cast<KeyInput*>(v);
+    for (int i = 0; i < count; ++i)
+        input->deleteBackward();
+    return DriverResult::success();
+}
+
+DriverResult Driver::compose(const std::string& selector, const std::vector<std::string>& steps, std::optional<std::string> commit,
+    const std::string& language)
+{
+    View* v = find(selector);
+    if (!v)
+        return DriverResult::failure("no visible, enabled view matches " + selector);
+    auto keep = v->shared_from_this();
+    if (auto r = focus(*v); !r)
+        return r;
+    auto* input = dynamic_cast<KeyInput*>(v);
+    input->setInputLanguage(language);
+    for (const auto& s : steps)
+        input->setMarkedText(s);
+    if (commit)
+        input->unmarkText(*commit);
+    return DriverResult::success();
+}
+
+DriverResult Driver::pressReturn(const std::string& selector)
+{
+    View* v = find(selector);
+    if (!v)
+        return DriverResult::failure("no visible, enabled view matches " + selector);
+    auto keep = v->shared_from_this();
+    if (auto r = focus(*v); !r)
+        return r;
+    dynamic_cast<KeyInput*>(v)->insertText("\n");
+    return DriverResult::success();
+}
+
+DriverResult Driver::triggerAlertAction(const std::string& title)
+{
+    Window* w = window();
+    if (!w)
+        return DriverResult::failure("no window");
+    // The topmost presented alert.
+    AlertController* alert = nullptr;
+    for (ViewController* c = w->rootViewController(); c;) {
+        ViewController* presented = c->presentedViewController();
+        if (!presented || presented == c)
+            break;
+        if (auto* a = dynamic_cast<AlertController*>(presented))
+            alert = a;
+        c = presented;
+    }
+    if (!alert)
+        return DriverResult::failure("no alert is shown");
+    auto keep = alert->shared_from_this();
+    if (!alert->triggerAction(title))
+        return DriverResult::failure("the alert has no enabled action \"" + title + "\"");
+    return DriverResult::success();
+}
+
+void Driver::advance(double seconds) { core::RunLoop::main().advance(seconds); }
+
+void Driver::settle()
+{
+    core::RunLoop::main().runPending();
+    ViewController::completePendingTransitions();
+    core::RunLoop::main().runPending();
+}
+
+std::string Driver::dump() const
+{
+    Window* w = window();
+    return w ? ui::dump(*w) : std::string();
+}
+
+}

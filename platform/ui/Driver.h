@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ui/Geometry.h"
+#include "ui/GestureRecognizer.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class View;
+class Window;
+
+struct DriverResult {
+    bool ok = true;
+    std::string message;
+    explicit operator bool() const { return ok; }
+    static DriverResult success(std::string message = {}) { return DriverResult { true, std::move(message) }; }
+    static DriverResult failure(std::string message) { return DriverResult { false, std::move(message) }; }
+};
+
+// Drives the screens as a user does: finds views, taps, types, scrolls, picks. Tests (through a
+// thin gtest layer) and the terminal runner use it.
+//
+// Selectors:
+//   "#name"        a view whose identifier is `name`
+//   "tag:N"        a view with tag N
+//   "class:Name"   a view of class Name (as the dump names it)
+//   anything else  a view that shows exactly this text (a label's text, a button's title, a
+//                  field's text or placeholder, a tab's title, text a view draws)
+// A selector finds only visible views (see View::isVisible) that are not covered by a
+// full-screen presented screen; find() also skips disabled controls. When several match, the
+// one drawn last (on top) wins.
+//
+// A tap is made where the user would make it: at the centre of the view's visible part. The
+// touch goes to the view the window's hit test finds there; the tap fails when another view
+// covers the target. On the way, tap gesture recognisers of the hit view and its superviews
+// are asked first (the deepest that accepts the touch takes it), unless a control comes first;
+// then the touch goes to the hit view (controls send their touch-up-inside).
+class Driver {
+public:
+    // Works on `window`, or on the key window at each call when none is given.
+    explicit Driver(Window* window = nullptr);
+
+    Window* window() const;
+
+    View* find(const std::string& selector) const;
+    View* findVisible(const std::string& selector) const; // disabled controls too
+    std::vector<View*> findAll(const std::string& selector) const;
+    bool exists(const std::string& selector) const { return findVisible(selector) != nullptr; }
+    // Whether any visible view shows this text.
+    bool shows(const std::string& text) const;
+
+    DriverResult tap(const std::string& selector);
+    DriverResult tapView(View& view);
+    DriverResult tapAt(Point windowPoint);
+    DriverResult longPress(const std::string& selector);
+    DriverResult swipe(const std::string& selector, SwipeDirection direction);
+    DriverResult pan(const std::string& selector, Point translation);
+
+    // Focuses the field (a tap) and types the text one character at a time.
+    DriverResult type(const std::string& selector, const std::string& text);
+    // Puts the whole text in at once, as a paste does.
+    DriverResult paste(const std::string& selector, const std::string& text);
+    DriverResult deleteBackward(const std::string& selector, int count = 1);
+    // A composition: each step becomes the marked text (in the keyboard's `language`), then
+    // `commit` replaces it (nullopt: the composition stays open, marked).
+    DriverResult compose(const std::string& selector, const std::vector<std::string>& steps, std::optional<std::string> commit,
+        const std::string& language = "zh-Hans");
+    DriverResult pressReturn(const std::string& selector);
+
+    // Chooses an action of the alert or action sheet on top.
+    DriverResult triggerAlertAction(const std::string& title);
+
+    // Lets time pass on the (virtual) clock, running what falls due.
+    void advance(double seconds);
+    // Runs what is due now and finishes pending screen transitions.
+    void settle();
+
+    std::string dump() const;
+
+private:
+    enum class Kind { Identifier, Tag, Class, Text };
+    struct Query {
+        Kind kind;
+        std::string value;
+        int tag = 0;
+    };
+    static Query parse(const std::string& selector);
+    static bool matches(const View& view, const Query& query);
+    std::vector<View*> collect(const Query& query, bool enabledOnly) const;
+    DriverResult focus(View& view);
+    static std::string name(const View& view);
+
+    Window* m_window;
+};
+
+}

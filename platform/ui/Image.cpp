@@ -1,0 +1,147 @@
+#include "ui/Image.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+namespace ui {
+
+namespace {
+
+std::mutex& registryMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, Size>& registry()
+{
+    static std::map<std::string, Size> sizes;
+    return sizes;
+}
+
+void appendBytes(void* context, void* data, int size)
+{
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+std::string encodeFill(int w, int h, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
+{
+    w = std::max(1, w);
+    h = std::max(1, h);
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = r;
+        pixels[i + 1] = g;
+        pixels[i + 2] = b;
+        pixels[i + 3] = a;
+    }
+    std::string out;
+    stbi_write_png_to_func(appendBytes, &out, w, h, 4, pixels.data(), w * 4);
+    return out;
+}
+
+unsigned char channel(double v)
+{
+    return static_cast<unsigned char>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255));
+}
+
+}
+
+ImagePtr Image::named(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    auto image = std::make_shared<Image>();
+    image->m_kind = Kind::Named;
+    image->m_name = name;
+    std::lock_guard lock(registryMutex());
+    auto it = registry().find(name);
+    image->m_size = it == registry().end() ? Size { 24, 24 } : it->second;
+    return image;
+}
+
+void Image::registerNamed(const std::string& name, Size size)
+{
+    std::lock_guard lock(registryMutex());
+    registry()[name] = size;
+}
+
+ImagePtr Image::fromData(std::string bytes, double scale)
+{
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
+        return nullptr;
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &comp))
+        return nullptr;
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    auto image = std::make_shared<Image>();
+    image->m_kind = Kind::Data;
+    image->m_scale = scale > 0 ? scale : 1;
+    image->m_size = Size { w / image->m_scale, h / image->m_scale };
+    image->m_data = std::move(bytes);
+    return image;
+}
+
+ImagePtr Image::withColor(const Color& color, Size size)
+{
+    auto image = std::make_shared<Image>();
+    image->m_kind = Kind::Color;
+    image->m_color = color;
+    image->m_size = size;
+    return image;
+}
+
+ImagePtr Image::empty()
+{
+    auto image = std::make_shared<Image>();
+    image->m_kind = Kind::Named;
+    return image;
+}
+
+ImagePtr Image::withRenderingMode(ImageRenderingMode mode) const
+{
+    auto copy = std::make_shared<Image>(*this);
+    copy->m_renderingMode = mode;
+    return copy;
+}
+
+std::string Image::pngData() const
+{
+    int w = static_cast<int>(std::lround(m_size.width * m_scale));
+    int h = static_cast<int>(std::lround(m_size.height * m_scale));
+    if (m_kind == Kind::Data) {
+        int dw = 0, dh = 0, comp = 0;
+        unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m_data.data()),
+            static_cast<int>(m_data.size()), &dw, &dh, &comp, 4);
+        if (!pixels)
+            return {};
+        std::string out;
+        stbi_write_png_to_func(appendBytes, &out, dw, dh, 4, pixels, dw * 4);
+        stbi_image_free(pixels);
+        return out;
+    }
+    if (m_kind == Kind::Color && m_color)
+        return encodeFill(w, h, channel(m_color->red), channel(m_color->green), channel(m_color->blue), channel(m_color->alpha));
+    return encodeFill(w, h, 0xEE, 0xEE, 0xEE, 0xFF);
+}
+
+std::string Image::describe() const
+{
+    switch (m_kind) {
+    case Kind::Named:
+        return m_name.empty() ? "empty" : m_name;
+    case Kind::Color:
+        return "color " + (m_color ? m_color->hexText() : std::string("none"));
+    case Kind::Data:
+        return "data " + pointText(m_size.width) + "x" + pointText(m_size.height);
+    }
+    return "";
+}
+
+}

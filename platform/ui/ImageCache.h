@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/Image.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Pictures from web addresses, kept in memory and in a disk store (one file per address in a
+// folder of the app's data). The fetch itself is a pluggable function that the networking layer
+// installs; without one, every load fails and views keep their placeholders.
+//
+// Completions run on the main run loop. Loads of one address that overlap share one fetch.
+// Disk files are named by a hash of the address, never by the address itself.
+class ImageCache {
+public:
+    // The fetch: `done(ok, bytes)` may be called on any thread, exactly once.
+    using Fetcher = std::function<void(const std::string& url, std::function<void(bool ok, std::string bytes)> done)>;
+    using Completion = std::function<void(ImagePtr image, bool ok)>;
+
+    static ImageCache& shared();
+    // Replaces the process-wide cache (tests); nullptr installs a fresh one.
+    static void install(std::shared_ptr<ImageCache> cache);
+
+    void setFetcher(Fetcher fetcher);
+    // Where the disk store lives. By default the folder "ImageCache" in the app's data folder
+    // (storage::AppFolders), followed when that changes; setDiskFolder overrides it.
+    void setDiskFolder(const std::string& folder);
+    std::string diskFolder() const;
+
+    // From memory, then disk, then the fetcher. An empty address fails at once.
+    void loadImage(const std::string& url, Completion completion);
+    ImagePtr imageFromMemory(const std::string& url) const;
+    // Stores bytes for an address (memory and disk); false when they are not a picture.
+    bool store(const std::string& url, const std::string& bytes);
+
+    // Total size in bytes of the disk store's files.
+    uint64_t diskSize() const;
+    size_t diskCount() const;
+    // Empties the disk store (memory stays); the completion runs on the main loop afterwards.
+    void clearDisk(std::function<void()> completion = {});
+    void clearMemory();
+
+private:
+    std::string pathFor(const std::string& url) const;
+    std::string folderLocked() const;
+    void finish(const std::string& url, ImagePtr image, const std::string& bytes);
+
+    mutable std::mutex m_mutex;
+    Fetcher m_fetcher;
+    std::string m_folder;
+    std::map<std::string, ImagePtr> m_memory;
+    std::map<std::string, std::vector<Completion>> m_waiting;
+};
+
+}

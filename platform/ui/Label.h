@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/AttributedString.h"
+#include "ui/Font.h"
+#include "ui/View.h"
+
+#include <optional>
+
+namespace ui {
+
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+// A label: plain or attributed text in a font, a colour, an alignment and a number of lines
+// (0: as many as needed). Its natural size comes from TextMetrics.
+class Label : public View {
+public:
+    static std::shared_ptr<Label> create(Rect frame = {});
+    explicit Label(Rect frame = {});
+
+    const std::string& text() const { return m_text; }
+    void setText(std::string text);
+    // Setting attributed text replaces the plain text with its characters.
+    const std::optional<AttributedString>& attributedText() const { return m_attributed; }
+    void setAttributedText(std::optional<AttributedString> text);
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return m_textColor; }
+    void setTextColor(const Color& color) { m_textColor = color; }
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    int numberOfLines() const { return m_lines; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return m_lineBreak; }
+    void setLineBreakMode(LineBreakMode mode) { m_lineBreak = mode; }
+    bool adjustsFontSizeToFitWidth = false;
+    double minimumScaleFactor = 0;
+    // Width at which sizeThatFits/intrinsic size wrap a multi-line label (0: the bounds' width).
+    double preferredMaxLayoutWidth = 0;
+
+    Size sizeThatFits(Size size) const override;
+    Size intrinsicContentSize() const override;
+    // The lines as they wrap in the current bounds.
+    std::vector<std::string> displayedLines() const;
+
+    void describe(ViewDescription& d) const override;
+    std::vector<std::string> shownTexts() const override;
+
+private:
+    std::string m_text;
+    std::optional<AttributedString> m_attributed;
+    Font m_font = Font::system(17);
+    Color m_textColor = Color::black();
+    TextAlignment m_alignment = TextAlignment::Natural;
+    int m_lines = 1;
+    LineBreakMode m_lineBreak = LineBreakMode::TruncateTail;
+};
+
+}

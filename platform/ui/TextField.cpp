@@ -1,0 +1,235 @@
+#include "ui/TextField.h"
+
+#include "core/NotificationCenter.h"
+#include "core/Text.h"
+#include "ui/TextMetrics.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+TextField::CanPerformActionHook& actionHook()
+{
+    static TextField::CanPerformActionHook hook;
+    return hook;
+}
+}
+
+void TextField::setCanPerformActionHook(CanPerformActionHook hook) { actionHook() = std::move(hook); }
+
+std::shared_ptr<TextField> TextField::create(Rect frame) { return std::make_shared<TextField>(frame); }
+
+TextField::TextField(Rect frame)
+    : Control(frame)
+{
+}
+
+void TextField::setText(std::string text)
+{
+    m_edit.text = std::move(text);
+    m_edit.marked.reset();
+    size_t end = core::text::utf16Length(m_edit.text);
+    m_edit.selection = TextRange { end, 0 };
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholder(std::string placeholder)
+{
+    m_placeholder = std::move(placeholder);
+    m_attributedPlaceholder.reset();
+}
+
+void TextField::setAttributedPlaceholder(std::optional<AttributedString> placeholder)
+{
+    m_attributedPlaceholder = std::move(placeholder);
+    m_placeholder = m_attributedPlaceholder ? m_attributedPlaceholder->string() : std::string();
+}
+
+std::string TextField::markedText() const
+{
+    if (!m_edit.marked)
+        return {};
+    return core::text::utf16Substring(m_edit.text, m_edit.marked->location, m_edit.marked->length);
+}
+
+void TextField::setSelectedRange(TextRange range)
+{
+    size_t len = core::text::utf16Length(m_edit.text);
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    m_edit.selection = range;
+}
+
+void TextField::textChanged()
+{
+    setNeedsDisplay();
+    auto keep = weak_from_this().lock();
+    sendActionsForControlEvents(ControlEvent::EditingChanged);
+    core::NotificationCenter::defaultCenter().post(TextDidChangeNotification, std::any(static_cast<View*>(this)));
+}
+
+bool TextField::replace(TextRange range, const std::string& replacement, bool markResult, bool askDelegate)
+{
+    size_t len = core::text::utf16Length(m_edit.text);
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    if (askDelegate) {
+        if (auto* d = m_delegate.get(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
+            return false;
+    }
+    m_edit.text = core::text::replaceUtf16Range(m_edit.text, range.location, range.length, replacement);
+    size_t inserted = core::text::utf16Length(replacement);
+    if (markResult && inserted > 0)
+        m_edit.marked = TextRange { range.location, inserted };
+    else
+        m_edit.marked.reset();
+    m_edit.selection = TextRange { range.location + inserted, 0 };
+    textChanged();
+    return true;
+}
+
+bool TextField::insertText(const std::string& text)
+{
+    TextRange range = m_edit.marked ? *m_edit.marked : m_edit.selection;
+    if (text == "\n")
+        return pressReturn();
+    return replace(range, text, false, true);
+}
+
+bool TextField::deleteBackward()
+{
+    if (m_edit.marked)
+        return setMarkedText({});
+    TextRange range = m_edit.selection;
+    if (range.length == 0) {
+        if (range.location == 0) {
+            // Nothing to delete; the delegate still hears of it, as on the phone.
+            if (auto* d = m_delegate.get())
+                d->shouldChangeCharactersInRange(*this, TextRange { 0, 0 }, "");
+            return false;
+        }
+        // One character back (a surrogate pair is one character).
+        std::u16string u = core::text::toUtf16(m_edit.text);
+        size_t start = range.location - 1;
+        if (start > 0 && start < u.size() && u[start] >= 0xDC00 && u[start] <= 0xDFFF && u[start - 1] >= 0xD800 && u[start - 1] <= 0xDBFF)
+            --start;
+        range = TextRange { start, range.location - start };
+    }
+    return replace(range, "", false, true);
+}
+
+bool TextField::setMarkedText(const std::string& marked)
+{
+    TextRange range = m_edit.marked ? *m_edit.marked : m_edit.selection;
+    return replace(range, marked, true, true);
+}
+
+bool TextField::unmarkText(std::optional<std::string> commit)
+{
+    if (!m_edit.marked)
+        return false;
+    TextRange range = *m_edit.marked;
+    std::string final = commit ? *commit : markedText();
+    if (commit) {
+        if (!replace(range, final, false, true)) {
+            // The committed text was refused: the composition goes away without text.
+            replace(range, "", false, false);
+            return false;
+        }
+        return true;
+    }
+    m_edit.marked.reset();
+    textChanged();
+    return true;
+}
+
+bool TextField::pressReturn()
+{
+    auto keep = weak_from_this().lock();
+    if (auto* d = m_delegate.get(); d && !d->textFieldShouldReturn(*this))
+        return false;
+    sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+    return true;
+}
+
+bool TextField::canPerformAction(EditAction action) const
+{
+    bool answer = true;
+    if (action == EditAction::Copy || action == EditAction::Cut)
+        answer = !secureTextEntry && !m_edit.text.empty();
+    return actionHook() ? actionHook()(*this, action, answer) : answer;
+}
+
+bool TextField::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder() || !window())
+        return false;
+    if (auto* d = m_delegate.get(); d && !d->textFieldShouldBeginEditing(*this))
+        return false;
+    if (!Control::becomeFirstResponder())
+        return false;
+    auto keep = weak_from_this().lock();
+    sendActionsForControlEvents(ControlEvent::EditingDidBegin);
+    if (auto* d = m_delegate.get())
+        d->textFieldDidBeginEditing(*this);
+    core::NotificationCenter::defaultCenter().post(DidBeginEditingNotification, std::any(static_cast<View*>(this)));
+    return true;
+}
+
+bool TextField::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return true;
+    if (auto* d = m_delegate.get(); d && !d->textFieldShouldEndEditing(*this))
+        return false;
+    if (m_edit.marked)
+        unmarkText();
+    Control::resignFirstResponder();
+    auto keep = weak_from_this().lock();
+    sendActionsForControlEvents(ControlEvent::EditingDidEnd);
+    if (auto* d = m_delegate.get())
+        d->textFieldDidEndEditing(*this);
+    core::NotificationCenter::defaultCenter().post(DidEndEditingNotification, std::any(static_cast<View*>(this)));
+    return true;
+}
+
+Size TextField::intrinsicContentSize() const
+{
+    const std::string& shown = m_edit.text.empty() ? m_placeholder : m_edit.text;
+    return Size { TextMetrics::width(shown, m_font), m_font.lineHeight() };
+}
+
+void TextField::touchesEnded(const Touch& touch)
+{
+    // A tap puts the caret in the field.
+    if (isEnabled())
+        becomeFirstResponder();
+    Control::touchesEnded(touch);
+}
+
+void TextField::describe(ViewDescription& d) const
+{
+    if (secureTextEntry)
+        d.text("text", std::string(core::text::utf16Length(m_edit.text), '*'));
+    else
+        d.text("text", m_edit.text);
+    if (m_edit.marked)
+        d.text("marked", markedText());
+    d.text("placeholder", m_placeholder);
+    if (secureTextEntry)
+        d.flag("secure");
+    if (keyboardType != KeyboardType::Default)
+        d.attribute("keyboard", keyboardTypeName(keyboardType));
+    if (isFirstResponder())
+        d.flag("focused");
+    Control::describe(d);
+}
+
+}
+
+namespace ui {
+std::vector<std::string> TextField::shownTexts() const { return { m_edit.text, m_placeholder }; }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// A range of text in UTF-16 units, as the phone counts text.
+struct TextRange {
+    size_t location = 0;
+    size_t length = 0;
+    bool operator==(const TextRange&) const = default;
+};
+
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, DecimalPad };
+enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall, Continue };
+enum class EditAction { Cut, Copy, Paste, Select, SelectAll, Delete };
+
+// A view that takes key input from the keyboard (text fields, text views, self-drawn inputs):
+// what the driver types through.
+class KeyInput {
+public:
+    virtual ~KeyInput() = default;
+    virtual bool insertText(const std::string& text) = 0;
+    virtual bool deleteBackward() = 0;
+    // Composition: the marked text becomes `marked`; unmarkText commits it (or `commit`).
+    virtual bool setMarkedText(const std::string& marked) { return insertText(marked); }
+    virtual bool unmarkText(std::optional<std::string> /*commit*/ = std::nullopt) { return false; }
+    virtual void setInputLanguage(std::string /*language*/) { }
+};
+
+const char* keyboardTypeName(KeyboardType type);
+const char* returnKeyTypeName(ReturnKeyType type);
+
+// The state of text being edited: the text, the caret (as a selection) and the marked text of a
+// composition (an input method such as pinyin shows its candidates as marked text until the
+// user commits one).
+struct TextEditState {
+    std::string text;
+    TextRange selection;                 // UTF-16; the caret when its length is 0
+    std::optional<TextRange> marked;     // UTF-16
+    // The primary language of the keyboard in use ("en-US", "zh-Hans").
+    std::string inputLanguage = "en-US";
+};
+
+}

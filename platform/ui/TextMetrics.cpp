@@ -1,0 +1,221 @@
+#include "ui/TextMetrics.h"
+
+#include <algorithm>
+
+namespace ui {
+
+std::vector<char32_t> decodeUtf8(std::string_view s)
+{
+    std::vector<char32_t> out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra;
+        char32_t cp;
+        if (c < 0x80) {
+            extra = 0;
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + static_cast<size_t>(k) >= s.size()) {
+                ok = false;
+                break;
+            }
+            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += 1 + static_cast<size_t>(extra);
+    }
+    return out;
+}
+
+std::string encodeUtf8(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+namespace {
+
+bool isWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303F) || (c >= 0x3040 && c <= 0x9FFF)
+        || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+        || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+double asciiEms(char c)
+{
+    if (c == ' ')
+        return 0.25;
+    if (c == '\t')
+        return 1.0;
+    if (c < 0x20 || c == 0x7F)
+        return 0.0;
+    if (c >= '0' && c <= '9')
+        return 0.55;
+    if (c >= 'a' && c <= 'z') {
+        switch (c) {
+        case 'i': case 'j': case 'l': return 0.25;
+        case 'f': case 't': case 'r': return 0.33;
+        case 'm': case 'w': return 0.8;
+        default: return 0.5;
+        }
+    }
+    if (c >= 'A' && c <= 'Z') {
+        switch (c) {
+        case 'I': return 0.3;
+        case 'J': return 0.45;
+        case 'M': case 'W': return 0.85;
+        default: return 0.65;
+        }
+    }
+    switch (c) {
+    case '.': case ',': case ':': case ';': case '\'': case '|': case '!': return 0.25;
+    case '-': case '(': case ')': case '[': case ']': case '{': case '}': case '/': case '\\': case '"': case '`': return 0.33;
+    default: return 0.55;
+    }
+}
+
+bool isWordCharacter(char32_t c)
+{
+    return c < 0x80 ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '-')
+                    : (c < 0x2E80 && c != 0xFFFD);
+}
+
+}
+
+double TextMetrics::characterWidth(char32_t c, const Font& font)
+{
+    double ems;
+    if (c < 0x80)
+        ems = asciiEms(static_cast<char>(c));
+    else if (isWide(c))
+        ems = 1.0;
+    else if ((c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D || (c >= 0x0300 && c <= 0x036F))
+        ems = 0.0; // variation selectors, joiners and combining marks take no room
+    else
+        ems = 0.6;
+    double w = ems * font.pointSize;
+    return font.isBold() ? w * 1.05 : w;
+}
+
+double TextMetrics::width(std::string_view utf8, const Font& font)
+{
+    double w = 0;
+    for (char32_t c : decodeUtf8(utf8))
+        w += characterWidth(c, font);
+    return w;
+}
+
+std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& font, double maxWidth, int maxLines)
+{
+    std::vector<std::string> result;
+    if (utf8.empty())
+        return result;
+    auto chars = decodeUtf8(utf8);
+    std::vector<char32_t> line;
+    double lineWidth = 0;
+    auto flush = [&] {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::string text;
+        for (char32_t c : line)
+            text += encodeUtf8(c);
+        result.push_back(std::move(text));
+        line.clear();
+        lineWidth = 0;
+    };
+    for (size_t i = 0; i < chars.size(); ++i) {
+        char32_t c = chars[i];
+        if (c == '\n') {
+            flush();
+            continue;
+        }
+        double w = characterWidth(c, font);
+        if (maxWidth > 0 && !line.empty() && lineWidth + w > maxWidth + 1e-9) {
+            if (c == ' ') {
+                flush();
+                continue; // the space at the break is dropped
+            }
+            // Move a Latin word to the next line when the line has a space before it.
+            std::vector<char32_t> carry;
+            if (isWordCharacter(c)) {
+                size_t k = line.size();
+                while (k > 0 && isWordCharacter(line[k - 1]))
+                    --k;
+                if (k > 0 && line[k - 1] == ' ') {
+                    carry.assign(line.begin() + static_cast<long>(k), line.end());
+                    line.resize(k);
+                }
+            }
+            flush();
+            for (char32_t cc : carry) {
+                line.push_back(cc);
+                lineWidth += characterWidth(cc, font);
+            }
+        }
+        if (line.empty() && c == ' ' && !result.empty() && maxWidth > 0 && lineWidth == 0 && i > 0 && chars[i - 1] != '\n')
+            continue; // a wrapped line does not start with a space
+        line.push_back(c);
+        lineWidth += w;
+    }
+    if (!line.empty() || (!chars.empty() && chars.back() == '\n'))
+        flush();
+    if (maxLines > 0 && static_cast<int>(result.size()) > maxLines)
+        result.resize(static_cast<size_t>(maxLines));
+    return result;
+}
+
+Size TextMetrics::measure(std::string_view utf8, const Font& font, double maxWidth, int maxLines)
+{
+    auto ls = lines(utf8, font, maxWidth, maxLines);
+    double w = 0;
+    for (const auto& l : ls)
+        w = std::max(w, width(l, font));
+    if (maxWidth > 0)
+        w = std::min(w, maxWidth);
+    return Size { w, static_cast<double>(ls.size()) * font.lineHeight() };
+}
+
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// Text measurement on a fixed, deterministic metrics model, so that every height the app computes
+// from text is the same on every machine (there are no real fonts here).
+//
+// The model
+// - Widths are in ems of the font's point size (1 em = the point size):
+//   - CJK ideographs, kana, hangul, CJK punctuation (U+3000-U+303F), full-width forms
+//     (U+FF00-U+FFEF) and pictographs (U+1F000 and up): 1 em;
+//   - ASCII by a fixed table: space 0.25; digits 0.55; lower-case letters 0.5 except
+//     i j l 0.25, f t r 0.33, m w 0.8; upper-case letters 0.65 except I 0.3, J 0.45, M W 0.85;
+//     . , : ; ' | ! 0.25; - ( ) [ ] { } / \ " ` 0.33; every other ASCII sign 0.55;
+//     a tab 1 em; other control characters 0;
+//   - every other character: 0.6 em.
+//   Semibold and heavier weights are 5% wider.
+// - A line is lineHeight = 1.2 × the point size high; a text of n lines is n × lineHeight high
+//   (no rounding: callers round up where the app does). An empty text has no lines (0 × 0).
+// - Wrapping (at a positive maximum width): "\n" always breaks; otherwise characters are placed
+//   greedily; a character that does not fit moves to the next line, and when it is part of a
+//   Latin word the whole word moves with it if the line holds a space before the word. A line
+//   always takes at least one character. Spaces at a break are dropped.
+// - A label with a line limit measures at most that many lines.
+class TextMetrics {
+public:
+    static double characterWidth(char32_t c, const Font& font);
+    static double width(std::string_view utf8, const Font& font);
+    static double lineHeight(const Font& font) { return font.lineHeight(); }
+
+    // Lines of text as wrapped at maxWidth (no wrapping when maxWidth <= 0); at most maxLines
+    // lines when maxLines > 0.
+    static std::vector<std::string> lines(std::string_view utf8, const Font& font, double maxWidth, int maxLines = 0);
+
+    // The size of the wrapped text: the widest line by the number of lines × line height.
+    static Size measure(std::string_view utf8, const Font& font, double maxWidth = 0, int maxLines = 0);
+};
+
+// UTF-8 decoding used by text code: invalid bytes decode as U+FFFD, one byte at a time.
+std::vector<char32_t> decodeUtf8(std::string_view utf8);
+std::string encodeUtf8(char32_t c);
+
+}

@@ -1,0 +1,74 @@
+#include "ui/Window.h"
+
+#include "ui/Application.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+
+std::shared_ptr<Window> Window::create(Rect frame) { return std::make_shared<Window>(frame); }
+
+Window::Window(Rect frame)
+    : View(frame)
+{
+    setBackgroundColor(Color::whiteColor());
+}
+
+Window::~Window()
+{
+    Application::shared().forgetWindow(this);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    ViewController::completePendingTransitions();
+    auto old = m_root;
+    if (old == controller)
+        return;
+    if (controller)
+        controller->view();
+    if (old)
+        old->tearDownPresentations();
+    bool shown = m_shown;
+    if (old && shown)
+        old->beginAppearanceTransition(false, false);
+    if (controller && shown)
+        controller->beginAppearanceTransition(true, false);
+    if (old && old->viewIfLoaded())
+        old->viewIfLoaded()->removeFromSuperview();
+    m_root = controller;
+    if (controller) {
+        controller->view()->setFrame(bounds());
+        insertSubview(controller->view(), 0);
+    }
+    if (old && shown)
+        old->endAppearanceTransition();
+    if (controller && shown)
+        controller->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible()
+{
+    makeKey();
+    setHidden(false);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (m_root && m_root->appearanceState() == AppearanceState::Disappeared) {
+        m_root->beginAppearanceTransition(true, false);
+        m_root->endAppearanceTransition();
+    }
+}
+
+void Window::makeKey() { Application::shared().setKeyWindow(this); }
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+
+EdgeInsets Window::safeAreaInsets() const { return Screen::main().safeAreaInsets; }
+
+void Window::layoutSubviews()
+{
+    if (m_root && m_root->viewIfLoaded())
+        m_root->viewIfLoaded()->setFrame(bounds());
+}
+
+}

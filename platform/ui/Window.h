@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/Screen.h"
+#include "ui/View.h"
+
+#include <memory>
+
+namespace ui {
+
+class ViewController;
+
+// The app's window: the root of the view tree. It shows its root controller's view, the views
+// of presented controllers above it, and whatever the app adds straight to it (popups, the
+// loading indicator), in the order they were added.
+class Window : public View {
+public:
+    static std::shared_ptr<Window> create(Rect frame = Screen::bounds());
+    explicit Window(Rect frame = Screen::bounds());
+    ~Window() override;
+
+    ViewController* rootViewController() const { return m_root.get(); }
+    const std::shared_ptr<ViewController>& rootViewControllerPtr() const { return m_root; }
+    // Replaces the root: the old root (and whatever it presents) disappears and is released by
+    // the window, the new one appears (when the window is visible).
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
+    void makeKeyAndVisible();
+    void makeKey();
+    bool isKeyWindow() const;
+    bool isShown() const { return m_shown; }
+
+    View* firstResponder() const { return m_firstResponder.lock().get(); }
+
+    EdgeInsets safeAreaInsets() const override;
+    void layoutSubviews() override;
+
+private:
+    friend class View;
+    std::shared_ptr<ViewController> m_root;
+    std::weak_ptr<View> m_firstResponder;
+    bool m_shown = false;
+};
+
+}

@@ -1,0 +1,3 @@
+firna_test_suite(test_platform_sdk
+    ${CMAKE_CURRENT_LIST_DIR}/HudTests.cpp
+)

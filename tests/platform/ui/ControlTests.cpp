@@ -1,0 +1,111 @@
+// Buttons: per-state content, target-action with the sender, layout with edge insets, hooks.
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextMetrics.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Button, StatesFallBackToNormal)
+{
+    auto b = ui::Button::create();
+    b->setTitle("密码登录");
+    b->setTitle("验证码登录", ui::ControlState::Selected);
+    b->setTitleColor(ui::Color::black());
+    b->setImage(ui::Image::named("eye_close"));
+    b->setImage(ui::Image::named("eye_open"), ui::ControlState::Selected);
+    EXPECT_EQ(b->currentTitle(), "密码登录");
+    b->setSelected(true);
+    EXPECT_EQ(b->currentTitle(), "验证码登录");
+    EXPECT_EQ(b->currentImage()->name(), "eye_open");
+    EXPECT_EQ(b->currentTitleColor(), ui::Color::black()) << "no selected colour: the normal one";
+    b->setEnabled(false);
+    EXPECT_EQ(b->currentTitle(), "验证码登录") << "selected and disabled falls back to selected";
+    EXPECT_EQ(b->titleLabel().text(), "验证码登录");
+}
+
+TEST(Button, ActionsGetTheSenderInOrderAndCanBeRemoved)
+{
+    struct Screen {
+        std::vector<std::string> log;
+        void ToouchSave(ui::Button& sender) { log.push_back("save " + sender.currentTitle()); }
+    } screen;
+    auto b = ui::Button::create();
+    b->setTitle("登录");
+    b->addTarget(&screen, &Screen::ToouchSave, ui::ControlEvent::TouchUpInside);
+    auto id = b->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control&) { screen.log.push_back("second"); });
+    b->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    b->removeTarget(id);
+    b->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside | ui::ControlEvent::ValueChanged);
+    EXPECT_EQ(screen.log, (std::vector<std::string> { "save 登录", "second", "save 登录" }));
+    b->removeAllTargets(ui::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(b->hasActions(ui::ControlEvent::TouchUpInside));
+}
+
+TEST(Button, ImageAndTitleSitSideBySideAndMoveByHalfTheirInsets)
+{
+    ui::Image::registerNamed("rank", ui::Size { 20, 20 });
+    auto b = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, 0, 200, 40));
+    b->setImage(ui::Image::named("rank"));
+    b->setTitle("初级");
+    b->titleLabel().setFont(ui::Font::system(15));
+    b->layoutIfNeeded();
+    // Group: 20 + 30 = 50 wide, centred in 200.
+    EXPECT_EQ(b->imageView().frame(), ui::Rect(75, 10, 20, 20));
+    EXPECT_EQ(b->titleLabel().frame(), ui::Rect(95, 11, 30, 18));
+    // Image left of the title with a space of 4: each moves by 2.
+    b->titleEdgeInsets = ui::EdgeInsets { 0, 2, 0, -2 };
+    b->imageEdgeInsets = ui::EdgeInsets { 0, -2, 0, 2 };
+    b->setNeedsLayout();
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->imageView().frame().x(), 73);
+    EXPECT_EQ(b->titleLabel().frame().x(), 97);
+    b->sizeToFit();
+    EXPECT_EQ(b->frame().size, (ui::Size { 50, 20 }));
+}
+
+TEST(Button, HooksReplaceRectsAndTheTouchAreaOfEveryButton)
+{
+    auto b = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, 0, 40, 40));
+    b->setTitle("x");
+    ui::Button::setTitleRectHook([](const ui::Button&, const ui::Rect&, const ui::Rect&) { return ui::Rect(1, 2, 3, 4); });
+    ui::Button::setPointInsideHook([](const ui::Button&, ui::Point p, bool answer) { return answer || (p.x >= -10 && p.x < 50); });
+    b->setNeedsLayout();
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->titleLabel().frame(), ui::Rect(1, 2, 3, 4));
+    EXPECT_TRUE(b->pointInside(ui::Point { -5, 10 }));
+    ui::Button::setTitleRectHook(nullptr);
+    ui::Button::setPointInsideHook(nullptr);
+    EXPECT_FALSE(b->pointInside(ui::Point { -5, 10 }));
+}
+
+TEST(TextMetricsModel, WidthsLinesAndWrapping)
+{
+    ui::Font f = ui::Font::system(15);
+    EXPECT_DOUBLE_EQ(ui::TextMetrics::width("滑雪", f), 30);
+    EXPECT_DOUBLE_EQ(ui::TextMetrics::width("139", f), 3 * 0.55 * 15);
+    EXPECT_DOUBLE_EQ(ui::TextMetrics::width("Wi", f), (0.85 + 0.25) * 15);
+    EXPECT_DOUBLE_EQ(ui::TextMetrics::width("a", ui::Font::system(10, ui::FontWeight::Bold)), 5 * 1.05);
+    EXPECT_EQ(ui::TextMetrics::measure("", f), (ui::Size { 0, 0 }));
+    // Ten CJK characters in 100 points: 6 + 4 per line.
+    auto s = ui::TextMetrics::measure("一二三四五六七八九十", f, 100);
+    EXPECT_DOUBLE_EQ(s.height, 2 * 18);
+    EXPECT_EQ(ui::TextMetrics::lines("一二三四五六七八九十", f, 100), (std::vector<std::string> { "一二三四五六", "七八九十" }));
+    // A Latin word moves whole to the next line; the space at the break goes.
+    EXPECT_EQ(ui::TextMetrics::lines("ski snowboard", ui::Font::system(10), 50), (std::vector<std::string> { "ski", "snowboard" }));
+    EXPECT_EQ(ui::TextMetrics::lines("a\n\nb", f, 0).size(), 3u);
+    EXPECT_EQ(ui::TextMetrics::lines("一二三四五六七八九十", f, 30, 2).size(), 2u);
+}
+
+TEST(LabelSize, MultiLineLabelsWrapAtTheirWidth)
+{
+    auto l = ui::Label::create(ui::Rect(0, 0, 100, 0));
+    l->setFont(ui::Font::system(15));
+    l->setText("一二三四五六七八九十");
+    EXPECT_EQ(l->sizeThatFits(ui::Size { 100, 0 }), (ui::Size { 150, 18 })) << "one line by default";
+    l->setNumberOfLines(0);
+    EXPECT_EQ(l->sizeThatFits(ui::Size { 100, 0 }), (ui::Size { 90, 36 }));
+}
+
+}

@@ -1,0 +1,204 @@
+// Hit testing, coordinates, gesture recognisers and what the driver may tap.
+#include "AppHarness.h"
+
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Label.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+struct Tappable {
+    std::shared_ptr<ui::Button> button;
+    int taps = 0;
+};
+
+Tappable addButton(ui::View& parent, const std::string& id, ui::Rect frame)
+{
+    Tappable t;
+    t.button = ui::Button::create(ui::ButtonType::Custom, frame);
+    t.button->setIdentifier(id);
+    t.button->setTitle(id);
+    parent.addSubview(t.button);
+    return t;
+}
+
+TEST_F(ScreenTest, HiddenTransparentAndNonInteractiveViewsTakeNoTouch)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    ui::View& root = *screen.view();
+    int taps = 0;
+    auto count = [&](ui::Control&) { ++taps; };
+
+    struct Case {
+        const char* name;
+        std::function<void(ui::Button&, ui::View& container)> change;
+        bool tappable;
+    };
+    const Case cases[] = {
+        { "plain", [](ui::Button&, ui::View&) {}, true },
+        { "hidden", [](ui::Button& b, ui::View&) { b.setHidden(true); }, false },
+        { "alpha 0", [](ui::Button& b, ui::View&) { b.setAlpha(0.005); }, false },
+        { "no interaction", [](ui::Button& b, ui::View&) { b.setUserInteractionEnabled(false); }, false },
+        { "container hidden", [](ui::Button&, ui::View& c) { c.setHidden(true); }, false },
+        { "container not interactive", [](ui::Button&, ui::View& c) { c.setUserInteractionEnabled(false); }, false },
+        { "outside the container", [](ui::Button& b, ui::View&) { b.setFrame(ui::Rect(150, 0, 40, 40)); }, false },
+        { "disabled", [](ui::Button& b, ui::View&) { b.setEnabled(false); }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto container = ui::View::create(ui::Rect(10, 100, 100, 100));
+        root.addSubview(container);
+        auto t = addButton(*container, "target", ui::Rect(10, 10, 60, 40));
+        t.button->addTarget(ui::ControlEvent::TouchUpInside, count);
+        c.change(*t.button, *container);
+        taps = 0;
+        auto result = driver.tap("#target");
+        EXPECT_EQ(static_cast<bool>(result), c.tappable) << result.message();
+        EXPECT_EQ(taps, c.tappable ? 1 : 0);
+        // A tap at the button's place never reaches it either.
+        taps = 0;
+        driver.raw().tapAt(ui::Point { 50, 130 });
+        EXPECT_EQ(taps, c.tappable ? 1 : 0);
+        container->removeFromSuperview();
+    }
+}
+
+TEST_F(ScreenTest, ACoveringViewTakesTheTapAndTheDriverSaysSo)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto t = addButton(*screen.view(), "LoginBtn", ui::Rect(20, 300, 335, 50));
+    int taps = 0;
+    t.button->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control&) { ++taps; });
+    auto mask = ui::View::create(ui::Rect(0, 0, 375, 667));
+    screen.view()->addSubview(mask);
+    auto r = driver.tap("#LoginBtn");
+    EXPECT_FALSE(r);
+    EXPECT_NE(std::string(r.message()).find("covered by View"), std::string::npos) << r.message();
+    // A label on top takes no touches, so the button still gets them.
+    mask->setUserInteractionEnabled(false);
+    auto label = ui::Label::create(ui::Rect(20, 300, 335, 50));
+    label->setText("覆盖");
+    screen.view()->addSubview(label);
+    EXPECT_TRUE(driver.tap("#LoginBtn"));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ScreenTest, TapRecognisersAskTheirDelegateAndYieldToControls)
+{
+    struct Sheet : ui::View, ui::GestureRecognizerDelegate {
+        std::shared_ptr<ui::View> card;
+        int maskTaps = 0;
+        Sheet()
+            : View(ui::Rect(0, 0, 375, 667))
+        {
+            card = ui::View::create(ui::Rect(15, 400, 345, 250));
+            addSubview(card);
+            auto tap = ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { ++maskTaps; });
+            tap->setDelegate(this);
+            addGestureRecognizer(tap);
+        }
+        bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) override
+        {
+            return !card->bounds().contains(touch.locationIn(*card));
+        }
+    };
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto sheet = std::make_shared<Sheet>();
+    screen.view()->addSubview(sheet);
+    auto ok = addButton(*sheet->card, "确定", ui::Rect(200, 200, 100, 35));
+    int okTaps = 0;
+    ok.button->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control&) { ++okTaps; });
+
+    EXPECT_TRUE(driver.raw().tapAt(ui::Point { 100, 100 }));
+    EXPECT_EQ(sheet->maskTaps, 1);
+    EXPECT_TRUE(driver.raw().tapAt(ui::Point { 100, 450 }));
+    EXPECT_EQ(sheet->maskTaps, 1) << "a touch on the card is refused by the delegate";
+    EXPECT_TRUE(driver.tap("确定"));
+    EXPECT_EQ(okTaps, 1);
+    EXPECT_EQ(sheet->maskTaps, 1);
+
+    std::weak_ptr<Sheet> weak = sheet;
+    sheet->removeFromSuperview();
+    sheet.reset();
+    EXPECT_TRUE(weak.expired()) << "the recogniser's delegate link holds nothing";
+}
+
+TEST_F(ScreenTest, LongPressPanAndSwipeReachTheirRecognisers)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto cell = ui::View::create(ui::Rect(0, 100, 375, 60));
+    cell->setIdentifier("cell");
+    screen.view()->addSubview(cell);
+    std::vector<ui::GestureRecognizer::State> states;
+    auto press = ui::LongPressGestureRecognizer::create([&](ui::GestureRecognizer& g) { states.push_back(g.state()); });
+    cell->addGestureRecognizer(press);
+    ui::Point moved;
+    auto pan = ui::PanGestureRecognizer::create([&](ui::GestureRecognizer& g) {
+        moved = static_cast<ui::PanGestureRecognizer&>(g).translationInView(nullptr);
+    });
+    cell->addGestureRecognizer(pan);
+    int lefts = 0;
+    auto swipe = ui::SwipeGestureRecognizer::create([&](ui::GestureRecognizer&) { ++lefts; });
+    swipe->direction = ui::SwipeDirection::Left;
+    cell->addGestureRecognizer(swipe);
+
+    EXPECT_TRUE(driver.longPress("#cell"));
+    EXPECT_EQ(states, (std::vector<ui::GestureRecognizer::State> { ui::GestureRecognizer::State::Began, ui::GestureRecognizer::State::Ended }));
+    EXPECT_TRUE(driver.pan("#cell", ui::Point { 0, 80 }));
+    EXPECT_EQ(moved, (ui::Point { 0, 80 }));
+    EXPECT_FALSE(driver.swipe("#cell", ui::SwipeDirection::Right));
+    EXPECT_TRUE(driver.swipe("#cell", ui::SwipeDirection::Left));
+    EXPECT_EQ(lefts, 1);
+    press->setEnabled(false);
+    EXPECT_FALSE(driver.longPress("#cell"));
+}
+
+TEST(ViewGeometry, FramesConvertThroughBoundsOriginsAndScale)
+{
+    auto root = ui::View::create(ui::Rect(0, 0, 375, 667));
+    auto scroller = ui::View::create(ui::Rect(0, 100, 375, 300));
+    scroller->setBounds(ui::Rect(0, 50, 375, 300)); // scrolled 50 down
+    root->addSubview(scroller);
+    auto child = ui::View::create(ui::Rect(10, 60, 100, 40));
+    scroller->addSubview(child);
+    EXPECT_EQ(child->convertPointTo(ui::Point { 0, 0 }, root.get()), (ui::Point { 10, 110 }));
+    EXPECT_EQ(root->convertPointTo(ui::Point { 10, 110 }, child.get()), (ui::Point { 0, 0 }));
+
+    child->setTransform(ui::Transform::scale(0.5, 0.5));
+    EXPECT_EQ(child->frame(), ui::Rect(35, 70, 50, 20)) << "scaled around the centre";
+    EXPECT_EQ(child->bounds().size, (ui::Size { 100, 40 }));
+    child->setTransform(ui::Transform::identity());
+    EXPECT_EQ(child->frame(), ui::Rect(10, 60, 100, 40));
+
+    EXPECT_EQ(root->hitTest(ui::Point { 20, 120 }), child.get());
+    EXPECT_EQ(root->hitTest(ui::Point { 20, 90 }), root.get());
+}
+
+TEST(ViewHierarchy, ParentsHoldChildrenAndClearTheirBackPointers)
+{
+    auto parent = ui::View::create();
+    auto a = ui::View::create();
+    auto b = ui::View::create();
+    auto c = ui::View::create();
+    parent->addSubview(a);
+    parent->addSubview(b);
+    parent->insertSubview(c, 0);
+    EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<ui::View>> { c, a, b }));
+    parent->bringSubviewToFront(*c);
+    EXPECT_EQ(parent->subviews().back(), c);
+    parent->sendSubviewToBack(*b);
+    EXPECT_EQ(parent->subviews().front(), b);
+    a->setTag(888);
+    EXPECT_EQ(parent->viewWithTag(888), a.get());
+    parent->addSubview(parent); // refused
+    a->addSubview(parent);      // refused: would make a loop
+    EXPECT_EQ(parent->superview(), nullptr);
+    parent.reset();
+    EXPECT_EQ(a->superview(), nullptr);
+}
+
+}

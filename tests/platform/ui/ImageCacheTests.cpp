@@ -1,0 +1,106 @@
+// Pictures from web addresses: placeholder, completion, shared fetches, the disk store.
+#include "AppHarness.h"
+
+#include "ui/Button.h"
+#include "ui/ImageCache.h"
+#include "ui/ImageView.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+std::string png(int w, int h) { return ui::Image::withColor(ui::Color::black(), ui::Size { double(w), double(h) })->pngData(); }
+
+class ImageLoading : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ui::ImageCache::shared().setFetcher([this](const std::string& url, std::function<void(bool, std::string)> done) {
+            ++fetches;
+            pending.push_back([url, done] {
+                if (url.find("bad") != std::string::npos)
+                    done(true, "not a picture");
+                else if (url.find("missing") != std::string::npos)
+                    done(false, {});
+                else
+                    done(true, png(4, 3));
+            });
+        });
+    }
+    void deliver()
+    {
+        auto list = std::move(pending);
+        pending.clear();
+        for (auto& p : list)
+            p();
+        app.settle();
+    }
+    int fetches = 0;
+    std::vector<std::function<void()>> pending;
+};
+
+TEST_F(ImageLoading, PlaceholderUntilThePictureArrivesThenFromTheCache)
+{
+    auto view = ui::ImageView::create(ui::Rect(0, 0, 84, 84));
+    auto other = ui::ImageView::create(ui::Rect(0, 0, 84, 84));
+    int completions = 0;
+    view->setImageWithURL("https://img.example/a.png", ui::Image::named("DefaultAvatar"), [&](ui::ImagePtr image, bool ok) {
+        ++completions;
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(image->size(), (ui::Size { 4, 3 }));
+    });
+    other->setImageWithURL("https://img.example/a.png", nullptr);
+    EXPECT_EQ(view->image()->name(), "DefaultAvatar");
+    EXPECT_EQ(fetches, 1) << "one fetch for both views";
+    deliver();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(view->image()->kind(), ui::Image::Kind::Data);
+    EXPECT_EQ(view->imageURL(), "https://img.example/a.png");
+    EXPECT_NE(other->image(), nullptr);
+
+    ui::ImageCache::shared().clearMemory();
+    auto third = ui::ImageView::create();
+    third->setImageWithURL("https://img.example/a.png");
+    app.settle();
+    EXPECT_EQ(fetches, 1) << "read back from the disk store";
+    EXPECT_NE(third->image(), nullptr);
+}
+
+TEST_F(ImageLoading, FailuresKeepThePlaceholderAndALaterImageWins)
+{
+    auto button = ui::Button::create();
+    button->setBackgroundImageWithURL("https://img.example/bad.png", ui::ControlState::Normal, ui::Image::named("DefaultAvatar"));
+    auto view = ui::ImageView::create();
+    view->setImageWithURL("https://img.example/missing.png", ui::Image::named("DefaultAvatar"));
+    auto late = ui::ImageView::create();
+    late->setImageWithURL("https://img.example/late.png", ui::Image::named("DefaultAvatar"));
+    late->setImage(ui::Image::named("nan"));
+    deliver();
+    EXPECT_EQ(button->currentBackgroundImage()->name(), "DefaultAvatar");
+    EXPECT_EQ(view->image()->name(), "DefaultAvatar");
+    EXPECT_EQ(late->image()->name(), "nan") << "the image set afterwards is not replaced";
+    EXPECT_EQ(ui::ImageCache::shared().diskCount(), 1u) << "only the good picture is stored";
+}
+
+TEST_F(ImageLoading, DiskStoreSizeAndClearing)
+{
+    auto& cache = ui::ImageCache::shared();
+    EXPECT_EQ(cache.diskSize(), 0u);
+    EXPECT_EQ(cache.diskFolder().rfind(app.dataFolder(), 0), 0u) << "inside the app's data folder";
+    ASSERT_TRUE(cache.store("https://img.example/1.png", png(2, 2)));
+    ASSERT_TRUE(cache.store("https://img.example/2.png", png(8, 8)));
+    EXPECT_FALSE(cache.store("https://img.example/3.png", "junk"));
+    uint64_t size = cache.diskSize();
+    EXPECT_EQ(size, png(2, 2).size() + png(8, 8).size());
+    bool cleared = false;
+    cache.clearDisk([&] { cleared = true; });
+    EXPECT_FALSE(cleared) << "the completion comes on the main loop";
+    app.settle();
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(cache.diskSize(), 0u);
+    EXPECT_NE(cache.imageFromMemory("https://img.example/1.png"), nullptr) << "memory stays";
+}
+
+}

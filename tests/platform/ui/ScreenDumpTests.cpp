@@ -1,0 +1,149 @@
+// The screen dump's format, and a small screen driven through the driver and read from the dump.
+#include "AppHarness.h"
+
+#include "sdk/hud/ProgressHud.h"
+#include "ui/AlertController.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class DetailScreen : public ui::ViewController {
+protected:
+    void viewDidLoad() override
+    {
+        setTitle("详情");
+        view()->setBackgroundColor(ui::Color::whiteColor());
+        auto label = ui::Label::create(ui::Rect(20, 80, 200, 20));
+        label->setIdentifier("detailLabel");
+        label->setText("第二页");
+        view()->addSubview(label);
+    }
+};
+
+class HomeScreen : public ui::ViewController {
+public:
+    int taps = 0;
+
+protected:
+    void viewDidLoad() override
+    {
+        setTitle("首页");
+        view()->setBackgroundColor(ui::Color::whiteColor());
+        descLabel = ui::Label::create(ui::Rect(20, 80, 335, 20));
+        descLabel->setIdentifier("descLabel");
+        descLabel->setText("验证码登录");
+        view()->addSubview(descLabel);
+        nextBtn = ui::Button::create(ui::ButtonType::Custom, ui::Rect(20, 120, 335, 50));
+        nextBtn->setIdentifier("nextBtn");
+        nextBtn->setTitle("下一步");
+        nextBtn->setImage(ui::Image::named("arrow"));
+        nextBtn->addTarget(this, &HomeScreen::next, ui::ControlEvent::TouchUpInside);
+        view()->addSubview(nextBtn);
+        auto hiddenLabel = ui::Label::create(ui::Rect(20, 200, 100, 20));
+        hiddenLabel->setText("看不见");
+        hiddenLabel->setHidden(true);
+        view()->addSubview(hiddenLabel);
+    }
+
+private:
+    void next(ui::Button& sender)
+    {
+        ++taps;
+        EXPECT_EQ(&sender, nextBtn.get());
+        navigationController()->pushViewController(std::make_shared<DetailScreen>(), true);
+    }
+
+    std::shared_ptr<ui::Label> descLabel;
+    std::shared_ptr<ui::Button> nextBtn;
+};
+
+TEST_F(ScreenTest, SmallScreenIsDrivenAndShownByTheDump)
+{
+    auto& home = app.showInNavigation<HomeScreen>();
+    EXPECT_EQ(app.dump(),
+        "Window (0,0,375,667)\n"
+        "  View [NavigationController] (0,0,375,667)\n"
+        "    View [HomeScreen] (0,0,375,667)\n"
+        "      Label#descLabel (20,80,335,20) \"验证码登录\"\n"
+        "      Button#nextBtn (20,120,335,50) \"下一步\" image=arrow\n"
+        "    NavigationBar (0,20,375,44)\n"
+        "      Label#navigationTitle (8,11.8,359,20.4) \"首页\"\n");
+
+    EXPECT_TRUE(driver.tap("下一步"));
+    EXPECT_EQ(home.taps, 1);
+    app.advance(0.35);
+    EXPECT_EQ(app.dump(),
+        "Window (0,0,375,667)\n"
+        "  View [NavigationController] (0,0,375,667)\n"
+        "    View [DetailScreen] (0,0,375,667)\n"
+        "      Label#detailLabel (20,80,200,20) \"第二页\"\n"
+        "    NavigationBar (0,20,375,44)\n"
+        "      Button#backBarItem (8,7,30,30) \"返回\"\n"
+        "      Label#navigationTitle (46,11.8,283,20.4) \"详情\"\n");
+
+    EXPECT_TRUE(driver.tap("#backBarItem"));
+    app.advance(0.35);
+    EXPECT_TRUE(driver.exists("#nextBtn"));
+    EXPECT_FALSE(driver.exists("第二页"));
+}
+
+TEST_F(ScreenTest, DumpShowsStatesAndPutsOverlaysOnTop)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto field = ui::TextField::create(ui::Rect(10, 100, 200, 40));
+    field->setIdentifier("phoneTF");
+    field->setPlaceholder("请输入手机号");
+    field->keyboardType = ui::KeyboardType::NumberPad;
+    screen.view()->addSubview(field);
+    auto pwd = ui::TextField::create(ui::Rect(10, 150, 200, 40));
+    pwd->setIdentifier("PassWordTF");
+    pwd->secureTextEntry = true;
+    pwd->setText("abc123");
+    screen.view()->addSubview(pwd);
+    auto toggle = ui::Button::create(ui::ButtonType::Custom, ui::Rect(10, 200, 100, 30));
+    toggle->setIdentifier("ToPasswordLogin");
+    toggle->setTitle("密码登录");
+    toggle->setTitle("验证码登录", ui::ControlState::Selected);
+    toggle->setSelected(true);
+    toggle->setEnabled(false);
+    toggle->setTag(7);
+    screen.view()->addSubview(toggle);
+    EXPECT_TRUE(driver.type("#phoneTF", "139"));
+    hud::ProgressHud::showText(*screen.view(), "请输入正确的手机号", 1);
+    auto alert = ui::AlertController::create("温馨提示", "", ui::AlertControllerStyle::Alert);
+    alert->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
+    screen.presentViewController(alert, false);
+
+    std::string dump = app.dump();
+    EXPECT_NE(dump.find("    TextField#phoneTF (10,100,200,40) text=\"139\" placeholder=\"请输入手机号\" keyboard=numberPad focused\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    TextField#PassWordTF (10,150,200,40) text=\"******\" secure\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    Button#ToPasswordLogin (10,200,100,30) \"验证码登录\" selected disabled tag=7\n"), std::string::npos) << dump;
+    auto hudAt = dump.find("ProgressHud#hud (0,0,375,667) detail=\"请输入正确的手机号\"");
+    auto alertAt = dump.find("View [AlertController]");
+    auto keyboardAt = dump.find("Keyboard (0,451,375,216)");
+    ASSERT_NE(hudAt, std::string::npos) << dump;
+    ASSERT_NE(alertAt, std::string::npos) << dump;
+    EXPECT_LT(hudAt, alertAt) << "the alert was presented after the toast";
+    EXPECT_GT(keyboardAt, alertAt);
+}
+
+TEST_F(ScreenTest, FullScreenPresentationCoversTheScreensBeneathInTheDump)
+{
+    auto& screen = app.showRoot<HomeScreen>();
+    auto cover = std::make_shared<DetailScreen>();
+    cover->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    screen.presentViewController(cover, false);
+    std::string dump = app.dump();
+    EXPECT_EQ(dump.find("HomeScreen"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("第二页"), std::string::npos);
+    EXPECT_FALSE(driver.exists("#nextBtn"));
+}
+
+}

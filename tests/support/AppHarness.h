@@ -1,0 +1,119 @@
+#pragma once
+
+#include "TestClock.h"
+
+#include "storage/AppFolders.h"
+#include "ui/Application.h"
+#include "ui/Driver.h"
+#include "ui/NavigationController.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace testing_support {
+
+// The application under test: a virtual clock, a fresh data folder, a fresh application with
+// its window on a chosen screen model ("iPhone8" unless told: 375 × 667, no home indicator),
+// and clean platform state (keyboard down, no animations recorded, an empty image cache).
+// Everything is released when the test ends, before the clock and the folder go.
+class AppHarness {
+public:
+    explicit AppHarness(const std::string& screenModel = "iPhone8");
+    ~AppHarness();
+    AppHarness(const AppHarness&) = delete;
+    AppHarness& operator=(const AppHarness&) = delete;
+
+    // Launches with the given delegate (the app's own, in app tests). Without a launch, the
+    // harness uses a plain delegate whose window is key and visible.
+    bool launch(std::shared_ptr<ui::ApplicationDelegate> delegate, const ui::LaunchOptions& options = {});
+    ui::Window& window();
+
+    // Makes a new T (constructed with `args`) the window's root and returns it.
+    template<typename T, typename... Args>
+    T& showRoot(Args&&... args)
+    {
+        auto screen = std::make_shared<T>(std::forward<Args>(args)...);
+        setRoot(screen);
+        return *screen;
+    }
+    // Makes a new T the root of a navigation stack that becomes the window's root.
+    template<typename T, typename... Args>
+    T& showInNavigation(Args&&... args)
+    {
+        auto screen = std::make_shared<T>(std::forward<Args>(args)...);
+        setRoot(ui::NavigationController::create(screen));
+        return *screen;
+    }
+    void setRoot(std::shared_ptr<ui::ViewController> root);
+
+    // Time passes on the virtual clock; due work runs.
+    void advance(double seconds) { time.advance(seconds); }
+    // Runs what is due now and finishes pending screen transitions.
+    void settle();
+    // Waits in real time (bounded) for work from other threads, e.g. replies of a loopback server.
+    bool pumpUntil(const std::function<bool()>& condition, double realSecondsBound = 10.0);
+
+    std::string dump();
+    const std::string& dataFolder() const { return data.path(); }
+
+    VirtualTime time;
+    storage::ScopedDataDirectory data;
+
+private:
+    std::shared_ptr<ui::ApplicationDelegate> m_plainDelegate;
+};
+
+// The driver with gtest answers: each action returns an AssertionResult whose message says
+// what went wrong ("no visible view matches #LoginBtn", "... is covered by ...").
+class ScreenDriver {
+public:
+    ::testing::AssertionResult tap(const std::string& selector) { return wrap(m_driver.tap(selector)); }
+    ::testing::AssertionResult longPress(const std::string& selector) { return wrap(m_driver.longPress(selector)); }
+    ::testing::AssertionResult type(const std::string& selector, const std::string& text) { return wrap(m_driver.type(selector, text)); }
+    ::testing::AssertionResult paste(const std::string& selector, const std::string& text) { return wrap(m_driver.paste(selector, text)); }
+    ::testing::AssertionResult deleteBackward(const std::string& selector, int count = 1) { return wrap(m_driver.deleteBackward(selector, count)); }
+    ::testing::AssertionResult compose(const std::string& selector, const std::vector<std::string>& steps,
+        std::optional<std::string> commit, const std::string& language = "zh-Hans")
+    {
+        return wrap(m_driver.compose(selector, steps, std::move(commit), language));
+    }
+    ::testing::AssertionResult pressReturn(const std::string& selector) { return wrap(m_driver.pressReturn(selector)); }
+    ::testing::AssertionResult triggerAlertAction(const std::string& title) { return wrap(m_driver.triggerAlertAction(title)); }
+    ::testing::AssertionResult swipe(const std::string& selector, ui::SwipeDirection d) { return wrap(m_driver.swipe(selector, d)); }
+    ::testing::AssertionResult pan(const std::string& selector, ui::Point t) { return wrap(m_driver.pan(selector, t)); }
+
+    ui::View* find(const std::string& selector) const { return m_driver.find(selector); }
+    ui::View* findVisible(const std::string& selector) const { return m_driver.findVisible(selector); }
+    template<typename T>
+    T* findAs(const std::string& selector) const { return dynamic_cast<T*>(m_driver.findVisible(selector)); }
+    bool exists(const std::string& selector) const { return m_driver.exists(selector); }
+    bool shows(const std::string& text) const { return m_driver.shows(text); }
+    // Whether a progress HUD (a toast) shows this text.
+    bool showsToast(const std::string& text) const;
+
+    void advance(double seconds) { m_driver.advance(seconds); }
+    void settle() { m_driver.settle(); }
+    std::string dump() const { return m_driver.dump(); }
+    ui::Driver& raw() { return m_driver; }
+
+private:
+    static ::testing::AssertionResult wrap(const ui::DriverResult& r)
+    {
+        return r.ok ? ::testing::AssertionSuccess() << r.message : ::testing::AssertionFailure() << r.message;
+    }
+    ui::Driver m_driver;
+};
+
+// A test with the harness and the driver: `app` and `driver`.
+class ScreenTest : public ::testing::Test {
+protected:
+    AppHarness app;
+    ScreenDriver driver;
+};
+
+}
