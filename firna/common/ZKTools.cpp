@@ -1,5 +1,6 @@
 #include "common/ZKTools.h"
 
+#include "common/ColorCategory.h"
 #include "common/FNUserHelmetModel.h"
 #include "common/FNUserInfoModel.h"
 #include "common/LPUserDefaults.h"
@@ -39,6 +40,11 @@ void ZKTools::install(std::shared_ptr<ZKTools> instance)
 
 ZKTools::ZKTools()
 {
+    static const char* const kLevelColors[] = { "#A0C728", "#6583FC", "#16BAB5", "#FFA705", "#FC5B9C", "#14A881",
+        "#3574F2", "#159CB7", "#E8832A", "#BA546A", "#40A447", "#3DA2FB", "#F05B32", "#FF6666", "#B45A3D", "#007B80",
+        "#6E08FC", "#FF6A01", "#FFC300", "#FB3747" };
+    for (const char* hex : kLevelColors)
+        m_levelColorList.push_back(colorWithHexString(hex));
 }
 
 void ZKTools::setUserInfo(const FNUserInfoModel& model)

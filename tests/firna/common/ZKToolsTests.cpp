@@ -38,6 +38,19 @@ TEST(ZKToolsTexts, Duration)
         EXPECT_EQ(ZKTools::convertTimeSecond(seconds), text) << seconds;
 }
 
+TEST(ZKToolsLevels, TwentyColoursAndOnlyLevelsOneToTwenty)
+{
+    ZKTools tools;
+    ASSERT_EQ(tools.levelColorList().size(), 20u);
+    EXPECT_EQ(tools.levelColorList()[0].hexText(), "#A0C728");
+    EXPECT_EQ(tools.levelColorList()[12].hexText(), "#F05B32");
+    EXPECT_EQ(tools.levelColorList()[19].hexText(), "#FB3747");
+    EXPECT_EQ(tools.levelColor("2")->hexText(), "#6583FC");
+    EXPECT_EQ(tools.levelColor("20")->hexText(), "#FB3747");
+    for (const char* outside : { "0", "21", "", "-1", "abc" })
+        EXPECT_FALSE(tools.levelColor(outside).has_value()) << outside;
+}
+
 class ZKToolsHolder : public ::testing::Test {
 protected:
     void SetUp() override
