@@ -1,19 +1,15 @@
 #include "common/widgets/FNSheetGeometry.h"
 
-#include <cmath>
+#include "common/ScreenScaling.h"
 
 double FNSheetGeometry::scaled(double designPoints) const
 {
-    return std::ceil(designPoints * screen.width / 375.0);
+    return FNScaledLength(designPoints, screen.width);
 }
 
 double FNSheetGeometry::fontSize(double designSize) const
 {
-    if (screen.width == 320)
-        return designSize - 2;
-    if (screen.width == 375)
-        return designSize;
-    return designSize + 2;
+    return FNScaledFontSize(designSize, screen.width);
 }
 
 ui::Rect FNSheetGeometry::cardStartFrame(double designHeight) const

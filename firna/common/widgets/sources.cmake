@@ -1,4 +1,14 @@
+# Popups, the code input, and the button, text-view and text-field helpers they stand on.
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNSheetGeometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNBasePopupView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDropOutLineView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAlertMessageView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KLCodeView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../ButtonClickRange.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../ButtonStyle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../TextFieldForbiddenSelect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../account/FNUpdateUserNameView.cpp
 )

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/widgets/FNBasePopupView.h"
+
+#include <functional>
+#include <string>
+
+namespace ui {
+class TextField;
+}
+
+// The nickname sheet "修改姓名": one centred field (placeholder "请输入您的昵称"), "取消" and
+// "确定". "确定" hands the field's text to the block as it stands (empty included) and closes.
+// The field takes the keyboard 0.5 s after the sheet is built; the card sits on the keyboard.
+// The sheet starts empty.
+//
+//   FNUpdateUserNameView::initClick([weak](const std::string& name) { ... })->show();
+class FNUpdateUserNameView : public FNBasePopupView {
+public:
+    using Block = std::function<void(const std::string&)>;
+
+    static std::shared_ptr<FNUpdateUserNameView> initClick(Block block);
+
+    std::shared_ptr<ui::TextField> textField;
+    std::shared_ptr<ui::TextField> CodeTF; // never made
+    Block block;
+
+    void touchUpInside(ui::Button& sender);
+
+    void setAlertView() override;
+};

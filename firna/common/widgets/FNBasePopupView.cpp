@@ -1,0 +1,247 @@
+#include "common/widgets/FNBasePopupView.h"
+
+#include "common/ColorCategory.h"
+#include "core/Log.h"
+#include "core/RunLoop.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/ViewController.h"
+#include "ui/VisibleViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+// The bottom safe-area inset of the app's first window (0 without a home indicator).
+double safeDistanceBottom()
+{
+    const auto& windows = ui::Application::shared().windows();
+    if (!windows.empty() && windows.front())
+        return windows.front()->safeAreaInsets().bottom;
+    return ui::Screen::main().safeAreaInsets.bottom;
+}
+
+}
+
+FNBasePopupView::FNBasePopupView() = default;
+
+FNBasePopupView::~FNBasePopupView()
+{
+    core::logLine("GJAlert Delloc");
+}
+
+FNSheetGeometry FNBasePopupView::sheetGeometry()
+{
+    ui::Rect screen = ui::Screen::bounds();
+    return FNSheetGeometry { screen.size, safeDistanceBottom() };
+}
+
+double FNBasePopupView::scaled(double designPoints) { return sheetGeometry().scaled(designPoints); }
+
+double FNBasePopupView::fontSize(double designSize) { return sheetGeometry().fontSize(designSize); }
+
+void FNBasePopupView::updateUI()
+{
+    setBgView();
+    setAlertView();
+}
+
+void FNBasePopupView::setBgView()
+{
+    auto mask = ui::View::create(ui::Screen::bounds());
+    mask->setIdentifier("bgView");
+    mask->setBackgroundColor(colorWithHexString("#000000").withAlpha(0.5));
+    mask->addGestureRecognizer(ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { dismiss(); }));
+    addSubview(mask);
+    setBgView(std::move(mask));
+}
+
+void FNBasePopupView::addAlertView(double designHeight)
+{
+    auto card = ui::View::create(sheetGeometry().cardStartFrame(designHeight));
+    card->setIdentifier("alertView");
+    card->setBackgroundColor(ui::Color::whiteColor());
+    card->setClipsToBounds(true);
+    card->layer().cornerRadius = 20;
+    addSubview(card);
+    setAlertView(std::move(card));
+}
+
+double FNBasePopupView::restingTop() const
+{
+    return sheetGeometry().cardRestingTop(alertView ? alertView->frame().height() : 0);
+}
+
+void FNBasePopupView::show()
+{
+    if (auto* top = ui::visibleViewController())
+        setOverrideUserInterfaceStyle(top->userInterfaceStyle());
+    auto& app = ui::Application::shared();
+    ui::Window* window = app.keyWindow();
+    if (!window && !app.windows().empty())
+        window = app.windows().front();
+    if (!window) {
+        core::logLine("popup not shown: the app has no window");
+        return;
+    }
+    window->makeKeyAndVisible();
+    window->addSubview(shared_from_this());
+    showAlert();
+}
+
+void FNBasePopupView::showAlert()
+{
+    bgView->setAlpha(0);
+    double top = restingTop();
+    ui::Animation::animate(0.3, 0, ui::AnimationOption::CurveLinear, [this, top] {
+        bgView->setAlpha(1);
+        ui::Rect frame = alertView->frame();
+        frame.origin.y = top;
+        alertView->setFrame(frame);
+    });
+}
+
+void FNBasePopupView::dismiss()
+{
+    hideAlert();
+}
+
+void FNBasePopupView::hideAlert()
+{
+    // Both completions hold the popup: the window may let go of it before they have run.
+    auto self = std::static_pointer_cast<FNBasePopupView>(shared_from_this());
+    double bottom = ui::Screen::bounds().height();
+    ui::Animation::animate(
+        0.2, 0, ui::AnimationOption::CurveLinear,
+        [this, bottom] {
+            bgView->setAlpha(0);
+            ui::Rect frame = alertView->frame();
+            frame.origin.y = bottom;
+            alertView->setFrame(frame);
+        },
+        [self](bool) {
+            // Leaving the window ends any editing in the popup, so the keyboard goes down.
+            self->endEditing(true);
+            self->removeFromSuperview();
+        });
+    ui::Animation::animate(
+        0.2, 0, ui::AnimationOption::CurveEaseIn, [this] { alertView->setTransform(ui::Transform::scale(0.4, 0.4)); },
+        [self](bool) { self->alertView->setTransform(ui::Transform::identity()); });
+}
+
+void FNBasePopupView::observeKeyboard()
+{
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_keyboardShow = center.addObserver(ui::Keyboard::WillShowNotification, [this](const core::Notification& n) { keyboardWillShow(n); });
+    m_keyboardHide = center.addObserver(ui::Keyboard::WillHideNotification, [this](const core::Notification& n) { keyboardWillHide(n); });
+}
+
+void FNBasePopupView::keyboardWillShow(const core::Notification& notification)
+{
+    const auto* end = notification.info<ui::Rect>(ui::Keyboard::FrameEndKey);
+    double keyboardHeight = end ? end->height() : 0;
+    double top = sheetGeometry().cardTopAboveKeyboard(alertView->frame().height(), keyboardHeight);
+    ui::Animation::animate(0.2, [this, top] {
+        ui::Rect frame = alertView->frame();
+        frame.origin.y = top;
+        alertView->setFrame(frame);
+    });
+}
+
+void FNBasePopupView::keyboardWillHide(const core::Notification&)
+{
+    double top = restingTop();
+    ui::Animation::animate(0.2, [this, top] {
+        ui::Rect frame = alertView->frame();
+        frame.origin.y = top;
+        alertView->setFrame(frame);
+    });
+}
+
+void FNBasePopupView::focusAfterDelay(std::weak_ptr<ui::View> input)
+{
+    auto weakSelf = weak_from_this();
+    core::RunLoop::main().postAfter(0.5, [weakSelf, input] {
+        auto self = weakSelf.lock();
+        auto field = input.lock();
+        if (self && field)
+            field->becomeFirstResponder();
+    });
+}
+
+std::shared_ptr<ui::Label> FNBasePopupView::makeTitleLabel(const std::string& text)
+{
+    auto label = ui::Label::create();
+    label->setIdentifier("titleLabel");
+    label->setText(text);
+    label->setFont(ui::Font::boldSystem(fontSize(18)));
+    label->setTextColor(colorWithHexString("#1D253D"));
+    label->sizeToFit();
+    ui::Rect frame = label->frame();
+    frame.origin = { (alertView->bounds().width() - frame.width()) / 2, scaled(36) };
+    label->setFrame(frame);
+    return label;
+}
+
+std::shared_ptr<ui::Label> FNBasePopupView::makeMessageLabel(const std::string& text, ui::TextAlignment alignment)
+{
+    auto label = ui::Label::create();
+    label->setText(text);
+    label->setFont(ui::Font::system(fontSize(16)));
+    label->setTextColor(colorWithHexString("#1D253D"));
+    label->setTextAlignment(alignment);
+    label->setNumberOfLines(2);
+    double width = alertView->bounds().width() - 2 * scaled(28);
+    ui::Size size = label->sizeThatFits(ui::Size { width, 1e6 });
+    label->setFrame(ui::Rect(scaled(28), scaled(80), width, size.height));
+    return label;
+}
+
+std::shared_ptr<ui::Button> FNBasePopupView::makeAccentButton(const std::string& title, double top)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom);
+    button->setTitle(title);
+    button->setTitleColor(ui::Color::whiteColor());
+    button->titleLabel().setFont(ui::Font::system(fontSize(17)));
+    button->setBackgroundColor(baseColor());
+    button->layer().cornerRadius = scaled(15);
+    double inset = scaled(25);
+    button->setFrame(ui::Rect(inset, top, alertView->bounds().width() - 2 * inset, scaled(55)));
+    return button;
+}
+
+namespace {
+
+std::shared_ptr<ui::Button> sheetButton(const char* title, const char* color, double fontSize)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom);
+    button->setTitle(title);
+    button->setTitleColor(colorWithHexString(color));
+    button->titleLabel().setFont(ui::Font::system(fontSize));
+    return button;
+}
+
+}
+
+std::shared_ptr<ui::Button> FNBasePopupView::makeCancelButton()
+{
+    auto button = sheetButton("取消", "#787C8B", fontSize(17));
+    button->addTarget(this, &FNBasePopupView::dismiss, ui::ControlEvent::TouchUpInside);
+    return button;
+}
+
+std::shared_ptr<ui::Button> FNBasePopupView::makeConfirmButton() { return sheetButton("确定", "#2E6BE5", fontSize(17)); }
+
+void FNBasePopupView::placeSheetButtons(ui::Button& cancel, ui::Button& confirm)
+{
+    ui::Rect card = alertView->bounds();
+    double width = scaled(176);
+    double height = scaled(35);
+    double y = card.height() - scaled(17) - height;
+    cancel.setFrame(ui::Rect(0, y, width, height));
+    confirm.setFrame(ui::Rect(card.width() - width, y, width, height));
+}

@@ -1,0 +1,59 @@
+#include "common/widgets/FNDropOutLineView.h"
+
+#include "common/ColorCategory.h"
+#include "core/Log.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+std::shared_ptr<FNDropOutLineView> FNDropOutLineView::initTitle(std::string title, std::string content, std::string OkBtn, Block Click)
+{
+    auto view = std::make_shared<FNDropOutLineView>();
+    view->block = std::move(Click);
+    view->title = std::move(title);
+    view->content = std::move(content);
+    view->OkBtn = std::move(OkBtn);
+    view->updateUI();
+    view->setFrame(ui::Screen::bounds());
+    return view;
+}
+
+void FNDropOutLineView::setAlertView()
+{
+    addAlertView(274);
+    alertView->addSubview(makeTitleLabel(title));
+
+    auto contentLabel = makeMessageLabel(content, ui::TextAlignment::Center);
+    contentLabel->setIdentifier("contentLabel");
+    alertView->addSubview(contentLabel);
+
+    auto ok = makeAccentButton(OkBtn, contentLabel->frame().maxY() + scaled(25));
+    ok->setIdentifier("OkBtn");
+    ok->addTarget(this, &FNDropOutLineView::touchUpInside, ui::ControlEvent::TouchUpInside);
+    alertView->addSubview(ok);
+
+    auto cancel = makeAccentButton("取消", ok->frame().maxY() + scaled(13));
+    cancel->setIdentifier("cancelBtn");
+    cancel->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    cancel->setTitleColor(colorWithHexString("#1D253D"));
+    cancel->addTarget(static_cast<FNBasePopupView*>(this), &FNBasePopupView::dismiss, ui::ControlEvent::TouchUpInside);
+    alertView->addSubview(cancel);
+}
+
+void FNDropOutLineView::setViewHeight(double height)
+{
+    ViewHeight = height;
+    ui::Rect frame = alertView->frame();
+    frame.size.height = height;
+    alertView->setFrame(frame);
+}
+
+void FNDropOutLineView::touchUpInside(ui::Button& sender)
+{
+    core::log("sendet.tag = %ld", static_cast<long>(sender.tag()));
+    if (!block)
+        return;
+    auto keep = shared_from_this();
+    block("");
+    dismiss();
+}
