@@ -34,13 +34,10 @@ void PushService::registerForRemoteNotificationConfig(const LaunchOptions& launc
         core::RunLoop::main().post([completion = std::move(completion)]() { completion(true); });
 }
 
-void PushService::registerDeviceToken(const std::any& token)
+void PushService::registerDeviceToken(const std::string& tokenBytes)
 {
     ++m_tokenCount;
-    if (auto bytes = std::any_cast<std::vector<uint8_t>>(&token))
-        m_token = *bytes;
-    else
-        m_token.clear();
+    m_token = tokenBytes;
     core::logLine("[Push] device token registered");
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,7 +24,8 @@ public:
 
     void registerForRemoteNotificationConfig(const LaunchOptions& launchOptions, const RegisterEntity& entity,
         std::function<void(bool granted)> completion);
-    void registerDeviceToken(const std::any& token);
+    // The token's bytes, as the platform delivered them.
+    void registerDeviceToken(const std::string& tokenBytes);
     // Whether the service shows its own alert for a push received in the foreground.
     void setForegroundAlertEnabled(bool enabled) { m_foregroundAlert = enabled; }
     void handleRemoteNotification(const std::map<std::string, std::string>& userInfo);
@@ -33,8 +33,8 @@ public:
     bool isRegistered() const { return m_registered; }
     int registeredTypes() const { return m_types; }
     const LaunchOptions& launchOptions() const { return m_launchOptions; }
-    // The last token handed over (empty when none, or when it was not a byte array).
-    const std::vector<uint8_t>& deviceToken() const { return m_token; }
+    // The last token handed over (empty when none).
+    const std::string& deviceToken() const { return m_token; }
     int deviceTokenCount() const { return m_tokenCount; }
     bool foregroundAlertEnabled() const { return m_foregroundAlert; }
     const std::vector<std::map<std::string, std::string>>& handledNotifications() const { return m_handled; }
@@ -43,7 +43,7 @@ private:
     bool m_registered = false;
     int m_types = 0;
     LaunchOptions m_launchOptions;
-    std::vector<uint8_t> m_token;
+    std::string m_token;
     int m_tokenCount = 0;
     bool m_foregroundAlert = true;
     std::vector<std::map<std::string, std::string>> m_handled;

@@ -1,6 +1,7 @@
 #include "sdk/push/UserNotificationCenter.h"
 
 #include "core/Log.h"
+#include "ui/Application.h"
 
 namespace push {
 
@@ -22,28 +23,23 @@ void UserNotificationCenter::install(std::shared_ptr<UserNotificationCenter> ins
     slot() = instance ? std::move(instance) : std::make_shared<UserNotificationCenter>();
 }
 
-void UserNotificationCenter::registerForRemoteNotifications(std::weak_ptr<RemoteNotificationsDelegate> delegate)
+bool UserNotificationCenter::deliverDeviceToken(const std::string& tokenBytes)
 {
-    m_remoteDelegate = std::move(delegate);
-    m_registered = true;
-    core::logLine("[Notifications] registered for remote notifications");
-}
-
-bool UserNotificationCenter::deliverDeviceToken(const std::any& token)
-{
-    auto delegate = m_remoteDelegate.lock();
-    if (!m_registered || !delegate)
+    auto& application = ui::Application::shared();
+    auto delegate = application.delegate();
+    if (!application.isRegisteredForRemoteNotifications() || !delegate)
         return false;
-    delegate->didRegisterForRemoteNotificationsWithDeviceToken(token);
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(application, tokenBytes);
     return true;
 }
 
 bool UserNotificationCenter::failRegistration(const std::string& error)
 {
-    auto delegate = m_remoteDelegate.lock();
-    if (!m_registered || !delegate)
+    auto& application = ui::Application::shared();
+    auto delegate = application.delegate();
+    if (!application.isRegisteredForRemoteNotifications() || !delegate)
         return false;
-    delegate->didFailToRegisterForRemoteNotificationsWithError(error);
+    delegate->didFailToRegisterForRemoteNotifications(application, error);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,15 +35,6 @@ struct NotificationResponse {
     std::string actionIdentifier = "default";
 };
 
-// The application's side of remote-notification registration.
-class RemoteNotificationsDelegate {
-public:
-    virtual ~RemoteNotificationsDelegate() = default;
-    // `token` is the platform's data object: a std::vector<uint8_t> of 32 bytes on a real device.
-    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const std::any& token) = 0;
-    virtual void didFailToRegisterForRemoteNotificationsWithError(const std::string& error) { (void)error; }
-};
-
 // The notification centre's delegate: foreground presentation and taps.
 class UserNotificationCenterDelegate {
 public:
@@ -53,9 +43,9 @@ public:
     virtual void didReceiveNotificationResponse(const NotificationResponse& response, std::function<void()> completionHandler) = 0;
 };
 
-// Stand-in for the platform's notification centre and remote-notification registration. Tests
-// and the runner inject what the platform would deliver: a device token, a push while the app is
-// in the foreground, a tap on a notification.
+// Stand-in for the platform's notification centre. Tests and the runner inject what the platform
+// would deliver: a device token (to the application delegate, once the application registered for
+// remote notifications), a push while the app is in the foreground, a tap on a notification.
 class UserNotificationCenter {
 public:
     static UserNotificationCenter& current();
@@ -64,17 +54,10 @@ public:
     void setDelegate(std::weak_ptr<UserNotificationCenterDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<UserNotificationCenterDelegate> delegate() const { return m_delegate.lock(); }
 
-    // The application asks for a device token; it arrives through deliverDeviceToken.
-    void registerForRemoteNotifications(std::weak_ptr<RemoteNotificationsDelegate> delegate);
-    bool isRegisteredForRemoteNotifications() const { return m_registered; }
-
-    // The application's icon badge number.
-    void setBadgeCount(int count) { m_badgeCount = count; }
-    int badgeCount() const { return m_badgeCount; }
-
     // Injection. Each returns false when nobody is there to receive the event.
-    bool deliverDeviceToken(const std::any& token);
-    bool deliverDeviceToken(const std::vector<uint8_t>& bytes) { return deliverDeviceToken(std::any(bytes)); }
+    // The device token (its bytes) for the application's delegate; the application must have
+    // registered for remote notifications.
+    bool deliverDeviceToken(const std::string& tokenBytes);
     bool failRegistration(const std::string& error);
     // A notification arrives while the app is in the foreground. Gives the presentation options
     // the delegate chose, or nullopt when it did not answer (or there is no delegate).
@@ -87,9 +70,6 @@ public:
 
 private:
     std::weak_ptr<UserNotificationCenterDelegate> m_delegate;
-    std::weak_ptr<RemoteNotificationsDelegate> m_remoteDelegate;
-    bool m_registered = false;
-    int m_badgeCount = 0;
     std::vector<Notification> m_banners;
 };
 

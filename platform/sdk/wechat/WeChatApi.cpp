@@ -167,7 +167,7 @@ bool WeChatApi::handleOpenURL(const std::string& url, ResponseDelegate* delegate
     return handled;
 }
 
-bool WeChatApi::handleOpenUniversalLink(const UserActivity& activity, ResponseDelegate* delegate)
+bool WeChatApi::handleOpenUniversalLink(const ui::UserActivity& activity, ResponseDelegate* delegate)
 {
     if (!m_registered || m_universalLink.empty())
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Application.h"
+
 #include <memory>
 #include <string>
 
@@ -32,12 +34,6 @@ public:
     virtual void onResp(const BaseResponse& response) = 0;
 };
 
-// A universal link opened by the platform: the web address that led into the app.
-struct UserActivity {
-    std::string activityType = "browsing-web";
-    std::string webpageURL;
-};
-
 // Stand-in for the WeChat open-platform SDK. WeChat answers the app by opening it with a URL whose
 // scheme is the app's WeChat id ("<appId>://pay/?ret=0", "<appId>://oauth?code=...&state=...") or
 // with a universal link under the registered link ("<link><appId>/pay/?ret=-2"); the handlers
@@ -50,7 +46,7 @@ public:
 
     bool registerApp(const std::string& appId, const std::string& universalLink);
     bool handleOpenURL(const std::string& url, ResponseDelegate* delegate);
-    bool handleOpenUniversalLink(const UserActivity& activity, ResponseDelegate* delegate);
+    bool handleOpenUniversalLink(const ui::UserActivity& activity, ResponseDelegate* delegate);
 
     bool isRegistered() const { return m_registered; }
     const std::string& appId() const { return m_appId; }

@@ -50,7 +50,7 @@ TEST(WeChatStandIn, HandlesOnlyItsOwnAnswersAfterRegistration)
     EXPECT_FALSE(api.handleOpenURL("wx999://pay/?ret=0", &recorder));
     EXPECT_FALSE(api.handleOpenURL("wx123://unknown", &recorder));
 
-    wechat::UserActivity link;
+    ui::UserActivity link;
     link.webpageURL = "https://links.example/app/wx123/pay/?ret=-2";
     EXPECT_TRUE(api.handleOpenUniversalLink(link, &recorder));
     EXPECT_EQ(recorder.kinds.back(), std::make_pair(wechat::ResponseKind::Payment, -2));
