@@ -3,7 +3,11 @@
 #include "core/RunLoop.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
+#include "ui/CollectionView.h"
 #include "ui/Control.h"
+#include "ui/DatePicker.h"
+#include "ui/PickerView.h"
+#include "ui/TableView.h"
 #include "ui/Dump.h"
 #include "ui/TextInput.h"
 #include "ui/TextMetrics.h"
@@ -386,6 +390,123 @@ DriverResult Driver::triggerAlertAction(const std::string& title)
     auto keep = alert->shared_from_this();
     if (!alert->triggerAction(title))
         return DriverResult::failure("the alert has no enabled action \"" + title + "\"");
+    return DriverResult::success();
+}
+
+DriverResult Driver::reachable(View& view)
+{
+    Window* w = window();
+    if (!w || view.window() != w)
+        return DriverResult::failure("not on screen: " + name(view));
+    w->layoutIfNeeded();
+    auto p = touchPoint(view, *w);
+    if (!p)
+        return DriverResult::failure("outside the window: " + name(view));
+    View* hit = w->hitTest(*p);
+    if (!hit || !(hit->isDescendantOf(view)))
+        return DriverResult::failure(name(view) + " is covered by " + (hit ? name(*hit) : std::string("nothing that takes touches")));
+    Application::shared().noteTouch(Touch { *p, hit });
+    return DriverResult::success();
+}
+
+DriverResult Driver::selectRow(const std::string& selector, long section, long row)
+{
+    auto* table = dynamic_cast<TableView*>(findVisible(selector));
+    if (!table)
+        return DriverResult::failure("no visible table matches " + selector);
+    auto keep = table->shared_from_this();
+    IndexPath path { section, row };
+    if (section >= table->numberOfSections() || row < 0 || row >= table->numberOfRowsInSection(section))
+        return DriverResult::failure("the table has no row " + path.text());
+    table->scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
+    auto* cell = table->cellForRowAtIndexPath(path);
+    if (!cell)
+        return DriverResult::failure("row " + path.text() + " is not on screen");
+    if (auto r = reachable(*cell); !r)
+        return r;
+    table->userSelectRow(path);
+    return DriverResult::success();
+}
+
+DriverResult Driver::selectItem(const std::string& selector, long section, long item)
+{
+    auto* cv = dynamic_cast<CollectionView*>(findVisible(selector));
+    if (!cv)
+        return DriverResult::failure("no visible collection matches " + selector);
+    auto keep = cv->shared_from_this();
+    IndexPath path { section, item };
+    if (section >= cv->numberOfSections() || item < 0 || item >= cv->numberOfItemsInSection(section))
+        return DriverResult::failure("the collection has no item " + path.text());
+    cv->scrollToItemAtIndexPath(path, false);
+    auto* cell = cv->cellForItemAtIndexPath(path);
+    if (!cell)
+        return DriverResult::failure("item " + path.text() + " is not on screen");
+    if (auto r = reachable(*cell); !r)
+        return r;
+    cv->userSelectItem(path);
+    return DriverResult::success();
+}
+
+DriverResult Driver::selectPickerRow(const std::string& selector, long component, long row)
+{
+    View* v = findVisible(selector);
+    if (!v)
+        return DriverResult::failure("no visible picker matches " + selector);
+    auto keep = v->shared_from_this();
+    if (auto r = reachable(*v); !r)
+        return r;
+    if (auto* dp = dynamic_cast<DatePicker*>(v)) {
+        if (component >= dp->pickerView().numberOfComponents() || row < 0 || row >= dp->pickerView().numberOfRowsInComponent(component))
+            return DriverResult::failure("the date picker has no such row");
+        dp->userSelectRow(row, component);
+        return DriverResult::success();
+    }
+    auto* picker = dynamic_cast<PickerView*>(v);
+    if (!picker)
+        return DriverResult::failure(name(*v) + " is not a picker");
+    if (component >= picker->numberOfComponents() || row < 0 || row >= picker->numberOfRowsInComponent(component))
+        return DriverResult::failure("the picker has no row " + std::to_string(row) + " in wheel " + std::to_string(component));
+    picker->userSelectRow(row, component);
+    return DriverResult::success();
+}
+
+DriverResult Driver::scroll(const std::string& selector, double dy)
+{
+    auto* sv = dynamic_cast<ScrollView*>(findVisible(selector));
+    if (!sv)
+        return DriverResult::failure("no visible scroll view matches " + selector);
+    auto keep = sv->shared_from_this();
+    sv->drag(0, dy);
+    sv->release();
+    sv->layoutIfNeeded();
+    return DriverResult::success();
+}
+
+DriverResult Driver::pullDown(const std::string& selector, double distance)
+{
+    auto* sv = dynamic_cast<ScrollView*>(findVisible(selector));
+    if (!sv)
+        return DriverResult::failure("no visible scroll view matches " + selector);
+    auto keep = sv->shared_from_this();
+    double toTop = sv->contentOffset().y - sv->minimumOffsetY();
+    sv->drag(0, -(toTop + distance));
+    sv->release();
+    sv->layoutIfNeeded();
+    core::RunLoop::main().runPending();
+    return DriverResult::success();
+}
+
+DriverResult Driver::scrollToBottom(const std::string& selector)
+{
+    auto* sv = dynamic_cast<ScrollView*>(findVisible(selector));
+    if (!sv)
+        return DriverResult::failure("no visible scroll view matches " + selector);
+    auto keep = sv->shared_from_this();
+    sv->layoutIfNeeded();
+    sv->drag(0, sv->maximumOffsetY() - sv->contentOffset().y);
+    sv->release();
+    sv->layoutIfNeeded();
+    core::RunLoop::main().runPending();
     return DriverResult::success();
 }
 

@@ -70,6 +70,18 @@ public:
         const std::string& language = "zh-Hans");
     DriverResult pressReturn(const std::string& selector);
 
+    // Lists: scrolls the row (item) into view and taps it; fails when something covers the list.
+    DriverResult selectRow(const std::string& tableSelector, long section, long row);
+    DriverResult selectItem(const std::string& collectionSelector, long section, long item);
+    // Turns a wheel of a picker or date picker to a row.
+    DriverResult selectPickerRow(const std::string& pickerSelector, long component, long row);
+    // A finger drags the content by dy (positive: further down the content) and lifts.
+    DriverResult scroll(const std::string& selector, double dy);
+    // Pulls the content down beyond its top by `distance` and lets go (pull to refresh).
+    DriverResult pullDown(const std::string& selector, double distance = 80);
+    // Drags to the end of the content and lets go (load more).
+    DriverResult scrollToBottom(const std::string& selector);
+
     // Chooses an action of the alert or action sheet on top.
     DriverResult triggerAlertAction(const std::string& title);
 
@@ -91,6 +103,7 @@ private:
     static bool matches(const View& view, const Query& query);
     std::vector<View*> collect(const Query& query, bool enabledOnly) const;
     DriverResult focus(View& view);
+    DriverResult reachable(View& view);
     static std::string name(const View& view);
 
     Window* m_window;

@@ -4,7 +4,10 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BarButtonItem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CollectionView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CollectionViewFlowLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Control.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DatePicker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Driver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dump.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Font.cpp
@@ -18,12 +21,18 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NavigationBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NavigationController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NavigationItem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PickerView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScrollView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Switch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TabBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TabBarController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TableView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TableViewCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextField.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextInput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextMetrics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/View.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ViewController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VisibleViewController.cpp

@@ -86,6 +86,15 @@ public:
     ::testing::AssertionResult triggerAlertAction(const std::string& title) { return wrap(m_driver.triggerAlertAction(title)); }
     ::testing::AssertionResult swipe(const std::string& selector, ui::SwipeDirection d) { return wrap(m_driver.swipe(selector, d)); }
     ::testing::AssertionResult pan(const std::string& selector, ui::Point t) { return wrap(m_driver.pan(selector, t)); }
+    ::testing::AssertionResult selectRow(const std::string& table, long section, long row) { return wrap(m_driver.selectRow(table, section, row)); }
+    ::testing::AssertionResult selectItem(const std::string& collection, long section, long item) { return wrap(m_driver.selectItem(collection, section, item)); }
+    ::testing::AssertionResult selectPickerRow(const std::string& picker, long component, long row)
+    {
+        return wrap(m_driver.selectPickerRow(picker, component, row));
+    }
+    ::testing::AssertionResult scroll(const std::string& selector, double dy) { return wrap(m_driver.scroll(selector, dy)); }
+    ::testing::AssertionResult pullDown(const std::string& selector, double distance = 80) { return wrap(m_driver.pullDown(selector, distance)); }
+    ::testing::AssertionResult scrollToBottom(const std::string& selector) { return wrap(m_driver.scrollToBottom(selector)); }
 
     ui::View* find(const std::string& selector) const { return m_driver.find(selector); }
     ui::View* findVisible(const std::string& selector) const { return m_driver.findVisible(selector); }

@@ -1,0 +1,199 @@
+#include "ui/TextView.h"
+
+#include "core/NotificationCenter.h"
+#include "core/Text.h"
+#include "ui/TextMetrics.h"
+
+#include <algorithm>
+
+namespace ui {
+
+std::shared_ptr<TextView> TextView::create(Rect frame) { return std::make_shared<TextView>(frame); }
+
+TextView::TextView(Rect frame)
+    : ScrollView(frame)
+{
+    contentInsetAdjustmentBehavior = ContentInsetAdjustmentBehavior::Never;
+    setBackgroundColor(Color::whiteColor());
+}
+
+void TextView::setDelegate(TextViewDelegate* delegate)
+{
+    m_delegate = delegate;
+    ScrollView::setDelegate(delegate);
+}
+
+void TextView::setText(std::string text)
+{
+    m_edit.text = std::move(text);
+    m_edit.marked.reset();
+    m_edit.selection = TextRange { core::text::utf16Length(m_edit.text), 0 };
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void TextView::setFont(const Font& font)
+{
+    m_font = font;
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+std::string TextView::markedText() const
+{
+    if (!m_edit.marked)
+        return {};
+    return core::text::utf16Substring(m_edit.text, m_edit.marked->location, m_edit.marked->length);
+}
+
+void TextView::updateContentSize()
+{
+    double width = std::max(0.0, bounds().width() - textContainerInset.left - textContainerInset.right - 10);
+    Size s = TextMetrics::measure(m_edit.text.empty() ? " " : m_edit.text, m_font, width);
+    setContentSize(Size { bounds().width(), s.height + textContainerInset.top + textContainerInset.bottom });
+}
+
+void TextView::boundsSizeChanged()
+{
+    ScrollView::boundsSizeChanged();
+    updateContentSize();
+}
+
+void TextView::changed()
+{
+    updateContentSize();
+    setNeedsDisplay();
+    auto keep = weak_from_this().lock();
+    if (auto* d = m_delegate.get())
+        d->textViewDidChange(*this);
+    core::NotificationCenter::defaultCenter().post(TextDidChangeNotification, std::any(static_cast<View*>(this)));
+}
+
+bool TextView::replace(TextRange range, const std::string& replacement, bool markResult, bool askDelegate)
+{
+    size_t len = core::text::utf16Length(m_edit.text);
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    if (askDelegate)
+        if (auto* d = m_delegate.get(); d && !d->shouldChangeTextInRange(*this, range, replacement))
+            return false;
+    m_edit.text = core::text::replaceUtf16Range(m_edit.text, range.location, range.length, replacement);
+    size_t inserted = core::text::utf16Length(replacement);
+    if (markResult && inserted > 0)
+        m_edit.marked = TextRange { range.location, inserted };
+    else
+        m_edit.marked.reset();
+    m_edit.selection = TextRange { range.location + inserted, 0 };
+    changed();
+    return true;
+}
+
+bool TextView::insertText(const std::string& text)
+{
+    if (!editable)
+        return false;
+    return replace(m_edit.marked ? *m_edit.marked : m_edit.selection, text, false, true);
+}
+
+bool TextView::deleteBackward()
+{
+    if (!editable)
+        return false;
+    if (m_edit.marked)
+        return setMarkedText({});
+    TextRange range = m_edit.selection;
+    if (range.length == 0) {
+        if (range.location == 0)
+            return false;
+        std::u16string u = core::text::toUtf16(m_edit.text);
+        size_t start = range.location - 1;
+        if (start > 0 && start < u.size() && u[start] >= 0xDC00 && u[start] <= 0xDFFF && u[start - 1] >= 0xD800 && u[start - 1] <= 0xDBFF)
+            --start;
+        range = TextRange { start, range.location - start };
+    }
+    return replace(range, "", false, true);
+}
+
+bool TextView::setMarkedText(const std::string& marked)
+{
+    if (!editable)
+        return false;
+    return replace(m_edit.marked ? *m_edit.marked : m_edit.selection, marked, true, true);
+}
+
+bool TextView::unmarkText(std::optional<std::string> commit)
+{
+    if (!m_edit.marked)
+        return false;
+    TextRange range = *m_edit.marked;
+    if (commit) {
+        if (!replace(range, *commit, false, true)) {
+            replace(range, "", false, false);
+            return false;
+        }
+        return true;
+    }
+    m_edit.marked.reset();
+    changed();
+    return true;
+}
+
+bool TextView::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder() || !window())
+        return false;
+    if (auto* d = m_delegate.get(); d && !d->textViewShouldBeginEditing(*this))
+        return false;
+    if (!ScrollView::becomeFirstResponder())
+        return false;
+    auto keep = weak_from_this().lock();
+    if (auto* d = m_delegate.get())
+        d->textViewDidBeginEditing(*this);
+    core::NotificationCenter::defaultCenter().post(DidBeginEditingNotification, std::any(static_cast<View*>(this)));
+    return true;
+}
+
+bool TextView::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return true;
+    if (auto* d = m_delegate.get(); d && !d->textViewShouldEndEditing(*this))
+        return false;
+    if (m_edit.marked)
+        unmarkText();
+    ScrollView::resignFirstResponder();
+    auto keep = weak_from_this().lock();
+    if (auto* d = m_delegate.get())
+        d->textViewDidEndEditing(*this);
+    core::NotificationCenter::defaultCenter().post(DidEndEditingNotification, std::any(static_cast<View*>(this)));
+    return true;
+}
+
+Size TextView::sizeThatFits(Size size) const
+{
+    double width = size.width > 0 ? size.width : bounds().width();
+    Size s = TextMetrics::measure(m_edit.text.empty() ? " " : m_edit.text, m_font,
+        std::max(0.0, width - textContainerInset.left - textContainerInset.right - 10));
+    return Size { width, s.height + textContainerInset.top + textContainerInset.bottom };
+}
+
+void TextView::touchesEnded(const Touch&)
+{
+    becomeFirstResponder();
+}
+
+void TextView::describe(ViewDescription& d) const
+{
+    d.text("text", m_edit.text);
+    if (m_edit.marked)
+        d.text("marked", markedText());
+    if (!editable)
+        d.flag("readonly");
+    if (isFirstResponder())
+        d.flag("focused");
+    ScrollView::describe(d);
+}
+
+}
