@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Color.h"
+#include "ui/Font.h"
 
 #include <memory>
 
@@ -19,6 +20,6 @@ public:
     ui::Color rectBackgroundColor = ui::Color::whiteColor();
     ui::Color backgroundColor = ui::Color::whiteColor();
     ui::Color textColor = ui::Color::black();
-    double fontSize = 15;         // system font
+    ui::Font font = ui::Font::system(15);
     bool threePartyKeyboard = false; // allow other keyboards; input is then not marked secure
 };

@@ -2,4 +2,6 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CXCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CXDatePickerViewManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/YLPasswordInputViewConfigure.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/YLPasswordInputView.cpp
 )
