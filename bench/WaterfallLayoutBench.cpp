@@ -3,32 +3,43 @@
 
 #include "common/widgets/DMWaterfallFlowLayout.h"
 
+#include "ui/CollectionView.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 // The app's post grid: two columns, margins 5, no insets, posts 330 or 365 points high.
-class PostGrid : public DMWaterfallFlowLayoutDelegate {
+class PostGrid : public DMWaterfallFlowLayoutDelegate, public ui::CollectionViewDataSource {
 public:
-    double heightForItemAtIndexPath(DMWaterfallFlowLayout&, const DMWaterfallIndexPath& indexPath, double) override
+    long posts = 0;
+
+    long numberOfItemsInSection(ui::CollectionView&, long) override { return posts; }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override
     {
-        return indexPath.item % 3 == 0 ? 330 : 365;
+        return std::make_shared<ui::CollectionViewCell>();
     }
-    std::optional<int64_t> columnCountInSection(DMWaterfallFlowLayout&, int64_t) override { return 2; }
-    std::optional<double> columnMarginInSection(DMWaterfallFlowLayout&, int64_t) override { return 5; }
-    std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, int64_t) override { return 5; }
-    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, int64_t) override { return ui::EdgeInsets {}; }
+    double heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double) override
+    {
+        return indexPath.row % 3 == 0 ? 330 : 365;
+    }
+    std::optional<long> columnCountInSection(DMWaterfallFlowLayout&, long) override { return 2; }
+    std::optional<double> columnMarginInSection(DMWaterfallFlowLayout&, long) override { return 5; }
+    std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, long) override { return 5; }
+    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, long) override { return ui::EdgeInsets {}; }
 };
 
 void prepareWaterfall(benchmark::State& state)
 {
     PostGrid grid;
-    DMWaterfallFlowLayout layout;
-    layout.setDelegate(&grid);
-    DMWaterfallFlowLayout::Content content { { state.range(0) }, 375, 375 };
+    grid.posts = static_cast<long>(state.range(0));
+    auto layout = std::make_shared<DMWaterfallFlowLayout>();
+    auto view = ui::CollectionView::create(ui::Rect(0, 0, 375, 667), layout);
+    view->setDataSource(&grid);
+    layout->setDelegate(&grid);
     for (auto _ : state) {
-        layout.prepareLayout(content);
-        benchmark::DoNotOptimize(layout.collectionViewContentSize());
+        layout->prepareLayout();
+        benchmark::DoNotOptimize(layout->collectionViewContentSize());
     }
 }
 

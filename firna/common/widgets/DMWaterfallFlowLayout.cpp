@@ -1,209 +1,195 @@
 #include "common/widgets/DMWaterfallFlowLayout.h"
 
+#include "ui/CollectionView.h"
+#include "ui/Screen.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr int64_t defaultColumnCount = 2;
+constexpr long defaultColumnCount = 2;
 constexpr double defaultColumnMargin = 10;
 constexpr double defaultRowMargin = 10;
 constexpr ui::EdgeInsets defaultEdgeInsets { 10, 0, 10, 0 };
 
 }
 
-double DMWaterfallFlowLayout::headerHeightInSection(int64_t section)
+double DMWaterfallFlowLayout::headerHeightInSection(long section)
 {
-    auto* target = delegate.get();
+    auto* target = m_delegate.get();
     auto answer = target ? target->heightForHeaderInSection(*this, section) : std::nullopt;
     return answer.value_or(0);
 }
 
-double DMWaterfallFlowLayout::footerHeightInSection(int64_t section)
+double DMWaterfallFlowLayout::footerHeightInSection(long section)
 {
-    auto* target = delegate.get();
+    auto* target = m_delegate.get();
     auto answer = target ? target->heightForFooterInSection(*this, section) : std::nullopt;
     return answer.value_or(0);
 }
 
-int64_t DMWaterfallFlowLayout::columnCountInSection(int64_t section)
+long DMWaterfallFlowLayout::columnCountInSection(long section)
 {
-    auto* target = delegate.get();
+    auto* target = m_delegate.get();
     auto answer = target ? target->columnCountInSection(*this, section) : std::nullopt;
     // A grid needs at least one column.
-    return std::max<int64_t>(1, answer.value_or(defaultColumnCount));
+    return std::max(1L, answer.value_or(defaultColumnCount));
 }
 
-double DMWaterfallFlowLayout::columnMarginInSection(int64_t section)
+double DMWaterfallFlowLayout::columnMarginInSection(long section)
 {
-    auto* target = delegate.get();
+    auto* target = m_delegate.get();
     auto answer = target ? target->columnMarginInSection(*this, section) : std::nullopt;
     return answer.value_or(defaultColumnMargin);
 }
 
-double DMWaterfallFlowLayout::rowMarginInSection(int64_t section)
+double DMWaterfallFlowLayout::rowMarginInSection(long section)
 {
-    auto* target = delegate.get();
+    auto* target = m_delegate.get();
     auto answer = target ? target->rowMarginInSection(*this, section) : std::nullopt;
     return answer.value_or(defaultRowMargin);
 }
 
-ui::EdgeInsets DMWaterfallFlowLayout::edgeInsetsInSection(int64_t section)
+ui::EdgeInsets DMWaterfallFlowLayout::edgeInsetsInSection(long section)
 {
-    auto* target = delegate.get();
+    auto* target = m_delegate.get();
     auto answer = target ? target->edgeInsetsInSection(*this, section) : std::nullopt;
     return answer.value_or(defaultEdgeInsets);
 }
 
-double DMWaterfallFlowLayout::tallestColumn(int64_t section) const
+double DMWaterfallFlowLayout::tallestColumn(long section) const
 {
-    if (section < 0 || section >= static_cast<int64_t>(columnHeightArray.size()))
+    if (section < 0 || section >= static_cast<long>(m_columnHeightArray.size()))
         return 0;
-    double tallest = 0;
-    bool first = true;
-    for (float height : columnHeightArray[static_cast<size_t>(section)]) {
-        double value = static_cast<double>(height);
-        if (first || value > tallest)
-            tallest = value;
-        first = false;
-    }
-    return tallest;
+    const auto& heights = m_columnHeightArray[static_cast<size_t>(section)];
+    if (heights.empty())
+        return 0;
+    return static_cast<double>(*std::max_element(heights.begin(), heights.end()));
 }
 
-void DMWaterfallFlowLayout::prepareLayout(const Content& content)
+void DMWaterfallFlowLayout::prepareLayout()
 {
-    m_content = content;
-    columnHeightArray.clear();
-    attrsArray.clear();
+    // The flow layout's own placement is not used: only the base preparation runs.
+    ui::CollectionViewLayout::prepareLayout();
+    m_columnHeightArray.clear();
+    m_attrsArray.clear();
     m_index.clear();
 
-    const auto sections = static_cast<int64_t>(content.itemCounts.size());
+    auto* collection = collectionView();
+    const long sections = collection ? collection->numberOfSections() : 0;
+    m_width = collection ? collection->frame().width() : 0;
+    const double screenWidth = ui::Screen::main().width;
+
     m_index.resize(static_cast<size_t>(sections));
-    for (int64_t section = 0; section < sections; ++section) {
+    for (long section = 0; section < sections; ++section) {
         auto& index = m_index[static_cast<size_t>(section)];
-        double start = section == 0 ? 0 : tallestColumn(section - 1);
+        const double start = section == 0 ? 0 : tallestColumn(section - 1);
 
-        double headerHeight = headerHeightInSection(section);
+        const double headerHeight = headerHeightInSection(section);
         if (headerHeight > 0) {
-            index.header = attrsArray.size();
-            attrsArray.push_back(placeHeader(section, headerHeight));
+            index.header = m_attrsArray.size();
+            m_attrsArray.push_back(ui::CollectionViewLayoutAttributes::forSupplementaryView(ui::CollectionElementKindSectionHeader,
+                ui::IndexPath::forItem(0, section), ui::Rect(0, start, screenWidth, headerHeight)));
         }
 
-        ui::EdgeInsets insets = edgeInsetsInSection(section);
-        int64_t columns = columnCountInSection(section);
-        columnHeightArray.emplace_back(static_cast<size_t>(columns), static_cast<float>(start + headerHeight + insets.top));
+        const ui::EdgeInsets insets = edgeInsetsInSection(section);
+        const long columns = columnCountInSection(section);
+        m_columnHeightArray.emplace_back(static_cast<size_t>(columns), static_cast<float>(start + headerHeight + insets.top));
 
-        const int64_t items = std::max<int64_t>(0, content.itemCounts[static_cast<size_t>(section)]);
-        index.items.reserve(static_cast<size_t>(items));
-        for (int64_t item = 0; item < items; ++item) {
-            index.items.push_back(attrsArray.size());
-            attrsArray.push_back(placeItem({ section, item }));
+        const long items = collection->numberOfItemsInSection(section);
+        index.items.reserve(static_cast<size_t>(std::max(0L, items)));
+        for (long item = 0; item < items; ++item) {
+            index.items.push_back(m_attrsArray.size());
+            m_attrsArray.push_back(placeItem(ui::IndexPath::forItem(item, section)));
         }
 
-        auto& heights = columnHeightArray.back();
+        auto& heights = m_columnHeightArray.back();
         if (insets.bottom > 0) {
             for (float& height : heights)
                 height = static_cast<float>(static_cast<double>(height) + insets.bottom);
         }
 
-        double footerHeight = footerHeightInSection(section);
+        const double footerHeight = footerHeightInSection(section);
         if (footerHeight > 0) {
-            index.footer = attrsArray.size();
-            attrsArray.push_back(placeFooter(section, footerHeight));
+            index.footer = m_attrsArray.size();
+            m_attrsArray.push_back(ui::CollectionViewLayoutAttributes::forSupplementaryView(ui::CollectionElementKindSectionFooter,
+                ui::IndexPath::forItem(0, section), ui::Rect(0, tallestColumn(section), screenWidth, footerHeight)));
             for (float& height : heights)
                 height = static_cast<float>(static_cast<double>(height) + footerHeight);
         }
     }
 }
 
-std::shared_ptr<const DMWaterfallFlowLayout::LayoutAttributes> DMWaterfallFlowLayout::placeItem(const DMWaterfallIndexPath& indexPath)
+ui::CollectionViewLayoutAttributes DMWaterfallFlowLayout::placeItem(const ui::IndexPath& indexPath)
 {
-    const int64_t section = indexPath.section;
-    double headerHeight = headerHeightInSection(section);
-    ui::EdgeInsets insets = edgeInsetsInSection(section);
-    double columnMargin = columnMarginInSection(section);
-    double rowMargin = rowMarginInSection(section);
-    int64_t columns = columnCountInSection(section);
+    const long section = indexPath.section;
+    const double headerHeight = headerHeightInSection(section);
+    const ui::EdgeInsets insets = edgeInsetsInSection(section);
+    const double columnMargin = columnMarginInSection(section);
+    const double rowMargin = rowMarginInSection(section);
+    const long columns = columnCountInSection(section);
 
-    auto& heights = columnHeightArray[static_cast<size_t>(section)];
-    // The shortest column; among equal heights the leftmost.
+    auto& heights = m_columnHeightArray[static_cast<size_t>(section)];
+    // The shortest column; a later column wins only when strictly lower.
     size_t column = 0;
     double lowest = static_cast<double>(heights[0]);
     for (size_t i = 1; i < heights.size(); ++i) {
-        double value = static_cast<double>(heights[i]);
+        const double value = static_cast<double>(heights[i]);
         if (value < lowest) {
             lowest = value;
             column = i;
         }
     }
 
-    double width = (m_content.width - insets.left - insets.right - static_cast<double>(columns - 1) * columnMargin) / static_cast<double>(columns);
-    auto* target = delegate.get();
-    double height = target ? target->heightForItemAtIndexPath(*this, indexPath, width) : 0;
+    const double width = (m_width - insets.left - insets.right - static_cast<double>(columns - 1) * columnMargin) / static_cast<double>(columns);
+    auto* target = m_delegate.get();
+    const double height = target ? target->heightForItemAtIndexPath(*this, indexPath, width) : 0;
 
-    double sectionStart = (section == 0 ? 0 : tallestColumn(section - 1)) + (headerHeight > 0 ? headerHeight : 0) + insets.top;
+    // The start of the section in double precision; a column still at its stored (single
+    // precision) start takes no row margin only when the two agree exactly.
+    const double sectionStart = (section == 0 ? 0 : tallestColumn(section - 1)) + (headerHeight > 0 ? headerHeight : 0) + insets.top;
     double y = lowest;
     if (y != sectionStart)
         y += rowMargin;
 
-    double x = insets.left + static_cast<double>(column) * (width + columnMargin);
+    const double x = insets.left + static_cast<double>(column) * (width + columnMargin);
     heights[column] = static_cast<float>(y + height);
-
-    auto attributes = std::make_shared<LayoutAttributes>();
-    attributes->kind = ElementKind::Cell;
-    attributes->indexPath = indexPath;
-    attributes->frame = ui::Rect(x, y, width, height);
-    return attributes;
+    return ui::CollectionViewLayoutAttributes::forCell(indexPath, ui::Rect(x, y, width, height));
 }
 
-std::shared_ptr<const DMWaterfallFlowLayout::LayoutAttributes> DMWaterfallFlowLayout::placeHeader(int64_t section, double height)
+std::optional<ui::CollectionViewLayoutAttributes> DMWaterfallFlowLayout::layoutAttributesForItemAtIndexPath(const ui::IndexPath& indexPath)
 {
-    auto attributes = std::make_shared<LayoutAttributes>();
-    attributes->kind = ElementKind::Header;
-    attributes->indexPath = { section, 0 };
-    attributes->frame = ui::Rect(0, section == 0 ? 0 : tallestColumn(section - 1), m_content.screenWidth, height);
-    return attributes;
-}
-
-std::shared_ptr<const DMWaterfallFlowLayout::LayoutAttributes> DMWaterfallFlowLayout::placeFooter(int64_t section, double height)
-{
-    auto attributes = std::make_shared<LayoutAttributes>();
-    attributes->kind = ElementKind::Footer;
-    attributes->indexPath = { section, 0 };
-    attributes->frame = ui::Rect(0, tallestColumn(section), m_content.screenWidth, height);
-    return attributes;
-}
-
-std::shared_ptr<const DMWaterfallFlowLayout::LayoutAttributes> DMWaterfallFlowLayout::layoutAttributesForItemAtIndexPath(const DMWaterfallIndexPath& indexPath) const
-{
-    if (indexPath.section < 0 || indexPath.section >= static_cast<int64_t>(m_index.size()))
-        return nullptr;
+    if (indexPath.section < 0 || indexPath.section >= static_cast<long>(m_index.size()))
+        return std::nullopt;
     const auto& items = m_index[static_cast<size_t>(indexPath.section)].items;
-    if (indexPath.item < 0 || indexPath.item >= static_cast<int64_t>(items.size()))
-        return nullptr;
-    return attrsArray[items[static_cast<size_t>(indexPath.item)]];
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(items.size()))
+        return std::nullopt;
+    return m_attrsArray[items[static_cast<size_t>(indexPath.row)]];
 }
 
-std::shared_ptr<const DMWaterfallFlowLayout::LayoutAttributes> DMWaterfallFlowLayout::layoutAttributesForSupplementaryViewOfKind(ElementKind kind, const DMWaterfallIndexPath& indexPath) const
+std::optional<ui::CollectionViewLayoutAttributes> DMWaterfallFlowLayout::layoutAttributesForSupplementaryViewOfKind(const std::string& kind, const ui::IndexPath& indexPath)
 {
-    if (indexPath.section < 0 || indexPath.section >= static_cast<int64_t>(m_index.size()))
-        return nullptr;
+    if (indexPath.section < 0 || indexPath.section >= static_cast<long>(m_index.size()))
+        return std::nullopt;
     const auto& index = m_index[static_cast<size_t>(indexPath.section)];
     std::optional<size_t> position;
-    if (kind == ElementKind::Header)
+    if (kind == ui::CollectionElementKindSectionHeader)
         position = index.header;
-    else if (kind == ElementKind::Footer)
+    else if (kind == ui::CollectionElementKindSectionFooter)
         position = index.footer;
-    return position ? attrsArray[*position] : nullptr;
+    if (!position)
+        return std::nullopt;
+    return m_attrsArray[*position];
 }
 
-const std::vector<std::shared_ptr<const DMWaterfallFlowLayout::LayoutAttributes>>& DMWaterfallFlowLayout::layoutAttributesForElementsInRect(const ui::Rect&) const
+std::vector<ui::CollectionViewLayoutAttributes> DMWaterfallFlowLayout::layoutAttributesForElementsInRect(const ui::Rect&)
 {
-    return attrsArray;
+    return m_attrsArray;
 }
 
-ui::Size DMWaterfallFlowLayout::collectionViewContentSize() const
+ui::Size DMWaterfallFlowLayout::collectionViewContentSize()
 {
-    if (columnHeightArray.empty())
+    if (m_columnHeightArray.empty())
         return {};
-    return { 0, tallestColumn(static_cast<int64_t>(columnHeightArray.size()) - 1) };
+    return { 0, tallestColumn(static_cast<long>(m_columnHeightArray.size()) - 1) };
 }

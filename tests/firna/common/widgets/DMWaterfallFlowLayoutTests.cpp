@@ -1,5 +1,8 @@
 #include "common/widgets/DMWaterfallFlowLayout.h"
 
+#include "ui/CollectionView.h"
+#include "ui/Screen.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,53 +12,95 @@
 
 namespace {
 
-using Kind = DMWaterfallFlowLayout::ElementKind;
+enum class Kind { Cell, Header, Footer };
 
-// A grid delegate whose answers a case sets; unset answers fall back to the layout's defaults.
-class GridDelegate : public DMWaterfallFlowLayoutDelegate {
+Kind kindOf(const ui::CollectionViewLayoutAttributes& a)
+{
+    if (a.category == ui::CollectionViewLayoutAttributes::Category::Cell)
+        return Kind::Cell;
+    return a.elementKind == ui::CollectionElementKindSectionHeader ? Kind::Header : Kind::Footer;
+}
+
+// A grid whose answers a case sets (unset answers fall back to the layout's defaults), and the
+// data source of its collection view.
+class GridDelegate : public DMWaterfallFlowLayoutDelegate, public ui::CollectionViewDataSource {
 public:
     std::vector<std::vector<double>> itemHeights; // per section
     std::map<int64_t, double> headers, footers;
-    std::optional<int64_t> columns;
+    std::optional<long> columns;
     std::optional<double> columnMargin, rowMargin;
     std::optional<ui::EdgeInsets> insets;
     std::vector<double> askedWidths;
 
-    double heightForItemAtIndexPath(DMWaterfallFlowLayout&, const DMWaterfallIndexPath& indexPath, double itemWidth) override
+    long numberOfSectionsInCollectionView(ui::CollectionView&) override { return static_cast<long>(itemHeights.size()); }
+    long numberOfItemsInSection(ui::CollectionView&, long section) override
+    {
+        return static_cast<long>(itemHeights.at(static_cast<size_t>(section)).size());
+    }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override
+    {
+        return std::make_shared<ui::CollectionViewCell>();
+    }
+
+    double heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double itemWidth) override
     {
         askedWidths.push_back(itemWidth);
-        return itemHeights.at(static_cast<size_t>(indexPath.section)).at(static_cast<size_t>(indexPath.item));
+        return itemHeights.at(static_cast<size_t>(indexPath.section)).at(static_cast<size_t>(indexPath.row));
     }
-    std::optional<double> heightForHeaderInSection(DMWaterfallFlowLayout&, int64_t section) override
+    std::optional<double> heightForHeaderInSection(DMWaterfallFlowLayout&, long section) override
     {
         auto it = headers.find(section);
         return it == headers.end() ? std::nullopt : std::optional<double>(it->second);
     }
-    std::optional<double> heightForFooterInSection(DMWaterfallFlowLayout&, int64_t section) override
+    std::optional<double> heightForFooterInSection(DMWaterfallFlowLayout&, long section) override
     {
         auto it = footers.find(section);
         return it == footers.end() ? std::nullopt : std::optional<double>(it->second);
     }
-    std::optional<int64_t> columnCountInSection(DMWaterfallFlowLayout&, int64_t) override { return columns; }
-    std::optional<double> columnMarginInSection(DMWaterfallFlowLayout&, int64_t) override { return columnMargin; }
-    std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, int64_t) override { return rowMargin; }
-    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, int64_t) override { return insets; }
+    std::optional<long> columnCountInSection(DMWaterfallFlowLayout&, long) override { return columns; }
+    std::optional<double> columnMarginInSection(DMWaterfallFlowLayout&, long) override { return columnMargin; }
+    std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, long) override { return rowMargin; }
+    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, long) override { return insets; }
+};
 
-    DMWaterfallFlowLayout::Content content(double width = 375, double screenWidth = 375) const
+// A collection view of the given width on a screen of the given width, laid out by a waterfall
+// layout whose delegate and data source is `grid` (null: the layout has no delegate).
+struct Grid {
+    std::shared_ptr<DMWaterfallFlowLayout> layout = std::make_shared<DMWaterfallFlowLayout>();
+    std::shared_ptr<ui::CollectionView> view;
+
+    Grid(GridDelegate* grid, double width = 375, double screenWidth = 375, ui::CollectionViewDataSource* counts = nullptr)
     {
-        DMWaterfallFlowLayout::Content c;
-        for (const auto& section : itemHeights)
-            c.itemCounts.push_back(static_cast<int64_t>(section.size()));
-        c.width = width;
-        c.screenWidth = screenWidth;
-        return c;
+        ui::ScreenMetrics metrics;
+        metrics.width = screenWidth;
+        ui::Screen::configure(metrics);
+        view = ui::CollectionView::create(ui::Rect(0, 0, width, 600), layout);
+        view->setDataSource(counts ? counts : grid);
+        layout->setDelegate(grid);
+    }
+    ~Grid() { ui::Screen::reset(); }
+    void prepare()
+    {
+        view->reloadData();
+        layout->prepareLayout();
+    }
+};
+
+// Only the counts: for a layout without a delegate.
+struct Counts : ui::CollectionViewDataSource {
+    std::vector<long> items;
+    long numberOfSectionsInCollectionView(ui::CollectionView&) override { return static_cast<long>(items.size()); }
+    long numberOfItemsInSection(ui::CollectionView&, long section) override { return items.at(static_cast<size_t>(section)); }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override
+    {
+        return std::make_shared<ui::CollectionViewCell>();
     }
 };
 
 struct Placed {
     Kind kind;
-    int64_t section;
-    int64_t item;
+    long section;
+    long item;
     ui::Rect frame;
 };
 
@@ -160,20 +205,20 @@ TEST(DMWaterfallFlowLayout, PlacesItemsHeadersAndFooters)
 {
     for (auto& c : layoutCases()) {
         SCOPED_TRACE(c.name);
-        DMWaterfallFlowLayout layout;
-        layout.setDelegate(&c.delegate);
-        layout.prepareLayout(c.delegate.content(c.width, c.screenWidth));
+        Grid grid(&c.delegate, c.width, c.screenWidth);
+        grid.prepare();
+        auto& layout = *grid.layout;
 
-        const auto& placed = layout.layoutAttributesForElementsInRect(ui::Rect(0, 0, 1, 1));
+        const auto placed = layout.layoutAttributesForElementsInRect(ui::Rect(0, 0, 1, 1));
         ASSERT_EQ(placed.size(), c.expected.size());
         for (size_t i = 0; i < placed.size(); ++i) {
             SCOPED_TRACE("element " + std::to_string(i));
-            EXPECT_EQ(placed[i]->kind, c.expected[i].kind);
-            EXPECT_EQ(placed[i]->indexPath, (DMWaterfallIndexPath { c.expected[i].section, c.expected[i].item }));
-            EXPECT_DOUBLE_EQ(placed[i]->frame.x(), c.expected[i].frame.x());
-            EXPECT_DOUBLE_EQ(placed[i]->frame.y(), c.expected[i].frame.y());
-            EXPECT_DOUBLE_EQ(placed[i]->frame.width(), c.expected[i].frame.width());
-            EXPECT_DOUBLE_EQ(placed[i]->frame.height(), c.expected[i].frame.height());
+            EXPECT_EQ(kindOf(placed[i]), c.expected[i].kind);
+            EXPECT_EQ(placed[i].indexPath, ui::IndexPath::forItem(c.expected[i].item, c.expected[i].section));
+            EXPECT_DOUBLE_EQ(placed[i].frame.x(), c.expected[i].frame.x());
+            EXPECT_DOUBLE_EQ(placed[i].frame.y(), c.expected[i].frame.y());
+            EXPECT_DOUBLE_EQ(placed[i].frame.width(), c.expected[i].frame.width());
+            EXPECT_DOUBLE_EQ(placed[i].frame.height(), c.expected[i].frame.height());
         }
         EXPECT_EQ(layout.collectionViewContentSize().width, 0);
         EXPECT_DOUBLE_EQ(layout.collectionViewContentSize().height, c.contentHeight);
@@ -186,59 +231,67 @@ TEST(DMWaterfallFlowLayout, SinglePrecisionStartDiffersFromTheComputedStart)
     ASSERT_NE(header1234, 123.4);
     auto d = postGrid({ { 10 } });
     d.headers[0] = 123.4;
-    DMWaterfallFlowLayout layout;
-    layout.setDelegate(&d);
-    layout.prepareLayout(d.content());
-    ASSERT_EQ(layout.columnHeightArray.size(), 1u);
-    EXPECT_EQ(layout.columnHeightArray[0][1], static_cast<float>(123.4)); // the empty column keeps its start
-    EXPECT_DOUBLE_EQ(layout.layoutAttributesForItemAtIndexPath({ 0, 0 })->frame.y(), header1234 + 5);
+    Grid grid(&d);
+    grid.prepare();
+    auto& layout = *grid.layout;
+    ASSERT_EQ(layout.columnHeightArray().size(), 1u);
+    EXPECT_EQ(layout.columnHeightArray()[0][1], static_cast<float>(123.4)); // the empty column keeps its start
+    EXPECT_DOUBLE_EQ(layout.layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(0, 0))->frame.y(), header1234 + 5);
 }
 
 TEST(DMWaterfallFlowLayout, WithoutDelegateEveryItemIsFlatInTheLeftColumn)
 {
-    DMWaterfallFlowLayout layout;
-    layout.prepareLayout({ { 3 }, 375, 375 });
-    const auto& placed = layout.layoutAttributesForElementsInRect({});
+    Counts counts;
+    counts.items = { 3 };
+    Grid grid(nullptr, 375, 375, &counts);
+    grid.prepare();
+    const auto placed = grid.layout->layoutAttributesForElementsInRect({});
     ASSERT_EQ(placed.size(), 3u);
     for (const auto& attributes : placed) {
-        EXPECT_EQ(attributes->frame, ui::Rect(0, 10, 182.5, 0));
+        EXPECT_EQ(attributes.frame, ui::Rect(0, 10, 182.5, 0));
     }
-    EXPECT_EQ(layout.collectionViewContentSize(), (ui::Size { 0, 20 }));
+    EXPECT_EQ(grid.layout->collectionViewContentSize(), (ui::Size { 0, 20 }));
 }
 
 TEST(DMWaterfallFlowLayout, ADestroyedDelegateCountsAsNone)
 {
-    DMWaterfallFlowLayout layout;
+    Counts counts;
+    counts.items = { 2 };
+    Grid grid(nullptr, 375, 375, &counts);
     {
         auto d = std::make_unique<GridDelegate>(postGrid({ { 100, 100 } }));
-        layout.setDelegate(d.get());
+        grid.layout->setDelegate(d.get());
     }
-    EXPECT_EQ(layout.getDelegate(), nullptr);
-    layout.prepareLayout({ { 2 }, 375, 375 });
-    EXPECT_EQ(layout.collectionViewContentSize(), (ui::Size { 0, 20 }));
+    EXPECT_EQ(grid.layout->delegate(), nullptr);
+    grid.prepare();
+    EXPECT_EQ(grid.layout->collectionViewContentSize(), (ui::Size { 0, 20 }));
 }
 
 TEST(DMWaterfallFlowLayout, NoSectionsGiveAnEmptyContentSize)
 {
     auto d = postGrid({});
-    DMWaterfallFlowLayout layout;
-    layout.setDelegate(&d);
-    layout.prepareLayout(d.content());
-    EXPECT_EQ(layout.collectionViewContentSize(), (ui::Size { 0, 0 }));
-    EXPECT_TRUE(layout.layoutAttributesForElementsInRect({}).empty());
-    EXPECT_EQ(layout.layoutAttributesForItemAtIndexPath({ 0, 0 }), nullptr);
+    Grid grid(&d);
+    grid.prepare();
+    EXPECT_EQ(grid.layout->collectionViewContentSize(), (ui::Size { 0, 0 }));
+    EXPECT_TRUE(grid.layout->layoutAttributesForElementsInRect({}).empty());
+    EXPECT_FALSE(grid.layout->layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(0, 0)));
+    // The same without a collection view.
+    DMWaterfallFlowLayout alone;
+    alone.prepareLayout();
+    EXPECT_EQ(alone.collectionViewContentSize(), (ui::Size { 0, 0 }));
 }
 
 TEST(DMWaterfallFlowLayout, PreparingAgainStartsFromScratchWithTheNewWidth)
 {
     auto d = postGrid({ { 100, 150, 100 } });
-    DMWaterfallFlowLayout layout;
-    layout.setDelegate(&d);
-    layout.prepareLayout(d.content(375));
-    layout.prepareLayout(d.content(320));
-    ASSERT_EQ(layout.attrsArray.size(), 3u);
-    EXPECT_EQ(layout.layoutAttributesForItemAtIndexPath({ 0, 2 })->frame, ui::Rect(0, 105, 157.5, 100));
-    EXPECT_EQ(layout.columnHeightArray.size(), 1u);
+    Grid grid(&d);
+    grid.prepare();
+    grid.view->setFrame(ui::Rect(0, 0, 320, 600));
+    grid.prepare();
+    auto& layout = *grid.layout;
+    ASSERT_EQ(layout.attrsArray().size(), 3u);
+    EXPECT_EQ(layout.layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(2, 0))->frame, ui::Rect(0, 105, 157.5, 100));
+    EXPECT_EQ(layout.columnHeightArray().size(), 1u);
     EXPECT_DOUBLE_EQ(d.askedWidths.back(), 157.5);
 }
 
@@ -247,20 +300,35 @@ TEST(DMWaterfallFlowLayout, SupplementaryQueriesAnswerHeadersAndFootersOnly)
     auto d = postGrid({ { 100 }, { 50 } });
     d.headers[0] = 40;
     d.footers[1] = 30;
-    DMWaterfallFlowLayout layout;
-    layout.setDelegate(&d);
-    layout.prepareLayout(d.content(375, 414));
+    Grid grid(&d, 375, 414);
+    grid.prepare();
+    auto& layout = *grid.layout;
+    const std::string header = ui::CollectionElementKindSectionHeader, footer = ui::CollectionElementKindSectionFooter;
 
-    auto header = layout.layoutAttributesForSupplementaryViewOfKind(Kind::Header, { 0, 0 });
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->frame, ui::Rect(0, 0, 414, 40));
-    EXPECT_EQ(layout.layoutAttributesForSupplementaryViewOfKind(Kind::Footer, { 0, 0 }), nullptr);
-    EXPECT_EQ(layout.layoutAttributesForSupplementaryViewOfKind(Kind::Header, { 1, 0 }), nullptr);
-    auto footer = layout.layoutAttributesForSupplementaryViewOfKind(Kind::Footer, { 1, 0 });
-    ASSERT_NE(footer, nullptr);
-    EXPECT_EQ(footer->frame, ui::Rect(0, 190, 414, 30)); // section 1 starts at 140, its item ends at 190
-    EXPECT_EQ(layout.layoutAttributesForSupplementaryViewOfKind(Kind::Cell, { 0, 0 }), nullptr);
+    auto top = layout.layoutAttributesForSupplementaryViewOfKind(header, ui::IndexPath::forItem(0, 0));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->frame, ui::Rect(0, 0, 414, 40));
+    EXPECT_FALSE(layout.layoutAttributesForSupplementaryViewOfKind(footer, ui::IndexPath::forItem(0, 0)));
+    EXPECT_FALSE(layout.layoutAttributesForSupplementaryViewOfKind(header, ui::IndexPath::forItem(0, 1)));
+    auto bottom = layout.layoutAttributesForSupplementaryViewOfKind(footer, ui::IndexPath::forItem(0, 1));
+    ASSERT_TRUE(bottom);
+    EXPECT_EQ(bottom->frame, ui::Rect(0, 190, 414, 30)); // section 1 starts at 140, its item ends at 190
+    EXPECT_FALSE(layout.layoutAttributesForSupplementaryViewOfKind("badge", ui::IndexPath::forItem(0, 0)));
     EXPECT_EQ(layout.collectionViewContentSize().height, 220);
+}
+
+TEST(DMWaterfallFlowLayout, TheCollectionViewBuildsOnlyTheVisibleTiles)
+{
+    std::vector<double> heights(40, 330);
+    auto d = postGrid({ heights });
+    Grid grid(&d);
+    grid.view->layoutIfNeeded();
+    EXPECT_EQ(grid.view->contentSize().height, 20 * 330 + 19 * 5);
+    auto visible = grid.view->visibleCells();
+    EXPECT_EQ(visible.size(), 4u); // two rows of two in 600 points
+    auto* third = grid.view->cellForItemAtIndexPath(ui::IndexPath::forItem(3, 0));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->frame(), ui::Rect(190, 335, 185, 330));
 }
 
 }
