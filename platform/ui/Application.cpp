@@ -18,7 +18,11 @@ std::unique_ptr<Application>& instance()
 bool resetting = false;
 }
 
-Application::Application() = default;
+Application::Application()
+{
+    static uint64_t next = 0;
+    m_instanceId = ++next;
+}
 
 Application::~Application()
 {

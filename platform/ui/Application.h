@@ -104,8 +104,12 @@ public:
 
     Application();
     ~Application();
+    // A number no other application object of this process had (services that attach to the
+    // application tell a new one from an old one by it).
+    uint64_t instanceId() const { return m_instanceId; }
 
 private:
+    uint64_t m_instanceId;
     std::shared_ptr<ApplicationDelegate> m_delegate;
     Window* m_keyWindow = nullptr;
     std::vector<Window*> m_windows;

@@ -370,6 +370,18 @@ DriverResult Driver::pressReturn(const std::string& selector)
     return DriverResult::success();
 }
 
+DriverResult Driver::dismissKeyboard()
+{
+    Window* w = window();
+    View* responder = w ? w->firstResponder() : nullptr;
+    if (!responder)
+        return DriverResult::failure("the keyboard is not up");
+    auto keep = responder->shared_from_this();
+    if (!responder->resignFirstResponder())
+        return DriverResult::failure(name(*responder) + " keeps the keyboard");
+    return DriverResult::success();
+}
+
 DriverResult Driver::triggerAlertAction(const std::string& title)
 {
     Window* w = window();

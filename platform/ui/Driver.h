@@ -69,6 +69,8 @@ public:
     DriverResult compose(const std::string& selector, const std::vector<std::string>& steps, std::optional<std::string> commit,
         const std::string& language = "zh-Hans");
     DriverResult pressReturn(const std::string& selector);
+    // The keyboard's done button (toolbar) or hide key: the first responder resigns.
+    DriverResult dismissKeyboard();
 
     // Lists: scrolls the row (item) into view and taps it; fails when something covers the list.
     DriverResult selectRow(const std::string& tableSelector, long section, long row);

@@ -68,8 +68,12 @@ std::string dump(Window& window)
     window.layoutIfNeeded();
     std::string out;
     walk(window, 0, out, window.bounds(), true);
-    if (Keyboard::shared().isVisible())
-        out += "Keyboard " + rectText(Keyboard::shared().frame()) + "\n";
+    if (Keyboard::shared().isVisible()) {
+        out += "Keyboard " + rectText(Keyboard::shared().frame());
+        if (!Keyboard::shared().toolbarDoneTitle().empty())
+            out += " toolbar=" + ViewDescription::quote(Keyboard::shared().toolbarDoneTitle());
+        out += "\n";
+    }
     return out;
 }
 

@@ -14,7 +14,8 @@ Keyboard& Keyboard::shared()
 double Keyboard::height() const
 {
     const auto& s = Screen::main();
-    return s.safeAreaInsets.bottom > 0 ? 216 + s.safeAreaInsets.bottom + 41 : 216;
+    double keys = s.safeAreaInsets.bottom > 0 ? 216 + s.safeAreaInsets.bottom + 41 : 216;
+    return m_toolbarDone.empty() ? keys : keys + 44;
 }
 
 Rect Keyboard::frame() const

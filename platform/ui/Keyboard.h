@@ -2,6 +2,8 @@
 
 #include "ui/Geometry.h"
 
+#include <string>
+
 namespace ui {
 
 // The system keyboard. It comes up when a text input becomes first responder and goes down
@@ -11,7 +13,7 @@ namespace ui {
 // DurationKey (double, seconds). Tests may post the notifications themselves (postWillShow).
 //
 // Height: 216 points, plus the bottom safe-area inset (and 41 more) on phones with a home
-// indicator (291 on a 375 × 812 screen).
+// indicator (291 on a 375 × 812 screen), plus 44 for a toolbar.
 class Keyboard {
 public:
     static constexpr const char* WillShowNotification = "KeyboardWillShow";
@@ -31,14 +33,23 @@ public:
 
     void show();
     void hide();
+    // A toolbar above the keys with a done button of this title (a keyboard manager puts it
+    // there); empty: none. The toolbar is 44 points high and part of the keyboard's frame.
+    const std::string& toolbarDoneTitle() const { return m_toolbarDone; }
+    void setToolbarDoneTitle(std::string title) { m_toolbarDone = std::move(title); }
     // Back to hidden without notifications (tests start clean).
-    void reset() { m_visible = false; }
+    void reset()
+    {
+        m_visible = false;
+        m_toolbarDone.clear();
+    }
 
     static void postWillShow(const Rect& endFrame, double duration = AnimationDuration);
     static void postWillHide(const Rect& endFrame, double duration = AnimationDuration);
 
 private:
     bool m_visible = false;
+    std::string m_toolbarDone;
 };
 
 }

@@ -16,8 +16,11 @@ ScrollView::ScrollView(Rect frame)
 
 void ScrollView::setContentSize(Size size)
 {
+    if (size == m_contentSize)
+        return;
     m_contentSize = size;
     setNeedsLayout();
+    notify(Event::ContentSizeChanged);
 }
 
 void ScrollView::setContentInset(EdgeInsets inset)
@@ -81,6 +84,8 @@ void ScrollView::notify(Event event)
         break;
     case Event::DidEndDragging:
         d->scrollViewDidEndDragging(*this, false);
+        break;
+    case Event::ContentSizeChanged:
         break;
     }
 }

@@ -32,7 +32,7 @@ enum class ContentInsetAdjustmentBehavior { Automatic, ScrollableAxes, Never, Al
 // the edges unless something (a refresh header) has widened the inset meanwhile.
 class ScrollView : public View {
 public:
-    enum class Event { DidScroll, WillBeginDragging, DidEndDragging };
+    enum class Event { DidScroll, WillBeginDragging, DidEndDragging, ContentSizeChanged };
     using Observer = std::function<void(ScrollView&, Event)>;
 
     static std::shared_ptr<ScrollView> create(Rect frame = {});

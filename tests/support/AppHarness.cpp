@@ -2,6 +2,7 @@
 
 #include "core/RunLoop.h"
 #include "sdk/hud/ProgressHud.h"
+#include "sdk/keyboard/KeyboardManager.h"
 #include "ui/Animation.h"
 #include "ui/Dump.h"
 #include "ui/ImageCache.h"
@@ -14,6 +15,7 @@ namespace {
 void cleanPlatform()
 {
     ui::ViewController::discardPendingTransitions();
+    keyboard::KeyboardManager::reset();
     ui::Keyboard::shared().reset();
     ui::Animation::clearHistory();
     ui::ImageCache::install(nullptr);

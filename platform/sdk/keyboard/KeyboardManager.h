@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/Geometry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace keyboard {
+
+// The keyboard manager: its configuration is recorded; while enabled it puts a toolbar with a
+// done button (toolbarDoneBarButtonItemText) above the keyboard when enableAutoToolbar is on,
+// and, with shouldResignOnTouchOutside, a touch outside any text input makes the first
+// responder give up the keyboard. Tests can post the keyboard notifications themselves.
+class KeyboardManager {
+public:
+    static KeyboardManager& shared();
+    // Back to the defaults (tests).
+    static void reset();
+
+    bool enable() const { return m_enable; }
+    void setEnable(bool enable);
+    bool enableAutoToolbar() const { return m_autoToolbar; }
+    void setEnableAutoToolbar(bool enable);
+    bool shouldResignOnTouchOutside() const { return m_resignOnTouchOutside; }
+    void setShouldResignOnTouchOutside(bool resign);
+    const std::string& toolbarDoneBarButtonItemText() const { return m_doneText; }
+    void setToolbarDoneBarButtonItemText(std::string text);
+    double keyboardDistanceFromTextField = 10;
+    bool shouldShowToolbarPlaceholder = true;
+
+    // The platform's keyboard notifications with this end frame (the keyboard at the bottom of
+    // the screen, `height` high).
+    static void postKeyboardWillShow(double height);
+    static void postKeyboardWillHide();
+
+private:
+    void apply();
+
+    bool m_enable = false;
+    bool m_autoToolbar = true;
+    bool m_resignOnTouchOutside = false;
+    std::string m_doneText;
+    uint64_t m_observedApplication = 0;
+    uint64_t m_observer = 0;
+};
+
+}

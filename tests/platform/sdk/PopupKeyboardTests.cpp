@@ -1,0 +1,98 @@
+// The popup presenter and the keyboard manager.
+#include "AppHarness.h"
+
+#include "core/NotificationCenter.h"
+#include "sdk/keyboard/KeyboardManager.h"
+#include "sdk/popup/PopupPresenter.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/Keyboard.h"
+#include "ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+TEST_F(ScreenTest, PopupCentresItsContentWithASpringAndClosesOnTheMaskWhenAllowed)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto card = ui::View::create(ui::Rect(0, 0, 270, 150));
+    card->setIdentifier("alertView");
+    auto yes = ui::Button::create(ui::ButtonType::Custom, ui::Rect(135, 105, 135, 45));
+    yes->setTitle("去登录");
+    card->addSubview(yes);
+    std::weak_ptr<popup::PopupPresenter> weak;
+    int dismissed = 0;
+    {
+        auto presenter = popup::PopupPresenter::create(card);
+        presenter->dismissOnMaskTouched = false;
+        presenter->allowPan = true;
+        presenter->didDismiss = [&] { ++dismissed; };
+        presenter->show(screen.view().get());
+        weak = presenter;
+        yes->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+            if (auto p = weak.lock())
+                p->dismiss();
+        });
+    }
+    ASSERT_FALSE(weak.expired()) << "the shown popup keeps its presenter";
+    EXPECT_EQ(card->frame(), ui::Rect(52.5, 258.5, 270, 150));
+    const auto* spring = ui::Animation::last();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->kind, ui::AnimationRecord::Kind::Spring);
+    EXPECT_EQ(spring->duration, 0.5);
+
+    EXPECT_TRUE(driver.raw().tapAt(ui::Point { 10, 10 }));
+    app.advance(1);
+    EXPECT_TRUE(driver.exists("#alertView")) << "the mask does not close it";
+    EXPECT_TRUE(driver.tap("去登录"));
+    app.advance(popup::PopupPresenter::DismissDuration);
+    EXPECT_FALSE(driver.exists("#alertView"));
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(weak.expired());
+
+    auto again = popup::PopupPresenter::create(ui::View::create(ui::Rect(0, 0, 100, 100)));
+    again->show();
+    EXPECT_EQ(again->container()->superview(), &app.window()) << "the key window by default";
+    EXPECT_TRUE(driver.raw().tapAt(ui::Point { 5, 5 }));
+    app.advance(popup::PopupPresenter::DismissDuration);
+    EXPECT_FALSE(again->isPresenting());
+}
+
+TEST_F(ScreenTest, KeyboardManagerRecordsItsSetupAndResignsOnATouchOutside)
+{
+    auto& manager = keyboard::KeyboardManager::shared();
+    manager.setEnable(true);
+    manager.setEnableAutoToolbar(true);
+    manager.setShouldResignOnTouchOutside(true);
+    manager.setToolbarDoneBarButtonItemText("完成");
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto field = ui::TextField::create(ui::Rect(20, 100, 300, 40));
+    field->setIdentifier("phoneTF");
+    auto other = ui::TextField::create(ui::Rect(20, 160, 300, 40));
+    other->setIdentifier("codeTF");
+    screen.view()->addSubview(field);
+    screen.view()->addSubview(other);
+
+    EXPECT_TRUE(driver.type("#phoneTF", "1"));
+    EXPECT_NE(app.dump().find("Keyboard (0,407,375,260) toolbar=\"完成\""), std::string::npos) << app.dump();
+    EXPECT_TRUE(driver.type("#codeTF", "2"));
+    EXPECT_TRUE(other->isFirstResponder()) << "a touch on another field moves the focus";
+    EXPECT_TRUE(driver.raw().tapAt(ui::Point { 200, 400 }));
+    EXPECT_FALSE(other->isFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_TRUE(driver.type("#phoneTF", "3"));
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    EXPECT_FALSE(field->isFirstResponder());
+
+    std::vector<double> heights;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(ui::Keyboard::WillShowNotification, [&](const core::Notification& n) {
+        heights.push_back(n.info<ui::Rect>(ui::Keyboard::FrameEndKey)->height());
+    });
+    keyboard::KeyboardManager::postKeyboardWillShow(291);
+    EXPECT_EQ(heights, (std::vector<double> { 291 }));
+}
+
+}
