@@ -1,6 +1,8 @@
 #include "CXDatePickerViewManager.h"
 
 #include "core/Clock.h"
+#include "ui/Label.h"
+#include "ui/PickerView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -320,17 +322,22 @@ std::string CXDatePickerViewManager::textAt(const std::vector<std::string>& list
 
 void CXDatePickerViewManager::writeYearLabel()
 {
-    // Written into backYearView once the label is wired.
+    if (auto label = m_backYearView.lock())
+        label->setText(selectedYearText());
 }
 
 void CXDatePickerViewManager::reloadWheels()
 {
-    // Reloads datePicker once the wheel is wired.
+    if (auto picker = m_datePicker.lock())
+        picker->reloadAllComponents();
 }
 
 void CXDatePickerViewManager::scrollWheels(bool animated)
 {
-    (void)animated;
-    reloadWheels();
-    // Selects selectedRowInComponent(c) in every column once the wheel is wired.
+    auto picker = m_datePicker.lock();
+    if (!picker)
+        return;
+    picker->reloadAllComponents();
+    for (long c = 0; c < static_cast<long>(m_columns.size()); ++c)
+        picker->selectRow(selectedRowInComponent(c), c, animated);
 }

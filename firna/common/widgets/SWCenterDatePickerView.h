@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ui/DelegateRef.h"
+#include "ui/PickerView.h"
+#include "ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Button;
+}
+
+// Receives the choice of an SWCenterDatePickerView. Both operations are optional: a delegate
+// that leaves the one of the picker's form alone hears nothing.
+class SWCenterDatePickerViewDelegate : public ui::DelegateProtocol {
+public:
+    // Year-month form: "2024-03", "2024", "03".
+    virtual void selectWithSelectTime(const std::string& /*selectTime*/, const std::string& /*year*/, const std::string& /*month*/) { }
+    // Year-month-day form: "2024-03-5", "2024", "03", "5" (the day without leading zero).
+    virtual void selectWithSelectTime(const std::string& /*selectTime*/, const std::string& /*year*/, const std::string& /*month*/,
+        const std::string& /*day*/) { }
+};
+
+// A popup with two wheels (year, month) or three (year, month, day) on a white card that pops in
+// above the bottom of the screen. A screen makes one when it loads, presets it and shows the same
+// picker at each tap of its date button; the wheels keep the last choice between showings.
+//
+//   m_datePicker = SWCenterDatePickerView::initDatePickerViewWithType(0, this);
+//   m_datePicker->setCurrentTime("2024-03");
+//   ...
+//   m_datePicker->showDatePickerView();
+//
+// Years run from 1970 to the year in which the picker is made.
+class SWCenterDatePickerView : public ui::View, private ui::PickerViewDataSource, private ui::PickerViewDelegate {
+public:
+    static constexpr long kFirstYear = 1970;
+
+    // viewType 0: year and month; any other value: year, month and day. Starts on today.
+    static std::shared_ptr<SWCenterDatePickerView> initDatePickerViewWithType(unsigned long viewType,
+        SWCenterDatePickerViewDelegate* Delegate);
+
+    SWCenterDatePickerView();
+    ~SWCenterDatePickerView() override;
+
+    std::vector<std::string> yearArray;  // "1970" ... this year
+    std::vector<std::string> monthArray; // "01" ... "12"
+    std::vector<std::string> dayArray;   // "1" ... the length of the selected month
+    long yearIndex = 0, monthIndex = 0, dayIndex = 0;
+    std::string dateStr;     // the last chosen or preset text
+    std::string currentTime; // the preset text
+    unsigned long viewType = 0;
+
+    void setDelegate(SWCenterDatePickerViewDelegate* delegate) { m_delegate = delegate; }
+    SWCenterDatePickerViewDelegate* delegate() const { return m_delegate.get(); }
+
+    // The card and the wheel, made on first use.
+    const std::shared_ptr<ui::View>& bgView();
+    const std::shared_ptr<ui::PickerView>& datePicker();
+
+    // Presets the wheels with "yyyy-MM" (year-month form) or "yyyy-MM-dd"; a text that does not
+    // read turns them to today. An empty text changes nothing.
+    void setCurrentTime(const std::string& text);
+    // On the first window of the active app, with the card popping in. Not shown while the app
+    // is not active.
+    void showDatePickerView();
+    // Off the window at once.
+    void dismiss();
+    // Hands the selection to the delegate and goes off the window.
+    void sureBtnClick();
+    // Pop-in: the view's scale through 0.1, 1.2, 0.9 and 1.0 over `dur` seconds.
+    void exChangeOut(ui::View& view, double dur);
+    // Turns the wheels to a moment (nothing: now).
+    void getNowDate(std::optional<double> date, bool animated);
+    void DaysfromYear(long year, long month);
+    void configDayArrayWithDaysNumber(int count);
+
+    // A touch ending outside the card closes the picker.
+    void touchesEnded(const ui::Touch& touch) override;
+
+    // --- Wheel data source and delegate
+    long numberOfComponentsInPickerView(ui::PickerView&) override;
+    long numberOfRowsInComponent(ui::PickerView&, long component) override;
+    double widthForComponent(ui::PickerView&, long component) override;
+    double rowHeightForComponent(ui::PickerView&, long component) override;
+    std::shared_ptr<ui::View> viewForRow(ui::PickerView&, long row, long component, std::shared_ptr<ui::View> reusing) override;
+    void didSelectRow(ui::PickerView&, long row, long component) override;
+
+private:
+    bool hasDayColumn() const { return viewType != 0; }
+    // k: the screen width (or height on a tablet-wide screen) over 375.
+    static double unit();
+    void buildSheet();
+    std::string textAt(const std::vector<std::string>& list, long index) const;
+
+    std::shared_ptr<ui::View> m_bgView;
+    std::shared_ptr<ui::PickerView> m_datePicker;
+    ui::DelegateRef<SWCenterDatePickerViewDelegate> m_delegate;
+};
