@@ -144,10 +144,10 @@ void SWCenterDatePickerView::setCurrentTime(const std::string& text)
 void SWCenterDatePickerView::getNowDate(std::optional<double> date, bool animated)
 {
     const auto parts = calendar().components(date ? *date : core::Clock::shared().now());
-    DaysfromYear(static_cast<long>(parts.year), parts.month);
     // A year before the first or after the last has no row: the nearest one stands for it.
     yearIndex = std::clamp(static_cast<long>(parts.year) - kFirstYear, 0L, std::max(0L, static_cast<long>(yearArray.size()) - 1));
     monthIndex = parts.month - 1;
+    DaysfromYear(kFirstYear + yearIndex, parts.month);
     dayIndex = std::min<long>(parts.day - 1, static_cast<long>(dayArray.size()) - 1);
 
     auto& picker = datePicker();
