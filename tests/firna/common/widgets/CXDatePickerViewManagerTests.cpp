@@ -230,3 +230,37 @@ TEST_F(DatePickerManager, SelectedRowsAndTexts)
 }
 
 }
+
+namespace {
+
+TEST_F(DatePickerManager, CategoryPartsAndPatterns)
+{
+    // Saturday 15 June 2024, 10:20:30: the third Saturday, in the third week of the month.
+    const CXDate date = kStart;
+    EXPECT_EQ(CXCategory::cx_year(date), 2024);
+    EXPECT_EQ(CXCategory::cx_month(date), 6);
+    EXPECT_EQ(CXCategory::cx_day(date), 15);
+    EXPECT_EQ(CXCategory::cx_hour(date), 10);
+    EXPECT_EQ(CXCategory::cx_minute(date), 20);
+    EXPECT_EQ(CXCategory::cx_seconds(date), 30);
+    EXPECT_EQ(CXCategory::cx_weekday(date), 7);
+    EXPECT_EQ(CXCategory::cx_nthWeekday(date), 3);
+    EXPECT_EQ(CXCategory::cx_week(date), 3);
+    EXPECT_EQ(CXCategory::cx_week(at("2024-06-01 12:00:00")), 1);
+    EXPECT_EQ(CXCategory::cx_week(at("2024-06-02 12:00:00")), 2);
+    // 30 minutes from now (10:20:30), whatever moment it is asked of.
+    EXPECT_EQ(CXCategory::cx_nearestHour(at("1999-01-01 00:00:00")), 10);
+    time.advance(40 * 60);
+    EXPECT_EQ(CXCategory::cx_nearestHour(date), 11);
+
+    EXPECT_EQ(CXCategory::cx_stringWithFormat(date, "yyyy年MM月dd日 HH:mm"), "2024年06月15日 10:20");
+    EXPECT_EQ(CXCategory::cx_stringWithDateStyle(date, CXCategory::Style::Short, CXCategory::Style::Short), "2024/6/15 10:20");
+    EXPECT_EQ(CXCategory::cx_stringWithDateStyle(date, CXCategory::Style::Medium, CXCategory::Style::None), "2024年6月15日");
+    EXPECT_EQ(text(CXCategory::cx_dateWithYMD(date)), "2024-06-15 00:00:00");
+    EXPECT_EQ(text(CXCategory::cx_dateWithFormatter(date, "HH:mm")), "2000-01-01 10:20:00");
+    EXPECT_EQ(CXCategory::cx_date("2024-02-30", "yyyy-MM-dd"), std::nullopt);
+    EXPECT_EQ(CXCategory::cx_date("2024/06/15", "yyyy-MM-dd"), std::nullopt);
+    EXPECT_EQ(text(CXCategory::cx_date("2024/06/15", "yyyy/MM/dd")), "2024-06-15 00:00:00");
+}
+
+}
