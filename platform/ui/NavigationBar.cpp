@@ -14,21 +14,27 @@ NavigationBar::NavigationBar(Rect frame)
 
 NavigationBar::~NavigationBar()
 {
-    if (m_item)
+    if (m_item && m_item->onChangeOwner == this) {
         m_item->onChange = nullptr;
+        m_item->onChangeOwner = nullptr;
+    }
 }
 
 void NavigationBar::setItem(NavigationItem* item, std::shared_ptr<BarButtonItem> backItem)
 {
-    if (m_item && m_item != item)
+    if (m_item && m_item != item && m_item->onChangeOwner == this) {
         m_item->onChange = nullptr;
+        m_item->onChangeOwner = nullptr;
+    }
     m_item = item;
     m_backItem = std::move(backItem);
-    if (m_item)
+    if (m_item) {
+        m_item->onChangeOwner = this;
         m_item->onChange = [this] {
             m_dirty = true;
             setNeedsLayout();
         };
+    }
     m_dirty = true;
     setNeedsLayout();
 }

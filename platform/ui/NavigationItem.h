@@ -32,8 +32,10 @@ public:
     bool hidesBackButton() const { return m_hidesBack; }
     void setHidesBackButton(bool hides);
 
-    // Called when anything changes (the bar that shows the item listens).
+    // Called when anything changes (the bar that shows the item listens; `onChangeOwner` says
+    // which bar, so that a bar going away clears only its own listener).
     std::function<void()> onChange;
+    const void* onChangeOwner = nullptr;
 
 private:
     void changed()

@@ -64,7 +64,10 @@ TabBar::TabBar(Rect frame)
 TabBar::~TabBar()
 {
     for (auto& i : m_items)
-        i->onChange = nullptr;
+        if (i->onChangeOwner == this) {
+            i->onChange = nullptr;
+            i->onChangeOwner = nullptr;
+        }
 }
 
 void TabBar::setTintColor(const Color& color)
@@ -76,10 +79,15 @@ void TabBar::setTintColor(const Color& color)
 void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items)
 {
     for (auto& i : m_items)
-        i->onChange = nullptr;
+        if (i->onChangeOwner == this) {
+            i->onChange = nullptr;
+            i->onChangeOwner = nullptr;
+        }
     m_items = std::move(items);
-    for (auto& i : m_items)
+    for (auto& i : m_items) {
+        i->onChangeOwner = this;
         i->onChange = [this] { refresh(); };
+    }
     if (m_selected >= m_items.size())
         m_selected = 0;
     rebuild();

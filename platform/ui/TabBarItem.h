@@ -38,7 +38,9 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; changed(); }
 
+    // The bar that shows the item listens; `onChangeOwner` says which.
     std::function<void()> onChange;
+    const void* onChangeOwner = nullptr;
 
 private:
     void changed()

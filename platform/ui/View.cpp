@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
+#include "ui/Pin.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -295,6 +296,7 @@ void View::layoutIfNeeded()
         if (m_viewController)
             m_viewController->viewWillLayoutSubviews();
         layoutSubviews();
+        applyPins(*this);
         if (onLayoutSubviews)
             onLayoutSubviews(*this);
         if (m_viewController)

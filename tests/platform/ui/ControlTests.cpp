@@ -109,3 +109,32 @@ TEST(LabelSize, MultiLineLabelsWrapAtTheirWidth)
 }
 
 }
+
+#include "ui/Pin.h"
+
+namespace {
+
+TEST(PinLayout, EdgesSizesCentresAndASiblingAbove)
+{
+    auto card = ui::View::create(ui::Rect(10, 400, 355, 274));
+    auto title = ui::Label::create();
+    title->setFont(ui::Font::boldSystem(18));
+    title->setText("清理缓存");
+    auto content = ui::Label::create();
+    auto ok = ui::Button::create();
+    card->addSubview(title);
+    card->addSubview(content);
+    card->addSubview(ok);
+    ui::pin(*title, ui::Pin().top(36).centerX(0));
+    ui::pin(*content, ui::Pin().left(28).right(28).top(80).height(40));
+    ui::pin(*ok, ui::Pin().left(25).right(25).height(55).below(content, 25));
+    card->layoutIfNeeded();
+    EXPECT_EQ(title->frame(), ui::Rect((355 - 4 * 18 * 1.05) / 2, 36, 4 * 18 * 1.05, 18 * 1.2)) << "natural size, centred";
+    EXPECT_EQ(content->frame(), ui::Rect(28, 80, 299, 40));
+    EXPECT_EQ(ok->frame(), ui::Rect(25, 145, 305, 55));
+    card->setFrame(ui::Rect(10, 400, 300, 274));
+    card->layoutIfNeeded();
+    EXPECT_EQ(ok->frame().width(), 250) << "follows the superview";
+}
+
+}
