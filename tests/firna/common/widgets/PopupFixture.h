@@ -3,6 +3,7 @@
 #include "TestClock.h"
 
 #include "core/Log.h"
+#include "storage/AppFolders.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
@@ -56,6 +57,7 @@ protected:
     }
 
     testing_support::VirtualTime time;
+    storage::ScopedDataDirectory data;
     core::LogCapture log;
     std::shared_ptr<ui::ViewController> root;
     std::shared_ptr<ui::Window> window;
