@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -307,7 +308,9 @@ struct DevServer::Impl {
             objects[record.path] = { contentType.empty() ? "application/octet-stream" : contentType, record.body };
         }
         res.status = 200;
-        res.set_header("ETag", "\"" + std::to_string(std::hash<std::string> {}(record.body)) + "\"");
+        char etag[32];
+        std::snprintf(etag, sizeof etag, "\"%zx\"", std::hash<std::string> {}(record.body));
+        res.set_header("ETag", etag);
     }
 
     bool serveCanned(const std::string& dir, const RecordedRequest& record, httplib::Response& res)
@@ -405,7 +408,8 @@ bool DevServer::start()
     if (!server->is_valid())
         return false;
     server->new_task_queue = [] { return new httplib::ThreadPool(32); };
-    server->set_keep_alive_timeout(2);
+    // One request per connection: an idle kept-alive connection would hold stop() up.
+    server->set_keep_alive_max_count(1);
     Impl* impl = m_impl.get();
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
     server->Get(".*", handler);
@@ -425,7 +429,12 @@ bool DevServer::start()
     m_impl->server = std::move(server);
     httplib::Server* raw = m_impl->server.get();
     m_impl->thread = std::thread([raw] { raw->listen_after_bind(); });
-    return true;
+    // stop() only takes effect once the accept loop runs: wait for it, so that a server stopped
+    // right after its start does not keep accepting for ever.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return raw->is_running();
 }
 
 void DevServer::stop()

@@ -93,7 +93,8 @@ public:
     void reply(const std::string& method, const std::string& path, std::string jsonBody, int status = 200);
     void replyOnce(const std::string& method, const std::string& path, Reply reply);
     void clearReplies();
-    // Lets every reply held so far go out.
+    // Lets every reply held so far go out. Requests that arrive later wait for the next release,
+    // so wait for arrivals first (heldCount) when the order matters.
     void release();
     // Lets the replies held so far under `gate` go out.
     void release(const std::string& gate);

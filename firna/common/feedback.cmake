@@ -1,0 +1,5 @@
+target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/DSBaActivityView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LPNoDataView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewToast.cpp
+)

@@ -1,0 +1,26 @@
+#include "net/FNRequestErrorModel.h"
+
+#include "core/ModelMapping.h"
+#include "net/NetRequestManager.h"
+
+FN_MODEL_DEFINE(FNRequestErrorModel, timestamp, status, error, message, path)
+
+FNRequestErrorModel FNRequestErrorModel::modelWithFailure(const core::Json& result)
+{
+    if (!result.is_string())
+        return {};
+    auto parsed = core::parseJson(result.get_ref<const std::string&>());
+    if (!parsed)
+        return {};
+    return fromJson(*parsed);
+}
+
+std::string FNRequestErrorModel::failureText(const core::Json& result)
+{
+    if (!result.is_string())
+        return {};
+    const auto& text = result.get_ref<const std::string&>();
+    if (text == NetRequestManager::kTimeoutText || text == NetRequestManager::kOfflineText)
+        return text;
+    return modelWithFailure(result).message;
+}

@@ -1,0 +1,12 @@
+#include "net/NetRequestEnty.h"
+
+#include "ui/Image.h"
+
+#include <nlohmann/json.hpp>
+
+NetRequestEnty::NetRequestEnty()
+    : params(std::make_shared<core::Json>(core::Json::object()))
+{
+}
+
+NetRequestEnty::~NetRequestEnty() = default;

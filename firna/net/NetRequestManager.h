@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/Json.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class MoninNet;
+class NetRequestEnty;
+
+namespace objectstore {
+class Client;
+}
+
+namespace net {
+class HttpClient;
+struct HttpResult;
+}
+
+// What the request layer needs from the application delegate. The delegate installs them at
+// launch (NetRequestManager::installAppHooks); until then the layer counts as online and an
+// expired login shows no sign-in entry.
+struct NetAppHooks {
+    // The delegate's `showOneClickLogin`: makes the sign-in entry the root screen.
+    std::function<void()> showOneClickLogin;
+    // The delegate's `moninNet`: the reachability monitor `getNetStaus` asks.
+    std::function<std::shared_ptr<MoninNet>()> moninNet;
+    // The delegate's `client`: the object-storage client of the uploads.
+    std::function<std::shared_ptr<objectstore::Client>()> client;
+};
+
+// Sends request entities over one shared HTTP client and calls their handlers under the
+// response-handler contract (see NetResponseHandle):
+//   - offline: (NO, null) before requestWithEnty returns; nothing is sent;
+//   - GET: the reply normalised (every number as its "%lf" decimal; integers exact), (YES, reply);
+//   - POST: as GET, then a reply whose `status` is 403: in guest mode ("lookaroundstatus" "1") the
+//     handler gets (NO, null) and nothing is shown; otherwise the token is removed, "LoginStatus"
+//     becomes "0", "登录信息失效，请重新登录" is shown for a second on the key window, the sign-in
+//     entry replaces the root, and the handler gets (YES, reply);
+//   - multipart: the reply is not normalised; a 403 outside guest mode is handled as for a POST;
+//   - failure (transport, status outside 2xx, a reply that is not JSON, too deep or too large):
+//     (NO, failure text).
+// A request that showed the loading indicator hides it once, on the main loop, before its handler.
+// Request parameters, the token and the Authorization header are never logged.
+class NetRequestManager {
+public:
+    static constexpr const char* kTimeoutText = "当前网络请求超时,请稍候再试";
+    static constexpr const char* kOfflineText = "网络不给力，请稍候再试";
+    static constexpr const char* kLoginExpiredText = "登录信息失效，请重新登录";
+
+    static void requestWithEnty(const std::shared_ptr<NetRequestEnty>& enty);
+
+    // The shared HTTP client (made on first use; main thread). Tests trust a certificate or shorten
+    // the time-out on it.
+    static net::HttpClient& initHttpManager();
+
+    // YES when the reply is a dictionary.
+    static bool commonCheckErrorCode(const core::Json& reply);
+    // The failure text of a failed transfer: online, the error reply's body as text when there is
+    // one; online without a body "当前网络请求超时,请稍候再试"; offline "网络不给力，请稍候再试".
+    static std::string returnStringWithError(const net::HttpResult& error);
+    // The normalised reply (every number as core::normaliseNumbers makes it, changed in place); a
+    // top-level value other than an object, an array, a number or a boolean gives null.
+    static core::Json setDecimalPointPrecisionProcessing(core::Json reply);
+    // Hides the loading indicator once.
+    static void HiddView();
+
+    // Offered helpers.
+    // The dictionary or array of a JSON text; null (and "json解析失败：..." logged) on a parse error.
+    static core::Json dictionaryWithJsonString(const std::string& jsonString);
+    static std::string decodeFromPercentEscapeString(const std::string& input);
+    // YES when the environment names a proxy for web addresses (http_proxy, https_proxy).
+    static bool getProxyStatus();
+    // Cancels every request of the shared client; their handlers get a failure.
+    static void cancelAllRequest();
+
+    // The delegate's hooks (see NetAppHooks).
+    static void installAppHooks(NetAppHooks hooks);
+    static const NetAppHooks& appHooks();
+
+    // The largest reply accepted, in bytes (a longer one is a failure).
+    static constexpr size_t kMaxReplyBytes = 32u << 20;
+    // The deepest nesting accepted in a reply.
+    static constexpr size_t kMaxReplyDepth = 512;
+};

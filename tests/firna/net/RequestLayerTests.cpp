@@ -1,0 +1,395 @@
+#include "NetFixture.h"
+
+#include "common/LPUserDefaults.h"
+#include "core/Log.h"
+#include "core/NotificationCenter.h"
+#include "net/FNRequestErrorModel.h"
+#include "net/NetApiManager.h"
+#include "net/NetInstance.h"
+#include "net/NetRequestEnty.h"
+#include "net/NetResponseEnvelope.h"
+
+#include <cmath>
+
+namespace {
+
+using Status = net::Reachability::Status;
+
+TEST(NetInstanceAddress, JoinsTheRootAndPercentEncodesWithTheQuerySet)
+{
+    core::Settings::set("FIRNA_API_HOST", "api.example.test");
+    core::Settings::set("FIRNA_UPLOAD_HOST", "up.example.test");
+    core::Settings::clear("FIRNA_SERVER_URL");
+    struct Case {
+        int64_t type;
+        const char* path;
+        const char* url;
+        int32_t entityType;
+    } cases[] = {
+        { 2, "user/userInfo", "https://api.example.test/app/user/userInfo", 1 },
+        { 2, "/helmetTeam/getCode", "https://api.example.test/app//helmetTeam/getCode", 1 },
+        { 2, "", "https://api.example.test/app/", 1 },
+        { 1, "snow resorts/雪场", "https://api.example.test/app/snow%20resorts/%E9%9B%AA%E5%9C%BA", 0 },
+        { 1, "a/x%20y", "https://api.example.test/app/a/x%2520y", 0 },
+        { 1, "find?page=1#top", "https://api.example.test/app/find?page=1%23top", 0 },
+        { 3, "upload/one", "https://up.example.test/api/upload/one", 2 },
+        { 4, "", "https://up.example.test/api/", 3 },
+        { 0, "a", "https://api.example.test/app/a", 1 },
+        { 7, "a", "https://api.example.test/app/a", 1 },
+        { -1, "a", "https://api.example.test/app/a", 1 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.path);
+        auto enty = NetInstance::shareInstance().commonRequestEnty(c.type, c.path);
+        EXPECT_EQ(enty->requestUrl, c.url);
+        EXPECT_EQ(enty->requestType, c.entityType);
+    }
+
+    core::Settings::set("FIRNA_SERVER_URL", "http://127.0.0.1:4321/");
+    EXPECT_EQ(NetInstance::shareInstance().commonRequestEnty(2, "user/userInfo")->requestUrl, "http://127.0.0.1:4321/app/user/userInfo");
+    EXPECT_EQ(NetInstance::shareInstance().commonRequestEnty(3, "up")->requestUrl, "http://127.0.0.1:4321/api/up");
+    core::Settings::clear("FIRNA_SERVER_URL");
+    core::Settings::clear("FIRNA_API_HOST");
+    core::Settings::clear("FIRNA_UPLOAD_HOST");
+}
+
+class RequestLayer : public NetFixture { };
+
+TEST_F(RequestLayer, TypeCodesAndParametersReachTheServerAsSpecified)
+{
+    server.reply("*", "/app/echo", R"({"status":200})");
+    struct Case {
+        int64_t type;
+        const char* params;
+        const char* method;
+        const char* query;
+        const char* body;
+    } cases[] = {
+        { 1, R"({"k":"v w","page":1})", "GET", "k=v%20w&page=1", "" },
+        { 1, R"(null)", "GET", "", "" },
+        { 2, R"({"k":"v w"})", "POST", "", R"({"k":"v w"})" },
+        { 2, R"(null)", "POST", "", "{}" },
+        { 2, R"("text")", "POST", "", "{}" },
+        { 2, R"([1,"a"])", "POST", "", R"([1,"a"])" },
+        { 0, R"({"a":1})", "POST", "", R"({"a":1})" },
+        { 7, R"({"a":1})", "POST", "", R"({"a":1})" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.params);
+        server.clearRequests();
+        HandlerRecord record;
+        NetApiManager::commonReuqestWithUrl("echo", nlohmann::json::parse(c.params), c.type, false, record.handle());
+        ASSERT_TRUE(waitFor(record));
+        EXPECT_TRUE(record.success);
+        auto seen = server.requests("/app/echo").at(0);
+        EXPECT_EQ(seen.method, c.method);
+        EXPECT_EQ(seen.query, c.query);
+        EXPECT_EQ(seen.body, c.body);
+        EXPECT_EQ(seen.header("Accept"), "application/json");
+        if (std::string(c.method) == "POST") {
+            EXPECT_EQ(seen.header("Content-Type"), "application/json");
+        }
+    }
+}
+
+TEST_F(RequestLayer, SendsTheStoredTokenUnprefixedAndNoneBeforeSignIn)
+{
+    server.reply("POST", "/app/user/userInfo", R"({"status":200})");
+    HandlerRecord before;
+    NetApiManager::requestUserInfoWithParam({}, before.handle());
+    ASSERT_TRUE(waitFor(before));
+    LPUserDefaults::saveValue("tok-123", "LoginToken");
+    HandlerRecord after;
+    NetApiManager::requestUserInfoWithParam({}, after.handle());
+    ASSERT_TRUE(waitFor(after));
+
+    auto seen = server.requests("/app/user/userInfo");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[0].hasHeader("Authorization"));
+    EXPECT_EQ(seen[1].header("Authorization"), "tok-123");
+}
+
+TEST_F(RequestLayer, NormalisesEveryNumberOfARealReply)
+{
+    server.reply("POST", "/app/numbers",
+        R"({"status":200,"msg":"","data":{"price":0.1,"count":12,"flag":true,"off":false,"pi":3.14159265,)"
+        R"("near":2.0000004,"id":1234567890123456789,"list":[1.5,{"deep":0.30000000000000004}],"text":"0.1"}})");
+    HandlerRecord record;
+    NetApiManager::commonReuqestWithUrl("numbers", {}, 2, false, record.handle());
+    ASSERT_TRUE(waitFor(record));
+    ASSERT_TRUE(record.success);
+
+    const auto& data = NetResponseEnvelope::dataOf(record.result);
+    EXPECT_EQ(NetResponseEnvelope::statusOf(record.result), 200);
+    EXPECT_EQ(data["price"].get<double>(), 0.1);
+    EXPECT_EQ(core::textOf(data["price"]), "0.1");
+    EXPECT_TRUE(data["count"].is_number_integer());
+    EXPECT_EQ(core::textOf(data["count"]), "12");
+    EXPECT_EQ(data["flag"], 1);
+    EXPECT_EQ(data["off"], 0);
+    EXPECT_EQ(data["pi"].get<double>(), 3.141593);
+    EXPECT_EQ(data["near"], 2);
+    EXPECT_EQ(core::textOf(data["near"]), "2");
+    EXPECT_EQ(data["id"].get<int64_t>(), 1234567890123456789);
+    EXPECT_EQ(core::textOf(data["id"]), "1234567890123456789");
+    EXPECT_EQ(data["list"][0].get<double>(), 1.5);
+    EXPECT_EQ(data["list"][1]["deep"].get<double>(), 0.3);
+    EXPECT_EQ(data["text"], "0.1");
+}
+
+TEST_F(RequestLayer, EmptyBodiesAndTopLevelValues)
+{
+    server.reply("POST", "/app/empty", "");
+    server.reply("POST", "/app/number", "2.0000004");
+    server.reply("POST", "/app/string", R"("ok")");
+    HandlerRecord empty, number, string;
+    NetApiManager::commonReuqestWithUrl("empty", {}, 2, false, empty.handle());
+    NetApiManager::commonReuqestWithUrl("number", {}, 2, false, number.handle());
+    NetApiManager::commonReuqestWithUrl("string", {}, 2, false, string.handle());
+    ASSERT_TRUE(waitFor(empty) && waitFor(number) && waitFor(string));
+
+    EXPECT_TRUE(empty.success);
+    EXPECT_TRUE(empty.result.is_null());
+    EXPECT_EQ(number.result, 2);
+    EXPECT_TRUE(string.success);
+    EXPECT_TRUE(string.result.is_null()) << "a top-level value other than a dictionary, array or number gives nothing";
+}
+
+// The 403 rule: GET never; POST drops in guest mode (answered NO) and otherwise clears the session,
+// tells the user and shows the sign-in entry; multipart like POST but answered YES in guest mode.
+TEST_F(RequestLayer, LoginExpiredMatrix)
+{
+    server.reply("*", "/app/guarded", R"({"status":403,"msg":"expired"})");
+    server.reply("*", "/api/", R"({"status":"403","msg":"expired"})");
+    struct Case {
+        int64_t type;
+        bool guest;
+        bool success;
+        bool replyHanded;
+        bool signInShown;
+    } cases[] = {
+        { 1, false, true, true, false },
+        { 1, true, true, true, false },
+        { 2, false, true, true, true },
+        { 2, true, false, false, false },
+        { 3, false, true, true, true },
+        { 3, true, true, true, false },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + (c.guest ? " guest" : " signed in"));
+        LPUserDefaults::saveValue("1", "LoginStatus");
+        LPUserDefaults::saveValue("tok", "LoginToken");
+        LPUserDefaults::saveValue(c.guest ? "1" : "0", "lookaroundstatus");
+        signInEntries = 0;
+        HandlerRecord record;
+        NetApiManager::commonReuqestWithUrl(c.type == 3 ? "" : "guarded", {}, c.type, true, record.handle());
+        ASSERT_TRUE(waitFor(record));
+        core::RunLoop::main().runPending();
+
+        EXPECT_EQ(record.calls, 1);
+        EXPECT_EQ(record.success, c.success);
+        EXPECT_EQ(core::integer(record.result, "status"), c.replyHanded ? 403 : 0);
+        EXPECT_EQ(signInEntries, c.signInShown ? 1 : 0);
+        EXPECT_EQ(driver.showsToast("登录信息失效，请重新登录"), c.signInShown);
+        app.advance(1.0);
+        EXPECT_FALSE(driver.showsToast("登录信息失效，请重新登录")) << "shown for one second";
+        EXPECT_EQ(core::textOf(LPUserDefaults::valueWithKey("LoginStatus")), c.signInShown ? "0" : "1");
+        EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken").is_null(), c.signInShown);
+        EXPECT_EQ(showTimes(), 0) << "the indicator is hidden all the same";
+    }
+}
+
+TEST_F(RequestLayer, TheThreeFailureTexts)
+{
+    // The server's error body: its `message` is shown.
+    server.reply("POST", "/app/broken",
+        R"({"timestamp":"2024-01-01","status":500,"error":"Internal Server Error","message":"服务器繁忙","path":"/app/broken"})", 500);
+    HandlerRecord broken;
+    NetApiManager::commonReuqestWithUrl("broken", {}, 2, false, broken.handle());
+    ASSERT_TRUE(waitFor(broken));
+    EXPECT_FALSE(broken.success);
+    EXPECT_EQ(FNRequestErrorModel::failureText(broken.result), "服务器繁忙");
+    EXPECT_EQ(FNRequestErrorModel::modelWithFailure(broken.result).status, "500");
+    EXPECT_EQ(FNRequestErrorModel::modelWithFailure(broken.result).path, "/app/broken");
+
+    // A time-out while online.
+    NetRequestManager::initHttpManager().setTimeout(0.2);
+    server.reply("POST", "/app/slow", held("{}"));
+    HandlerRecord slow;
+    NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, slow.handle());
+    ASSERT_TRUE(waitFor(slow));
+    EXPECT_FALSE(slow.success);
+    EXPECT_EQ(slow.result, NetRequestManager::kTimeoutText);
+    EXPECT_EQ(FNRequestErrorModel::failureText(slow.result), NetRequestManager::kTimeoutText);
+
+    // The network went away while the request was out.
+    NetRequestManager::initHttpManager().setTimeout(1.0);
+    HandlerRecord lost;
+    NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, lost.handle());
+    ASSERT_TRUE(waitForRequests(server.requestCount() + 1));
+    setOffline(true);
+    ASSERT_TRUE(waitFor(lost));
+    EXPECT_EQ(lost.result, NetRequestManager::kOfflineText);
+    EXPECT_EQ(FNRequestErrorModel::failureText(lost.result), NetRequestManager::kOfflineText);
+
+    // Offline before sending: (NO, nothing) at once, nothing sent.
+    size_t sent = server.requestCount();
+    HandlerRecord offline;
+    NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, offline.handle());
+    EXPECT_EQ(offline.calls, 1) << "called before the request returns";
+    EXPECT_FALSE(offline.success);
+    EXPECT_TRUE(offline.result.is_null());
+    EXPECT_EQ(FNRequestErrorModel::failureText(offline.result), "");
+    EXPECT_EQ(server.requestCount(), sent);
+}
+
+TEST_F(RequestLayer, RepliesThatAreNotJsonTooDeepOrTooLargeFailWithoutACrash)
+{
+    server.reply("POST", "/app/html", devserver::Reply { 200, "<html>oops</html>", "text/html", {}, 0, false, {} });
+    server.reply("POST", "/app/deep", std::string(100000, '[') + std::string(100000, ']'));
+    server.reply("POST", "/app/huge", "[" + std::string(NetRequestManager::kMaxReplyBytes, ' ') + "]");
+    HandlerRecord html, deep, huge;
+    NetApiManager::commonReuqestWithUrl("html", {}, 2, true, html.handle());
+    NetApiManager::commonReuqestWithUrl("deep", {}, 2, true, deep.handle());
+    NetApiManager::commonReuqestWithUrl("huge", {}, 2, true, huge.handle());
+    ASSERT_TRUE(waitFor(html) && waitFor(deep) && waitFor(huge));
+
+    EXPECT_FALSE(html.success);
+    EXPECT_EQ(html.result, "<html>oops</html>");
+    EXPECT_EQ(FNRequestErrorModel::failureText(html.result), "") << "an error body that is not JSON has no message";
+    EXPECT_FALSE(deep.success);
+    EXPECT_TRUE(deep.result.is_string());
+    EXPECT_FALSE(huge.success);
+    EXPECT_EQ(huge.result, NetRequestManager::kTimeoutText);
+    core::RunLoop::main().runPending();
+    EXPECT_EQ(showTimes(), 0);
+}
+
+TEST_F(RequestLayer, TheIndicatorStaysUntilTheLastRequestThatShowedItEnds)
+{
+    server.reply("POST", "/app/with", held(R"({"status":200})", "with"));
+    server.reply("POST", "/app/without", held(R"({"status":200})", "without"));
+    HandlerRecord with, without;
+    NetApiManager::commonReuqestWithUrl("with", {}, 2, true, with.handle());
+    NetApiManager::commonReuqestWithUrl("without", {}, 2, false, without.handle());
+    EXPECT_EQ(showTimes(), 0) << "the show is queued on the main loop";
+    core::RunLoop::main().runPending();
+    EXPECT_EQ(showTimes(), 1);
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 2; }, 20));
+
+    server.release("without");
+    ASSERT_TRUE(waitFor(without));
+    EXPECT_EQ(showTimes(), 1) << "a request that did not show it does not hide it";
+    server.release("with");
+    ASSERT_TRUE(waitFor(with));
+    EXPECT_EQ(showTimes(), 0);
+
+    // Two overlapping requests that both show it: it stays until the second ends.
+    server.reply("POST", "/app/a", held(R"({"status":200})", "a"));
+    server.reply("POST", "/app/b", held(R"({"status":200})", "b"));
+    HandlerRecord a, b;
+    NetApiManager::commonReuqestWithUrl("a", {}, 2, true, a.handle());
+    NetApiManager::commonReuqestWithUrl("b", {}, 2, true, b.handle());
+    core::RunLoop::main().runPending();
+    EXPECT_EQ(showTimes(), 2);
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 2; }, 20));
+    server.release("b");
+    ASSERT_TRUE(waitFor(b));
+    EXPECT_EQ(showTimes(), 1);
+    server.release("a");
+    ASSERT_TRUE(waitFor(a));
+    EXPECT_EQ(showTimes(), 0);
+}
+
+TEST_F(RequestLayer, OfflineRequestsHideTheirIndicatorAfterTheShowAndLeaveOthersAlone)
+{
+    server.reply("POST", "/app/online", held(R"({"status":200})"));
+    HandlerRecord online;
+    NetApiManager::commonReuqestWithUrl("online", {}, 2, true, online.handle());
+    core::RunLoop::main().runPending();
+    ASSERT_TRUE(waitForRequests(1));
+    EXPECT_EQ(showTimes(), 1);
+
+    setOffline(true);
+    HandlerRecord offline;
+    NetApiManager::commonReuqestWithUrl("online", {}, 2, true, offline.handle());
+    EXPECT_EQ(offline.calls, 1);
+    core::RunLoop::main().runPending();
+    EXPECT_EQ(showTimes(), 1) << "the offline request's show and hide balance; the other's show stays";
+
+    setOffline(false);
+    server.release();
+    ASSERT_TRUE(waitFor(online));
+    EXPECT_EQ(showTimes(), 0);
+}
+
+TEST_F(RequestLayer, ReachabilityStatesAndTheirNotification)
+{
+    int posted = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver("ZKCNetworkReachabilityStatusReachable", [&](const core::Notification&) { ++posted; });
+    EXPECT_EQ(monitor->getNetState(), -1);
+    EXPECT_TRUE(NetApiManager::getNetStaus()) << "unknown counts as online";
+    struct Case {
+        Status status;
+        int64_t state;
+        bool online;
+        int posts;
+    } cases[] = {
+        { Status::ViaWWAN, 1, true, 1 },
+        { Status::NotReachable, 0, false, 0 },
+        { Status::ViaWiFi, 2, true, 1 },
+        { Status::Unknown, -1, true, 0 },
+    };
+    for (auto& c : cases) {
+        posted = 0;
+        net::Reachability::shared().setStatus(c.status);
+        core::RunLoop::main().runPending();
+        EXPECT_EQ(monitor->getNetState(), c.state);
+        EXPECT_EQ(NetApiManager::getNetStaus(), c.online);
+        EXPECT_EQ(posted, c.posts);
+    }
+}
+
+TEST_F(RequestLayer, ParametersTokensAndTheAuthorizationHeaderAreNeverLogged)
+{
+    LPUserDefaults::saveValue("stored-token-9f2c", "LoginToken");
+    server.reply("POST", "/app/login/oauth/login", R"({"status":200,"msg":"fresh-token-77aa","data":null})");
+    core::LogCapture capture;
+    HandlerRecord record;
+    NetApiManager::requestLoginWithParam({ { "phone", "13900001111" }, { "password", "abc123secret" } }, record.handle());
+    ASSERT_TRUE(waitFor(record));
+    HandlerRecord code;
+    NetApiManager::requestSendCodeWithParam({ { "phone", "13900002222" } }, "login/code", code.handle());
+    ASSERT_TRUE(waitFor(code));
+
+    EXPECT_EQ(server.requests("/app/login/oauth/login").at(0).header("Authorization"), "stored-token-9f2c");
+    EXPECT_TRUE(capture.contains("/app/login/oauth/login")) << "the address is logged";
+    for (const char* secret : { "13900001111", "abc123secret", "13900002222", "stored-token-9f2c", "fresh-token-77aa", "Authorization" })
+        EXPECT_FALSE(capture.contains(secret)) << secret;
+}
+
+TEST_F(RequestLayer, HelpersOfferedByTheLayer)
+{
+    EXPECT_EQ(NetRequestManager::dictionaryWithJsonString(R"({"a":[1]})"), nlohmann::json({ { "a", { 1 } } }));
+    core::LogCapture capture;
+    EXPECT_TRUE(NetRequestManager::dictionaryWithJsonString("{oops").is_null());
+    EXPECT_TRUE(capture.contains("json解析失败"));
+    EXPECT_EQ(NetRequestManager::decodeFromPercentEscapeString("a+b%E9%9B%AA"), "a b雪");
+    EXPECT_TRUE(NetInstance::shareInstance().basicParameter().empty());
+}
+
+TEST_F(RequestLayer, CancelAllEndsEveryRequestWithAFailure)
+{
+    server.reply("POST", "/app/slow", held("{}"));
+    HandlerRecord first, second;
+    NetApiManager::commonReuqestWithUrl("slow", {}, 2, true, first.handle());
+    NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, second.handle());
+    ASSERT_TRUE(waitForRequests(2));
+    NetRequestManager::cancelAllRequest();
+    ASSERT_TRUE(waitFor(first) && waitFor(second));
+    EXPECT_FALSE(first.success);
+    EXPECT_FALSE(second.success);
+    EXPECT_EQ(showTimes(), 0);
+}
+
+}
