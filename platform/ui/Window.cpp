@@ -1,5 +1,6 @@
 #include "ui/Window.h"
 
+#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/ViewController.h"
 
@@ -44,6 +45,11 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
         old->endAppearanceTransition();
     if (controller && shown)
         controller->endAppearanceTransition();
+}
+
+void Window::transition(double duration, unsigned options, std::function<void()> animations, std::function<void(bool)> completion)
+{
+    Animation::transition(*this, duration, options, std::move(animations), std::move(completion));
 }
 
 void Window::makeKeyAndVisible()

@@ -3,6 +3,7 @@
 #include "ui/Screen.h"
 #include "ui/View.h"
 
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -23,6 +24,10 @@ public:
     // Replaces the root: the old root (and whatever it presents) disappears and is released by
     // the window, the new one appears (when the window is visible).
     void setRootViewController(std::shared_ptr<ViewController> controller);
+
+    // A transition of the whole window (the root switch's cross-dissolve): the block runs at
+    // once, the completion after `duration` on the clock (see Animation).
+    void transition(double duration, unsigned options, std::function<void()> animations, std::function<void(bool)> completion = {});
 
     void makeKeyAndVisible();
     void makeKey();

@@ -1,6 +1,7 @@
 // Appearance calls through push, pop, present, dismiss, tab switches and root switches.
 #include "AppHarness.h"
 
+#include "ui/Animation.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/VisibleViewController.h"
@@ -158,6 +159,29 @@ TEST_F(Lifecycle, RootSwitchReplacesTheOldRootAndItsPresentations)
     EXPECT_EQ(take(), (Log { "B load", "P willDisappear", "P didDisappear", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear" }));
     EXPECT_TRUE(weakA.expired()) << "the window released the old root";
     EXPECT_TRUE(weakP.expired());
+}
+
+TEST_F(Lifecycle, RootSwitchInsideAWindowTransitionWithAnimationsOff)
+{
+    app.setRoot(screen("A"));
+    take();
+    bool done = false;
+    auto& window = app.window();
+    window.transition(0.2, ui::AnimationOption::TransitionCrossDissolve, [&] {
+        bool enabled = ui::Animation::areAnimationsEnabled();
+        ui::Animation::setAnimationsEnabled(false);
+        auto nav = ui::NavigationController::create(screen("B"));
+        window.setRootViewController(nav);
+        nav->pushViewController(screen("C"), true);
+        ui::Animation::setAnimationsEnabled(enabled);
+    }, [&](bool) { done = true; });
+    EXPECT_EQ(take(), (Log { "B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear", "C load", "B willDisappear",
+                          "C willAppear", "B didDisappear", "C didAppear" }))
+        << "with animations off the push completes at once";
+    EXPECT_FALSE(done);
+    app.advance(0.2);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(ui::Animation::last()->kind, ui::AnimationRecord::Kind::Transition);
 }
 
 TEST_F(Lifecycle, TabTapAsksTheDelegateAndTellsTheBar)
