@@ -1,0 +1,6 @@
+#include "common/ViewController.h"
+
+void ViewController::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ui/ViewController.h"
+
+// An empty screen that only calls its base when loaded; nothing shows it.
+class ViewController : public ui::ViewController {
+protected:
+    void viewDidLoad() override;
+};
