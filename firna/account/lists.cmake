@@ -3,9 +3,16 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../common/widgets/DMWaterfallFlowLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../circle/FNCircleOneModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../circle/FNPersonHomeCollectionCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNListChrome.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNFavoriteListModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNNotificationInfoModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNNotificationListModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMaintenanceInfoModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMaintenanceListModel.cpp
+    # The photo picker's stand-in that the maintenance form chooses its pictures with.
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerAlbum.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerController.cpp
 )

@@ -1,0 +1,144 @@
+#include "account/PhotoPickerView.h"
+
+#include "account/PhotoPickerController.h"
+
+#include "ui/VisibleViewController.h"
+#include "ui/ViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace photopicker {
+
+std::shared_ptr<PhotoView> PhotoView::create(ui::Rect frame, std::shared_ptr<PhotoManager> manager)
+{
+    return std::make_shared<PhotoView>(frame, std::move(manager));
+}
+
+PhotoView::PhotoView(ui::Rect frame, std::shared_ptr<PhotoManager> manager)
+    : ui::View(frame)
+    , m_manager(manager ? std::move(manager) : std::make_shared<PhotoManager>(SelectType::PhotoAndVideo))
+{
+    m_addButton = ui::Button::create();
+    m_addButton->setIdentifier("photoAddButton");
+    m_addButton->setImage(ui::Image::named("compose_pic_add"));
+    m_addButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { openPicker(); });
+    addSubview(m_addButton);
+}
+
+double PhotoView::tileSize() const
+{
+    const int columns = std::max(1, lineCount);
+    return std::max(0.0, (bounds().width() - spacing * (columns - 1)) / columns);
+}
+
+double PhotoView::neededHeight() const
+{
+    const int columns = std::max(1, lineCount);
+    size_t tiles = m_manager->afterSelectedArray().size();
+    if (tiles < m_manager->photoMaxNum)
+        ++tiles; // the add tile
+    const size_t rows = std::max<size_t>(1, (tiles + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+    return static_cast<double>(rows) * tileSize() + static_cast<double>(rows - 1) * spacing;
+}
+
+void PhotoView::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    const int columns = std::max(1, lineCount);
+    const double size = tileSize();
+    auto place = [&](ui::View& view, size_t index) {
+        const double x = static_cast<double>(index % static_cast<size_t>(columns)) * (size + spacing);
+        const double y = static_cast<double>(index / static_cast<size_t>(columns)) * (size + spacing);
+        view.setFrame(ui::Rect(x, y, size, size));
+    };
+    for (size_t i = 0; i < m_tiles.size(); ++i)
+        place(*m_tiles[i], i);
+    m_addButton->setHidden(m_manager->afterSelectedArray().size() >= m_manager->photoMaxNum);
+    place(*m_addButton, m_tiles.size());
+}
+
+void PhotoView::refreshView()
+{
+    for (auto& tile : m_tiles)
+        tile->removeFromSuperview();
+    m_tiles.clear();
+    const auto& chosen = m_manager->afterSelectedArray();
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        auto tile = ui::ImageView::create();
+        tile->setIdentifier("photoTile");
+        tile->setUserInteractionEnabled(true);
+        if (chosen[i].type == PhotoModel::Type::NetworkPhoto)
+            tile->setImageWithURL(chosen[i].networkPhotoUrl);
+        else
+            tile->setImage(chosen[i].thumbPhoto);
+        auto remove = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 22, 22 });
+        remove->setIdentifier("photoDeleteButton");
+        remove->setImage(ui::Image::named("compose_delete"));
+        remove->addTarget(ui::ControlEvent::TouchUpInside, [this, i](ui::Control&) { deleteModelAt(i); });
+        tile->addSubview(remove);
+        tile->onLayoutSubviews = [remove](ui::View& owner) { remove->setFrame(ui::Rect(owner.bounds().width() - 22, 0, 22, 22)); };
+        insertSubviewBelow(tile, *m_addButton);
+        m_tiles.push_back(tile);
+    }
+    setNeedsLayout();
+    const double height = neededHeight();
+    if (std::fabs(height - frame().height()) > 1e-9) {
+        ui::Rect newFrame = frame();
+        newFrame.size.height = height;
+        setFrame(newFrame);
+        if (auto* target = m_delegate.get())
+            target->photoViewUpdateFrame(*this, newFrame);
+    }
+    layoutIfNeeded();
+}
+
+void PhotoView::changed()
+{
+    refreshView();
+    std::vector<PhotoModel> photos, videos;
+    for (const auto& model : m_manager->afterSelectedArray())
+        (model.type == PhotoModel::Type::Video ? videos : photos).push_back(model);
+    if (auto* target = m_delegate.get())
+        target->photoViewChangeComplete(*this, m_manager->afterSelectedArray(), photos, videos, false);
+}
+
+void PhotoView::addModels(const std::vector<PhotoModel>& models)
+{
+    bool added = false;
+    for (const auto& model : models)
+        added = m_manager->addSelected(model) || added;
+    if (added)
+        changed();
+}
+
+void PhotoView::deleteModelAt(size_t index)
+{
+    const auto& chosen = m_manager->afterSelectedArray();
+    if (index >= chosen.size())
+        return;
+    const PhotoModel removed = chosen[index];
+    m_manager->removeSelectedAt(index);
+    if (removed.type == PhotoModel::Type::NetworkPhoto) {
+        if (auto* target = m_delegate.get())
+            target->photoViewDeleteNetworkPhoto(*this, removed.networkPhotoUrl);
+    }
+    changed();
+}
+
+void PhotoView::openPicker()
+{
+    ui::ViewController* top = ui::visibleViewController();
+    if (!top)
+        return;
+    std::weak_ptr<PhotoView> weak = std::static_pointer_cast<PhotoView>(shared_from_this());
+    auto picker = std::make_shared<PhotoPickerController>(m_manager);
+    picker->didDone = [weak](const std::vector<PhotoModel>& chosen) {
+        if (auto self = weak.lock())
+            self->addModels(chosen);
+    };
+    picker->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    top->presentViewController(picker, true);
+}
+
+}

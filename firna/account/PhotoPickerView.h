@@ -1,0 +1,66 @@
+#pragma once
+
+#include "account/PhotoPickerManager.h"
+
+#include "ui/Button.h"
+#include "ui/DelegateRef.h"
+#include "ui/ImageView.h"
+#include "ui/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace photopicker {
+
+class PhotoView;
+
+class PhotoViewDelegate : public ui::DelegateProtocol {
+public:
+    // The choice changed: every chosen item, and the pictures and videos among them.
+    virtual void photoViewChangeComplete(PhotoView&, const std::vector<PhotoModel>& /*allList*/, const std::vector<PhotoModel>& /*photos*/,
+        const std::vector<PhotoModel>& /*videos*/, bool /*isOriginal*/) { }
+    // The view took a new frame (it grows by rows as items are chosen).
+    virtual void photoViewUpdateFrame(PhotoView&, const ui::Rect& /*frame*/) { }
+    // A picture that came from the network was removed.
+    virtual void photoViewDeleteNetworkPhoto(PhotoView&, const std::string& /*networkPhotoUrl*/) { }
+};
+
+// The chosen items as a grid of squares (`lineCount` a row, `spacing` apart) with a delete button
+// on each and an add tile after them while there is room. The add tile opens the album picker
+// over the screen on top; its choice is added here.
+class PhotoView : public ui::View {
+public:
+    static std::shared_ptr<PhotoView> create(ui::Rect frame, std::shared_ptr<PhotoManager> manager);
+    PhotoView(ui::Rect frame, std::shared_ptr<PhotoManager> manager);
+
+    const std::shared_ptr<PhotoManager>& manager() const { return m_manager; }
+    double spacing = 3;
+    int lineCount = 3;
+    void setDelegate(PhotoViewDelegate* delegate) { m_delegate = delegate; }
+    PhotoViewDelegate* delegate() const { return m_delegate.get(); }
+
+    // Adds album items as the picker does when the user confirms a choice.
+    void addModels(const std::vector<PhotoModel>& models);
+    // Removes the chosen item at `index`, as its delete button does.
+    void deleteModelAt(size_t index);
+    // Lays the tiles out again and takes the height they need.
+    void refreshView();
+
+    // The height the tiles need at the current width.
+    double neededHeight() const;
+
+    void layoutSubviews() override;
+
+private:
+    void openPicker();
+    void changed();
+    double tileSize() const;
+
+    std::shared_ptr<PhotoManager> m_manager;
+    ui::DelegateRef<PhotoViewDelegate> m_delegate;
+    std::shared_ptr<ui::Button> m_addButton;
+    std::vector<std::shared_ptr<ui::View>> m_tiles;
+};
+
+}

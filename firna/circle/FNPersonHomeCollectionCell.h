@@ -1,0 +1,52 @@
+#pragma once
+
+#include "circle/FNCircleOneModel.h"
+
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The post tile of every waterfall grid: the cover (with a play mark on video posts), the title,
+// the author's avatar and name, and the like button with the like count. The cancel-favourite
+// button `collectionButton` stays hidden unless the screen shows it.
+class FNPersonHomeCollectionCell : public ui::CollectionViewCell {
+public:
+    static constexpr const char* reuseIdentifier = "FNPersonHomeCollectionCell";
+
+    FNPersonHomeCollectionCell();
+
+    // Fills the tile from the post.
+    void setFModel(const FNCircleOneModel& model);
+    const FNCircleOneModel& fModel() const { return m_fModel; }
+
+    // How the grid uses the tile; 1: the buttons refer to the post given by setFModel.
+    int64_t type = 0;
+
+    // The cancel-favourite button was tapped: the post.
+    std::function<void(const FNCircleOneModel& model)> cancelCollectionClick;
+    // The like button was tapped: the post's id.
+    std::function<void(const std::string& itemId)> loveButtonClick;
+
+    std::shared_ptr<ui::ImageView> coverImageView;
+    std::shared_ptr<ui::ImageView> playImageView;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::ImageView> avatarImageView;
+    std::shared_ptr<ui::Label> nameLabel;
+    std::shared_ptr<ui::Button> loveButton;
+    std::shared_ptr<ui::Button> collectionButton;
+
+    void prepareForReuse() override;
+    void layoutSubviews() override;
+
+private:
+    void collectionButtonClick(ui::Button& sender);
+    void loveButtonAction(ui::Button& sender);
+
+    FNCircleOneModel m_fModel;
+};
