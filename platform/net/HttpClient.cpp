@@ -19,6 +19,10 @@
 
 namespace net {
 
+namespace {
+std::atomic<size_t> g_totalActive { 0 };
+}
+
 std::string headerValue(const HeaderList& headers, std::string_view name)
 {
     for (auto& [key, value] : headers) {
@@ -408,14 +412,17 @@ struct HttpClient::Impl {
             result.response.body.clear();
         }
         auto completion = std::move(transfer->completion);
-        {
-            std::lock_guard lock(mutex);
-            --active;
-        }
+        // The completion is on the main loop before the transfer stops counting as active, so
+        // whoever waits for "nothing in flight" finds the completion queued.
         core::RunLoop::main().post([completion = std::move(completion), result = std::move(result)]() mutable {
             if (completion)
                 completion(std::move(result));
         });
+        {
+            std::lock_guard lock(mutex);
+            --active;
+        }
+        --g_totalActive;
     }
 };
 
@@ -435,6 +442,7 @@ HttpClient::~HttpClient()
         left.swap(m_impl->incoming);
     }
     for (auto& transfer : left) {
+        --g_totalActive;
         auto completion = std::move(transfer->completion);
         core::RunLoop::main().post([completion] {
             HttpResult result;
@@ -457,6 +465,7 @@ HttpClient::TransferId HttpClient::send(HttpRequest request, Completion completi
         id = m_impl->nextId++;
         transfer->id = id;
         ++m_impl->active;
+        ++g_totalActive;
         m_impl->incoming.push_back(std::move(transfer));
     }
     curl_multi_wakeup(m_impl->multi);
@@ -479,6 +488,11 @@ void HttpClient::cancelAll()
         m_impl->cancelEverything = true;
     }
     curl_multi_wakeup(m_impl->multi);
+}
+
+size_t HttpClient::totalActiveCount()
+{
+    return g_totalActive.load();
 }
 
 size_t HttpClient::activeCount() const

@@ -85,6 +85,8 @@ public:
     void cancelAll();
     // Transfers started and not yet completed (their completion not yet posted).
     size_t activeCount() const;
+    // Transfers in flight across every client of the process (the runner waits for them).
+    static size_t totalActiveCount();
 
     void setTimeout(double seconds);
     double timeout() const;
