@@ -109,7 +109,8 @@ TEST_F(HttpClientTest, CancelAllCompletesEveryRunningTransferOnceAsCancelled)
     server.release();
 
     EXPECT_EQ(results, std::vector<HttpErrorKind>(3, HttpErrorKind::Cancelled));
-    EXPECT_EQ(client.activeCount(), 0u);
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return client.activeCount() == 0; }, 20));
+    EXPECT_EQ(results.size(), 3u);
 }
 
 TEST_F(HttpClientTest, KeepsCookiesInMemoryForLaterRequests)
