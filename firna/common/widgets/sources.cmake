@@ -4,6 +4,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNBasePopupView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDropOutLineView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAlertMessageView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNChangeNameView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignView.cpp
@@ -12,4 +13,5 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/../TextFieldForbiddenSelect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../TextViewExtension.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../../account/FNUpdateUserNameView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../../account/FNModifySignatureView.cpp
 )

@@ -1,0 +1,65 @@
+#include "account/FNModifySignatureView.h"
+
+#include "common/ColorCategory.h"
+#include "common/TextViewExtension.h"
+#include "common/ViewToast.h"
+#include "core/Log.h"
+#include "core/Text.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TextView.h"
+
+std::shared_ptr<FNModifySignatureView> FNModifySignatureView::initClick(Block block)
+{
+    auto view = std::make_shared<FNModifySignatureView>();
+    view->block = std::move(block);
+    view->updateUI();
+    view->setFrame(ui::Screen::bounds());
+    view->observeKeyboard();
+    view->focusAfterDelay(view->textField);
+    return view;
+}
+
+void FNModifySignatureView::setAlertView()
+{
+    addAlertView(307);
+    auto titleLabel = makeTitleLabel("个性签名");
+    alertView->addSubview(titleLabel);
+
+    textField = ui::TextView::create();
+    textField->setIdentifier("textField");
+    double inset = scaled(26);
+    textField->setFrame(
+        ui::Rect(inset, titleLabel->frame().maxY() + scaled(25), alertView->bounds().width() - 2 * inset, scaled(150)));
+    textField->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    textField->layer().cornerRadius = scaled(15);
+    setFont(*textField, ui::Font::system(16, ui::FontWeight::Medium));
+    setPlaceholderStr(*textField, "请输入您的个性签名");
+    setMaximumLimit(*textField, 200);
+    alertView->addSubview(textField);
+
+    auto cancel = makeCancelButton();
+    auto confirm = makeConfirmButton();
+    cancel->layer().cornerRadius = scaled(15);
+    confirm->layer().cornerRadius = scaled(15);
+    confirm->addTarget(this, &FNModifySignatureView::touchUpInside, ui::ControlEvent::TouchUpInside);
+    placeSheetButtons(*cancel, *confirm);
+    alertView->addSubview(cancel);
+    alertView->addSubview(confirm);
+}
+
+void FNModifySignatureView::touchUpInside(ui::Button& sender)
+{
+    core::log("sendet.tag = %ld", static_cast<long>(sender.tag()));
+    const std::string& text = textField->text();
+    if (core::text::utf16Length(text) < 50) {
+        showLoadingMeg(*this, "签名长度不应少于50个字符", 1);
+        return;
+    }
+    if (!block)
+        return;
+    auto keep = shared_from_this();
+    block(text);
+    dismiss();
+}
