@@ -1,10 +1,11 @@
 // firnaApp: the skier app on Linux.
-#include "core/Log.h"
+#include "app/AppDelegate.h"
 
-#include <cstdio>
+#include "ui/Application.h"
+
+#include <memory>
 
 int main(int, char**)
 {
-    core::logLine("firnaApp: started; the screens arrive with the application layer.");
-    return 0;
+    return ui::Application::main(std::make_shared<AppDelegate>());
 }

@@ -1,3 +1,9 @@
 target_sources(firna PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/Placeholder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppDelegate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppClassRegistry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNBaseViewCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNBaseViewController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNLoginAlertView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNTabBarViewController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TabBarBadge.cpp
 )

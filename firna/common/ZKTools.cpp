@@ -7,7 +7,12 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "sdk/im/IMManager.h"
+#include "net/NetApiManager.h"
 #include "sdk/media/ExportSession.h"
+#include "sdk/media/ImageGenerator.h"
+#include "ui/ImageCache.h"
+#include "ui/ImageView.h"
+#include "core/RunLoop.h"
 #include "storage/AppFolders.h"
 
 #include <nlohmann/json.hpp>
@@ -74,6 +79,48 @@ void ZKTools::UserDefaulatsRemove()
     tools.m_userInfo.reset();
     tools.m_helmetModel.reset();
     im::IMManager::shared().logout(nullptr, nullptr);
+}
+
+void ZKTools::requestsetGpsTokenWithParam()
+{
+    core::Json token = LPUserDefaults::valueWithKey("deviceToken");
+    core::Json body = core::Json::object();
+    body["deviceToken"] = token.is_string() ? token : core::Json("");
+    body["type"] = "ios";
+    NetApiManager::requestsetGpsTokenWithParam(body, [](bool success, const core::Json& result) {
+        core::log("setGpsToken: %s %s", success ? "ok" : "failed", core::dumpJson(result).c_str());
+    });
+}
+
+void ZKTools::getVideoThumbnailWithUrl(const std::string& videoUrl, const std::shared_ptr<ui::ImageView>& imageView)
+{
+    if (videoUrl.empty()) {
+        core::logLine("WARNING:videoUrl为空");
+        return;
+    }
+    if (auto cached = ui::ImageCache::shared().imageFromMemory(videoUrl)) {
+        if (imageView)
+            imageView->setImage(cached);
+        return;
+    }
+    auto generator = media::ImageGenerator::create(media::Asset::assetWithURL(videoUrl));
+    generator->appliesPreferredTrackTransform = true;
+    generator->maximumWidth = 200;
+    generator->maximumHeight = 200;
+    std::weak_ptr<ui::ImageView> weakView = imageView;
+    generator->generateImageAsynchronously(1.0 / 30, [videoUrl, weakView](media::GeneratorResult result, std::shared_ptr<media::Image> image, const std::string&) {
+        if (result != media::GeneratorResult::Succeeded || !image)
+            return;
+        std::string png = media::pngData(*image);
+        core::RunLoop::main().post([videoUrl, weakView, png]() {
+            ui::ImageCache::shared().store(videoUrl, png);
+            auto picture = ui::ImageCache::shared().imageFromMemory(videoUrl);
+            if (!picture)
+                picture = ui::Image::fromData(png);
+            if (auto view = weakView.lock())
+                view->setImage(picture);
+        });
+    });
 }
 
 std::string ZKTools::convertFileSize(int64_t size)

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class ImageView;
+}
+
 struct FNUserInfoModel;
 struct FNUserHelmetModel;
 
@@ -42,6 +46,16 @@ public:
     // It also forgets the profile and the bound helmet held in memory and signs out of the
     // messaging service, so the next user never acts with the last user's data.
     static void UserDefaulatsRemove();
+
+    // Uploads the stored push token ("deviceToken", or "" when none) with the type "ios"
+    // ("user/setGpsToken"); the reply is only logged.
+    static void requestsetGpsTokenWithParam();
+
+    // Shows the first frame of the video at `videoUrl` (a file path or "file://" address), at most
+    // 200 × 200, in `imageView`: from the image cache when it holds one for the address, else made
+    // in the background, cached under the address and shown from the main loop. A failed frame
+    // leaves the image view as it was.
+    static void getVideoThumbnailWithUrl(const std::string& videoUrl, const std::shared_ptr<ui::ImageView>& imageView);
 
     // "1023 B", "1.0 KB", "101 KB", "1.0 MB", "1.0 GB" (steps of 1024).
     static std::string convertFileSize(int64_t size);

@@ -1,3 +1,4 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GenerateTestUserSig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNGroupVC.cpp
 )

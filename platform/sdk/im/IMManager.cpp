@@ -110,6 +110,8 @@ void IMManager::unInitSDK()
     m_initialised = false;
     m_loginStatus = LoginStatus::LoggedOut;
     m_loginUser.clear();
+    m_selfNickName.clear();
+    m_selfFaceURL.clear();
 }
 
 void IMManager::addListener(std::weak_ptr<SDKListener> listener)
@@ -240,11 +242,30 @@ void IMManager::logout(Success succ, Failure fail)
     (void)fail;
     m_loginStatus = LoginStatus::LoggedOut;
     m_loginUser.clear();
+    m_selfNickName.clear();
+    m_selfFaceURL.clear();
     ++m_logoutCount;
     core::logLine("[IM] logout");
     core::RunLoop::main().post([succ = std::move(succ)]() {
         if (succ)
             succ();
+    });
+}
+
+void IMManager::setSelfInfo(const std::string& nickName, const std::string& faceURL, Success succ, Failure fail)
+{
+    bool ok = m_loginStatus == LoginStatus::LoggedIn;
+    if (ok) {
+        m_selfNickName = nickName;
+        m_selfFaceURL = faceURL;
+    }
+    core::RunLoop::main().post([ok, succ = std::move(succ), fail = std::move(fail)]() {
+        if (ok) {
+            if (succ)
+                succ();
+        } else if (fail) {
+            fail(Error { kErrorNotInitialised, "not logged in" });
+        }
     });
 }
 

@@ -60,6 +60,11 @@ public:
     void login(const std::string& userID, const std::string& userSig, Success succ, Failure fail);
     void logout(Success succ, Failure fail);
 
+    // The signed-in user's own profile at the service (nickname and picture address).
+    void setSelfInfo(const std::string& nickName, const std::string& faceURL, Success succ, Failure fail);
+    const std::string& selfNickName() const { return m_selfNickName; }
+    const std::string& selfFaceURL() const { return m_selfFaceURL; }
+
     LoginStatus getLoginStatus() const { return m_loginStatus; }
     std::string getLoginUser() const { return m_loginStatus == LoginStatus::LoggedIn ? m_loginUser : std::string(); }
 
@@ -98,6 +103,8 @@ private:
     Error m_nextError;
     std::string m_secretKey;
     bool m_secretKeySet = false;
+    std::string m_selfNickName;
+    std::string m_selfFaceURL;
 };
 
 }

@@ -1,9 +1,21 @@
 #include "sdk/media/Image.h"
 
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace media {
+
+std::string pngData(const Image& image)
+{
+    std::string out;
+    if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4)
+        return out;
+    stbi_write_png_to_func([](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+        &out, image.width, image.height, 4, image.rgba.data(), image.width * 4);
+    return out;
+}
 
 Image rotated(const Image& image, int degrees)
 {

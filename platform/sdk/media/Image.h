@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace media {
@@ -13,6 +14,9 @@ struct Image {
 
     bool empty() const { return width <= 0 || height <= 0; }
 };
+
+// PNG bytes of the image (empty for an empty image).
+std::string pngData(const Image& image);
 
 // The image turned clockwise by 0, 90, 180 or 270 degrees.
 Image rotated(const Image& image, int degrees);

@@ -9,6 +9,8 @@
 #include "firna/app/MovieFixture.h"
 #include "sdk/im/IMManager.h"
 #include "storage/AppFolders.h"
+#include "ui/ImageCache.h"
+#include "ui/ImageView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -158,6 +160,43 @@ TEST_F(ZKToolsMovie, AnythingThatCannotBeConvertedAnswersWithFailure)
     EXPECT_EQ(convert(broken, &calls), "");
     EXPECT_EQ(convert(data.path() + "/missing.mov", &calls), "");
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(ZKToolsMovie, ThumbnailIsMadeOnceThenServedFromTheCache)
+{
+    ui::ImageCache::install(nullptr);
+    auto source = writeMovie("thumb.mov", movie_fixture::quickTimeMovie(0, 4, 2));
+    auto placeholder = ui::Image::named("placeholder");
+    auto first = ui::ImageView::create(placeholder);
+    ZKTools::getVideoThumbnailWithUrl(source, first);
+    EXPECT_EQ(first->image(), placeholder) << "made in the background";
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return first->image() != placeholder; }));
+    ASSERT_TRUE(first->image());
+    EXPECT_EQ(first->image()->size(), (ui::Size { 4, 2 }));
+    EXPECT_TRUE(ui::ImageCache::shared().imageFromMemory(source));
+
+    // The movie is gone: the second view is served from the cache, at once.
+    std::filesystem::remove(source);
+    auto second = ui::ImageView::create(placeholder);
+    ZKTools::getVideoThumbnailWithUrl(source, second);
+    ASSERT_TRUE(second->image());
+    EXPECT_EQ(second->image()->size(), (ui::Size { 4, 2 }));
+    ui::ImageCache::install(nullptr);
+}
+
+TEST_F(ZKToolsMovie, NoThumbnailLeavesTheViewAlone)
+{
+    ui::ImageCache::install(nullptr);
+    auto placeholder = ui::Image::named("placeholder");
+    auto view = ui::ImageView::create(placeholder);
+    core::LogCapture log;
+    ZKTools::getVideoThumbnailWithUrl("", view);
+    EXPECT_TRUE(log.contains("WARNING:videoUrl为空"));
+    ZKTools::getVideoThumbnailWithUrl(writeMovie("broken.mov", "not a movie"), view);
+    core::BackgroundExecutor::shared().waitIdle();
+    core::RunLoop::main().runPending();
+    EXPECT_EQ(view->image(), placeholder);
+    ui::ImageCache::install(nullptr);
 }
 
 }

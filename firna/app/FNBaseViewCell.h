@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+// Base table cell whose layout is named after its class: `cellWithTableView<X>(table)` registers
+// class X with the table under the reuse identifier "X" (again on every call) and dequeues a cell
+// of it, made new (and woken with awakeFromNib) when none is free.
+class FNBaseViewCell : public ui::TableViewCell {
+public:
+    FNBaseViewCell();
+
+    template<typename T>
+    static std::shared_ptr<T> cellWithTableView(ui::TableView& tableView)
+    {
+        static_assert(std::is_base_of_v<FNBaseViewCell, T>, "cells of this kind derive from FNBaseViewCell");
+        const std::string name = classNameOf(typeid(T));
+        tableView.registerCell(name, [name] {
+            auto cell = std::make_shared<T>();
+            cell->setReuseIdentifier(name);
+            cell->awakeFromNib();
+            return std::static_pointer_cast<ui::TableViewCell>(cell);
+        });
+        return std::dynamic_pointer_cast<T>(tableView.dequeueReusableCell(name));
+    }
+
+    // Called once when a cell has been made from its layout; subclasses build their views here.
+    virtual void awakeFromNib() { }
+    void setSelected(bool selected, bool animated) override { ui::TableViewCell::setSelected(selected, animated); }
+
+    // The class name of a type without namespaces ("FNSnowParkCell").
+    static std::string classNameOf(const std::type_info& type);
+};

@@ -1,2 +1,0 @@
-// Replaced by the application delegate.
-namespace firna { int placeholder() { return 0; } }

@@ -1,0 +1,40 @@
+#include "circle/FNCircleVC.h"
+
+#include "common/FNUserInfoModel.h"
+#include "common/LPUserDefaults.h"
+#include "common/ZKTools.h"
+#include "core/Log.h"
+#include "net/NetApiManager.h"
+#include "sdk/im/IMManager.h"
+#include "social/GenerateTestUserSig.h"
+
+#include <nlohmann/json.hpp>
+
+void FNCircleVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    LPUserDefaults::saveValue("0", "deviceConnectStatus");
+    requestUserInfo();
+    ZKTools::requestsetGpsTokenWithParam();
+}
+
+void FNCircleVC::requestUserInfo()
+{
+    NetApiManager::requestUserInfoWithParam(core::Json::object(), [](bool success, const core::Json& result) {
+        if (!success || core::integer(result, "status") != 200)
+            return;
+        auto user = FNUserInfoModel::fromJson(core::member(result, "data"));
+        ZKTools::shareInstance().setUserInfo(user);
+        const core::Json& phone = core::member(core::member(result, "data"), "phone");
+        LPUserDefaults::saveValue(phone.is_null() ? phone : core::Json(user.phone), "userPhone");
+
+        std::string userSig = GenerateTestUserSig::genTestUserSig(user.userUid);
+        im::IMManager::shared().login(user.userUid, userSig,
+            [name = user.name, avatar = user.avatar]() {
+                im::IMManager::shared().setSelfInfo(name, avatar, nullptr, [](const im::Error& error) {
+                    core::log("chat profile not set: %d %s", error.code, error.desc.c_str());
+                });
+            },
+            [](const im::Error& error) { core::log("chat login failed: %d %s", error.code, error.desc.c_str()); });
+    });
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/FNBaseViewController.h"
+
+// The circle tab, root of tab 0 (the first tab a new shell shows). When its view loads it marks
+// the helmet as not connected ("deviceConnectStatus" "0"), loads the signed-in user's profile
+// ("user/userInfo": kept in ZKTools, its phone stored as "userPhone", then the chat login with the
+// user's signature and the chat nickname and picture) and uploads the push token.
+class FNCircleVC : public FNBaseViewController {
+protected:
+    void viewDidLoad() override;
+
+private:
+    void requestUserInfo();
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "app/FNBaseViewController.h"
+
+// The device tab, root of tab 3.
+class FNDeviceVC : public FNBaseViewController {
+};
