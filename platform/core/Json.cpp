@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,9 +134,12 @@ Json reviseNumber(double value)
 {
     if (!std::isfinite(value))
         return Json(value);
+    // The same digits as "%lf" (fixed, six decimals), without the C library's locale lookups.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%lf", value);
-    double revised = std::strtod(buf, nullptr);
+    auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    double revised = value;
+    if (written.ec == std::errc())
+        std::from_chars(buf, written.ptr, revised);
     if (revised == std::trunc(revised) && revised > -9223372036854775808.0 && revised < 9223372036854775807.0)
         return Json(static_cast<int64_t>(revised));
     return Json(revised);
