@@ -1,0 +1,17 @@
+#include "account/TextFieldLengthLimit.h"
+
+#include "core/Text.h"
+#include "ui/TextField.h"
+
+void limitTextFieldLength(ui::TextField& field, size_t maxLength)
+{
+    core::text::CompositionState composition;
+    composition.inputLanguage = field.inputLanguage();
+    if (auto marked = field.markedTextRange()) {
+        composition.markedLocation = marked->location;
+        composition.markedLength = marked->length;
+    }
+    std::string kept = core::text::limitWhileComposing(field.text(), maxLength, composition);
+    if (kept != field.text())
+        field.setText(kept);
+}

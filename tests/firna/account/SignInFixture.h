@@ -1,0 +1,120 @@
+#pragma once
+
+// Sign-in screen tests: the application harness (virtual clock, fresh data folder, a key window),
+// a loopback app server the app talks to, a stored push token, fresh one-click and current-user
+// services, and the log captured for the whole test.
+#include "AppHarness.h"
+
+#include "common/DSBaActivityView.h"
+#include "common/LPUserDefaults.h"
+#include "common/ZKTools.h"
+#include "core/Log.h"
+#include "core/RunLoop.h"
+#include "core/Settings.h"
+#include "devserver/DevServer.h"
+#include "net/HttpClient.h"
+#include "net/NetRequestManager.h"
+#include "net/Reachability.h"
+#include "sdk/hud/ProgressHud.h"
+#include "sdk/oneclick/OneClickLogin.h"
+#include "ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace signin_test {
+
+// A push token as the application delegate stores it.
+inline const std::string kDeviceToken = "0a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9";
+
+class SignInTest : public testing_support::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ZKTools::install(nullptr);
+        oneclick::OneClickLogin::install(nullptr);
+        net::Reachability::shared().reset();
+        NetRequestManager::installAppHooks({});
+        app.window();
+        ASSERT_TRUE(server.start());
+        server.installAsAppServer();
+        NetRequestManager::initHttpManager().setTimeout(15);
+        server.reply("POST", "/app/user/setGpsToken", R"({"status":200,"msg":"ok"})");
+        LPUserDefaults::saveValue(kDeviceToken, "deviceToken");
+    }
+
+    void TearDown() override
+    {
+        server.release();
+        server.stop();
+        core::RunLoop::main().pumpUntil([] { return NetRequestManager::initHttpManager().activeCount() == 0; }, 20);
+        core::RunLoop::main().runPending();
+        DSBaActivityView::reset();
+        NetRequestManager::installAppHooks({});
+        oneclick::OneClickLogin::install(nullptr);
+        ZKTools::install(nullptr);
+        core::Settings::clear("FIRNA_SERVER_URL");
+        core::Settings::clear("FIRNA_OSS_URL");
+        core::Settings::clear("FIRNA_CARRIER_NAME");
+    }
+
+    // Waits until `count` requests to `path` have arrived and every reply has been handled, then
+    // lets the loading indicator fade (unless told not to let time pass).
+    bool waitForReplies(const std::string& path, size_t count = 1, bool letTimePass = true)
+    {
+        bool arrived = app.pumpUntil([&] { return server.requests(path).size() >= count; }, 20);
+        bool handled = app.pumpUntil([] { return NetRequestManager::initHttpManager().activeCount() == 0; }, 20);
+        app.settle();
+        if (letTimePass) {
+            app.advance(0.3);
+            app.settle();
+        }
+        return arrived && handled;
+    }
+
+    // Toasts take the touches of the view they cover while shown: lets them go (1 s and the fade).
+    void letToastsPass()
+    {
+        app.advance(1.5);
+        app.settle();
+    }
+
+    // The JSON body of the last request to `path` (null when none).
+    core::Json lastBody(const std::string& path)
+    {
+        auto list = server.requests(path);
+        return list.empty() ? core::Json() : list.back().json();
+    }
+
+    // A text toast anywhere in the window.
+    bool toast(const std::string& text) const { return driver.showsToast(text); }
+
+    static std::string stored(const std::string& key) { return core::textOf(LPUserDefaults::valueWithKey(key)); }
+    static bool isStored(const std::string& key) { return !LPUserDefaults::valueWithKey(key).is_null(); }
+
+    // Shows `screen` as the root of a navigation stack and keeps it.
+    template<typename T>
+    std::shared_ptr<T> showInStack(std::shared_ptr<T> screen)
+    {
+        app.setRoot(ui::NavigationController::create(screen));
+        app.settle();
+        return screen;
+    }
+
+    // Expects none of the secrets in the captured log.
+    void expectLogFreeOf(const std::vector<std::string>& secrets)
+    {
+        std::string text = log.text();
+        for (const auto& secret : secrets)
+            EXPECT_EQ(text.find(secret), std::string::npos) << "logged: " << secret;
+    }
+
+    core::LogCapture log;
+    devserver::DevServer server;
+};
+
+}
