@@ -1,0 +1,70 @@
+#include "sdk/picker/CaptureDevice.h"
+
+#include "core/Settings.h"
+#include "sdk/picker/ImageCropping.h"
+
+#include <mutex>
+
+namespace picker {
+
+namespace {
+
+std::shared_ptr<CaptureDevice>& slot()
+{
+    static std::shared_ptr<CaptureDevice> instance;
+    return instance;
+}
+
+}
+
+CaptureDevice& CaptureDevice::shared()
+{
+    auto& instance = slot();
+    if (!instance)
+        instance = std::make_shared<CaptureDevice>();
+    return *instance;
+}
+
+void CaptureDevice::install(std::shared_ptr<CaptureDevice> instance)
+{
+    slot() = instance ? std::move(instance) : std::make_shared<CaptureDevice>();
+}
+
+CaptureDevice::CaptureDevice()
+    : m_status(statusFromText(core::Settings::value("FIRNA_CAMERA_AUTHORIZATION")))
+{
+}
+
+AuthorizationStatus CaptureDevice::statusFromText(const std::string& text)
+{
+    if (text == "denied")
+        return AuthorizationStatus::Denied;
+    if (text == "restricted")
+        return AuthorizationStatus::Restricted;
+    if (text == "notDetermined")
+        return AuthorizationStatus::NotDetermined;
+    return AuthorizationStatus::Authorized;
+}
+
+AuthorizationStatus CaptureDevice::authorizationStatusForVideo() const
+{
+    return m_status;
+}
+
+void CaptureDevice::requestAccessForVideo(const std::function<void(bool granted)>& completion)
+{
+    if (m_status == AuthorizationStatus::NotDetermined)
+        m_status = m_accessAnswer ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
+    if (completion)
+        completion(m_status == AuthorizationStatus::Authorized);
+}
+
+ui::ImagePtr CaptureDevice::capturePhoto() const
+{
+    if (m_nextPhoto)
+        return m_nextPhoto;
+    static const ui::ImagePtr demo = gradientImage(1280, 960, ui::Color::rgb255(0x3D, 0xA2, 0xFB), ui::Color::rgb255(0xF2, 0xF5, 0xF8));
+    return demo;
+}
+
+}

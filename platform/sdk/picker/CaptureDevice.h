@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/Image.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace picker {
+
+enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
+
+// Stand-in for the phone's camera: whether the app may use it, whether there is one, and the
+// picture it takes next. There is no camera on this machine, so the camera "sees" a demo picture
+// unless a test or the runner hands it another one.
+//
+// The starting authorisation comes from the setting FIRNA_CAMERA_AUTHORIZATION ("authorized",
+// "denied", "restricted" or "notDetermined"; anything else: authorised), so the runner can show
+// what a user who refused the camera sees.
+class CaptureDevice {
+public:
+    static CaptureDevice& shared();
+    // Replaces the shared camera (tests); nullptr puts a fresh one in place.
+    static void install(std::shared_ptr<CaptureDevice> instance);
+
+    CaptureDevice();
+
+    // The camera's authorisation for video (pictures) as the system reports it.
+    AuthorizationStatus authorizationStatusForVideo() const;
+    // The system's question to the user when nothing has been decided; `completion(granted)` runs
+    // at once with the answer (granted unless setAccessAnswer said otherwise). A decided status is
+    // answered as it stands.
+    void requestAccessForVideo(const std::function<void(bool granted)>& completion);
+
+    bool isAvailable() const { return m_available; }
+
+    // The picture the camera takes next: the injected one, else a 1280 × 960 demo picture.
+    ui::ImagePtr capturePhoto() const;
+
+    // --- Injection (tests and the runner)
+    void setAuthorizationStatus(AuthorizationStatus status) { m_status = status; }
+    void setAccessAnswer(bool granted) { m_accessAnswer = granted; }
+    void setAvailable(bool available) { m_available = available; }
+    void setNextPhoto(ui::ImagePtr photo) { m_nextPhoto = std::move(photo); }
+
+    static AuthorizationStatus statusFromText(const std::string& text);
+
+private:
+    AuthorizationStatus m_status;
+    bool m_accessAnswer = true;
+    bool m_available = true;
+    ui::ImagePtr m_nextPhoto;
+};
+
+}

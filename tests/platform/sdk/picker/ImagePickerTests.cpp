@@ -1,0 +1,221 @@
+// The image picker stand-in: library and camera pickers worked as a user does, the editing
+// step's square crop, the camera's authorisation, and who dismisses the picker.
+#include "AppHarness.h"
+
+#include "core/Settings.h"
+#include "sdk/picker/CaptureDevice.h"
+#include "sdk/picker/ImageCropping.h"
+#include "sdk/picker/ImagePickerController.h"
+#include "sdk/picker/PhotoLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+struct Recorder : picker::ImagePickerControllerDelegate {
+    int finished = 0;
+    int cancelled = 0;
+    picker::MediaInfo info;
+    void didFinishPickingMediaWithInfo(picker::ImagePickerController& picker, const picker::MediaInfo& picked) override
+    {
+        ++finished;
+        info = picked;
+        picker.dismissViewController(false);
+    }
+    void imagePickerControllerDidCancel(picker::ImagePickerController& picker) override
+    {
+        ++cancelled;
+        picker.dismissViewController(false);
+    }
+};
+
+// A picture whose left half is red and right half blue, `width` × `height` pixels.
+ui::ImagePtr halves(int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 4));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char* p = &pixels[static_cast<size_t>((y * width + x) * 4)];
+            p[0] = x < width / 2 ? 255 : 0;
+            p[2] = x < width / 2 ? 0 : 255;
+            p[3] = 255;
+        }
+    std::string png;
+    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), static_cast<size_t>(n)); },
+        &png, width, height, 4, pixels.data(), width * 4);
+    return ui::Image::fromData(png);
+}
+
+// Every pixel of the picture as (red, blue) pairs' counts: {red pixels, blue pixels}.
+std::pair<int, int> redAndBlue(const ui::Image& image)
+{
+    const std::string& data = image.data();
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), &w, &h, &n, 4);
+    std::pair<int, int> counts { 0, 0 };
+    for (int i = 0; px && i < w * h; ++i) {
+        counts.first += px[i * 4] == 255 && px[i * 4 + 2] == 0;
+        counts.second += px[i * 4] == 0 && px[i * 4 + 2] == 255;
+    }
+    stbi_image_free(px);
+    return counts;
+}
+
+class ImagePicker : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        picker::CaptureDevice::install(nullptr);
+        picker::PhotoLibrary::shared().reset();
+        host = &app.showRoot<ui::ViewController>();
+    }
+    void TearDown() override
+    {
+        picker::CaptureDevice::install(nullptr);
+        picker::PhotoLibrary::shared().reset();
+        core::Settings::clear("FIRNA_CAMERA_AUTHORIZATION");
+    }
+    std::shared_ptr<picker::ImagePickerController> present(picker::SourceType source, bool editing, bool withDelegate = true)
+    {
+        auto picker = picker::ImagePickerController::create();
+        picker->sourceType = source;
+        picker->allowsEditing = editing;
+        if (withDelegate)
+            picker->setDelegate(&recorder);
+        host->presentViewController(picker, false);
+        app.settle();
+        return picker;
+    }
+
+    ui::ViewController* host = nullptr;
+    Recorder recorder;
+};
+
+TEST_F(ImagePicker, LibraryPictureWithEditingIsCroppedToTheCentredSquare)
+{
+    picker::PhotoLibrary::shared().items.clear();
+    picker::PhotoLibrary::shared().addImage("雪场", halves(8, 4));
+    auto picker = present(picker::SourceType::PhotoLibrary, true);
+    EXPECT_TRUE(driver.shows("照片"));
+    ASSERT_TRUE(driver.tap("雪场"));
+    EXPECT_EQ(picker->stage(), picker::ImagePickerController::Stage::Editing);
+    EXPECT_FALSE(driver.exists("#cancelButton")) << "only the editing step's buttons while editing";
+
+    // "取消" goes back to the library; a second choice and "选取" take the crop.
+    ASSERT_TRUE(driver.tap("取消"));
+    EXPECT_EQ(picker->stage(), picker::ImagePickerController::Stage::Browsing);
+    EXPECT_EQ(recorder.cancelled, 0);
+    ASSERT_TRUE(driver.tap("雪场"));
+    ASSERT_TRUE(driver.tap("选取"));
+    app.settle();
+
+    ASSERT_EQ(recorder.finished, 1);
+    EXPECT_EQ(recorder.info.mediaType, picker::MediaTypeImage);
+    EXPECT_EQ(recorder.info.cropRect, ui::Rect(2, 0, 4, 4));
+    ASSERT_TRUE(recorder.info.editedImage);
+    EXPECT_EQ(recorder.info.editedImage->size(), (ui::Size { 4, 4 }));
+    EXPECT_EQ(redAndBlue(*recorder.info.editedImage), (std::pair<int, int> { 8, 8 })) << "the middle of the picture";
+    EXPECT_EQ(recorder.info.originalImage->size(), (ui::Size { 8, 4 }));
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+}
+
+TEST_F(ImagePicker, AMovedCropStaysInsideThePicture)
+{
+    auto image = halves(8, 4);
+    EXPECT_EQ(picker::clampedCropRect(*image, ui::Rect(6, -2, 4, 4)), ui::Rect(6, 0, 2, 2));
+    EXPECT_EQ(picker::clampedCropRect(*image, ui::Rect(9, 0, 4, 4)), ui::Rect());
+    EXPECT_FALSE(picker::croppedImage(*image, ui::Rect(9, 0, 4, 4)));
+
+    auto picker = present(picker::SourceType::PhotoLibrary, true);
+    picker->pick(image);
+    EXPECT_EQ(recorder.finished, 1);
+    EXPECT_EQ(redAndBlue(*recorder.info.editedImage), (std::pair<int, int> { 8, 8 }));
+
+    auto second = present(picker::SourceType::PhotoLibrary, true);
+    ASSERT_TRUE(second->chooseItem(0));
+    second->setCropRect(ui::Rect(0, 0, 4, 4));
+    ASSERT_TRUE(second->confirmEditing());
+    EXPECT_EQ(recorder.finished, 2);
+    EXPECT_EQ(recorder.info.cropRect, ui::Rect(0, 0, 4, 4));
+}
+
+TEST_F(ImagePicker, WithoutEditingThePictureFinishesAtOnceAndMoviesAreNotOffered)
+{
+    picker::PhotoLibrary::shared().items.push_back({ "影片", picker::MediaTypeMovie, halves(2, 2), "/tmp/a.mov" });
+    auto picker = present(picker::SourceType::PhotoLibrary, false);
+    EXPECT_FALSE(driver.exists("影片"));
+    EXPECT_EQ(picker->offeredItems().size(), 3u);
+    ASSERT_TRUE(driver.tap("照片 2"));
+    ASSERT_EQ(recorder.finished, 1);
+    EXPECT_FALSE(recorder.info.editedImage);
+    EXPECT_EQ(recorder.info.originalImage->size(), (ui::Size { 600, 900 }));
+}
+
+TEST_F(ImagePicker, CameraTakesTheInjectedPictureAndRetakes)
+{
+    auto shot = halves(6, 10);
+    picker::CaptureDevice::shared().setNextPhoto(shot);
+    auto picker = present(picker::SourceType::Camera, true);
+    ASSERT_TRUE(driver.tap("拍照"));
+    EXPECT_TRUE(driver.shows("使用照片"));
+    ASSERT_TRUE(driver.tap("重拍"));
+    EXPECT_EQ(picker->stage(), picker::ImagePickerController::Stage::Capturing);
+    ASSERT_TRUE(driver.tap("拍照"));
+    ASSERT_TRUE(driver.tap("使用照片"));
+    ASSERT_EQ(recorder.finished, 1);
+    EXPECT_EQ(recorder.info.originalImage, shot);
+    EXPECT_EQ(recorder.info.cropRect, ui::Rect(0, 2, 6, 6));
+}
+
+TEST_F(ImagePicker, CancelGoesToTheDelegateOrDismissesThePickerItself)
+{
+    present(picker::SourceType::Camera, true);
+    ASSERT_TRUE(driver.tap("取消"));
+    app.settle();
+    EXPECT_EQ(recorder.cancelled, 1);
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+
+    auto alone = present(picker::SourceType::PhotoLibrary, false, false);
+    ASSERT_TRUE(driver.tap("取消"));
+    app.advance(0.5);
+    app.settle();
+    EXPECT_EQ(host->presentedViewController(), nullptr) << "without a delegate the picker leaves by itself";
+    EXPECT_FALSE(alone->chooseItem(0)) << "a finished picker takes nothing more";
+}
+
+TEST_F(ImagePicker, CameraAuthorisationFromTheSettingAndTheUsersAnswer)
+{
+    struct Case {
+        const char* setting;
+        picker::AuthorizationStatus status;
+    };
+    const Case cases[] = { { "denied", picker::AuthorizationStatus::Denied }, { "restricted", picker::AuthorizationStatus::Restricted },
+        { "notDetermined", picker::AuthorizationStatus::NotDetermined }, { "", picker::AuthorizationStatus::Authorized } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        core::Settings::set("FIRNA_CAMERA_AUTHORIZATION", c.setting);
+        picker::CaptureDevice::install(nullptr);
+        EXPECT_EQ(picker::CaptureDevice::shared().authorizationStatusForVideo(), c.status);
+    }
+    core::Settings::set("FIRNA_CAMERA_AUTHORIZATION", "notDetermined");
+    picker::CaptureDevice::install(nullptr);
+    picker::CaptureDevice::shared().setAccessAnswer(false);
+    bool granted = true;
+    picker::CaptureDevice::shared().requestAccessForVideo([&](bool g) { granted = g; });
+    EXPECT_FALSE(granted);
+    EXPECT_EQ(picker::CaptureDevice::shared().authorizationStatusForVideo(), picker::AuthorizationStatus::Denied);
+
+    picker::CaptureDevice::shared().setAvailable(false);
+    EXPECT_FALSE(picker::ImagePickerController::isSourceTypeAvailable(picker::SourceType::Camera));
+    EXPECT_TRUE(picker::ImagePickerController::isSourceTypeAvailable(picker::SourceType::PhotoLibrary));
+}
+
+}
