@@ -1,11 +1,7 @@
-// firnaApp: the skier app on Linux.
-#include "app/AppDelegate.h"
+// firnaApp: the skier app on Linux, run from a terminal (see app/Runner.h).
+#include "app/Runner.h"
 
-#include "ui/Application.h"
-
-#include <memory>
-
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    return ui::Application::main(std::make_shared<AppDelegate>());
+    return runner::main(argc, argv);
 }

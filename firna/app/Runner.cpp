@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "devserver/DevServer.h"
 #include "net/HttpClient.h"
+#include "net/Reachability.h"
 #include "sdk/push/UserNotificationCenter.h"
 #include "ui/Application.h"
 #include "ui/CollectionView.h"
@@ -180,7 +181,8 @@ Runner::~Runner()
 bool Runner::start(const Options& options)
 {
     m_options = options;
-    if (!options.realTime)
+    // A clock installed before (a test's) is kept.
+    if (!options.realTime && !core::Clock::shared().isVirtual())
         core::Clock::install(std::make_shared<core::VirtualClock>(kVirtualStart));
     if (!options.dataDir.empty())
         core::Settings::set("FIRNA_DATA_DIR", options.dataDir);
@@ -199,6 +201,11 @@ bool Runner::start(const Options& options)
         core::Settings::set("FIRNA_SERVER_URL", options.server);
         m_out << "app server at " << options.server << "\n";
     }
+
+    // Against a real server the reachability state follows the machine's network interfaces;
+    // the embedded server is always reachable.
+    if (!options.server.empty())
+        net::Reachability::shared().watchInterfaces();
 
     m_driver = std::make_unique<ui::Driver>();
     ui::Application::shared().launch(std::make_shared<AppDelegate>());
