@@ -1,3 +1,9 @@
 firna_test_suite(test_runner
     ${CMAKE_CURRENT_LIST_DIR}/RunnerTests.cpp
 )
+
+# The demo tour, played end to end by the program itself on a fresh data folder.
+add_test(NAME runner_demo_tour
+    COMMAND sh -c "rm -rf \"$1\" && exec \"$2\" --data-dir \"$1\" --script \"$3\""
+        sh ${CMAKE_CURRENT_BINARY_DIR}/tour-data $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
+set_tests_properties(runner_demo_tour PROPERTIES TIMEOUT 300)
