@@ -1,0 +1,7 @@
+#include "account/FNCustomChatViewController.h"
+
+void FNCustomChatViewController::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle(userName);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/FNBaseViewController.h"
+
+#include <string>
+
+// The video post detail screen: the opener sets the post id and pushes it; the screen loads the
+// post itself.
+//
+// For now it loads the post and shows its title; the details come with the circle's screens.
+class FNVIideoCircleDetailsVC : public FNBaseViewController {
+public:
+    std::string itemId;
+
+protected:
+    void viewDidLoad() override;
+};
