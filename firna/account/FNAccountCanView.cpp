@@ -1,0 +1,71 @@
+#include "account/FNAccountCanView.h"
+
+#include "common/ColorCategory.h"
+#include "common/TextFieldForbiddenSelect.h"
+#include "core/Log.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
+
+std::shared_ptr<FNAccountCanView> FNAccountCanView::initClick(Block block)
+{
+    installForbiddenSelect();
+    auto view = std::make_shared<FNAccountCanView>();
+    view->block = std::move(block);
+    view->updateUI();
+    view->setFrame(ui::Screen::bounds());
+    view->observeKeyboard();
+    view->focusAfterDelay(view->textField);
+    return view;
+}
+
+void FNAccountCanView::setAlertView()
+{
+    addAlertView(278);
+    alertView->addSubview(makeTitleLabel("账号注销"));
+
+    auto explanation = ui::Label::create();
+    explanation->setIdentifier("contentLabel");
+    explanation->setText("账号注销后无法找回，所有数据都将被删除。 如果确认注销，请输入“我确认注销此账号”");
+    explanation->setFont(ui::Font::system(fontSize(16)));
+    explanation->setTextColor(colorWithHexString("#1D253D"));
+    explanation->setNumberOfLines(3);
+    double width = alertView->bounds().width() - 2 * scaled(28);
+    ui::Size size = explanation->sizeThatFits(ui::Size { width, 1e6 });
+    explanation->setFrame(ui::Rect(scaled(28), scaled(80), width, size.height));
+    alertView->addSubview(explanation);
+
+    double inset = scaled(26);
+    auto box = ui::View::create(
+        ui::Rect(inset, explanation->frame().maxY() + scaled(25), alertView->bounds().width() - 2 * inset, scaled(55)));
+    box->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    box->layer().cornerRadius = scaled(15);
+    alertView->addSubview(box);
+
+    textField = ui::TextField::create(ui::Rect(scaled(15), 0, box->bounds().width() - 2 * scaled(15), box->bounds().height()));
+    textField->setIdentifier("textField");
+    textField->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    textField->setPlaceholder("请输入");
+    textField->keyboardType = ui::KeyboardType::Default;
+    box->addSubview(textField);
+
+    auto cancel = makeCancelButton();
+    auto confirm = makeConfirmButton();
+    cancel->layer().cornerRadius = scaled(15);
+    confirm->layer().cornerRadius = scaled(15);
+    confirm->addTarget(this, &FNAccountCanView::touchUpInside, ui::ControlEvent::TouchUpInside);
+    placeSheetButtons(*cancel, *confirm);
+    alertView->addSubview(cancel);
+    alertView->addSubview(confirm);
+}
+
+void FNAccountCanView::touchUpInside(ui::Button& sender)
+{
+    core::log("sendet.tag = %ld", static_cast<long>(sender.tag()));
+    if (!block || textField->text() != ConfirmationSentence)
+        return;
+    auto keep = shared_from_this();
+    block(textField->text());
+    dismiss();
+}

@@ -1,0 +1,31 @@
+#include "account/FNLogOutRoad.h"
+
+#include "app/AppDelegate.h"
+#include "common/ZKTools.h"
+#include "core/Log.h"
+#include "core/NotificationCenter.h"
+
+void FNLogOutRoad::logOutFromSettings()
+{
+    showSignInEntry();
+    postLoginOutEvent();
+    clearLocalSignIn();
+}
+
+void FNLogOutRoad::showSignInEntry()
+{
+    if (auto* delegate = AppDelegate::shared())
+        delegate->showOneClickLogin();
+    else
+        core::logLine("log-out: no application delegate to show the sign-in entry");
+}
+
+void FNLogOutRoad::postLoginOutEvent()
+{
+    core::NotificationCenter::defaultCenter().post(LoginOutButtonClickEvent);
+}
+
+void FNLogOutRoad::clearLocalSignIn()
+{
+    ZKTools::UserDefaulatsRemove();
+}

@@ -1,0 +1,74 @@
+#include "account/FNMyMedalVC.h"
+
+#include "common/ViewToast.h"
+#include "core/Log.h"
+#include "net/FNRequestErrorModel.h"
+#include "net/NetApiManager.h"
+#include "net/NetResponseEnvelope.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Label.h"
+
+#include <nlohmann/json.hpp>
+
+void FNMyMedalVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("我的勋章");
+
+    auto holder = ui::View::create(ui::Rect(0, 0, 120, 31));
+    auto caption = ui::Label::create(ui::Rect(0, 0, 66, 31));
+    caption->setText("对外展示");
+    caption->setFont(ui::Font::system(14));
+    holder->addSubview(caption);
+    showSwitch = ui::Switch::create(ui::Rect(69, 0, 51, 31));
+    showSwitch->setIdentifier("showSwitch");
+    showSwitch->addTarget(this, &FNMyMedalVC::switchChange, ui::ControlEvent::ValueChanged);
+    holder->addSubview(showSwitch);
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(holder));
+
+    std::weak_ptr<FNMyMedalVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("userMedal/list", core::Json::object(), NetRequestTypePOST, true, [](bool success, const core::Json& reply) {
+        core::log("userMedal/list: %s status %lld", success ? "answered" : "failed", static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
+    });
+    NetApiManager::commonReuqestWithUrl("userSet/getSet", core::Json::object(), NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!success)
+            return self->showToast(FNRequestErrorModel::failureText(reply));
+        if (NetResponseEnvelope::statusOf(reply) != 200)
+            return self->showToast(NetResponseEnvelope::msgOf(reply));
+        const core::Json& data = NetResponseEnvelope::dataOf(reply);
+        if (!data.is_object())
+            return;
+        self->statusRecord = data;
+        self->showSwitch->setOn(core::integer(data, "medal") != 0);
+    });
+}
+
+void FNMyMedalVC::switchChange(ui::Switch& sender)
+{
+    // Settings are saved whole: without a loaded record there is nothing to save.
+    if (!statusRecord.is_object()) {
+        sender.setOn(!sender.isOn());
+        return;
+    }
+    statusRecord["medal"] = sender.isOn() ? 1 : 0;
+    std::weak_ptr<FNMyMedalVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("userSet/setSet", statusRecord, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!success)
+            return self->showToast(FNRequestErrorModel::failureText(reply));
+        self->showToast(NetResponseEnvelope::msgOf(reply));
+        if (NetResponseEnvelope::statusOf(reply) == 200)
+            self->showSwitch->setOn(core::integer(self->statusRecord, "medal") != 0);
+    });
+}
+
+void FNMyMedalVC::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}

@@ -1,0 +1,7 @@
+#include "account/FNMyPrivateMsgVC.h"
+
+void FNMyPrivateMsgVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("我的私信");
+}

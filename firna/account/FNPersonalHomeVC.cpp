@@ -1,0 +1,54 @@
+#include "account/FNPersonalHomeVC.h"
+
+#include "common/ViewToast.h"
+#include "core/Log.h"
+#include "net/FNRequestErrorModel.h"
+#include "net/NetApiManager.h"
+#include "net/NetResponseEnvelope.h"
+#include "ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+void FNPersonalHomeVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("个人主页");
+    nameLabel = ui::Label::create(ui::Rect(20, ui::Screen::main().statusBarHeight + 64, view()->bounds().width() - 40, 24));
+    nameLabel->setIdentifier("nameLabel");
+    nameLabel->setFont(ui::Font::boldSystem(17));
+    view()->addSubview(nameLabel);
+
+    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
+    m_changed = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess", [weak](const core::Notification&) {
+        if (auto self = weak.lock()) {
+            self->page = 1;
+            self->loadData();
+        }
+    });
+    loadData();
+}
+
+void FNPersonalHomeVC::loadData()
+{
+    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
+    core::Json params { { "page", page }, { "size", 20 }, { "data", core::Json::object() } };
+    NetApiManager::commonReuqestWithUrl("user/getUserInfo", params, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!success) {
+            std::string text = FNRequestErrorModel::failureText(reply);
+            if (!text.empty())
+                showLoadingMeg(*self->view(), text, 1);
+            return;
+        }
+        if (NetResponseEnvelope::statusOf(reply) != 200) {
+            std::string text = NetResponseEnvelope::msgOf(reply);
+            if (!text.empty())
+                showLoadingMeg(*self->view(), text, 1);
+            return;
+        }
+        const core::Json& data = NetResponseEnvelope::dataOf(reply);
+        self->nameLabel->setText(core::textAt(data, "name"));
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/FNBaseViewController.h"
+
+#include "core/NotificationCenter.h"
+#include "ui/Label.h"
+
+#include <cstdint>
+#include <memory>
+
+// The signed-in user's own home page, opened from the mine tab. It loads its own data
+// ("user/getUserInfo", page 1, 20 a page) when its view loads, and again from page 1 on every
+// "personInfoChangedSuccess" from then on.
+//
+// For now the screen shows the user's name only; the page itself comes with the friends area.
+class FNPersonalHomeVC : public FNBaseViewController {
+public:
+    std::shared_ptr<ui::Label> nameLabel;
+    int64_t page = 1;
+
+    void loadData();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    core::ObserverToken m_changed;
+};

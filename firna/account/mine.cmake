@@ -1,0 +1,17 @@
+# The mine tab, account security and the ends of a sign-in, personal data, the emergency contact.
+target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNLogOutRoad.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMineRow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNModifyPhoneView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAccountCanView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAccountSecurityVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNEmergencyContactVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPersonalDataVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNBgImageModificationVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMineScreens.cpp
+    # Screens of other areas that the mine tab opens, until their own areas build them.
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyMedalVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyLevelController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPersonalHomeVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyPrivateMsgVC.cpp
+)

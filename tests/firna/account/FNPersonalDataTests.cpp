@@ -1,0 +1,255 @@
+// Personal data: the whole record saved with one field changed, the notification, the fields the
+// user cannot edit, the avatar through the picker and the object store, and the codes' texts.
+#include "MineFixture.h"
+
+#include "account/FNPersonalDataVC.h"
+#include "sdk/picker/ImageCropping.h"
+#include "ui/AlertController.h"
+#include "ui/Application.h"
+#include "ui/TextField.h"
+#include "ui/VisibleViewController.h"
+
+using namespace mine_test;
+
+namespace {
+
+class PersonalData : public MineTest {
+protected:
+    std::shared_ptr<FNPersonalDataVC> open()
+    {
+        launch();
+        changed = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess", [this](const core::Notification&) {
+            // The observers run before the queued redraw.
+            labelWhenNotified = screen ? screen->userSex->text() : "";
+            ++notifications;
+        });
+        screen = push<FNPersonalDataVC>();
+        return screen;
+    }
+
+    // The last record sent to "user/setUserInfo".
+    core::Json lastSaved()
+    {
+        auto sent = bodies("/app/user/setUserInfo");
+        return sent.empty() ? core::Json() : sent.back();
+    }
+
+    core::Json loaded() { return core::Json::parse(kProfile); }
+
+    std::shared_ptr<FNPersonalDataVC> screen;
+    core::ObserverToken changed;
+    int notifications = 0;
+    std::string labelWhenNotified;
+};
+
+TEST_F(PersonalData, ShowsTheLoadedRecordAndStoresItsPhone)
+{
+    LPUserDefaults::saveValue("13000000000", "userPhone");
+    server.reply("POST", "/app/user/userInfo",
+        reply(200, "成功", R"({"userUid":"10001","name":"雪山飞狐","gender":"0","skill":"3","signature":null,"phone":"13900001111","avatar":"http://127.0.0.1:1/a.png"})"));
+    open();
+    EXPECT_EQ(screen->title(), "个人资料");
+    EXPECT_EQ(screen->userName->text(), "雪山飞狐");
+    EXPECT_EQ(screen->userSex->text(), "");
+    EXPECT_EQ(screen->userSkill->text(), "单板/双板");
+    EXPECT_EQ(screen->signButton->currentTitle(), "");
+    EXPECT_EQ(screen->userIcon->imageURL(), "http://127.0.0.1:1/a.png");
+    EXPECT_EQ(screen->userIcon->layer().cornerRadius, 42);
+    EXPECT_EQ(stored("userPhone"), "13900001111");
+
+    struct Code {
+        const char* code;
+        const char* gender;
+        const char* skill;
+    };
+    const Code codes[] = { { "1", "男", "单板" }, { "2", "女", "双板" }, { "3", "", "单板/双板" }, { "", "", "" }, { "x", "", "" } };
+    for (const auto& c : codes) {
+        EXPECT_EQ(FNPersonalDataVC::genderText(c.code), c.gender) << c.code;
+        EXPECT_EQ(FNPersonalDataVC::skillText(c.code), c.skill) << c.code;
+    }
+}
+
+TEST_F(PersonalData, AGenderChoiceSendsTheWholeRecordAndNotifiesOnce)
+{
+    open();
+    server.reply("POST", "/app/user/setUserInfo", reply(200, "修改成功"));
+    ASSERT_TRUE(driver.tap("性别"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("女"));
+    waitForReplies();
+
+    core::Json expected = loaded();
+    expected["gender"] = "2";
+    expected["sex"] = "2";
+    EXPECT_EQ(bodies("/app/user/setUserInfo"), std::vector<core::Json> { expected });
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(labelWhenNotified, "男") << "observers hear of it before the redraw";
+    EXPECT_EQ(screen->userSex->text(), "女");
+
+    // Cancelling the sheet changes nothing.
+    ASSERT_TRUE(driver.tap("单双板"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("取消"));
+    waitForReplies();
+    EXPECT_EQ(server.requests("/app/user/setUserInfo").size(), 1u);
+}
+
+TEST_F(PersonalData, TheFieldsTheUserCannotEditGoBackAsLoaded)
+{
+    open();
+    server.reply("POST", "/app/user/setUserInfo", reply(200, "修改成功"));
+    // Whatever happens to the working copy, the record's identity stays the server's.
+    screen->model.userUid = "10002";
+    screen->model.phone = "13800000000";
+    screen->model.levelSort = "20";
+    screen->model.levelName = "大师";
+    ASSERT_TRUE(driver.tap("单双板"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("双板"));
+    waitForReplies();
+    core::Json expected = loaded();
+    expected["skill"] = "2";
+    EXPECT_EQ(lastSaved(), expected);
+}
+
+TEST_F(PersonalData, ARefusedSaveShowsTheFixedTextAndKeepsTheEditForTheNextSave)
+{
+    open();
+    server.replyOnce("POST", "/app/user/setUserInfo", devserver::Reply::json(reply(500, "昵称含敏感词")));
+    ASSERT_TRUE(driver.tap("昵称"));
+    app.advance(0.5);
+    app.settle();
+    ASSERT_TRUE(driver.type("#textField", "小雪"));
+    ASSERT_TRUE(tapWithKeyboardDown("确定"));
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast("上传失败"));
+    EXPECT_FALSE(driver.showsToast("昵称含敏感词"));
+    EXPECT_EQ(notifications, 0);
+    EXPECT_EQ(screen->userName->text(), "雪山飞狐") << "the old value shows until a save succeeds";
+    letToastsPass();
+
+    // A failed request shows the error body's message.
+    server.replyOnce("POST", "/app/user/setUserInfo",
+        devserver::Reply::json(R"({"timestamp":"t","status":500,"error":"x","message":"服务器开小差了","path":"/app/user/setUserInfo"})", 500));
+    ASSERT_TRUE(driver.tap("性别"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("男"));
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast("服务器开小差了"));
+    letToastsPass();
+
+    server.reply("POST", "/app/user/setUserInfo", reply(200, "修改成功"));
+    ASSERT_TRUE(driver.tap("单双板"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("单板"));
+    waitForReplies();
+    EXPECT_EQ(lastSaved()["name"], "小雪") << "the earlier edit travels with the next save";
+    EXPECT_EQ(screen->userName->text(), "小雪");
+    EXPECT_EQ(notifications, 1);
+}
+
+TEST_F(PersonalData, NothingIsSavedBeforeARecordHasLoaded)
+{
+    server.reply("POST", "/app/user/userInfo", reply(500, "系统维护中"));
+    open();
+    EXPECT_TRUE(driver.showsToast("系统维护中"));
+    letToastsPass();
+    auto loads = server.requests("/app/user/userInfo").size();
+    ASSERT_TRUE(driver.tap("性别"));
+    waitForReplies();
+    EXPECT_FALSE(dynamic_cast<ui::AlertController*>(mineStack().presentedViewController())) << "no sheet without a record";
+    EXPECT_EQ(server.requests("/app/user/userInfo").size(), loads + 1) << "the record is asked for again";
+    screen->uploadPersonalData();
+    waitForReplies();
+    EXPECT_TRUE(server.requests("/app/user/setUserInfo").empty());
+    EXPECT_FALSE(screen->hasLoadedRecord());
+}
+
+TEST_F(PersonalData, ACroppedLibraryPictureBecomesTheAvatar)
+{
+    open();
+    server.reply("POST", "/app/user/setUserInfo", reply(200, "修改成功"));
+    ASSERT_TRUE(driver.tap("#userIcon"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("从相册中选择"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("照片 1"));
+    ASSERT_TRUE(driver.tap("选取"));
+    app.settle();
+    ASSERT_TRUE(app.pumpUntil([&] { return !server.requests("/app/user/setUserInfo").empty(); }));
+    waitForReplies();
+
+    auto objects = server.objectPaths();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].rfind("/korvindk/image/", 0), 0u) << objects[0];
+    auto stored = server.object(objects[0]);
+    ASSERT_TRUE(stored);
+    auto uploaded = ui::Image::fromData(*stored);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->size(), (ui::Size { 600, 600 })) << "the square crop of the 800 × 600 picture";
+    core::Json expected = loaded();
+    expected["avatar"] = server.baseUrl() + objects[0];
+    EXPECT_EQ(lastSaved(), expected);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(mineStack().presentedViewController(), nullptr) << "the picker is gone";
+}
+
+TEST_F(PersonalData, AFailedUploadShowsItsTextAndChangesNothing)
+{
+    open();
+    server.reply("PUT", "/korvindk/image/*", devserver::Reply::json("<Error/>", 500));
+    picker::CaptureDevice::shared().setNextPhoto(picker::gradientImage(64, 48, ui::Color::black(), ui::Color::whiteColor()));
+    ASSERT_TRUE(driver.tap("#userIcon"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("拍照"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("拍照"));
+    ASSERT_TRUE(driver.tap("使用照片"));
+    app.settle();
+    ASSERT_TRUE(app.pumpUntil([&] { return !server.requests().empty() && server.requests().back().method == "PUT"; }));
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast("上传失败"));
+    EXPECT_EQ(screen->model.avatar, "");
+    EXPECT_TRUE(server.requests("/app/user/setUserInfo").empty());
+    EXPECT_EQ(notifications, 0);
+}
+
+TEST_F(PersonalData, CancellingThePickerSendsNothing)
+{
+    open();
+    ASSERT_TRUE(driver.tap("#userIcon"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("从相册中选择"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("取消"));
+    app.advance(0.5);
+    waitForReplies();
+    EXPECT_EQ(mineStack().presentedViewController(), nullptr);
+    EXPECT_TRUE(server.objectPaths().empty());
+    EXPECT_TRUE(server.requests("/app/user/setUserInfo").empty());
+}
+
+TEST_F(PersonalData, ARefusedCameraLeadsToTheSettingsAlert)
+{
+    for (auto status : { picker::AuthorizationStatus::Denied, picker::AuthorizationStatus::Restricted }) {
+        installFreshServices();
+        picker::CaptureDevice::shared().setAuthorizationStatus(status);
+        if (!delegate)
+            open();
+        ASSERT_TRUE(driver.tap("#userIcon"));
+        app.settle();
+        ASSERT_TRUE(driver.triggerAlertAction("拍照"));
+        app.settle();
+        auto* alert = dynamic_cast<ui::AlertController*>(ui::visibleViewController());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->alertTitle(), "请进入设置-隐私-相机-中打开相机权限");
+        EXPECT_EQ(alert->message(), "");
+        ASSERT_TRUE(driver.triggerAlertAction("确认"));
+        app.advance(0.5);
+        app.settle();
+        EXPECT_EQ(ui::Application::shared().openedURLs().back(), ui::Application::OpenSettingsURLString);
+    }
+    EXPECT_TRUE(server.objectPaths().empty());
+}
+
+}

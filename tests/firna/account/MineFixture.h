@@ -1,0 +1,189 @@
+#pragma once
+
+// Screen tests of the mine area: the real application delegate launched signed in (or as a
+// guest) against a loopback app server, the mine tab's navigation stack to push screens on, and
+// waiting for the replies in flight.
+#include "AppHarness.h"
+
+#include "app/AppDelegate.h"
+#include "app/FNTabBarViewController.h"
+#include "common/DSBaActivityView.h"
+#include "common/LPUserDefaults.h"
+#include "common/ZKTools.h"
+#include "core/NotificationCenter.h"
+#include "core/RunLoop.h"
+#include "core/Settings.h"
+#include "devserver/DevServer.h"
+#include "net/HttpClient.h"
+#include "net/NetRequestManager.h"
+#include "net/Reachability.h"
+#include "sdk/im/IMManager.h"
+#include "sdk/oneclick/OneClickLogin.h"
+#include "sdk/picker/CaptureDevice.h"
+#include "sdk/picker/PhotoLibrary.h"
+#include "ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mine_test {
+
+inline const char* const kProfile = R"({"userUid":"10001","levelName":"中级滑手","gender":"1","avatar":"","levelSort":"3",)"
+                                    R"("name":"雪山飞狐","skill":"1","signature":"周末就去滑雪","sex":"1","phone":"13900001111"})";
+
+inline std::string reply(int status, const std::string& msg, const std::string& data = "null")
+{
+    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+class MineTest : public testing_support::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        installFreshServices();
+        ASSERT_TRUE(server.start());
+        server.installAsAppServer();
+        NetRequestManager::initHttpManager().setTimeout(15);
+        core::Settings::set("FIRNA_IM_APP_ID", "1400000001");
+        core::Settings::set("FIRNA_IM_SECRET_KEY", "a1b2c3d4e5f6a7b8c9d0a1b2c3d4e5f6a1b2c3d4e5f6a7b8c9d0a1b2c3d4e5f6");
+        core::Settings::set("FIRNA_OSS_BUCKET", "korvindk");
+        core::Settings::set("FIRNA_CARRIER_NAME", "");
+        server.reply("POST", "/app/user/setGpsToken", reply(200, "ok"));
+        server.reply("POST", "/app/user/userInfo", reply(200, "成功", kProfile));
+    }
+
+    void TearDown() override
+    {
+        server.release();
+        server.stop();
+        core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20);
+        core::RunLoop::main().runPending();
+        DSBaActivityView::reset();
+        for (const char* name : { "FIRNA_SERVER_URL", "FIRNA_OSS_URL", "FIRNA_IM_APP_ID", "FIRNA_IM_SECRET_KEY", "FIRNA_OSS_BUCKET",
+                 "FIRNA_CARRIER_NAME", "FIRNA_CAMERA_AUTHORIZATION" })
+            core::Settings::clear(name);
+        installFreshServices();
+    }
+
+    static void installFreshServices()
+    {
+        ZKTools::install(nullptr);
+        im::IMManager::install(nullptr);
+        oneclick::OneClickLogin::install(nullptr);
+        picker::CaptureDevice::install(nullptr);
+        picker::PhotoLibrary::shared().reset();
+        net::Reachability::shared().reset();
+        NetRequestManager::installAppHooks({});
+    }
+
+    static void signIn(const std::string& phone = "13900001111")
+    {
+        LPUserDefaults::saveValue("1", "LoginStatus");
+        LPUserDefaults::saveValue("token-of-10001", "LoginToken");
+        LPUserDefaults::saveValue(phone, "userPhone");
+    }
+
+    // Launches the app (signed in unless told otherwise) and opens the mine tab.
+    FNTabBarViewController& launch(bool signedIn = true)
+    {
+        if (signedIn)
+            signIn();
+        delegate = std::make_shared<AppDelegate>();
+        EXPECT_TRUE(app.launch(delegate));
+        app.settle();
+        waitForReplies();
+        auto& shell = *delegate->mainTabBarController;
+        shell.setSelectedIndex(4);
+        app.settle();
+        waitForReplies();
+        return shell;
+    }
+
+    ui::NavigationController& mineStack() { return *delegate->mainTabBarController->barViewControllers.at(4); }
+
+    // Pushes `screen` on the mine tab's stack, lets it load and its first replies come in.
+    template<typename T>
+    std::shared_ptr<T> push(std::shared_ptr<T> screen = std::make_shared<T>())
+    {
+        mineStack().pushViewController(screen, false);
+        app.settle();
+        waitForReplies();
+        return screen;
+    }
+
+    // Lets every request in flight be answered and its handler run, then lets the loading
+    // indicator fade and queued work run.
+    void waitForReplies()
+    {
+        for (int round = 0; round < 20; ++round) {
+            core::RunLoop::main().runPending();
+            if (net::HttpClient::totalActiveCount() == 0) {
+                core::RunLoop::main().runPending();
+                if (net::HttpClient::totalActiveCount() == 0)
+                    break;
+            }
+            ASSERT_TRUE(core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20));
+        }
+        app.advance(0.3);
+        app.settle();
+    }
+
+    // Taps a sheet's button as a user does once the keyboard is down: the keyboard manager resigns
+    // the keyboard on a touch outside the field before the touch arrives, and the card moves
+    // down with it.
+    ::testing::AssertionResult tapWithKeyboardDown(const std::string& selector)
+    {
+        driver.raw().dismissKeyboard();
+        app.advance(0.3);
+        app.settle();
+        return driver.tap(selector);
+    }
+
+    // Toasts cover what they are shown on for a second (and their fade): lets them go.
+    void letToastsPass()
+    {
+        app.advance(1.5);
+        app.settle();
+    }
+
+    std::vector<core::Json> bodies(const std::string& path) const
+    {
+        std::vector<core::Json> out;
+        for (const auto& request : server.requests(path))
+            out.push_back(request.json());
+        return out;
+    }
+
+    ui::ViewController* root() { return app.window().rootViewController(); }
+    bool rootIsShell() { return delegate && delegate->mainTabBarController && root() == delegate->mainTabBarController.get(); }
+    static std::string stored(const std::string& key) { return core::textOf(LPUserDefaults::valueWithKey(key)); }
+
+    devserver::DevServer server;
+    std::shared_ptr<AppDelegate> delegate;
+};
+
+// What the app looked like when "LoginOutButtonClickEvent" was posted, and how often it was.
+struct LogOutWitness {
+    struct Moment {
+        bool shellWasRoot = false;
+        std::string loginStatus;
+        bool tokenStored = false;
+        bool toastShown = false;
+    };
+    std::vector<Moment> moments;
+    core::ObserverToken token;
+
+    template<typename Probe>
+    void watch(Probe probe)
+    {
+        token = core::NotificationCenter::defaultCenter().addObserver("LoginOutButtonClickEvent", [this, probe](const core::Notification&) {
+            moments.push_back(probe());
+        });
+    }
+};
+
+}
