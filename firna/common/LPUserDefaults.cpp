@@ -48,7 +48,8 @@ std::string describe(const core::Json& value)
 
 void logSave(const core::Json& value, const std::string& key)
 {
-    if (key == kLoginToken || key == "userPhone")
+    // Secrets and personal values: the key alone. The push token is a token too.
+    if (key == kLoginToken || key == "userPhone" || key == "deviceToken")
         core::log("key:%s", key.c_str());
     else if (isInvitationKey(key))
         core::log("key:%s…", kInvitationPrefix);

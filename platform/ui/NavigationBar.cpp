@@ -16,6 +16,7 @@ NavigationBar::~NavigationBar()
 {
     if (m_item && m_item->onChangeOwner == this) {
         m_item->onChange = nullptr;
+        m_item->onDestroy = nullptr;
         m_item->onChangeOwner = nullptr;
     }
 }
@@ -24,6 +25,7 @@ void NavigationBar::setItem(NavigationItem* item, std::shared_ptr<BarButtonItem>
 {
     if (m_item && m_item != item && m_item->onChangeOwner == this) {
         m_item->onChange = nullptr;
+        m_item->onDestroy = nullptr;
         m_item->onChangeOwner = nullptr;
     }
     m_item = item;
@@ -33,6 +35,11 @@ void NavigationBar::setItem(NavigationItem* item, std::shared_ptr<BarButtonItem>
         m_item->onChange = [this] {
             m_dirty = true;
             setNeedsLayout();
+        };
+        // The screen (and its item) can go before its bar: never read a gone item.
+        m_item->onDestroy = [this] {
+            m_item = nullptr;
+            m_dirty = true;
         };
     }
     m_dirty = true;

@@ -36,6 +36,17 @@ public:
     // which bar, so that a bar going away clears only its own listener).
     std::function<void()> onChange;
     const void* onChangeOwner = nullptr;
+    // Called when the item goes away (with its screen): the bar showing it lets go of it.
+    std::function<void()> onDestroy;
+
+    NavigationItem() = default;
+    NavigationItem(const NavigationItem&) = delete;
+    NavigationItem& operator=(const NavigationItem&) = delete;
+    ~NavigationItem()
+    {
+        if (onDestroy)
+            onDestroy();
+    }
 
 private:
     void changed()

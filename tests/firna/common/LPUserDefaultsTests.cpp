@@ -71,7 +71,10 @@ TEST_F(KeyValueStore, SecretsNeverReachTheLog)
     std::string invitation = R"({"type":1,"code":"T1","password":"9981"})";
     LPUserDefaults::saveValue(invitation, LPUserDefaults::notificationKey());
     LPUserDefaults::saveValue("1", "deviceConnectStatus");
+    std::string pushToken(64, 'a');
+    LPUserDefaults::saveValue(pushToken, "deviceToken");
     std::string all = log.text();
+    EXPECT_EQ(all.find(pushToken), std::string::npos);
     EXPECT_EQ(all.find("13912345678"), std::string::npos);
     EXPECT_EQ(all.find("secret-token-abc"), std::string::npos);
     EXPECT_EQ(all.find("9981"), std::string::npos);

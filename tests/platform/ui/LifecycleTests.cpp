@@ -2,7 +2,9 @@
 #include "AppHarness.h"
 
 #include "ui/Animation.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/TabBarController.h"
 #include "ui/VisibleViewController.h"
 
@@ -253,4 +255,27 @@ TEST_F(Lifecycle, VisibleViewControllerFollowsTabsStacksAndPresentations)
     EXPECT_EQ(ui::visibleViewController(), q.get());
 }
 
+}
+
+TEST(NavigationBarLifetime, ABarLetsGoOfTheItemOfAScreenThatIsGone)
+{
+    auto bar = ui::NavigationBar::create(ui::Rect(0, 20, 375, 44));
+    {
+        auto item = std::make_unique<ui::NavigationItem>();
+        item->setTitle("设置");
+        bar->setItem(item.get(), nullptr);
+        EXPECT_EQ(bar->item(), item.get());
+    }
+    EXPECT_EQ(bar->item(), nullptr);
+    bar->layoutIfNeeded(); // must not read the gone item
+
+    // And an item outliving its bar keeps no call into the bar.
+    ui::NavigationItem survivor;
+    {
+        auto shortLived = ui::NavigationBar::create(ui::Rect(0, 20, 375, 44));
+        shortLived->setItem(&survivor, nullptr);
+    }
+    EXPECT_FALSE(survivor.onChange);
+    EXPECT_FALSE(survivor.onDestroy);
+    survivor.setTitle("安全");
 }
