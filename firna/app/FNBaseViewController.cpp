@@ -1,6 +1,7 @@
 #include "app/FNBaseViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/FNAppVersionCheck.h"
 #include "app/FNLoginAlertView.h"
 #include "common/ColorCategory.h"
 #include "sdk/popup/PopupPresenter.h"
@@ -79,4 +80,16 @@ void FNBaseViewController::showLoginAlertView()
             shown->dismiss(true);
     };
     presenter->show(view().get(), popup::PopupPresenter::SpringDuration);
+}
+
+const std::shared_ptr<FNAppVersionCheck>& FNBaseViewController::versionCheck()
+{
+    if (!m_versionCheck)
+        m_versionCheck = FNAppVersionCheck::create(*this);
+    return m_versionCheck;
+}
+
+void FNBaseViewController::appActiveAction()
+{
+    versionCheck()->appActiveAction();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class FNAppVersionCheck;
 class FNLoginAlertView;
 
 // Base of nearly every screen: a white navigation bar without hairline, a soft full-screen
@@ -28,6 +29,13 @@ public:
     // the dimmed background leaves it open.
     void showLoginAlertView();
 
+    // The app-version check, run on every activation of the app by the screen that registered for
+    // it: asks "appVersion/getVersion" when the throttle allows and shows the version card over
+    // this screen (FNAppVersionCheck).
+    void appActiveAction();
+    // The check behind appActiveAction, made on first use (its `vModel` and `versionView`).
+    const std::shared_ptr<FNAppVersionCheck>& versionCheck();
+
     unsigned supportedInterfaceOrientations() const override { return ui::InterfaceOrientationMask::Portrait; }
     bool shouldAutorotate() const override { return true; }
     ui::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override { return ui::InterfaceOrientation::Portrait; }
@@ -42,4 +50,5 @@ protected:
 
 private:
     std::shared_ptr<FNLoginAlertView> m_alertView;
+    std::shared_ptr<FNAppVersionCheck> m_versionCheck;
 };

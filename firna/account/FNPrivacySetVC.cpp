@@ -1,0 +1,84 @@
+#include "account/FNPrivacySetVC.h"
+
+#include "account/FNSettingRow.h"
+#include "common/ColorCategory.h"
+#include "common/ViewToast.h"
+#include "core/RunLoop.h"
+#include "net/FNRequestErrorModel.h"
+#include "net/NetApiManager.h"
+#include "net/NetResponseEnvelope.h"
+
+#include <nlohmann/json.hpp>
+
+void FNPrivacySetVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    setTitle("隐私设置");
+    view()->setBackgroundColor(colorWithHexString("#F6F6F6"));
+
+    view()->addSubview(FNSettingRow::withSwitch("向他人展示我的勋章", "statusSw",
+        ui::Rect(0, FNSettingRow::firstRowTop(), view()->bounds().width(), FNSettingRow::Height), statusSw));
+    statusSw->addTarget(this, &FNPrivacySetVC::switchChange, ui::ControlEvent::ValueChanged);
+    statusSw->setEnabled(false);
+    getMedalShowStatus();
+}
+
+void FNPrivacySetVC::getMedalShowStatus()
+{
+    std::weak_ptr<FNPrivacySetVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("userSet/getSet", core::Json::object(), NetRequestTypePOST, true,
+        [weak](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!success)
+                return self->showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self->showToast(NetResponseEnvelope::msgOf(reply));
+            self->setStatusModel(FNMedalStatusModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        });
+}
+
+void FNPrivacySetVC::setStatusModel(const FNMedalStatusModel& model)
+{
+    statusModel = model;
+    m_loaded = true;
+    if (statusSw) {
+        statusSw->setEnabled(true);
+        statusSw->setOn(statusModel.medal != 0);
+    }
+}
+
+void FNPrivacySetVC::switchChange(ui::Switch& sender)
+{
+    if (!m_loaded) {
+        sender.setOn(statusModel.medal != 0);
+        return;
+    }
+    statusModel.medal = sender.isOn() ? 1 : 0;
+    std::weak_ptr<FNPrivacySetVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("userSet/setSet", statusModel.toJson(), NetRequestTypePOST, true,
+        [weak](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!success)
+                return self->showToast(FNRequestErrorModel::failureText(reply));
+            self->showToast(NetResponseEnvelope::msgOf(reply));
+            if (NetResponseEnvelope::statusOf(reply) == 200) {
+                core::RunLoop::main().post([weak] {
+                    auto screen = weak.lock();
+                    if (screen && screen->statusSw)
+                        screen->statusSw->setOn(screen->statusModel.medal != 0);
+                });
+            }
+        });
+}
+
+void FNPrivacySetVC::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}

@@ -1,0 +1,99 @@
+#include "account/FNServiceDescriptionVC.h"
+
+#include "account/FNToturialDetailController.h"
+#include "account/FNTutorialCard.h"
+#include "account/FNTutorialCell.h"
+#include "common/ColorCategory.h"
+#include "common/ViewToast.h"
+#include "net/FNRequestErrorModel.h"
+#include "net/NetApiManager.h"
+#include "net/NetResponseEnvelope.h"
+#include "ui/NavigationController.h"
+
+#include <nlohmann/json.hpp>
+
+void FNServiceDescriptionVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("服务说明");
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F6F6F6"));
+    tableview();
+    getEmploySerViceList();
+}
+
+const std::shared_ptr<ui::TableView>& FNServiceDescriptionVC::tableview()
+{
+    if (!m_tableview) {
+        std::weak_ptr<FNServiceDescriptionVC> weak = weakSelf(this);
+        auto reload = [weak] {
+            if (auto self = weak.lock())
+                self->getEmploySerViceList();
+        };
+        m_tableview = FNTutorialCard::makeTable(*view(), this, this, reload, reload);
+    }
+    return m_tableview;
+}
+
+void FNServiceDescriptionVC::getEmploySerViceList()
+{
+    const uint64_t ticket = ++m_latestRequest;
+    std::weak_ptr<FNServiceDescriptionVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("serveExplain/find", core::Json::object(), NetRequestTypePOST, true,
+        [weak, ticket](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self || ticket != self->m_latestRequest)
+                return;
+            FNTutorialCard::endRefreshing(*self->tableview());
+            if (!success)
+                return self->showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self->showToast(NetResponseEnvelope::msgOf(reply));
+            self->setModel(FNTutorialListModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        });
+}
+
+void FNServiceDescriptionVC::setModel(const FNTutorialListModel& newModel)
+{
+    model = newModel;
+    ArrList = model.list;
+    FNTutorialCard::applyReply(*view(), *tableview(), ArrList.size(), model.list.size());
+}
+
+long FNServiceDescriptionVC::numberOfRowsInSection(ui::TableView&, long)
+{
+    return static_cast<long>(ArrList.size());
+}
+
+std::shared_ptr<ui::TableViewCell> FNServiceDescriptionVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNTutorialCell>(table);
+    cell->iconImg->setImage(ui::Image::named("ziyuan"));
+    if (indexPath.row >= 0 && indexPath.row < static_cast<long>(ArrList.size()))
+        cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+double FNServiceDescriptionVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return FNTutorialCard::RowHeight;
+}
+
+void FNServiceDescriptionVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
+{
+    table.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return;
+    auto detail = std::make_shared<FNToturialDetailController>();
+    detail->type = 2;
+    detail->model = ArrList[static_cast<size_t>(indexPath.row)];
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(detail, true);
+}
+
+void FNServiceDescriptionVC::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}

@@ -1,0 +1,49 @@
+#include "account/FNSettingRow.h"
+
+#include "common/ColorCategory.h"
+#include "ui/Font.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "ui/Screen.h"
+
+std::shared_ptr<ui::Button> FNSettingRow::create(const std::string& title, int tag, ui::Rect frame)
+{
+    auto row = ui::Button::create(ui::ButtonType::Custom, frame);
+    row->setTag(tag);
+    row->setTitle(title);
+    row->setTitleColor(colorWithHexString("#1D253D"));
+    row->titleLabel().setFont(ui::Font::system(15));
+    row->setBackgroundColor(ui::Color::whiteColor());
+    row->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
+    row->contentEdgeInsets = ui::EdgeInsets { 0, 16, 0, 40 };
+
+    auto arrow = ui::ImageView::create(ui::Rect(frame.width() - 30, (frame.height() - 14) / 2, 14, 14));
+    arrow->setImage(ui::Image::named("mine_arrow_right"));
+    arrow->setUserInteractionEnabled(false);
+    row->addSubview(arrow);
+    return row;
+}
+
+std::shared_ptr<ui::View> FNSettingRow::withSwitch(const std::string& caption, const std::string& identifier, ui::Rect frame,
+    std::shared_ptr<ui::Switch>& outSwitch)
+{
+    auto row = ui::View::create(frame);
+    row->setBackgroundColor(ui::Color::whiteColor());
+
+    auto label = ui::Label::create(ui::Rect(16, 0, frame.width() - 100, frame.height()));
+    label->setText(caption);
+    label->setFont(ui::Font::system(15));
+    label->setTextColor(colorWithHexString("#1D253D"));
+    row->addSubview(label);
+
+    outSwitch = ui::Switch::create(ui::Rect(frame.width() - 16 - 51, (frame.height() - 31) / 2, 51, 31));
+    outSwitch->setIdentifier(identifier);
+    outSwitch->onTintColor = baseColor();
+    row->addSubview(outSwitch);
+    return row;
+}
+
+double FNSettingRow::firstRowTop()
+{
+    return ui::Screen::main().statusBarHeight + ui::NavigationBar::Height + 12;
+}

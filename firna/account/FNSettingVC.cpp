@@ -1,0 +1,159 @@
+#include "account/FNSettingVC.h"
+
+#include "account/FNAboutVC.h"
+#include "account/FNMessagePushSetVC.h"
+#include "account/FNPrivacySetVC.h"
+#include "account/FNSettingRow.h"
+#include "app/AppDelegate.h"
+#include "common/ColorCategory.h"
+#include "common/LPUserDefaults.h"
+#include "common/ScreenScaling.h"
+#include "common/ViewToast.h"
+#include "common/ZKTools.h"
+#include "common/widgets/FNDropOutLineView.h"
+#include "core/Log.h"
+#include "core/NotificationCenter.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Font.h"
+#include "ui/ImageCache.h"
+#include "ui/NavigationController.h"
+
+#include <nlohmann/json.hpp>
+
+void FNSettingVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("设置");
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F6F6F6"));
+
+    const double width = view()->bounds().width();
+    double top = FNSettingRow::firstRowTop();
+    const std::pair<const char*, int> rows[] = {
+        { "清除缓存", 1000 },
+        { "消息推送设置", 1001 },
+        { "账号与安全", 1002 },
+        { "背景图设置", 1003 },
+        { "隐私设置", 1004 },
+        { "关于我们", 1005 },
+    };
+    for (const auto& [title, tag] : rows) {
+        auto row = FNSettingRow::create(title, tag, ui::Rect(0, top, width, FNSettingRow::Height));
+        row->addTarget(this, &FNSettingVC::TouchAllButton, ui::ControlEvent::TouchUpInside);
+        view()->addSubview(row);
+        if (tag == 1000) {
+            CacheSizeLable = ui::Label::create(ui::Rect(width - 40 - 140, 0, 140, FNSettingRow::Height));
+            CacheSizeLable->setIdentifier("CacheSizeLable");
+            CacheSizeLable->setFont(ui::Font::system(14));
+            CacheSizeLable->setTextColor(colorWithHexString("#999999"));
+            CacheSizeLable->setTextAlignment(ui::TextAlignment::Right);
+            CacheSizeLable->setUserInteractionEnabled(false);
+            row->addSubview(CacheSizeLable);
+        }
+        top += FNSettingRow::Height + (tag == 1000 || tag == 1003 ? 10 : 1);
+    }
+
+    loginButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(16, top + 30, width - 32, 50));
+    loginButton->setIdentifier("loginButton");
+    loginButton->setTitle("退出登录");
+    loginButton->setTitleColor(colorWithHexString("#FF3521"));
+    loginButton->titleLabel().setFont(ui::Font::system(16, ui::FontWeight::Medium));
+    loginButton->setBackgroundColor(ui::Color::whiteColor());
+    loginButton->layer().cornerRadius = 25;
+    loginButton->addTarget(this, &FNSettingVC::TouchLogOutButton, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(loginButton);
+
+    CacheSizeLable->setText(getCacheSize());
+    if (!hasLoginToken())
+        loginButton->setTitle("立即登录");
+}
+
+std::string FNSettingVC::getCacheSize()
+{
+    return ZKTools::convertFileSize(static_cast<int64_t>(ui::ImageCache::shared().diskSize()));
+}
+
+bool FNSettingVC::hasLoginToken()
+{
+    core::Json token = LPUserDefaults::valueWithKey("LoginToken");
+    return !core::textOf(token).empty();
+}
+
+void FNSettingVC::TouchAllButton(ui::Button& sender)
+{
+    const int tag = sender.tag();
+    if (tag == 1000)
+        return clearCache();
+    const bool needsSignIn = tag == 1001 || tag == 1002 || tag == 1004;
+    if (needsSignIn && !core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
+        return showLoginAlertView();
+
+    std::shared_ptr<ui::ViewController> next;
+    switch (tag) {
+    case 1001:
+        next = std::make_shared<FNMessagePushSetVC>();
+        break;
+    case 1002:
+        next = ui::ClassRegistry<ui::ViewController>::make("FNAccountSecurityVC");
+        break;
+    case 1003:
+        next = ui::ClassRegistry<ui::ViewController>::make("FNBgImageModificationVC");
+        break;
+    case 1004:
+        next = std::make_shared<FNPrivacySetVC>();
+        break;
+    case 1005:
+        next = std::make_shared<FNAboutVC>();
+        break;
+    default:
+        return;
+    }
+    if (!next)
+        return core::log("settings: no screen for row %d", tag);
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(next, true);
+}
+
+void FNSettingVC::clearCache()
+{
+    std::weak_ptr<FNSettingVC> weak = weakSelf(this);
+    auto sheet = FNDropOutLineView::initTitle("清理缓存", "清理缓存会提高运行效率，但图片加载会变慢，你确定要清理缓存？", "确定",
+        [weak](const std::string&) {
+            // Only the disk store goes: the pictures in memory stay.
+            ui::ImageCache::shared().clearDisk([weak] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                self->showToast("缓存已经清空");
+                if (self->CacheSizeLable)
+                    self->CacheSizeLable->setText(self->getCacheSize());
+            });
+        });
+    sheet->setViewHeight(FNScaledLength(297));
+    sheet->show();
+}
+
+void FNSettingVC::TouchLogOutButton(ui::Button&)
+{
+    if (!hasLoginToken()) {
+        if (auto* delegate = AppDelegate::shared())
+            delegate->showOneClickLogin();
+        return;
+    }
+    auto sheet = FNDropOutLineView::initTitle("退出登录", "确定要退出当前账号吗？", "确定", [](const std::string&) {
+        // The settings road of the log-out: the sign-in entry, the notification, the local
+        // clearing. No server call.
+        if (auto* delegate = AppDelegate::shared())
+            delegate->showOneClickLogin();
+        core::NotificationCenter::defaultCenter().post("LoginOutButtonClickEvent");
+        ZKTools::UserDefaulatsRemove();
+    });
+    sheet->show();
+}
+
+void FNSettingVC::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}

@@ -1,0 +1,5 @@
+#include "account/FNTutorialInfoModel.h"
+
+#include "core/ModelMapping.h"
+
+FN_MODEL_DEFINE(FNTutorialInfoModel, itemId, name, createTime)

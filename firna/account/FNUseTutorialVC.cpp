@@ -1,0 +1,111 @@
+#include "account/FNUseTutorialVC.h"
+
+#include "account/FNToturialDetailController.h"
+#include "account/FNTutorialCard.h"
+#include "account/FNTutorialCell.h"
+#include "common/ColorCategory.h"
+#include "common/ViewToast.h"
+#include "net/FNRequestErrorModel.h"
+#include "net/NetApiManager.h"
+#include "net/NetResponseEnvelope.h"
+#include "ui/NavigationController.h"
+
+#include <nlohmann/json.hpp>
+
+void FNUseTutorialVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("使用教程");
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F6F6F6"));
+    tableview();
+    page = 1;
+    getUseTutorialList();
+}
+
+const std::shared_ptr<ui::TableView>& FNUseTutorialVC::tableview()
+{
+    if (!m_tableview) {
+        std::weak_ptr<FNUseTutorialVC> weak = weakSelf(this);
+        m_tableview = FNTutorialCard::makeTable(*view(), this, this,
+            [weak] {
+                if (auto self = weak.lock()) {
+                    self->page = 1;
+                    self->getUseTutorialList();
+                }
+            },
+            [weak] {
+                if (auto self = weak.lock())
+                    self->getUseTutorialList();
+            });
+    }
+    return m_tableview;
+}
+
+void FNUseTutorialVC::getUseTutorialList()
+{
+    const uint64_t ticket = ++m_latestRequest;
+    const int64_t requested = page;
+    core::Json params { { "page", requested }, { "size", 20 }, { "data", core::Json::object() } };
+    std::weak_ptr<FNUseTutorialVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("useTutorial/find", params, NetRequestTypePOST, true,
+        [weak, ticket, requested](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self || ticket != self->m_latestRequest)
+                return;
+            FNTutorialCard::endRefreshing(*self->tableview());
+            if (!success)
+                return self->showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self->showToast(NetResponseEnvelope::msgOf(reply));
+            self->setModel(FNTutorialListModel::fromJson(NetResponseEnvelope::dataOf(reply)), requested);
+        });
+}
+
+void FNUseTutorialVC::setModel(const FNTutorialListModel& newModel, int64_t requestedPage)
+{
+    model = newModel;
+    if (requestedPage == 1)
+        ArrList.clear();
+    ArrList.insert(ArrList.end(), model.list.begin(), model.list.end());
+    if (!model.list.empty())
+        page = requestedPage + 1;
+    FNTutorialCard::applyReply(*view(), *tableview(), ArrList.size(), model.list.size());
+}
+
+long FNUseTutorialVC::numberOfRowsInSection(ui::TableView&, long)
+{
+    return static_cast<long>(ArrList.size());
+}
+
+std::shared_ptr<ui::TableViewCell> FNUseTutorialVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNTutorialCell>(table);
+    if (indexPath.row >= 0 && indexPath.row < static_cast<long>(ArrList.size()))
+        cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+double FNUseTutorialVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return FNTutorialCard::RowHeight;
+}
+
+void FNUseTutorialVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
+{
+    table.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return;
+    auto detail = std::make_shared<FNToturialDetailController>();
+    detail->type = 1;
+    detail->model = ArrList[static_cast<size_t>(indexPath.row)];
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(detail, true);
+}
+
+void FNUseTutorialVC::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}

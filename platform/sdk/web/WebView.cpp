@@ -1,0 +1,557 @@
+#include "sdk/web/WebView.h"
+
+#include "ui/TextMetrics.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <set>
+
+namespace web {
+
+namespace {
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// Position of `needle` in `text` from `from`, ignoring ASCII case; npos when absent.
+size_t findNoCase(const std::string& text, std::string_view needle, size_t from)
+{
+    if (needle.empty() || from >= text.size())
+        return std::string::npos;
+    auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), needle.begin(), needle.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    return it == text.end() ? std::string::npos : static_cast<size_t>(it - text.begin());
+}
+
+// The end of a tag that starts at `open` ('<'): the position after its '>', quotes respected.
+size_t tagEnd(const std::string& html, size_t open)
+{
+    char quote = 0;
+    for (size_t i = open + 1; i < html.size(); ++i) {
+        char c = html[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return html.size();
+}
+
+struct Tag {
+    std::string name; // lower case, without "/"
+    bool closing = false;
+    std::string source; // the whole tag text
+};
+
+Tag readTag(const std::string& html, size_t open, size_t end)
+{
+    Tag tag;
+    tag.source = html.substr(open, end - open);
+    size_t i = open + 1;
+    if (i < end && html[i] == '/') {
+        tag.closing = true;
+        ++i;
+    }
+    size_t start = i;
+    while (i < end && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-'))
+        ++i;
+    tag.name = lower(std::string_view(html).substr(start, i - start));
+    return tag;
+}
+
+// The value of an attribute of a tag's text ("" when absent).
+std::string attributeOf(const std::string& tagSource, std::string_view name)
+{
+    std::string lowered = lower(tagSource);
+    size_t at = 0;
+    while ((at = lowered.find(name, at)) != std::string::npos) {
+        bool startsWord = at > 0 && (std::isspace(static_cast<unsigned char>(lowered[at - 1])));
+        size_t i = at + name.size();
+        while (i < lowered.size() && std::isspace(static_cast<unsigned char>(lowered[i])))
+            ++i;
+        if (!startsWord || i >= lowered.size() || lowered[i] != '=') {
+            at += name.size();
+            continue;
+        }
+        ++i;
+        while (i < tagSource.size() && std::isspace(static_cast<unsigned char>(tagSource[i])))
+            ++i;
+        if (i >= tagSource.size())
+            return {};
+        char quote = tagSource[i];
+        if (quote == '"' || quote == '\'') {
+            size_t close = tagSource.find(quote, i + 1);
+            return tagSource.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+        }
+        size_t stop = i;
+        while (stop < tagSource.size() && !std::isspace(static_cast<unsigned char>(tagSource[stop])) && tagSource[stop] != '>')
+            ++stop;
+        return tagSource.substr(i, stop - i);
+    }
+    return {};
+}
+
+// Decodes one character reference at `at` ('&'); appends its text and returns the position after
+// it, or appends "&" and returns at + 1 when it is none.
+size_t decodeEntity(const std::string& html, size_t at, std::string& out)
+{
+    size_t semi = html.find(';', at);
+    if (semi == std::string::npos || semi - at > 10) {
+        out += '&';
+        return at + 1;
+    }
+    std::string name = html.substr(at + 1, semi - at - 1);
+    static const std::map<std::string, std::string> named {
+        { "amp", "&" }, { "lt", "<" }, { "gt", ">" }, { "quot", "\"" }, { "apos", "'" }, { "nbsp", " " },
+        { "ldquo", "\u201C" }, { "rdquo", "\u201D" }, { "lsquo", "\u2018" }, { "rsquo", "\u2019" },
+        { "mdash", "\u2014" }, { "ndash", "\u2013" }, { "hellip", "\u2026" }, { "middot", "\u00B7" },
+        { "copy", "\u00A9" }, { "reg", "\u00AE" }, { "times", "\u00D7" },
+    };
+    auto it = named.find(name);
+    if (it != named.end()) {
+        out += it->second;
+        return semi + 1;
+    }
+    if (name.size() >= 2 && name[0] == '#') {
+        unsigned long code = 0;
+        bool ok = true;
+        bool hex = name[1] == 'x' || name[1] == 'X';
+        size_t digits = hex ? 2 : 1;
+        if (digits >= name.size())
+            ok = false;
+        for (size_t i = digits; ok && i < name.size(); ++i) {
+            char c = name[i];
+            int v = -1;
+            if (c >= '0' && c <= '9')
+                v = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                v = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                v = c - 'A' + 10;
+            if (v < 0) {
+                ok = false;
+                break;
+            }
+            code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+            if (code > 0x10FFFF)
+                ok = false;
+        }
+        if (ok && code != 0 && !(code >= 0xD800 && code <= 0xDFFF)) {
+            out += code == 0xA0 ? std::string(" ") : ui::encodeUtf8(static_cast<char32_t>(code));
+            return semi + 1;
+        }
+    }
+    out += '&';
+    return at + 1;
+}
+
+bool isBlock(const std::string& name)
+{
+    static const std::set<std::string> blocks { "p", "div", "br", "li", "ul", "ol", "h1", "h2", "h3", "h4", "h5", "h6", "tr",
+        "table", "section", "article", "header", "footer", "blockquote", "pre", "hr", "dd", "dt", "dl", "nav", "aside",
+        "main", "figure", "figcaption", "form", "body", "html", "td", "th" };
+    return blocks.count(name) != 0;
+}
+
+bool skipsContent(const std::string& name)
+{
+    return name == "script" || name == "style" || name == "head" || name == "title" || name == "template" || name == "noscript";
+}
+
+// Readable text with '\n' where block elements break lines; raw whitespace collapses.
+std::string flatten(const std::string& html)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < html.size()) {
+        char c = html[i];
+        if (c == '<') {
+            if (html.compare(i, 4, "<!--") == 0) {
+                size_t close = html.find("-->", i + 4);
+                i = close == std::string::npos ? html.size() : close + 3;
+                continue;
+            }
+            size_t next = i + 1 < html.size() ? static_cast<unsigned char>(html[i + 1]) : 0;
+            if (!(std::isalpha(static_cast<int>(next)) || next == '/' || next == '!' || next == '?')) {
+                out += '<'; // a bare "<" in the text
+                ++i;
+                continue;
+            }
+            size_t end = tagEnd(html, i);
+            Tag tag = readTag(html, i, end);
+            i = end;
+            if (!tag.closing && skipsContent(tag.name)) {
+                size_t close = findNoCase(html, "</" + tag.name, i);
+                i = close == std::string::npos ? html.size() : tagEnd(html, close);
+                continue;
+            }
+            if (isBlock(tag.name))
+                out += '\n';
+            else if (tag.name == "td" || tag.name == "th")
+                out += ' ';
+            continue;
+        }
+        if (c == '&') {
+            i = decodeEntity(html, i, out);
+            continue;
+        }
+        out += (c == '\n' || c == '\r' || c == '\t' || c == '\f') ? ' ' : c;
+        ++i;
+    }
+    return out;
+}
+
+std::string collapse(const std::string& line)
+{
+    std::string out;
+    bool space = false;
+    for (char c : line) {
+        if (c == ' ') {
+            space = !out.empty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+bool hasScheme(const std::string& href)
+{
+    size_t colon = href.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    for (size_t i = 0; i < colon; ++i) {
+        char c = href[i];
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'))
+            return false;
+    }
+    return std::isalpha(static_cast<unsigned char>(href[0])) != 0;
+}
+
+}
+
+std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration configuration)
+{
+    return std::make_shared<WebView>(frame, std::move(configuration));
+}
+
+WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
+    : ui::View(frame)
+    , m_configuration(std::move(configuration))
+{
+    if (!m_configuration.userContentController)
+        m_configuration.userContentController = UserContentController::create();
+}
+
+WebView::~WebView()
+{
+    for (auto task : m_tasks)
+        core::RunLoop::main().cancel(task);
+}
+
+uint64_t WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
+{
+    Entry entry;
+    entry.isHTML = true;
+    entry.html = html;
+    entry.baseURL = baseURL;
+    entry.url = baseURL.empty() ? BlankURL : baseURL;
+    return startLoad(std::move(entry), std::nullopt);
+}
+
+uint64_t WebView::loadRequest(const std::string& url)
+{
+    Entry entry;
+    entry.url = url;
+    entry.baseURL = url;
+    return startLoad(std::move(entry), std::nullopt);
+}
+
+void WebView::stopLoading()
+{
+    cancelLoad("stopped");
+}
+
+void WebView::goBack()
+{
+    if (!canGoBack())
+        return;
+    startLoad(m_history[m_current - 1], m_current - 1);
+}
+
+void WebView::goForward()
+{
+    if (!canGoForward())
+        return;
+    startLoad(m_history[m_current + 1], m_current + 1);
+}
+
+uint64_t WebView::startLoad(Entry entry, std::optional<size_t> target)
+{
+    cancelLoad("cancelled");
+    uint64_t generation = ++m_generation;
+    m_pending = Navigation { m_nextNavigation++, entry.url };
+    std::weak_ptr<View> weak = weak_from_this();
+    // Each step runs only while its load is still the current one; each schedules the next.
+    auto step = [weak, generation](std::function<void(WebView&)> body) {
+        return [weak, generation, body = std::move(body)] {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self || self->m_generation != generation)
+                return;
+            body(*self);
+        };
+    };
+    auto finish = step([](WebView& view) {
+        Navigation finished = view.m_pending;
+        view.m_pending = {};
+        view.m_tasks.clear();
+        view.setProgress(1.0);
+        view.setLoading(false);
+        if (auto* delegate = view.navigationDelegate())
+            delegate->didFinishNavigation(view, finished);
+    });
+    auto commit = step([entry, target, finish](WebView& view) {
+        if (target) {
+            view.m_current = *target;
+        } else {
+            if (!view.m_history.empty())
+                view.m_history.resize(view.m_current + 1);
+            view.m_history.push_back(entry);
+            view.m_current = view.m_history.size() - 1;
+        }
+        view.m_html = entry.isHTML ? entry.html : std::string();
+        view.m_baseURL = entry.baseURL;
+        std::string oldTitle = view.m_title;
+        bool urlChanged = view.m_url != entry.url;
+        view.m_url = entry.url;
+        view.m_title = titleOfHTML(view.m_html);
+        view.setNeedsDisplay();
+        view.m_tasks.push_back(core::RunLoop::main().postAfter(StepDuration, finish));
+        if (urlChanged)
+            view.notify("URL");
+        if (view.m_title != oldTitle)
+            view.notify("title");
+        view.notify("canGoBack");
+        view.notify("canGoForward");
+        view.setProgress(0.5);
+        if (auto* delegate = view.navigationDelegate())
+            delegate->didCommitNavigation(view, view.m_pending);
+    });
+    m_tasks.push_back(core::RunLoop::main().post(step([commit](WebView& view) {
+        view.m_tasks.push_back(core::RunLoop::main().postAfter(StepDuration, commit));
+        view.setLoading(true);
+        view.setProgress(0.1);
+        if (auto* delegate = view.navigationDelegate())
+            delegate->didStartProvisionalNavigation(view, view.m_pending);
+    })));
+    return m_pending.identifier;
+}
+
+void WebView::cancelLoad(const std::string& error)
+{
+    for (auto task : m_tasks)
+        core::RunLoop::main().cancel(task);
+    m_tasks.clear();
+    ++m_generation;
+    Navigation cancelled = m_pending;
+    m_pending = {};
+    if (cancelled.identifier == 0)
+        return;
+    auto keep = shared_from_this();
+    if (m_loading)
+        setLoading(false);
+    if (auto* delegate = navigationDelegate())
+        delegate->didFailNavigation(*this, cancelled, error);
+}
+
+void WebView::setProgress(double progress)
+{
+    if (m_progress == progress)
+        return;
+    m_progress = progress;
+    notify("estimatedProgress");
+}
+
+void WebView::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    notify("loading");
+}
+
+void WebView::notify(const std::string& keyPath)
+{
+    std::vector<Observer> called;
+    for (const auto& entry : m_observers)
+        if (entry.keyPath == keyPath)
+            called.push_back(entry.observer);
+    if (called.empty())
+        return;
+    auto keep = shared_from_this();
+    for (const auto& observer : called)
+        observer(*this, keyPath);
+}
+
+uint64_t WebView::addObserver(const std::string& keyPath, Observer observer)
+{
+    uint64_t id = m_nextObserver++;
+    m_observers.push_back(ObserverEntry { id, keyPath, std::move(observer) });
+    return id;
+}
+
+void WebView::removeObserver(uint64_t id)
+{
+    m_observers.erase(std::remove_if(m_observers.begin(), m_observers.end(), [id](const ObserverEntry& e) { return e.id == id; }),
+        m_observers.end());
+}
+
+size_t WebView::observerCount(const std::string& keyPath) const
+{
+    return static_cast<size_t>(std::count_if(m_observers.begin(), m_observers.end(), [&](const ObserverEntry& e) { return e.keyPath == keyPath; }));
+}
+
+void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion)
+{
+    m_scripts.push_back(script);
+    if (completion)
+        core::RunLoop::main().post([completion = std::move(completion)] { completion(core::Json(), kNoScriptEngine); });
+}
+
+std::vector<std::string> WebView::textLines() const
+{
+    return textOfHTML(m_html);
+}
+
+std::vector<Link> WebView::links() const
+{
+    std::vector<Link> out;
+    size_t i = 0;
+    while ((i = findNoCase(m_html, "<a", i)) != std::string::npos) {
+        size_t after = i + 2;
+        if (after < m_html.size() && !std::isspace(static_cast<unsigned char>(m_html[after])) && m_html[after] != '>') {
+            i = after;
+            continue;
+        }
+        size_t end = tagEnd(m_html, i);
+        std::string tagText = m_html.substr(i, end - i);
+        size_t close = findNoCase(m_html, "</a", end);
+        std::string inner = m_html.substr(end, close == std::string::npos ? std::string::npos : close - end);
+        std::string text;
+        for (const auto& line : textOfHTML(inner))
+            text += (text.empty() ? "" : " ") + line;
+        std::string href;
+        std::string raw = attributeOf(tagText, "href");
+        for (size_t k = 0; k < raw.size();) {
+            if (raw[k] == '&')
+                k = decodeEntity(raw, k, href);
+            else
+                href += raw[k++];
+        }
+        out.push_back(Link { href, text });
+        i = end;
+    }
+    return out;
+}
+
+bool WebView::followLink(const std::string& textOrHref)
+{
+    for (const auto& link : links()) {
+        if (link.text != textOrHref && link.href != textOrHref)
+            continue;
+        if (!hasScheme(link.href) || lower(link.href).rfind("javascript:", 0) == 0)
+            return false;
+        loadRequest(link.href);
+        return true;
+    }
+    return false;
+}
+
+std::string WebView::titleOfHTML(const std::string& html)
+{
+    size_t open = findNoCase(html, "<title", 0);
+    while (open != std::string::npos) {
+        size_t after = open + 6;
+        if (after < html.size() && (html[after] == '>' || std::isspace(static_cast<unsigned char>(html[after]))))
+            break;
+        open = findNoCase(html, "<title", after);
+    }
+    if (open == std::string::npos)
+        return {};
+    size_t start = tagEnd(html, open);
+    size_t close = findNoCase(html, "</title", start);
+    std::string raw = html.substr(start, close == std::string::npos ? std::string::npos : close - start);
+    std::string decoded;
+    for (size_t i = 0; i < raw.size();) {
+        if (raw[i] == '&') {
+            i = decodeEntity(raw, i, decoded);
+        } else {
+            char c = raw[i++];
+            decoded += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+        }
+    }
+    return collapse(decoded);
+}
+
+std::vector<std::string> WebView::textOfHTML(const std::string& html)
+{
+    std::vector<std::string> lines;
+    std::string flat = flatten(html);
+    size_t start = 0;
+    while (start <= flat.size()) {
+        size_t nl = flat.find('\n', start);
+        std::string line = collapse(flat.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (!line.empty())
+            lines.push_back(line);
+        if (nl == std::string::npos)
+            break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+void WebView::describe(ui::ViewDescription& d) const
+{
+    d.text("title", m_title);
+    d.text("url", m_url);
+    char progress[32];
+    std::snprintf(progress, sizeof progress, "%.2g", m_progress);
+    d.attribute("progress", progress);
+    if (m_loading)
+        d.flag("loading");
+    if (canGoBack())
+        d.flag("canGoBack");
+    if (canGoForward())
+        d.flag("canGoForward");
+    std::string text;
+    for (const auto& line : textLines()) {
+        if (!text.empty())
+            text += "\n";
+        text += line;
+    }
+    // At most about 200 bytes, never cut inside a character.
+    if (text.size() > 200) {
+        size_t cut = 200;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text = text.substr(0, cut) + "…";
+    }
+    d.text("text", text);
+    ui::View::describe(d);
+}
+
+}
