@@ -1,19 +1,18 @@
 #include "account/FNSettingVC.h"
 
 #include "account/FNAboutVC.h"
+#include "account/FNAccountSecurityVC.h"
+#include "account/FNBgImageModificationVC.h"
+#include "account/FNLogOutRoad.h"
 #include "account/FNMessagePushSetVC.h"
 #include "account/FNPrivacySetVC.h"
 #include "account/FNSettingRow.h"
-#include "app/AppDelegate.h"
 #include "common/ColorCategory.h"
 #include "common/LPUserDefaults.h"
 #include "common/ScreenScaling.h"
 #include "common/ViewToast.h"
 #include "common/ZKTools.h"
 #include "common/widgets/FNDropOutLineView.h"
-#include "core/Log.h"
-#include "core/NotificationCenter.h"
-#include "ui/ClassRegistry.h"
 #include "ui/Font.h"
 #include "ui/ImageCache.h"
 #include "ui/NavigationController.h"
@@ -95,10 +94,10 @@ void FNSettingVC::TouchAllButton(ui::Button& sender)
         next = std::make_shared<FNMessagePushSetVC>();
         break;
     case 1002:
-        next = ui::ClassRegistry<ui::ViewController>::make("FNAccountSecurityVC");
+        next = std::make_shared<FNAccountSecurityVC>();
         break;
     case 1003:
-        next = ui::ClassRegistry<ui::ViewController>::make("FNBgImageModificationVC");
+        next = std::make_shared<FNBgImageModificationVC>();
         break;
     case 1004:
         next = std::make_shared<FNPrivacySetVC>();
@@ -109,8 +108,6 @@ void FNSettingVC::TouchAllButton(ui::Button& sender)
     default:
         return;
     }
-    if (!next)
-        return core::log("settings: no screen for row %d", tag);
     if (auto* navigation = navigationController())
         navigation->pushViewController(next, true);
 }
@@ -136,19 +133,10 @@ void FNSettingVC::clearCache()
 
 void FNSettingVC::TouchLogOutButton(ui::Button&)
 {
-    if (!hasLoginToken()) {
-        if (auto* delegate = AppDelegate::shared())
-            delegate->showOneClickLogin();
-        return;
-    }
-    auto sheet = FNDropOutLineView::initTitle("退出登录", "确定要退出当前账号吗？", "确定", [](const std::string&) {
-        // The settings road of the log-out: the sign-in entry, the notification, the local
-        // clearing. No server call.
-        if (auto* delegate = AppDelegate::shared())
-            delegate->showOneClickLogin();
-        core::NotificationCenter::defaultCenter().post("LoginOutButtonClickEvent");
-        ZKTools::UserDefaulatsRemove();
-    });
+    if (!hasLoginToken())
+        return FNLogOutRoad::showSignInEntry();
+    auto sheet = FNDropOutLineView::initTitle("退出登录", "确定要退出当前账号吗？", "确定",
+        [](const std::string&) { FNLogOutRoad::logOutFromSettings(); });
     sheet->show();
 }
 

@@ -2,6 +2,8 @@
 #include "SettingsFixture.h"
 
 #include "account/FNAboutVC.h"
+#include "account/FNAccountSecurityVC.h"
+#include "account/FNBgImageModificationVC.h"
 #include "account/FNMessagePushSetVC.h"
 #include "account/FNPrivacySetVC.h"
 #include "account/FNSettingVC.h"
@@ -42,7 +44,12 @@ TEST_F(SettingsScreen, ASignedOutUserSeesTheSignInButtonAndPromptsForPersonalRow
         ASSERT_TRUE(driver.tap("再想想"));
         app.advance(0.5);
     }
-    // About needs no sign-in.
+    // The background picture and about need no sign-in.
+    ASSERT_TRUE(driver.tap("背景图设置"));
+    app.settle();
+    EXPECT_NE(dynamic_cast<FNBgImageModificationVC*>(top()), nullptr);
+    navigation->popViewController(false);
+    app.settle();
     ASSERT_TRUE(driver.tap("关于我们"));
     app.settle();
     EXPECT_NE(dynamic_cast<FNAboutVC*>(top()), nullptr);
@@ -65,6 +72,11 @@ TEST_F(SettingsScreen, ASignedInUserOpensPushAndPrivacySettings)
     app.settle();
     EXPECT_NE(dynamic_cast<FNPrivacySetVC*>(top()), nullptr);
     waitForReplies();
+    navigation->popViewController(false);
+    app.settle();
+    ASSERT_TRUE(driver.tap("账号与安全"));
+    app.settle();
+    EXPECT_NE(dynamic_cast<FNAccountSecurityVC*>(top()), nullptr);
 }
 
 TEST_F(SettingsScreen, ClearingTheCacheEmptiesTheDiskStoreOnly)
