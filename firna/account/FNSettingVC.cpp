@@ -42,13 +42,15 @@ void FNSettingVC::viewDidLoad()
         row->addTarget(this, &FNSettingVC::TouchAllButton, ui::ControlEvent::TouchUpInside);
         view()->addSubview(row);
         if (tag == 1000) {
-            CacheSizeLable = ui::Label::create(ui::Rect(width - 40 - 140, 0, 140, FNSettingRow::Height));
+            // Beside the row rather than inside it, so that the screen dump lists it; it takes no
+            // touches, so a tap there still reaches the row.
+            CacheSizeLable = ui::Label::create(ui::Rect(width - 40 - 140, top, 140, FNSettingRow::Height));
             CacheSizeLable->setIdentifier("CacheSizeLable");
             CacheSizeLable->setFont(ui::Font::system(14));
             CacheSizeLable->setTextColor(colorWithHexString("#999999"));
             CacheSizeLable->setTextAlignment(ui::TextAlignment::Right);
             CacheSizeLable->setUserInteractionEnabled(false);
-            row->addSubview(CacheSizeLable);
+            view()->addSubview(CacheSizeLable);
         }
         top += FNSettingRow::Height + (tag == 1000 || tag == 1003 ? 10 : 1);
     }
