@@ -5,6 +5,15 @@
 // services, and the log captured for the whole test.
 #include "AppHarness.h"
 
+#include "app/AppDelegate.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/chatkit/ChatKitConfig.h"
+#include "sdk/im/IMManager.h"
+#include "sdk/maps/MapPrivacy.h"
+#include "sdk/push/PushService.h"
+#include "sdk/push/UserNotificationCenter.h"
+#include "sdk/wechat/WeChatApi.h"
+
 #include "common/DSBaActivityView.h"
 #include "common/LPUserDefaults.h"
 #include "common/ZKTools.h"
@@ -39,7 +48,8 @@ protected:
         oneclick::OneClickLogin::install(nullptr);
         net::Reachability::shared().reset();
         NetRequestManager::installAppHooks({});
-        app.window();
+        if (!withAppDelegate)
+            app.window();
         ASSERT_TRUE(server.start());
         server.installAsAppServer();
         NetRequestManager::initHttpManager().setTimeout(15);
@@ -115,6 +125,54 @@ protected:
 
     core::LogCapture log;
     devserver::DevServer server;
+    // Set by fixtures that launch the application delegate (the harness then makes no plain one).
+    bool withAppDelegate = false;
+};
+
+// The whole app: the application delegate launched (the sign-in entry as the root, by the stored
+// state and the carrier), with fresh vendor stand-ins.
+class SignInApp : public SignInTest {
+protected:
+    SignInApp() { withAppDelegate = true; }
+
+    void SetUp() override
+    {
+        im::IMManager::install(nullptr);
+        chatkit::ChatKitConfig::install(nullptr);
+        maps::MapPrivacy::install(nullptr);
+        analytics::Analytics::install(nullptr);
+        push::PushService::install(nullptr);
+        push::UserNotificationCenter::install(nullptr);
+        wechat::WeChatApi::install(nullptr);
+        SignInTest::SetUp();
+        server.reply("POST", "/app/user/userInfo", R"({"status":200,"msg":"","data":{"userUid":"u1","name":"雪友","phone":"13900001111"}})");
+    }
+
+    AppDelegate& launch()
+    {
+        delegate = std::make_shared<AppDelegate>();
+        EXPECT_TRUE(app.launch(delegate));
+        app.settle();
+        return *delegate;
+    }
+
+    ui::ViewController* root() { return app.window().rootViewController(); }
+    ui::NavigationController* signInStack() { return dynamic_cast<ui::NavigationController*>(root()); }
+    // The sign-in stack's root screen (null when the root is no sign-in stack or T is not its root).
+    template<typename T>
+    T* signInRoot()
+    {
+        auto* stack = signInStack();
+        return stack && !stack->viewControllers().empty() ? dynamic_cast<T*>(stack->viewControllers().front().get()) : nullptr;
+    }
+    template<typename T>
+    T* signInTop()
+    {
+        auto* stack = signInStack();
+        return stack ? dynamic_cast<T*>(stack->topViewController()) : nullptr;
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
 };
 
 }
