@@ -1,2 +1,3 @@
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyMineVC.cpp
 )
