@@ -1,5 +1,6 @@
 # The mine tab, account security and the ends of a sign-in, personal data, the emergency contact.
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyMineVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLogOutRoad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMineRow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNModifyPhoneView.cpp

@@ -1,3 +1,4 @@
 target_sources(firna PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/FNMyMineVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNLoginVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNOneClickLoginController.cpp
 )

@@ -87,13 +87,17 @@ protected:
         LPUserDefaults::saveValue(phone, "userPhone");
     }
 
-    // Launches the app (signed in unless told otherwise) and opens the mine tab.
+    // Launches the app and opens the mine tab: signed in, or as a guest who chose to look around
+    // from the sign-in entry.
     FNTabBarViewController& launch(bool signedIn = true)
     {
         if (signedIn)
             signIn();
         delegate = std::make_shared<AppDelegate>();
         EXPECT_TRUE(app.launch(delegate));
+        app.settle();
+        if (!signedIn)
+            delegate->showTabVc(0);
         app.settle();
         waitForReplies();
         auto& shell = *delegate->mainTabBarController;
