@@ -1,5 +1,7 @@
 #include "circle/FNCircleVC.h"
 
+#include "ui/Application.h"
+
 #include "common/FNUserInfoModel.h"
 #include "common/LPUserDefaults.h"
 #include "common/ZKTools.h"
@@ -13,6 +15,8 @@
 void FNCircleVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
+    m_becameActive = core::NotificationCenter::defaultCenter().addObserver(ui::Application::DidBecomeActiveNotification,
+        [this](const core::Notification&) { appActiveAction(); });
     LPUserDefaults::saveValue("0", "deviceConnectStatus");
     requestUserInfo();
     ZKTools::requestsetGpsTokenWithParam();

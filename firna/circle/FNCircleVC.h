@@ -1,15 +1,19 @@
 #pragma once
 
 #include "app/FNBaseViewController.h"
+#include "core/NotificationCenter.h"
 
 // The circle tab, root of tab 0 (the first tab a new shell shows). When its view loads it marks
 // the helmet as not connected ("deviceConnectStatus" "0"), loads the signed-in user's profile
 // ("user/userInfo": kept in ZKTools, its phone stored as "userPhone", then the chat login with the
-// user's signature and the chat nickname and picture) and uploads the push token.
+// user's signature and the chat nickname and picture) and uploads the push token. From then on
+// every activation of the app runs the app-version check (appActiveAction).
 class FNCircleVC : public FNBaseViewController {
 protected:
     void viewDidLoad() override;
 
 private:
     void requestUserInfo();
+
+    core::ObserverToken m_becameActive;
 };

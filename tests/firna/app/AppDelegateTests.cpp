@@ -580,4 +580,19 @@ TEST_F(SignedInStart, WithoutATokenTheUploadSendsEmptyText)
     EXPECT_EQ(im::IMManager::shared().getLoginStatus(), im::LoginStatus::LoggedOut);
 }
 
+TEST_F(SignedInStart, EveryActivationRunsTheVersionCheck)
+{
+    server.reply("POST", "/app/appVersion/getVersion", R"({"status":200,"msg":"","data":{"version":"1.0.0","status":0}})");
+    signIn("13900001111");
+    launch();
+    ASSERT_TRUE(app.pumpUntil([&] { return server.requests("/app/appVersion/getVersion").size() == 1; }))
+        << "the activation at launch";
+    // The check asks at most once a day: a day later, the next activation asks again.
+    app.settle();
+    app.advance(86400 + 60);
+    ui::Application::shared().resignActive();
+    ui::Application::shared().becomeActive();
+    ASSERT_TRUE(app.pumpUntil([&] { return server.requests("/app/appVersion/getVersion").size() == 2; }));
+}
+
 }
