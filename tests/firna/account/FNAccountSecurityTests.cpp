@@ -9,6 +9,7 @@
 #include "account/FNModifyPhoneView.h"
 #include "account/FNPasswdSetController.h"
 #include "common/FNUserHelmetModel.h"
+#include "core/Log.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"
 
@@ -289,6 +290,26 @@ TEST_F(AccountSecurity, AcceptedDeletionToastsNotifiesShowsTheEntryAndClears)
     EXPECT_EQ(witness.moments[0].loginStatus, "1");
     EXPECT_TRUE(driver.showsToast("注销成功"));
     expectSignedOut();
+}
+
+TEST_F(AccountSecurity, NeitherTheCodeNorTheNewNumberReachesTheLog)
+{
+    open();
+    core::LogCapture log;
+    server.reply("GET", "/app/login/code", reply(200, "发送成功", R"("864209")"));
+    server.reply("POST", "/app/user/modifyPhone", reply(500, "验证码错误"));
+    openSheet("修改手机号");
+    ASSERT_TRUE(driver.type("#textField", "13700002222"));
+    ASSERT_TRUE(tapWithKeyboardDown("#CoderightBtn"));
+    waitForReplies();
+    letToastsPass();
+    ASSERT_TRUE(driver.type("#CodeTF", "864209"));
+    ASSERT_TRUE(tapWithKeyboardDown("确定"));
+    waitForReplies();
+    ASSERT_EQ(server.requests("/app/user/modifyPhone").size(), 1u);
+    EXPECT_TRUE(log.contains("sendet.tag = 0"));
+    EXPECT_FALSE(log.contains("864209"));
+    EXPECT_FALSE(log.contains("13700002222"));
 }
 
 }

@@ -2,7 +2,10 @@
 // user cannot edit, the avatar through the picker and the object store, and the codes' texts.
 #include "MineFixture.h"
 
+#include "account/FNBgImageModificationVC.h"
 #include "account/FNPersonalDataVC.h"
+#include "account/FNPersonalHomeVC.h"
+#include "ui/ClassRegistry.h"
 #include "sdk/picker/ImageCropping.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
@@ -250,6 +253,65 @@ TEST_F(PersonalData, ARefusedCameraLeadsToTheSettingsAlert)
         EXPECT_EQ(ui::Application::shared().openedURLs().back(), ui::Application::OpenSettingsURLString);
     }
     EXPECT_TRUE(server.objectPaths().empty());
+}
+
+TEST_F(PersonalData, EveryObserverHearsOfASaveOnce)
+{
+    server.reply("POST", "/app/user/getUserInfo", reply(200, "成功", R"({"name":"雪山飞狐"})"));
+    launch();
+    auto home = push<FNPersonalHomeVC>();
+    EXPECT_EQ(home->nameLabel->text(), "雪山飞狐");
+    screen = push<FNPersonalDataVC>();
+    auto homeLoads = server.requests("/app/user/getUserInfo").size();
+    auto profileLoads = server.requests("/app/user/userInfo").size();
+    server.reply("POST", "/app/user/setUserInfo", reply(200, "修改成功"));
+    server.reply("POST", "/app/user/getUserInfo", reply(200, "成功", R"({"name":"小雪"})"));
+    ASSERT_TRUE(driver.tap("单双板"));
+    app.settle();
+    ASSERT_TRUE(driver.triggerAlertAction("双板"));
+    waitForReplies();
+    auto sent = bodies("/app/user/getUserInfo");
+    ASSERT_EQ(sent.size(), homeLoads + 1) << "the own home page reloads once";
+    EXPECT_EQ(sent.back(), (core::Json { { "page", 1 }, { "size", 20 }, { "data", core::Json::object() } }));
+    EXPECT_EQ(home->nameLabel->text(), "小雪");
+    EXPECT_EQ(server.requests("/app/user/userInfo").size(), profileLoads + 1) << "the mine tab reloads once";
+}
+
+TEST_F(PersonalData, BackgroundPictureScreenHoldsOnePictureAndSavesNothing)
+{
+    launch();
+    auto made = ui::ClassRegistry<ui::ViewController>::make("FNBgImageModificationVC");
+    auto background = std::dynamic_pointer_cast<FNBgImageModificationVC>(made);
+    ASSERT_TRUE(background) << "the settings screen opens it by name";
+    push(background);
+    EXPECT_EQ(background->title(), "背景图修改");
+    EXPECT_TRUE(background->layer_Bg->hidden);
+    EXPECT_EQ(background->manager()->type(), photopicker::SelectType::Photo);
+    EXPECT_EQ(background->manager()->photoMaxNum, 1u);
+    EXPECT_EQ(background->manager(), background->photoView->manager());
+    EXPECT_EQ(background->photoView->frame(), ui::Rect(18, 122, 339, 90));
+    EXPECT_EQ(background->photoView->spacing, 12);
+    auto* caption = driver.findAs<ui::Label>("个人主页背景图");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->frame().origin, (ui::Point { 18, 89 }));
+    EXPECT_EQ(caption->font(), ui::Font::boldSystem(15));
+    auto& save = *background->saveButton();
+    EXPECT_EQ(save.frame(), ui::Rect(37, 667 - 44 - 55, 301, 55));
+    EXPECT_EQ(save.currentTitle(), "保存");
+    EXPECT_EQ(save.titleLabel().font(), ui::Font::named("Arial-BoldMT", 17));
+
+    struct Screen {
+        double width, height, bar, font;
+    };
+    for (const auto& s : { Screen { 320, 568, 64, 13 }, Screen { 375, 812, 88, 15 }, Screen { 414, 736, 64, 17 }, Screen { 414, 896, 88, 17 } }) {
+        EXPECT_EQ(FNBgImageModificationVC::navigationBarHeight(s.width, s.height), s.bar);
+        EXPECT_EQ(FNBgImageModificationVC::captionFontSize(s.width), s.font);
+    }
+
+    auto requestsBefore = server.requestCount();
+    ASSERT_TRUE(driver.tap("保存"));
+    waitForReplies();
+    EXPECT_EQ(server.requestCount(), requestsBefore) << "the server has no request for it";
 }
 
 }
