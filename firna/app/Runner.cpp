@@ -372,7 +372,8 @@ bool Runner::commandSelect(const std::string& text)
 
 bool Runner::commandBack()
 {
-    for (const char* item : { "#backBarItem", "#leftBarItem" }) {
+    // The base screen's own back button, the bar's back item, a custom left item.
+    for (const char* item : { "#NBackBT", "#backBarItem", "#leftBarItem" }) {
         if (m_driver->find(item)) {
             auto result = m_driver->tap(item);
             if (!result)
