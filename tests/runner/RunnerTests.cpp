@@ -109,4 +109,25 @@ TEST_F(RunnerTest, RequestsListsWhatTheServerReceivedThenForgetsIt)
     EXPECT_EQ(r->embeddedServer()->requestCount(), 0u);
 }
 
+TEST_F(RunnerTest, PasswordSignInReachesTheTabShellAndTheServerSeesIt)
+{
+    auto r = startRunner();
+    ASSERT_NE(r->embeddedServer(), nullptr);
+    EXPECT_EQ(play(*r, "tap #ToPasswordLogin\n"
+                       "type #phoneTF 13900001111\n"
+                       "type #PassWordTF abc123\n"
+                       "tap #LoginBtn\n"
+                       "wait 2\n"
+                       "expect 圈子\n"),
+        0)
+        << err.str();
+    auto logins = r->embeddedServer()->requests("/app/login/oauth/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].method, "POST");
+    EXPECT_EQ(logins[0].json()["account"], "13900001111");
+    EXPECT_EQ(logins[0].json()["password"], "abc123");
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginStatus"), "1");
+    EXPECT_FALSE(r->embeddedServer()->requests("/app/user/setGpsToken").empty());
+}
+
 }
