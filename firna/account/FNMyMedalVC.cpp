@@ -41,29 +41,29 @@ void FNMyMedalVC::viewDidLoad()
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
         if (!data.is_object())
             return;
-        self->statusRecord = data;
-        self->showSwitch->setOn(core::integer(data, "medal") != 0);
+        self->statusModel = FNMedalStatusModel::fromJson(data);
+        self->showSwitch->setOn(self->statusModel->medal != 0);
     });
 }
 
 void FNMyMedalVC::switchChange(ui::Switch& sender)
 {
     // Settings are saved whole: without a loaded record there is nothing to save.
-    if (!statusRecord.is_object()) {
+    if (!statusModel) {
         sender.setOn(!sender.isOn());
         return;
     }
-    statusRecord["medal"] = sender.isOn() ? 1 : 0;
+    statusModel->medal = sender.isOn() ? 1 : 0;
     std::weak_ptr<FNMyMedalVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("userSet/setSet", statusRecord, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
+    NetApiManager::commonReuqestWithUrl("userSet/setSet", statusModel->toJson(), NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
         auto self = weak.lock();
         if (!self)
             return;
         if (!success)
             return self->showToast(FNRequestErrorModel::failureText(reply));
         self->showToast(NetResponseEnvelope::msgOf(reply));
-        if (NetResponseEnvelope::statusOf(reply) == 200)
-            self->showSwitch->setOn(core::integer(self->statusRecord, "medal") != 0);
+        if (NetResponseEnvelope::statusOf(reply) == 200 && self->statusModel)
+            self->showSwitch->setOn(self->statusModel->medal != 0);
     });
 }
 

@@ -2,10 +2,12 @@
 
 #include "app/FNBaseViewController.h"
 
-#include "core/Json.h"
+#include "account/FNMedalStatusModel.h"
 #include "ui/Switch.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 // "我的勋章", the signed-in user's medals, opened from the mine tab. When its view loads it asks
 // for the medal list ("userMedal/list") and the display settings ("userSet/getSet"); the switch
@@ -16,8 +18,8 @@
 class FNMyMedalVC : public FNBaseViewController {
 public:
     std::shared_ptr<ui::Switch> showSwitch;
-    // The display settings as the server sent them; null until they have loaded.
-    core::Json statusRecord;
+    // The display settings; none until they have loaded.
+    std::optional<FNMedalStatusModel> statusModel;
 
     void switchChange(ui::Switch& sender);
 

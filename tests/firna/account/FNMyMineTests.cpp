@@ -3,6 +3,8 @@
 #include "MineFixture.h"
 
 #include "account/FNEmergencyContactVC.h"
+#include "account/FNMyLevelController.h"
+#include "account/FNMyMedalVC.h"
 #include "account/FNMyMineVC.h"
 #include "common/ColorCategory.h"
 #include "common/FNUserInfoModel.h"
@@ -204,6 +206,41 @@ TEST_F(MineTab, TheScreensOthersOpenByNameAreRegistered)
         ASSERT_TRUE(screen) << name;
         EXPECT_EQ(screen->className(), name);
     }
+}
+
+TEST_F(MineTab, TheMedalScreenSavesItsDisplaySettingWhole)
+{
+    server.reply("POST", "/app/userMedal/list", reply(200, "成功", "{}"));
+    server.reply("POST", "/app/userSet/getSet", reply(200, "成功", R"({"id":7,"userUid":10001,"fans":1,"medal":0})"));
+    server.reply("POST", "/app/userSet/setSet", reply(200, "已保存"));
+    launch();
+    ASSERT_TRUE(driver.tap("我的勋章"));
+    app.settle();
+    waitForReplies();
+    auto* medals = dynamic_cast<FNMyMedalVC*>(mineStack().topViewController());
+    ASSERT_TRUE(medals);
+    EXPECT_EQ(bodies("/app/userSet/getSet"), std::vector<core::Json> { core::Json::object() });
+    EXPECT_EQ(server.requests("/app/userMedal/list").size(), 1u);
+    EXPECT_TRUE(driver.shows("对外展示"));
+    EXPECT_FALSE(medals->showSwitch->isOn());
+    ASSERT_TRUE(driver.tap("#showSwitch"));
+    waitForReplies();
+    EXPECT_EQ(bodies("/app/userSet/setSet"), (std::vector<core::Json> { { { "id", 7 }, { "userUid", 10001 }, { "fans", 1 }, { "medal", 1 } } }));
+    EXPECT_TRUE(driver.showsToast("已保存"));
+    EXPECT_TRUE(medals->showSwitch->isOn());
+}
+
+TEST_F(MineTab, TheLevelScreenShowsTheHoldersProfile)
+{
+    launch();
+    ASSERT_TRUE(driver.tap("#userLevel"));
+    app.settle();
+    auto* level = dynamic_cast<FNMyLevelController*>(mineStack().topViewController());
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->userName->text(), "雪山飞狐");
+    EXPECT_EQ(level->userLevel->backgroundColor(), colorWithHexString("#16BAB5"));
+    EXPECT_EQ(level->phoneLabel->text(), "手机号: 139****1111");
+    EXPECT_EQ(FNMyLevelController::maskedPhoneText(""), "手机号: --");
 }
 
 }
