@@ -17,6 +17,9 @@ void FNPersonalHomeVC::viewDidLoad()
     nameLabel->setIdentifier("nameLabel");
     nameLabel->setFont(ui::Font::boldSystem(17));
     view()->addSubview(nameLabel);
+    headView = std::make_shared<FNPersonHemoHeadView>(ui::Rect(0, nameLabel->frame().maxY() + 10, view()->bounds().width(), 60));
+    headView->setIdentifier("headView");
+    view()->addSubview(headView);
 
     std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
     m_changed = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess", [weak](const core::Notification&) {

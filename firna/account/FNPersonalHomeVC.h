@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/FNPersonHemoHeadView.h"
 #include "app/FNBaseViewController.h"
 
 #include "core/NotificationCenter.h"
@@ -16,6 +17,8 @@
 class FNPersonalHomeVC : public FNBaseViewController {
 public:
     std::shared_ptr<ui::Label> nameLabel;
+    // The entries to the favourites, viewing history and likes.
+    std::shared_ptr<FNPersonHemoHeadView> headView;
     int64_t page = 1;
 
     void loadData();

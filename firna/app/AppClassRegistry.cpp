@@ -1,5 +1,6 @@
 #include "app/AppClassRegistry.h"
 
+#include "account/FNMineScreens.h"
 #include "account/FNMyMineVC.h"
 #include "circle/FNCircleVC.h"
 #include "device/FNDeviceVC.h"
@@ -19,5 +20,7 @@ void AppClassRegistry::registerAll()
         Registry::add<FNHelmetVC>("FNHelmetVC");
         Registry::add<FNDeviceVC>("FNDeviceVC");
         Registry::add<FNMyMineVC>("FNMyMineVC");
+        // Screens that other screens open by class name (settings, lists), tab or no tab.
+        FNMineScreens::registerClasses();
     });
 }
