@@ -13,6 +13,7 @@
 #include "ui/Application.h"
 #include "ui/CollectionView.h"
 #include "ui/Driver.h"
+#include "ui/ImageCache.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
@@ -173,6 +174,8 @@ Runner::Runner(std::ostream& out, std::ostream& err)
 
 Runner::~Runner()
 {
+    ui::ImageCache::shared().setFetcher(nullptr);
+    m_imageClient.reset();
     m_driver.reset();
     if (m_server)
         m_server->stop();
@@ -206,6 +209,20 @@ bool Runner::start(const Options& options)
     // the embedded server is always reachable.
     if (!options.server.empty())
         net::Reachability::shared().watchInterfaces();
+
+    // Pictures from web addresses (avatars, covers) come over HTTP(S) into the image cache.
+    m_imageClient = std::make_unique<net::HttpClient>();
+    ui::ImageCache::shared().setFetcher([client = m_imageClient.get()](const std::string& url, std::function<void(bool, std::string)> done) {
+        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+            done(false, {});
+            return;
+        }
+        net::HttpRequest request;
+        request.url = url;
+        client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
+            done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
+        });
+    });
 
     m_driver = std::make_unique<ui::Driver>();
     ui::Application::shared().launch(std::make_shared<AppDelegate>());

@@ -12,6 +12,9 @@ class DevServer;
 namespace ui {
 class Driver;
 }
+namespace net {
+class HttpClient;
+}
 
 // The terminal runner of firnaApp: starts the app against the embedded demo server or a real
 // app server, then reads commands (from a script, standard input or an interactive prompt) that
@@ -70,6 +73,7 @@ private:
     std::ostream& m_err;
     Options m_options;
     std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
     std::unique_ptr<ui::Driver> m_driver;
     bool m_quit = false;
 };

@@ -3,6 +3,8 @@
 #include "app/Runner.h"
 #include "common/LPUserDefaults.h"
 #include "devserver/DevServer.h"
+#include "ui/Image.h"
+#include "ui/ImageCache.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,33 @@ TEST_F(RunnerTest, PasswordSignInReachesTheTabShellAndTheServerSeesIt)
     EXPECT_EQ(logins[0].json()["password"], "abc123");
     EXPECT_EQ(LPUserDefaults::valueWithKey("LoginStatus"), "1");
     EXPECT_FALSE(r->embeddedServer()->requests("/app/user/setGpsToken").empty());
+}
+
+TEST_F(RunnerTest, PicturesFromWebAddressesAreDownloadedIntoTheImageCache)
+{
+    auto r = startRunner();
+    auto* server = r->embeddedServer();
+    ASSERT_NE(server, nullptr);
+    devserver::Reply picture;
+    picture.body = ui::Image::withColor(ui::Color::black(), { 2, 2 })->pngData();
+    picture.contentType = "image/png";
+    server->reply("GET", "/avatars/a.png", picture);
+
+    bool done = false, ok = false;
+    ui::ImageCache::shared().loadImage(server->baseUrl() + "/avatars/a.png", [&](ui::ImagePtr image, bool success) {
+        done = true;
+        ok = success && image;
+    });
+    ASSERT_TRUE(app.pumpUntil([&] { return done; }));
+    EXPECT_TRUE(ok);
+
+    done = false;
+    ui::ImageCache::shared().loadImage("demo://nowhere.png", [&](ui::ImagePtr, bool success) {
+        done = true;
+        ok = success;
+    });
+    ASSERT_TRUE(app.pumpUntil([&] { return done; }));
+    EXPECT_FALSE(ok) << "only http and https are fetched";
 }
 
 }
