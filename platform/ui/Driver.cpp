@@ -219,14 +219,35 @@ DriverResult Driver::tapAt(Point point)
     return DriverResult::success("tapped " + name(*hit));
 }
 
+namespace {
+// Where a finger lands on the view a selector finds: the view, the point and the view the
+// window's hit test gives there (null when nothing takes the touch).
+struct Landing {
+    View* view = nullptr;
+    std::optional<Point> point;
+    View* hit = nullptr;
+};
+
+Landing landOn(const Driver& driver, const std::string& selector)
+{
+    Landing landing;
+    landing.view = driver.find(selector);
+    Window* w = driver.window();
+    if (!landing.view || !w) {
+        landing.view = nullptr;
+        return landing;
+    }
+    landing.point = touchPoint(*landing.view, *w);
+    landing.hit = landing.point ? w->hitTest(*landing.point) : nullptr;
+    return landing;
+}
+}
+
 DriverResult Driver::longPress(const std::string& selector)
 {
-    View* v = find(selector);
-    Window* w = window();
-    if (!v || !w)
+    auto [v, p, hit] = landOn(*this, selector);
+    if (!v)
         return DriverResult::failure("no visible view matches " + selector);
-    auto p = touchPoint(*v, *w);
-    View* hit = p ? w->hitTest(*p) : nullptr;
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
     Touch touch { *p, hit };
@@ -242,12 +263,9 @@ DriverResult Driver::longPress(const std::string& selector)
 
 DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction)
 {
-    View* v = find(selector);
-    Window* w = window();
-    if (!v || !w)
+    auto [v, p, hit] = landOn(*this, selector);
+    if (!v)
         return DriverResult::failure("no visible view matches " + selector);
-    auto p = touchPoint(*v, *w);
-    View* hit = p ? w->hitTest(*p) : nullptr;
     if (!hit)
         return DriverResult::failure(name(*v) + " takes no touches");
     Touch touch { *p, hit };
@@ -262,12 +280,9 @@ DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction
 
 DriverResult Driver::pan(const std::string& selector, Point translation)
 {
-    View* v = find(selector);
-    Window* w = window();
-    if (!v || !w)
+    auto [v, p, hit] = landOn(*this, selector);
+    if (!v)
         return DriverResult::failure("no visible view matches " + selector);
-    auto p = touchPoint(*v, *w);
-    View* hit = p ? w->hitTest(*p) : nullptr;
     if (!hit)
         return DriverResult::failure(name(*v) + " takes no touches");
     Touch touch { *p, hit };
