@@ -1,5 +1,5 @@
-// firnaApp: the skier app on Linux, run from a terminal (see app/Runner.h).
-#include "app/Runner.h"
+// firnaApp: the skier app on Linux, run from a terminal (see runner/Runner.h).
+#include "runner/Runner.h"
 
 int main(int argc, char** argv)
 {

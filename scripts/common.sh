@@ -1,10 +1,30 @@
-# Shared by the scripts: configure and build in build/ (or $FIRNA_BUILD_DIR).
+# Shared by the scripts: configure and build. Each script has a build folder of its own
+# (build-run/, build-test/, build-bench/, or $FIRNA_BUILD_DIR) and passes every build setting it
+# relies on, so running, testing and benchmarking never change each other's builds.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD_DIR="${FIRNA_BUILD_DIR:-$ROOT/build}"
 JOBS="${FIRNA_JOBS:-$(nproc)}"
 
+# firna_build BUILD_DIR TARGETS... -- CMAKE_OPTIONS...
+# Prints CMake's progress lines; FIRNA_DRY_RUN=1 prints the two commands instead of running them.
 firna_build() {
+    local build_dir="$1"
+    shift
+    local targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        targets+=("--target=$1")
+        shift
+    done
+    [ "${1:-}" = "--" ] && shift
+    if [ -n "${FIRNA_DRY_RUN:-}" ]; then
+        echo "configure: cmake -S $ROOT -B $build_dir $*"
+        echo "build: cmake --build $build_dir -j $JOBS ${targets[*]}"
+        return 0
+    fi
     "$ROOT/scripts/setup"
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$BUILD_DIR" -j "$JOBS" "${FIRNA_TARGETS[@]/#/--target=}"
+    mkdir -p "$build_dir"
+    cmake -S "$ROOT" -B "$build_dir" "$@" >"$build_dir/configure.log" 2>&1 || {
+        cat "$build_dir/configure.log" >&2
+        return 1
+    }
+    cmake --build "$build_dir" -j "$JOBS" "${targets[@]}"
 }

@@ -12,8 +12,10 @@ namespace core {
 
 RunLoop& RunLoop::main()
 {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: whatever still holds a timer at exit (a screen, a countdown) may cancel
+    // it while static objects go away in any order.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
 }
 
 RunLoop::TaskId RunLoop::schedule(double due, Task task)

@@ -80,7 +80,8 @@ struct HttpClient::Impl {
     mutable std::mutex mutex; // guards everything below
     std::deque<std::unique_ptr<Transfer>> incoming;
     std::vector<TransferId> cancelling;
-    bool cancelEverything = false;
+    // cancelAll() cancels the transfers started before it: those with an id below this.
+    TransferId cancelBefore = 0;
     bool stopping = false;
     size_t active = 0;
     TransferId nextId = 1;
@@ -129,7 +130,7 @@ struct HttpClient::Impl {
         {
             std::lock_guard lock(mutex);
             stopping = true;
-            cancelEverything = true;
+            cancelBefore = nextId;
         }
         curl_multi_wakeup(multi);
         if (worker.joinable())
@@ -143,29 +144,31 @@ struct HttpClient::Impl {
         for (;;) {
             std::deque<std::unique_ptr<Transfer>> adds;
             std::vector<TransferId> cancels;
-            bool cancelAllNow = false;
+            TransferId cancelBeforeNow = 0;
             bool stopNow = false;
             {
                 std::lock_guard lock(mutex);
                 adds.swap(incoming);
                 cancels.swap(cancelling);
-                cancelAllNow = cancelEverything;
-                cancelEverything = false;
+                cancelBeforeNow = cancelBefore;
+                cancelBefore = 0;
                 stopNow = stopping;
             }
             for (auto& transfer : adds)
                 begin(std::move(transfer));
-            if (cancelAllNow) {
-                std::vector<TransferId> all;
+            if (cancelBeforeNow) {
+                // Only what was started before the call: a transfer sent just after it, and
+                // picked up in the same turn, goes on.
+                std::vector<TransferId> earlier;
                 for (auto& entry : running)
-                    all.push_back(entry.first);
-                for (TransferId id : all)
+                    if (entry.first < cancelBeforeNow)
+                        earlier.push_back(entry.first);
+                for (TransferId id : earlier)
                     finish(id, HttpErrorKind::Cancelled, "cancelled");
-            } else {
-                for (TransferId id : cancels)
-                    if (running.count(id))
-                        finish(id, HttpErrorKind::Cancelled, "cancelled");
             }
+            for (TransferId id : cancels)
+                if (running.count(id))
+                    finish(id, HttpErrorKind::Cancelled, "cancelled");
             if (stopNow)
                 return;
 
@@ -485,7 +488,7 @@ void HttpClient::cancelAll()
 {
     {
         std::lock_guard lock(m_impl->mutex);
-        m_impl->cancelEverything = true;
+        m_impl->cancelBefore = std::max(m_impl->cancelBefore, m_impl->nextId);
     }
     curl_multi_wakeup(m_impl->multi);
 }

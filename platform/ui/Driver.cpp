@@ -27,6 +27,18 @@ Driver::Driver(Window* window)
 
 Window* Driver::window() const { return m_window ? m_window : Application::shared().keyWindow(); }
 
+namespace {
+// The window's subviews from the last full-screen presented screen on: what lies beneath it is
+// covered.
+size_t uncoveredFrom(const std::vector<std::shared_ptr<View>>& children)
+{
+    for (size_t i = children.size(); i-- > 0;)
+        if (children[i]->associated<bool>("ui.fullScreenPresentation") && !children[i]->isHidden())
+            return i;
+    return 0;
+}
+}
+
 Driver::Query Driver::parse(const std::string& selector)
 {
     if (selector.size() > 1 && selector[0] == '#')
@@ -90,14 +102,7 @@ std::vector<View*> Driver::collect(const Query& q, bool enabledOnly) const
             walk(*c, true);
     };
     auto children = w->subviews();
-    size_t start = 0;
-    for (size_t i = children.size(); i-- > 0;) {
-        if (children[i]->associated<bool>("ui.fullScreenPresentation") && !children[i]->isHidden()) {
-            start = i;
-            break;
-        }
-    }
-    for (size_t i = start; i < children.size(); ++i)
+    for (size_t i = uncoveredFrom(children); i < children.size(); ++i)
         walk(*children[i], true);
     return out;
 }
@@ -117,6 +122,39 @@ View* Driver::findVisible(const std::string& selector) const
 std::vector<View*> Driver::findAll(const std::string& selector) const { return collect(parse(selector), false); }
 
 bool Driver::shows(const std::string& text) const { return !collect(Query { Kind::Text, text }, false).empty(); }
+
+std::vector<std::string> Driver::visibleTexts() const
+{
+    std::vector<std::string> texts;
+    Window* w = window();
+    if (!w)
+        return texts;
+    w->layoutIfNeeded();
+    Rect wb = w->bounds();
+    std::function<void(View&)> walk = [&](View& v) {
+        if (v.isHidden() || v.alpha() < 0.01)
+            return;
+        Rect r = v.convertRectTo(v.bounds(), nullptr);
+        if (!r.isEmpty() && !r.intersects(wb))
+            return;
+        if (auto* parent = v.superview(); parent && parent->clipsToBounds() && !v.frame().isEmpty() && !v.frame().intersects(parent->bounds()))
+            return;
+        for (const auto& t : v.shownTexts())
+            if (!t.empty())
+                texts.push_back(t);
+        for (const auto& t : v.drawing().texts())
+            if (!t.empty())
+                texts.push_back(t);
+        if (!v.dumpsSubviews())
+            return;
+        for (auto& c : v.subviews())
+            walk(*c);
+    };
+    auto children = w->subviews();
+    for (size_t i = uncoveredFrom(children); i < children.size(); ++i)
+        walk(*children[i]);
+    return texts;
+}
 
 std::string Driver::name(const View& view)
 {

@@ -51,6 +51,9 @@ public:
     bool exists(const std::string& selector) const { return findVisible(selector) != nullptr; }
     // Whether any visible view shows this text.
     bool shows(const std::string& text) const;
+    // Every text a person sees, top of the window first: labels, titles, field texts and
+    // placeholders, drawn texts; views clipped away by their parent are left out.
+    std::vector<std::string> visibleTexts() const;
 
     DriverResult tap(const std::string& selector);
     DriverResult tapView(View& view);
@@ -93,6 +96,8 @@ public:
     void settle();
 
     std::string dump() const;
+    // How messages name a view: class, #identifier and the first text it shows.
+    static std::string name(const View& view);
 
 private:
     enum class Kind { Identifier, Tag, Class, Text };
@@ -106,7 +111,6 @@ private:
     std::vector<View*> collect(const Query& query, bool enabledOnly) const;
     DriverResult focus(View& view);
     DriverResult reachable(View& view);
-    static std::string name(const View& view);
 
     Window* m_window;
 };

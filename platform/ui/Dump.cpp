@@ -1,8 +1,12 @@
 #include "ui/Dump.h"
 
+#include "ui/CollectionView.h"
 #include "ui/Keyboard.h"
+#include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
+
+#include <algorithm>
 
 namespace ui {
 
@@ -47,6 +51,13 @@ void walk(View& v, int depth, std::string& out, const Rect& windowBounds, bool i
     if (!v.dumpsSubviews())
         return;
     auto children = v.subviews();
+    if (dynamic_cast<TableView*>(&v) || dynamic_cast<CollectionView*>(&v)) {
+        // Lists keep their cells in reuse order; a reader wants the rows top to bottom.
+        std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+            Rect fa = a->frame(), fb = b->frame();
+            return fa.minY() != fb.minY() ? fa.minY() < fb.minY() : fa.minX() < fb.minX();
+        });
+    }
     size_t start = 0;
     if (isWindow) {
         // Everything beneath the last full-screen presented screen is covered.

@@ -1,14 +1,26 @@
 #include "AppHarness.h"
 
-#include "app/Runner.h"
+#include "runner/Runner.h"
 #include "common/LPUserDefaults.h"
 #include "devserver/DevServer.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/RunLoop.h"
+#include "sdk/hud/ProgressHud.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageCache.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +44,95 @@ protected:
     }
 };
 
+// A screen with two buttons of the same title, one with its own identifier, and a long list.
+class RowCell : public ui::TableViewCell {
+public:
+    RowCell()
+        : TableViewCell(ui::TableViewCellStyle::Default, "RowCell")
+    {
+    }
+};
+
+class TrialScreen : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    long rows = 200;
+    std::vector<long> selected;
+    int okTaps = 0;
+    std::shared_ptr<ui::TableView> list;
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return rows; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = table.dequeueReusableCell("RowCell", path);
+        cell->textLabel().setText("第" + std::to_string(path.row) + "行");
+        return cell;
+    }
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 44; }
+    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override { selected.push_back(path.row); }
+
+protected:
+    void viewDidLoad() override
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(20 + 180 * i, 40, 150, 40));
+            button->setTitle("确 定");
+            if (i == 1)
+                button->setIdentifier("secondOk");
+            button->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { ++okTaps; });
+            view()->addSubview(button);
+        }
+        list = ui::TableView::create(ui::Rect(0, 100, 375, 500));
+        list->setIdentifier("rows");
+        list->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+        list->registerCellClass<RowCell>("RowCell");
+        list->setDataSource(this);
+        list->setDelegate(this);
+        view()->addSubview(list);
+    }
+};
+
+TEST(RunnerArguments, WordsAndQuotedPhrases)
+{
+    struct Case {
+        std::string line;
+        std::optional<std::vector<std::string>> words;
+    } cases[] = {
+        { "tap 确定", std::vector<std::string> { "tap", "确定" } },
+        { R"(type #phoneTF "139 0000 1111")", std::vector<std::string> { "type", "#phoneTF", "139 0000 1111" } },
+        { R"(type "请输入 昵称" "")", std::vector<std::string> { "type", "请输入 昵称", "" } },
+        { R"(expect "say \"hi\" \\ bye")", std::vector<std::string> { "expect", R"(say "hi" \ bye)" } },
+        { R"(tap "unclosed)", std::nullopt },
+        { R"(tap "a"b)", std::nullopt },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        auto words = runner::arguments::split(c.line, error);
+        EXPECT_EQ(words, c.words);
+        EXPECT_EQ(error.empty(), c.words.has_value()) << error;
+    }
+    std::string error;
+    EXPECT_EQ(runner::arguments::text("我的 消息", error), "我的 消息") << "an unquoted rest of the line is one text";
+    EXPECT_EQ(runner::arguments::text(R"("我的 消息")", error), "我的 消息");
+    EXPECT_FALSE(runner::arguments::text(R"("我的" 消息)", error));
+}
+
+TEST(RunnerArguments, DataFolderAndScriptChecks)
+{
+    storage::ScopedDataDirectory scratch;
+    std::string file = scratch.path() + "/plain";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(runner::checkDataFolder(scratch.path() + "/new/inner"), "");
+    EXPECT_NE(runner::checkDataFolder(file).find("is not a folder"), std::string::npos);
+    EXPECT_NE(runner::checkDataFolder(file + "/below").find("cannot be"), std::string::npos);
+    EXPECT_NE(runner::checkDataFolder("/proc").find("cannot be written"), std::string::npos);
+
+    EXPECT_EQ(runner::checkScript(file), "");
+    EXPECT_EQ(runner::checkScript("-"), "");
+    EXPECT_NE(runner::checkScript(scratch.path()).find("is a folder"), std::string::npos);
+    EXPECT_NE(runner::checkScript(scratch.path() + "/none").find("cannot read the script"), std::string::npos);
+}
+
 TEST(RunnerArguments, OptionsAndTheirErrors)
 {
     std::string error;
@@ -50,7 +151,7 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         { { "--server" }, "--server needs a value" },
         { { "--server", "ftp://host" }, "--server takes an address beginning with http:// or https://" },
         { { "--script" }, "--script needs a value" },
-        { { "--verbose" }, "unknown option: --verbose" },
+        { { "--loud" }, "unknown option: --loud" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -58,6 +159,120 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         EXPECT_FALSE(runner::parseArguments(c.arguments, e));
         EXPECT_EQ(e, c.error);
     }
+}
+
+class RunnerTrialScreen : public RunnerTest {
+protected:
+    std::unique_ptr<runner::Runner> r;
+    std::shared_ptr<TrialScreen> screen;
+
+    void SetUp() override
+    {
+        r = startRunner();
+        screen = std::make_shared<TrialScreen>();
+        ui::Application::shared().keyWindow()->setRootViewController(screen);
+        r->settle();
+    }
+};
+
+TEST_F(RunnerTrialScreen, AnAmbiguousTapListsTheCandidatesAndTapsNothing)
+{
+    EXPECT_EQ(play(*r, "tap \"确 定\"\n"), 1);
+    EXPECT_NE(err.str().find("2 views match 确 定"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Button \"确 定\" at (20, 40)"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Button#secondOk \"确 定\" at (200, 40)"), std::string::npos) << err.str();
+    EXPECT_EQ(screen->okTaps, 0);
+    EXPECT_EQ(play(*r, "tap #secondOk\n"), 0) << err.str();
+    EXPECT_EQ(screen->okTaps, 1);
+}
+
+TEST_F(RunnerTrialScreen, ScrollReachesAndSelectsTheLastRowOfALongList)
+{
+    EXPECT_EQ(play(*r, "select 第199行\n"), 1) << "the last row is not on screen yet";
+    err.str("");
+    EXPECT_EQ(play(*r, "scroll #rows to 第199行\nselect 第199行\n"), 0) << err.str();
+    EXPECT_EQ(screen->selected, std::vector<long> { 199 });
+    // From the end, back to a row near the top, and page by page.
+    EXPECT_EQ(play(*r, "scroll 第199行 to \"第3行\"\nselect 第3行\nscroll #rows down\nexpect 第12行\n"), 0) << err.str();
+    out.str("");
+    EXPECT_EQ(play(*r, "scroll #rows up\nscroll #rows up\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("already at the top"), std::string::npos) << out.str();
+    EXPECT_EQ(play(*r, "scroll #rows to 第200行\n"), 1);
+    EXPECT_NE(err.str().find("no row of #rows shows \"第200行\""), std::string::npos) << err.str();
+    EXPECT_EQ(play(*r, "scroll #rows sideways\n"), 1);
+    EXPECT_NE(err.str().find("usage: scroll TARGET up|down|to TEXT"), std::string::npos) << err.str();
+}
+
+TEST_F(RunnerTrialScreen, TheDumpListsRowsTopToBottom)
+{
+    EXPECT_EQ(play(*r, "scroll #rows down\nscroll #rows up\nscreen\n"), 0) << err.str();
+    std::string dump = out.str();
+    size_t previous = 0;
+    for (int row = 0; row < 11; ++row) {
+        size_t at = dump.find("\"第" + std::to_string(row) + "行\"");
+        ASSERT_NE(at, std::string::npos) << row;
+        EXPECT_GT(at, previous) << "row " << row << " is listed out of order:\n" << dump;
+        previous = at;
+    }
+}
+
+TEST_F(RunnerTrialScreen, ATapUnderAToastSaysWhatCoversItAndWhenItGoes)
+{
+    hud::ProgressHud::showText(*screen->view(), "请稍候", 1.5);
+    EXPECT_EQ(play(*r, "tap #secondOk\n"), 1);
+    EXPECT_NE(err.str().find("the toast \"请稍候\" covers it and goes after 1.5 s (wait 1.5)"), std::string::npos) << err.str();
+    EXPECT_EQ(screen->okTaps, 0);
+    EXPECT_EQ(play(*r, "wait 1.5\ntap #secondOk\n"), 0) << err.str();
+    EXPECT_EQ(screen->okTaps, 1);
+}
+
+TEST_F(RunnerTest, WaitRunsATimerDueAtItsEnd)
+{
+    auto r = startRunner();
+    int fired = 0;
+    auto timer = core::Timer::scheduled(1.0, true, [&](core::Timer&) { ++fired; });
+    EXPECT_EQ(play(*r, "wait 1\n"), 0);
+    EXPECT_EQ(fired, 1) << "ten steps of 0.1 s make a whole second";
+    EXPECT_EQ(play(*r, "wait 0.3\nwait 0.3\nwait 0.4\n"), 0);
+    EXPECT_EQ(fired, 2);
+    timer->invalidate();
+}
+
+TEST_F(RunnerTest, ExpectLooksAtWhatAPersonSees)
+{
+    auto r = startRunner();
+    EXPECT_EQ(play(*r, "expect 请输入手机号\nexpect 验证码\nexpect-not FNLoginVC\nexpect-class FNLoginVC\nexpect-class TextField\n"), 0) << err.str();
+    EXPECT_EQ(play(*r, "expect-class FNTabBarViewController\n"), 1);
+}
+
+TEST_F(RunnerTest, TheAppLogGoesToItsFileUnlessAskedForHere)
+{
+    auto r = startRunner();
+    ASSERT_FALSE(r->logPath().empty());
+    EXPECT_NE(out.str().find("app log: " + r->logPath()), std::string::npos) << out.str();
+    core::log("一行日志");
+    EXPECT_EQ(err.str().find("一行日志"), std::string::npos);
+    EXPECT_EQ(play(*r, "log on\n"), 0);
+    core::log("第二行日志");
+    EXPECT_NE(err.str().find("第二行日志"), std::string::npos);
+    EXPECT_EQ(play(*r, "log off\n"), 0);
+    core::log("第三行日志");
+    EXPECT_EQ(err.str().find("第三行日志"), std::string::npos);
+    std::ifstream file(r->logPath());
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* line : { "一行日志", "第二行日志", "第三行日志" })
+        EXPECT_NE(all.find(line), std::string::npos) << line;
+}
+
+TEST_F(RunnerTest, AnUnusableDataFolderIsRefusedAtStart)
+{
+    std::string file = app.dataFolder() + "/plain";
+    std::ofstream(file) << "x";
+    runner::Runner refused(out, err);
+    runner::Options options;
+    options.dataDir = file;
+    EXPECT_FALSE(refused.start(options));
+    EXPECT_NE(err.str().find("the data folder " + file + " is not a folder"), std::string::npos) << err.str();
 }
 
 TEST_F(RunnerTest, FreshDataFolderStartsOnTheSignInEntry)

@@ -1,9 +1,16 @@
 firna_test_suite(test_runner
     ${CMAKE_CURRENT_LIST_DIR}/RunnerTests.cpp
 )
+target_link_libraries(test_runner PRIVATE firnarunner)
 
 # The demo tour, played end to end by the program itself on a fresh data folder.
 add_test(NAME runner_demo_tour
     COMMAND sh -c "rm -rf \"$1\" && exec \"$2\" --data-dir \"$1\" --script \"$3\""
         sh ${CMAKE_CURRENT_BINARY_DIR}/tour-data $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
 set_tests_properties(runner_demo_tour PROPERTIES TIMEOUT 300)
+
+# The program as a user starts it: exits, refusals and messages.
+add_test(NAME runner_program_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program_checks.sh $<TARGET_FILE:firnaApp>)
+set_tests_properties(runner_program_checks PROPERTIES TIMEOUT 300)
+# The scripts keep their builds apart.
+add_test(NAME scripts_keep_builds_apart COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/scripts_checks.sh ${PROJECT_SOURCE_DIR})

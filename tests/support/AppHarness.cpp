@@ -1,6 +1,11 @@
 #include "AppHarness.h"
 
+#include "common/DSBaActivityView.h"
+#include "common/ZKTools.h"
 #include "core/RunLoop.h"
+#include "core/Settings.h"
+#include "net/NetRequestManager.h"
+#include "net/HttpClient.h"
 #include "sdk/hud/ProgressHud.h"
 #include "sdk/keyboard/KeyboardManager.h"
 #include "ui/Animation.h"
@@ -9,9 +14,29 @@
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
 
+#include <chrono>
+#include <thread>
+
 namespace testing_support {
 
 namespace {
+// Process-wide state of the app that one test could leave to the next: requests in flight (their
+// completions would land in the next test), the loading indicator's count, the current user and
+// bound helmet, settings set at run time.
+void cleanApp()
+{
+    // Nothing of the last test runs any more: its waiting work is dropped, its transfers are
+    // cancelled and waited for (without running what they post), and their completions dropped.
+    core::RunLoop::main().reset();
+    NetRequestManager::cancelAllRequest();
+    for (int i = 0; i < 2000 && net::HttpClient::totalActiveCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    core::RunLoop::main().reset();
+    DSBaActivityView::reset();
+    ZKTools::install(nullptr);
+    core::Settings::clearAll();
+}
+
 void cleanPlatform()
 {
     ui::ViewController::discardPendingTransitions();
@@ -24,6 +49,7 @@ void cleanPlatform()
 
 AppHarness::AppHarness(const std::string& screenModel)
 {
+    cleanApp();
     ui::Application::reset();
     if (!ui::Screen::configureModel(screenModel))
         ui::Screen::reset();
@@ -35,7 +61,7 @@ AppHarness::~AppHarness()
     ui::ViewController::discardPendingTransitions();
     m_plainDelegate.reset();
     ui::Application::reset();
-    core::RunLoop::main().reset();
+    cleanApp();
     cleanPlatform();
     ui::Screen::reset();
 }

@@ -1,5 +1,6 @@
 #include "sdk/hud/ProgressHud.h"
 
+#include "core/Clock.h"
 #include "core/RunLoop.h"
 #include "ui/Animation.h"
 #include "ui/TextMetrics.h"
@@ -157,6 +158,7 @@ void ProgressHud::hideAnimated(bool animated, double delay)
     if (m_delayedHide)
         core::RunLoop::main().cancel(m_delayedHide);
     std::weak_ptr<ui::View> weak = weak_from_this();
+    m_hideDue = core::Clock::shared().now() + delay;
     m_delayedHide = core::RunLoop::main().postAfter(delay, [weak, animated] {
         if (auto self = std::static_pointer_cast<ProgressHud>(weak.lock())) {
             self->m_delayedHide = 0;

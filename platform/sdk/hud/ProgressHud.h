@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace hud {
@@ -55,6 +56,8 @@ public:
     // schedules its own hide, but this one is cancelled by a show.
     void hideAnimated(bool animated, double delay);
     bool isShown() const { return m_shown; }
+    // The clock time at which a delayed hide is due, or nullopt when none is waiting.
+    std::optional<double> hideDueAt() const { return m_delayedHide ? std::optional<double>(m_hideDue) : std::nullopt; }
 
     void layoutSubviews() override;
     void describe(ui::ViewDescription& d) const override;
@@ -72,6 +75,7 @@ private:
     std::shared_ptr<ui::View> m_customView;
     bool m_shown = false;
     uint64_t m_delayedHide = 0;
+    double m_hideDue = 0;
     uint64_t m_generation = 0;
 };
 

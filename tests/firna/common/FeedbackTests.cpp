@@ -222,7 +222,8 @@ TEST_P(EmptyListView, PictureAboveTheTextScaledToTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EmptyListView,
-    ::testing::Values(EmptyViewCase { "iPhoneSE", 9, 9 }, EmptyViewCase { "iPhone8", 11, 10 }, EmptyViewCase { "iPhone8Plus", 13, 12 }));
+    ::testing::Values(EmptyViewCase { "iPhoneSE", 9, 9 }, EmptyViewCase { "iPhone8", 11, 10 }, EmptyViewCase { "iPhone8Plus", 13, 12 }),
+    [](const auto& info) { return std::string(info.param.model); });
 
 TEST(EmptyListViewUse, ChangesOnlyWhatItIsGivenAndListsKeepOne)
 {

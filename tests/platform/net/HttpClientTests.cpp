@@ -113,6 +113,29 @@ TEST_F(HttpClientTest, CancelAllCompletesEveryRunningTransferOnceAsCancelled)
     EXPECT_EQ(results.size(), 3u);
 }
 
+TEST_F(HttpClientTest, CancelAllLeavesATransferSentRightAfterIt)
+{
+    devserver::Reply held;
+    held.held = true;
+    server.reply("GET", "/app/held", held);
+    server.reply("GET", "/app/next", "{}");
+    std::vector<HttpErrorKind> earlier, later;
+    for (int round = 0; round < 20; ++round) {
+        HttpRequest first;
+        first.url = url("/app/held");
+        client.send(first, [&](HttpResult r) { earlier.push_back(r.error); });
+        // Both reach the worker in one turn: the cancel must not take the second with it.
+        client.cancelAll();
+        HttpRequest second;
+        second.url = url("/app/next");
+        client.send(second, [&](HttpResult r) { later.push_back(r.error); });
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return later.size() == size_t(round + 1) && earlier.size() == size_t(round + 1); }, 20));
+    }
+    server.release();
+    EXPECT_EQ(earlier, std::vector<HttpErrorKind>(20, HttpErrorKind::Cancelled));
+    EXPECT_EQ(later, std::vector<HttpErrorKind>(20, HttpErrorKind::None));
+}
+
 TEST_F(HttpClientTest, KeepsCookiesInMemoryForLaterRequests)
 {
     devserver::Reply login = devserver::Reply::json("{}");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "runner/RunnerCommands.h"
+
+#include <cstdio>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -27,6 +30,7 @@ struct Options {
     std::string script;  // a file, "-" for standard input, empty: interactive on a terminal
     bool scriptGiven = false;
     bool realTime = false;
+    bool verbose = false; // the app's log on the terminal as well as in its file
     bool help = false;
 };
 
@@ -35,6 +39,14 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
 
 std::string usage();
 
+// Checks that `path` is (or can be made) a folder the program can write into. Empty when it
+// is, else what is wrong, for the user.
+std::string checkDataFolder(const std::string& path);
+
+// Checks that `path` names a script the program can read ("-" is standard input). Empty when
+// it does, else what is wrong.
+std::string checkScript(const std::string& path);
+
 class Runner {
 public:
     Runner(std::ostream& out, std::ostream& err);
@@ -42,8 +54,9 @@ public:
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
-    // Installs the clock, the data folder and the server, then launches the app.
-    // False (with a message on the error stream) when the server cannot start.
+    // Installs the clock, checks the data folder, sends the app's log to its file, starts the
+    // server, then launches the app. False (with a message on the error stream) when the data
+    // folder cannot be used or the server cannot start.
     bool start(const Options& options);
 
     // Runs one command line. False when the command is unknown or failed (message printed);
@@ -53,32 +66,49 @@ public:
     // Runs every line of `in`; in a script the first failure ends the run with status 1.
     // Interactive: prints a prompt before each line and carries on after failures.
     int run(std::istream& in, bool interactive);
+    // Interactive on a terminal, with line editing and a history kept in the data folder.
+    int runAtTerminal();
+
+    // Releases the app (screens, their timers and observers), stops the server and gives the
+    // log back. Runs at destruction if not before; safe to call twice.
+    void shutdown();
 
     bool quitRequested() const { return m_quit; }
     devserver::DevServer* embeddedServer() const { return m_server.get(); }
+    const std::string& logPath() const { return m_logPath; }
+
+    // For the command handlers.
+    const CommandTable& commands() const { return m_commands; }
+    std::ostream& out() { return m_out; }
+    ui::Driver& driver() { return *m_driver; }
+    const Options& options() const { return m_options; }
+    bool fail(const std::string& message);
+    bool usageError(const std::string& command);
+    // Lets replies in flight arrive and runs what is due now.
+    void settle();
+    // Lets `seconds` of (virtual or real) time pass, replies let in at each step.
+    void letTimePass(double seconds);
+    void requestQuit() { m_quit = true; }
+    void setLogOnTerminal(bool on);
+    bool logOnTerminal() const;
 
 private:
-    bool fail(const std::string& message);
-    void letTimePass(double seconds);
-    void settle();
-    bool commandTap(const std::string& argument);
-    bool commandType(const std::string& argument);
-    bool commandSelect(const std::string& text);
-    bool commandBack();
-    bool commandTab(const std::string& argument);
-    bool commandPush(const std::string& argument);
-    bool commandRequests();
+    struct LogFile;
 
     std::ostream& m_out;
     std::ostream& m_err;
     Options m_options;
+    CommandTable m_commands;
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
     std::unique_ptr<ui::Driver> m_driver;
+    std::shared_ptr<LogFile> m_log;
+    std::string m_logPath;
+    bool m_started = false;
     bool m_quit = false;
 };
 
-// The program's entry: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--real-time]
+// The program's entry: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--real-time] [--verbose]
 int main(int argc, char** argv);
 
 }

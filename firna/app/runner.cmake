@@ -1,3 +1,0 @@
-target_sources(firna PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/Runner.cpp
-)

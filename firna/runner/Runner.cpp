@@ -1,0 +1,432 @@
+#include "runner/Runner.h"
+
+#include "app/AppDelegate.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/RunLoop.h"
+#include "core/Settings.h"
+#include "devserver/DevServer.h"
+#include "net/HttpClient.h"
+#include "net/Reachability.h"
+#include "storage/AppFolders.h"
+#include "ui/Application.h"
+#include "ui/Driver.h"
+#include "ui/ImageCache.h"
+
+#include <readline/history.h>
+#include <readline/readline.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+namespace runner {
+
+namespace {
+
+// Scripts start at the same moment every time, so what they show repeats exactly:
+// 2026-01-01 08:00:00 in Beijing.
+constexpr double kVirtualStart = 1767225600.0;
+// Replies in flight are waited for at most this long (real seconds) at each step of a wait.
+constexpr double kReplyBound = 20.0;
+// Virtual time moves in steps of this size, so replies that arrive are handled at the right moment.
+constexpr double kWaitStep = 0.1;
+
+constexpr const char* kLogFileName = "firna.log";
+constexpr const char* kHistoryFileName = "runner_history";
+
+}
+
+// The app's log: always into its file in the data folder; on the terminal too when asked.
+struct Runner::LogFile {
+    std::mutex mutex;
+    std::FILE* file = nullptr;
+    std::ostream* terminal = nullptr;
+    bool onTerminal = false;
+    core::LogSink previous;
+
+    ~LogFile()
+    {
+        if (file)
+            std::fclose(file);
+    }
+    void write(const std::string& line)
+    {
+        std::lock_guard lock(mutex);
+        if (file) {
+            std::fprintf(file, "%s\n", line.c_str());
+            std::fflush(file);
+        }
+        if ((onTerminal || !file) && terminal)
+            *terminal << line << "\n" << std::flush;
+    }
+};
+
+std::string usage()
+{
+    return "usage: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--real-time] [--verbose]\n"
+           "  --server URL    the app server (scheme, host and port); without it the embedded demo server runs\n"
+           "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log)\n"
+           "  --script FILE   run the commands of FILE (\"-\": standard input) and end\n"
+           "  --real-time     use the real clock (time is virtual by default: it moves only with wait)\n"
+           "  --verbose       show the app's log on the terminal too (it always goes to firna.log in the data folder)\n";
+}
+
+std::optional<Options> parseArguments(const std::vector<std::string>& arguments, std::string& error)
+{
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                error = a + " needs a value";
+                return false;
+            }
+            into = arguments[++i];
+            return true;
+        };
+        if (a == "--server") {
+            if (!value(options.server))
+                return std::nullopt;
+            if (options.server.rfind("http://", 0) != 0 && options.server.rfind("https://", 0) != 0) {
+                error = "--server takes an address beginning with http:// or https://";
+                return std::nullopt;
+            }
+            while (!options.server.empty() && options.server.back() == '/')
+                options.server.pop_back();
+        } else if (a == "--data-dir") {
+            if (!value(options.dataDir))
+                return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(options.script))
+                return std::nullopt;
+            options.scriptGiven = true;
+        } else if (a == "--real-time") {
+            options.realTime = true;
+        } else if (a == "--verbose" || a == "-v") {
+            options.verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else {
+            error = "unknown option: " + a;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string checkDataFolder(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            return "the data folder " + path + " is not a folder";
+    } else if (errno != ENOENT) {
+        return "the data folder " + path + " cannot be used: " + std::strerror(errno);
+    } else if (!storage::AppFolders::makeDirectories(path)) {
+        return "the data folder " + path + " cannot be created: " + std::strerror(errno);
+    }
+    // Writing is the proof: permissions, read-only mounts and full disks all show here.
+    std::string probe = path + "/.firna-write-check-XXXXXX";
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return "the data folder " + path + " cannot be written: " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+std::string checkScript(const std::string& path)
+{
+    if (path == "-")
+        return {};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return "cannot read the script " + path + ": " + std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return "the script " + path + " is a folder, not a file of commands";
+    if (::access(path.c_str(), R_OK) != 0)
+        return "cannot read the script " + path + ": " + std::strerror(errno);
+    return {};
+}
+
+Runner::Runner(std::ostream& out, std::ostream& err)
+    : m_out(out)
+    , m_err(err)
+{
+    registerScreenCommands(m_commands);
+    registerSessionCommands(m_commands);
+}
+
+Runner::~Runner() { shutdown(); }
+
+void Runner::shutdown()
+{
+    if (m_started) {
+        m_started = false;
+        // Screens (and the timers, observers and requests they hold) go while the run loop,
+        // the clock and the server they talk to are still there.
+        ui::Application::reset();
+        core::RunLoop::main().runPending();
+    }
+    ui::ImageCache::shared().setFetcher(nullptr);
+    m_imageClient.reset();
+    m_driver.reset();
+    if (m_server) {
+        m_server->stop();
+        m_server.reset();
+    }
+    if (m_log) {
+        core::setLogSink(std::move(m_log->previous));
+        m_log.reset();
+    }
+}
+
+bool Runner::start(const Options& options)
+{
+    m_options = options;
+    // A clock installed before (a test's) is kept.
+    if (!options.realTime && !core::Clock::shared().isVirtual())
+        core::Clock::install(std::make_shared<core::VirtualClock>(kVirtualStart));
+
+    std::string dataDir = options.dataDir.empty() ? storage::AppFolders::dataDirectory() : options.dataDir;
+    if (std::string problem = checkDataFolder(dataDir); !problem.empty()) {
+        m_err << "firnaApp: " << problem << "\n" << std::flush;
+        return false;
+    }
+    if (!options.dataDir.empty())
+        core::Settings::set("FIRNA_DATA_DIR", options.dataDir);
+
+    m_log = std::make_shared<LogFile>();
+    m_log->terminal = &m_err;
+    m_log->onTerminal = options.verbose;
+    m_logPath = dataDir + "/" + kLogFileName;
+    m_log->file = std::fopen(m_logPath.c_str(), "a");
+    if (!m_log->file) {
+        m_err << "firnaApp: the log file " << m_logPath << " cannot be written (" << std::strerror(errno)
+              << "); the log goes to the terminal\n";
+        m_logPath.clear();
+    }
+    m_log->previous = core::setLogSink([log = m_log](const std::string& line) { log->write(line); });
+    if (!m_logPath.empty() && !options.verbose)
+        m_out << "app log: " << m_logPath << " (--verbose or `log on` shows it here)\n";
+
+    if (options.server.empty()) {
+        devserver::DevServer::Options serverOptions;
+        serverOptions.cannedDir = devserver::DevServer::demoDir();
+        m_server = std::make_unique<devserver::DevServer>(serverOptions);
+        if (!m_server->start()) {
+            m_err << "firnaApp: the embedded demo server could not start\n" << std::flush;
+            return false;
+        }
+        m_server->installAsAppServer();
+        m_out << "demo server at " << m_server->baseUrl() << "\n";
+    } else {
+        core::Settings::set("FIRNA_SERVER_URL", options.server);
+        m_out << "app server at " << options.server << "\n";
+    }
+
+    // Against a real server the reachability state follows the machine's network interfaces;
+    // the embedded server is always reachable.
+    if (!options.server.empty())
+        net::Reachability::shared().watchInterfaces();
+
+    // Pictures from web addresses (avatars, covers) come over HTTP(S) into the image cache.
+    m_imageClient = std::make_unique<net::HttpClient>();
+    ui::ImageCache::shared().setFetcher([client = m_imageClient.get()](const std::string& url, std::function<void(bool, std::string)> done) {
+        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+            done(false, {});
+            return;
+        }
+        net::HttpRequest request;
+        request.url = url;
+        client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
+            done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
+        });
+    });
+
+    m_driver = std::make_unique<ui::Driver>();
+    m_started = true;
+    ui::Application::shared().launch(std::make_shared<AppDelegate>());
+    letTimePass(0.5); // the root's cross-dissolve and the first replies
+    m_out << std::flush;
+    return true;
+}
+
+void Runner::setLogOnTerminal(bool on)
+{
+    if (!m_log)
+        return;
+    std::lock_guard lock(m_log->mutex);
+    m_log->onTerminal = on;
+}
+
+bool Runner::logOnTerminal() const
+{
+    if (!m_log)
+        return false;
+    std::lock_guard lock(m_log->mutex);
+    return m_log->onTerminal;
+}
+
+bool Runner::fail(const std::string& message)
+{
+    m_err << "error: " << message << "\n" << std::flush;
+    return false;
+}
+
+bool Runner::usageError(const std::string& command)
+{
+    const Command* c = m_commands.find(command);
+    return fail("usage: " + (c ? c->synopsis : command));
+}
+
+void Runner::settle()
+{
+    auto& loop = core::RunLoop::main();
+    loop.pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, kReplyBound);
+    loop.runPending();
+}
+
+void Runner::letTimePass(double seconds)
+{
+    auto& loop = core::RunLoop::main();
+    if (!core::Clock::shared().isVirtual()) {
+        // Real time: the loop runs for that long.
+        loop.pumpUntil([] { return false; }, seconds);
+        settle();
+        return;
+    }
+    // The last step lands exactly on the end (the difference of two near times is exact), so
+    // a timer due at the end of the wait runs within it, however many steps came before.
+    const double end = core::Clock::shared().now() + seconds;
+    for (;;) {
+        settle();
+        double left = end - core::Clock::shared().now();
+        if (left <= 0)
+            break;
+        loop.advance(std::min(left, kWaitStep));
+    }
+    settle();
+}
+
+bool Runner::execute(const std::string& rawLine)
+{
+    std::string line = arguments::trim(rawLine);
+    if (line.empty() || line[0] == '#')
+        return true;
+    // Commands are words; a quoted first word is not a command.
+    if (line[0] == '"')
+        return fail("unknown command: " + line + " (try help)");
+    size_t space = line.find_first_of(" \t");
+    std::string name = line.substr(0, space);
+    std::string argument = space == std::string::npos ? std::string() : arguments::trim(line.substr(space + 1));
+    const Command* command = m_commands.find(name);
+    if (!command)
+        return fail("unknown command: " + name + " (try help)");
+    bool ok = command->handler(*this, argument);
+    m_out << std::flush;
+    return ok;
+}
+
+int Runner::run(std::istream& in, bool interactive)
+{
+    std::string line;
+    int lineNumber = 0;
+    for (;;) {
+        if (interactive)
+            m_out << "firna> " << std::flush;
+        if (!std::getline(in, line))
+            break;
+        ++lineNumber;
+        bool ok = execute(line);
+        if (!ok && !interactive) {
+            m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n" << std::flush;
+            return 1;
+        }
+        if (m_quit)
+            break;
+    }
+    if (interactive)
+        m_out << "\n" << std::flush;
+    return 0;
+}
+
+int Runner::runAtTerminal()
+{
+    std::string history = m_logPath.empty() ? std::string() : storage::AppFolders::dataDirectory() + "/" + kHistoryFileName;
+    using_history();
+    if (!history.empty())
+        read_history(history.c_str());
+    m_out << "type help for the commands, quit (or Ctrl-D) to end\n" << std::flush;
+    for (;;) {
+        char* raw = readline("firna> ");
+        if (!raw)
+            break;
+        std::string line(raw);
+        std::free(raw);
+        if (!arguments::trim(line).empty()) {
+            add_history(line.c_str());
+            if (!history.empty())
+                append_history(1, history.c_str());
+        }
+        execute(line);
+        if (m_quit)
+            break;
+    }
+    if (!history.empty())
+        history_truncate_file(history.c_str(), 1000);
+    m_out << "\n" << std::flush;
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    // What is printed is seen at once, even if the program ends abruptly.
+    std::cout.setf(std::ios::unitbuf);
+    std::cerr.setf(std::ios::unitbuf);
+
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    auto options = parseArguments(arguments, error);
+    if (!options) {
+        std::cerr << "firnaApp: " << error << "\n" << usage();
+        return 2;
+    }
+    if (options->help) {
+        Runner helper(std::cout, std::cerr);
+        std::cout << usage() << helper.commands().helpText();
+        return 0;
+    }
+    if (options->scriptGiven) {
+        if (std::string problem = checkScript(options->script); !problem.empty()) {
+            std::cerr << "firnaApp: " << problem << "\n";
+            return 2;
+        }
+    }
+
+    int status = 0;
+    {
+        Runner runner(std::cout, std::cerr);
+        if (!runner.start(*options))
+            return 1;
+        if (options->scriptGiven && options->script != "-") {
+            std::ifstream file(options->script);
+            status = runner.run(file, false);
+        } else if (!options->scriptGiven && isatty(STDIN_FILENO)) {
+            status = runner.runAtTerminal();
+        } else {
+            status = runner.run(std::cin, false);
+        }
+        runner.shutdown();
+    }
+    return status;
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+class Runner;
+
+// One command of the runner: its name, the synopsis of its arguments, a line of help and the
+// handler, which gets everything after the name (trimmed). Each area registers its commands
+// from a file of its own; `help` prints the table in the order of registration.
+struct Command {
+    std::string name;
+    std::string synopsis; // "tap TEXT|#ID|@TAG"
+    std::string help;
+    std::function<bool(Runner&, const std::string& argument)> handler;
+};
+
+class CommandTable {
+public:
+    void add(Command command);
+    const Command* find(const std::string& name) const;
+    const std::vector<Command>& all() const { return m_commands; }
+    // The help text: one line per command, synopsis then help, aligned.
+    std::string helpText() const;
+
+private:
+    std::vector<Command> m_commands;
+};
+
+// Registers the commands of each area.
+void registerScreenCommands(CommandTable& table);
+void registerSessionCommands(CommandTable& table);
+
+// Arguments as the commands take them. A word ends at a space; a phrase in double quotes keeps
+// its spaces ("" is the empty text; \" and \\ stand for " and \ inside quotes).
+namespace arguments {
+
+std::string trim(const std::string& text);
+
+// Splits the line into words and quoted phrases. Nullopt (with `error`) on an unclosed quote.
+std::optional<std::vector<std::string>> split(const std::string& line, std::string& error);
+
+// The first word or quoted phrase, and the rest of the line after it (trimmed).
+// Nullopt (with `error`) on an unclosed quote.
+std::optional<std::pair<std::string, std::string>> first(const std::string& line, std::string& error);
+
+// A text argument: the whole rest of the line, or, when it begins with a quote, exactly one
+// quoted phrase. Nullopt (with `error`) when the quote is unclosed or something follows it.
+std::optional<std::string> text(const std::string& line, std::string& error);
+
+// A selector as the commands take it: "#ID" by identifier, "@TAG" by tag, else by text.
+std::string selector(const std::string& target);
+
+}
+
+}

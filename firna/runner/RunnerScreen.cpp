@@ -1,0 +1,362 @@
+// The runner's commands that look at the screen and act on it: screen, tap, type, select,
+// scroll, back, tab, alert, expect, expect-not, expect-class.
+#include "runner/Runner.h"
+#include "runner/RunnerCommands.h"
+
+#include "core/Clock.h"
+#include "sdk/hud/ProgressHud.h"
+#include "ui/CollectionView.h"
+#include "ui/Driver.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/TabBarController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+#include "ui/VisibleViewController.h"
+#include "ui/Window.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace runner {
+
+namespace {
+
+template<typename T>
+T* ancestorOf(ui::View* view)
+{
+    for (ui::View* v = view; v; v = v->superview())
+        if (auto* match = dynamic_cast<T*>(v))
+            return match;
+    return nullptr;
+}
+
+std::string describeView(const ui::View& view)
+{
+    ui::Rect r = view.convertRectTo(view.bounds(), nullptr);
+    char where[64];
+    std::snprintf(where, sizeof where, " at (%.0f, %.0f)", r.minX(), r.minY());
+    return ui::Driver::name(view) + where;
+}
+
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", std::ceil(value * 10) / 10);
+    return text;
+}
+
+// The toast or progress box on top of the window, if one is shown.
+hud::ProgressHud* shownHud(ui::Window* window)
+{
+    hud::ProgressHud* found = nullptr;
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        if (v.isHidden() || v.alpha() < 0.01)
+            return;
+        if (auto* h = dynamic_cast<hud::ProgressHud*>(&v); h && h->isShown())
+            found = h;
+        for (auto& c : v.subviews())
+            walk(*c);
+    };
+    if (window)
+        walk(*window);
+    return found;
+}
+
+// Explains a touch that a toast or progress box took, and when it goes.
+std::string coverNote(ui::Window* window)
+{
+    auto* h = shownHud(window);
+    if (!h)
+        return {};
+    std::string text = h->detailsLabel().text().empty() ? h->label().text() : h->detailsLabel().text();
+    std::string what = text.empty() ? "the loading indicator" : "the toast \"" + text + "\"";
+    if (auto due = h->hideDueAt()) {
+        double left = std::max(0.0, *due - core::Clock::shared().now());
+        return "; " + what + " covers it and goes after " + seconds(left) + " s (wait " + seconds(left) + ")";
+    }
+    return "; " + what + " covers it until the work behind it ends (wait, or look at the screen)";
+}
+
+// After a touch: the result settles, or the failure is told, with what covers the target.
+bool acted(Runner& r, const ui::DriverResult& result)
+{
+    if (!result)
+        return r.fail(result.message + (result.message.find("is covered by") != std::string::npos ? coverNote(r.driver().window()) : ""));
+    r.settle();
+    return true;
+}
+
+// The views that `selector` finds, counting a control and the label inside it once.
+std::vector<ui::View*> distinctMatches(ui::Driver& driver, const std::string& selector)
+{
+    auto all = driver.findAll(selector);
+    std::vector<ui::View*> out;
+    for (ui::View* v : all) {
+        bool inside = false;
+        for (ui::View* other : all)
+            if (other != v && v->isDescendantOf(*other))
+                inside = true;
+        if (!inside)
+            out.push_back(v);
+    }
+    return out;
+}
+
+bool tapCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto target = arguments::text(argument, error);
+    if (!target)
+        return r.fail(error);
+    if (target->empty())
+        return r.usageError("tap");
+    std::string selector = arguments::selector(*target);
+    if (selector.rfind("tag:", 0) != 0) {
+        auto matches = distinctMatches(r.driver(), selector);
+        if (matches.size() > 1) {
+            std::string list;
+            for (auto* v : matches)
+                list += "\n  " + describeView(*v);
+            return r.fail(std::to_string(matches.size()) + " views match " + *target + "; tap one by #ID or @TAG:" + list);
+        }
+    }
+    return acted(r, r.driver().tap(selector));
+}
+
+bool typeCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto parts = arguments::first(argument, error);
+    if (!parts)
+        return r.fail(error);
+    if (parts->first.empty())
+        return r.usageError("type");
+    auto value = arguments::text(parts->second, error);
+    if (!value)
+        return r.fail(error);
+    return acted(r, r.driver().type(arguments::selector(parts->first), *value));
+}
+
+bool selectCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto text = arguments::text(argument, error);
+    if (!text)
+        return r.fail(error);
+    if (text->empty())
+        return r.usageError("select");
+    for (ui::View* view : r.driver().findAll(*text)) {
+        if (auto* cell = ancestorOf<ui::TableViewCell>(view)) {
+            if (auto* table = ancestorOf<ui::TableView>(cell->superview())) {
+                if (auto indexPath = table->indexPathForCell(*cell)) {
+                    table->userSelectRow(*indexPath);
+                    r.settle();
+                    return true;
+                }
+            }
+        }
+        if (auto* cell = ancestorOf<ui::CollectionViewCell>(view)) {
+            if (auto* collection = ancestorOf<ui::CollectionView>(cell->superview())) {
+                if (auto indexPath = collection->indexPathForCell(*cell)) {
+                    collection->userSelectItem(*indexPath);
+                    r.settle();
+                    return true;
+                }
+            }
+        }
+    }
+    return r.fail("no visible row shows \"" + *text + "\" (scroll LIST to \"" + *text + "\" brings it into view)");
+}
+
+// Whether a view inside `list` shows `text` within the list's visible part.
+bool listShows(ui::Driver& driver, ui::ScrollView& list, const std::string& text)
+{
+    for (ui::View* v : driver.findAll(text)) {
+        if (!v->isDescendantOf(list) || v == &list)
+            continue;
+        ui::Rect r = v->convertRectTo(v->bounds(), &list);
+        if (r.intersects(list.bounds()))
+            return true;
+    }
+    return false;
+}
+
+bool scrollCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto parts = arguments::first(argument, error);
+    if (!parts)
+        return r.fail(error);
+    auto rest = arguments::first(parts->second, error);
+    if (!rest)
+        return r.fail(error);
+    const std::string& target = parts->first;
+    const std::string& direction = rest->first;
+    if (target.empty() || (direction != "up" && direction != "down" && direction != "to"))
+        return r.usageError("scroll");
+
+    ui::View* found = r.driver().findVisible(arguments::selector(target));
+    auto* list = ancestorOf<ui::ScrollView>(found);
+    if (!list)
+        return r.fail(found ? "no list, table or scroll view holds " + target : "no visible view matches " + target);
+    auto keep = list->shared_from_this();
+    list->layoutIfNeeded();
+
+    auto step = [&](double dy) {
+        double before = list->contentOffset().y;
+        list->drag(0, dy);
+        list->release();
+        list->layoutIfNeeded();
+        r.settle();
+        return std::abs(list->contentOffset().y - before) > 0.5;
+    };
+    double page = std::max(20.0, list->bounds().height() * 0.8);
+
+    if (direction != "to") {
+        double dy = direction == "down" ? std::min(page, list->maximumOffsetY() - list->contentOffset().y)
+                                        : -std::min(page, list->contentOffset().y - list->minimumOffsetY());
+        if (!step(dy))
+            r.out() << (direction == "down" ? "already at the end\n" : "already at the top\n");
+        return true;
+    }
+
+    auto text = arguments::text(rest->second, error);
+    if (!text)
+        return r.fail(error);
+    if (text->empty())
+        return r.usageError("scroll");
+    if (listShows(r.driver(), *list, *text))
+        return true;
+    // From the top down, a page at a time, as a finger would; reaching the end may load more.
+    step(list->minimumOffsetY() - list->contentOffset().y);
+    for (int turns = 0; turns < 10000; ++turns) {
+        if (listShows(r.driver(), *list, *text))
+            return true;
+        double dy = std::min(page, list->maximumOffsetY() - list->contentOffset().y);
+        if (dy <= 0.5) {
+            // At the end: a list that loads more grows once its reply is in.
+            double height = list->contentSize().height;
+            step(1);
+            r.letTimePass(0.2);
+            list->layoutIfNeeded();
+            if (list->contentSize().height <= height + 0.5)
+                break;
+            continue;
+        }
+        step(dy);
+    }
+    if (listShows(r.driver(), *list, *text))
+        return true;
+    return r.fail("no row of " + target + " shows \"" + *text + "\"");
+}
+
+bool backCommand(Runner& r, const std::string&)
+{
+    // The base screen's own back button, the bar's back item, a custom left item.
+    for (const char* item : { "#NBackBT", "#backBarItem", "#leftBarItem" }) {
+        if (r.driver().find(item)) {
+            return acted(r, r.driver().tap(item));
+        }
+    }
+    auto* top = ui::visibleViewController();
+    auto* navigation = top ? top->navigationController() : nullptr;
+    if (!navigation || navigation->viewControllers().size() < 2)
+        return r.fail("there is no screen to go back to");
+    navigation->popViewController(true);
+    r.settle();
+    return true;
+}
+
+bool tabCommand(Runner& r, const std::string& argument)
+{
+    char* end = nullptr;
+    long index = std::strtol(argument.c_str(), &end, 10);
+    if (argument.empty() || !end || *end != '\0' || index < 0)
+        return r.usageError("tab");
+    ui::Window* window = r.driver().window();
+    auto* tabs = window ? dynamic_cast<ui::TabBarController*>(window->rootViewController()) : nullptr;
+    if (!tabs)
+        return r.fail("the tab shell is not on screen");
+    if (static_cast<size_t>(index) >= tabs->viewControllers().size())
+        return r.fail("there is no tab " + argument);
+    tabs->userSelectIndex(static_cast<size_t>(index));
+    r.settle();
+    return true;
+}
+
+bool alertCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto title = arguments::text(argument, error);
+    if (!title)
+        return r.fail(error);
+    if (title->empty())
+        return r.usageError("alert");
+    auto result = r.driver().triggerAlertAction(*title);
+    if (!result)
+        return r.fail(result.message);
+    r.settle();
+    return true;
+}
+
+bool seesText(ui::Driver& driver, const std::string& text)
+{
+    for (const auto& t : driver.visibleTexts())
+        if (t.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool expectCommand(Runner& r, const std::string& argument, bool wanted)
+{
+    std::string error;
+    auto text = arguments::text(argument, error);
+    if (!text)
+        return r.fail(error);
+    if (text->empty())
+        return r.usageError(wanted ? "expect" : "expect-not");
+    r.settle();
+    bool shown = seesText(r.driver(), *text);
+    if (wanted && !shown)
+        return r.fail("expected \"" + *text + "\" on screen; the screen is:\n" + r.driver().dump());
+    if (!wanted && shown)
+        return r.fail("did not expect \"" + *text + "\" on screen; the screen is:\n" + r.driver().dump());
+    return true;
+}
+
+}
+
+void registerScreenCommands(CommandTable& table)
+{
+    table.add({ "screen", "screen", "print what is on screen (list rows top to bottom)", [](Runner& r, const std::string&) {
+                   r.settle();
+                   r.out() << r.driver().dump();
+                   return true;
+               } });
+    table.add({ "tap", "tap TEXT|#ID|@TAG", "tap the visible, enabled control showing TEXT (or by identifier, tag)", tapCommand });
+    table.add({ "type", "type TARGET VALUE", "type VALUE into the field TARGET (#ID, placeholder or text; \"\" types nothing)", typeCommand });
+    table.add({ "select", "select TEXT", "select the table or collection row that shows TEXT", selectCommand });
+    table.add({ "scroll", "scroll TARGET up|down|to TEXT", "scroll the list holding TARGET a page, or until a row shows TEXT", scrollCommand });
+    table.add({ "back", "back", "go back one screen", backCommand });
+    table.add({ "tab", "tab N", "choose tab N of the tab shell (0 to 4)", tabCommand });
+    table.add({ "alert", "alert TITLE", "tap the alert or action-sheet action TITLE", alertCommand });
+    table.add({ "expect", "expect TEXT", "fail unless a text on screen holds TEXT (labels, titles, fields, placeholders)",
+        [](Runner& r, const std::string& a) { return expectCommand(r, a, true); } });
+    table.add({ "expect-not", "expect-not TEXT", "fail when a text on screen holds TEXT",
+        [](Runner& r, const std::string& a) { return expectCommand(r, a, false); } });
+    table.add({ "expect-class", "expect-class NAME", "fail unless a view or screen of class NAME is visible", [](Runner& r, const std::string& a) {
+                   std::string name = arguments::trim(a);
+                   if (name.empty())
+                       return r.usageError("expect-class");
+                   r.settle();
+                   if (r.driver().findVisible("class:" + name) || r.driver().dump().find("[" + name + "]") != std::string::npos)
+                       return true;
+                   return r.fail("expected a " + name + " on screen; the screen is:\n" + r.driver().dump());
+               } });
+}
+
+}

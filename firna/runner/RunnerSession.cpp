@@ -1,0 +1,123 @@
+// The runner's commands about the session rather than one screen: wait, requests, push, open,
+// log, help, quit.
+#include "runner/Runner.h"
+#include "runner/RunnerCommands.h"
+
+#include "core/Json.h"
+#include "devserver/DevServer.h"
+#include "sdk/push/UserNotificationCenter.h"
+#include "ui/Application.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+
+namespace runner {
+
+namespace {
+
+bool parseSeconds(const std::string& text, double& seconds)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    seconds = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(seconds) && seconds >= 0 && seconds <= 86400 * 366;
+}
+
+bool waitCommand(Runner& r, const std::string& argument)
+{
+    double seconds = 0;
+    if (!parseSeconds(argument, seconds))
+        return r.fail("wait needs a number of seconds, not \"" + argument + "\"");
+    r.letTimePass(seconds);
+    return true;
+}
+
+bool requestsCommand(Runner& r, const std::string&)
+{
+    auto* server = r.embeddedServer();
+    if (!server)
+        return r.fail("requests lists what the embedded demo server received; this run uses " + r.options().server);
+    r.settle();
+    for (auto& request : server->requests()) {
+        r.out() << request.method << " " << request.path;
+        if (!request.query.empty())
+            r.out() << "?" << request.query;
+        auto body = request.json();
+        if (!body.is_null())
+            r.out() << " " << body.dump();
+        r.out() << "\n";
+    }
+    server->clearRequests();
+    return true;
+}
+
+bool pushCommand(Runner& r, const std::string& argument)
+{
+    auto payload = core::parseJson(argument);
+    if (!payload || !payload->is_object())
+        return r.fail("push needs a JSON object: the notification's user info, e.g. {\"json\":\"{\\\"type\\\":1}\"}");
+    push::Notification notification;
+    notification.identifier = "runner";
+    for (auto& [key, value] : payload->items())
+        notification.content.userInfo[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    auto options = push::UserNotificationCenter::current().presentInForeground(notification);
+    if (!options)
+        return r.fail("nobody received the notification");
+    r.out() << "notification presented\n";
+    r.settle();
+    return true;
+}
+
+bool openCommand(Runner& r, const std::string& argument)
+{
+    if (argument.empty())
+        return r.usageError("open");
+    bool handled = ui::Application::shared().deliverOpenURL(argument);
+    r.out() << (handled ? "opened " : "not handled: ") << argument << "\n";
+    r.settle();
+    return true;
+}
+
+bool logCommand(Runner& r, const std::string& argument)
+{
+    if (argument == "on" || argument == "off") {
+        r.setLogOnTerminal(argument == "on");
+        return true;
+    }
+    if (!argument.empty())
+        return r.usageError("log");
+    r.out() << "the app's log " << (r.logOnTerminal() ? "shows here" : "does not show here");
+    if (!r.logPath().empty())
+        r.out() << "; it is kept in " << r.logPath();
+    r.out() << "\n";
+    return true;
+}
+
+}
+
+void registerSessionCommands(CommandTable& table)
+{
+    table.add({ "wait", "wait SECONDS", "let that much time pass: replies, timers, toasts and animations run", waitCommand });
+    table.add({ "requests", "requests", "print what the embedded server received, then forget it", requestsCommand });
+    table.add({ "push", "push JSON", "a remote notification arrives in the foreground (JSON: its user info)", pushCommand });
+    table.add({ "open", "open URL", "the system opens URL with the app", openCommand });
+    table.add({ "log", "log [on|off]", "show the app's log here, or stop (it always goes to firna.log)", logCommand });
+    table.add({ "help", "help", "this list", [](Runner& r, const std::string&) {
+                   r.out() << r.commands().helpText();
+                   return true;
+               } });
+    table.add({ "quit", "quit", "end the run (also exit, or Ctrl-D at the prompt)", [](Runner& r, const std::string&) {
+                   r.requestQuit();
+                   return true;
+               } });
+    table.add({ "exit", "exit", "the same as quit", [](Runner& r, const std::string&) {
+                   r.requestQuit();
+                   return true;
+               } });
+}
+
+}

@@ -1,0 +1,6 @@
+target_sources(firnarunner PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Runner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerScreen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerSession.cpp
+)

@@ -1,0 +1,71 @@
+#!/bin/sh
+# The program as a user starts it: exit status and messages on the timer screens, with bad data
+# folders and bad scripts, and when a script fails. Usage: program_checks.sh FIRNAAPP
+set -u
+APP="$1"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+# expect STATUS NAME -- command...: runs it, keeps its output in $WORK/out and $WORK/err.
+expect() {
+    want="$1"; name="$2"; shift 3
+    "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
+    got=$?
+    if [ "$got" -ne "$want" ]; then
+        echo "FAIL $name: exit status $got, wanted $want"
+        sed 's/^/  err: /' "$WORK/err" | tail -n 20
+        failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+# contains FILE TEXT NAME
+contains() {
+    if ! grep -qF -- "$2" "$1"; then
+        echo "FAIL $3: no \"$2\" in $(basename "$1")"
+        sed 's/^/  /' "$1" | tail -n 20
+        failures=$((failures + 1))
+    fi
+}
+
+# Ending on a screen whose countdown timer runs: quit, the end of the script, end of input.
+printf 'type #phoneTF 13900001111\ntap #LoginBtn\nwait 1\nexpect 重新发送\nexpect-class FNVerificationCodeVC\n' >"$WORK/code.txt"
+expect 0 "end of script on the SMS-code screen" -- "$APP" --data-dir "$WORK/d1" --script "$WORK/code.txt"
+printf 'type #phoneTF 13900001111\ntap #LoginBtn\nwait 1\nquit\nscreen\n' >"$WORK/quit.txt"
+expect 0 "quit on the SMS-code screen" -- "$APP" --data-dir "$WORK/d2" --script "$WORK/quit.txt"
+expect 0 "end of standard input on the SMS-code screen" -- sh -c "\"$APP\" --data-dir \"$WORK/d3\" --script - <\"$WORK/code.txt\""
+printf 'tap 注册账号\ntype #Phone 13900001111\ntap 发送验证码\nwait 1\nexpect 58s\n' >"$WORK/register.txt"
+expect 0 "end of script on the registration screen" -- "$APP" --data-dir "$WORK/d4" --script "$WORK/register.txt"
+
+# A data folder that is a file, or cannot be written, is refused at once with a reason.
+: >"$WORK/plainfile"
+expect 1 "data folder is a file" -- "$APP" --data-dir "$WORK/plainfile" --script "$WORK/code.txt"
+contains "$WORK/err" "is not a folder" "data folder is a file"
+expect 1 "data folder cannot be written" -- "$APP" --data-dir /proc --script "$WORK/code.txt"
+contains "$WORK/err" "cannot be written" "data folder cannot be written"
+expect 1 "data folder under a file" -- "$APP" --data-dir "$WORK/plainfile/sub" --script "$WORK/code.txt"
+contains "$WORK/err" "cannot be" "data folder under a file"
+
+# A script that is a folder or missing is an error, not an empty run.
+expect 2 "script is a folder" -- "$APP" --data-dir "$WORK/d5" --script "$WORK"
+contains "$WORK/err" "is a folder" "script is a folder"
+expect 2 "script is missing" -- "$APP" --data-dir "$WORK/d5" --script "$WORK/none.txt"
+contains "$WORK/err" "cannot read the script" "script is missing"
+
+# A failing script says where and why.
+printf 'screen\nexpect 没有这个字\n' >"$WORK/failing.txt"
+expect 1 "failing script" -- "$APP" --data-dir "$WORK/d6" --script "$WORK/failing.txt"
+contains "$WORK/err" "the script stopped at line 2: expect 没有这个字" "failing script"
+contains "$WORK/err" "error: expected \"没有这个字\" on screen" "failing script"
+
+# The app's log goes to its file, not between the screens.
+contains "$WORK/out" "app log: $WORK/d6/firna.log" "log in the data folder"
+if grep -q "基础参数" "$WORK/out" "$WORK/err"; then
+    echo "FAIL the app's log reached the terminal"
+    failures=$((failures + 1))
+fi
+[ -s "$WORK/d6/firna.log" ] || { echo "FAIL the log file is empty"; failures=$((failures + 1)); }
+
+[ "$failures" -eq 0 ] && echo "all program checks passed"
+exit "$failures"
