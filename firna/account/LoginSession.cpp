@@ -61,8 +61,10 @@ bool LoginSession::start(ui::ViewController& screen, bool success, const core::J
     }
 
     showLoadingMeg(*screen.view(), kSignedInText, 1);
-    LPUserDefaults::saveValue("1", kLoginStatus);
+    // The token first: a sign-in cut short between the two writes must never leave a signed-in
+    // state without its token.
     LPUserDefaults::saveValue(NetResponseEnvelope::msgOf(reply), kLoginToken);
+    LPUserDefaults::saveValue("1", kLoginStatus);
     if (road.phone)
         LPUserDefaults::saveValue(*road.phone, kUserPhone);
     LPUserDefaults::saveValue("0", kLookAroundStatus);

@@ -89,7 +89,7 @@ std::string DataTimeTool::getWeekRangeDate_Year(int64_t year, int64_t week)
         sunday = *anchor + (8 - d) * 86400.0;
     }
     int64_t k = getWeek_AccordingToYear(year) == 53 ? 1 : 0;
-    double shift = static_cast<double>(week - w - k) * 604800.0;
+    double shift = (static_cast<double>(week) - static_cast<double>(w) - static_cast<double>(k)) * 604800.0;
     std::string result = "第" + std::to_string(week) + "周(" + stringFromDate(monday + shift, "yyyy年M月d号") + "-"
         + stringFromDate(sunday + shift, "yyyy年M月d号") + ")";
     return result;
@@ -105,7 +105,7 @@ int64_t DataTimeTool::getTimeIntervalWithStart(std::string_view start, std::stri
 {
     auto s = dateFromString(start, "yyyy-MM-dd HH:mm:ss");
     auto e = dateFromString(end, "yyyy-MM-dd HH:mm:ss");
-    if (!s || !e)
+    if (!s || !e || !core::isSupportedMoment(*s) || !core::isSupportedMoment(*e))
         return 0;
     return static_cast<int64_t>(std::trunc(*e - *s));
 }

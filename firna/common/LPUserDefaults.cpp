@@ -1,5 +1,6 @@
 #include "LPUserDefaults.h"
 
+#include "common/ViewToast.h"
 #include "core/Log.h"
 #include "storage/AppFolders.h"
 #include "storage/AtomicFile.h"
@@ -9,18 +10,21 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 const char* const kLoginToken = "LoginToken";
+const char* const kSaveFailedText = "数据未能保存到本机，本次运行内仍有效";
 const char* const kKeychainService = "firna.session";
 const char* const kInvitationPrefix = "Notification";
 
 storage::UserDefaults& defaults() { return storage::UserDefaults::standard(); }
 storage::Keychain& keychain() { return storage::Keychain::shared(); }
 
-// The fresh-installation check runs once per process (per data folder in tests).
+// Start-up checks, once per process (per data folder in tests): the stored sign-in state and the
+// token must agree, and only a real new installation purges a token the keychain outlived.
 void firstUseInProcess()
 {
     static uint64_t checkedGeneration = 0;
@@ -28,8 +32,39 @@ void firstUseInProcess()
     if (checkedGeneration == generation)
         return;
     checkedGeneration = generation;
-    if (!defaults().contains("LoginStatus") && keychain().password(kKeychainService, kLoginToken))
-        keychain().removePassword(kKeychainService, kLoginToken);
+    using State = storage::JsonFileStore::LoadState;
+    State settings = defaults().loadState();
+    bool hasToken = keychain().password(kKeychainService, kLoginToken).has_value();
+    if (settings == State::SetAside || settings == State::Unreadable) {
+        // A damaged settings file is not a new installation: the keychain and its token stay.
+        if (hasToken) {
+            defaults().set("LoginStatus", "1");
+            core::log("the settings file could not be used; the sign-in is kept");
+        } else {
+            core::log("the settings file could not be used and no sign-in is kept: starting signed out");
+        }
+        return;
+    }
+    if (!defaults().contains("LoginStatus")) {
+        if (hasToken)
+            keychain().removePassword(kKeychainService, kLoginToken); // a new installation
+        return;
+    }
+    if (core::truthyOf(defaults().object("LoginStatus")) && !hasToken) {
+        defaults().set("LoginStatus", "0");
+        core::log("signed in without a sign-in token (the keychain could not be used, or a sign-in was cut short): starting at the sign-in entry");
+    }
+}
+
+// A save that did not reach the disk: the value is kept for this run; the user hears of it once.
+void saveFailed()
+{
+    static uint64_t toldGeneration = 0;
+    uint64_t generation = storage::AppFolders::generation();
+    if (toldGeneration == generation)
+        return;
+    toldGeneration = generation;
+    showLoadingMegOnKeyWindow(kSaveFailedText, 2);
 }
 
 bool isInvitationKey(const std::string& key)
@@ -74,11 +109,13 @@ void LPUserDefaults::saveValue(const core::Json& value, const std::string& key)
         return;
     }
     if (key == kLoginToken) {
-        keychain().setPassword(kKeychainService, kLoginToken, core::textOf(value));
+        if (!keychain().setPassword(kKeychainService, kLoginToken, core::textOf(value)))
+            saveFailed();
         defaults().remove(kLoginToken); // no plain copy may remain
         return;
     }
-    defaults().set(key, value);
+    if (!defaults().set(key, value))
+        saveFailed();
 }
 
 core::Json LPUserDefaults::valueWithKey(const std::string& key)
@@ -126,7 +163,11 @@ void LPUserDefaults::saveObject(const core::Json& object, const std::string& nam
         core::log("archive name refused");
         return;
     }
-    storage::writeFileAtomically(path, core::dumpJson(object), 0600);
+    int error = 0;
+    if (!storage::writeFileAtomically(path, core::dumpJson(object), 0600, &error)) {
+        core::log("cannot save %s.archiver (%s)", name.c_str(), std::strerror(error));
+        saveFailed();
+    }
 }
 
 core::Json LPUserDefaults::getObjectByFileName(const std::string& name)

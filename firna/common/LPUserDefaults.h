@@ -16,9 +16,14 @@
 //
 // "LoginToken" is a credential: it lives in the keychain (storage::Keychain), never in the plain
 // defaults, behind the same three operations. A token an older version left in the plain defaults
-// moves to the keychain when first read. The first use of the store in a process removes the
-// keychain token when the defaults hold no "LoginStatus" at all (a new installation: keychain items
-// outlive the app).
+// moves to the keychain when first read. The first use of the store in a process checks the two
+// against each other: it removes the keychain token when the defaults hold no "LoginStatus" at all
+// (a new installation: keychain items outlive the app); a settings file that was damaged or could
+// not be read is not a new installation (the token stays, and the sign-in with it); a stored
+// signed-in state without a token starts signed out ("LoginStatus" "0").
+//
+// A save that does not reach the disk keeps the value for the run and shows a toast on the key
+// window, once per run.
 //
 // Every save is logged as "value: %@ key:%@", except that the values of "LoginToken", "userPhone"
 // and the invitation key never reach the log (the key alone is logged, and the invitation key

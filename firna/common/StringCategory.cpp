@@ -72,8 +72,8 @@ int32_t leadingInt32(std::string_view text)
 std::optional<double> millisecondsOf(std::string_view text)
 {
     auto ms = core::decimalOf(core::Json(std::string(text)), NAN);
-    if (std::isnan(ms))
-        return std::nullopt;
+    if (std::isnan(ms) || !core::isSupportedMoment(ms / 1000.0))
+        return std::nullopt; // unreadable, or a moment no calendar holds
     return ms / 1000.0;
 }
 
@@ -185,6 +185,8 @@ std::string getNowTimestamp()
 
 std::string getNowTimestamp(double moment)
 {
+    if (!core::isSupportedMoment(moment))
+        return "";
     return std::to_string(static_cast<long long>(std::trunc(moment)) * 1000);
 }
 

@@ -9,6 +9,7 @@
 #include "net/HttpClient.h"
 #include "net/Reachability.h"
 #include "storage/AppFolders.h"
+#include "storage/JsonFileStore.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"
 #include "ui/ImageCache.h"
@@ -255,6 +256,9 @@ bool Runner::start(const Options& options)
     m_started = true;
     ui::Application::shared().launch(std::make_shared<AppDelegate>());
     letTimePass(0.5); // the root's cross-dissolve and the first replies
+    // What the stores found in the data folder (damaged or unreadable files) is said at once.
+    for (const auto& problem : storage::storeProblems())
+        m_err << "firnaApp: warning: " << problem << "\n";
     m_out << std::flush;
     return true;
 }

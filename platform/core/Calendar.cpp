@@ -101,6 +101,8 @@ void Calendar::weekFields(int64_t days, int64_t year, int& week, int64_t& weekYe
 
 DateComponents Calendar::components(double moment) const
 {
+    if (!isSupportedMoment(moment))
+        moment = std::isnan(moment) ? 0 : (moment < 0 ? -kMaxMoment : kMaxMoment);
     double local = moment + m_zone.secondsFromGmt(moment);
     double wholeSeconds = std::floor(local);
     int64_t secs = static_cast<int64_t>(wholeSeconds);

@@ -25,6 +25,12 @@ struct DateComponents {
     int dayOfYear = 0;    // 1...366
 };
 
+// The moments the date helpers take: about ±3 million years around 1970, so every year, day and
+// second they compute fits its integer. Outside (or not a number) a helper gives its failure
+// value; Calendar::components clamps to the range.
+constexpr double kMaxMoment = 1e14;
+inline bool isSupportedMoment(double moment) { return moment >= -kMaxMoment && moment <= kMaxMoment; }
+
 // The Gregorian calendar (proleptic) in a time zone, with a first weekday (1 Sunday ... 7 Saturday)
 // and the minimum number of days of the year's first week (1: the week holding 1 January is week 1;
 // 4: ISO 8601 with Monday first).

@@ -213,7 +213,7 @@ void DateFormatter::setCalendar(const Calendar& calendar)
 
 std::string DateFormatter::stringFromDate(double moment) const
 {
-    if (!std::isfinite(moment))
+    if (!isSupportedMoment(moment))
         return "";
     DateComponents c = m_calendar.components(moment);
     int offset = m_calendar.timeZone().secondsFromGmt(moment);

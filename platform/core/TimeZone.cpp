@@ -12,6 +12,8 @@ std::mutex g_tzMutex;
 
 int localOffset(double moment)
 {
+    if (!(moment >= -1e14 && moment <= 1e14))
+        return 0; // beyond what the zone rules (and time_t) describe
     std::time_t t = static_cast<std::time_t>(std::floor(moment));
     std::tm tm {};
     {

@@ -1,7 +1,5 @@
 #include "storage/AtomicFile.h"
 
-#include "core/Log.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -48,13 +46,16 @@ bool writeAll(int fd, std::string_view bytes)
 
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode)
+bool writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, int* errorOut)
 {
+    int ignored = 0;
+    int& failure = errorOut ? *errorOut : ignored;
+    failure = 0;
     std::string temp = path + kTempMarker + std::to_string(::getpid());
     ::unlink(temp.c_str()); // a leftover of our own pid: start from a new file with the right mode
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
-        core::log("cannot create %s (errno %d)", temp.c_str(), errno);
+        failure = errno;
         return false;
     }
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -69,7 +70,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, unsign
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        core::log("cannot write %s (errno %d)", path.c_str(), error);
+        failure = error;
         return false;
     }
     int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -80,27 +81,51 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, unsign
     return true;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path)
+FileRead readFile(const std::string& path)
 {
+    FileRead result;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string content;
+    if (fd < 0) {
+        result.status = errno == ENOENT ? FileRead::Status::Missing : FileRead::Status::Failed;
+        result.error = errno;
+        return result;
+    }
     char buf[65536];
     while (true) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            result.status = FileRead::Status::Failed;
+            result.error = errno; // EISDIR for a folder in the file's place, EIO ...
+            result.content.clear();
             ::close(fd);
-            return std::nullopt;
+            return result;
         }
         if (n == 0)
             break;
-        content.append(buf, static_cast<size_t>(n));
+        result.content.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return content;
+    result.status = FileRead::Status::Read;
+    return result;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path)
+{
+    auto read = readFile(path);
+    if (read.status != FileRead::Status::Read)
+        return std::nullopt;
+    return std::move(read.content);
+}
+
+std::string freeAsideName(const std::string& path, const std::string& suffix)
+{
+    std::string candidate = path + suffix;
+    struct stat info {};
+    for (int n = 2; ::lstat(candidate.c_str(), &info) == 0 && n < 100000; ++n)
+        candidate = path + suffix + "." + std::to_string(n);
+    return candidate;
 }
 
 void removeStaleTemporaryFiles(const std::string& path)

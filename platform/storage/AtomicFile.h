@@ -10,11 +10,26 @@ namespace storage {
 // the new content, never a mix: the bytes go to a temporary file in the same folder, created with
 // `mode` (so a private file is never readable by others, not even for a moment), are flushed to
 // disk, and the temporary file is renamed over `path`; the folder is flushed too. Returns false
-// (and logs) on any error, leaving the old file untouched.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600);
+// on any error, leaving the old file untouched; `error` (when given) gets the errno. The caller
+// reports the failure: it knows what the file is to the user.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600, int* error = nullptr);
 
-// The whole content of a file, or nothing when it cannot be read.
+// What reading a whole file found: its bytes, no such file, or an error (permission, a folder in
+// the file's place, an I/O error), which is not the same as an empty or missing file.
+struct FileRead {
+    enum class Status { Read, Missing, Failed };
+    Status status = Status::Missing;
+    std::string content;
+    int error = 0; // errno when Failed
+};
+FileRead readFile(const std::string& path);
+
+// The whole content of a file, or nothing when it cannot be read (missing or failed).
 std::optional<std::string> readWholeFile(const std::string& path);
+
+// A free name beside `path` for a copy set aside: "<path><suffix>", else "<path><suffix>.2",
+// ".3" ... so earlier copies are never replaced.
+std::string freeAsideName(const std::string& path, const std::string& suffix);
 
 // Removes temporary files that a writer killed before its rename left beside `path`.
 void removeStaleTemporaryFiles(const std::string& path);

@@ -6,9 +6,45 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace storage {
+
+namespace {
+
+std::mutex g_problemsMutex;
+std::vector<std::string> g_problems;
+uint64_t g_problemsGeneration = 0;
+std::function<bool(const std::string&)> g_writeFault;
+
+void report(std::string line)
+{
+    core::log("%s", line.c_str());
+    std::lock_guard lock(g_problemsMutex);
+    if (g_problemsGeneration != AppFolders::generation()) {
+        g_problemsGeneration = AppFolders::generation();
+        g_problems.clear();
+    }
+    g_problems.push_back(std::move(line));
+}
+
+}
+
+std::vector<std::string> storeProblems()
+{
+    std::lock_guard lock(g_problemsMutex);
+    if (g_problemsGeneration != AppFolders::generation())
+        return {};
+    return g_problems;
+}
+
+void JsonFileStore::setWriteFaultHook(std::function<bool(const std::string& fileName)> hook)
+{
+    std::lock_guard lock(g_problemsMutex);
+    g_writeFault = std::move(hook);
+}
 
 JsonFileStore::JsonFileStore(std::string fileName, unsigned mode)
     : m_fileName(std::move(fileName))
@@ -27,23 +63,51 @@ void JsonFileStore::loadIfNeeded()
     m_loadedGeneration = generation;
     m_path = AppFolders::dataDirectory() + "/" + m_fileName;
     *m_object = core::Json::object();
+    m_saveFailed = false;
+    m_state = LoadState::Fresh;
     removeStaleTemporaryFiles(m_path);
-    auto content = readWholeFile(m_path);
-    if (!content)
+    auto read = readFile(m_path);
+    if (read.status == FileRead::Status::Missing)
         return;
-    auto parsed = core::parseJson(*content);
-    if (parsed && parsed->is_object()) {
-        *m_object = std::move(*parsed);
+    if (read.status == FileRead::Status::Failed) {
+        // Not the same as no file: whatever is there stays as it is, and is never overwritten.
+        m_state = LoadState::Unreadable;
+        report(m_fileName + " cannot be read (" + std::strerror(read.error) + "); it is left as it is and changes are kept for this run only");
         return;
     }
-    std::string aside = m_path + ".unreadable";
-    std::rename(m_path.c_str(), aside.c_str());
-    core::log("%s was unreadable; kept as %s, starting empty", m_fileName.c_str(), aside.c_str());
+    auto parsed = core::parseJson(read.content);
+    if (parsed && parsed->is_object()) {
+        *m_object = std::move(*parsed);
+        m_state = LoadState::Loaded;
+        return;
+    }
+    std::string aside = freeAsideName(m_path, ".unreadable");
+    if (std::rename(m_path.c_str(), aside.c_str()) != 0) {
+        m_state = LoadState::Unreadable;
+        report(m_fileName + " is damaged and cannot be set aside (" + std::strerror(errno) + "); it is left as it is and changes are kept for this run only");
+        return;
+    }
+    m_state = LoadState::SetAside;
+    report(m_fileName + " was damaged; kept as " + aside + ", starting empty");
 }
 
 bool JsonFileStore::writeLocked()
 {
-    return writeFileAtomically(m_path, core::dumpJson(*m_object), m_mode);
+    if (m_state == LoadState::Unreadable) {
+        m_saveFailed = true;
+        return false; // the file there is the user's: never replaced in this run
+    }
+    bool faulted = false;
+    {
+        std::lock_guard lock(g_problemsMutex);
+        faulted = g_writeFault && g_writeFault(m_fileName);
+    }
+    int error = 0;
+    bool ok = !faulted && writeFileAtomically(m_path, core::dumpJson(*m_object), m_mode, &error);
+    if (!ok && !faulted && !m_saveFailed)
+        report("cannot save " + m_fileName + " (" + std::strerror(error) + "); changes are kept for this run only");
+    m_saveFailed = !ok;
+    return ok;
 }
 
 core::Json JsonFileStore::value(const std::string& key)
@@ -90,6 +154,19 @@ core::Json JsonFileStore::snapshot()
     std::lock_guard lock(m_mutex);
     loadIfNeeded();
     return *m_object;
+}
+
+JsonFileStore::LoadState JsonFileStore::loadState()
+{
+    std::lock_guard lock(m_mutex);
+    loadIfNeeded();
+    return m_state;
+}
+
+bool JsonFileStore::lastSaveFailed()
+{
+    std::lock_guard lock(m_mutex);
+    return m_saveFailed;
 }
 
 std::string JsonFileStore::path()

@@ -3,18 +3,29 @@
 #include "core/Json.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace storage {
 
 // A JSON object kept in one file of the data folder (AppFolders), written through at once and
 // atomically on every change. It (re)loads from disk on first use and whenever the data folder is
-// set again. A file that does not parse is set aside as "<name>.unreadable" and the store starts
-// empty, so nothing of it is overwritten.
+// set again. Nothing the user had is lost:
+//   - no such file: the store starts empty (a fresh install);
+//   - a file that does not parse (truncated, random bytes, not an object) is set aside under a
+//     name of its own ("<name>.unreadable", then ".unreadable.2" ...) and the store starts empty;
+//   - a file that exists but cannot be read (permission, a folder in its place, an I/O error) is
+//     left exactly as it is and the store is read-only for the run: values change in memory only;
+//   - a save that fails keeps the values in memory; the first failure of a run of failures is
+//     logged once, clearly.
+// What was found goes to the log and to storeProblems() (the runner prints them at start).
 class JsonFileStore {
 public:
+    enum class LoadState { Fresh, Loaded, SetAside, Unreadable };
+
     JsonFileStore(std::string fileName, unsigned mode);
     ~JsonFileStore();
     JsonFileStore(const JsonFileStore&) = delete;
@@ -35,6 +46,15 @@ public:
 
     std::string path();
 
+    // What the last load found (loading first when needed).
+    LoadState loadState();
+    // Whether the last save failed (the values are then in memory only).
+    bool lastSaveFailed();
+
+    // Tests: a hook asked before every write with the store's file name; true makes the write
+    // fail as a killed process's would (nothing reaches the disk). Null removes it.
+    static void setWriteFaultHook(std::function<bool(const std::string& fileName)> hook);
+
 private:
     void loadIfNeeded(); // caller holds m_mutex
     bool writeLocked();
@@ -45,6 +65,12 @@ private:
     uint64_t m_loadedGeneration = 0;
     std::string m_path;
     std::unique_ptr<core::Json> m_object;
+    LoadState m_state = LoadState::Fresh;
+    bool m_saveFailed = false;
 };
+
+// What the stores found wrong since the data folder was last set: damaged or unreadable files,
+// failed saves, one line each, for the user.
+std::vector<std::string> storeProblems();
 
 }

@@ -54,4 +54,6 @@ std::string Keychain::filePath()
     return store().path();
 }
 
+JsonFileStore::LoadState Keychain::loadState() { return store().loadState(); }
+
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/JsonFileStore.h"
+
 #include <optional>
 #include <string>
 
@@ -18,6 +20,8 @@ public:
     bool removePassword(const std::string& service, const std::string& account);
 
     std::string filePath();
+    // What loading its file found: fresh, loaded, damaged and set aside, or unreadable.
+    JsonFileStore::LoadState loadState();
 };
 
 }

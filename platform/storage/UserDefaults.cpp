@@ -26,4 +26,6 @@ bool UserDefaults::synchronize() { return store().flush(); }
 std::string UserDefaults::filePath() { return store().path(); }
 core::Json UserDefaults::dictionaryRepresentation() { return store().snapshot(); }
 
+JsonFileStore::LoadState UserDefaults::loadState() { return store().loadState(); }
+
 }

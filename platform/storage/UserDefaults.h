@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Json.h"
+#include "storage/JsonFileStore.h"
 
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     bool synchronize();
 
     std::string filePath();
+    // What loading its file found: fresh, loaded, damaged and set aside, or unreadable.
+    JsonFileStore::LoadState loadState();
     core::Json dictionaryRepresentation();
 };
 

@@ -47,6 +47,15 @@ contains "$WORK/err" "cannot be written" "data folder cannot be written"
 expect 1 "data folder under a file" -- "$APP" --data-dir "$WORK/plainfile/sub" --script "$WORK/code.txt"
 contains "$WORK/err" "cannot be" "data folder under a file"
 
+# A damaged data folder: the app starts, says what it found and leaves the user's files alone.
+mkdir -p "$WORK/d7/UserDefaults.json"
+printf '{"firna.session":' >"$WORK/d7/Keychain.json"
+printf 'expect 验证码登录\n' >"$WORK/entry.txt"
+expect 0 "damaged data folder" -- "$APP" --data-dir "$WORK/d7" --script "$WORK/entry.txt"
+contains "$WORK/err" "warning: UserDefaults.json cannot be read" "damaged data folder"
+contains "$WORK/err" "warning: Keychain.json was damaged; kept as $WORK/d7/Keychain.json.unreadable" "damaged data folder"
+[ -d "$WORK/d7/UserDefaults.json" ] || { echo "FAIL the folder in the settings file's place was replaced"; failures=$((failures + 1)); }
+
 # A script that is a folder or missing is an error, not an empty run.
 expect 2 "script is a folder" -- "$APP" --data-dir "$WORK/d5" --script "$WORK"
 contains "$WORK/err" "is a folder" "script is a folder"

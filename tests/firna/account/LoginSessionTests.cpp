@@ -1,6 +1,7 @@
 #include "SignInFixture.h"
 
 #include "account/LoginSession.h"
+#include "storage/JsonFileStore.h"
 
 using signin_test::SignInTest;
 
@@ -49,6 +50,32 @@ TEST_F(SessionStart, StoresTheSessionThenUploadsThePushTokenWithTheNewToken)
     EXPECT_EQ(uploads[0].json(), (core::Json { { "deviceToken", signin_test::kDeviceToken }, { "type", "ios" } }));
     EXPECT_EQ(server.requestCount(), 1u) << "no further server call";
     expectLogFreeOf({ "tok-new-5c2e" });
+}
+
+TEST_F(SessionStart, ASignInCutShortAnywhereNeverLeavesASignedInStateWithoutItsToken)
+{
+    // The process dies after `survive` writes of the sign-in: nothing after reaches the disk.
+    for (int survive = 0; survive <= 5; ++survive) {
+        SCOPED_TRACE(survive);
+        app.data.restart();
+        LPUserDefaults::saveValue("0", "LoginStatus");
+        LPUserDefaults::removeValueWithKey("LoginToken");
+        int writes = 0;
+        storage::JsonFileStore::setWriteFaultHook([&](const std::string&) { return ++writes > survive; });
+        LoginSession::Road road;
+        road.phone = "13900001111";
+        LoginSession::start(*screen, true, core::Json::parse(R"({"status":200,"msg":"tok-cut"})"), road);
+        storage::JsonFileStore::setWriteFaultHook(nullptr);
+        app.data.restart(); // the next start reads what reached the disk
+        bool signedIn = core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus"));
+        if (signedIn) {
+            EXPECT_EQ(stored("LoginToken"), "tok-cut");
+        }
+        if (survive >= 2) {
+            EXPECT_TRUE(signedIn) << "both writes reached the disk";
+        }
+        screen = showInStack(std::make_shared<ui::ViewController>());
+    }
 }
 
 TEST_F(SessionStart, OneClickRoadLeavesThePhoneAsItWas)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -128,6 +129,26 @@ TEST_F(DateTools, ServerTimesAndComparisons)
     EXPECT_EQ(DataTimeTool::interceptTimeStampFromStr("no stamp", "yyyy-MM-dd HH:mm"), "1970-01-01 08:00");
     EXPECT_EQ(DataTimeTool::interceptTimeStampFromStr("", "yyyy"), kDash);
     EXPECT_EQ(DataTimeTool::interceptTimeStampFromStr(std::nullopt, "yyyy"), kDash);
+}
+
+TEST_F(DateTools, ExtremeInputsGiveTheFailureValue)
+{
+    for (const char* stamp : { "/Date(-9223372036854775808000)/", "/Date(99999999999999999999999)/", "(1e300" }) {
+        SCOPED_TRACE(stamp);
+        std::string text = DataTimeTool::interceptTimeStampFromStr(stamp, "yyyy-MM-dd HH:mm");
+        EXPECT_TRUE(text.empty() || text == "1970-01-01 08:00") << text;
+    }
+    EXPECT_EQ(DataTimeTool::stringFromDate(1e300, "yyyy"), "");
+    EXPECT_EQ(DataTimeTool::stringFromDate(-9.3e18, "yyyy"), "");
+    EXPECT_EQ(DataTimeTool::dateByAddingTimeInterval(1e300, "2024-05-01", "yyyy-MM-dd"), "");
+    EXPECT_EQ(DataTimeTool::getTimeIntervalWithStart("0001-01-01 00:00:00", "9999-12-31 23:59:59"), 315537897599);
+    EXPECT_EQ(DataTimeTool::getWeek_AccordingToYear(INT64_MIN), 52);
+    EXPECT_EQ(DataTimeTool::getWeek_AccordingToYear(INT64_MAX), 52);
+    EXPECT_EQ(DataTimeTool::getWeekRangeDate_Year(2024, INT64_MIN).rfind("第", 0), 0u);
+    EXPECT_EQ(DataTimeTool::getWeekRangeDate_Year(2024, INT64_MAX).rfind("第", 0), 0u);
+    EXPECT_EQ(DataTimeTool::worldTimeConverWithFormat("yyyy", "99999999-05-01T08:30:15.000+0000"), "");
+    auto c = DataTimeTool::getDateComponents(1e300);
+    EXPECT_GT(c.year, 3000000) << "clamped to the last supported moment";
 }
 
 TEST(ToolUtilsJson, CompactTextsAndParsing)

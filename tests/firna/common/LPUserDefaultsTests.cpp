@@ -150,3 +150,45 @@ TEST_F(KeyValueStore, ArchiveFilesStayInsideTheDocumentsFolder)
     }
     EXPECT_FALSE(storage::readWholeFile(folder.path() + "/escape.archiver"));
 }
+
+// The start-up check of the sign-in: what a damaged or half-written data folder starts as.
+struct StartCase {
+    const char* name;
+    const char* defaults; // UserDefaults.json as found (nullptr: none)
+    const char* keychain; // Keychain.json as found (nullptr: none)
+    const char* status;   // "LoginStatus" read at start ("" for none)
+    bool token;           // whether the token is there to send
+};
+
+class SignInAtStart : public ::testing::TestWithParam<StartCase> { };
+
+TEST_P(SignInAtStart, TheStoredStateAndTheTokenAgree)
+{
+    const auto& c = GetParam();
+    storage::ScopedDataDirectory folder;
+    if (c.defaults)
+        storage::writeFileAtomically(folder.path() + "/UserDefaults.json", c.defaults);
+    if (c.keychain)
+        storage::writeFileAtomically(folder.path() + "/Keychain.json", c.keychain);
+    folder.restart();
+    core::LogCapture log;
+    EXPECT_EQ(core::textOf(LPUserDefaults::valueWithKey("LoginStatus")), c.status);
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken").is_string(), c.token);
+    if (c.token) {
+        EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "tok-1");
+    }
+    EXPECT_EQ(log.text().find("tok-1"), std::string::npos);
+}
+
+const char* const kGoodKeychain = R"({"firna.session":{"LoginToken":"tok-1"}})";
+
+INSTANTIATE_TEST_SUITE_P(Start, SignInAtStart,
+    ::testing::Values(StartCase { "SignedIn", R"({"LoginStatus":"1"})", kGoodKeychain, "1", true },
+        StartCase { "NewInstallationPurgesAnOldToken", nullptr, kGoodKeychain, "", false },
+        StartCase { "DamagedSettingsKeepTheSignIn", R"({"LoginStatus":"1","userPh)", kGoodKeychain, "1", true },
+        StartCase { "EmptySettingsKeepTheSignIn", "", kGoodKeychain, "1", true },
+        StartCase { "DamagedSettingsWithoutTokenStartSignedOut", "garbage", nullptr, "", false },
+        StartCase { "DamagedKeychainStartsSignedOut", R"({"LoginStatus":"1"})", R"({"firna.sess)", "0", false },
+        StartCase { "MissingTokenStartsSignedOut", R"({"LoginStatus":"1"})", nullptr, "0", false },
+        StartCase { "SignedOutWithAStaleToken", R"({"LoginStatus":"0"})", kGoodKeychain, "0", true }),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -198,3 +198,26 @@ TEST(DeviceUtilsTable, ModelNamesAndTypes)
     EXPECT_DOUBLE_EQ(DeviceUtils::systemVersion("15"), 15);
     EXPECT_EQ(DeviceUtils::deviceModelName(), DeviceUtils::deviceModelName(DeviceUtils::machineIdentifier()));
 }
+
+// Texts that fuzzing found: the smallest 64-bit value in milliseconds, numbers far beyond any
+// calendar, not-a-number. Each helper gives its failure value ("" for the date texts; an
+// unreadable time counts from 1970 in "how long ago").
+TEST(StringDates, ExtremeMillisecondTextsGiveTheFailureValue)
+{
+    ShanghaiTZ tz;
+    testing_support::VirtualTime time(1714552215.0);
+    for (const char* text : { "-9223372036854775808000", "9223372036854775807000", "1e300", "-1e300", "1e25", "nan", "inf",
+             "-inf", "100000000000000001000" }) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(convertStringToTime(text), "");
+        EXPECT_EQ(convertStringToTimeHHmm(text), "");
+        EXPECT_EQ(convertStringToYYYMMDD(text), "");
+        EXPECT_EQ(convertStringToYYYNMMYDDR(text), "");
+        EXPECT_EQ(convertStringToYYYNMM(text), "");
+        EXPECT_EQ(compareCurrentTime(text), compareCurrentTime("unreadable"));
+    }
+    EXPECT_EQ(getNowTimestamp(1e300), "");
+    EXPECT_EQ(getNowTimestamp(-9.3e18), "");
+    EXPECT_EQ(getNowTimestamp(std::nan("")), "");
+    EXPECT_EQ(convertStringToYYYMMDD("-62135596800000"), "0001-01-01") << "the far past within range still reads";
+}

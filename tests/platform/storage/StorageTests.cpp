@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -109,7 +111,7 @@ TEST(UserDefaultsStore, AnUnreadableFileIsSetAsideNotOverwritten)
     folder.restart();
     core::LogCapture log;
     EXPECT_TRUE(UserDefaults::standard().object("LoginStatus").is_null());
-    EXPECT_TRUE(log.contains("unreadable"));
+    EXPECT_TRUE(log.contains("UserDefaults.json.unreadable"));
     ASSERT_TRUE(UserDefaults::standard().set("a", "b"));
     EXPECT_EQ(storage::readWholeFile(path + ".unreadable"), std::optional<std::string>("{\"LoginStatus\":\"1\""));
     EXPECT_EQ(fileContent(path), core::Json({ { "a", "b" } }));
@@ -190,11 +192,146 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFile)
     ScopedDataDirectory folder;
     std::string path = folder.path() + "/f.json";
     ASSERT_TRUE(storage::writeFileAtomically(path, "old"));
-    core::LogCapture log;
-    EXPECT_FALSE(storage::writeFileAtomically(folder.path() + "/missing/f.json", "new"));
-    EXPECT_TRUE(log.contains("cannot create"));
+    int error = 0;
+    EXPECT_FALSE(storage::writeFileAtomically(folder.path() + "/missing/f.json", "new", 0600, &error));
+    EXPECT_EQ(error, ENOENT);
     ASSERT_EQ(::mkdir((folder.path() + "/dir.json").c_str(), 0700), 0);
-    EXPECT_FALSE(storage::writeFileAtomically(folder.path() + "/dir.json", "new")); // rename onto a folder fails
+    EXPECT_FALSE(storage::writeFileAtomically(folder.path() + "/dir.json", "new", 0600, &error)); // rename onto a folder fails
+    EXPECT_NE(error, 0);
     EXPECT_EQ(storage::readWholeFile(path), std::optional<std::string>("old"));
     EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string> { "dir.json", "f.json" }));
+}
+
+TEST(AtomicFile, ReadingTellsAMissingFileFromOneThatCannotBeRead)
+{
+    ScopedDataDirectory folder;
+    EXPECT_EQ(storage::readFile(folder.path() + "/none").status, storage::FileRead::Status::Missing);
+    auto folderRead = storage::readFile(folder.path());
+    EXPECT_EQ(folderRead.status, storage::FileRead::Status::Failed);
+    EXPECT_EQ(folderRead.error, EISDIR);
+    ASSERT_TRUE(storage::writeFileAtomically(folder.path() + "/f", ""));
+    EXPECT_EQ(storage::readFile(folder.path() + "/f").status, storage::FileRead::Status::Read);
+}
+
+// A data folder damaged in one way: what is written into it before the store starts.
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& path)> apply;
+    bool setAside; // false: the file cannot be read and stays where it is
+};
+
+std::string damagedBytes(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return "<folder>";
+    auto text = storage::readWholeFile(path);
+    return text ? *text : "<none>";
+}
+
+const Damage kDamages[] = {
+    { "Truncated", [](const std::string& p) { storage::writeFileAtomically(p, "{\"LoginStatus\":\"1\",\"userPh"); }, true },
+    { "RandomBytes", [](const std::string& p) { storage::writeFileAtomically(p, std::string("\x8f\x00\xff{\x01\x02", 6)); }, true },
+    { "Empty", [](const std::string& p) { storage::writeFileAtomically(p, ""); }, true },
+    { "NotAnObject", [](const std::string& p) { storage::writeFileAtomically(p, "[1,2,3]"); }, true },
+    { "AFolderInItsPlace", [](const std::string& p) { ::mkdir(p.c_str(), 0700); }, false },
+};
+
+class DamagedDataFolder : public ::testing::TestWithParam<Damage> { };
+
+TEST_P(DamagedDataFolder, EachStoreStartsSaysWhatItFoundAndKeepsEveryOriginalByte)
+{
+    for (const char* file : { "UserDefaults.json", "Keychain.json" }) {
+        SCOPED_TRACE(file);
+        ScopedDataDirectory folder;
+        std::string path = folder.path() + "/" + file;
+        GetParam().apply(path);
+        std::string original = damagedBytes(path);
+        folder.restart();
+        core::LogCapture log;
+        bool defaults = std::string(file) == "UserDefaults.json";
+        auto state = defaults ? UserDefaults::standard().loadState() : storage::Keychain::shared().loadState();
+        EXPECT_EQ(state, GetParam().setAside ? storage::JsonFileStore::LoadState::SetAside : storage::JsonFileStore::LoadState::Unreadable);
+        ASSERT_EQ(storage::storeProblems().size(), 1u);
+        EXPECT_NE(storage::storeProblems()[0].find(file), std::string::npos) << storage::storeProblems()[0];
+        EXPECT_TRUE(log.contains(file));
+
+        // The app carries on: a change is kept in memory at least, and never costs the original.
+        if (defaults) {
+            UserDefaults::standard().set("a", "b");
+            EXPECT_EQ(UserDefaults::standard().object("a"), "b");
+        } else {
+            storage::Keychain::shared().setPassword("s", "a", "secret");
+            EXPECT_EQ(storage::Keychain::shared().password("s", "a"), std::optional<std::string>("secret"));
+        }
+        std::string kept = GetParam().setAside ? damagedBytes(path + ".unreadable") : damagedBytes(path);
+        EXPECT_EQ(kept, original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DamagedDataFolder, ::testing::ValuesIn(kDamages),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedDataFolders, BothStoresDamagedAtOnceAreBothKept)
+{
+    ScopedDataDirectory folder;
+    storage::writeFileAtomically(folder.path() + "/UserDefaults.json", "{\"LoginStatus\":");
+    storage::writeFileAtomically(folder.path() + "/Keychain.json", "{\"firna.session\"");
+    folder.restart();
+    EXPECT_FALSE(UserDefaults::standard().contains("LoginStatus"));
+    EXPECT_FALSE(storage::Keychain::shared().password("firna.session", "LoginToken"));
+    EXPECT_EQ(storage::storeProblems().size(), 2u);
+    EXPECT_EQ(damagedBytes(folder.path() + "/UserDefaults.json.unreadable"), "{\"LoginStatus\":");
+    EXPECT_EQ(damagedBytes(folder.path() + "/Keychain.json.unreadable"), "{\"firna.session\"");
+}
+
+TEST(DamagedDataFolders, EverySetAsideCopyKeepsANameOfItsOwn)
+{
+    ScopedDataDirectory folder;
+    std::string path = folder.path() + "/UserDefaults.json";
+    for (const char* damage : { "first", "second", "third" }) {
+        storage::writeFileAtomically(path, damage);
+        folder.restart();
+        EXPECT_EQ(UserDefaults::standard().loadState(), storage::JsonFileStore::LoadState::SetAside);
+    }
+    EXPECT_EQ(damagedBytes(path + ".unreadable"), "first");
+    EXPECT_EQ(damagedBytes(path + ".unreadable.2"), "second");
+    EXPECT_EQ(damagedBytes(path + ".unreadable.3"), "third");
+}
+
+TEST(DamagedDataFolders, AFileItCannotReadByPermissionIsNeverOverwritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser; AFolderInItsPlace covers the same road";
+    ScopedDataDirectory folder;
+    std::string path = folder.path() + "/UserDefaults.json";
+    storage::writeFileAtomically(path, "{\"LoginStatus\":\"1\"}");
+    ::chmod(path.c_str(), 0);
+    folder.restart();
+    EXPECT_EQ(UserDefaults::standard().loadState(), storage::JsonFileStore::LoadState::Unreadable);
+    EXPECT_FALSE(UserDefaults::standard().set("a", "b"));
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(damagedBytes(path), "{\"LoginStatus\":\"1\"}");
+}
+
+TEST(DamagedDataFolders, AFailingSaveIsReportedOnceAndTheValuesStayForTheRun)
+{
+    ScopedDataDirectory folder;
+    // A folder where the store's temporary file must go: every save fails, even for the superuser.
+    std::string blocker = folder.path() + "/UserDefaults.json.tmp." + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(blocker.c_str(), 0700), 0);
+    folder.restart();
+    core::LogCapture log;
+    EXPECT_FALSE(UserDefaults::standard().set("a", "1"));
+    EXPECT_FALSE(UserDefaults::standard().set("b", "2"));
+    EXPECT_FALSE(UserDefaults::standard().remove("a"));
+    EXPECT_EQ(UserDefaults::standard().object("b"), "2");
+    size_t reports = 0;
+    for (auto& line : log.lines())
+        reports += line.find("cannot save UserDefaults.json") != std::string::npos;
+    EXPECT_EQ(reports, 1u) << log.text();
+    ASSERT_EQ(storage::storeProblems().size(), 1u);
+    ::rmdir(blocker.c_str());
+    EXPECT_TRUE(UserDefaults::standard().set("c", "3"));
+    EXPECT_EQ(fileContent(folder.path() + "/UserDefaults.json"), core::Json({ { "b", "2" }, { "c", "3" } }));
 }
