@@ -1,4 +1,5 @@
 #include "account/FNAccountSecurityVC.h"
+#include "common/DeviceUtils.h"
 
 #include "account/FNAccountCanView.h"
 #include "account/FNLogOutRoad.h"
@@ -39,7 +40,7 @@ void FNAccountSecurityVC::viewDidLoad()
     setTitle("账号与安全");
 
     const double width = view()->bounds().width();
-    const double top = ui::Screen::main().statusBarHeight + 44 + 15;
+    const double top = DeviceUtils::StatusBarHeight() + 44 + 15;
     struct Row {
         const char* caption;
         int tag;

@@ -1,4 +1,5 @@
 #include "account/FNEmergencyContactVC.h"
+#include "common/DeviceUtils.h"
 
 #include "account/FNMineRow.h"
 #include "common/ViewToast.h"
@@ -18,7 +19,7 @@ void FNEmergencyContactVC::viewDidLoad()
     setTitle("紧急联系人");
 
     const double width = view()->bounds().width();
-    const double top = ui::Screen::main().statusBarHeight + 44 + 15;
+    const double top = DeviceUtils::StatusBarHeight() + 44 + 15;
     auto row = FNMineRow::create("紧急联系人电话", 1000, top, width);
     row->button->setIdentifier("setPhoneButton");
     row->button->addTarget(this, &FNEmergencyContactVC::TouchSetPhoneButton, ui::ControlEvent::TouchUpInside);

@@ -1,4 +1,5 @@
 #include "account/FNFavoriteListController.h"
+#include "common/DeviceUtils.h"
 
 #include "account/FNImageCircleDetailsVC.h"
 #include "account/FNListChrome.h"
@@ -110,7 +111,7 @@ void FNFavoriteListController::viewDidLoad()
     FNListChrome::install(*m_pager, *grid, [weak](LPNoDataView& empty) {
         if (auto self = weak.lock()) {
             const ui::ScreenMetrics& screen = ui::Screen::main();
-            const double top = self->headerHeight + FNListChrome::statusBarHeight();
+            const double top = self->headerHeight + DeviceUtils::StatusBarHeight();
             empty.setFrame(ui::Rect(0, top, screen.width, screen.height - top));
         }
     });

@@ -1,5 +1,7 @@
 #include "account/FNListChrome.h"
 
+#include "common/DeviceUtils.h"
+
 #include "common/LPNoDataView.h"
 #include "net/NetPager.h"
 #include "sdk/refresh/RefreshFooter.h"
@@ -48,8 +50,3 @@ void FNListChrome::install(NetPager& pager, ui::ScrollView& list, std::function<
     };
 }
 
-double FNListChrome::statusBarHeight()
-{
-    const ui::ScreenMetrics& screen = ui::Screen::main();
-    return screen.width >= 375 && screen.height >= 812 ? 44 : 20;
-}

@@ -17,8 +17,4 @@ public:
     // Wires the pager to the refresh header and footer attached to `list` and to its empty-list
     // view; `placeEmptyView` sets the view's frame (and look) each time it is shown or hidden.
     static void install(NetPager& pager, ui::ScrollView& list, std::function<void(LPNoDataView&)> placeEmptyView);
-
-    // The status bar's height as the lists count it: 44 on a phone whose screen is at least
-    // 375 × 812 points, 20 otherwise.
-    static double statusBarHeight();
 };

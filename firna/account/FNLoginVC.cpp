@@ -1,4 +1,5 @@
 #include "account/FNLoginVC.h"
+#include "common/DeviceUtils.h"
 
 #include "account/FNRegisterAccountVC.h"
 #include "account/FNVerificationCodeVC.h"
@@ -82,7 +83,7 @@ void FNLoginVC::buildLayout()
     root.addSubview(background);
     ui::pin(*background, ui::Pin().left(0).right(0).top(0).bottom(0));
 
-    const double top = ui::Screen::main().statusBarHeight;
+    const double top = DeviceUtils::StatusBarHeight();
 
     backButton = ui::Button::create(ui::ButtonType::Custom);
     backButton->setIdentifier("backButton");

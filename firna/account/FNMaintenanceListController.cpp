@@ -1,5 +1,7 @@
 #include "account/FNMaintenanceListController.h"
 
+#include "common/ToolUtils.h"
+
 #include "account/FNListChrome.h"
 #include "account/FNMaintenanceListCell.h"
 #include "common/ColorCategory.h"
@@ -24,9 +26,9 @@ int64_t FNMaintenanceListController::page() const
 double FNMaintenanceListController::rowHeightForModel(const FNMaintenanceInfoModel& request, double screenWidth)
 {
     const bool waiting = request.status == MaintenanceStatusWaiting;
-    double height = ui::TextMetrics::measure(request.content, FNMaintenanceListCell::descFont(), screenWidth - 74).height;
+    double height = ToolUtils::getLabelHeightWithText(request.content, screenWidth - 74, FNMaintenanceListCell::descFont());
     height += waiting ? 97 : 247;
-    if (!request.img.empty())
+    if (!FNMaintenanceListCell::pictureAddresses(request.img).empty()) // as many as the cell shows
         height += waiting ? 105 : 120;
     return height;
 }

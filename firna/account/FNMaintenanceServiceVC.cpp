@@ -1,4 +1,5 @@
 #include "account/FNMaintenanceServiceVC.h"
+#include "common/DeviceUtils.h"
 
 #include "account/FNListChrome.h"
 #include "account/FNMaintenanceListController.h"
@@ -41,7 +42,7 @@ void FNMaintenanceServiceVC::viewDidLoad()
     view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
 
     const double width = ui::Screen::main().width;
-    const double top = FNListChrome::statusBarHeight() + ui::NavigationBar::Height;
+    const double top = DeviceUtils::StatusBarHeight() + ui::NavigationBar::Height;
 
     auto descTitle = ui::Label::create({ sideMargin, top + 12, width - 2 * sideMargin, 22 });
     descTitle->setText("维保服务内容");

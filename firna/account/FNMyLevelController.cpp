@@ -1,4 +1,5 @@
 #include "account/FNMyLevelController.h"
+#include "common/DeviceUtils.h"
 
 #include "common/ColorCategory.h"
 #include "common/FNUserInfoModel.h"
@@ -25,7 +26,7 @@ void FNMyLevelController::viewDidLoad()
     FNBaseViewController::viewDidLoad();
     setTitle("我的等级");
     const double width = view()->bounds().width();
-    const double top = ui::Screen::main().statusBarHeight + 44 + 20;
+    const double top = DeviceUtils::StatusBarHeight() + 44 + 20;
 
     userIcon = ui::ImageView::create(ui::Rect(20, top, 60, 60));
     userIcon->setIdentifier("userIcon");

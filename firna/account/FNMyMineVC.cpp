@@ -1,4 +1,5 @@
 #include "account/FNMyMineVC.h"
+#include "common/DeviceUtils.h"
 
 #include "account/FNEmergencyContactVC.h"
 #include "account/FNMaintenanceServiceVC.h"
@@ -72,7 +73,7 @@ void FNMyMineVC::viewWillAppear(bool animated)
 void FNMyMineVC::buildHeader()
 {
     const double width = view()->bounds().width();
-    const double top = ui::Screen::main().statusBarHeight;
+    const double top = DeviceUtils::StatusBarHeight();
 
     // The messages entry at the top right, with its dot.
     auto message = ui::Button::create(ui::ButtonType::Custom, ui::Rect(width - 56, top + 2, 40, 40));
@@ -131,7 +132,7 @@ void FNMyMineVC::buildHeader()
 void FNMyMineVC::buildEntries()
 {
     const double width = view()->bounds().width();
-    double top = ui::Screen::main().statusBarHeight + 144;
+    double top = DeviceUtils::StatusBarHeight() + 144;
 
     // The four entries by tag, pictures above their titles, in one white card.
     auto card = ui::View::create(ui::Rect(15, top, width - 30, 86));

@@ -1,4 +1,5 @@
 #include "account/FNPersonalDataVC.h"
+#include "common/DeviceUtils.h"
 
 #include "account/FNMineRow.h"
 #include "account/FNModifySignatureView.h"
@@ -56,7 +57,7 @@ void FNPersonalDataVC::viewDidLoad()
     setTitle("个人资料");
 
     const double width = view()->bounds().width();
-    double top = ui::Screen::main().statusBarHeight + 44 + 15;
+    double top = DeviceUtils::StatusBarHeight() + 44 + 15;
 
     // The avatar row: the picture itself takes the tap.
     auto avatarRow = ui::View::create(ui::Rect(15, top, width - 30, kAvatarSide + 24));

@@ -1,4 +1,5 @@
 #include "account/FNPersonalHomeVC.h"
+#include "common/DeviceUtils.h"
 
 #include "common/ViewToast.h"
 #include "core/Log.h"
@@ -13,7 +14,7 @@ void FNPersonalHomeVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     setTitle("个人主页");
-    nameLabel = ui::Label::create(ui::Rect(20, ui::Screen::main().statusBarHeight + 64, view()->bounds().width() - 40, 24));
+    nameLabel = ui::Label::create(ui::Rect(20, DeviceUtils::StatusBarHeight() + 64, view()->bounds().width() - 40, 24));
     nameLabel->setIdentifier("nameLabel");
     nameLabel->setFont(ui::Font::boldSystem(17));
     view()->addSubview(nameLabel);

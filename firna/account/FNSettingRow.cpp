@@ -1,4 +1,5 @@
 #include "account/FNSettingRow.h"
+#include "common/DeviceUtils.h"
 
 #include "common/ColorCategory.h"
 #include "ui/Font.h"
@@ -45,5 +46,5 @@ std::shared_ptr<ui::View> FNSettingRow::withSwitch(const std::string& caption, c
 
 double FNSettingRow::firstRowTop()
 {
-    return ui::Screen::main().statusBarHeight + ui::NavigationBar::Height + 12;
+    return DeviceUtils::StatusBarHeight() + ui::NavigationBar::Height + 12;
 }

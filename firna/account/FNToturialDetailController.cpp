@@ -1,4 +1,5 @@
 #include "account/FNToturialDetailController.h"
+#include "common/DeviceUtils.h"
 
 #include "common/ColorCategory.h"
 #include "common/ViewToast.h"
@@ -59,7 +60,7 @@ void FNToturialDetailController::WebKit(const std::string& html)
     configuration.allowsInlineMediaPlayback = true;
     configuration.userContentController = web::UserContentController::create();
 
-    const double top = ui::Screen::main().statusBarHeight + ui::NavigationBar::Height + 15;
+    const double top = DeviceUtils::StatusBarHeight() + ui::NavigationBar::Height + 15;
     const ui::ScreenMetrics& screen = ui::Screen::main();
     webView = web::WebView::create(ui::Rect(17, top, view()->bounds().width() - 34, screen.height), configuration);
     webView->setIdentifier("webView");

@@ -1,4 +1,5 @@
 #include "account/FNTutorialCard.h"
+#include "common/DeviceUtils.h"
 
 #include "common/ColorCategory.h"
 #include "common/LPNoDataView.h"
@@ -71,8 +72,7 @@ void FNTutorialCard::applyReply(ui::View& root, ui::TableView& table, size_t row
         empty->setHidden(rowsShown != 0);
 
     // Rows × 67, but never beyond the screen: a longer list scrolls inside its card.
-    const ui::ScreenMetrics& screen = ui::Screen::main();
-    const double room = std::max(0.0, root.bounds().height() - top() - screen.safeAreaInsets.bottom - 16);
+    const double room = std::max(0.0, root.bounds().height() - top() - DeviceUtils::vg_safeDistanceBottom() - 16);
     const double height = std::min(static_cast<double>(rowsShown) * RowHeight, room);
     ui::Rect frame = table.frame();
     table.setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), height));

@@ -1,4 +1,5 @@
 #include "account/LPBoolAdwepVC.h"
+#include "common/DeviceUtils.h"
 
 #include "common/ColorCategory.h"
 #include "common/ViewToast.h"
@@ -112,7 +113,7 @@ void LPBoolAdwepVC::WebKit(const std::string& html)
     m_titleObservation = webView->addObserver("title", observer);
 
     // The progress line: a clear strip along the top of the page holding the coloured bar.
-    const double top = ui::Screen::main().statusBarHeight + ui::NavigationBar::Height;
+    const double top = DeviceUtils::StatusBarHeight() + ui::NavigationBar::Height;
     progressView = ui::View::create(ui::Rect(0, top, view()->bounds().width(), 1));
     progressView->setIdentifier("progressView");
     progressView->setBackgroundColor(ui::Color::clear());

@@ -1,5 +1,9 @@
 #include "DeviceUtils.h"
 
+#include "ui/Application.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
 #include <cstdlib>
 #include <sys/utsname.h>
 #include <utility>
@@ -119,4 +123,14 @@ std::string DeviceUtils::deviceModelName(std::string_view machineIdentifier)
 {
     const ModelEntry* entry = find(machineIdentifier);
     return entry ? entry->name : std::string(machineIdentifier);
+}
+
+double DeviceUtils::StatusBarHeight() { return ui::Screen::main().statusBarHeight; }
+
+double DeviceUtils::vg_safeDistanceBottom()
+{
+    const auto& windows = ui::Application::shared().windows();
+    if (!windows.empty() && windows.front())
+        return windows.front()->safeAreaInsets().bottom;
+    return ui::Screen::main().safeAreaInsets.bottom;
 }

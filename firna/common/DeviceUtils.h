@@ -21,4 +21,11 @@ public:
     static std::string deviceModelName(std::string_view machineIdentifier);
 
     static std::string machineIdentifier();
+
+    // The status bar's height in points (the screen model's: 20, 44 on the first phones with a
+    // home indicator, 47 on later ones). Every screen places its content below it with this.
+    static double StatusBarHeight();
+    // The bottom safe-area inset of the app's first window, or the screen's when there is no
+    // window yet (0 on phones without a home indicator).
+    static double vg_safeDistanceBottom();
 };

@@ -1,3 +1,4 @@
+#include "ui/Screen.h"
 #include "ScreenScaling.h"
 
 #include <cmath>
@@ -42,5 +43,5 @@ double FNScreenWidth()
         std::lock_guard lock(g_mutex);
         p = provider();
     }
-    return p ? p() : 375.0;
+    return p ? p() : ui::Screen::main().width;
 }

@@ -13,7 +13,7 @@ double FNScaledFontSize(double n, double screenWidth);
 double FNScaledLength(double x);
 double FNScaledFontSize(double n);
 
-// Where the one-argument forms read the main screen's width; the UI layer installs its screen.
-// Without a provider (or with an empty one) the width is the design width, 375.
+// Where the one-argument forms read the main screen's width: the screen model's (ui::Screen),
+// unless a test installs a provider of its own.
 void FNSetScreenWidthProvider(std::function<double()> provider);
 double FNScreenWidth();

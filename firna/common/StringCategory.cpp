@@ -1,5 +1,7 @@
 #include "StringCategory.h"
 
+#include "ui/TextMetrics.h"
+#include "common/DeviceUtils.h"
 #include "core/Clock.h"
 #include "core/DateFormatter.h"
 #include "core/Json.h"
@@ -269,4 +271,22 @@ bool isIdentityCard(std::string_view text)
 bool isBankCard(std::string_view text)
 {
     return core::text::utf16Length(text) > 15;
+}
+
+ui::Rect getStringSize(std::string_view text, const ui::Size& size, const ui::Font& font)
+{
+    double lineHeight = ui::TextMetrics::lineHeight(font);
+    int maxLines = size.height > 0 && lineHeight > 0 ? static_cast<int>(std::floor(size.height / lineHeight + 1e-9)) : 0;
+    if (size.height > 0 && maxLines == 0)
+        return ui::Rect(0, 0, 0, 0);
+    ui::Size measured = ui::TextMetrics::measure(text, font, size.width, maxLines);
+    return ui::Rect(0, 0, measured.width, measured.height);
+}
+
+std::optional<std::string> getDeviceName(std::string_view machineIdentifier)
+{
+    std::string name = DeviceUtils::deviceModelName(machineIdentifier);
+    if (name == machineIdentifier)
+        return std::nullopt;
+    return name;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+
 // The string category of the app: checks and conversions on texts that the sign-in forms, the
 // device code and the lists share. Each function is named after its selector; the receiver of an
 // instance method is the first argument. Stateless: safe on any thread.
@@ -59,3 +62,11 @@ std::string changeEndTimeByKind(std::string_view endTime, int kind, int64_t num)
 bool isIdentityCard(std::string_view text);
 // Longer than 15 characters.
 bool isBankCard(std::string_view text);
+
+// The bounding rectangle of `text` drawn in `font` within `size`: wrapped at the width, as many
+// whole lines as the height holds (the last visible one truncated).
+ui::Rect getStringSize(std::string_view text, const ui::Size& size, const ui::Font& font);
+
+// The model name of a machine identifier by the model table; nothing for an identifier that is
+// not in it.
+std::optional<std::string> getDeviceName(std::string_view machineIdentifier);

@@ -1,5 +1,8 @@
 #include "ToolUtils.h"
 
+#include "common/DeviceUtils.h"
+#include "ui/TextMetrics.h"
+
 #include "LPUserDefaults.h"
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -104,4 +107,23 @@ std::string ToolUtils::getTimestampSince1970()
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", core::Clock::shared().now());
     return buf;
+}
+
+float ToolUtils::getStatusBarHeight() { return static_cast<float>(DeviceUtils::StatusBarHeight()); }
+
+double ToolUtils::getLabelHeightWithText(std::string_view text, double width, double fontSize)
+{
+    return getLabelHeightWithText(text, width, ui::Font::system(fontSize));
+}
+
+double ToolUtils::getLabelHeightWithText(std::string_view text, double width, const ui::Font& customFont)
+{
+    return ui::TextMetrics::measure(text, customFont, width).height;
+}
+
+double ToolUtils::getLabelHeightWithText(std::string_view text, double width, double fontSize, double lineSpace)
+{
+    ui::Font font = ui::Font::system(fontSize);
+    size_t lines = ui::TextMetrics::lines(text, font, width).size();
+    return ui::TextMetrics::measure(text, font, width).height + (lines > 1 ? static_cast<double>(lines - 1) * lineSpace : 0.0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Font.h"
+
 #include "core/Json.h"
 
 #include <optional>
@@ -30,4 +32,12 @@ public:
 
     // Now as whole seconds since 1970, "%.0f".
     static std::string getTimestampSince1970();
+
+    // The status bar's height (DeviceUtils::StatusBarHeight), narrowed to single precision.
+    static float getStatusBarHeight();
+    // The height of `text` wrapped at `width` in the system font of `fontSize`, in the given
+    // font, or in the system font with `lineSpace` between lines.
+    static double getLabelHeightWithText(std::string_view text, double width, double fontSize);
+    static double getLabelHeightWithText(std::string_view text, double width, const ui::Font& customFont);
+    static double getLabelHeightWithText(std::string_view text, double width, double fontSize, double lineSpace);
 };

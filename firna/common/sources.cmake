@@ -4,6 +4,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DeviceUtils.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ColorCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScreenScaling.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataTimeTool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolUtils.cpp
 )

@@ -13,17 +13,11 @@
 #include "ui/ViewController.h"
 #include "ui/VisibleViewController.h"
 #include "ui/Window.h"
+#include "common/DeviceUtils.h"
 
 namespace {
 
-// The bottom safe-area inset of the app's first window (0 without a home indicator).
-double safeDistanceBottom()
-{
-    const auto& windows = ui::Application::shared().windows();
-    if (!windows.empty() && windows.front())
-        return windows.front()->safeAreaInsets().bottom;
-    return ui::Screen::main().safeAreaInsets.bottom;
-}
+double safeDistanceBottom() { return DeviceUtils::vg_safeDistanceBottom(); }
 
 }
 

@@ -1,4 +1,5 @@
 #include "SWCenterDatePickerView.h"
+#include "common/DeviceUtils.h"
 
 #include "common/ColorCategory.h"
 #include "common/ScreenScaling.h"
@@ -79,7 +80,7 @@ void SWCenterDatePickerView::buildSheet()
 
     auto& card = bgView();
     const double height = std::ceil(W * 236 / 375);
-    card->setFrame(ui::Rect(10, screen.height - screen.safeAreaInsets.bottom - 10 - height, W - 20, height));
+    card->setFrame(ui::Rect(10, screen.height - DeviceUtils::vg_safeDistanceBottom() - 10 - height, W - 20, height));
     card->layer().cornerRadius = 22 * k;
 
     auto& picker = datePicker();

@@ -297,6 +297,20 @@ TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
     EXPECT_EQ(waiting->resultViewTopMagin, 15);
 }
 
+TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)
+{
+    core::Json rows = core::Json::array();
+    rows.push_back(request("commas", 2, ",,"));
+    rows.push_back(request("comma", 1, ","));
+    server.reply("POST", "/app/maintenance/find", pageReply(rows));
+    auto screen = openList();
+    const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
+    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + text);
+    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
+    ASSERT_NE(row(*screen, 0), nullptr);
+    EXPECT_TRUE(row(*screen, 0)->pictureView->isHidden());
+}
+
 TEST(FNMaintenanceListCell, AReusedRowTakesTheLookOfItsNewRequest)
 {
     FNMaintenanceListCell cell;

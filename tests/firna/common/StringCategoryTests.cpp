@@ -104,7 +104,7 @@ TEST(StringConversions, DecimalAndHex)
     EXPECT_EQ(hexToDecimal("0x10"), "16");
     EXPECT_EQ(hexToDecimal("xyz"), "0");
     EXPECT_EQ(md5(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(md5("滑雪"), md5("滑雪"));
+    EXPECT_EQ(md5("滑雪"), "79b3c280d887ae638450b50a83ebbf01"); // UTF-8 bytes
     EXPECT_EQ(md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(reviseString("0.100000"), "0.1");
     EXPECT_EQ(reviseString("3.14159265"), "3.141593");
@@ -196,7 +196,14 @@ TEST(DeviceUtilsTable, ModelNamesAndTypes)
     EXPECT_DOUBLE_EQ(DeviceUtils::systemVersion("13.4.1"), 13.4);
     EXPECT_DOUBLE_EQ(DeviceUtils::systemVersion("6.1.0-18-amd64"), 6.1);
     EXPECT_DOUBLE_EQ(DeviceUtils::systemVersion("15"), 15);
-    EXPECT_EQ(DeviceUtils::deviceModelName(), DeviceUtils::deviceModelName(DeviceUtils::machineIdentifier()));
+#if defined(__x86_64__)
+    EXPECT_EQ(DeviceUtils::machineIdentifier(), "x86_64");
+    EXPECT_EQ(DeviceUtils::deviceModelName(), "iPhone Simulator") << "a desktop reads as the simulator";
+    EXPECT_EQ(DeviceUtils::deviceType(), 1);
+#endif
+    EXPECT_EQ(getDeviceName("iPhone10,3"), std::optional<std::string>("iPhone X"));
+    EXPECT_EQ(getDeviceName("iPad4,8"), std::optional<std::string>("iPad Mini 3"));
+    EXPECT_EQ(getDeviceName("iPhone12,1"), std::nullopt) << "an identifier outside the table gives nothing";
 }
 
 // Texts that fuzzing found: the smallest 64-bit value in milliseconds, numbers far beyond any
@@ -220,4 +227,13 @@ TEST(StringDates, ExtremeMillisecondTextsGiveTheFailureValue)
     EXPECT_EQ(getNowTimestamp(-9.3e18), "");
     EXPECT_EQ(getNowTimestamp(std::nan("")), "");
     EXPECT_EQ(convertStringToYYYMMDD("-62135596800000"), "0001-01-01") << "the far past within range still reads";
+}
+
+TEST(StringMeasures, StringSizeWrapsAndKeepsTheLinesTheHeightHolds)
+{
+    ui::Font font = ui::Font::system(10); // a line is 12 high; a CJK character 10 wide
+    EXPECT_EQ(getStringSize("滑雪", { 100, 100 }, font), ui::Rect(0, 0, 20, 12));
+    EXPECT_EQ(getStringSize("滑雪滑雪滑雪", { 30, 100 }, font), ui::Rect(0, 0, 30, 24)) << "wrapped at 30";
+    EXPECT_EQ(getStringSize("滑雪滑雪滑雪滑雪滑雪", { 30, 30 }, font).height(), 24) << "two whole lines fit in 30";
+    EXPECT_EQ(getStringSize("滑雪", { 100, 5 }, font), ui::Rect(0, 0, 0, 0)) << "no line fits";
 }

@@ -3,4 +3,5 @@ firna_test_suite(test_firna_common
     ${CMAKE_CURRENT_LIST_DIR}/StringCategoryTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ColorCategoryTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataTimeToolTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ViewCategoryTests.cpp
 )

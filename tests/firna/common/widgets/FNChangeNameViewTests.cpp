@@ -1,3 +1,4 @@
+#include "core/NotificationCenter.h"
 #include "PopupFixture.h"
 
 #include "common/LPUserDefaults.h"
@@ -145,10 +146,14 @@ TEST_F(PhoneSheet, CardLayoutFocusAndKeyboard)
 
 TEST_F(PhoneSheet, StopsFollowingTheKeyboardWhenGone)
 {
+    auto& center = core::NotificationCenter::defaultCenter();
+    const size_t before = center.observerCount(ui::Keyboard::WillShowNotification);
     {
         auto popup = FNChangeNameView::initTitle("输入好友手机号", {});
+        EXPECT_GT(center.observerCount(ui::Keyboard::WillShowNotification), before) << "a live sheet follows the keyboard";
     }
     EXPECT_EQ(count("GJAlert Delloc"), 1u);
+    EXPECT_EQ(center.observerCount(ui::Keyboard::WillShowNotification), before) << "the freed sheet's observers went with it";
     // Neither the pending focus nor a keyboard notification reaches the freed sheet.
     time.advance(1);
     ui::Keyboard::postWillShow(ui::Rect(0, 500, 375, 312));
