@@ -122,26 +122,17 @@ void FNModifyPhoneView::touchSendCodeUpInside(ui::Button&)
 
 void FNModifyPhoneView::openCountdown()
 {
-    auto self = std::static_pointer_cast<FNModifyPhoneView>(shared_from_this());
-    auto secondsLeft = std::make_shared<int>(59);
-    // Fires at once, then every second; the block holds the sheet until the countdown ends.
-    auto step = [self, secondsLeft](core::Timer* timer) {
-        ui::Button& button = *self->CoderightBtn;
-        if (*secondsLeft <= 0) {
-            if (timer)
-                timer->invalidate();
-            button.setTitle("重新发送");
-            button.setUserInteractionEnabled(true);
-            return;
-        }
-        char title[16];
-        std::snprintf(title, sizeof title, "%.2ds ", *secondsLeft);
-        button.setTitle(title);
-        button.setUserInteractionEnabled(false);
-        --*secondsLeft;
-    };
-    step(nullptr);
-    core::Timer::scheduled(1.0, true, [step](core::Timer& timer) { step(&timer); });
+    if (!countdown) {
+        countdown = std::make_unique<FNSendCodeCountdown>(
+            CoderightBtn,
+            [](ui::Button& button, int secondsLeft) {
+                char title[16];
+                std::snprintf(title, sizeof title, "%.2ds ", secondsLeft);
+                button.setTitle(title);
+            },
+            [](ui::Button& button) { button.setTitle("重新发送"); });
+    }
+    countdown->start(59);
 }
 
 void FNModifyPhoneView::touchUpInside(ui::Button& sender)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/FNSendCodeCountdown.h"
 #include "common/widgets/FNBasePopupView.h"
 
 #include <functional>
@@ -35,9 +36,10 @@ public:
     // "获取验证码": checks the number, asks "login/code" for it, counts down after a 200.
     void touchSendCodeUpInside(ui::Button& sender);
     // The countdown of the send button: "59s " ... "01s " a second apart while it ignores
-    // touches, then "重新发送" and touches again. Once started it runs to its end, closed sheet or
-    // not; the timer holds the sheet until then.
+    // touches, then "重新发送" and touches again. The sign-in screens' countdown: it stops when the
+    // sheet goes.
     void openCountdown();
+    std::unique_ptr<FNSendCodeCountdown> countdown;
     // "确定".
     void touchUpInside(ui::Button& sender);
 

@@ -15,6 +15,7 @@
 #include "core/RunLoop.h"
 #include "storage/AppFolders.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include <cinttypes>
@@ -92,13 +93,31 @@ void ZKTools::requestsetGpsTokenWithParam()
     });
 }
 
+namespace {
+// An address as an absolute text: a web or file address stays; a file path becomes a file
+// address of its absolute path.
+std::string absoluteAddress(const std::string& address)
+{
+    if (address.find("://") != std::string::npos)
+        return address;
+    if (!address.empty() && address[0] == '/')
+        return "file://" + address;
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(address, error);
+    return "file://" + (error ? address : absolute.lexically_normal().string());
+}
+}
+
 void ZKTools::getVideoThumbnailWithUrl(const std::string& videoUrl, const std::shared_ptr<ui::ImageView>& imageView)
 {
     if (videoUrl.empty()) {
         core::logLine("WARNING:videoUrl为空");
         return;
     }
-    if (auto cached = ui::ImageCache::shared().imageFromMemory(videoUrl)) {
+    // The cache knows the video by its address's absolute text, in memory and on disk, so a
+    // restart finds the frame made before.
+    const std::string key = absoluteAddress(videoUrl);
+    if (auto cached = ui::ImageCache::shared().imageFromCache(key)) {
         if (imageView)
             imageView->setImage(cached);
         return;
@@ -108,13 +127,13 @@ void ZKTools::getVideoThumbnailWithUrl(const std::string& videoUrl, const std::s
     generator->maximumWidth = 200;
     generator->maximumHeight = 200;
     std::weak_ptr<ui::ImageView> weakView = imageView;
-    generator->generateImageAsynchronously(1.0 / 30, [videoUrl, weakView](media::GeneratorResult result, std::shared_ptr<media::Image> image, const std::string&) {
+    generator->generateImageAsynchronously(1.0 / 30, [key, weakView](media::GeneratorResult result, std::shared_ptr<media::Image> image, const std::string&) {
         if (result != media::GeneratorResult::Succeeded || !image)
             return;
         std::string png = media::pngData(*image);
-        core::RunLoop::main().post([videoUrl, weakView, png]() {
-            ui::ImageCache::shared().store(videoUrl, png);
-            auto picture = ui::ImageCache::shared().imageFromMemory(videoUrl);
+        core::RunLoop::main().post([key, weakView, png]() {
+            ui::ImageCache::shared().store(key, png);
+            auto picture = ui::ImageCache::shared().imageFromMemory(key);
             if (!picture)
                 picture = ui::Image::fromData(png);
             if (auto view = weakView.lock())

@@ -74,6 +74,25 @@ ImagePtr ImageCache::imageFromMemory(const std::string& url) const
     return it == m_memory.end() ? nullptr : it->second;
 }
 
+ImagePtr ImageCache::imageFromCache(const std::string& url)
+{
+    if (auto image = imageFromMemory(url))
+        return image;
+    std::lock_guard lock(m_mutex);
+    auto path = pathFor(url);
+    if (path.empty())
+        return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto image = Image::fromData(bytes.str());
+    if (image)
+        m_memory[url] = image; // the next look finds it in memory
+    return image;
+}
+
 bool ImageCache::store(const std::string& url, const std::string& bytes)
 {
     auto image = Image::fromData(bytes);
@@ -99,23 +118,11 @@ void ImageCache::loadImage(const std::string& url, Completion completion)
     };
     if (url.empty())
         return post(nullptr, false);
-    if (auto image = imageFromMemory(url))
+    if (auto image = imageFromCache(url))
         return post(image, true);
     Fetcher fetcher;
     {
         std::lock_guard lock(m_mutex);
-        auto path = pathFor(url);
-        if (!path.empty()) {
-            std::ifstream in(path, std::ios::binary);
-            if (in) {
-                std::stringstream ss;
-                ss << in.rdbuf();
-                if (auto image = Image::fromData(ss.str())) {
-                    m_memory[url] = image;
-                    return post(image, true);
-                }
-            }
-        }
         auto& waiting = m_waiting[url];
         waiting.push_back(std::move(completion));
         if (waiting.size() > 1)

@@ -37,6 +37,8 @@ public:
     // From memory, then disk, then the fetcher. An empty address fails at once.
     void loadImage(const std::string& url, Completion completion);
     ImagePtr imageFromMemory(const std::string& url) const;
+    // From memory, then from the disk store (kept in memory afterwards); null when neither has it.
+    ImagePtr imageFromCache(const std::string& url);
     // Stores bytes for an address (memory and disk); false when they are not a picture.
     bool store(const std::string& url, const std::string& bytes);
 

@@ -230,22 +230,27 @@ TEST_F(AccountSecurity, CodeRequestCountsDownOnlyAfterAnAcceptedRequest)
     EXPECT_EQ(server.requests("/app/login/code").size(), 3u);
 }
 
-TEST_F(AccountSecurity, TheCountdownHoldsAClosedSheetToItsEnd)
+TEST_F(AccountSecurity, TheCountdownGoesWithItsClosedSheet)
 {
     open();
     std::weak_ptr<FNModifyPhoneView> sheet;
+    std::weak_ptr<ui::Button> button;
     {
         auto view = FNModifyPhoneView::initClick({});
         view->show();
         sheet = view;
+        button = view->CoderightBtn;
     }
     app.settle();
     sheet.lock()->openCountdown();
+    EXPECT_EQ(button.lock()->titleForState(ui::ControlState::Normal), "59s ");
+    app.advance(1);
+    EXPECT_EQ(button.lock()->titleForState(ui::ControlState::Normal), "58s ");
     sheet.lock()->dismiss();
     app.advance(1);
-    ASSERT_FALSE(sheet.expired()) << "the timer holds it while it counts";
-    app.advance(58);
-    EXPECT_TRUE(sheet.expired()) << "released when the countdown ends";
+    EXPECT_TRUE(sheet.expired()) << "nothing holds a closed sheet for the rest of its count";
+    EXPECT_TRUE(button.expired());
+    app.advance(60); // no step of the count runs on the freed sheet
 }
 
 TEST_F(AccountSecurity, DeletionNeedsTheExactSentence)

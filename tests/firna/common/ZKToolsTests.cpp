@@ -173,14 +173,20 @@ TEST_F(ZKToolsMovie, ThumbnailIsMadeOnceThenServedFromTheCache)
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return first->image() != placeholder; }));
     ASSERT_TRUE(first->image());
     EXPECT_EQ(first->image()->size(), (ui::Size { 4, 2 }));
-    EXPECT_TRUE(ui::ImageCache::shared().imageFromMemory(source));
+    EXPECT_TRUE(ui::ImageCache::shared().imageFromMemory("file://" + source)) << "kept under the absolute address";
 
-    // The movie is gone: the second view is served from the cache, at once.
+    // The movie is gone: the second view is served from the cache, at once, and so is a third
+    // after a restart (a fresh cache: memory empty, the disk store kept).
     std::filesystem::remove(source);
     auto second = ui::ImageView::create(placeholder);
     ZKTools::getVideoThumbnailWithUrl(source, second);
     ASSERT_TRUE(second->image());
     EXPECT_EQ(second->image()->size(), (ui::Size { 4, 2 }));
+    ui::ImageCache::install(nullptr);
+    auto third = ui::ImageView::create(placeholder);
+    ZKTools::getVideoThumbnailWithUrl("file://" + source, third);
+    ASSERT_TRUE(third->image()) << "the disk store answers after a restart";
+    EXPECT_EQ(third->image()->size(), (ui::Size { 4, 2 }));
     ui::ImageCache::install(nullptr);
 }
 

@@ -8,8 +8,12 @@
 #include "net/NetInstance.h"
 #include "net/NetRequestEnty.h"
 #include "net/NetResponseEnvelope.h"
+#include "net/NetRequestManager.h"
+#include "ui/Image.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -392,4 +396,68 @@ TEST_F(RequestLayer, CancelAllEndsEveryRequestWithAFailure)
     EXPECT_EQ(showTimes(), 0);
 }
 
+}
+
+namespace {
+// The first value of the first quantisation table of a JPEG: 16 × quality scale, so it tells the
+// quality the picture was written with (16 at 0.5, 80 at 0.1).
+int firstQuantValue(const std::string& jpeg)
+{
+    size_t dqt = jpeg.find("\xFF\xDB");
+    return dqt == std::string::npos || dqt + 5 >= jpeg.size() ? -1 : static_cast<unsigned char>(jpeg[dqt + 5]);
+}
+}
+
+TEST_F(RequestLayer, MultipartUploadsOfOnePictureAndOfAList)
+{
+    server.reply("POST", "/api/", R"({"status":200,"msg":"ok"})");
+    auto red = ui::Image::withColor(ui::Color::rgb255(255, 0, 0), { 16, 16 });
+    auto blue = ui::Image::withColor(ui::Color::rgb255(0, 0, 255), { 8, 8 });
+
+    HandlerRecord single;
+    NetApiManager::FileUploadWithParamDict({ { "kind", "avatar" } }, red, "avatar.jpg", single.handle());
+    ASSERT_TRUE(waitFor(single));
+    EXPECT_TRUE(single.success);
+    auto one = server.requests("/api/").at(0);
+    EXPECT_EQ(one.method, "POST");
+    ASSERT_EQ(one.form.size(), 1u) << "type 2 sends the picture alone";
+    EXPECT_EQ(one.form[0].name, "file");
+    EXPECT_EQ(one.form[0].fileName, "avatar.jpg");
+    EXPECT_EQ(one.form[0].contentType, "image/jpg");
+    EXPECT_EQ(one.form[0].data.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(firstQuantValue(one.form[0].data), 16) << "JPEG at quality 0.5";
+
+    server.clearRequests();
+    const char* oldZone = std::getenv("TZ");
+    std::string keptZone = oldZone ? oldZone : "";
+    ::setenv("TZ", "CST-8", 1);
+    ::tzset();
+    app.time.clock().set(1714552215.0); // 2024-05-01 16:30:15 in Beijing
+    auto enty = NetApiManager::createEntyWithAppendURLString({}, NetRequestTypeUploadImages, core::Json { { "orderId", "7" } }, nullptr, false);
+    enty->imagesArray = { red, blue };
+    HandlerRecord list;
+    enty->responseHandle = list.handle();
+    NetRequestManager::requestWithEnty(enty);
+    ASSERT_TRUE(waitFor(list));
+    auto many = server.requests("/api/").at(0);
+    ASSERT_EQ(many.form.size(), 3u);
+    std::vector<devserver::FormPart> fields, pictures; // the server keeps parts grouped by name
+    for (auto& part : many.form)
+        (part.name == "fileList" ? pictures : fields).push_back(part);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].name, "orderId") << "the other parameters travel as form fields";
+    EXPECT_EQ(fields[0].data, "7");
+    EXPECT_TRUE(fields[0].fileName.empty());
+    ASSERT_EQ(pictures.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pictures[i].fileName, "20240501163015" + std::to_string(i) + ".jpg");
+        EXPECT_EQ(pictures[i].contentType, "image/jpg");
+        EXPECT_EQ(firstQuantValue(pictures[i].data), 80) << "JPEG at quality 0.1";
+    }
+    if (oldZone)
+        ::setenv("TZ", keptZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
