@@ -14,3 +14,10 @@ add_test(NAME runner_program_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program
 set_tests_properties(runner_program_checks PROPERTIES TIMEOUT 300)
 # The scripts keep their builds apart.
 add_test(NAME scripts_keep_builds_apart COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/scripts_checks.sh ${PROJECT_SOURCE_DIR})
+
+# `cmake --install` puts the program with its library and demo data: the installed program runs
+# the demo tour from anywhere.
+add_test(NAME runner_installed_program
+    COMMAND sh -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1/prefix\" >/dev/null && test -f \"$1/prefix/share/firna/demo/tour.txt\" && test -f \"$1/prefix/lib/libVistrel.so\" && cd / && \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data\" --script \"$3\" >/dev/null"
+        sh ${CMAKE_CURRENT_BINARY_DIR}/installed ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
+set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)

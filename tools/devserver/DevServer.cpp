@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -524,6 +526,23 @@ void DevServer::setCannedDir(const std::string& dir)
 
 std::string DevServer::demoDir()
 {
+    auto isFolder = [](const std::string& path) {
+        struct stat info {};
+        return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    // A folder named at run time, then the one installed beside the program, then the sources'.
+    std::string named = core::Settings::value("FIRNA_DEMO_DIR");
+    if (isFolder(named))
+        return named;
+    char self[4096];
+    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string program(self, static_cast<size_t>(length));
+        std::string bin = program.substr(0, program.find_last_of('/'));
+        for (const std::string& candidate : { bin + "/../share/firna/demo", bin + "/demo" })
+            if (isFolder(candidate))
+                return candidate;
+    }
     return FIRNA_DEMO_DIR;
 }
 
