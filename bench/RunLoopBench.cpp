@@ -1,8 +1,8 @@
 // The main loop's cost per task does not grow with the number of waiting timers.
 #include "BenchRatios.h"
 
-#include "core/Clock.h"
-#include "core/RunLoop.h"
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // through 100 rows.
 #include "BenchRatios.h"
 
-#include "ui/TableView.h"
+#include "platform/ui/TableView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Preparing the post grid is linear in the number of posts.
 #include "BenchRatios.h"
 
-#include "common/widgets/DMWaterfallFlowLayout.h"
+#include "firna/common/widgets/DMWaterfallFlowLayout.h"
 
-#include "ui/CollectionView.h"
+#include "platform/ui/CollectionView.h"
 
 #include <benchmark/benchmark.h>
 

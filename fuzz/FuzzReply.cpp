@@ -1,11 +1,11 @@
 // The reply decoder: a reply body as the request layer takes it (parse, normalise every number,
 // read the envelope and the error text).
-#include "net/FNRequestErrorModel.h"
-#include "net/NetRequestManager.h"
-#include "net/NetResponseEnvelope.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetRequestManager.h"
+#include "firna/net/NetResponseEnvelope.h"
 
-#include "core/Json.h"
-#include "core/Log.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
 

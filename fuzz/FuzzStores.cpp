@@ -1,11 +1,11 @@
 // The store loaders: whatever bytes the settings and keychain files hold, the stores start, read,
 // and save without a fault.
-#include "storage/AppFolders.h"
-#include "storage/AtomicFile.h"
-#include "storage/Keychain.h"
-#include "storage/UserDefaults.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/UserDefaults.h"
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
 

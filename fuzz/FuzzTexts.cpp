@@ -1,9 +1,9 @@
 // The time and number text helpers, on any text.
-#include "common/DataTimeTool.h"
-#include "common/StringCategory.h"
+#include "firna/common/DataTimeTool.h"
+#include "firna/common/StringCategory.h"
 
-#include "core/Json.h"
-#include "core/Log.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "VistrelInfo.h"
+#include "vistrel/VistrelInfo.h"
 
 namespace vistrel {
 const char* version()

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FNAppVersionModel.h"
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNAppVersionModel.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "ui/Button.h"
-#include "ui/Label.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "account/FNBgImageModificationVC.h"
+#include "firna/account/FNBgImageModificationVC.h"
 
-#include "common/ColorCategory.h"
-#include "core/Log.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 #include <cmath>
 

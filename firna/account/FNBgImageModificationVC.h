@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "account/PhotoPickerManager.h"
-#include "account/PhotoPickerView.h"
-#include "ui/Button.h"
+#include "firna/account/PhotoPickerManager.h"
+#include "firna/account/PhotoPickerView.h"
+#include "platform/ui/Button.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "account/FNCircleDetailsLoader.h"
+#include "firna/account/FNCircleDetailsLoader.h"
 
-#include "circle/FNCircleOneModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "ui/ViewController.h"
+#include "firna/circle/FNCircleOneModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/ViewController.h"
 
 #include <nlohmann/json.hpp>
 

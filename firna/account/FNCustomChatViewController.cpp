@@ -1,4 +1,4 @@
-#include "account/FNCustomChatViewController.h"
+#include "firna/account/FNCustomChatViewController.h"
 
 void FNCustomChatViewController::viewDidLoad()
 {

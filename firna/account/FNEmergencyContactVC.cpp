@@ -1,15 +1,15 @@
-#include "account/FNEmergencyContactVC.h"
-#include "common/DeviceUtils.h"
+#include "firna/account/FNEmergencyContactVC.h"
+#include "firna/common/DeviceUtils.h"
 
-#include "account/FNMineRow.h"
-#include "common/ViewToast.h"
-#include "common/widgets/FNChangeNameView.h"
-#include "core/Log.h"
-#include "core/RunLoop.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "ui/Screen.h"
+#include "firna/account/FNMineRow.h"
+#include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNChangeNameView.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "account/FNFavoriteListModel.h"
-#include "app/FNBaseViewController.h"
-#include "circle/FNCircleOneModel.h"
-#include "common/widgets/DMWaterfallFlowLayout.h"
+#include "firna/account/FNFavoriteListModel.h"
+#include "firna/app/FNBaseViewController.h"
+#include "firna/circle/FNCircleOneModel.h"
+#include "firna/common/widgets/DMWaterfallFlowLayout.h"
 
-#include "ui/Button.h"
-#include "ui/CollectionView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 
 #include <cstdint>
 #include <memory>

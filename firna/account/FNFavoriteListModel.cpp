@@ -1,5 +1,5 @@
-#include "account/FNFavoriteListModel.h"
+#include "firna/account/FNFavoriteListModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNFavoriteListModel, pages, total, list)

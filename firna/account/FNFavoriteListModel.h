@@ -1,7 +1,7 @@
 #pragma once
 
-#include "circle/FNCircleOneModel.h"
-#include "core/Model.h"
+#include "firna/circle/FNCircleOneModel.h"
+#include "platform/core/Model.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "account/FNImageCircleDetailsVC.h"
+#include "firna/account/FNImageCircleDetailsVC.h"
 
-#include "account/FNCircleDetailsLoader.h"
+#include "firna/account/FNCircleDetailsLoader.h"
 
 void FNImageCircleDetailsVC::viewDidLoad()
 {

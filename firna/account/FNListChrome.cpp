@@ -1,13 +1,13 @@
-#include "account/FNListChrome.h"
+#include "firna/account/FNListChrome.h"
 
-#include "common/DeviceUtils.h"
+#include "firna/common/DeviceUtils.h"
 
-#include "common/LPNoDataView.h"
-#include "net/NetPager.h"
-#include "sdk/refresh/RefreshFooter.h"
-#include "sdk/refresh/RefreshHeader.h"
-#include "ui/Screen.h"
-#include "ui/ScrollView.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/net/NetPager.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 
 void FNListChrome::install(NetPager& pager, ui::ScrollView& list, std::function<void(LPNoDataView&)> placeEmptyView)
 {

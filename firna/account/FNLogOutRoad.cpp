@@ -1,9 +1,9 @@
-#include "account/FNLogOutRoad.h"
+#include "firna/account/FNLogOutRoad.h"
 
-#include "app/AppDelegate.h"
-#include "common/ZKTools.h"
-#include "core/Log.h"
-#include "core/NotificationCenter.h"
+#include "firna/app/AppDelegate.h"
+#include "firna/common/ZKTools.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 
 void FNLogOutRoad::logOutFromSettings()
 {

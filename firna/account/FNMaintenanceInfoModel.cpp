@@ -1,5 +1,5 @@
-#include "account/FNMaintenanceInfoModel.h"
+#include "firna/account/FNMaintenanceInfoModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNMaintenanceInfoModel, itemId, content, createTime, img, phone, result, status, userUid)

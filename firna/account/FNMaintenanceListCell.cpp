@@ -1,8 +1,8 @@
-#include "account/FNMaintenanceListCell.h"
+#include "firna/account/FNMaintenanceListCell.h"
 
-#include "common/ColorCategory.h"
-#include "ui/ImageView.h"
-#include "ui/TextMetrics.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace {
 

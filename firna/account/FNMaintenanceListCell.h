@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account/FNMaintenanceInfoModel.h"
-#include "app/FNBaseViewCell.h"
+#include "firna/account/FNMaintenanceInfoModel.h"
+#include "firna/app/FNBaseViewCell.h"
 
-#include "ui/Label.h"
-#include "ui/ScrollView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
 #include <memory>
 #include <string>

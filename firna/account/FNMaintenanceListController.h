@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account/FNMaintenanceInfoModel.h"
-#include "account/FNMaintenanceListModel.h"
-#include "app/FNBaseViewController.h"
+#include "firna/account/FNMaintenanceInfoModel.h"
+#include "firna/account/FNMaintenanceListModel.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "ui/TableView.h"
+#include "platform/ui/TableView.h"
 
 #include <cstdint>
 #include <memory>

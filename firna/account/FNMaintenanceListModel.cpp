@@ -1,5 +1,5 @@
-#include "account/FNMaintenanceListModel.h"
+#include "firna/account/FNMaintenanceListModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNMaintenanceListModel, pages, total, list)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/FNMaintenanceInfoModel.h"
-#include "core/Model.h"
+#include "firna/account/FNMaintenanceInfoModel.h"
+#include "platform/core/Model.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "account/PhotoPickerManager.h"
-#include "account/PhotoPickerView.h"
-#include "app/FNBaseViewController.h"
+#include "firna/account/PhotoPickerManager.h"
+#include "firna/account/PhotoPickerView.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "ui/Button.h"
-#include "ui/TextField.h"
-#include "ui/TextView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
-#include "account/FNMedalStatusModel.h"
+#include "firna/account/FNMedalStatusModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNMedalStatusModel, fans, itemId, userUid, medal)

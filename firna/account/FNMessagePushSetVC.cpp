@@ -1,12 +1,12 @@
-#include "account/FNMessagePushSetVC.h"
+#include "firna/account/FNMessagePushSetVC.h"
 
-#include "account/FNSettingRow.h"
-#include "common/ColorCategory.h"
-#include "common/ViewToast.h"
-#include "core/RunLoop.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
+#include "firna/account/FNSettingRow.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/RunLoop.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "account/FNNotificateStatusModel.h"
-#include "app/FNBaseViewController.h"
+#include "firna/account/FNNotificateStatusModel.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "ui/Switch.h"
+#include "platform/ui/Switch.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "account/FNMineRow.h"
+#include "firna/account/FNMineRow.h"
 
-#include "common/ColorCategory.h"
-#include "ui/ImageView.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/ImageView.h"
 
 std::shared_ptr<FNMineRow> FNMineRow::create(const std::string& caption, int tag, double top, double screenWidth)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/View.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 
 #include <memory>
 #include <string>

@@ -1,14 +1,14 @@
-#include "account/FNMineScreens.h"
+#include "firna/account/FNMineScreens.h"
 
-#include "account/FNAccountSecurityVC.h"
-#include "account/FNBgImageModificationVC.h"
-#include "account/FNEmergencyContactVC.h"
-#include "account/FNMyLevelController.h"
-#include "account/FNMyMedalVC.h"
-#include "account/FNMyPrivateMsgVC.h"
-#include "account/FNPersonalDataVC.h"
-#include "account/FNPersonalHomeVC.h"
-#include "ui/ClassRegistry.h"
+#include "firna/account/FNAccountSecurityVC.h"
+#include "firna/account/FNBgImageModificationVC.h"
+#include "firna/account/FNEmergencyContactVC.h"
+#include "firna/account/FNMyLevelController.h"
+#include "firna/account/FNMyMedalVC.h"
+#include "firna/account/FNMyPrivateMsgVC.h"
+#include "firna/account/FNPersonalDataVC.h"
+#include "firna/account/FNPersonalHomeVC.h"
+#include "platform/ui/ClassRegistry.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/FNSendCodeCountdown.h"
-#include "common/widgets/FNBasePopupView.h"
+#include "firna/account/FNSendCodeCountdown.h"
+#include "firna/common/widgets/FNBasePopupView.h"
 
 #include <functional>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "account/FNModifySignatureView.h"
+#include "firna/account/FNModifySignatureView.h"
 
-#include "common/ColorCategory.h"
-#include "common/TextViewExtension.h"
-#include "common/ViewToast.h"
-#include "core/Log.h"
-#include "core/Text.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
-#include "ui/TextView.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/TextViewExtension.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextView.h"
 
 std::shared_ptr<FNModifySignatureView> FNModifySignatureView::initClick(Block block)
 {

@@ -1,13 +1,13 @@
-#include "account/FNMyLevelController.h"
-#include "common/DeviceUtils.h"
+#include "firna/account/FNMyLevelController.h"
+#include "firna/common/DeviceUtils.h"
 
-#include "common/ColorCategory.h"
-#include "common/FNUserInfoModel.h"
-#include "common/ZKTools.h"
-#include "core/Log.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/FNUserInfoModel.h"
+#include "firna/common/ZKTools.h"
+#include "platform/core/Log.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
 

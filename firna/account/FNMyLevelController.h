@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "ui/Button.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 #include <memory>
 #include <string>

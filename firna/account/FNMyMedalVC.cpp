@@ -1,12 +1,12 @@
-#include "account/FNMyMedalVC.h"
+#include "firna/account/FNMyMedalVC.h"
 
-#include "common/ViewToast.h"
-#include "core/Log.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "ui/BarButtonItem.h"
-#include "ui/Label.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
 
 #include <nlohmann/json.hpp>
 

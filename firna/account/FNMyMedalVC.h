@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "account/FNMedalStatusModel.h"
-#include "ui/Switch.h"
+#include "firna/account/FNMedalStatusModel.h"
+#include "platform/ui/Switch.h"
 
 #include <memory>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account/FNNotificationInfoModel.h"
-#include "account/FNNotificationListModel.h"
-#include "app/FNBaseViewController.h"
+#include "firna/account/FNNotificationInfoModel.h"
+#include "firna/account/FNNotificationListModel.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "ui/TableView.h"
+#include "platform/ui/TableView.h"
 
 #include <cstdint>
 #include <memory>

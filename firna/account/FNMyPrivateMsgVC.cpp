@@ -1,4 +1,4 @@
-#include "account/FNMyPrivateMsgVC.h"
+#include "firna/account/FNMyPrivateMsgVC.h"
 
 void FNMyPrivateMsgVC::viewDidLoad()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
 // "我的私信", the private-message list. It needs nothing from its opener and reports nothing.
 //

@@ -1,5 +1,5 @@
-#include "account/FNNotificateStatusModel.h"
+#include "firna/account/FNNotificateStatusModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNNotificateStatusModel, itemId, userUid, thumbs, comments, notice, friends, concern, privates)

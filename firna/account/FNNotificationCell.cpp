@@ -1,7 +1,7 @@
-#include "account/FNNotificationCell.h"
+#include "firna/account/FNNotificationCell.h"
 
-#include "common/ColorCategory.h"
-#include "common/DataTimeTool.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DataTimeTool.h"
 
 std::string FNNotificationCell::titleForType(int64_t type)
 {

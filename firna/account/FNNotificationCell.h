@@ -1,11 +1,11 @@
 #pragma once
 
-#include "account/FNNotificationInfoModel.h"
-#include "app/FNBaseViewCell.h"
+#include "firna/account/FNNotificationInfoModel.h"
+#include "firna/app/FNBaseViewCell.h"
 
-#include "ui/Button.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "account/FNNotificationInfoModel.h"
+#include "firna/account/FNNotificationInfoModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNNotificationInfoModel, itemId, content, createTime, friendUid, name, type, status, userUid, url, sendUid, phone)

@@ -1,5 +1,5 @@
-#include "account/FNNotificationListModel.h"
+#include "firna/account/FNNotificationListModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNNotificationListModel, pages, total, list)

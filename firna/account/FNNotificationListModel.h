@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/FNNotificationInfoModel.h"
-#include "core/Model.h"
+#include "firna/account/FNNotificationInfoModel.h"
+#include "platform/core/Model.h"
 
 #include <string>
 #include <vector>

@@ -1,14 +1,14 @@
-#include "account/FNOneClickLoginController.h"
+#include "firna/account/FNOneClickLoginController.h"
 
-#include "account/FNLoginVC.h"
-#include "account/LoginSession.h"
-#include "app/AppDelegate.h"
-#include "common/ColorCategory.h"
-#include "common/LPUserDefaults.h"
-#include "sdk/hud/ProgressHud.h"
-#include "ui/Button.h"
-#include "ui/NavigationController.h"
-#include "ui/Screen.h"
+#include "firna/account/FNLoginVC.h"
+#include "firna/account/LoginSession.h"
+#include "firna/app/AppDelegate.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/LPUserDefaults.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 
 #include <set>
 

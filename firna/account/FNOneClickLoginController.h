@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
-#include "sdk/oneclick/OneClickLogin.h"
+#include "firna/app/FNBaseViewController.h"
+#include "platform/sdk/oneclick/OneClickLogin.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/TextField.h"
+#include "firna/app/FNBaseViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "account/FNPersonHemoHeadView.h"
+#include "firna/account/FNPersonHemoHeadView.h"
 
-#include "account/FNFavoriteListController.h"
-#include "common/ColorCategory.h"
-#include "ui/NavigationController.h"
-#include "ui/VisibleViewController.h"
+#include "firna/account/FNFavoriteListController.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/VisibleViewController.h"
 
 namespace {
 

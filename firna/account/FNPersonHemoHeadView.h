@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Button.h"
-#include "ui/View.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/View.h"
 
 #include <memory>
 

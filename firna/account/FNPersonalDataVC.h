@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "common/FNUserInfoModel.h"
-#include "sdk/picker/ImagePickerController.h"
-#include "ui/Button.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
+#include "firna/common/FNUserInfoModel.h"
+#include "platform/sdk/picker/ImagePickerController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 #include <memory>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "account/FNPersonalHomeVC.h"
-#include "common/DeviceUtils.h"
+#include "firna/account/FNPersonalHomeVC.h"
+#include "firna/common/DeviceUtils.h"
 
-#include "common/ViewToast.h"
-#include "core/Log.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "ui/Screen.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
 

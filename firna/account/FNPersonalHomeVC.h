@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account/FNPersonHemoHeadView.h"
-#include "app/FNBaseViewController.h"
+#include "firna/account/FNPersonHemoHeadView.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "core/NotificationCenter.h"
-#include "ui/Label.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Label.h"
 
 #include <cstdint>
 #include <memory>

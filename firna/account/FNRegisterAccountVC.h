@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
-#include "ui/Button.h"
-#include "ui/TextField.h"
+#include "firna/app/FNBaseViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "account/FNSendCodeCountdown.h"
+#include "firna/account/FNSendCodeCountdown.h"
 
-#include "core/RunLoop.h"
-#include "ui/Button.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Button.h"
 
 struct FNSendCodeCountdown::State {
     std::weak_ptr<ui::Button> button;

@@ -1,14 +1,14 @@
-#include "account/FNServiceDescriptionVC.h"
+#include "firna/account/FNServiceDescriptionVC.h"
 
-#include "account/FNToturialDetailController.h"
-#include "account/FNTutorialCard.h"
-#include "account/FNTutorialCell.h"
-#include "common/ColorCategory.h"
-#include "common/ViewToast.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "ui/NavigationController.h"
+#include "firna/account/FNToturialDetailController.h"
+#include "firna/account/FNTutorialCard.h"
+#include "firna/account/FNTutorialCell.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
-#include "account/FNSettingRow.h"
-#include "common/DeviceUtils.h"
+#include "firna/account/FNSettingRow.h"
+#include "firna/common/DeviceUtils.h"
 
-#include "common/ColorCategory.h"
-#include "ui/Font.h"
-#include "ui/ImageView.h"
-#include "ui/NavigationBar.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
 
 std::shared_ptr<ui::Button> FNSettingRow::create(const std::string& title, int tag, ui::Rect frame)
 {

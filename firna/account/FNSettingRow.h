@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/Switch.h"
-#include "ui/View.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/View.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "ui/Button.h"
-#include "ui/Label.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 #include <memory>
 #include <string>

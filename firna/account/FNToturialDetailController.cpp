@@ -1,13 +1,13 @@
-#include "account/FNToturialDetailController.h"
-#include "common/DeviceUtils.h"
+#include "firna/account/FNToturialDetailController.h"
+#include "firna/common/DeviceUtils.h"
 
-#include "common/ColorCategory.h"
-#include "common/ViewToast.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "ui/NavigationBar.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
 

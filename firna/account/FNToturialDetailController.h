@@ -1,9 +1,9 @@
 #pragma once
 
-#include "account/FNTutorialInfoModel.h"
-#include "app/FNBaseViewController.h"
+#include "firna/account/FNTutorialInfoModel.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "sdk/web/WebView.h"
+#include "platform/sdk/web/WebView.h"
 
 #include <cstdint>
 #include <memory>

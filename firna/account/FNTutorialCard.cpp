@@ -1,11 +1,11 @@
-#include "account/FNTutorialCard.h"
-#include "common/DeviceUtils.h"
+#include "firna/account/FNTutorialCard.h"
+#include "firna/common/DeviceUtils.h"
 
-#include "common/ColorCategory.h"
-#include "common/LPNoDataView.h"
-#include "sdk/refresh/RefreshFooter.h"
-#include "sdk/refresh/RefreshHeader.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/LPNoDataView.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TableView.h"
+#include "platform/ui/TableView.h"
 
 #include <cstddef>
 #include <functional>

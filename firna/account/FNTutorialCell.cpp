@@ -1,7 +1,7 @@
-#include "account/FNTutorialCell.h"
+#include "firna/account/FNTutorialCell.h"
 
-#include "common/ColorCategory.h"
-#include "ui/Font.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/Font.h"
 
 void FNTutorialCell::awakeFromNib()
 {

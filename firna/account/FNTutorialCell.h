@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account/FNTutorialInfoModel.h"
-#include "app/FNBaseViewCell.h"
+#include "firna/account/FNTutorialInfoModel.h"
+#include "firna/app/FNBaseViewCell.h"
 
-#include "ui/ImageView.h"
-#include "ui/Label.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 #include <memory>
 

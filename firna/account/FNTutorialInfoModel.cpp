@@ -1,5 +1,5 @@
-#include "account/FNTutorialInfoModel.h"
+#include "firna/account/FNTutorialInfoModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNTutorialInfoModel, itemId, name, createTime)

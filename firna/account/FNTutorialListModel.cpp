@@ -1,5 +1,5 @@
-#include "account/FNTutorialListModel.h"
+#include "firna/account/FNTutorialListModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNTutorialListModel, pages, total, list)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/FNTutorialInfoModel.h"
-#include "core/Model.h"
+#include "firna/account/FNTutorialInfoModel.h"
+#include "platform/core/Model.h"
 
 #include <cstdint>
 #include <string>

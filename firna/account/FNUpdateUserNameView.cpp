@@ -1,12 +1,12 @@
-#include "account/FNUpdateUserNameView.h"
+#include "firna/account/FNUpdateUserNameView.h"
 
-#include "common/ColorCategory.h"
-#include "common/TextFieldForbiddenSelect.h"
-#include "core/Log.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
-#include "ui/TextField.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/TextFieldForbiddenSelect.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 
 std::shared_ptr<FNUpdateUserNameView> FNUpdateUserNameView::initClick(Block block)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account/FNTutorialInfoModel.h"
-#include "account/FNTutorialListModel.h"
-#include "app/FNBaseViewController.h"
+#include "firna/account/FNTutorialInfoModel.h"
+#include "firna/account/FNTutorialListModel.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "ui/TableView.h"
+#include "platform/ui/TableView.h"
 
 #include <cstdint>
 #include <memory>

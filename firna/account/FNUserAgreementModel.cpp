@@ -1,5 +1,5 @@
-#include "account/FNUserAgreementModel.h"
+#include "firna/account/FNUserAgreementModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNUserAgreementModel, userAgreement, agreementPolicy, community)

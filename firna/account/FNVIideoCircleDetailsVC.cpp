@@ -1,6 +1,6 @@
-#include "account/FNVIideoCircleDetailsVC.h"
+#include "firna/account/FNVIideoCircleDetailsVC.h"
 
-#include "account/FNCircleDetailsLoader.h"
+#include "firna/account/FNCircleDetailsLoader.h"
 
 void FNVIideoCircleDetailsVC::viewDidLoad()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
-#include "common/widgets/KLCodeResignView.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
+#include "firna/app/FNBaseViewController.h"
+#include "firna/common/widgets/KLCodeResignView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "account/FNUserAgreementModel.h"
-#include "app/FNBaseViewController.h"
+#include "firna/account/FNUserAgreementModel.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "sdk/web/WebView.h"
-#include "ui/BarButtonItem.h"
-#include "ui/GestureRecognizer.h"
-#include "ui/Layer.h"
+#include "platform/sdk/web/WebView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Layer.h"
 
 #include <cstdint>
 #include <memory>

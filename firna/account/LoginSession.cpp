@@ -1,13 +1,13 @@
-#include "account/LoginSession.h"
+#include "firna/account/LoginSession.h"
 
-#include "app/AppDelegate.h"
-#include "common/LPUserDefaults.h"
-#include "common/ViewToast.h"
-#include "common/ZKTools.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "ui/ViewController.h"
+#include "firna/app/AppDelegate.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ViewToast.h"
+#include "firna/common/ZKTools.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/ViewController.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "account/PhotoPickerAlbum.h"
+#include "firna/account/PhotoPickerAlbum.h"
 
 namespace photopicker {
 

@@ -1,8 +1,8 @@
-#include "account/PhotoPickerController.h"
+#include "firna/account/PhotoPickerController.h"
 
-#include "account/PhotoPickerAlbum.h"
+#include "firna/account/PhotoPickerAlbum.h"
 
-#include "ui/Screen.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 

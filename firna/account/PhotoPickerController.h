@@ -1,9 +1,9 @@
 #pragma once
 
-#include "account/PhotoPickerManager.h"
+#include "firna/account/PhotoPickerManager.h"
 
-#include "ui/Button.h"
-#include "ui/ViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewController.h"
 
 #include <functional>
 #include <memory>

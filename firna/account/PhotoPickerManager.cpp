@@ -1,4 +1,4 @@
-#include "account/PhotoPickerManager.h"
+#include "firna/account/PhotoPickerManager.h"
 
 namespace photopicker {
 

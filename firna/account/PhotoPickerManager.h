@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/PhotoPickerModel.h"
+#include "firna/account/PhotoPickerModel.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "account/PhotoPickerView.h"
+#include "firna/account/PhotoPickerView.h"
 
-#include "account/PhotoPickerController.h"
+#include "firna/account/PhotoPickerController.h"
 
-#include "ui/VisibleViewController.h"
-#include "ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/ViewController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "account/PhotoPickerManager.h"
+#include "firna/account/PhotoPickerManager.h"
 
-#include "ui/Button.h"
-#include "ui/DelegateRef.h"
-#include "ui/ImageView.h"
-#include "ui/View.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
 
 #include <memory>
 #include <string>

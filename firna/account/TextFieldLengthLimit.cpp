@@ -1,7 +1,7 @@
-#include "account/TextFieldLengthLimit.h"
+#include "firna/account/TextFieldLengthLimit.h"
 
-#include "core/Text.h"
-#include "ui/TextField.h"
+#include "platform/core/Text.h"
+#include "platform/ui/TextField.h"
 
 void limitTextFieldLength(ui::TextField& field, size_t maxLength)
 {

@@ -1,12 +1,12 @@
-#include "app/AppClassRegistry.h"
+#include "firna/app/AppClassRegistry.h"
 
-#include "account/FNMineScreens.h"
-#include "account/FNMyMineVC.h"
-#include "circle/FNCircleVC.h"
-#include "device/FNDeviceVC.h"
-#include "skiing/FNHelmetVC.h"
-#include "social/FNGroupVC.h"
-#include "ui/ClassRegistry.h"
+#include "firna/account/FNMineScreens.h"
+#include "firna/account/FNMyMineVC.h"
+#include "firna/circle/FNCircleVC.h"
+#include "firna/device/FNDeviceVC.h"
+#include "firna/skiing/FNHelmetVC.h"
+#include "firna/social/FNGroupVC.h"
+#include "platform/ui/ClassRegistry.h"
 
 #include <mutex>
 

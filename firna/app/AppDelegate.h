@@ -1,9 +1,9 @@
 #pragma once
 
-#include "sdk/im/IMManager.h"
-#include "sdk/push/UserNotificationCenter.h"
-#include "sdk/wechat/WeChatApi.h"
-#include "ui/Application.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/push/UserNotificationCenter.h"
+#include "platform/sdk/wechat/WeChatApi.h"
+#include "platform/ui/Application.h"
 
 #include <memory>
 #include <string>

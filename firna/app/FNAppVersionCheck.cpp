@@ -1,15 +1,15 @@
-#include "app/FNAppVersionCheck.h"
+#include "firna/app/FNAppVersionCheck.h"
 
-#include "app/FNAppVersionPopView.h"
-#include "common/LPUserDefaults.h"
-#include "common/ToolUtils.h"
-#include "common/ViewToast.h"
-#include "core/Log.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetResponseEnvelope.h"
-#include "sdk/popup/PopupPresenter.h"
-#include "ui/ViewController.h"
+#include "firna/app/FNAppVersionPopView.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ToolUtils.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/sdk/popup/PopupPresenter.h"
+#include "platform/ui/ViewController.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FNAppVersionModel.h"
+#include "firna/app/FNAppVersionModel.h"
 
 #include <cstdint>
 #include <memory>

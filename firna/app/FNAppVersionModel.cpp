@@ -1,6 +1,6 @@
-#include "app/FNAppVersionModel.h"
+#include "firna/app/FNAppVersionModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FNAppVersionModel FNAppVersionModel::fromJson(const core::Json& json)
 {

@@ -1,8 +1,8 @@
-#include "app/FNAppVersionPopView.h"
+#include "firna/app/FNAppVersionPopView.h"
 
-#include "common/ColorCategory.h"
-#include "ui/Font.h"
-#include "ui/TextMetrics.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/FNBaseViewCell.h"
+#include "firna/app/FNBaseViewCell.h"
 
 #include <cxxabi.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/TableView.h"
-#include "ui/TableViewCell.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <memory>
 #include <string>

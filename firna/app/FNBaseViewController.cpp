@@ -1,13 +1,13 @@
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
-#include "app/AppDelegate.h"
-#include "app/FNAppVersionCheck.h"
-#include "app/FNLoginAlertView.h"
-#include "common/ColorCategory.h"
-#include "sdk/popup/PopupPresenter.h"
-#include "ui/BarButtonItem.h"
-#include "ui/NavigationController.h"
-#include "ui/Screen.h"
+#include "firna/app/AppDelegate.h"
+#include "firna/app/FNAppVersionCheck.h"
+#include "firna/app/FNLoginAlertView.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/sdk/popup/PopupPresenter.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 
 void FNBaseViewController::viewDidLoad()
 {

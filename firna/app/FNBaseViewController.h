@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Button.h"
-#include "ui/Layer.h"
-#include "ui/ViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/ViewController.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "app/FNLoginAlertView.h"
+#include "firna/app/FNLoginAlertView.h"
 
-#include "common/ColorCategory.h"
-#include "ui/Font.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/Font.h"
 
 std::shared_ptr<FNLoginAlertView> FNLoginAlertView::create()
 {

@@ -1,10 +1,10 @@
-#include "app/FNTabBarViewController.h"
+#include "firna/app/FNTabBarViewController.h"
 
-#include "app/AppClassRegistry.h"
-#include "app/TabBarBadge.h"
-#include "common/ColorCategory.h"
-#include "core/Log.h"
-#include "ui/ClassRegistry.h"
+#include "firna/app/AppClassRegistry.h"
+#include "firna/app/TabBarBadge.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/core/Log.h"
+#include "platform/ui/ClassRegistry.h"
 
 const std::vector<std::string>& FNTabBarViewController::tabClassNames()
 {

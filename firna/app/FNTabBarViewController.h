@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Image.h"
-#include "ui/NavigationController.h"
-#include "ui/TabBarController.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 
 #include <memory>
 #include <string>

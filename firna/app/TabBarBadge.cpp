@@ -1,6 +1,6 @@
-#include "app/TabBarBadge.h"
+#include "firna/app/TabBarBadge.h"
 
-#include "ui/TabBar.h"
+#include "platform/ui/TabBar.h"
 
 #include <cmath>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "circle/FNCircleOneModel.h"
+#include "firna/circle/FNCircleOneModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNCircleOneModel, itemId, type, cover, title, userName, userUrl, love, thumbs)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Model.h"
+#include "platform/core/Model.h"
 
 #include <cstdint>
 #include <string>

@@ -1,14 +1,14 @@
-#include "circle/FNCircleVC.h"
+#include "firna/circle/FNCircleVC.h"
 
-#include "ui/Application.h"
+#include "platform/ui/Application.h"
 
-#include "common/FNUserInfoModel.h"
-#include "common/LPUserDefaults.h"
-#include "common/ZKTools.h"
-#include "core/Log.h"
-#include "net/NetApiManager.h"
-#include "sdk/im/IMManager.h"
-#include "social/GenerateTestUserSig.h"
+#include "firna/common/FNUserInfoModel.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ZKTools.h"
+#include "platform/core/Log.h"
+#include "firna/net/NetApiManager.h"
+#include "platform/sdk/im/IMManager.h"
+#include "firna/social/GenerateTestUserSig.h"
 
 #include <nlohmann/json.hpp>
 

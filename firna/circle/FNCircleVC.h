@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
-#include "core/NotificationCenter.h"
+#include "firna/app/FNBaseViewController.h"
+#include "platform/core/NotificationCenter.h"
 
 // The circle tab, root of tab 0 (the first tab a new shell shows). When its view loads it marks
 // the helmet as not connected ("deviceConnectStatus" "0"), loads the signed-in user's profile

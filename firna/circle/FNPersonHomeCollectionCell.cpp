@@ -1,6 +1,6 @@
-#include "circle/FNPersonHomeCollectionCell.h"
+#include "firna/circle/FNPersonHomeCollectionCell.h"
 
-#include "common/ColorCategory.h"
+#include "firna/common/ColorCategory.h"
 
 #include <algorithm>
 #include <cstdio>

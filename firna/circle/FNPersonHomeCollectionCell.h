@@ -1,11 +1,11 @@
 #pragma once
 
-#include "circle/FNCircleOneModel.h"
+#include "firna/circle/FNCircleOneModel.h"
 
-#include "ui/Button.h"
-#include "ui/CollectionView.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "common/ButtonClickRange.h"
+#include "firna/common/ButtonClickRange.h"
 
-#include "ui/Button.h"
-#include "ui/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // marker, one-line setters, and the four arrangements of image and title through edge insets.
 // The values live on the button (as associated values) for the button's life.
 
-#include "ui/Color.h"
-#include "ui/Geometry.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "common/ButtonStyle.h"
+#include "firna/common/ButtonStyle.h"
 
-#include "ui/Button.h"
+#include "platform/ui/Button.h"
 
 #include <cmath>
 

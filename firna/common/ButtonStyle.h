@@ -9,7 +9,7 @@
 // any other value the platform layout. A fixed `imageRect` or `titleRect` (neither empty nor all
 // zero) overrides every style.
 
-#include "ui/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 namespace ui {
 class Button;

@@ -1,6 +1,6 @@
-#include "ColorCategory.h"
+#include "firna/common/ColorCategory.h"
 
-#include "core/Text.h"
+#include "platform/core/Text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // The colour category of the app: colours from hexadecimal text, the accent colour, and colour to
 // text. Stateless.
 
-#include "ui/Color.h"
+#include "platform/ui/Color.h"
 
 #include <string>
 #include <string_view>

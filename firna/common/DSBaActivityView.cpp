@@ -1,15 +1,15 @@
-#include "common/DSBaActivityView.h"
+#include "firna/common/DSBaActivityView.h"
 
-#include "common/ColorCategory.h"
-#include "ui/Animation.h"
-#include "ui/Application.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/Layer.h"
-#include "ui/Screen.h"
-#include "ui/ViewController.h"
-#include "ui/VisibleViewController.h"
-#include "ui/Window.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
 

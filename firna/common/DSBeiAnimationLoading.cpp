@@ -1,6 +1,6 @@
-#include "common/DSBeiAnimationLoading.h"
+#include "firna/common/DSBeiAnimationLoading.h"
 
-#include "ui/Layer.h"
+#include "platform/ui/Layer.h"
 
 DSBeiAnimationLoading::DSBeiAnimationLoading(ui::Rect frame)
     : ui::View(frame)

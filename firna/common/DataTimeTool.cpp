@@ -1,8 +1,8 @@
-#include "DataTimeTool.h"
+#include "firna/common/DataTimeTool.h"
 
-#include "core/Clock.h"
-#include "core/DateFormatter.h"
-#include "core/Json.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Json.h"
 
 #include <nlohmann/json.hpp>
 

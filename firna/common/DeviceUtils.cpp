@@ -1,8 +1,8 @@
-#include "DeviceUtils.h"
+#include "firna/common/DeviceUtils.h"
 
-#include "ui/Application.h"
-#include "ui/Screen.h"
-#include "ui/Window.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <cstdlib>
 #include <sys/utsname.h>

@@ -1,5 +1,5 @@
-#include "common/FNUserHelmetModel.h"
+#include "firna/common/FNUserHelmetModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNUserHelmetModel, status, helmetNo, matchCode, typeName, typeColor, typePic, gpsStatus, lat, lon)

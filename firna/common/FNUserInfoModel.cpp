@@ -1,5 +1,5 @@
-#include "common/FNUserInfoModel.h"
+#include "firna/common/FNUserInfoModel.h"
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNUserInfoModel, userUid, levelName, gender, avatar, levelSort, name, skill, signature, sex, phone)

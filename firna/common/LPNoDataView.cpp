@@ -1,10 +1,10 @@
-#include "common/LPNoDataView.h"
+#include "firna/common/LPNoDataView.h"
 
-#include "common/ColorCategory.h"
-#include "common/ScreenScaling.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ScreenScaling.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "LPUserDefaults.h"
+#include "firna/common/LPUserDefaults.h"
 
-#include "common/ViewToast.h"
-#include "core/Log.h"
-#include "storage/AppFolders.h"
-#include "storage/AtomicFile.h"
-#include "storage/Keychain.h"
-#include "storage/UserDefaults.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
 

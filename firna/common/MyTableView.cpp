@@ -1,4 +1,4 @@
-#include "common/MyTableView.h"
+#include "firna/common/MyTableView.h"
 
 bool MyTableView::gestureRecognizerShouldRecognizeSimultaneously(ui::GestureRecognizer& gestureRecognizer,
     ui::GestureRecognizer& otherGestureRecognizer)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/GestureRecognizer.h"
-#include "ui/TableView.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TableView.h"
 
 // A table that lets its pan run together with any other pan, for a table nested in another
 // scroll view. Nothing in the app makes one.

@@ -1,5 +1,5 @@
-#include "ui/Screen.h"
-#include "ScreenScaling.h"
+#include "platform/ui/Screen.h"
+#include "firna/common/ScreenScaling.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,11 +1,11 @@
-#include "StringCategory.h"
+#include "firna/common/StringCategory.h"
 
-#include "ui/TextMetrics.h"
-#include "common/DeviceUtils.h"
-#include "core/Clock.h"
-#include "core/DateFormatter.h"
-#include "core/Json.h"
-#include "core/Text.h"
+#include "platform/ui/TextMetrics.h"
+#include "firna/common/DeviceUtils.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Json.h"
+#include "platform/core/Text.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

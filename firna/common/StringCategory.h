@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Font.h"
-#include "ui/Geometry.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
 
 // The string category of the app: checks and conversions on texts that the sign-in forms, the
 // device code and the lists share. Each function is named after its selector; the receiver of an

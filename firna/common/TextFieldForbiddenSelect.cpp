@@ -1,6 +1,6 @@
-#include "common/TextFieldForbiddenSelect.h"
+#include "firna/common/TextFieldForbiddenSelect.h"
 
-#include "ui/TextField.h"
+#include "platform/ui/TextField.h"
 
 bool canPerformAction(const ui::TextField&, ui::EditAction) { return false; }
 

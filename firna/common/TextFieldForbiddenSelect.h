@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TextInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace ui {
 class TextField;

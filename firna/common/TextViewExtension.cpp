@@ -1,9 +1,9 @@
-#include "common/TextViewExtension.h"
+#include "firna/common/TextViewExtension.h"
 
-#include "core/NotificationCenter.h"
-#include "core/Text.h"
-#include "ui/Canvas.h"
-#include "ui/TextView.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TextView.h"
 
 #include <algorithm>
 #include <cstdio>

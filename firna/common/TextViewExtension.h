@@ -8,8 +8,8 @@
 //   setMaximumLimit(*textView, 200);
 //   setCharacterLengthPrompt(*textView, true);   // draws "0/200" at the visible bottom
 
-#include "ui/Color.h"
-#include "ui/Font.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 
 #include <functional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "ToolUtils.h"
+#include "firna/common/ToolUtils.h"
 
-#include "common/DeviceUtils.h"
-#include "ui/TextMetrics.h"
+#include "firna/common/DeviceUtils.h"
+#include "platform/ui/TextMetrics.h"
 
-#include "LPUserDefaults.h"
-#include "core/Clock.h"
-#include "core/Log.h"
-#include "core/Settings.h"
+#include "firna/common/LPUserDefaults.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 #include <nlohmann/json.hpp>
 

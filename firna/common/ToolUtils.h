@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Font.h"
+#include "platform/ui/Font.h"
 
-#include "core/Json.h"
+#include "platform/core/Json.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "common/ViewCategory.h"
+#include "firna/common/ViewCategory.h"
 
-#include "common/ScreenScaling.h"
-#include "ui/Image.h"
-#include "ui/ImageCache.h"
+#include "firna/common/ScreenScaling.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageCache.h"
 
 #include <stb/stb_image.h>
 

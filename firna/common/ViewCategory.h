@@ -6,14 +6,14 @@
 // partial corner rounding, the two factory helpers and the image and colour helpers nothing
 // calls. Setters apply at once; getters return the stored value.
 
-#include "ui/Button.h"
-#include "ui/Color.h"
-#include "ui/Font.h"
-#include "ui/Geometry.h"
-#include "ui/Label.h"
-#include "ui/TextField.h"
-#include "ui/TextView.h"
-#include "ui/View.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "common/ViewController.h"
+#include "firna/common/ViewController.h"
 
 void ViewController::viewDidLoad()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ViewController.h"
+#include "platform/ui/ViewController.h"
 
 // An empty screen that only calls its base when loaded; nothing shows it.
 class ViewController : public ui::ViewController {

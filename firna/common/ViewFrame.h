@@ -3,7 +3,7 @@
 // The view category's frame accessors, as helpers over a frame rectangle (in the superview's
 // points). Views apply them to their frame: `view->setFrame(ViewFrame::setRight(view->frame(), 300))`.
 
-#include "ui/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 namespace ViewFrame {
 

@@ -1,12 +1,12 @@
-#include "common/ViewToast.h"
+#include "firna/common/ViewToast.h"
 
-#include "common/ColorCategory.h"
-#include "core/RunLoop.h"
-#include "sdk/hud/ProgressHud.h"
-#include "ui/Application.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/Window.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/core/RunLoop.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 namespace {
 

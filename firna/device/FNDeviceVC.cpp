@@ -1,1 +1,1 @@
-#include "device/FNDeviceVC.h"
+#include "firna/device/FNDeviceVC.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
 // The device tab, root of tab 3.
 class FNDeviceVC : public FNBaseViewController {

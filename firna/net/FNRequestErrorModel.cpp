@@ -1,7 +1,7 @@
-#include "net/FNRequestErrorModel.h"
+#include "firna/net/FNRequestErrorModel.h"
 
-#include "core/ModelMapping.h"
-#include "net/NetRequestManager.h"
+#include "platform/core/ModelMapping.h"
+#include "firna/net/NetRequestManager.h"
 
 FN_MODEL_DEFINE(FNRequestErrorModel, timestamp, status, error, message, path)
 

@@ -1,8 +1,8 @@
-#include "net/MoninNet.h"
+#include "firna/net/MoninNet.h"
 
-#include "core/Log.h"
-#include "core/NotificationCenter.h"
-#include "net/Reachability.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/net/Reachability.h"
 
 MoninNet::MoninNet()
     : net(&net::Reachability::shared())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Json.h"
-#include "net/NetRequestEnty.h"
+#include "platform/core/Json.h"
+#include "firna/net/NetRequestEnty.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "net/NetInstance.h"
+#include "firna/net/NetInstance.h"
 
-#include "core/Log.h"
-#include "core/Settings.h"
-#include "net/NetRequestEnty.h"
-#include "net/UrlEncoding.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "firna/net/NetRequestEnty.h"
+#include "platform/net/UrlEncoding.h"
 
 #include <nlohmann/json.hpp>
 

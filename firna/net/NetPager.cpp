@@ -1,7 +1,7 @@
-#include "net/NetPager.h"
+#include "firna/net/NetPager.h"
 
-#include "net/FNRequestErrorModel.h"
-#include "net/NetResponseEnvelope.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetResponseEnvelope.h"
 
 #include <nlohmann/json.hpp>
 

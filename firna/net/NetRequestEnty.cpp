@@ -1,6 +1,6 @@
-#include "net/NetRequestEnty.h"
+#include "firna/net/NetRequestEnty.h"
 
-#include "ui/Image.h"
+#include "platform/ui/Image.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "net/NetResponseEnvelope.h"
+#include "firna/net/NetResponseEnvelope.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/RunnerCommands.h"
+#include "firna/runner/RunnerCommands.h"
 
 #include <cstdio>
 #include <iosfwd>

@@ -1,4 +1,4 @@
-#include "runner/RunnerCommands.h"
+#include "firna/runner/RunnerCommands.h"
 
 #include <algorithm>
 

@@ -1,21 +1,21 @@
 // The runner's commands that look at the screen and act on it: screen, tap, type, select,
 // scroll, back, tab, alert, expect, expect-not, expect-class.
-#include "runner/Runner.h"
-#include "runner/RunnerCommands.h"
+#include "firna/runner/Runner.h"
+#include "firna/runner/RunnerCommands.h"
 
-#include "core/Clock.h"
-#include "sdk/hud/ProgressHud.h"
-#include "ui/CollectionView.h"
-#include "ui/Driver.h"
-#include "ui/NavigationController.h"
-#include "ui/ScrollView.h"
-#include "ui/TabBarController.h"
-#include "ui/TableView.h"
-#include "ui/TableViewCell.h"
-#include "ui/View.h"
-#include "ui/ViewController.h"
-#include "ui/VisibleViewController.h"
-#include "ui/Window.h"
+#include "platform/core/Clock.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,12 +1,12 @@
 // The runner's commands about the session rather than one screen: wait, requests, push, open,
 // log, help, quit.
-#include "runner/Runner.h"
-#include "runner/RunnerCommands.h"
+#include "firna/runner/Runner.h"
+#include "firna/runner/RunnerCommands.h"
 
-#include "core/Json.h"
-#include "devserver/DevServer.h"
-#include "sdk/push/UserNotificationCenter.h"
-#include "ui/Application.h"
+#include "platform/core/Json.h"
+#include "tools/devserver/DevServer.h"
+#include "platform/sdk/push/UserNotificationCenter.h"
+#include "platform/ui/Application.h"
 
 #include <nlohmann/json.hpp>
 

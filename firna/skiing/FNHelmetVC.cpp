@@ -1,6 +1,6 @@
-#include "skiing/FNHelmetVC.h"
+#include "firna/skiing/FNHelmetVC.h"
 
-#include "common/LPUserDefaults.h"
+#include "firna/common/LPUserDefaults.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
+#include "firna/app/FNBaseViewController.h"
 
 // The skiing home, root of the centre tab. Each time it is shown it reads "deviceConnectStatus":
 // only the text "1" shows the helmet as connected.

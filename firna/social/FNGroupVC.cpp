@@ -1,10 +1,10 @@
-#include "social/FNGroupVC.h"
+#include "firna/social/FNGroupVC.h"
 
-#include "app/FNTabBarViewController.h"
-#include "common/LPUserDefaults.h"
-#include "common/ToolUtils.h"
-#include "ui/NavigationController.h"
-#include "ui/Screen.h"
+#include "firna/app/FNTabBarViewController.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ToolUtils.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FNBaseViewController.h"
-#include "core/Json.h"
-#include "ui/Button.h"
+#include "firna/app/FNBaseViewController.h"
+#include "platform/core/Json.h"
+#include "platform/ui/Button.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "social/GenerateTestUserSig.h"
+#include "firna/social/GenerateTestUserSig.h"
 
-#include "core/Clock.h"
-#include "core/Log.h"
-#include "core/Settings.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

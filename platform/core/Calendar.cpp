@@ -1,4 +1,4 @@
-#include "core/Calendar.h"
+#include "platform/core/Calendar.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TimeZone.h"
+#include "platform/core/TimeZone.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "core/DateFormatter.h"
+#include "platform/core/DateFormatter.h"
 
-#include "core/Clock.h"
+#include "platform/core/Clock.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Calendar.h"
-#include "core/TimeZone.h"
+#include "platform/core/Calendar.h"
+#include "platform/core/TimeZone.h"
 
 #include <optional>
 #include <string>

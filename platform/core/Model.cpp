@@ -1,4 +1,4 @@
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 
 namespace core::model {
 

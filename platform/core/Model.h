@@ -6,7 +6,7 @@
 // In the header, fields are public and named as the JSON keys, except the server's `id`, which is
 // the field `itemId`:
 //
-//     #include "core/Model.h"
+//     #include "platform/core/Model.h"
 //
 //     struct FNCoachInfoModel {
 //         std::string itemId;          // JSON "id"
@@ -24,7 +24,7 @@
 // In the source file, list the fields once:
 //
 //     #include "FNCoachInfoModel.h"
-//     #include "core/ModelMapping.h"
+//     #include "platform/core/ModelMapping.h"
 //
 //     FN_MODEL_DEFINE(FNCoachInfoModel, itemId, name, price)
 //
@@ -46,7 +46,7 @@
 //     dictionaries are skipped; a value that is not an array gives an empty list.
 // Up to 120 fields per model. A model whose keys differ from its field names writes its own
 // fromJson/toJson with core::model::readKey and core::model::writeKey.
-#include "core/Json.h"
+#include "platform/core/Json.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 
 // The definitions behind FN_MODEL_DECLARE (see core/Model.h). Include from source files only: it
 // brings in the whole JSON library.
-#include "core/Json.h"
-#include "core/Model.h"
+#include "platform/core/Json.h"
+#include "platform/core/Model.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "core/NotificationCenter.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace core {
 

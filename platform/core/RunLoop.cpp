@@ -1,6 +1,6 @@
-#include "core/RunLoop.h"
+#include "platform/core/RunLoop.h"
 
-#include "core/Clock.h"
+#include "platform/core/Clock.h"
 
 #include <chrono>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "core/Settings.h"
+#include "platform/core/Settings.h"
 
-#include "core/BuildSettings.h"
+#include "platform/core/BuildSettings.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,4 +1,4 @@
-#include "core/TimeZone.h"
+#include "platform/core/TimeZone.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "net/HttpClient.h"
+#include "platform/net/HttpClient.h"
 
-#include "core/RunLoop.h"
+#include "platform/core/RunLoop.h"
 
 #include <curl/curl.h>
 #include <openssl/err.h>

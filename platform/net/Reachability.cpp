@@ -1,6 +1,6 @@
-#include "net/Reachability.h"
+#include "platform/net/Reachability.h"
 
-#include "core/RunLoop.h"
+#include "platform/core/RunLoop.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

@@ -1,4 +1,4 @@
-#include "net/UrlEncoding.h"
+#include "platform/net/UrlEncoding.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "storage/AppFolders.h"
+#include "platform/storage/AppFolders.h"
 
-#include "core/Log.h"
-#include "core/Settings.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 #include <atomic>
 #include <cerrno>

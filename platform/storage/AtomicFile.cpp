@@ -1,4 +1,4 @@
-#include "storage/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <cerrno>
 #include <csignal>

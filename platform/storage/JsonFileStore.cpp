@@ -1,8 +1,8 @@
-#include "storage/JsonFileStore.h"
+#include "platform/storage/JsonFileStore.h"
 
-#include "core/Log.h"
-#include "storage/AppFolders.h"
-#include "storage/AtomicFile.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "storage/Keychain.h"
+#include "platform/storage/Keychain.h"
 
-#include "storage/JsonFileStore.h"
+#include "platform/storage/JsonFileStore.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/JsonFileStore.h"
+#include "platform/storage/JsonFileStore.h"
 
 #include <optional>
 #include <string>

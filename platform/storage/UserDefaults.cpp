@@ -1,6 +1,6 @@
-#include "storage/UserDefaults.h"
+#include "platform/storage/UserDefaults.h"
 
-#include "storage/JsonFileStore.h"
+#include "platform/storage/JsonFileStore.h"
 
 namespace storage {
 

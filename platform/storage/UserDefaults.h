@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Json.h"
-#include "storage/JsonFileStore.h"
+#include "platform/core/Json.h"
+#include "platform/storage/JsonFileStore.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "ui/AlertController.h"
+#include "platform/ui/AlertController.h"
 
-#include "ui/Screen.h"
-#include "ui/TextMetrics.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 

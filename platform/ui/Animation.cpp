@@ -1,8 +1,8 @@
-#include "ui/Animation.h"
+#include "platform/ui/Animation.h"
 
-#include "core/Clock.h"
-#include "core/RunLoop.h"
-#include "ui/View.h"
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "ui/Application.h"
+#include "platform/ui/Application.h"
 
-#include "core/NotificationCenter.h"
-#include "core/RunLoop.h"
-#include "ui/Screen.h"
-#include "ui/Window.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/DelegateRef.h"
-#include "ui/View.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/View.h"
 
 #include <cstdint>
 #include <functional>

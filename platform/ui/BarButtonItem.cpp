@@ -1,4 +1,4 @@
-#include "ui/BarButtonItem.h"
+#include "platform/ui/BarButtonItem.h"
 
 namespace ui {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Color.h"
-#include "ui/Image.h"
-#include "ui/View.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>

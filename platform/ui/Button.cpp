@@ -1,7 +1,7 @@
-#include "ui/Button.h"
+#include "platform/ui/Button.h"
 
-#include "ui/ImageCache.h"
-#include "ui/TextMetrics.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 

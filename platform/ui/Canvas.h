@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Color.h"
-#include "ui/Font.h"
-#include "ui/Geometry.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "ui/CollectionView.h"
+#include "platform/ui/CollectionView.h"
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/CollectionViewLayout.h"
-#include "ui/IndexPath.h"
-#include "ui/ScrollView.h"
+#include "platform/ui/CollectionViewLayout.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
-#include "ui/CollectionViewFlowLayout.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
 
-#include "ui/CollectionView.h"
+#include "platform/ui/CollectionView.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CollectionViewLayout.h"
+#include "platform/ui/CollectionViewLayout.h"
 
 #include <vector>
 

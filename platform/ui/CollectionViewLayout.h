@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Geometry.h"
-#include "ui/IndexPath.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
 
 #include <optional>
 #include <string>

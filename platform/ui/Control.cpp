@@ -1,4 +1,4 @@
-#include "ui/Control.h"
+#include "platform/ui/Control.h"
 
 #include <algorithm>
 

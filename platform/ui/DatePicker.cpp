@@ -1,6 +1,6 @@
-#include "ui/DatePicker.h"
+#include "platform/ui/DatePicker.h"
 
-#include "core/Clock.h"
+#include "platform/core/Clock.h"
 
 #include <algorithm>
 #include <cstdio>

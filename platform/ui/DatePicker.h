@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Calendar.h"
-#include "ui/Control.h"
-#include "ui/PickerView.h"
+#include "platform/core/Calendar.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/PickerView.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Geometry.h"
-#include "ui/GestureRecognizer.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/GestureRecognizer.h"
 
 #include <optional>
 #include <string>

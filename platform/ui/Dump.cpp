@@ -1,10 +1,10 @@
-#include "ui/Dump.h"
+#include "platform/ui/Dump.h"
 
-#include "ui/CollectionView.h"
-#include "ui/Keyboard.h"
-#include "ui/TableView.h"
-#include "ui/ViewController.h"
-#include "ui/Window.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ui/Font.h"
+#include "platform/ui/Font.h"
 
-#include "ui/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
-#include "ui/GestureRecognizer.h"
+#include "platform/ui/GestureRecognizer.h"
 
-#include "ui/View.h"
+#include "platform/ui/View.h"
 
 namespace ui {
 

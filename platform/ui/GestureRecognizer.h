@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/DelegateRef.h"
-#include "ui/Geometry.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/Geometry.h"
 
 #include <functional>
 #include <memory>

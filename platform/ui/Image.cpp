@@ -1,4 +1,4 @@
-#include "ui/Image.h"
+#include "platform/ui/Image.h"
 
 #include <cmath>
 #include <map>

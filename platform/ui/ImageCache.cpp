@@ -1,8 +1,8 @@
-#include "ui/ImageCache.h"
+#include "platform/ui/ImageCache.h"
 
-#include "core/Log.h"
-#include "core/RunLoop.h"
-#include "storage/AppFolders.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/storage/AppFolders.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "ui/ImageView.h"
+#include "platform/ui/ImageView.h"
 
-#include "ui/ImageCache.h"
+#include "platform/ui/ImageCache.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Image.h"
-#include "ui/View.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "ui/Keyboard.h"
+#include "platform/ui/Keyboard.h"
 
-#include "core/NotificationCenter.h"
-#include "ui/Screen.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 

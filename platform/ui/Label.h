@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/AttributedString.h"
-#include "ui/Font.h"
-#include "ui/View.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/View.h"
 
 #include <optional>
 

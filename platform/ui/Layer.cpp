@@ -1,4 +1,4 @@
-#include "ui/Layer.h"
+#include "platform/ui/Layer.h"
 
 #include <algorithm>
 

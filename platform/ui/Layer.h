@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Color.h"
-#include "ui/Geometry.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
 
 #include <map>
 #include <memory>

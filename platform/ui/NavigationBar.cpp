@@ -1,4 +1,4 @@
-#include "ui/NavigationBar.h"
+#include "platform/ui/NavigationBar.h"
 
 #include <algorithm>
 

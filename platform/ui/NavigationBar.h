@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/Button.h"
-#include "ui/Color.h"
-#include "ui/Image.h"
-#include "ui/Label.h"
-#include "ui/NavigationItem.h"
-#include "ui/View.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/View.h"
 
 #include <optional>
 

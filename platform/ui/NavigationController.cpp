@@ -1,7 +1,7 @@
-#include "ui/NavigationController.h"
+#include "platform/ui/NavigationController.h"
 
-#include "ui/Screen.h"
-#include "ui/TabBarController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 
 #include <algorithm>
 

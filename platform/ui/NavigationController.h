@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/DelegateRef.h"
-#include "ui/NavigationBar.h"
-#include "ui/ViewController.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <vector>

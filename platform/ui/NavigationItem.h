@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BarButtonItem.h"
+#include "platform/ui/BarButtonItem.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/PickerView.h"
+#include "platform/ui/PickerView.h"
 
 #include <algorithm>
 #include <cmath>

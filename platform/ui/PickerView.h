@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/DelegateRef.h"
-#include "ui/Label.h"
-#include "ui/View.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ui/Pin.h"
+#include "platform/ui/Pin.h"
 
-#include "ui/View.h"
+#include "platform/ui/View.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/Screen.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 

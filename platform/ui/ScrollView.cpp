@@ -1,6 +1,6 @@
-#include "ui/ScrollView.h"
+#include "platform/ui/ScrollView.h"
 
-#include "ui/Window.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 

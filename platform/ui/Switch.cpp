@@ -1,4 +1,4 @@
-#include "ui/Switch.h"
+#include "platform/ui/Switch.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/TabBar.h"
+#include "platform/ui/TabBar.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/Control.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/TabBarItem.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TabBarItem.h"
 
 #include <functional>
 #include <memory>

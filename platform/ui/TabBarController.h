@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/DelegateRef.h"
-#include "ui/TabBar.h"
-#include "ui/ViewController.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui {
 

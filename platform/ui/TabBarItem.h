@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Geometry.h"
-#include "ui/Image.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 
 #include <functional>
 #include <optional>

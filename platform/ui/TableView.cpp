@@ -1,6 +1,6 @@
-#include "ui/TableView.h"
+#include "platform/ui/TableView.h"
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 

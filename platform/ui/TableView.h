@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/IndexPath.h"
-#include "ui/Label.h"
-#include "ui/ScrollView.h"
-#include "ui/TableViewCell.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <functional>
 #include <map>

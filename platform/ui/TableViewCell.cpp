@@ -1,6 +1,6 @@
-#include "ui/TableViewCell.h"
+#include "platform/ui/TableViewCell.h"
 
-#include "ui/TextMetrics.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace ui {
 

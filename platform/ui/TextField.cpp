@@ -1,8 +1,8 @@
-#include "ui/TextField.h"
+#include "platform/ui/TextField.h"
 
-#include "core/NotificationCenter.h"
-#include "core/Text.h"
-#include "ui/TextMetrics.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Text.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/AttributedString.h"
-#include "ui/Control.h"
-#include "ui/DelegateRef.h"
-#include "ui/Font.h"
-#include "ui/TextInput.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextInput.h"
 
 #include <functional>
 #include <optional>

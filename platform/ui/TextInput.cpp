@@ -1,4 +1,4 @@
-#include "ui/TextInput.h"
+#include "platform/ui/TextInput.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/TextMetrics.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Font.h"
-#include "ui/Geometry.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Font.h"
-#include "ui/ScrollView.h"
-#include "ui/TextInput.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
-#include "ui/View.h"
+#include "platform/ui/View.h"
 
-#include "ui/Animation.h"
-#include "ui/Application.h"
-#include "ui/GestureRecognizer.h"
-#include "ui/Keyboard.h"
-#include "ui/Pin.h"
-#include "ui/ViewController.h"
-#include "ui/Window.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Pin.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cxxabi.h>

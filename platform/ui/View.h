@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/Canvas.h"
-#include "ui/Color.h"
-#include "ui/Geometry.h"
-#include "ui/Layer.h"
-#include "ui/Transform.h"
-#include "ui/ViewDescription.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Transform.h"
+#include "platform/ui/ViewDescription.h"
 
 #include <any>
 #include <functional>

@@ -1,13 +1,13 @@
-#include "ui/ViewController.h"
+#include "platform/ui/ViewController.h"
 
-#include "core/Log.h"
-#include "core/RunLoop.h"
-#include "ui/Animation.h"
-#include "ui/Application.h"
-#include "ui/NavigationController.h"
-#include "ui/Screen.h"
-#include "ui/TabBarController.h"
-#include "ui/Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cxxabi.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/BarButtonItem.h"
-#include "ui/NavigationItem.h"
-#include "ui/TabBarItem.h"
-#include "ui/View.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>

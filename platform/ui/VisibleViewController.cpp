@@ -1,9 +1,9 @@
-#include "ui/VisibleViewController.h"
+#include "platform/ui/VisibleViewController.h"
 
-#include "ui/Application.h"
-#include "ui/NavigationController.h"
-#include "ui/TabBarController.h"
-#include "ui/Window.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 

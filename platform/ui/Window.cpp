@@ -1,8 +1,8 @@
-#include "ui/Window.h"
+#include "platform/ui/Window.h"
 
-#include "ui/Animation.h"
-#include "ui/Application.h"
-#include "ui/ViewController.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Screen.h"
-#include "ui/View.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "TestClock.h"
 
-#include "core/RunLoop.h"
-#include "core/Settings.h"
-#include "devserver/DevServer.h"
-#include "net/HttpClient.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "tools/devserver/DevServer.h"
+#include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

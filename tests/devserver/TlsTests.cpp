@@ -1,9 +1,9 @@
 // The HTTPS road: a certificate made now, a server that presents it, a client that verifies it.
 #include "TestClock.h"
 
-#include "core/RunLoop.h"
-#include "devserver/DevServer.h"
-#include "net/HttpClient.h"
+#include "platform/core/RunLoop.h"
+#include "tools/devserver/DevServer.h"
+#include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "TestClock.h"
 
-#include "storage/AppFolders.h"
-#include "ui/Application.h"
-#include "ui/Driver.h"
-#include "ui/NavigationController.h"
-#include "ui/ViewController.h"
-#include "ui/Window.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 

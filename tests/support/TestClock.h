@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/RunLoop.h"
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "devserver/DevServer.h"
+#include "tools/devserver/DevServer.h"
 
-#include "core/Settings.h"
-#include "net/UrlEncoding.h"
-#include "sdk/objectstore/ObjectStoreClient.h"
+#include "platform/core/Settings.h"
+#include "platform/net/UrlEncoding.h"
+#include "platform/sdk/objectstore/ObjectStoreClient.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>

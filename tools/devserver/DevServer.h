@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Json.h"
+#include "platform/core/Json.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "CXCategory.h"
+#include "firna/common/widgets/CXCategory.h"
 
-#include "core/Clock.h"
-#include "core/DateFormatter.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
 
 namespace CXCategory {
 

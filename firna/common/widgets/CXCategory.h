@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Calendar.h"
+#include "platform/core/Calendar.h"
 
 #include <optional>
 #include <string>

@@ -1,13 +1,13 @@
-#include "CXDatePickerView.h"
+#include "firna/common/widgets/CXDatePickerView.h"
 
-#include "common/ColorCategory.h"
-#include "common/ScreenScaling.h"
-#include "ui/Animation.h"
-#include "ui/Application.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
-#include "ui/Window.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ScreenScaling.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "CXCategory.h"
-#include "CXDatePickerViewManager.h"
+#include "firna/common/widgets/CXCategory.h"
+#include "firna/common/widgets/CXDatePickerViewManager.h"
 
-#include "ui/Color.h"
-#include "ui/Font.h"
-#include "ui/GestureRecognizer.h"
-#include "ui/PickerView.h"
-#include "ui/View.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "CXDatePickerViewManager.h"
+#include "firna/common/widgets/CXDatePickerViewManager.h"
 
-#include "core/Clock.h"
-#include "ui/Label.h"
-#include "ui/PickerView.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CXCategory.h"
+#include "firna/common/widgets/CXCategory.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "common/widgets/DMWaterfallFlowLayout.h"
+#include "firna/common/widgets/DMWaterfallFlowLayout.h"
 
-#include "ui/CollectionView.h"
-#include "ui/Screen.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 

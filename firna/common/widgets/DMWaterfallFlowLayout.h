@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/CollectionViewFlowLayout.h"
-#include "ui/DelegateRef.h"
-#include "ui/Geometry.h"
-#include "ui/IndexPath.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
 
 #include <cstdint>
 #include <optional>

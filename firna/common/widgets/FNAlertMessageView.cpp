@@ -1,9 +1,9 @@
-#include "common/widgets/FNAlertMessageView.h"
+#include "firna/common/widgets/FNAlertMessageView.h"
 
-#include "core/Log.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 std::shared_ptr<FNAlertMessageView> FNAlertMessageView::initFileModelbuttonClick(std::string Title, std::string message, std::string OkBtn, Block block)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/widgets/FNSheetGeometry.h"
-#include "core/NotificationCenter.h"
-#include "ui/View.h"
+#include "firna/common/widgets/FNSheetGeometry.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/View.h"
 
 #include <memory>
 

@@ -1,16 +1,16 @@
-#include "common/widgets/FNChangeNameView.h"
+#include "firna/common/widgets/FNChangeNameView.h"
 
-#include "common/ColorCategory.h"
-#include "common/LPUserDefaults.h"
-#include "common/StringCategory.h"
-#include "common/TextFieldForbiddenSelect.h"
-#include "common/ViewToast.h"
-#include "core/Log.h"
-#include "core/Text.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
-#include "ui/TextField.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/StringCategory.h"
+#include "firna/common/TextFieldForbiddenSelect.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 
 std::shared_ptr<FNChangeNameView> FNChangeNameView::initTitle(std::string title, Block Click)
 {

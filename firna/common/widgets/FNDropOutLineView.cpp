@@ -1,10 +1,10 @@
-#include "common/widgets/FNDropOutLineView.h"
+#include "firna/common/widgets/FNDropOutLineView.h"
 
-#include "common/ColorCategory.h"
-#include "core/Log.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 std::shared_ptr<FNDropOutLineView> FNDropOutLineView::initTitle(std::string title, std::string content, std::string OkBtn, Block Click)
 {

@@ -1,9 +1,9 @@
-#include "common/widgets/FNSelectDateTimeView.h"
+#include "firna/common/widgets/FNSelectDateTimeView.h"
 
-#include "core/Log.h"
-#include "ui/Button.h"
-#include "ui/DatePicker.h"
-#include "ui/Screen.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Screen.h"
 
 std::shared_ptr<FNSelectDateTimeView> FNSelectDateTimeView::initDataType(int dateType, Block Click)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/widgets/FNBasePopupView.h"
+#include "firna/common/widgets/FNBasePopupView.h"
 
 #include <functional>
 #include <memory>

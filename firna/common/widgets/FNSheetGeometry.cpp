@@ -1,6 +1,6 @@
-#include "common/widgets/FNSheetGeometry.h"
+#include "firna/common/widgets/FNSheetGeometry.h"
 
-#include "common/ScreenScaling.h"
+#include "firna/common/ScreenScaling.h"
 
 double FNSheetGeometry::scaled(double designPoints) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 // Where a bottom sheet's card stands on a given screen: the layout rules shared by every popup
 // built on FNBasePopupView. Lengths given in design points (375-point-wide design) are scaled to

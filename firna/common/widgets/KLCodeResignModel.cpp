@@ -1,6 +1,6 @@
-#include "common/widgets/KLCodeResignModel.h"
+#include "firna/common/widgets/KLCodeResignModel.h"
 
-#include "core/Text.h"
+#include "platform/core/Text.h"
 
 KLCodeResignModel::KLCodeResignModel(int codeBits)
     : m_codeBits(codeBits <= 0 ? 4 : codeBits)

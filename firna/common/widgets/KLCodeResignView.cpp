@@ -1,10 +1,10 @@
-#include "common/widgets/KLCodeResignView.h"
+#include "firna/common/widgets/KLCodeResignView.h"
 
-#include "common/ColorCategory.h"
-#include "common/ScreenScaling.h"
-#include "common/TextFieldForbiddenSelect.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/TextFieldForbiddenSelect.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 std::shared_ptr<KLCodeResignView> KLCodeResignView::initWithCodeBits(int codeBits)
 {

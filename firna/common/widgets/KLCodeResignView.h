@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/widgets/KLCodeResignModel.h"
-#include "common/widgets/KLCodeView.h"
-#include "ui/TextField.h"
-#include "ui/View.h"
+#include "firna/common/widgets/KLCodeResignModel.h"
+#include "firna/common/widgets/KLCodeView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "common/widgets/KLCodeView.h"
+#include "firna/common/widgets/KLCodeView.h"
 
-#include "core/Text.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 

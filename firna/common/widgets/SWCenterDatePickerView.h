@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/DelegateRef.h"
-#include "ui/PickerView.h"
-#include "ui/View.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/View.h"
 
 #include <memory>
 #include <optional>

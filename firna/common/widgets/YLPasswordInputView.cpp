@@ -1,6 +1,6 @@
-#include "YLPasswordInputView.h"
+#include "firna/common/widgets/YLPasswordInputView.h"
 
-#include "ui/TextMetrics.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 

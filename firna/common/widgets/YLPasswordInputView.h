@@ -1,10 +1,10 @@
 #pragma once
 
-#include "YLPasswordInputViewConfigure.h"
+#include "firna/common/widgets/YLPasswordInputViewConfigure.h"
 
-#include "ui/DelegateRef.h"
-#include "ui/TextInput.h"
-#include "ui/View.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>

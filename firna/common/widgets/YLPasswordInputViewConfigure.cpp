@@ -1,4 +1,4 @@
-#include "YLPasswordInputViewConfigure.h"
+#include "firna/common/widgets/YLPasswordInputViewConfigure.h"
 
 std::shared_ptr<YLPasswordInputViewConfigure> YLPasswordInputViewConfigure::defaultConfig()
 {

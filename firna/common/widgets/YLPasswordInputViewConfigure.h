@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Color.h"
-#include "ui/Font.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 
 #include <memory>
 

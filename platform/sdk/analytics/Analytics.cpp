@@ -1,6 +1,6 @@
-#include "sdk/analytics/Analytics.h"
+#include "platform/sdk/analytics/Analytics.h"
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 namespace analytics {
 

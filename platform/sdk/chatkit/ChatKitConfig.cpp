@@ -1,6 +1,6 @@
-#include "sdk/chatkit/ChatKitConfig.h"
+#include "platform/sdk/chatkit/ChatKitConfig.h"
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 namespace chatkit {
 

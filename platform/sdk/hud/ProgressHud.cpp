@@ -1,9 +1,9 @@
-#include "sdk/hud/ProgressHud.h"
+#include "platform/sdk/hud/ProgressHud.h"
 
-#include "core/Clock.h"
-#include "core/RunLoop.h"
-#include "ui/Animation.h"
-#include "ui/TextMetrics.h"
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 

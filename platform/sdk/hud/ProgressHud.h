@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Label.h"
-#include "ui/View.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "sdk/im/IMManager.h"
+#include "platform/sdk/im/IMManager.h"
 
-#include "core/Clock.h"
-#include "core/Log.h"
-#include "core/RunLoop.h"
-#include "core/Settings.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

@@ -1,10 +1,10 @@
-#include "sdk/keyboard/KeyboardManager.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
 
-#include "ui/Application.h"
-#include "ui/Keyboard.h"
-#include "ui/Screen.h"
-#include "ui/TextInput.h"
-#include "ui/Window.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
 
 namespace keyboard {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Geometry.h"
+#include "platform/ui/Geometry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "sdk/maps/MapPrivacy.h"
+#include "platform/sdk/maps/MapPrivacy.h"
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 namespace maps {
 

@@ -1,4 +1,4 @@
-#include "sdk/media/Asset.h"
+#include "platform/sdk/media/Asset.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk/media/MovieFile.h"
+#include "platform/sdk/media/MovieFile.h"
 
 #include <memory>
 #include <string>

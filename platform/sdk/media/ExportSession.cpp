@@ -1,6 +1,6 @@
-#include "sdk/media/ExportSession.h"
+#include "platform/sdk/media/ExportSession.h"
 
-#include "core/RunLoop.h"
+#include "platform/core/RunLoop.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk/media/Asset.h"
+#include "platform/sdk/media/Asset.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "sdk/media/Image.h"
+#include "platform/sdk/media/Image.h"
 
 #include <stb/stb_image_write.h>
 

@@ -1,6 +1,6 @@
-#include "sdk/media/ImageGenerator.h"
+#include "platform/sdk/media/ImageGenerator.h"
 
-#include "core/RunLoop.h"
+#include "platform/core/RunLoop.h"
 
 #include <stb/stb_image.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sdk/media/Asset.h"
-#include "sdk/media/Image.h"
+#include "platform/sdk/media/Asset.h"
+#include "platform/sdk/media/Image.h"
 
 #include <atomic>
 #include <functional>

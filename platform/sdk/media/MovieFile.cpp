@@ -1,4 +1,4 @@
-#include "sdk/media/MovieFile.h"
+#include "platform/sdk/media/MovieFile.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,9 +1,9 @@
-#include "sdk/objectstore/ObjectStoreClient.h"
+#include "platform/sdk/objectstore/ObjectStoreClient.h"
 
-#include "core/Clock.h"
-#include "core/Settings.h"
-#include "net/HttpClient.h"
-#include "net/UrlEncoding.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/UrlEncoding.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>

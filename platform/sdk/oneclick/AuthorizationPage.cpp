@@ -1,7 +1,7 @@
-#include "sdk/oneclick/AuthorizationPage.h"
+#include "platform/sdk/oneclick/AuthorizationPage.h"
 
-#include "sdk/hud/ProgressHud.h"
-#include "ui/Screen.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "sdk/oneclick/PageSettings.h"
-#include "ui/Button.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/ViewController.h"
+#include "platform/sdk/oneclick/PageSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
 
 #include <functional>
 #include <map>

@@ -1,12 +1,12 @@
-#include "sdk/oneclick/OneClickLogin.h"
+#include "platform/sdk/oneclick/OneClickLogin.h"
 
-#include "core/Clock.h"
-#include "core/RunLoop.h"
-#include "core/Settings.h"
-#include "core/Text.h"
-#include "sdk/oneclick/AuthorizationPage.h"
-#include "ui/View.h"
-#include "ui/ViewController.h"
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Text.h"
+#include "platform/sdk/oneclick/AuthorizationPage.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 #include <random>
 

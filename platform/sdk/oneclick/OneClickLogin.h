@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk/oneclick/PageSettings.h"
+#include "platform/sdk/oneclick/PageSettings.h"
 
 #include <functional>
 #include <map>

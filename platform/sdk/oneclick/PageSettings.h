@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/Canvas.h"
-#include "ui/Color.h"
-#include "ui/Font.h"
-#include "ui/Geometry.h"
-#include "ui/Image.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "sdk/picker/CaptureDevice.h"
+#include "platform/sdk/picker/CaptureDevice.h"
 
-#include "core/Settings.h"
-#include "sdk/picker/ImageCropping.h"
+#include "platform/core/Settings.h"
+#include "platform/sdk/picker/ImageCropping.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Image.h"
+#include "platform/ui/Image.h"
 
 #include <functional>
 #include <memory>

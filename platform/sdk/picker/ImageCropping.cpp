@@ -1,4 +1,4 @@
-#include "sdk/picker/ImageCropping.h"
+#include "platform/sdk/picker/ImageCropping.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

@@ -1,9 +1,9 @@
-#include "sdk/picker/ImagePickerController.h"
+#include "platform/sdk/picker/ImagePickerController.h"
 
-#include "core/Log.h"
-#include "sdk/picker/CaptureDevice.h"
-#include "sdk/picker/ImageCropping.h"
-#include "ui/Screen.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/picker/CaptureDevice.h"
+#include "platform/sdk/picker/ImageCropping.h"
+#include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sdk/picker/PhotoLibrary.h"
+#include "platform/sdk/picker/PhotoLibrary.h"
 
-#include "ui/Button.h"
-#include "ui/DelegateRef.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/ViewController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "sdk/picker/PhotoLibrary.h"
+#include "platform/sdk/picker/PhotoLibrary.h"
 
-#include "sdk/picker/ImageCropping.h"
+#include "platform/sdk/picker/ImageCropping.h"
 
 namespace picker {
 

@@ -1,10 +1,10 @@
-#include "sdk/popup/PopupPresenter.h"
+#include "platform/sdk/popup/PopupPresenter.h"
 
-#include "core/Log.h"
-#include "ui/Animation.h"
-#include "ui/Application.h"
-#include "ui/GestureRecognizer.h"
-#include "ui/Window.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Window.h"
 
 namespace popup {
 

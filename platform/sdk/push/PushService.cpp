@@ -1,7 +1,7 @@
-#include "sdk/push/PushService.h"
+#include "platform/sdk/push/PushService.h"
 
-#include "core/Log.h"
-#include "core/RunLoop.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 
 namespace push {
 

@@ -1,7 +1,7 @@
-#include "sdk/push/UserNotificationCenter.h"
+#include "platform/sdk/push/UserNotificationCenter.h"
 
-#include "core/Log.h"
-#include "ui/Application.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Application.h"
 
 namespace push {
 

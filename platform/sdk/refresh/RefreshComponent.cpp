@@ -1,6 +1,6 @@
-#include "sdk/refresh/RefreshComponent.h"
+#include "platform/sdk/refresh/RefreshComponent.h"
 
-#include "core/RunLoop.h"
+#include "platform/core/RunLoop.h"
 
 namespace refresh {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Label.h"
-#include "ui/ScrollView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
 #include <functional>
 #include <map>

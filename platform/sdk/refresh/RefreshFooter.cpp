@@ -1,4 +1,4 @@
-#include "sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
 
 namespace refresh {
 

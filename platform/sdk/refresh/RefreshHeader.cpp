@@ -1,7 +1,7 @@
-#include "sdk/refresh/RefreshHeader.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
 
-#include "core/Calendar.h"
-#include "core/Clock.h"
+#include "platform/core/Calendar.h"
+#include "platform/core/Clock.h"
 
 #include <cstdio>
 

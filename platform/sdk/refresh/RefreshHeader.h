@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk/refresh/RefreshComponent.h"
+#include "platform/sdk/refresh/RefreshComponent.h"
 
 namespace refresh {
 

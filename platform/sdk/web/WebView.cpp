@@ -1,6 +1,6 @@
-#include "sdk/web/WebView.h"
+#include "platform/sdk/web/WebView.h"
 
-#include "ui/TextMetrics.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <nlohmann/json.hpp>
 

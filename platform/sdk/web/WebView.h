@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Json.h"
-#include "core/RunLoop.h"
-#include "ui/DelegateRef.h"
-#include "ui/View.h"
+#include "platform/core/Json.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/DelegateRef.h"
+#include "platform/ui/View.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "sdk/wechat/WeChatApi.h"
+#include "platform/sdk/wechat/WeChatApi.h"
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,16 +1,16 @@
 // The agreement pages, the tutorial and service-description lists, and the text detail.
 #include "SettingsFixture.h"
 
-#include "account/FNServiceDescriptionVC.h"
-#include "account/FNToturialDetailController.h"
-#include "account/FNTutorialCell.h"
-#include "account/FNUseTutorialVC.h"
-#include "account/LPBoolAdwepVC.h"
-#include "common/LPNoDataView.h"
-#include "core/Log.h"
-#include "sdk/refresh/RefreshFooter.h"
-#include "ui/Application.h"
-#include "ui/Screen.h"
+#include "firna/account/FNServiceDescriptionVC.h"
+#include "firna/account/FNToturialDetailController.h"
+#include "firna/account/FNTutorialCell.h"
+#include "firna/account/FNUseTutorialVC.h"
+#include "firna/account/LPBoolAdwepVC.h"
+#include "firna/common/LPNoDataView.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // confirmation, and the three roads that end a sign-in with their order of effects.
 #include "MineFixture.h"
 
-#include "account/FNAccountCanView.h"
-#include "account/FNAccountSecurityVC.h"
-#include "account/FNLogOutRoad.h"
-#include "account/FNLoginVC.h"
-#include "account/FNModifyPhoneView.h"
-#include "account/FNPasswdSetController.h"
-#include "common/FNUserHelmetModel.h"
-#include "core/Log.h"
-#include "ui/Button.h"
-#include "ui/TextField.h"
+#include "firna/account/FNAccountCanView.h"
+#include "firna/account/FNAccountSecurityVC.h"
+#include "firna/account/FNLogOutRoad.h"
+#include "firna/account/FNLoginVC.h"
+#include "firna/account/FNModifyPhoneView.h"
+#include "firna/account/FNPasswdSetController.h"
+#include "firna/common/FNUserHelmetModel.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
 
 using namespace mine_test;
 

@@ -2,11 +2,11 @@
 // keys and the clock, the card's decision, and the card itself.
 #include "SettingsFixture.h"
 
-#include "app/FNAppVersionCheck.h"
-#include "app/FNAppVersionPopView.h"
-#include "app/FNBaseViewController.h"
-#include "common/LPUserDefaults.h"
-#include "common/ToolUtils.h"
+#include "firna/app/FNAppVersionCheck.h"
+#include "firna/app/FNAppVersionPopView.h"
+#include "firna/app/FNBaseViewController.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ToolUtils.h"
 
 #include <optional>
 

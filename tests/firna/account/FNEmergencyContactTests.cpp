@@ -2,8 +2,8 @@
 // through the phone-number sheet with its checks.
 #include "MineFixture.h"
 
-#include "account/FNEmergencyContactVC.h"
-#include "ui/TextField.h"
+#include "firna/account/FNEmergencyContactVC.h"
+#include "platform/ui/TextField.h"
 
 using namespace mine_test;
 

@@ -1,11 +1,11 @@
 #include "ListsFixture.h"
 
-#include "account/FNFavoriteListController.h"
-#include "account/FNImageCircleDetailsVC.h"
-#include "account/FNVIideoCircleDetailsVC.h"
-#include "circle/FNPersonHomeCollectionCell.h"
-#include "common/LPNoDataView.h"
-#include "sdk/refresh/RefreshFooter.h"
+#include "firna/account/FNFavoriteListController.h"
+#include "firna/account/FNImageCircleDetailsVC.h"
+#include "firna/account/FNVIideoCircleDetailsVC.h"
+#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/LPNoDataView.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "SignInFixture.h"
 
-#include "account/FNLoginVC.h"
-#include "account/FNRegisterAccountVC.h"
-#include "account/FNVerificationCodeVC.h"
-#include "app/FNTabBarViewController.h"
-#include "ui/Animation.h"
+#include "firna/account/FNLoginVC.h"
+#include "firna/account/FNRegisterAccountVC.h"
+#include "firna/account/FNVerificationCodeVC.h"
+#include "firna/app/FNTabBarViewController.h"
+#include "platform/ui/Animation.h"
 
 using signin_test::SignInApp;
 using signin_test::SignInTest;

@@ -1,13 +1,13 @@
 #include "ListsFixture.h"
 
-#include "account/FNMaintenanceListCell.h"
-#include "account/FNMaintenanceListController.h"
-#include "account/FNMaintenanceServiceVC.h"
-#include "account/PhotoPickerAlbum.h"
-#include "common/LPNoDataView.h"
-#include "sdk/refresh/RefreshFooter.h"
-#include "ui/ImageView.h"
-#include "ui/TextMetrics.h"
+#include "firna/account/FNMaintenanceListCell.h"
+#include "firna/account/FNMaintenanceListController.h"
+#include "firna/account/FNMaintenanceServiceVC.h"
+#include "firna/account/PhotoPickerAlbum.h"
+#include "firna/common/LPNoDataView.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace {
 

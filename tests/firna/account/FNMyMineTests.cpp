@@ -2,13 +2,13 @@
 // and the reload after a personal-data save.
 #include "MineFixture.h"
 
-#include "account/FNEmergencyContactVC.h"
-#include "account/FNMyLevelController.h"
-#include "account/FNMyMedalVC.h"
-#include "account/FNMyMineVC.h"
-#include "common/ColorCategory.h"
-#include "common/FNUserInfoModel.h"
-#include "ui/ClassRegistry.h"
+#include "firna/account/FNEmergencyContactVC.h"
+#include "firna/account/FNMyLevelController.h"
+#include "firna/account/FNMyMedalVC.h"
+#include "firna/account/FNMyMineVC.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/FNUserInfoModel.h"
+#include "platform/ui/ClassRegistry.h"
 
 using namespace mine_test;
 

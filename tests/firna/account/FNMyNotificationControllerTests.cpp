@@ -1,12 +1,12 @@
 #include "ListsFixture.h"
 
-#include "account/FNCustomChatViewController.h"
-#include "account/FNMyNotificationController.h"
-#include "account/FNNotificationCell.h"
-#include "common/LPNoDataView.h"
-#include "common/LPUserDefaults.h"
-#include "sdk/refresh/RefreshFooter.h"
-#include "ui/Application.h"
+#include "firna/account/FNCustomChatViewController.h"
+#include "firna/account/FNMyNotificationController.h"
+#include "firna/account/FNNotificationCell.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/LPUserDefaults.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/Application.h"
 
 namespace {
 

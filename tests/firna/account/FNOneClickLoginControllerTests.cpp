@@ -1,10 +1,10 @@
 #include "SignInFixture.h"
 
-#include "account/FNLoginVC.h"
-#include "account/FNOneClickLoginController.h"
-#include "app/FNTabBarViewController.h"
-#include "common/ViewToast.h"
-#include "sdk/oneclick/AuthorizationPage.h"
+#include "firna/account/FNLoginVC.h"
+#include "firna/account/FNOneClickLoginController.h"
+#include "firna/app/FNTabBarViewController.h"
+#include "firna/common/ViewToast.h"
+#include "platform/sdk/oneclick/AuthorizationPage.h"
 
 using signin_test::SignInApp;
 using signin_test::SignInTest;

@@ -1,7 +1,7 @@
 #include "SignInFixture.h"
 
-#include "account/FNPasswdSetController.h"
-#include "common/FNUserInfoModel.h"
+#include "firna/account/FNPasswdSetController.h"
+#include "firna/common/FNUserInfoModel.h"
 
 using signin_test::SignInTest;
 

@@ -2,15 +2,15 @@
 // user cannot edit, the avatar through the picker and the object store, and the codes' texts.
 #include "MineFixture.h"
 
-#include "account/FNBgImageModificationVC.h"
-#include "account/FNPersonalDataVC.h"
-#include "account/FNPersonalHomeVC.h"
-#include "ui/ClassRegistry.h"
-#include "sdk/picker/ImageCropping.h"
-#include "ui/AlertController.h"
-#include "ui/Application.h"
-#include "ui/TextField.h"
-#include "ui/VisibleViewController.h"
+#include "firna/account/FNBgImageModificationVC.h"
+#include "firna/account/FNPersonalDataVC.h"
+#include "firna/account/FNPersonalHomeVC.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/sdk/picker/ImageCropping.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/VisibleViewController.h"
 
 using namespace mine_test;
 

@@ -1,6 +1,6 @@
 #include "SignInFixture.h"
 
-#include "account/FNRegisterAccountVC.h"
+#include "firna/account/FNRegisterAccountVC.h"
 
 using signin_test::SignInTest;
 

@@ -1,7 +1,7 @@
 #include "SignInFixture.h"
 
-#include "account/FNVerificationCodeVC.h"
-#include "common/ColorCategory.h"
+#include "firna/account/FNVerificationCodeVC.h"
+#include "firna/common/ColorCategory.h"
 
 using signin_test::SignInTest;
 

@@ -1,9 +1,9 @@
 #include "ListsFixture.h"
 
-#include "account/FNFavoriteListController.h"
-#include "account/FNMaintenanceListController.h"
-#include "account/FNMyNotificationController.h"
-#include "account/FNPersonHemoHeadView.h"
+#include "firna/account/FNFavoriteListController.h"
+#include "firna/account/FNMaintenanceListController.h"
+#include "firna/account/FNMyNotificationController.h"
+#include "firna/account/FNPersonHemoHeadView.h"
 
 namespace {
 

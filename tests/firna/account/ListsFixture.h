@@ -4,14 +4,14 @@
 // a key window), a loopback app server the app talks to, and waiting for the replies in flight.
 #include "AppHarness.h"
 
-#include "common/DSBaActivityView.h"
-#include "core/RunLoop.h"
-#include "core/Settings.h"
-#include "devserver/DevServer.h"
-#include "net/HttpClient.h"
-#include "net/NetRequestManager.h"
-#include "sdk/objectstore/ObjectStoreClient.h"
-#include "ui/NavigationController.h"
+#include "firna/common/DSBaActivityView.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "tools/devserver/DevServer.h"
+#include "platform/net/HttpClient.h"
+#include "firna/net/NetRequestManager.h"
+#include "platform/sdk/objectstore/ObjectStoreClient.h"
+#include "platform/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "SignInFixture.h"
 
-#include "account/LoginSession.h"
-#include "storage/JsonFileStore.h"
+#include "firna/account/LoginSession.h"
+#include "platform/storage/JsonFileStore.h"
 
 using signin_test::SignInTest;
 

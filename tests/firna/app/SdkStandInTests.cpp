@@ -1,12 +1,12 @@
 // The vendor stand-ins the app's start-up and entry points talk to.
 #include "TestClock.h"
 #include "firna/app/MovieFixture.h"
-#include "core/RunLoop.h"
-#include "core/Settings.h"
-#include "sdk/media/ExportSession.h"
-#include "sdk/media/ImageGenerator.h"
-#include "sdk/oneclick/OneClickLogin.h"
-#include "sdk/wechat/WeChatApi.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/sdk/media/ExportSession.h"
+#include "platform/sdk/media/ImageGenerator.h"
+#include "platform/sdk/oneclick/OneClickLogin.h"
+#include "platform/sdk/wechat/WeChatApi.h"
 
 #include <gtest/gtest.h>
 

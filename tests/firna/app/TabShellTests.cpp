@@ -1,16 +1,16 @@
 // The tab shell, its badge dots, the base screen and the tab roots' contracts.
-#include "app/FNTabBarViewController.h"
+#include "firna/app/FNTabBarViewController.h"
 
 #include "AppHarness.h"
-#include "app/FNBaseViewController.h"
-#include "app/TabBarBadge.h"
-#include "common/ColorCategory.h"
-#include "common/DSBaActivityView.h"
-#include "core/Settings.h"
-#include "devserver/DevServer.h"
-#include "common/LPUserDefaults.h"
-#include "skiing/FNHelmetVC.h"
-#include "social/FNGroupVC.h"
+#include "firna/app/FNBaseViewController.h"
+#include "firna/app/TabBarBadge.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DSBaActivityView.h"
+#include "platform/core/Settings.h"
+#include "tools/devserver/DevServer.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/skiing/FNHelmetVC.h"
+#include "firna/social/FNGroupVC.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -228,7 +228,7 @@ TEST_F(TabShell, TeamTabOpensAWaitingInvitation)
 }
 
 // ---- base cell ----
-#include "app/FNBaseViewCell.h"
+#include "firna/app/FNBaseViewCell.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "circle/FNPersonHomeCollectionCell.h"
+#include "firna/circle/FNPersonHomeCollectionCell.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "common/ColorCategory.h"
-#include "common/ScreenScaling.h"
-#include "common/ViewFrame.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "common/DataTimeTool.h"
-#include "common/LPUserDefaults.h"
-#include "common/ToolUtils.h"
+#include "firna/common/DataTimeTool.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ToolUtils.h"
 
 #include "TestClock.h"
-#include "core/Log.h"
-#include "core/Settings.h"
-#include "storage/AppFolders.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/storage/AppFolders.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

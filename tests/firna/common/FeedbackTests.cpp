@@ -1,15 +1,15 @@
 #include "AppHarness.h"
 
-#include "common/ColorCategory.h"
-#include "common/DSBaActivityView.h"
-#include "common/LPNoDataView.h"
-#include "common/ViewToast.h"
-#include "sdk/hud/ProgressHud.h"
-#include "ui/Animation.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/Layer.h"
-#include "ui/Screen.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DSBaActivityView.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/ViewToast.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
 
 #include <cmath>
 
@@ -247,9 +247,9 @@ TEST(EmptyListViewUse, ChangesOnlyWhatItIsGivenAndListsKeepOne)
 
 }
 
-#include "common/DSBeiAnimationLoading.h"
-#include "common/MyTableView.h"
-#include "common/ViewController.h"
+#include "firna/common/DSBeiAnimationLoading.h"
+#include "firna/common/MyTableView.h"
+#include "firna/common/ViewController.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "common/LPUserDefaults.h"
+#include "firna/common/LPUserDefaults.h"
 
-#include "core/Log.h"
-#include "storage/AppFolders.h"
-#include "storage/AtomicFile.h"
-#include "storage/Keychain.h"
-#include "storage/UserDefaults.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-#include "common/DeviceUtils.h"
-#include "common/StringCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/StringCategory.h"
 
 #include "TestClock.h"
 

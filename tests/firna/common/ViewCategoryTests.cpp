@@ -1,11 +1,11 @@
 // The shared layout measures and the view category: one rule per measure, on every screen model.
-#include "common/DeviceUtils.h"
-#include "common/ToolUtils.h"
-#include "common/ViewCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/ToolUtils.h"
+#include "firna/common/ViewCategory.h"
 
 #include "AppHarness.h"
-#include "ui/Image.h"
-#include "ui/Screen.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 #include <gtest/gtest.h>
 

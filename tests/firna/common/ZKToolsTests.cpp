@@ -1,16 +1,16 @@
-#include "common/FNUserHelmetModel.h"
-#include "common/FNUserInfoModel.h"
-#include "common/LPUserDefaults.h"
-#include "common/ZKTools.h"
+#include "firna/common/FNUserHelmetModel.h"
+#include "firna/common/FNUserInfoModel.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ZKTools.h"
 
 #include "TestClock.h"
-#include "core/Log.h"
-#include "core/RunLoop.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "firna/app/MovieFixture.h"
-#include "sdk/im/IMManager.h"
-#include "storage/AppFolders.h"
-#include "ui/ImageCache.h"
-#include "ui/ImageView.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #include "NetFixture.h"
 
-#include "common/LPUserDefaults.h"
-#include "core/Log.h"
-#include "net/NetApiManager.h"
+#include "firna/common/LPUserDefaults.h"
+#include "platform/core/Log.h"
+#include "firna/net/NetApiManager.h"
 
 namespace {
 

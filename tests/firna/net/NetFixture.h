@@ -5,16 +5,16 @@
 // follow the same steps.
 #include "AppHarness.h"
 
-#include "common/DSBaActivityView.h"
-#include "core/RunLoop.h"
-#include "core/Settings.h"
-#include "devserver/DevServer.h"
-#include "net/HttpClient.h"
-#include "net/MoninNet.h"
-#include "net/NetRequestEnty.h"
-#include "net/NetRequestManager.h"
-#include "net/Reachability.h"
-#include "storage/AppFolders.h"
+#include "firna/common/DSBaActivityView.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "tools/devserver/DevServer.h"
+#include "platform/net/HttpClient.h"
+#include "firna/net/MoninNet.h"
+#include "firna/net/NetRequestEnty.h"
+#include "firna/net/NetRequestManager.h"
+#include "platform/net/Reachability.h"
+#include "platform/storage/AppFolders.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #include "NetFixture.h"
 
-#include "core/Model.h"
-#include "net/NetApiManager.h"
-#include "net/NetPager.h"
+#include "platform/core/Model.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
 
 #include <filesystem>
 #include <fstream>
@@ -164,7 +164,7 @@ struct PagedRow {
 
 }
 
-#include "core/ModelMapping.h"
+#include "platform/core/ModelMapping.h"
 FN_MODEL_DEFINE(PagedRow, itemId, title)
 
 namespace {

@@ -1,15 +1,15 @@
 #include "NetFixture.h"
 
-#include "common/LPUserDefaults.h"
-#include "core/Log.h"
-#include "core/NotificationCenter.h"
-#include "net/FNRequestErrorModel.h"
-#include "net/NetApiManager.h"
-#include "net/NetInstance.h"
-#include "net/NetRequestEnty.h"
-#include "net/NetResponseEnvelope.h"
-#include "net/NetRequestManager.h"
-#include "ui/Image.h"
+#include "firna/common/LPUserDefaults.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetInstance.h"
+#include "firna/net/NetRequestEnty.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "firna/net/NetRequestManager.h"
+#include "platform/ui/Image.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "NetFixture.h"
 
-#include "net/NetApiManager.h"
-#include "sdk/objectstore/ObjectStoreClient.h"
-#include "ui/Image.h"
+#include "firna/net/NetApiManager.h"
+#include "platform/sdk/objectstore/ObjectStoreClient.h"
+#include "platform/ui/Image.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,10 +1,10 @@
-#include "social/GenerateTestUserSig.h"
+#include "firna/social/GenerateTestUserSig.h"
 
 #include "TestClock.h"
-#include "core/Log.h"
-#include "core/RunLoop.h"
-#include "core/Settings.h"
-#include "sdk/im/IMManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/sdk/im/IMManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "core/Calendar.h"
-#include "core/DateFormatter.h"
-#include "core/TimeZone.h"
+#include "platform/core/Calendar.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/TimeZone.h"
 
 #include <gtest/gtest.h>
 

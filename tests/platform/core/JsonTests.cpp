@@ -1,5 +1,5 @@
-#include "core/Json.h"
-#include "core/Text.h" // both headers in one file: their names must not clash
+#include "platform/core/Json.h"
+#include "platform/core/Text.h" // both headers in one file: their names must not clash
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

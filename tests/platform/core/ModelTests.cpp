@@ -1,6 +1,6 @@
-#include "core/Json.h"
-#include "core/Model.h"
-#include "core/ModelMapping.h"
+#include "platform/core/Json.h"
+#include "platform/core/Model.h"
+#include "platform/core/ModelMapping.h"
 
 #include <gtest/gtest.h>
 

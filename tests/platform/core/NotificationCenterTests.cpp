@@ -1,5 +1,5 @@
-#include "core/Log.h"
-#include "core/NotificationCenter.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

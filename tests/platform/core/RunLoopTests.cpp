@@ -1,6 +1,6 @@
 #include "TestClock.h"
 
-#include "core/RunLoop.h"
+#include "platform/core/RunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TestClock.h"
 
-#include "core/RunLoop.h"
-#include "devserver/DevServer.h"
-#include "net/HttpClient.h"
+#include "platform/core/RunLoop.h"
+#include "tools/devserver/DevServer.h"
+#include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

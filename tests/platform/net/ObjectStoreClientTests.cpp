@@ -1,9 +1,9 @@
 #include "TestClock.h"
 
-#include "core/Settings.h"
-#include "core/RunLoop.h"
-#include "devserver/DevServer.h"
-#include "sdk/objectstore/ObjectStoreClient.h"
+#include "platform/core/Settings.h"
+#include "platform/core/RunLoop.h"
+#include "tools/devserver/DevServer.h"
+#include "platform/sdk/objectstore/ObjectStoreClient.h"
 
 #include <gtest/gtest.h>
 

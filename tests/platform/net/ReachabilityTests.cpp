@@ -1,7 +1,7 @@
 #include "TestClock.h"
 
-#include "core/RunLoop.h"
-#include "net/Reachability.h"
+#include "platform/core/RunLoop.h"
+#include "platform/net/Reachability.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The progress HUD's toasts: shown on a view, gone after their seconds, shared per view.
 #include "AppHarness.h"
 
-#include "sdk/hud/ProgressHud.h"
-#include "ui/Button.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The popup presenter and the keyboard manager.
 #include "AppHarness.h"
 
-#include "core/NotificationCenter.h"
-#include "sdk/keyboard/KeyboardManager.h"
-#include "sdk/popup/PopupPresenter.h"
-#include "ui/Animation.h"
-#include "ui/Button.h"
-#include "ui/Keyboard.h"
-#include "ui/TextField.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
+#include "platform/sdk/popup/PopupPresenter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Pull to refresh and load more on a table.
 #include "AppHarness.h"
 
-#include "sdk/refresh/RefreshFooter.h"
-#include "sdk/refresh/RefreshHeader.h"
-#include "core/Calendar.h"
-#include "ui/TableView.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/core/Calendar.h"
+#include "platform/ui/TableView.h"
 
 #include <cstdio>
 

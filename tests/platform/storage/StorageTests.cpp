@@ -1,10 +1,10 @@
-#include "core/Json.h"
-#include "core/Log.h"
-#include "core/Settings.h"
-#include "storage/AppFolders.h"
-#include "storage/AtomicFile.h"
-#include "storage/Keychain.h"
-#include "storage/UserDefaults.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/UserDefaults.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // Animations apply their end state at once; completions run on the clock.
 #include "TestClock.h"
 
-#include "ui/Animation.h"
-#include "ui/View.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
 

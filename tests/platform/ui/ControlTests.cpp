@@ -1,7 +1,7 @@
 // Buttons: per-state content, target-action with the sender, layout with edge insets, hooks.
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/TextMetrics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ TEST(LabelSize, MultiLineLabelsWrapAtTheirWidth)
 
 }
 
-#include "ui/Pin.h"
+#include "platform/ui/Pin.h"
 
 namespace {
 

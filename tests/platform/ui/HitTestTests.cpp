@@ -1,9 +1,9 @@
 // Hit testing, coordinates, gesture recognisers and what the driver may tap.
 #include "AppHarness.h"
 
-#include "ui/Button.h"
-#include "ui/GestureRecognizer.h"
-#include "ui/Label.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
 

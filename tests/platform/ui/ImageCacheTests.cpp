@@ -1,9 +1,9 @@
 // Pictures from web addresses: placeholder, completion, shared fetches, the disk store.
 #include "AppHarness.h"
 
-#include "ui/Button.h"
-#include "ui/ImageCache.h"
-#include "ui/ImageView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
 
 #include <gtest/gtest.h>
 

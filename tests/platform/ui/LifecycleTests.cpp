@@ -1,12 +1,12 @@
 // Appearance calls through push, pop, present, dismiss, tab switches and root switches.
 #include "AppHarness.h"
 
-#include "ui/Animation.h"
-#include "ui/NavigationBar.h"
-#include "ui/NavigationController.h"
-#include "ui/NavigationItem.h"
-#include "ui/TabBarController.h"
-#include "ui/VisibleViewController.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/VisibleViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Tables and collections: only visible rows are built, cells are reused, selection, layouts.
 #include "AppHarness.h"
 
-#include "ui/CollectionView.h"
-#include "ui/CollectionViewFlowLayout.h"
-#include "ui/TableView.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/TableView.h"
 
 #include <gtest/gtest.h>
 

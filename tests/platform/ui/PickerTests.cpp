@@ -1,12 +1,12 @@
 // Wheels: rows built around the selection, selection by the user, the date picker's fields.
 #include "AppHarness.h"
 
-#include "ui/DatePicker.h"
-#include "ui/PickerView.h"
-#include "ui/Switch.h"
-#include "ui/TextView.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextView.h"
 
-#include "core/NotificationCenter.h"
+#include "platform/core/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

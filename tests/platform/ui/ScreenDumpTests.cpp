@@ -1,12 +1,12 @@
 // The screen dump's format, and a small screen driven through the driver and read from the dump.
 #include "AppHarness.h"
 
-#include "sdk/hud/ProgressHud.h"
-#include "ui/AlertController.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/NavigationController.h"
-#include "ui/TextField.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Typing into a text field: the delegate's UTF-16 ranges, editing events, composition.
 #include "AppHarness.h"
 
-#include "core/NotificationCenter.h"
-#include "core/Text.h"
-#include "ui/Keyboard.h"
-#include "ui/TextField.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
 
 #include <gtest/gtest.h>
 

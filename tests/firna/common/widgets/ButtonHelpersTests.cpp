@@ -1,9 +1,9 @@
 #include "PopupFixture.h"
 
-#include "common/ButtonClickRange.h"
-#include "common/ButtonStyle.h"
-#include "ui/Button.h"
-#include "ui/Image.h"
+#include "firna/common/ButtonClickRange.h"
+#include "firna/common/ButtonStyle.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 
 namespace {
 

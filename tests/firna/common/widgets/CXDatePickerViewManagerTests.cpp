@@ -1,7 +1,7 @@
 #include "PickerTestZone.h"
 #include "TestClock.h"
-#include "common/widgets/CXCategory.h"
-#include "common/widgets/CXDatePickerViewManager.h"
+#include "firna/common/widgets/CXCategory.h"
+#include "firna/common/widgets/CXDatePickerViewManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "PickerTestZone.h"
 #include "PopupFixture.h"
 
-#include "common/ColorCategory.h"
-#include "common/widgets/CXDatePickerView.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/CXDatePickerView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 #include <optional>
 

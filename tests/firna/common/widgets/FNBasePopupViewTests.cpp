@@ -1,9 +1,9 @@
 #include "PopupFixture.h"
 
-#include "common/widgets/FNAlertMessageView.h"
-#include "common/widgets/FNDropOutLineView.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
+#include "firna/common/widgets/FNAlertMessageView.h"
+#include "firna/common/widgets/FNDropOutLineView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 #include <optional>
 

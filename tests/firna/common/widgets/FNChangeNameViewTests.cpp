@@ -1,12 +1,12 @@
-#include "core/NotificationCenter.h"
+#include "platform/core/NotificationCenter.h"
 #include "PopupFixture.h"
 
-#include "common/LPUserDefaults.h"
-#include "common/widgets/FNChangeNameView.h"
-#include "sdk/hud/ProgressHud.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/TextField.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/widgets/FNChangeNameView.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 
 namespace {
 

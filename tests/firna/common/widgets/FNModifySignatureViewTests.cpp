@@ -1,10 +1,10 @@
 #include "PopupFixture.h"
 
-#include "account/FNModifySignatureView.h"
-#include "core/Text.h"
-#include "sdk/hud/ProgressHud.h"
-#include "ui/Label.h"
-#include "ui/TextView.h"
+#include "firna/account/FNModifySignatureView.h"
+#include "platform/core/Text.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextView.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "PickerTestZone.h"
 #include "PopupFixture.h"
 
-#include "common/widgets/FNSelectDateTimeView.h"
-#include "core/DateFormatter.h"
-#include "ui/Button.h"
-#include "ui/DatePicker.h"
+#include "firna/common/widgets/FNSelectDateTimeView.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 
 #include <optional>
 

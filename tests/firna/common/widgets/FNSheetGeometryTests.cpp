@@ -1,4 +1,4 @@
-#include "common/widgets/FNSheetGeometry.h"
+#include "firna/common/widgets/FNSheetGeometry.h"
 
 #include <gtest/gtest.h>
 

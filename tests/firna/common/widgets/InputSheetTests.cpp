@@ -1,10 +1,10 @@
 #include "PopupFixture.h"
 
-#include "account/FNUpdateUserNameView.h"
-#include "common/widgets/FNSheetGeometry.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
-#include "ui/TextField.h"
+#include "firna/account/FNUpdateUserNameView.h"
+#include "firna/common/widgets/FNSheetGeometry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/widgets/KLCodeResignModel.h"
+#include "firna/common/widgets/KLCodeResignModel.h"
 
 #include <gtest/gtest.h>
 

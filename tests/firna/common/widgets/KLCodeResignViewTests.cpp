@@ -1,8 +1,8 @@
 #include "PopupFixture.h"
 
-#include "common/ColorCategory.h"
-#include "common/widgets/KLCodeResignView.h"
-#include "ui/Label.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/KLCodeResignView.h"
+#include "platform/ui/Label.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include "TestClock.h"
 
-#include "core/Log.h"
-#include "storage/AppFolders.h"
-#include "ui/Animation.h"
-#include "ui/Application.h"
-#include "ui/Driver.h"
-#include "ui/Keyboard.h"
-#include "ui/Screen.h"
-#include "ui/ViewController.h"
-#include "ui/Window.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 

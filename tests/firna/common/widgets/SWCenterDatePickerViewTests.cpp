@@ -1,9 +1,9 @@
 #include "PickerTestZone.h"
 #include "PopupFixture.h"
 
-#include "common/widgets/SWCenterDatePickerView.h"
-#include "ui/Button.h"
-#include "ui/Label.h"
+#include "firna/common/widgets/SWCenterDatePickerView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "PopupFixture.h"
 
-#include "common/TextViewExtension.h"
-#include "core/Text.h"
-#include "ui/TextView.h"
+#include "firna/common/TextViewExtension.h"
+#include "platform/core/Text.h"
+#include "platform/ui/TextView.h"
 
 namespace {
 

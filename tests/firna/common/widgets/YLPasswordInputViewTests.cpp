@@ -1,10 +1,10 @@
 #include "TestClock.h"
-#include "common/widgets/YLPasswordInputView.h"
+#include "firna/common/widgets/YLPasswordInputView.h"
 
-#include "ui/Application.h"
-#include "ui/Driver.h"
-#include "ui/Keyboard.h"
-#include "ui/Window.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 

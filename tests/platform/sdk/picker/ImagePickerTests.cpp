@@ -2,11 +2,11 @@
 // step's square crop, the camera's authorisation, and who dismisses the picker.
 #include "AppHarness.h"
 
-#include "core/Settings.h"
-#include "sdk/picker/CaptureDevice.h"
-#include "sdk/picker/ImageCropping.h"
-#include "sdk/picker/ImagePickerController.h"
-#include "sdk/picker/PhotoLibrary.h"
+#include "platform/core/Settings.h"
+#include "platform/sdk/picker/CaptureDevice.h"
+#include "platform/sdk/picker/ImageCropping.h"
+#include "platform/sdk/picker/ImagePickerController.h"
+#include "platform/sdk/picker/PhotoLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The web view stand-in: what it keeps of a load, the load's steps on the clock, the page's
 // title, text and links, the history, scripts and observation.
-#include "sdk/web/WebView.h"
+#include "platform/sdk/web/WebView.h"
 
 #include "TestClock.h"
 
