@@ -11,13 +11,7 @@
 std::shared_ptr<FNAccountCanView> FNAccountCanView::initClick(Block block)
 {
     installForbiddenSelect();
-    auto view = std::make_shared<FNAccountCanView>();
-    view->block = std::move(block);
-    view->updateUI();
-    view->setFrame(ui::Screen::bounds());
-    view->observeKeyboard();
-    view->focusAfterDelay(view->textField);
-    return view;
+    return makeInputSheet(std::move(block), &FNAccountCanView::textField);
 }
 
 void FNAccountCanView::setAlertView()
@@ -36,11 +30,8 @@ void FNAccountCanView::setAlertView()
     explanation->setFrame(ui::Rect(scaled(28), scaled(80), width, size.height));
     alertView->addSubview(explanation);
 
-    double inset = scaled(26);
-    auto box = ui::View::create(
-        ui::Rect(inset, explanation->frame().maxY() + scaled(25), alertView->bounds().width() - 2 * inset, scaled(55)));
-    box->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    box->layer().cornerRadius = scaled(15);
+    auto box = ui::View::create();
+    styleInputBox(*box, explanation->frame().maxY() + scaled(25), 55);
     alertView->addSubview(box);
 
     textField = ui::TextField::create(ui::Rect(scaled(15), 0, box->bounds().width() - 2 * scaled(15), box->bounds().height()));
@@ -50,14 +41,7 @@ void FNAccountCanView::setAlertView()
     textField->keyboardType = ui::KeyboardType::Default;
     box->addSubview(textField);
 
-    auto cancel = makeCancelButton();
-    auto confirm = makeConfirmButton();
-    cancel->layer().cornerRadius = scaled(15);
-    confirm->layer().cornerRadius = scaled(15);
-    confirm->addTarget(this, &FNAccountCanView::touchUpInside, ui::ControlEvent::TouchUpInside);
-    placeSheetButtons(*cancel, *confirm);
-    alertView->addSubview(cancel);
-    alertView->addSubview(confirm);
+    addSheetButtons([this](ui::Button& sender) { touchUpInside(sender); });
 }
 
 void FNAccountCanView::touchUpInside(ui::Button& sender)

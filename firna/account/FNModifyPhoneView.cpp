@@ -21,13 +21,7 @@
 std::shared_ptr<FNModifyPhoneView> FNModifyPhoneView::initClick(Block block)
 {
     installForbiddenSelect();
-    auto view = std::make_shared<FNModifyPhoneView>();
-    view->block = std::move(block);
-    view->updateUI();
-    view->setFrame(ui::Screen::bounds());
-    view->observeKeyboard();
-    view->focusAfterDelay(view->textField);
-    return view;
+    return makeInputSheet(std::move(block), &FNModifyPhoneView::textField);
 }
 
 std::shared_ptr<ui::TextField> FNModifyPhoneView::makeField(const std::string& caption, double top, const std::string& identifier)
@@ -78,14 +72,7 @@ void FNModifyPhoneView::setAlertView()
     CodeTF->rightViewMode = ui::TextFieldViewMode::Always;
     alertView->addSubview(right);
 
-    auto cancel = makeCancelButton();
-    auto confirm = makeConfirmButton();
-    cancel->layer().cornerRadius = scaled(15);
-    confirm->layer().cornerRadius = scaled(15);
-    confirm->addTarget(this, &FNModifyPhoneView::touchUpInside, ui::ControlEvent::TouchUpInside);
-    placeSheetButtons(*cancel, *confirm);
-    alertView->addSubview(cancel);
-    alertView->addSubview(confirm);
+    addSheetButtons([this](ui::Button& sender) { touchUpInside(sender); });
 }
 
 void FNModifyPhoneView::textFieldChanged(ui::TextField& field)

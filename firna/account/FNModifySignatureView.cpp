@@ -12,13 +12,7 @@
 
 std::shared_ptr<FNModifySignatureView> FNModifySignatureView::initClick(Block block)
 {
-    auto view = std::make_shared<FNModifySignatureView>();
-    view->block = std::move(block);
-    view->updateUI();
-    view->setFrame(ui::Screen::bounds());
-    view->observeKeyboard();
-    view->focusAfterDelay(view->textField);
-    return view;
+    return makeInputSheet(std::move(block), &FNModifySignatureView::textField);
 }
 
 void FNModifySignatureView::setAlertView()
@@ -29,24 +23,13 @@ void FNModifySignatureView::setAlertView()
 
     textField = ui::TextView::create();
     textField->setIdentifier("textField");
-    double inset = scaled(26);
-    textField->setFrame(
-        ui::Rect(inset, titleLabel->frame().maxY() + scaled(25), alertView->bounds().width() - 2 * inset, scaled(150)));
-    textField->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    textField->layer().cornerRadius = scaled(15);
+    styleInputBox(*textField, titleLabel->frame().maxY() + scaled(25), 150);
     setFont(*textField, ui::Font::system(16, ui::FontWeight::Medium));
     setPlaceholderStr(*textField, "请输入您的个性签名");
     setMaximumLimit(*textField, 200);
     alertView->addSubview(textField);
 
-    auto cancel = makeCancelButton();
-    auto confirm = makeConfirmButton();
-    cancel->layer().cornerRadius = scaled(15);
-    confirm->layer().cornerRadius = scaled(15);
-    confirm->addTarget(this, &FNModifySignatureView::touchUpInside, ui::ControlEvent::TouchUpInside);
-    placeSheetButtons(*cancel, *confirm);
-    alertView->addSubview(cancel);
-    alertView->addSubview(confirm);
+    addSheetButtons([this](ui::Button& sender) { touchUpInside(sender); });
 }
 
 void FNModifySignatureView::touchUpInside(ui::Button& sender)

@@ -20,24 +20,10 @@ std::shared_ptr<FNAlertMessageView> FNAlertMessageView::initFileModelbuttonClick
 void FNAlertMessageView::setAlertView()
 {
     addAlertView(206);
-    alertView->addSubview(makeTitleLabel(Title));
-
-    auto messageLabel = makeMessageLabel(message, ui::TextAlignment::Natural);
-    messageLabel->setIdentifier("messageLabel");
-    alertView->addSubview(messageLabel);
-
-    auto ok = makeAccentButton(OkBtn, messageLabel->frame().maxY() + scaled(25));
-    ok->setIdentifier("OkBtn");
-    ok->addTarget(this, &FNAlertMessageView::touchUpInside, ui::ControlEvent::TouchUpInside);
-    alertView->addSubview(ok);
+    addMessageCard(Title, message, ui::TextAlignment::Natural, "messageLabel", OkBtn, [this](ui::Button& sender) { touchUpInside(sender); });
 }
 
 void FNAlertMessageView::touchUpInside(ui::Button& sender)
 {
-    core::log("sendet.tag = %ld", static_cast<long>(sender.tag()));
-    if (!block)
-        return;
-    auto keep = shared_from_this();
-    block("");
-    dismiss();
+    answerAndDismiss(sender, block ? std::function<void()>([this] { block(""); }) : nullptr);
 }

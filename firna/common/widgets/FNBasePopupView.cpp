@@ -239,3 +239,47 @@ void FNBasePopupView::placeSheetButtons(ui::Button& cancel, ui::Button& confirm)
     cancel.setFrame(ui::Rect(0, y, width, height));
     confirm.setFrame(ui::Rect(card.width() - width, y, width, height));
 }
+
+void FNBasePopupView::styleInputBox(ui::View& box, double top, double designHeight)
+{
+    double inset = scaled(26);
+    box.setFrame(ui::Rect(inset, top, alertView->bounds().width() - 2 * inset, scaled(designHeight)));
+    box.setBackgroundColor(colorWithHexString("#F2F5F8"));
+    box.layer().cornerRadius = scaled(15);
+}
+
+void FNBasePopupView::addSheetButtons(std::function<void(ui::Button&)> confirm)
+{
+    auto cancel = makeCancelButton();
+    auto ok = makeConfirmButton();
+    cancel->layer().cornerRadius = scaled(15);
+    ok->layer().cornerRadius = scaled(15);
+    ok->addTarget(ui::ControlEvent::TouchUpInside, [confirm = std::move(confirm)](ui::Control& sender) { confirm(static_cast<ui::Button&>(sender)); });
+    placeSheetButtons(*cancel, *ok);
+    alertView->addSubview(cancel);
+    alertView->addSubview(ok);
+}
+
+std::shared_ptr<ui::Button> FNBasePopupView::addMessageCard(const std::string& title, const std::string& message,
+    ui::TextAlignment alignment, const std::string& messageId, const std::string& okTitle, std::function<void(ui::Button&)> ok)
+{
+    alertView->addSubview(makeTitleLabel(title));
+    auto messageLabel = makeMessageLabel(message, alignment);
+    messageLabel->setIdentifier(messageId);
+    alertView->addSubview(messageLabel);
+    auto button = makeAccentButton(okTitle, messageLabel->frame().maxY() + scaled(25));
+    button->setIdentifier("OkBtn");
+    button->addTarget(ui::ControlEvent::TouchUpInside, [ok = std::move(ok)](ui::Control& sender) { ok(static_cast<ui::Button&>(sender)); });
+    alertView->addSubview(button);
+    return button;
+}
+
+void FNBasePopupView::answerAndDismiss(ui::Button& sender, const std::function<void()>& answer)
+{
+    core::log("sendet.tag = %ld", static_cast<long>(sender.tag()));
+    if (!answer)
+        return;
+    auto keep = shared_from_this();
+    answer();
+    dismiss();
+}

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/ui/Screen.h"
 #include "firna/common/widgets/FNSheetGeometry.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -88,6 +90,40 @@ protected:
     std::shared_ptr<ui::Button> makeConfirmButton();
     // Places the two buttons for the card's current height.
     void placeSheetButtons(ui::Button& cancel, ui::Button& confirm);
+
+    // The card builder of the sheets with an input. The grey input box: 26 in from the card's
+    // sides, `top` below the card's top edge, `designHeight` high, "#F2F5F8", corner radius 15.
+    void styleInputBox(ui::View& box, double top, double designHeight);
+    // "取消" and "确定" placed for the card's height, both with corner radius 15; "确定" runs
+    // `confirm`.
+    void addSheetButtons(std::function<void(ui::Button&)> confirm);
+
+    // The card of the message sheets: the title, the message (identifier `messageId`) and the
+    // accent OK button "OkBtn" 25 below it, which runs `ok`. Returns the OK button.
+    std::shared_ptr<ui::Button> addMessageCard(const std::string& title, const std::string& message, ui::TextAlignment alignment,
+        const std::string& messageId, const std::string& okTitle, std::function<void(ui::Button&)> ok);
+    // What every sheet's OK does: log "sendet.tag = %ld"; without a block (`answer` empty) stay
+    // open; else answer and close.
+    void answerAndDismiss(ui::Button& sender, const std::function<void()>& answer);
+
+    // The factory of every sheet with an input: a new sheet with its block (and what `prepare`
+    // stores before the build), built, sized to the screen, following the keyboard, its `input`
+    // focused 0.5 s later.
+    template<typename Sheet, typename Input>
+    static std::shared_ptr<Sheet> makeInputSheet(typename Sheet::Block block, std::shared_ptr<Input> Sheet::*input,
+        const std::function<void(Sheet&)>& prepare = {})
+    {
+        auto sheet = std::make_shared<Sheet>();
+        sheet->block = std::move(block);
+        if (prepare)
+            prepare(*sheet);
+        FNBasePopupView& base = *sheet;
+        base.updateUI();
+        base.setFrame(ui::Screen::bounds());
+        base.observeKeyboard();
+        base.focusAfterDelay((*sheet).*input);
+        return sheet;
+    }
 
 private:
     core::ObserverToken m_keyboardShow;

@@ -15,14 +15,8 @@
 std::shared_ptr<FNChangeNameView> FNChangeNameView::initTitle(std::string title, Block Click)
 {
     installForbiddenSelect();
-    auto view = std::make_shared<FNChangeNameView>();
-    view->block = std::move(Click);
-    view->title = std::move(title);
-    view->updateUI();
-    view->setFrame(ui::Screen::bounds());
-    view->observeKeyboard();
-    view->focusAfterDelay(view->textField);
-    return view;
+    return makeInputSheet<FNChangeNameView>(std::move(Click), &FNChangeNameView::textField,
+        [&title](FNChangeNameView& sheet) { sheet.title = std::move(title); });
 }
 
 void FNChangeNameView::setAlertView()

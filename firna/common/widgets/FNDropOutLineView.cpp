@@ -21,16 +21,7 @@ std::shared_ptr<FNDropOutLineView> FNDropOutLineView::initTitle(std::string titl
 void FNDropOutLineView::setAlertView()
 {
     addAlertView(274);
-    alertView->addSubview(makeTitleLabel(title));
-
-    auto contentLabel = makeMessageLabel(content, ui::TextAlignment::Center);
-    contentLabel->setIdentifier("contentLabel");
-    alertView->addSubview(contentLabel);
-
-    auto ok = makeAccentButton(OkBtn, contentLabel->frame().maxY() + scaled(25));
-    ok->setIdentifier("OkBtn");
-    ok->addTarget(this, &FNDropOutLineView::touchUpInside, ui::ControlEvent::TouchUpInside);
-    alertView->addSubview(ok);
+    auto ok = addMessageCard(title, content, ui::TextAlignment::Center, "contentLabel", OkBtn, [this](ui::Button& sender) { touchUpInside(sender); });
 
     auto cancel = makeAccentButton("取消", ok->frame().maxY() + scaled(13));
     cancel->setIdentifier("cancelBtn");
@@ -50,10 +41,5 @@ void FNDropOutLineView::setViewHeight(double height)
 
 void FNDropOutLineView::touchUpInside(ui::Button& sender)
 {
-    core::log("sendet.tag = %ld", static_cast<long>(sender.tag()));
-    if (!block)
-        return;
-    auto keep = shared_from_this();
-    block("");
-    dismiss();
+    answerAndDismiss(sender, block ? std::function<void()>([this] { block(""); }) : nullptr);
 }
