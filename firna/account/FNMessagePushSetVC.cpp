@@ -52,17 +52,10 @@ void FNMessagePushSetVC::setSwitchesEnabled(bool enabled)
 void FNMessagePushSetVC::getNotificationStatus()
 {
     std::weak_ptr<FNMessagePushSetVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("user/getSwitch", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
-            if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self->showToast(NetResponseEnvelope::msgOf(reply));
-            self->setModel(FNNotificateStatusModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+    FNSettingRow::loadRecord(*this, "user/getSwitch", [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->setModel(FNNotificateStatusModel::fromJson(data));
+    });
 }
 
 void FNMessagePushSetVC::setModel(const FNNotificateStatusModel& newModel)
@@ -106,27 +99,12 @@ void FNMessagePushSetVC::switchStatusChangedEvent(ui::Switch& sender)
     else if (&sender == letterSw.get())
         model.privates = value;
 
+    // A refused change is not undone: the switch and the record keep the new value.
     std::weak_ptr<FNMessagePushSetVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("user/setSwitch", model.toJson(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
-            if (NetResponseEnvelope::statusOf(reply) == 200) {
-                core::RunLoop::main().post([weak] {
-                    if (auto screen = weak.lock())
-                        screen->updateUI();
-                });
-            }
-            // A refused change is not undone: the switch and the record keep the new value.
-            self->showToast(NetResponseEnvelope::msgOf(reply));
-        });
+    FNSettingRow::saveRecord(*this, "user/setSwitch", model.toJson(), [weak] {
+        if (auto screen = weak.lock())
+            screen->updateUI();
+    });
 }
 
-void FNMessagePushSetVC::showToast(const std::string& text)
-{
-    if (!text.empty())
-        showLoadingMeg(*view(), text, 1);
-}
+void FNMessagePushSetVC::showToast(const std::string& text) { FNSettingRow::toast(*this, text); }

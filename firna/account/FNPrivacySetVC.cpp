@@ -28,17 +28,10 @@ void FNPrivacySetVC::viewDidLoad()
 void FNPrivacySetVC::getMedalShowStatus()
 {
     std::weak_ptr<FNPrivacySetVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("userSet/getSet", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
-            if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self->showToast(NetResponseEnvelope::msgOf(reply));
-            self->setStatusModel(FNMedalStatusModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+    FNSettingRow::loadRecord(*this, "userSet/getSet", [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->setStatusModel(FNMedalStatusModel::fromJson(data));
+    });
 }
 
 void FNPrivacySetVC::setStatusModel(const FNMedalStatusModel& model)
@@ -59,26 +52,11 @@ void FNPrivacySetVC::switchChange(ui::Switch& sender)
     }
     statusModel.medal = sender.isOn() ? 1 : 0;
     std::weak_ptr<FNPrivacySetVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("userSet/setSet", statusModel.toJson(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
-            self->showToast(NetResponseEnvelope::msgOf(reply));
-            if (NetResponseEnvelope::statusOf(reply) == 200) {
-                core::RunLoop::main().post([weak] {
-                    auto screen = weak.lock();
-                    if (screen && screen->statusSw)
-                        screen->statusSw->setOn(screen->statusModel.medal != 0);
-                });
-            }
-        });
+    FNSettingRow::saveRecord(*this, "userSet/setSet", statusModel.toJson(), [weak] {
+        auto screen = weak.lock();
+        if (screen && screen->statusSw)
+            screen->statusSw->setOn(screen->statusModel.medal != 0);
+    });
 }
 
-void FNPrivacySetVC::showToast(const std::string& text)
-{
-    if (!text.empty())
-        showLoadingMeg(*view(), text, 1);
-}
+void FNPrivacySetVC::showToast(const std::string& text) { FNSettingRow::toast(*this, text); }

@@ -1,4 +1,11 @@
 #include "firna/account/FNSettingRow.h"
+
+#include <nlohmann/json.hpp>
+#include "platform/core/RunLoop.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/common/ViewToast.h"
 #include "firna/common/DeviceUtils.h"
 
 #include "firna/common/ColorCategory.h"
@@ -47,4 +54,45 @@ std::shared_ptr<ui::View> FNSettingRow::withSwitch(const std::string& caption, c
 double FNSettingRow::firstRowTop()
 {
     return DeviceUtils::StatusBarHeight() + ui::NavigationBar::Height + 12;
+}
+
+void FNSettingRow::toast(ui::ViewController& screen, const std::string& text)
+{
+    if (!text.empty() && screen.view())
+        showLoadingMeg(*screen.view(), text, 1);
+}
+
+void FNSettingRow::loadRecord(ui::ViewController& screen, const std::string& path, std::function<void(const core::Json& data)> apply)
+{
+    std::weak_ptr<ui::ViewController> weak = screen.shared_from_this();
+    NetApiManager::commonReuqestWithUrl(path, core::Json::object(), NetRequestTypePOST, true,
+        [weak, apply = std::move(apply)](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!success)
+                return toast(*self, FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return toast(*self, NetResponseEnvelope::msgOf(reply));
+            apply(NetResponseEnvelope::dataOf(reply));
+        });
+}
+
+void FNSettingRow::saveRecord(ui::ViewController& screen, const std::string& path, const core::Json& record, std::function<void()> saved)
+{
+    std::weak_ptr<ui::ViewController> weak = screen.shared_from_this();
+    NetApiManager::commonReuqestWithUrl(path, record, NetRequestTypePOST, true, [weak, saved = std::move(saved)](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!success)
+            return toast(*self, FNRequestErrorModel::failureText(reply));
+        if (NetResponseEnvelope::statusOf(reply) == 200) {
+            core::RunLoop::main().post([weak, saved] {
+                if (weak.lock() && saved)
+                    saved();
+            });
+        }
+        toast(*self, NetResponseEnvelope::msgOf(reply));
+    });
 }
