@@ -68,11 +68,7 @@ long FNServiceDescriptionVC::numberOfRowsInSection(ui::TableView&, long)
 
 std::shared_ptr<ui::TableViewCell> FNServiceDescriptionVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
 {
-    auto cell = FNBaseViewCell::cellWithTableView<FNTutorialCell>(table);
-    cell->iconImg->setImage(ui::Image::named("ziyuan"));
-    if (indexPath.row >= 0 && indexPath.row < static_cast<long>(ArrList.size()))
-        cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
-    return cell;
+    return FNTutorialCard::cellForRow(table, ArrList, indexPath.row, "ziyuan");
 }
 
 double FNServiceDescriptionVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
@@ -82,14 +78,7 @@ double FNServiceDescriptionVC::heightForRowAtIndexPath(ui::TableView&, const ui:
 
 void FNServiceDescriptionVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
 {
-    table.deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return;
-    auto detail = std::make_shared<FNToturialDetailController>();
-    detail->type = 2;
-    detail->model = ArrList[static_cast<size_t>(indexPath.row)];
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(detail, true);
+    FNTutorialCard::openRow(*this, table, indexPath, ArrList, 2);
 }
 
 void FNServiceDescriptionVC::showToast(const std::string& text)

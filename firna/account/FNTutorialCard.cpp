@@ -1,4 +1,8 @@
 #include "firna/account/FNTutorialCard.h"
+#include "firna/account/FNToturialDetailController.h"
+#include "firna/account/FNTutorialCell.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "firna/common/DeviceUtils.h"
 
 #include "firna/common/ColorCategory.h"
@@ -77,4 +81,28 @@ void FNTutorialCard::applyReply(ui::View& root, ui::TableView& table, size_t row
     ui::Rect frame = table.frame();
     table.setFrame(ui::Rect(frame.x(), frame.y(), frame.width(), height));
     table.reloadData();
+}
+
+std::shared_ptr<ui::TableViewCell> FNTutorialCard::cellForRow(ui::TableView& table, const std::vector<FNTutorialInfoModel>& rows, long row,
+    const char* icon)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNTutorialCell>(table);
+    if (icon)
+        cell->iconImg->setImage(ui::Image::named(icon));
+    if (row >= 0 && row < static_cast<long>(rows.size()))
+        cell->setModel(rows[static_cast<size_t>(row)]);
+    return cell;
+}
+
+void FNTutorialCard::openRow(ui::ViewController& screen, ui::TableView& table, const ui::IndexPath& indexPath,
+    const std::vector<FNTutorialInfoModel>& rows, int detailType)
+{
+    table.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(rows.size()))
+        return;
+    auto detail = std::make_shared<FNToturialDetailController>();
+    detail->type = detailType;
+    detail->model = rows[static_cast<size_t>(indexPath.row)];
+    if (auto* navigation = screen.navigationController())
+        navigation->pushViewController(detail, true);
 }

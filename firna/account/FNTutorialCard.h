@@ -1,6 +1,10 @@
 #pragma once
 
+#include "firna/account/FNTutorialInfoModel.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <vector>
 
 #include <cstddef>
 #include <functional>
@@ -28,4 +32,13 @@ public:
     // than a full reply's rows are shown), the empty-list view in the card's place when no row is
     // shown, and the card's height (rows × 67, within the room the screen has).
     static void applyReply(ui::View& root, ui::TableView& table, size_t rowsShown, size_t rowsInReply);
+
+    // A row of either list: the tutorial cell with the row's record, and `icon` in place of the
+    // cell's own when one is given.
+    static std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const std::vector<FNTutorialInfoModel>& rows, long row,
+        const char* icon = nullptr);
+    // A tap on a row: the row goes back to normal and its detail screen (of `detailType`: 1
+    // tutorial, 2 service description) is pushed.
+    static void openRow(ui::ViewController& screen, ui::TableView& table, const ui::IndexPath& indexPath,
+        const std::vector<FNTutorialInfoModel>& rows, int detailType);
 };

@@ -81,10 +81,7 @@ long FNUseTutorialVC::numberOfRowsInSection(ui::TableView&, long)
 
 std::shared_ptr<ui::TableViewCell> FNUseTutorialVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
 {
-    auto cell = FNBaseViewCell::cellWithTableView<FNTutorialCell>(table);
-    if (indexPath.row >= 0 && indexPath.row < static_cast<long>(ArrList.size()))
-        cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
-    return cell;
+    return FNTutorialCard::cellForRow(table, ArrList, indexPath.row);
 }
 
 double FNUseTutorialVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
@@ -94,14 +91,7 @@ double FNUseTutorialVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexP
 
 void FNUseTutorialVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
 {
-    table.deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return;
-    auto detail = std::make_shared<FNToturialDetailController>();
-    detail->type = 1;
-    detail->model = ArrList[static_cast<size_t>(indexPath.row)];
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(detail, true);
+    FNTutorialCard::openRow(*this, table, indexPath, ArrList, 1);
 }
 
 void FNUseTutorialVC::showToast(const std::string& text)
