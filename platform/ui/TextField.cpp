@@ -71,58 +71,40 @@ void TextField::textChanged()
 
 bool TextField::replace(TextRange range, const std::string& replacement, bool markResult, bool askDelegate)
 {
-    size_t len = core::text::utf16Length(m_edit.text);
-    range.location = std::min(range.location, len);
-    range.length = std::min(range.length, len - range.location);
+    range = m_edit.clamped(range);
     if (askDelegate) {
         if (auto* d = m_delegate.get(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
             return false;
     }
-    m_edit.text = core::text::replaceUtf16Range(m_edit.text, range.location, range.length, replacement);
-    size_t inserted = core::text::utf16Length(replacement);
-    if (markResult && inserted > 0)
-        m_edit.marked = TextRange { range.location, inserted };
-    else
-        m_edit.marked.reset();
-    m_edit.selection = TextRange { range.location + inserted, 0 };
+    m_edit.replace(range, replacement, markResult);
     textChanged();
     return true;
 }
 
 bool TextField::insertText(const std::string& text)
 {
-    TextRange range = m_edit.marked ? *m_edit.marked : m_edit.selection;
     if (text == "\n")
         return pressReturn();
-    return replace(range, text, false, true);
+    return replace(m_edit.typingRange(), text, false, true);
 }
 
 bool TextField::deleteBackward()
 {
     if (m_edit.marked)
         return setMarkedText({});
-    TextRange range = m_edit.selection;
-    if (range.length == 0) {
-        if (range.location == 0) {
-            // Nothing to delete; the delegate still hears of it, as on the phone.
-            if (auto* d = m_delegate.get())
-                d->shouldChangeCharactersInRange(*this, TextRange { 0, 0 }, "");
-            return false;
-        }
-        // One character back (a surrogate pair is one character).
-        std::u16string u = core::text::toUtf16(m_edit.text);
-        size_t start = range.location - 1;
-        if (start > 0 && start < u.size() && u[start] >= 0xDC00 && u[start] <= 0xDFFF && u[start - 1] >= 0xD800 && u[start - 1] <= 0xDBFF)
-            --start;
-        range = TextRange { start, range.location - start };
+    auto range = m_edit.backwardRange();
+    if (!range) {
+        // Nothing to delete; the delegate still hears of it, as on the phone.
+        if (auto* d = m_delegate.get())
+            d->shouldChangeCharactersInRange(*this, TextRange { 0, 0 }, "");
+        return false;
     }
-    return replace(range, "", false, true);
+    return replace(*range, "", false, true);
 }
 
 bool TextField::setMarkedText(const std::string& marked)
 {
-    TextRange range = m_edit.marked ? *m_edit.marked : m_edit.selection;
-    return replace(range, marked, true, true);
+    return replace(m_edit.typingRange(), marked, true, true);
 }
 
 bool TextField::unmarkText(std::optional<std::string> commit)

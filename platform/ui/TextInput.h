@@ -42,6 +42,18 @@ struct TextEditState {
     std::optional<TextRange> marked;     // UTF-16
     // The primary language of the keyboard in use ("en-US", "zh-Hans").
     std::string inputLanguage = "en-US";
+
+    // The editing model that text fields and text views share (ranges in UTF-16 units).
+    // `range` cut to the text.
+    TextRange clamped(TextRange range) const;
+    // What typing replaces: the marked text during a composition, else the selection.
+    TextRange typingRange() const { return marked ? *marked : selection; }
+    // The character before the caret (a surrogate pair is one character), or the selection when
+    // it is not empty; nothing at the very start.
+    std::optional<TextRange> backwardRange() const;
+    // Replaces `range` (clamped by the caller): the caret goes after the new text, which is
+    // marked when `markResult` and it is not empty.
+    void replace(TextRange range, const std::string& replacement, bool markResult);
 };
 
 }

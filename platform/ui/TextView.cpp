@@ -71,19 +71,11 @@ void TextView::changed()
 
 bool TextView::replace(TextRange range, const std::string& replacement, bool markResult, bool askDelegate)
 {
-    size_t len = core::text::utf16Length(m_edit.text);
-    range.location = std::min(range.location, len);
-    range.length = std::min(range.length, len - range.location);
+    range = m_edit.clamped(range);
     if (askDelegate)
         if (auto* d = m_delegate.get(); d && !d->shouldChangeTextInRange(*this, range, replacement))
             return false;
-    m_edit.text = core::text::replaceUtf16Range(m_edit.text, range.location, range.length, replacement);
-    size_t inserted = core::text::utf16Length(replacement);
-    if (markResult && inserted > 0)
-        m_edit.marked = TextRange { range.location, inserted };
-    else
-        m_edit.marked.reset();
-    m_edit.selection = TextRange { range.location + inserted, 0 };
+    m_edit.replace(range, replacement, markResult);
     changed();
     return true;
 }
@@ -92,7 +84,7 @@ bool TextView::insertText(const std::string& text)
 {
     if (!editable)
         return false;
-    return replace(m_edit.marked ? *m_edit.marked : m_edit.selection, text, false, true);
+    return replace(m_edit.typingRange(), text, false, true);
 }
 
 bool TextView::deleteBackward()
@@ -101,24 +93,15 @@ bool TextView::deleteBackward()
         return false;
     if (m_edit.marked)
         return setMarkedText({});
-    TextRange range = m_edit.selection;
-    if (range.length == 0) {
-        if (range.location == 0)
-            return false;
-        std::u16string u = core::text::toUtf16(m_edit.text);
-        size_t start = range.location - 1;
-        if (start > 0 && start < u.size() && u[start] >= 0xDC00 && u[start] <= 0xDFFF && u[start - 1] >= 0xD800 && u[start - 1] <= 0xDBFF)
-            --start;
-        range = TextRange { start, range.location - start };
-    }
-    return replace(range, "", false, true);
+    auto range = m_edit.backwardRange();
+    return range && replace(*range, "", false, true);
 }
 
 bool TextView::setMarkedText(const std::string& marked)
 {
     if (!editable)
         return false;
-    return replace(m_edit.marked ? *m_edit.marked : m_edit.selection, marked, true, true);
+    return replace(m_edit.typingRange(), marked, true, true);
 }
 
 bool TextView::unmarkText(std::optional<std::string> commit)
