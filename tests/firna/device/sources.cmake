@@ -1,0 +1,4 @@
+firna_test_suite(test_firna_device
+    ${CMAKE_CURRENT_LIST_DIR}/HelmetFramesTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CentralLinkTests.cpp
+)
