@@ -1,6 +1,7 @@
 #include "firna/runner/Runner.h"
 
 #include "firna/app/AppDelegate.h"
+#include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -163,6 +164,7 @@ Runner::Runner(std::ostream& out, std::ostream& err)
 {
     registerScreenCommands(m_commands);
     registerSessionCommands(m_commands);
+    registerRadioCommands(m_commands);
 }
 
 Runner::~Runner() { shutdown(); }
@@ -203,6 +205,9 @@ bool Runner::start(const Options& options)
     }
     if (!options.dataDir.empty())
         core::Settings::set("FIRNA_DATA_DIR", options.dataDir);
+    // A fresh radio: powered on, no devices, its frame times counting from now.
+    resetRadioCommands();
+    ble::SimulatedRadio::reset();
 
     m_log = std::make_shared<LogFile>();
     m_log->terminal = &m_err;

@@ -34,6 +34,9 @@ private:
 // Registers the commands of each area.
 void registerScreenCommands(CommandTable& table);
 void registerSessionCommands(CommandTable& table);
+void registerRadioCommands(CommandTable& table);
+// Forgets the runner's own hold on simulated devices (a new run).
+void resetRadioCommands();
 
 // Arguments as the commands take them. A word ends at a space; a phrase in double quotes keeps
 // its spaces ("" is the empty text; \" and \\ stand for " and \ inside quotes).

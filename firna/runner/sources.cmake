@@ -3,4 +3,5 @@ target_sources(firnarunner PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RunnerCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerScreen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerSession.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerRadio.cpp
 )

@@ -1,6 +1,8 @@
 #include "AppHarness.h"
 
 #include "firna/runner/Runner.h"
+#include "firna/device/GJLightBlueTooth.h"
+#include "platform/bluetooth/SimulatedRadio.h"
 #include "firna/common/LPUserDefaults.h"
 #include "tools/devserver/DevServer.h"
 #include "platform/core/Clock.h"
@@ -273,6 +275,68 @@ TEST_F(RunnerTest, AnUnusableDataFolderIsRefusedAtStart)
     options.dataDir = file;
     EXPECT_FALSE(refused.start(options));
     EXPECT_NE(err.str().find("the data folder " + file + " is not a folder"), std::string::npos) << err.str();
+}
+
+TEST_F(RunnerTest, RadioCommandsDriveTheSimulatedDevices)
+{
+    auto r = startRunner();
+    EXPECT_EQ(play(*r, "helmet HX-01\nbutton KBL-1\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("helmet HX-01 is advertising"), std::string::npos);
+
+    // A link of the app's kind finds, connects and writes to the helmet.
+    GJLightBlueTooth link;
+    std::map<std::string, std::shared_ptr<ble::Peripheral>> seen;
+    std::shared_ptr<ble::Characteristic> write;
+    std::vector<ble::Bytes> heard;
+    link.setBlockWhenDiscoverPeriperals([&](ble::CentralManager&, ble::Peripheral& p, const auto&, double) { seen[p.name()] = p.shared_from_this(); });
+    link.setBlockWhenDiscoverCharacteristics([&](ble::Peripheral& p, ble::Service& s, const auto&) {
+        for (auto& c : s.characteristics()) {
+            if (c->UUID() == "AE01" && p.name() == "HX-01")
+                write = c;
+            if (c->UUID() == "AE02")
+                p.setNotifyValue(true, *c);
+        }
+    });
+    link.setBlockWhenDidUpdateValueForCharacteritics([&](ble::Peripheral&, ble::Characteristic& c, const auto&) { heard.push_back(c.value()); });
+    link.scan();
+    EXPECT_EQ(play(*r, "wait 0.1\n"), 0);
+    ASSERT_TRUE(seen.count("HX-01") && seen.count("KBL-1"));
+    link.connectWithPeripheral(*seen["HX-01"]);
+    link.connectWithPeripheral(*seen["KBL-1"]);
+    EXPECT_EQ(play(*r, "wait 0.5\n"), 0);
+    ASSERT_TRUE(write);
+    link.sendDataToPeriperal(*seen["HX-01"], *write, "BEBB020206", 1);
+    link.sendDataToPeriperal(*seen["HX-01"], *write, "BEBB020201", 1);
+    out.str("");
+    EXPECT_EQ(play(*r, "wait 1\nframes HX-01\npress\nrelease\nnotify HX-01 BBBE020564\n"), 0) << err.str();
+    // Clock seconds since the run began: the start lets 0.5 s pass, the waits 0.6 s more.
+    EXPECT_NE(out.str().find("1.100 BEBB020206\n1.700 BEBB020201\n"), std::string::npos) << out.str();
+    ASSERT_GE(heard.size(), 5u);
+    EXPECT_EQ(heard[2], (ble::Bytes { 0xFC }));
+    EXPECT_EQ(heard[3], (ble::Bytes { 0x00 }));
+    EXPECT_EQ(heard[4], (ble::Bytes { 0xBB, 0xBE, 0x02, 0x05, 0x64 }));
+    EXPECT_EQ(play(*r, "drop HX-01\n"), 0) << err.str();
+    EXPECT_EQ(seen["HX-01"]->state(), ble::PeripheralState::Disconnected);
+
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        { "helmet", "usage: helmet NAME [MAC12] [BATTERY]" },
+        { "helmet H2 A1B2", "usage: helmet NAME [MAC12] [BATTERY]" },
+        { "helmet H2 A1B2C3D4E5F6 1FF", "usage: helmet NAME [MAC12] [BATTERY]" },
+        { "helmet HX-01", "a device named HX-01 is already there" },
+        { "radio up", "usage: radio on|off" },
+        { "notify HX-01 XYZ", "usage: notify NAME HEX" },
+        { "frames nobody", "no device named nobody" },
+        { "drop HX-01", "HX-01 has no link to lose" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        err.str("");
+        EXPECT_EQ(play(*r, std::string(c.line) + "\n"), 1);
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(RunnerTest, FreshDataFolderStartsOnTheSignInEntry)
