@@ -1,6 +1,7 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNHelmetFrames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNHelmetReceiver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GJLBTCentralManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GJLightBlueTooth.cpp
 )
