@@ -182,6 +182,23 @@ TEST_F(CentralLink, PowerOffIsLoggedAndReportedAndTheButtonIsHeard)
     EXPECT_NE(std::find(events.begin(), events.end(), "disconnected KBL-7"), events.end());
 }
 
+TEST_F(CentralLink, SignalStrengthIsReadOnRequestAndKeptWithThePeripheral)
+{
+    addHelmet();
+    connectFound();
+    std::optional<double> heard;
+    link->setBlockWhenDidUpdateRSSI([&](ble::Peripheral&, double value, const auto&) { heard = value; });
+    link->readRSSIWithPeriperal(*found);
+    EXPECT_FALSE(heard) << "it comes on the main loop";
+    time.advance(0.01);
+    EXPECT_EQ(heard, -55);
+    EXPECT_FALSE(rssi(*found)) << "nothing sets the kept value by itself";
+    setRssi(*found, -60);
+    EXPECT_EQ(rssi(*found), -60);
+    setRssi(*found, std::nullopt);
+    EXPECT_FALSE(rssi(*found));
+}
+
 TEST_F(CentralLink, TheLogNeverShowsTheMacOrThePhoneDigits)
 {
     addHelmet();
