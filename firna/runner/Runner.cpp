@@ -371,8 +371,8 @@ int Runner::runAtTerminal()
 {
     std::string history = m_logPath.empty() ? std::string() : storage::AppFolders::dataDirectory() + "/" + kHistoryFileName;
     using_history();
-    if (!history.empty())
-        read_history(history.c_str());
+    if (!history.empty() && read_history(history.c_str()) != 0)
+        write_history(history.c_str()); // append_history needs the file to be there
     m_out << "type help for the commands, quit (or Ctrl-D) to end\n" << std::flush;
     for (;;) {
         char* raw = readline("firna> ");

@@ -76,5 +76,15 @@ if grep -q "基础参数" "$WORK/out" "$WORK/err"; then
 fi
 [ -s "$WORK/d6/firna.log" ] || { echo "FAIL the log file is empty"; failures=$((failures + 1)); }
 
+# At a terminal (a pseudo-terminal from `script`): the prompt with line editing keeps a history
+# in the data folder across runs.
+if command -v script >/dev/null 2>&1; then
+    printf 'screen\nquit\n' | script -qc "\"$APP\" --data-dir \"$WORK/d8\"" /dev/null >/dev/null 2>&1
+    printf 'wait 1\nquit\n' | script -qc "\"$APP\" --data-dir \"$WORK/d8\"" /dev/null >"$WORK/out" 2>&1
+    contains "$WORK/out" "firna>" "prompt at a terminal"
+    contains "$WORK/d8/runner_history" "screen" "history kept across runs"
+    contains "$WORK/d8/runner_history" "wait 1" "history kept across runs"
+fi
+
 [ "$failures" -eq 0 ] && echo "all program checks passed"
 exit "$failures"
