@@ -9,6 +9,7 @@
 #include "firna/net/NetApiManager.h"
 #include "platform/sdk/im/IMManager.h"
 #include "firna/social/GenerateTestUserSig.h"
+#include "firna/social/UserSigProvider.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,7 @@ void FNCircleVC::requestUserInfo()
         const core::Json& phone = core::member(core::member(result, "data"), "phone");
         LPUserDefaults::saveValue(phone.is_null() ? phone : core::Json(user.phone), "userPhone");
 
-        std::string userSig = GenerateTestUserSig::genTestUserSig(user.userUid);
+        std::string userSig = UserSigProvider::shared().userSigFor(user.userUid);
         im::IMManager::shared().login(user.userUid, userSig,
             [name = user.name, avatar = user.avatar]() {
                 im::IMManager::shared().setSelfInfo(name, avatar, nullptr, [](const im::Error& error) {

@@ -12,6 +12,7 @@
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "firna/social/GenerateTestUserSig.h"
+#include "firna/social/UserSigProvider.h"
 #include "platform/ui/Image.h"
 
 #include <nlohmann/json.hpp>
@@ -194,7 +195,7 @@ void NetApiManager::tencentImInsertWithUserId(const std::string& userId, const s
     std::string admin = core::Settings::value("FIRNA_IM_ADMIN");
     if (admin.empty())
         admin = "administrator";
-    std::string signature = GenerateTestUserSig::genTestUserSig(admin);
+    std::string signature = UserSigProvider::shared().userSigFor(admin);
     if (signature.empty()) {
         core::logLine("IM account import: no user signature");
         return;

@@ -2,6 +2,7 @@
 
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/ZKTools.h"
+#include "firna/social/UserSigProvider.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "firna/net/NetRequestManager.h"
@@ -34,6 +35,7 @@ void cleanApp()
     core::RunLoop::main().reset();
     DSBaActivityView::reset();
     ZKTools::install(nullptr);
+    UserSigProvider::install(nullptr);
     core::Settings::clearAll();
 }
 

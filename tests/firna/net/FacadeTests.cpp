@@ -1,3 +1,5 @@
+#include "firna/social/UserSigProvider.h"
+#include "firna/social/GenerateTestUserSig.h"
 #include "NetFixture.h"
 
 #include "firna/common/LPUserDefaults.h"
@@ -135,6 +137,36 @@ TEST_F(Facade, TheImAccountImportNeverCarriesTheAppServersToken)
     EXPECT_FALSE(capture.contains(seen.queryValue("usersig")));
     EXPECT_FALSE(capture.contains("im-secret-key-for-tests"));
 
+    core::Settings::clear("FIRNA_IM_REST_URL");
+    core::Settings::clear("FIRNA_IM_APP_ID");
+    core::Settings::clear("FIRNA_IM_SECRET_KEY");
+}
+
+TEST_F(Facade, SignaturesComeFromTheOneProvider)
+{
+    // A signature the app server issued takes the place of the phone's generator.
+    struct ServerIssued : UserSigProvider {
+        std::vector<std::string> asked;
+        std::string userSigFor(const std::string& identifier) override
+        {
+            asked.push_back(identifier);
+            return "server-issued-" + identifier;
+        }
+    };
+    auto provider = std::make_shared<ServerIssued>();
+    UserSigProvider::install(provider);
+    core::Settings::set("FIRNA_IM_REST_URL", server.baseUrl() + "/v4/im_open_login_svc/account_import");
+    server.reply("POST", "/v4/im_open_login_svc/account_import", devserver::Reply::json(R"({"ActionStatus":"OK","ErrorCode":0})"));
+    bool answered = false;
+    NetApiManager::tencentImInsertWithUserId("u1", "n", "", [&](const core::Json&) { answered = true; });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return answered; }, 20));
+    EXPECT_EQ(provider->asked, std::vector<std::string> { "administrator" });
+    EXPECT_EQ(server.requests("/v4/im_open_login_svc/account_import").at(0).queryValue("usersig"), "server-issued-administrator");
+
+    UserSigProvider::install(nullptr);
+    core::Settings::set("FIRNA_IM_APP_ID", "1400000001");
+    core::Settings::set("FIRNA_IM_SECRET_KEY", "im-secret-key-for-tests");
+    EXPECT_EQ(UserSigProvider::shared().userSigFor("u1"), GenerateTestUserSig::genTestUserSig("u1")) << "by default, the phone's generator";
     core::Settings::clear("FIRNA_IM_REST_URL");
     core::Settings::clear("FIRNA_IM_APP_ID");
     core::Settings::clear("FIRNA_IM_SECRET_KEY");

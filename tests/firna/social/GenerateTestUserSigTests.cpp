@@ -178,3 +178,87 @@ TEST_F(UserSig, MessagingServiceAcceptsOnlyValidSignatures)
 }
 
 }
+
+namespace {
+
+std::string hexToBase64(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    text.resize(static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()))));
+    return text;
+}
+
+TEST(UserSigHmac, Rfc4231Vectors)
+{
+    struct Case {
+        const char* name;
+        std::string key;
+        std::string data;
+        const char* hex;
+    } cases[] = {
+        { "1", std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7" },
+        { "2", "Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843" },
+        { "6", std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Settings::set("FIRNA_IM_SECRET_KEY", c.key);
+        EXPECT_EQ(GenerateTestUserSig::hmac(c.data), hexToBase64(c.hex));
+    }
+    core::Settings::clear("FIRNA_IM_SECRET_KEY");
+}
+
+// A signature made once for the key above, application 1400123456, user "u1", signed at
+// 2024-01-01 08:00:00 (1704096000), kept as it came out.
+const char* const kKeptSignature = "eAGrVgrxCdZLrSjILEpVsjIzMLEwMNABi2WmpOaVZKZlphYpWSmVGipBRItTshMLCjJTlKwMTQwMDI2MTUzNoDKZ6UCFbv7hLpYmYemlGcFR6ZV5*j5Gfh5ORUkWqYUhxklOJdnBbpnOqRG5btmuxbZQI0syc4FWG5obmBhYmhnArC8D22ukZ6BUCwCwOy*v";
+
+TEST_F(UserSig, AKeptSignatureIsAcceptedOnlyAsIt)
+{
+    std::string made = GenerateTestUserSig::genTestUserSig("u1");
+    EXPECT_EQ(made, kKeptSignature) << "the scheme makes the same bytes for the same inputs";
+    EXPECT_EQ(made.rfind("eA", 0), 0u) << "zlib's header 78 01 in Base64";
+    EXPECT_EQ(made.find_first_of("+/="), std::string::npos);
+
+    auto verdict = [](const std::string& user, const std::string& sig) {
+        auto& manager = im::IMManager::shared();
+        int code = -1;
+        manager.login(user, sig, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
+        core::RunLoop::main().runPending();
+        manager.logout(nullptr, nullptr);
+        core::RunLoop::main().runPending();
+        return code;
+    };
+    im::IMManager::shared().initSDK(1400123456, im::SDKConfig { 4 });
+    EXPECT_EQ(verdict("u1", kKeptSignature), 0);
+    EXPECT_EQ(verdict("u2", kKeptSignature), im::kErrorUserSigRejected);
+    std::string changed = kKeptSignature;
+    changed[20] = changed[20] == 'Q' ? 'R' : 'Q';
+    EXPECT_EQ(verdict("u1", changed), im::kErrorUserSigRejected);
+
+    // Keyed with the key's bytes (hex-decoded) instead of its text: refused.
+    std::string decoded;
+    for (size_t i = 0; i + 1 < std::string(kKey).size(); i += 2)
+        decoded += static_cast<char>(std::stoi(std::string(kKey).substr(i, 2), nullptr, 16));
+    core::Settings::set("FIRNA_IM_SECRET_KEY", decoded);
+    std::string byBytes = GenerateTestUserSig::genTestUserSig("u1");
+    core::Settings::set("FIRNA_IM_SECRET_KEY", kKey);
+    EXPECT_EQ(verdict("u1", byBytes), im::kErrorUserSigRejected);
+
+    // Another application.
+    im::IMManager::install(nullptr);
+    im::IMManager::shared().initSDK(1400999999, im::SDKConfig { 4 });
+    EXPECT_EQ(verdict("u1", kKeptSignature), im::kErrorUserSigRejected);
+
+    // 604,801 seconds later it has expired.
+    im::IMManager::install(nullptr);
+    im::IMManager::shared().initSDK(1400123456, im::SDKConfig { 4 });
+    time.advance(604801);
+    EXPECT_EQ(verdict("u1", kKeptSignature), im::kErrorUserSigExpired);
+}
+
+}
