@@ -78,7 +78,7 @@ fi
 
 # At a terminal (a pseudo-terminal from `script`): the prompt with line editing keeps a history
 # in the data folder across runs.
-if command -v script >/dev/null 2>&1; then
+if command -v script >/dev/null 2>&1 && script -qc "test -t 0" /dev/null </dev/null >/dev/null 2>&1; then
     printf 'screen\nquit\n' | script -qc "\"$APP\" --data-dir \"$WORK/d8\"" /dev/null >/dev/null 2>&1
     printf 'wait 1\nquit\n' | script -qc "\"$APP\" --data-dir \"$WORK/d8\"" /dev/null >"$WORK/out" 2>&1
     contains "$WORK/out" "firna>" "prompt at a terminal"
