@@ -109,16 +109,8 @@ void FNModifyPhoneView::touchSendCodeUpInside(ui::Button&)
 
 void FNModifyPhoneView::openCountdown()
 {
-    if (!countdown) {
-        countdown = std::make_unique<FNSendCodeCountdown>(
-            CoderightBtn,
-            [](ui::Button& button, int secondsLeft) {
-                char title[16];
-                std::snprintf(title, sizeof title, "%.2ds ", secondsLeft);
-                button.setTitle(title);
-            },
-            [](ui::Button& button) { button.setTitle("重新发送"); });
-    }
+    if (!countdown)
+        countdown = FNSendCodeCountdown::withSecondsTitle(CoderightBtn);
     countdown->start(59);
 }
 

@@ -97,15 +97,7 @@ void FNRegisterAccountVC::buildForm()
     root.addSubview(SaveBtn);
     ui::pin(*SaveBtn, ui::Pin().left(37).right(37).height(55).below(verifyPassword, 40));
 
-    std::weak_ptr<ui::Button> weakButton = senderCodeBtn;
-    m_countdown = std::make_unique<FNSendCodeCountdown>(
-        weakButton,
-        [](ui::Button& button, int secondsLeft) {
-            char title[16];
-            std::snprintf(title, sizeof title, "%.2ds ", secondsLeft);
-            button.setTitle(title);
-        },
-        [](ui::Button& button) { button.setTitle("重新发送"); });
+    m_countdown = FNSendCodeCountdown::withSecondsTitle(senderCodeBtn);
 }
 
 void FNRegisterAccountVC::textFieldChanged(ui::TextField& field)

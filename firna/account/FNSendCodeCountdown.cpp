@@ -1,6 +1,8 @@
 #include "firna/account/FNSendCodeCountdown.h"
 
 #include "platform/core/RunLoop.h"
+
+#include <cstdio>
 #include "platform/ui/Button.h"
 
 struct FNSendCodeCountdown::State {
@@ -72,4 +74,16 @@ void FNSendCodeCountdown::stop()
 bool FNSendCodeCountdown::isRunning() const
 {
     return m_state->timer && m_state->timer->isValid();
+}
+
+std::unique_ptr<FNSendCodeCountdown> FNSendCodeCountdown::withSecondsTitle(std::weak_ptr<ui::Button> button)
+{
+    return std::make_unique<FNSendCodeCountdown>(
+        std::move(button),
+        [](ui::Button& shown, int secondsLeft) {
+            char title[16];
+            std::snprintf(title, sizeof title, "%.2ds ", secondsLeft);
+            shown.setTitle(title);
+        },
+        [](ui::Button& shown) { shown.setTitle("重新发送"); });
 }

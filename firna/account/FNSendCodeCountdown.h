@@ -24,6 +24,9 @@ public:
     using ShowResend = std::function<void(ui::Button& button)>;
 
     FNSendCodeCountdown(std::weak_ptr<ui::Button> button, ShowCount showCount, ShowResend showResend);
+    // The count as the registration screen and the phone-change sheet show it: "59s " ... "01s ",
+    // then "重新发送".
+    static std::unique_ptr<FNSendCodeCountdown> withSecondsTitle(std::weak_ptr<ui::Button> button);
     ~FNSendCodeCountdown();
     FNSendCodeCountdown(const FNSendCodeCountdown&) = delete;
     FNSendCodeCountdown& operator=(const FNSendCodeCountdown&) = delete;

@@ -110,10 +110,14 @@ void SimulatedRadio::attach(CentralManager& central)
 {
     m_centrals.push_back(central.weak_from_this());
     // A new central hears the radio's state first, as on the phone.
-    std::weak_ptr<CentralManager> weak = central.weak_from_this();
+    postState(central.weak_from_this());
+}
+
+void SimulatedRadio::postState(std::weak_ptr<CentralManager> central)
+{
     std::weak_ptr<bool> alive = m_alive;
-    core::RunLoop::main().post([weak, alive] {
-        auto c = weak.lock();
+    core::RunLoop::main().post([central, alive] {
+        auto c = central.lock();
         if (!c || alive.expired())
             return;
         if (auto d = c->delegate())
@@ -139,16 +143,8 @@ void SimulatedRadio::setPoweredOn(bool on)
             if (auto& p = entry.device->m_peripheral; p && p->state() != PeripheralState::Disconnected)
                 disconnected(*p, Error { "the radio was switched off" });
     }
-    for (auto& weak : m_centrals) {
-        std::weak_ptr<bool> alive = m_alive;
-        core::RunLoop::main().post([weak, alive] {
-            auto c = weak.lock();
-            if (!c || alive.expired())
-                return;
-            if (auto d = c->delegate())
-                d->centralManagerDidUpdateState(*c);
-        });
-    }
+    for (auto& weak : m_centrals)
+        postState(weak);
 }
 
 void SimulatedRadio::add(std::shared_ptr<SimulatedDevice> device, double afterSeconds)

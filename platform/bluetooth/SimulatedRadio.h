@@ -117,6 +117,8 @@ private:
     };
     SimulatedDevice* deviceOf(const Peripheral& peripheral) const;
     void discovered(CentralManager& central, SimulatedDevice& device);
+    // The central hears the radio's state on the main loop.
+    void postState(std::weak_ptr<CentralManager> central);
     void disconnected(Peripheral& peripheral, std::optional<Error> error);
 
     ManagerState m_state = ManagerState::PoweredOn;
