@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Every reply of the app server is {status, msg, data}: `status` 200 success, 403 login expired,
@@ -18,4 +19,7 @@ struct NetResponseEnvelope {
     static const core::Json& dataOf(const core::Json& reply);
     // The handler's flag is YES and `status` is 200.
     static bool isSuccess(bool success, const core::Json& reply);
+    // What a screen shows when a reply is not a success: the failure's text (the error body's
+    // `message`, the fixed network text, or "" offline) or the refusal's `msg`; nothing on success.
+    static std::optional<std::string> failureMessage(bool success, const core::Json& reply);
 };

@@ -2,6 +2,8 @@
 
 #include "firna/app/AppDelegate.h"
 #include "platform/bluetooth/SimulatedRadio.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/PositionSource.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -165,6 +167,7 @@ Runner::Runner(std::ostream& out, std::ostream& err)
     registerScreenCommands(m_commands);
     registerSessionCommands(m_commands);
     registerRadioCommands(m_commands);
+    registerLocationCommands(m_commands);
 }
 
 Runner::~Runner() { shutdown(); }
@@ -208,6 +211,9 @@ bool Runner::start(const Options& options)
     // A fresh radio: powered on, no devices, its frame times counting from now.
     resetRadioCommands();
     ble::SimulatedRadio::reset();
+    // No positions until gps says where the phone is; the location permission from its settings.
+    loc::PositionSource::reset();
+    loc::LocationManager::resetAuthorization();
 
     m_log = std::make_shared<LogFile>();
     m_log->terminal = &m_err;

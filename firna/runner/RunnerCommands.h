@@ -35,6 +35,7 @@ private:
 void registerScreenCommands(CommandTable& table);
 void registerSessionCommands(CommandTable& table);
 void registerRadioCommands(CommandTable& table);
+void registerLocationCommands(CommandTable& table);
 // Forgets the runner's own hold on simulated devices (a new run).
 void resetRadioCommands();
 

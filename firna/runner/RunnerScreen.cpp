@@ -254,6 +254,35 @@ bool scrollCommand(Runner& r, const std::string& argument)
     return r.fail("no row of " + target + " shows \"" + *text + "\"");
 }
 
+bool holdCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto target = arguments::text(argument, error);
+    if (!target)
+        return r.fail(error);
+    if (target->empty())
+        return r.usageError("hold");
+    return acted(r, r.driver().hold(arguments::selector(*target)));
+}
+
+bool dragCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto words = arguments::split(argument, error);
+    if (!words)
+        return r.fail(error);
+    if (words->size() < 2 || words->size() > 3)
+        return r.usageError("drag");
+    double d[2] = { 0, 0 };
+    for (size_t i = 1; i < words->size(); ++i) {
+        char* end = nullptr;
+        d[i - 1] = std::strtod((*words)[i].c_str(), &end);
+        if (!end || *end != '\0' || !std::isfinite(d[i - 1]) || std::fabs(d[i - 1]) > 10000)
+            return r.usageError("drag");
+    }
+    return acted(r, r.driver().drag(arguments::selector((*words)[0]), ui::Point { d[0], d[1] }));
+}
+
 bool backCommand(Runner& r, const std::string&)
 {
     // The base screen's own back button, the bar's back item, a custom left item.
@@ -342,6 +371,13 @@ void registerScreenCommands(CommandTable& table)
     table.add({ "select", "select TEXT", "select the table or collection row that shows TEXT", selectCommand });
     table.add({ "scroll", "scroll TARGET up|down|to TEXT", "scroll the list holding TARGET a page, or until a row shows TEXT", scrollCommand });
     table.add({ "back", "back", "go back one screen", backCommand });
+    table.add({ "hold", "hold TARGET", "put a finger down on TARGET and keep it there (a long press begins after its delay; wait, then lift)", holdCommand });
+    table.add({ "lift", "lift", "lift the finger that hold put down", [](Runner& r, const std::string& a) {
+                   if (!a.empty())
+                       return r.usageError("lift");
+                   return acted(r, r.driver().lift());
+               } });
+    table.add({ "drag", "drag TARGET DX [DY]", "drag from the middle of TARGET by DX (and DY) points and let go", dragCommand });
     table.add({ "tab", "tab N", "choose tab N of the tab shell (0 to 4)", tabCommand });
     table.add({ "alert", "alert TITLE", "tap the alert or action-sheet action TITLE", alertCommand });
     table.add({ "expect", "expect TEXT", "fail unless a text on screen holds TEXT (labels, titles, fields, placeholders)",

@@ -1,3 +1,9 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNHelmetVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSkiingSession.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSkiingVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUserSkiingRecordDataModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUserSkiingRecordModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HBLockSliderView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HWCircleView.cpp
 )

@@ -17,7 +17,7 @@ enum class TextAlignment { Left, Center, Right, Justified, Natural };
 class Canvas {
 public:
     struct Op {
-        enum class Kind { FillRect, StrokeRect, FillEllipse, Text };
+        enum class Kind { FillRect, StrokeRect, FillEllipse, Text, StrokeArc };
         Kind kind;
         Rect rect;
         Color color;
@@ -25,6 +25,10 @@ public:
         std::string text;
         Font font;
         TextAlignment alignment = TextAlignment::Left;
+        // StrokeArc: the circle inscribed in `rect`, from `startAngle` clockwise to `endAngle`
+        // (radians, 0 at 3 o'clock, growing clockwise on screen), with round caps.
+        double startAngle = 0;
+        double endAngle = 0;
     };
 
     void fillRect(const Rect& rect, const Color& color) { m_ops.push_back(Op { Op::Kind::FillRect, rect, color, 0, {}, {}, {} }); }
@@ -37,6 +41,14 @@ public:
         TextAlignment alignment = TextAlignment::Left)
     {
         m_ops.push_back(Op { Op::Kind::Text, rect, color, 0, text, font, alignment });
+    }
+
+    void strokeArc(Point center, double radius, double startAngle, double endAngle, const Color& color, double lineWidth)
+    {
+        Op op { Op::Kind::StrokeArc, Rect { center.x - radius, center.y - radius, radius * 2, radius * 2 }, color, lineWidth, {}, {}, {} };
+        op.startAngle = startAngle;
+        op.endAngle = endAngle;
+        m_ops.push_back(op);
     }
 
     const std::vector<Op>& ops() const { return m_ops; }

@@ -299,6 +299,86 @@ DriverResult Driver::longPress(const std::string& selector)
     return DriverResult::success();
 }
 
+struct Driver::Hold {
+    std::weak_ptr<GestureRecognizer> recognizer;
+    Point point;
+    core::RunLoop::TaskId pending = 0;
+    bool began = false;
+};
+
+bool Driver::isHolding() const
+{
+    return m_hold && !m_hold->recognizer.expired();
+}
+
+DriverResult Driver::hold(const std::string& selector)
+{
+    if (isHolding())
+        return DriverResult::failure("a finger is already down (lift it first)");
+    auto [v, p, hit] = landOn(*this, selector);
+    if (!v)
+        return DriverResult::failure("no visible view matches " + selector);
+    if (!hit || !related(hit, v))
+        return DriverResult::failure(name(*v) + " is covered");
+    Touch touch { *p, hit };
+    Application::shared().noteTouch(touch);
+    auto* g = dynamic_cast<LongPressGestureRecognizer*>(recognizerFor<LongPressGestureRecognizer>(hit, touch, false));
+    if (!g)
+        return DriverResult::failure("no long-press recogniser takes a touch on " + name(*v));
+    auto hold = std::make_shared<Hold>();
+    hold->recognizer = g->shared_from_this();
+    hold->point = *p;
+    std::weak_ptr<Hold> weak = hold;
+    hold->pending = core::RunLoop::main().postAfter(g->minimumPressDuration, [weak]() {
+        auto h = weak.lock();
+        if (!h)
+            return;
+        h->pending = 0;
+        if (auto r = h->recognizer.lock()) {
+            h->began = true;
+            r->fire(GestureRecognizer::State::Began, h->point);
+        }
+    });
+    m_hold = hold;
+    return DriverResult::success("holding " + name(*v));
+}
+
+DriverResult Driver::lift()
+{
+    auto hold = std::move(m_hold);
+    if (!hold)
+        return DriverResult::failure("no finger is down");
+    if (hold->pending)
+        core::RunLoop::main().cancel(hold->pending);
+    auto r = hold->recognizer.lock();
+    if (!r)
+        return DriverResult::success("the held view is gone");
+    if (!hold->began)
+        return DriverResult::success("lifted before the press was recognised");
+    r->fire(GestureRecognizer::State::Ended, hold->point);
+    return DriverResult::success("lifted");
+}
+
+DriverResult Driver::drag(const std::string& selector, Point translation, int steps)
+{
+    auto [v, p, hit] = landOn(*this, selector);
+    if (!v)
+        return DriverResult::failure("no visible view matches " + selector);
+    if (!hit || !related(hit, v))
+        return DriverResult::failure(name(*v) + " is covered");
+    auto keep = hit->shared_from_this();
+    Touch touch { *p, hit };
+    Application::shared().noteTouch(touch);
+    hit->touchesBegan(touch);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        touch.windowLocation = Point { p->x + translation.x * i / steps, p->y + translation.y * i / steps };
+        hit->touchesMoved(touch);
+    }
+    hit->touchesEnded(touch);
+    return DriverResult::success("dragged " + name(*v));
+}
+
 DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction)
 {
     auto [v, p, hit] = landOn(*this, selector);

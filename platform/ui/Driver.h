@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/GestureRecognizer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,15 @@ public:
     DriverResult tapView(View& view);
     DriverResult tapAt(Point windowPoint);
     DriverResult longPress(const std::string& selector);
+    // A finger goes down on the view and stays: its long-press recogniser begins once the press
+    // has lasted its minimum duration on the clock. lift() ends the press: a press lifted before
+    // it began is not recognised. One finger at a time.
+    DriverResult hold(const std::string& selector);
+    DriverResult lift();
+    bool isHolding() const;
+    // A finger goes down at the view's centre, moves by `translation` in `steps` even steps and
+    // lifts: the hit view hears touchesBegan, touchesMoved at each step and touchesEnded.
+    DriverResult drag(const std::string& selector, Point translation, int steps = 10);
     DriverResult swipe(const std::string& selector, SwipeDirection direction);
     DriverResult pan(const std::string& selector, Point translation);
 
@@ -113,6 +123,8 @@ private:
     DriverResult reachable(View& view);
 
     Window* m_window;
+    struct Hold;
+    std::shared_ptr<Hold> m_hold;
 };
 
 }

@@ -443,6 +443,12 @@ void View::touchesBegan(const Touch& touch)
         m_superview->touchesBegan(touch);
 }
 
+void View::touchesMoved(const Touch& touch)
+{
+    if (m_superview)
+        m_superview->touchesMoved(touch);
+}
+
 void View::touchesEnded(const Touch& touch)
 {
     if (m_superview)

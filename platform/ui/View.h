@@ -151,6 +151,8 @@ public:
     // Touches delivered to the hit view when no gesture recogniser took them. The default passes
     // them on to the superview; controls act on them.
     virtual void touchesBegan(const Touch& touch);
+    // A finger that went down on this view moved (drags); `touch.view` stays the view it began on.
+    virtual void touchesMoved(const Touch& touch);
     virtual void touchesEnded(const Touch& touch);
 
     // --- First responder (text input)

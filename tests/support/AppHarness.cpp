@@ -4,6 +4,8 @@
 #include "firna/common/ZKTools.h"
 #include "firna/social/UserSigProvider.h"
 #include "platform/core/RunLoop.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/PositionSource.h"
 #include "platform/core/Settings.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/net/HttpClient.h"
@@ -37,6 +39,8 @@ void cleanApp()
     ZKTools::install(nullptr);
     UserSigProvider::install(nullptr);
     core::Settings::clearAll();
+    loc::PositionSource::reset();
+    loc::LocationManager::resetAuthorization();
 }
 
 void cleanPlatform()

@@ -1,0 +1,5 @@
+#include "firna/snowmap/FNSelectLocationModel.h"
+
+#include "platform/core/ModelMapping.h"
+
+FN_MODEL_DEFINE(FNSelectLocationModel, itemId, name, address, lat, lon, lin)
