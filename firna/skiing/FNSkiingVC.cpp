@@ -299,7 +299,7 @@ void FNSkiingVC::mapViewDidUpdateUserLocation(maps::MapView& map, const maps::Us
     const loc::Location& fix = userLocation.location;
     if (fix.coordinate.isValid()) {
         map.setCenterCoordinate(fix.coordinate, true);
-        if (!slidingLocation || slidingLocation->empty())
+        if ((!slidingLocation || slidingLocation->empty()) && !m_lookingUpResort)
             requestResortName(fix);
         // Positions are logged to about a kilometre only.
         core::log("La:%.2f, Lo:%.2f", fix.coordinate.latitude, fix.coordinate.longitude);
@@ -348,12 +348,15 @@ void FNSkiingVC::requestResortName(const loc::Location& fix)
     char latitude[32], longitude[32];
     std::snprintf(latitude, sizeof latitude, "%f", fix.coordinate.latitude);
     std::snprintf(longitude, sizeof longitude, "%f", fix.coordinate.longitude);
+    // One lookup at a time: the next position after its reply asks again if it found nothing.
+    m_lookingUpResort = true;
     std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
     NetApiManager::requestgetSnowResortsNameWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
         [weak](bool success, const core::Json& reply) {
             auto self = weak.lock();
             if (!self)
                 return;
+            self->m_lookingUpResort = false;
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return self->showToast(*problem);
             const core::Json& data = NetResponseEnvelope::dataOf(reply);

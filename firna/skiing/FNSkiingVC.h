@@ -28,7 +28,8 @@
 //
 // Tracking goes on while other screens cover this one (the snow map, the team map); it ends when
 // the session is uploaded or the screen leaves the navigation stack. An uploaded session is
-// finished: it is never sent again.
+// finished: it is never sent again. The resort is looked up from the positions until one is
+// found, one lookup at a time.
 class FNSkiingVC : public FNBaseViewController,
                    public HBLockSliderDelegate,
                    public maps::MapViewDelegate,
@@ -100,5 +101,6 @@ private:
     State m_state = State::Running;
     int m_ticks = 0;
     bool m_uploading = false;
+    bool m_lookingUpResort = false;
     bool m_finished = false;
 };

@@ -29,7 +29,9 @@ PositionSource::Subscription PositionSource::subscribe(Listener listener)
 {
     auto entry = std::make_shared<Entry>(Entry { std::move(listener) });
     m_listeners.push_back(entry);
-    if (m_mode != Mode::Off && m_last) {
+    // A fixed position not yet delivered reaches the new listener with everyone else.
+    bool fixedPending = m_mode == Mode::Fixed && m_pending;
+    if (m_mode != Mode::Off && m_last && !fixedPending) {
         std::weak_ptr<Entry> weak = entry;
         core::RunLoop::main().post([weak, fix = *m_last, generation = m_generation]() {
             auto e = weak.lock();

@@ -7,6 +7,8 @@
 #include "tools/devserver/DevServer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/location/Gpx.h"
+#include "platform/location/PositionSource.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/ui/Application.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -436,6 +439,109 @@ TEST_F(RunnerTest, PicturesFromWebAddressesAreDownloadedIntoTheImageCache)
     });
     ASSERT_TRUE(app.pumpUntil([&] { return done; }));
     EXPECT_FALSE(ok) << "only http and https are fetched";
+}
+
+}
+
+namespace {
+
+std::string isoUtc(double seconds)
+{
+    time_t t = static_cast<time_t>(seconds);
+    std::tm tm {};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+std::string recordedDay()
+{
+    std::string path = FIRNA_TEST_DATA_DIR;
+    path += "/gpx/miraski-2015.gpx";
+    return path;
+}
+
+TEST_F(RunnerTest, GpsCommandsAndTheirErrors)
+{
+    auto r = startRunner();
+    EXPECT_EQ(play(*r, "gps\n"), 0);
+    EXPECT_NE(out.str().find("gps: off"), std::string::npos);
+    struct Case {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        { "gps at 91 10", "gps at needs a latitude" },
+        { "gps at 46 ten", "gps at needs a latitude" },
+        { "gps at 46", "usage: gps FILE [SPEED]" },
+        { "gps /nonexistent/day.gpx", "cannot read /nonexistent/day.gpx: no such file" },
+        { "gps " + recordedDay() + " 0", "the replay speed is a number" },
+        { "gps " + recordedDay() + " fast", "the replay speed is a number" },
+        { "gps a b c", "usage: gps FILE [SPEED]" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        err.str("");
+        EXPECT_EQ(play(*r, c.line + "\n"), 1);
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    }
+    out.str("");
+    EXPECT_EQ(play(*r, "gps at 46.5 10.5 2100\ngps\ngps off\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("gps: one fixed position"), std::string::npos) << out.str();
+    EXPECT_EQ(loc::PositionSource::shared().mode(), loc::PositionSource::Mode::Off);
+}
+
+TEST_F(RunnerTest, AReplayedDayIsRecordedAndUploaded)
+{
+    LPUserDefaults::saveValue("1", "LoginStatus");
+    auto r = startRunner();
+    ASSERT_NE(r->embeddedServer(), nullptr);
+    EXPECT_EQ(play(*r, "wait 1\ntab 2\nwait 1\ntap 开始滑雪\nwait 1\n"
+                       "gps " + recordedDay() + " 100\n"
+                       "wait 31\ngps\n"
+                       "expect-not 0.00\n"
+                       "tap #pauseButton\nhold #endButton\nwait 4\nlift\nwait 1\n"
+                       "expect-class FNMotionTrajectoryVC\n"),
+        0)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("gps: replaying 564 points (51.0 min recorded) at 100x"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("gps: 564 of 564 points delivered (the replay has ended)"), std::string::npos) << out.str();
+    auto uploads = r->embeddedServer()->requests("/app/userSkiingRecord/insert");
+    ASSERT_EQ(uploads.size(), 1u);
+    auto body = uploads[0].json();
+    EXPECT_EQ(body["number"], 1);
+    EXPECT_GT(body["km"].get<double>(), 6.5);
+    EXPECT_LT(body["km"].get<double>(), 7.5);
+    EXPECT_NEAR(body["slope"].get<double>(), 1034, 1);
+    EXPECT_EQ(body["snowResorts"], "阿尔卑斯雪乐园");
+}
+
+TEST_F(RunnerTest, WaitCarriesALongReplayToItsEnd)
+{
+    // About five hours: the recorded day five times over, each copy an hour after the last.
+    std::string error;
+    auto day = loc::readGpxFile(recordedDay(), error);
+    ASSERT_TRUE(day) << error;
+    std::string gpx = R"(<?xml version="1.0"?><gpx version="1.1"><trk><trkseg>)";
+    size_t count = 0;
+    for (int copy = 0; copy < 5; ++copy)
+        for (auto& p : day->points) {
+            char line[256];
+            std::snprintf(line, sizeof line, R"(<trkpt lat="%.6f" lon="%.6f"><ele>%.1f</ele><time>%s</time></trkpt>)", p.coordinate.latitude,
+                p.coordinate.longitude, p.elevation, isoUtc(p.time + copy * 3600.0).c_str());
+            gpx += line;
+            ++count;
+        }
+    gpx += "</trkseg></trk></gpx>";
+    std::string file = app.dataFolder() + "/long.gpx";
+    std::ofstream(file) << gpx;
+
+    auto r = startRunner();
+    EXPECT_EQ(play(*r, "gps " + file + " 100\nwait 175\ngps\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("(290.9 min recorded)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("gps: " + std::to_string(count) + " of " + std::to_string(count) + " points delivered (the replay has ended)"),
+        std::string::npos)
+        << out.str();
 }
 
 }

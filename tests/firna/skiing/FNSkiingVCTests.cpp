@@ -1,0 +1,426 @@
+// The live recording screen over the position source, the clock and a loopback app server.
+#include "AppHarness.h"
+
+#include "firna/app/FNLoginAlertView.h"
+#include "firna/common/DSBaActivityView.h"
+#include "firna/common/DataTimeTool.h"
+#include "firna/common/FNUserInfoModel.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ZKTools.h"
+#include "firna/net/NetRequestManager.h"
+#include "firna/skiing/FNHelmetVC.h"
+#include "firna/skiing/FNMotionTrajectoryVC.h"
+#include "firna/skiing/FNSkiingVC.h"
+#include "firna/snowmap/FNSnowMapVC.h"
+#include "firna/social/FNLocationMapVC.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/location/PositionSource.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/NavigationController.h"
+#include "tools/devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kMetresPerDegree = 111195.0;
+
+struct Leg {
+    double metres;
+    double altitude;
+    double seconds;
+    int steps;
+};
+
+// Points walked north from 46°N 10°E in even steps, one leg after the other.
+std::vector<loc::TrackPoint> walk(double altitude, std::initializer_list<Leg> legs)
+{
+    auto point = [](double north, double a, double t) {
+        loc::TrackPoint p;
+        p.coordinate = { 46.0 + north / kMetresPerDegree, 10.0 };
+        p.elevation = a;
+        p.hasElevation = true;
+        p.time = 1420985411.0 + t;
+        return p;
+    };
+    std::vector<loc::TrackPoint> out { point(0, altitude, 0) };
+    double north = 0, t = 0, a = altitude;
+    for (const auto& leg : legs) {
+        for (int i = 1; i <= leg.steps; ++i)
+            out.push_back(point(north + leg.metres * i / leg.steps, a + leg.altitude * i / leg.steps, t + leg.seconds * i / leg.steps));
+        north += leg.metres;
+        a += leg.altitude;
+        t += leg.seconds;
+    }
+    return out;
+}
+
+std::string reply(int status, const std::string& msg, const std::string& data = "null")
+{
+    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+const char* const kResort = R"({"id":"3","name":"北大湖滑雪场","address":"吉林市","lat":"43.4","lon":"126.6"})";
+
+class Recording : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.window();
+        ASSERT_TRUE(server.start());
+        server.installAsAppServer();
+        NetRequestManager::initHttpManager().setTimeout(15);
+        core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
+        server.reply("POST", "/app/snowResorts/getName", reply(200, "成功", kResort));
+        server.reply("POST", "/app/userSkiingRecord/insert", reply(200, "成功"));
+        signIn(true);
+        FNUserInfoModel user;
+        user.userUid = "10001";
+        user.avatar = "https://img.example.test/a.png";
+        user.name = "雪山飞狐";
+        ZKTools::shareInstance().setUserInfo(user);
+    }
+
+    void TearDown() override
+    {
+        server.release();
+        server.stop();
+        core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20);
+        core::RunLoop::main().runPending();
+        DSBaActivityView::reset();
+    }
+
+    static void signIn(bool signedIn)
+    {
+        LPUserDefaults::saveValue(signedIn ? "1" : "0", "LoginStatus");
+        if (signedIn)
+            LPUserDefaults::saveValue("token-1", "LoginToken");
+    }
+
+    // The skiing home in its navigation stack; its start button opens the recording screen.
+    FNSkiingVC& start()
+    {
+        auto home = std::make_shared<FNHelmetVC>();
+        navigation = ui::NavigationController::create(home);
+        app.setRoot(navigation);
+        app.settle();
+        EXPECT_TRUE(driver.tap("开始滑雪"));
+        app.settle();
+        auto* screen = dynamic_cast<FNSkiingVC*>(navigation->topViewController());
+        EXPECT_TRUE(screen);
+        screen->view(); // loaded
+        recording = std::static_pointer_cast<FNSkiingVC>(screen->shared_from_this());
+        return *screen;
+    }
+
+    void replay(std::vector<loc::TrackPoint> points) { ASSERT_TRUE(loc::PositionSource::shared().replay(std::move(points), 1.0)); }
+
+    void waitForReplies()
+    {
+        for (int round = 0; round < 20; ++round) {
+            core::RunLoop::main().runPending();
+            if (net::HttpClient::totalActiveCount() == 0) {
+                core::RunLoop::main().runPending();
+                if (net::HttpClient::totalActiveCount() == 0)
+                    break;
+            }
+            ASSERT_TRUE(core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20));
+        }
+        app.settle();
+        // The loading indicator fades out.
+        app.advance(0.3);
+    }
+
+    // Pauses and holds the end control for `seconds` after the press is recognised, then lifts.
+    void holdEnd(double seconds, bool lift = true)
+    {
+        ASSERT_TRUE(driver.raw().hold("#endButton"));
+        app.advance(0.5 + seconds);
+        if (lift) {
+            ASSERT_TRUE(driver.raw().lift());
+        }
+    }
+
+    std::string label(const std::string& id) { return driver.findAs<ui::Label>("#" + id)->text(); }
+    std::vector<core::Json> bodies(const std::string& path)
+    {
+        std::vector<core::Json> out;
+        for (auto& r : server.requests(path))
+            out.push_back(r.json());
+        return out;
+    }
+
+    testing_support::AppHarness app;
+    testing_support::ScreenDriver driver;
+    devserver::DevServer server;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<FNSkiingVC> recording;
+};
+
+TEST_F(Recording, ARecordedDescentIsUploadedOnceAndItsTrajectoryOpens)
+{
+    auto& screen = start();
+    const double started = app.time.now();
+    EXPECT_EQ(screen.startTime, DataTimeTool::stringFromDate(started, "yyyy-MM-dd HH:mm:ss"));
+    // 1000 m north losing 200 m in 100 s.
+    replay(walk(2000, { { 1000, -200, 100, 100 } }));
+    app.advance(0);
+    waitForReplies(); // the resort is found at the first position
+    app.advance(100);
+    waitForReplies();
+    EXPECT_EQ(label("slidingMileLabel"), "1.00");
+    EXPECT_EQ(label("highSpeedLabel"), "36.00");
+    EXPECT_EQ(label("slidingDropLabel"), "200.00");
+    EXPECT_EQ(label("slidingNumLabel"), "1");
+    EXPECT_EQ(label("maxGradientLabel"), "0.20");
+    EXPECT_EQ(label("elevationLabel"), "1800.00");
+    EXPECT_EQ(label("timeLabel"), "00:01:40");
+    auto lookups = bodies("/app/snowResorts/getName");
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0], (core::Json { { "latitude", "46.000000" }, { "longitude", "10.000000" } }));
+
+    app.advance(20);
+    ASSERT_TRUE(driver.tap("#pauseButton"));
+    EXPECT_EQ(screen.state(), FNSkiingVC::State::Paused);
+    holdEnd(3.0, false);
+    waitForReplies();
+    ASSERT_TRUE(driver.raw().lift());
+
+    auto uploads = bodies("/app/userSkiingRecord/insert");
+    ASSERT_EQ(uploads.size(), 1u);
+    const core::Json& body = uploads[0];
+    EXPECT_EQ(body["createTime"], screen.startTime);
+    EXPECT_EQ(body["endTime"], DataTimeTool::stringFromDate(started + 120, "yyyy-MM-dd HH:mm:ss"));
+    EXPECT_EQ(body["time"], 120);
+    EXPECT_NEAR(body["km"].get<double>(), 1.0, 1e-6);
+    EXPECT_NEAR(body["slope"].get<double>(), 200, 1e-6);
+    EXPECT_EQ(body["number"], 1);
+    EXPECT_NEAR(body["speed"].get<double>(), 36, 1e-3);
+    EXPECT_NEAR(body["maxSlope"].get<double>(), 0.2, 1e-6);
+    EXPECT_EQ(body["snowResorts"], "北大湖滑雪场");
+    EXPECT_EQ(body["snowId"], "3");
+    auto gps = core::parseJson(body["gps"].get<std::string>());
+    ASSERT_TRUE(gps && gps->is_array());
+    EXPECT_EQ(gps->size(), 101u);
+    EXPECT_EQ((*gps)[0], (core::Json { { "lat", 46.0 }, { "lon", 10.0 } }));
+
+    auto* trajectory = dynamic_cast<FNMotionTrajectoryVC*>(navigation->topViewController());
+    ASSERT_TRUE(trajectory);
+    EXPECT_EQ(trajectory->type, 0);
+    EXPECT_EQ(trajectory->dataModel().userUid, "10001");
+    EXPECT_EQ(trajectory->dataModel().userName, "雪山飞狐");
+    EXPECT_EQ(trajectory->dataModel().url, "https://img.example.test/a.png");
+    EXPECT_EQ(trajectory->dataModel().snowResorts, "北大湖滑雪场");
+    EXPECT_EQ(trajectory->dataModel().number, 1);
+    EXPECT_EQ(trajectory->dataModel().trackPoints().size(), 101u);
+    EXPECT_FALSE(screen.isTracking());
+    EXPECT_TRUE(screen.isFinished());
+
+    // Back on the finished session, a new full ring sends nothing.
+    navigation->popViewController(false);
+    app.settle();
+    holdEnd(4);
+    waitForReplies();
+    EXPECT_EQ(bodies("/app/userSkiingRecord/insert").size(), 1u);
+}
+
+TEST_F(Recording, TheRingFillsInThreeSecondsAndLiftingEarlierSendsNothing)
+{
+    auto& screen = start();
+    replay(walk(2000, { { 50, -5, 5, 5 } }));
+    app.advance(6);
+    waitForReplies();
+    ASSERT_TRUE(driver.tap("#pauseButton"));
+
+    holdEnd(2.9);
+    EXPECT_EQ(screen.ringProgress(), 0);
+    EXPECT_FALSE(screen.timer);
+    waitForReplies();
+    EXPECT_TRUE(server.requests("/app/userSkiingRecord/insert").empty());
+
+    ASSERT_TRUE(driver.raw().hold("#endButton"));
+    app.advance(0.5 + 2.97);
+    EXPECT_NEAR(screen.ringProgress(), 0.99, 1e-9);
+    app.advance(0.03);
+    EXPECT_EQ(screen.ringProgress(), 0);
+    waitForReplies();
+    EXPECT_EQ(server.requests("/app/userSkiingRecord/insert").size(), 1u);
+    ASSERT_TRUE(driver.raw().lift());
+}
+
+TEST_F(Recording, AFailedEndCheckStopsTheRingAndSaysSoOnce)
+{
+    auto& screen = start();
+    replay(walk(2000, { { 9.99, 0, 2, 1 } }));
+    app.advance(3);
+    waitForReplies();
+    ASSERT_TRUE(driver.tap("#pauseButton"));
+
+    // 9.99 m: too short.
+    holdEnd(0.03, false);
+    EXPECT_TRUE(driver.showsToast("滑行距离过短"));
+    EXPECT_FALSE(screen.timer);
+    EXPECT_EQ(screen.ringProgress(), 0);
+    app.advance(1.5); // the finger stays down; the toast goes and does not come back
+    EXPECT_FALSE(driver.showsToast("滑行距离过短"));
+    ASSERT_TRUE(driver.raw().lift());
+
+    // A guest is asked to sign in, once, and nothing is sent.
+    signIn(false);
+    holdEnd(0.03, false);
+    ASSERT_TRUE(driver.exists("去登录"));
+    ASSERT_TRUE(driver.tap("再想想"));
+    app.advance(1);
+    EXPECT_FALSE(driver.exists("去登录"));
+    ASSERT_TRUE(driver.raw().lift());
+    waitForReplies();
+    EXPECT_TRUE(server.requests("/app/userSkiingRecord/insert").empty());
+}
+
+TEST_F(Recording, TwoPausesWithoutAResortAndAFailedUpload)
+{
+    server.reply("POST", "/app/snowResorts/getName", reply(200, "成功"));
+    server.replyOnce("POST", "/app/userSkiingRecord/insert", devserver::Reply::json(reply(500, "服务繁忙")));
+    auto& screen = start();
+    const double started = app.time.now();
+    replay(walk(2000, { { 300, -60, 30, 30 } }));
+    for (int i = 0; i < 40; ++i) { // one lookup at a time, each answered before the next position
+        app.advance(0.7);
+        waitForReplies();
+    }
+    app.advance(60 - 40);
+    ASSERT_TRUE(driver.tap("#pauseButton"));
+    app.advance(100);
+    ASSERT_TRUE(driver.tap("#continueButton"));
+    app.advance(40);
+    ASSERT_TRUE(driver.tap("#pauseButton"));
+    EXPECT_EQ(label("timeLabel"), "00:01:40"); // the stopwatch left out the pause
+    waitForReplies();
+    // No resort was found: the positions after each reply asked again, to the end of the track.
+    EXPECT_EQ(server.requests("/app/snowResorts/getName").size(), 31u);
+
+    holdEnd(3.0);
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast("服务繁忙"));
+    EXPECT_EQ(navigation->topViewController(), &screen);
+    EXPECT_EQ(screen.state(), FNSkiingVC::State::Paused);
+
+    app.advance(1); // the toast goes; the user ends again
+    holdEnd(3.0);
+    waitForReplies();
+    auto uploads = bodies("/app/userSkiingRecord/insert");
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0], uploads[1]); // nothing was lost
+    EXPECT_EQ(uploads[1]["time"], 200); // the whole span, paused time included
+    EXPECT_EQ(uploads[1]["endTime"], DataTimeTool::stringFromDate(started + 200, "yyyy-MM-dd HH:mm:ss"));
+    EXPECT_FALSE(uploads[1].contains("snowResorts"));
+    EXPECT_FALSE(uploads[1].contains("snowId"));
+    EXPECT_TRUE(dynamic_cast<FNMotionTrajectoryVC*>(navigation->topViewController()));
+    EXPECT_TRUE(dynamic_cast<FNMotionTrajectoryVC*>(navigation->topViewController())->dataModel().snowResorts.empty());
+}
+
+TEST_F(Recording, RecordingGoesOnUnderTheSnowMapAndEndsWhenTheScreenIsLeft)
+{
+    auto& screen = start();
+    replay(walk(2000, { { 2000, -400, 200, 200 } }));
+    app.advance(50);
+    waitForReplies();
+    ASSERT_TRUE(driver.tap("#mapViewButton"));
+    app.settle();
+    ASSERT_TRUE(dynamic_cast<FNSnowMapVC*>(navigation->topViewController()));
+    EXPECT_TRUE(navigation->topViewController()->hidesBottomBarWhenPushed);
+    app.advance(50);
+    navigation->popViewController(false);
+    app.settle();
+    EXPECT_TRUE(screen.isTracking());
+    EXPECT_EQ(label("slidingMileLabel"), "1.00");
+    EXPECT_EQ(label("timeLabel"), "00:01:40");
+
+    // Back out: the session is dropped and nothing listens to the positions any more.
+    ASSERT_TRUE(driver.tap("#backButton"));
+    app.settle();
+    EXPECT_EQ(navigation->topViewController()->className(), "FNHelmetVC");
+    recording.reset();
+    app.advance(1);
+    EXPECT_EQ(loc::PositionSource::shared().listenerCount(), 0u);
+    waitForReplies();
+    EXPECT_TRUE(server.requests("/app/userSkiingRecord/insert").empty());
+}
+
+TEST_F(Recording, LockedTheSlideToTheEndUnlocks)
+{
+    auto& screen = start();
+    ASSERT_TRUE(driver.tap("#lockButton"));
+    EXPECT_EQ(screen.state(), FNSkiingVC::State::Locked);
+    for (const char* hidden : { "#backButton", "#pauseButton", "#lockButton", "#endButton", "#continueButton" })
+        EXPECT_FALSE(driver.exists(hidden)) << hidden;
+    ASSERT_TRUE(driver.exists("向右滑动解锁 >>"));
+    ASSERT_TRUE(driver.raw().drag("#thumbView", ui::Point { 150, 0 }));
+    EXPECT_EQ(screen.state(), FNSkiingVC::State::Locked);
+    ASSERT_TRUE(driver.raw().drag("#thumbView", ui::Point { 400, 0 }));
+    EXPECT_EQ(screen.state(), FNSkiingVC::State::Running);
+    EXPECT_TRUE(driver.exists("#pauseButton"));
+    EXPECT_FALSE(driver.exists("#sliderView"));
+}
+
+TEST_F(Recording, TheTeamMapOpensOnlyForATeam)
+{
+    start();
+    struct Case {
+        const char* status;
+        bool opens;
+    } cases[] = { { "0", false }, { "1", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.reply("POST", "/app/user/getUserTeam",
+            reply(200, "成功", std::string(R"({"status":")") + c.status + R"(","teamName":"T8848","imCode":"g1"})"));
+        ASSERT_TRUE(driver.tap("#friendsViewButton"));
+        waitForReplies();
+        auto* map = dynamic_cast<FNLocationMapVC*>(navigation->topViewController());
+        EXPECT_EQ(map != nullptr, c.opens);
+        if (map) {
+            EXPECT_EQ(map->teamCode(), "T8848");
+            navigation->popViewController(false);
+            app.settle();
+        } else {
+            EXPECT_TRUE(driver.showsToast("当前未处于队伍中"));
+            app.advance(1); // the toast goes
+        }
+    }
+    signIn(false);
+    ASSERT_TRUE(driver.tap("#friendsViewButton"));
+    EXPECT_TRUE(driver.exists("去登录"));
+}
+
+TEST_F(Recording, PrecisePositionsAreNeverLogged)
+{
+    std::vector<std::string> lines;
+    auto previous = core::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    start();
+    auto points = walk(2000, { { 100, -10, 10, 10 } });
+    for (auto& p : points)
+        p.coordinate.longitude += 0.123456789;
+    replay(points);
+    app.advance(11);
+    waitForReplies();
+    core::setLogSink(previous);
+    ASSERT_FALSE(lines.empty());
+    bool coarse = false;
+    for (const auto& line : lines) {
+        coarse = coarse || line.find("Lo:10.12") != std::string::npos;
+        for (auto& p : points) {
+            char precise[32];
+            std::snprintf(precise, sizeof precise, "%.4f", p.coordinate.longitude);
+            EXPECT_EQ(line.find(precise), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(coarse);
+}
+
+}
