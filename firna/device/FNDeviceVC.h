@@ -1,7 +1,113 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
+#include "firna/common/FNUserHelmetModel.h"
+#include "firna/device/GJLightBlueTooth.h"
+#include "firna/social/FNUserIsTeamModel.h"
+#include "platform/bluetooth/Bluetooth.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
-// The device tab, root of tab 3.
+#include <memory>
+#include <string>
+
+class FNSearchDeviceView;
+class FNSmartButtonVC;
+
+// The device tab: the one owner of the Bluetooth session. When it first loads it makes its own
+// facade (and so the app's one central), loads the bound-helmet record and the user's profile,
+// searches for the helmet by its match code and for the smart button by "KBL-", connects both,
+// keeps both connected (reconnecting on a lost link and when the radio comes back), and shows
+// the link, the battery and the positioning state on the device card.
+//
+// A search goes on until everything it looks for is found (or the user stops it): meeting the
+// button first does not end a search for the helmet. Once a helmet has connected, its peripheral
+// identifier is kept for its match code; another device advertising the same name is only
+// connected when the user confirms it in the found popup. The helmet's on-connect frames go out
+// once its write characteristic is known, after every connection.
 class FNDeviceVC : public FNBaseViewController {
+public:
+    ~FNDeviceVC() override;
+
+    // The card and the panels.
+    std::shared_ptr<ui::View> NorDeviceView, DeviceView;
+    std::shared_ptr<ui::ScrollView> scrollView;
+    double DeviceView_Height = 0;
+    std::shared_ptr<ui::Button> lightBtn, GPSBtn, GroupBtn, CustomerService, smartButton, addDeviceButton;
+    std::shared_ptr<ui::Label> DeviceName, ConnectionState, ConnectionDeviceState, BatteryLevel, smartBtnLabel;
+    std::shared_ptr<ui::ImageView> ConnectionState_image, ConnectionDeviceState_image, device_image;
+    std::shared_ptr<ui::View> ConnectionDeviceTitileView, switchRow;
+    std::shared_ptr<ui::View> NotConnectedView, LightModeSelectView, GPSModeSelectView, notTeamView, yetTeamView;
+
+    // The Bluetooth session.
+    std::unique_ptr<GJLightBlueTooth> BLE;
+    long bluetoothStatus = 0;
+    std::shared_ptr<ble::Characteristic> writeCharacter, readCharacter, writeCharacterButton, readCharacterButton;
+    std::shared_ptr<ble::Peripheral> peripheral, peripheralButton;
+    bool BLEButtonDown = false;
+    FNUserHelmetModel helmetModel;
+    FNUserIsTeamModel teamModel;
+    std::string smartDeviceName;
+    std::shared_ptr<FNSmartButtonVC> smartBottonVC;
+    long returnType = 0;
+    std::string deviceMacAddress;
+
+    void searchDevice(const std::string& name, const std::string& RFID);
+    void connectDevice(ble::Peripheral& device, const std::string& RFID);
+    void UpdateDeviceConnectionState();
+    void updateSmartButtonStatus();
+    void UpdateDeviceModelViewState(long state);
+    void exchangeToDeviceButtonClickEvent();
+    // The two senders: a frame goes only to a connected device whose write characteristic is
+    // known; true when it was queued.
+    bool senderBLECmd(const std::string& frame);
+    bool smartButtonSenderBLECmd(const std::string& frame);
+    void deleteDeviceBlueConnect();
+    void deleteSmartButtonConnect();
+    void requestgetUserHelmetWithParam(const std::string& RFID);
+    void requestUserInfoWithParam();
+
+    // Actions.
+    void ToouchDeviceModelViewToggleButton(ui::Button& sender);
+    void ToouchToSmartButton(ui::Button&);
+    void TouchToOnlineService(ui::Button&);
+
+    // What the search looks for now (tests, the runner).
+    bool isSearching() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void initCustomView();
+    void setLightBlueToothWorkingFlow();
+    void discovered(ble::Peripheral& device, const std::map<std::string, std::string>& advertisement);
+    void foundHelmet(ble::Peripheral& device, const std::string& name, bool connectAtOnce);
+    void foundButton(ble::Peripheral& device, const std::string& name, bool connectAtOnce);
+    void searchMatched();
+    void connected(ble::Peripheral& device);
+    void characteristicsFound(ble::Peripheral& device, ble::Service& service);
+    void valueUpdated(ble::Peripheral& device, ble::Characteristic& characteristic);
+    bool isHelmet(const ble::Peripheral& device) const { return peripheral && peripheral.get() == &device; }
+    bool isButton(const ble::Peripheral& device) const { return peripheralButton && peripheralButton.get() == &device; }
+    long helmetState() const { return peripheral ? static_cast<long>(peripheral->state()) : 0; }
+    long buttonState() const { return peripheralButton ? static_cast<long>(peripheralButton->state()) : 0; }
+    std::string trustedHelmetIdentifier() const;
+    void trustHelmet(const ble::Peripheral& device);
+    void showRequestProblem(const std::string& text);
+    // Cancels the device's link, takes it off the reconnect list and forgets it and its
+    // characteristics.
+    void forgetDevice(std::shared_ptr<ble::Peripheral>& device, std::shared_ptr<ble::Characteristic>& write,
+        std::shared_ptr<ble::Characteristic>& read);
+
+    // The search under way: the helmet's advertised name sought (empty: none) and whether a
+    // button is sought; the binding code that came with it.
+    std::string m_seekHelmet;
+    bool m_seekButton = false;
+    std::string m_searchCode;
+    std::shared_ptr<FNSearchDeviceView> m_searchView;
+    bool m_onConnectPending = false;
 };

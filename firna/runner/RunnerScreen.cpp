@@ -103,6 +103,15 @@ std::vector<ui::View*> distinctMatches(ui::Driver& driver, const std::string& se
         if (!inside)
             out.push_back(v);
     }
+    // Of several, the ones a finger can reach (a sheet over another covers its twin).
+    if (out.size() > 1) {
+        std::vector<ui::View*> reachable;
+        for (ui::View* v : out)
+            if (driver.isTouchable(*v))
+                reachable.push_back(v);
+        if (!reachable.empty())
+            out = reachable;
+    }
     return out;
 }
 

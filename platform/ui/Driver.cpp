@@ -216,6 +216,16 @@ GestureRecognizer* recognizerFor(View* hit, const Touch& touch, bool stopAtContr
 }
 }
 
+bool Driver::isTouchable(View& view) const
+{
+    Window* w = window();
+    if (!w || view.window() != w)
+        return false;
+    auto p = touchPoint(view, *w);
+    View* hit = p ? w->hitTest(*p) : nullptr;
+    return hit && related(hit, &view);
+}
+
 DriverResult Driver::tapView(View& view)
 {
     Window* w = window();

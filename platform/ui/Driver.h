@@ -50,6 +50,8 @@ public:
     View* findVisible(const std::string& selector) const; // disabled controls too
     std::vector<View*> findAll(const std::string& selector) const;
     bool exists(const std::string& selector) const { return findVisible(selector) != nullptr; }
+    // Whether a finger at the view's centre would reach it (nothing covers it).
+    bool isTouchable(View& view) const;
     // Whether any visible view shows this text.
     bool shows(const std::string& text) const;
     // Every text a person sees, top of the window first: labels, titles, field texts and

@@ -208,6 +208,29 @@ std::shared_ptr<ui::Button> FNBasePopupView::makeAccentButton(const std::string&
     return button;
 }
 
+std::shared_ptr<ui::Button> FNBasePopupView::addCancelButton(const std::string& title, double top)
+{
+    auto button = makeAccentButton(title, top);
+    button->setIdentifier("cancelBtn");
+    button->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    button->setTitleColor(colorWithHexString("#1D253D"));
+    button->addTarget(this, &FNBasePopupView::dismiss, ui::ControlEvent::TouchUpInside);
+    alertView->addSubview(button);
+    return button;
+}
+
+std::shared_ptr<ui::Button> FNBasePopupView::addConfirmButton(const std::string& title, double top,
+    const std::function<void(const std::string&)>& block)
+{
+    auto button = makeAccentButton(title, top);
+    button->setIdentifier("OkBtn");
+    button->addTarget(ui::ControlEvent::TouchUpInside, [this, &block](ui::Control& sender) {
+        answerAndDismiss(static_cast<ui::Button&>(sender), block ? std::function<void()>([&block] { block(""); }) : nullptr);
+    });
+    alertView->addSubview(button);
+    return button;
+}
+
 namespace {
 
 std::shared_ptr<ui::Button> sheetButton(const char* title, const char* color, double fontSize)

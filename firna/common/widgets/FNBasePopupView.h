@@ -80,6 +80,13 @@ protected:
     // The OK button of the message sheets: `title` in white, regular 17, on the accent colour,
     // corner radius 15, 25 in from the card's sides, 55 high, `top` below the card's top edge.
     std::shared_ptr<ui::Button> makeAccentButton(const std::string& title, double top);
+    // The cancel button of the device sheets: like makeAccentButton, but a "#1D253D" title on
+    // "#F2F5F8"; it closes the sheet. Added to the card.
+    std::shared_ptr<ui::Button> addCancelButton(const std::string& title, double top);
+    // The confirm button of the device sheets: makeAccentButton added to the card; when the
+    // sheet's `block` (a member, read at the tap) is set it gets "" and the sheet closes; without
+    // one the button does nothing.
+    std::shared_ptr<ui::Button> addConfirmButton(const std::string& title, double top, const std::function<void(const std::string&)>& block);
     // A message line of the message sheets: regular 16, "#1D253D", at most 2 lines, top 80 and
     // 28 in from the card's sides, as high as its text.
     std::shared_ptr<ui::Label> makeMessageLabel(const std::string& text, ui::TextAlignment alignment);
@@ -105,6 +112,19 @@ protected:
     // What every sheet's OK does: log "sendet.tag = %ld"; without a block (`answer` empty) stay
     // open; else answer and close.
     void answerAndDismiss(ui::Button& sender, const std::function<void()>& answer);
+
+    // The factory of the plain sheets: a new sheet with what `prepare` stores (texts, block),
+    // built and sized to the screen.
+    template<typename Sheet>
+    static std::shared_ptr<Sheet> makeSheet(const std::function<void(Sheet&)>& prepare)
+    {
+        auto sheet = std::make_shared<Sheet>();
+        prepare(*sheet);
+        FNBasePopupView& base = *sheet;
+        base.updateUI();
+        base.setFrame(ui::Screen::bounds());
+        return sheet;
+    }
 
     // The factory of every sheet with an input: a new sheet with its block (and what `prepare`
     // stores before the build), built, sized to the screen, following the keyboard, its `input`

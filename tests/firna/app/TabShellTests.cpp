@@ -107,8 +107,8 @@ TEST_F(TabShell, FiveStacksWithTheirRootsTitlesAndImages)
 TEST_F(TabShell, PushedScreensShowTheirOwnBarAndTheAppBackItem)
 {
     auto& shell = show();
-    auto& navigation = stack(shell, 3);
-    shell.setSelectedIndex(3);
+    auto& navigation = stack(shell, 1);
+    shell.setSelectedIndex(1);
     auto pushed = std::make_shared<FNBaseViewController>();
     navigation.pushViewController(pushed, false);
     app.settle();
