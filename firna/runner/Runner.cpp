@@ -4,6 +4,8 @@
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
+#include "platform/sdk/maps/GeoLocation.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -243,6 +245,10 @@ bool Runner::start(const Options& options)
         core::Settings::set("FIRNA_SERVER_URL", options.server);
         m_out << "app server at " << options.server << "\n";
     }
+
+    // The reverse-geocoding stand-in answers from the demo data's table of places.
+    if (auto places = storage::readWholeFile(devserver::DevServer::demoDir() + "/places.json"); !places || !maps::GeoSearch::shared().loadPlaces(*places))
+        m_err << "firnaApp: warning: no table of places in " << devserver::DevServer::demoDir() << "; positions get no address\n";
 
     // Against a real server the reachability state follows the machine's network interfaces;
     // the embedded server is always reachable.

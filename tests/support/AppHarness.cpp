@@ -6,6 +6,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
+#include "platform/sdk/maps/GeoLocation.h"
+#include "platform/sdk/maps/MapView.h"
 #include "platform/core/Settings.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/net/HttpClient.h"
@@ -41,6 +43,8 @@ void cleanApp()
     core::Settings::clearAll();
     loc::PositionSource::reset();
     loc::LocationManager::resetAuthorization();
+    maps::GeoSearch::shared().setPlaces({});
+    maps::MapView::setTerrainEnabled(false);
 }
 
 void cleanPlatform()
@@ -121,6 +125,22 @@ bool ScreenDriver::showsToast(const std::string& text) const
             if (dynamic_cast<hud::ProgressHud*>(p))
                 return true;
     return false;
+}
+
+void AppHarness::waitForReplies()
+{
+    auto& loop = core::RunLoop::main();
+    for (int round = 0; round < 20; ++round) {
+        loop.runPending();
+        if (net::HttpClient::totalActiveCount() == 0) {
+            loop.runPending();
+            if (net::HttpClient::totalActiveCount() == 0)
+                break;
+        }
+        EXPECT_TRUE(loop.pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20)) << "replies still in flight";
+    }
+    settle();
+    advance(0.3);
 }
 
 }

@@ -58,6 +58,10 @@ public:
     // Waits in real time (bounded) for work from other threads, e.g. replies of a loopback server.
     bool pumpUntil(const std::function<bool()>& condition, double realSecondsBound = 10.0);
 
+    // Lets every request in flight be answered and its handler run (a bounded real-time wait),
+    // then lets the loading indicator fade (0.3 s on the clock).
+    void waitForReplies();
+
     std::string dump();
     const std::string& dataFolder() const { return data.path(); }
 

@@ -603,6 +603,7 @@ void DevServer::installAsAppServer() const
 {
     core::Settings::set("FIRNA_SERVER_URL", baseUrl());
     core::Settings::set("FIRNA_OSS_URL", baseUrl());
+    core::Settings::set("FIRNA_CITY_LIST_URL", baseUrl() + "/");
 }
 
 }

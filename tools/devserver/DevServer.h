@@ -122,7 +122,8 @@ public:
     std::vector<std::string> objectPaths() const;
 
     // Points the app at this server for the life of the process or until the settings change:
-    // FIRNA_SERVER_URL (API and upload roots) and FIRNA_OSS_URL (object store) become baseUrl().
+    // FIRNA_SERVER_URL (API and upload roots) and FIRNA_OSS_URL (object store) become baseUrl(), and
+    // FIRNA_CITY_LIST_URL its root (the city list document is served at /city.json).
     void installAsAppServer() const;
 
 private:

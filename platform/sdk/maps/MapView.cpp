@@ -1,7 +1,10 @@
 #include "platform/sdk/maps/MapView.h"
 
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewDescription.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -11,11 +14,12 @@ namespace maps {
 namespace {
 
 constexpr double kMetresPerDegreeLatitude = 111320.0;
+bool gTerrain = false;
 
-std::string degrees(double value)
+std::string number(double value, const char* format = "%.4f")
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
+    std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
 }
 
@@ -31,6 +35,75 @@ CoordinateRegion regionMakeWithDistance(loc::Coordinate center, double latitudin
     return region;
 }
 
+// --- Annotations and overlays
+
+std::shared_ptr<PointAnnotation> PointAnnotation::create(loc::Coordinate coordinate, std::string title)
+{
+    auto annotation = std::make_shared<PointAnnotation>();
+    annotation->coordinate = coordinate;
+    annotation->title = std::move(title);
+    return annotation;
+}
+
+AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
+    : ui::View(ui::Rect(0, 0, 24, 24))
+    , m_annotation(std::move(annotation))
+    , m_reuseIdentifier(std::move(reuseIdentifier))
+{
+}
+
+void AnnotationView::setSelected(bool selected, bool)
+{
+    m_selected = selected;
+}
+
+void AnnotationView::touchesEnded(const ui::Touch&)
+{
+    if (m_map)
+        m_map->selectAnnotationView(*this);
+}
+
+void AnnotationView::touchesMoved(const ui::Touch& touch)
+{
+    if (!draggable || !m_map || !m_annotation)
+        return;
+    m_annotation->coordinate = m_map->convertPointToCoordinate(touch.locationIn(*m_map));
+    m_map->placeView(*this);
+}
+
+void AnnotationView::describe(ui::ViewDescription& d) const
+{
+    if (m_annotation)
+        d.text("title", m_annotation->title);
+    if (m_selected)
+        d.flag("selected");
+    ui::View::describe(d);
+}
+
+std::shared_ptr<Polyline> Polyline::create(std::vector<loc::Coordinate> coordinates)
+{
+    auto line = std::make_shared<Polyline>();
+    line->m_coordinates = std::move(coordinates);
+    return line;
+}
+
+MapRect Polyline::boundingMapRect() const
+{
+    MapRect rect;
+    if (m_coordinates.empty())
+        return rect;
+    rect.min = rect.max = m_coordinates.front();
+    for (auto& c : m_coordinates) {
+        rect.min.latitude = std::min(rect.min.latitude, c.latitude);
+        rect.min.longitude = std::min(rect.min.longitude, c.longitude);
+        rect.max.latitude = std::max(rect.max.latitude, c.latitude);
+        rect.max.longitude = std::max(rect.max.longitude, c.longitude);
+    }
+    return rect;
+}
+
+// --- The map
+
 class MapView::Listener : public loc::LocationManagerDelegate {
 public:
     explicit Listener(MapView* map)
@@ -45,6 +118,16 @@ public:
     MapView* m_map;
 };
 
+void MapView::setTerrainEnabled(bool enabled)
+{
+    gTerrain = enabled;
+}
+
+bool MapView::terrainEnabled()
+{
+    return gTerrain;
+}
+
 std::shared_ptr<MapView> MapView::create(ui::Rect frame)
 {
     return std::make_shared<MapView>(frame);
@@ -52,13 +135,32 @@ std::shared_ptr<MapView> MapView::create(ui::Rect frame)
 
 MapView::MapView(ui::Rect frame)
     : ui::View(frame)
+    , m_terrain(gTerrain)
 {
+    setClipsToBounds(true);
 }
 
 MapView::~MapView()
 {
     if (m_listener)
         m_listener->m_map = nullptr;
+    for (auto& [annotation, view] : m_views)
+        view->m_map = nullptr;
+}
+
+void MapView::didMoveToWindow()
+{
+    if (m_loaded || !window())
+        return;
+    m_loaded = true;
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    core::RunLoop::main().post([weak] {
+        auto self = std::static_pointer_cast<MapView>(weak.lock());
+        if (!self)
+            return;
+        if (auto delegate = self->delegate())
+            delegate->mapViewDidFinishLoadingMap(*self);
+    });
 }
 
 void MapView::setShowsUserLocation(bool shows)
@@ -73,37 +175,111 @@ void MapView::setShowsUserLocation(bool shows)
         if (m_listener)
             m_listener->m_map = nullptr;
         m_listener.reset();
+        m_userLocation->updating = false;
+        if (auto it = m_views.find(m_userLocation.get()); it != m_views.end()) {
+            it->second->removeFromSuperview();
+            m_views.erase(it);
+        }
         return;
     }
     m_listener = std::make_shared<Listener>(this);
     m_manager = loc::LocationManager::create();
     m_manager->desiredAccuracy = desiredAccuracy;
     m_manager->setDelegate(m_listener);
-    m_manager->requestWhenInUseAuthorization();
+    if (loc::LocationManager::authorizationStatus() == loc::AuthorizationStatus::NotDetermined) {
+        if (auto d = delegate())
+            d->mapViewRequireLocationAuth(*this, *m_manager);
+        else
+            m_manager->requestWhenInUseAuthorization();
+    }
     m_manager->startUpdatingLocation();
+    m_userLocation->updating = true;
 }
 
 void MapView::heard(const loc::Location& fix)
 {
-    if (distanceFilter > 0 && m_userLocation && fix.distanceFromLocation(m_userLocation->location) < distanceFilter)
+    if (distanceFilter > 0 && m_userLocation->hasLocation && fix.distanceFromLocation(m_userLocation->location) < distanceFilter)
         return;
-    m_userLocation = UserLocation { fix, true };
+    m_userLocation->location = fix;
+    m_userLocation->coordinate = fix.coordinate;
+    m_userLocation->updating = true;
+    bool first = !m_userLocation->hasLocation;
+    m_userLocation->hasLocation = true;
     if (userTrackingMode != UserTrackingMode::None)
-        m_region.center = fix.coordinate;
+        m_center = fix.coordinate;
     // The delegate may drop this map view while it hears the fix.
     auto keep = shared_from_this();
-    if (auto delegate = m_delegate.lock())
-        delegate->mapViewDidUpdateUserLocation(*this, *m_userLocation, true);
+    if (first)
+        showAnnotation(m_userLocation);
+    else if (auto it = m_views.find(m_userLocation.get()); it != m_views.end())
+        placeView(*it->second);
+    if (auto d = delegate())
+        d->mapViewDidUpdateUserLocation(*this, *m_userLocation, true);
 }
 
-void MapView::setCenterCoordinate(loc::Coordinate center, bool)
+// --- Camera
+
+ui::Size MapView::viewSize() const
 {
-    m_region.center = center;
+    ui::Size size = bounds().size;
+    if (size.width <= 0 || size.height <= 0)
+        size = ui::Screen::bounds().size;
+    return size;
 }
 
-void MapView::setRegion(const CoordinateRegion& region, bool)
+double MapView::degreesPerPoint() const
 {
-    m_region = regionThatFits(region);
+    return 360.0 / std::pow(2.0, m_zoom) / 256.0;
+}
+
+void MapView::regionChanging(bool animated, const std::function<void()>& change)
+{
+    auto d = delegate();
+    if (d)
+        d->mapViewRegionWillChange(*this, animated);
+    change();
+    setNeedsLayout();
+    if (d)
+        d->mapViewRegionDidChange(*this, animated);
+}
+
+void MapView::setCenterCoordinate(loc::Coordinate center, bool animated)
+{
+    if (!center.isValid())
+        return;
+    regionChanging(animated, [&] { m_center = center; });
+}
+
+void MapView::setZoomLevel(double zoom, bool animated)
+{
+    regionChanging(animated, [&] { m_zoom = std::clamp(zoom, MinZoomLevel, MaxZoomLevel); });
+}
+
+void MapView::setCameraDegree(double degrees, bool, double)
+{
+    m_pitch = std::clamp(degrees, 0.0, MaxCameraDegree);
+}
+
+CoordinateRegion MapView::region() const
+{
+    ui::Size size = viewSize();
+    CoordinateRegion region;
+    region.center = m_center;
+    region.span.longitudeDelta = degreesPerPoint() * size.width;
+    region.span.latitudeDelta = degreesPerPoint() * size.height * std::cos(m_center.latitude * std::numbers::pi / 180.0);
+    return region;
+}
+
+void MapView::setRegion(const CoordinateRegion& wanted, bool animated)
+{
+    CoordinateRegion region = regionThatFits(wanted);
+    ui::Size size = viewSize();
+    regionChanging(animated, [&] {
+        if (region.center.isValid())
+            m_center = region.center;
+        if (region.span.longitudeDelta > 0)
+            m_zoom = std::clamp(std::log2(360.0 * size.width / (256.0 * region.span.longitudeDelta)), MinZoomLevel, MaxZoomLevel);
+    });
 }
 
 CoordinateRegion MapView::regionThatFits(const CoordinateRegion& region) const
@@ -122,11 +298,157 @@ CoordinateRegion MapView::regionThatFits(const CoordinateRegion& region) const
     return fitted;
 }
 
+void MapView::setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, bool animated)
+{
+    ui::Size size = viewSize();
+    double width = std::max(1.0, size.width - padding.left - padding.right);
+    double height = std::max(1.0, size.height - padding.top - padding.bottom);
+    loc::Coordinate centre { (rect.min.latitude + rect.max.latitude) / 2, (rect.min.longitude + rect.max.longitude) / 2 };
+    double cosine = std::max(1e-9, std::cos(centre.latitude * std::numbers::pi / 180.0));
+    double lonSpan = rect.max.longitude - rect.min.longitude;
+    double latSpan = (rect.max.latitude - rect.min.latitude) / cosine;
+    double zoom = MaxZoomLevel;
+    if (lonSpan > 0)
+        zoom = std::min(zoom, std::log2(360.0 * width / (256.0 * lonSpan)));
+    if (latSpan > 0)
+        zoom = std::min(zoom, std::log2(360.0 * height / (256.0 * latSpan)));
+    regionChanging(animated, [&] {
+        if (centre.isValid())
+            m_center = centre;
+        m_zoom = std::clamp(zoom, MinZoomLevel, MaxZoomLevel);
+    });
+}
+
+loc::Coordinate MapView::convertPointToCoordinate(ui::Point point) const
+{
+    ui::Size size = viewSize();
+    double perPoint = degreesPerPoint();
+    double cosine = std::cos(m_center.latitude * std::numbers::pi / 180.0);
+    return { m_center.latitude - (point.y - size.height / 2) * perPoint * cosine, m_center.longitude + (point.x - size.width / 2) * perPoint };
+}
+
+ui::Point MapView::convertCoordinateToPoint(loc::Coordinate coordinate) const
+{
+    ui::Size size = viewSize();
+    double perPoint = degreesPerPoint();
+    double cosine = std::max(1e-9, std::cos(m_center.latitude * std::numbers::pi / 180.0));
+    return { size.width / 2 + (coordinate.longitude - m_center.longitude) / perPoint,
+        size.height / 2 - (coordinate.latitude - m_center.latitude) / (perPoint * cosine) };
+}
+
+// --- Annotations
+
+void MapView::addAnnotation(std::shared_ptr<Annotation> annotation)
+{
+    if (!annotation || std::find(m_annotations.begin(), m_annotations.end(), annotation) != m_annotations.end())
+        return;
+    m_annotations.push_back(annotation);
+    showAnnotation(annotation);
+}
+
+void MapView::showAnnotation(const std::shared_ptr<Annotation>& annotation)
+{
+    std::shared_ptr<AnnotationView> view;
+    if (auto d = delegate())
+        view = d->viewForAnnotation(*this, annotation);
+    if (!view)
+        view = std::make_shared<AnnotationView>(annotation, annotation == m_userLocation ? "userLocation" : "pin");
+    view->setAnnotation(annotation);
+    view->m_map = this;
+    m_views[annotation.get()] = view;
+    addSubview(view);
+    placeView(*view);
+}
+
+void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation)
+{
+    auto it = std::find(m_annotations.begin(), m_annotations.end(), annotation);
+    if (it == m_annotations.end())
+        return;
+    m_annotations.erase(it);
+    if (auto v = m_views.find(annotation.get()); v != m_views.end()) {
+        v->second->removeFromSuperview();
+        v->second->setSelected(false);
+        m_reusable.emplace(v->second->reuseIdentifier(), v->second);
+        m_views.erase(v);
+    }
+}
+
+std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const Annotation& annotation) const
+{
+    auto it = m_views.find(&annotation);
+    return it == m_views.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(const std::string& identifier)
+{
+    auto it = m_reusable.find(identifier);
+    if (it == m_reusable.end())
+        return nullptr;
+    auto view = it->second;
+    m_reusable.erase(it);
+    return view;
+}
+
+void MapView::selectAnnotationView(AnnotationView& view)
+{
+    for (auto& [annotation, v] : m_views)
+        if (v.get() != &view)
+            v->setSelected(false, false);
+    view.setSelected(true, false);
+    auto keep = view.shared_from_this();
+    if (auto d = delegate())
+        d->didSelectAnnotationView(*this, view);
+}
+
+void MapView::placeView(AnnotationView& view)
+{
+    if (!view.annotation())
+        return;
+    ui::Point p = convertCoordinateToPoint(view.annotation()->coordinate);
+    view.setCenter(ui::Point { p.x + view.centerOffset.x, p.y + view.centerOffset.y });
+}
+
+void MapView::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    for (auto& [annotation, view] : m_views)
+        placeView(*view);
+}
+
+// --- Overlays
+
+void MapView::addOverlay(std::shared_ptr<Overlay> overlay)
+{
+    if (!overlay)
+        return;
+    m_overlays.push_back(overlay);
+    if (auto d = delegate())
+        if (auto renderer = d->rendererForOverlay(*this, overlay))
+            m_renderers[overlay.get()] = renderer;
+}
+
+std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(const Overlay& overlay) const
+{
+    auto it = m_renderers.find(&overlay);
+    return it == m_renderers.end() ? nullptr : it->second;
+}
+
 void MapView::describe(ui::ViewDescription& d) const
 {
-    d.attribute("center", degrees(m_region.center.latitude) + "," + degrees(m_region.center.longitude));
+    d.attribute("center", number(m_center.latitude) + "," + number(m_center.longitude));
+    d.attribute("zoom", number(m_zoom, "%.1f"));
+    d.attribute("type", m_mapType == MapType::Satellite ? "satellite" : "standard");
+    if (m_pitch != 0)
+        d.attribute("pitch", number(m_pitch, "%.0f"));
     if (m_showsUserLocation)
         d.flag("showsUserLocation");
+    std::string lines;
+    for (auto& overlay : m_overlays)
+        if (auto* line = dynamic_cast<const Polyline*>(overlay.get()))
+            lines += (lines.empty() ? "" : ",") + std::to_string(line->pointCount());
+    if (!lines.empty())
+        d.attribute("lines", "[" + lines + "]");
     ui::View::describe(d);
 }
 

@@ -2,16 +2,21 @@
 
 #include "platform/location/Location.h"
 #include "platform/location/LocationManager.h"
+#include "platform/sdk/maps/MapAnnotations.h"
 #include "platform/ui/View.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace maps {
 
 class MapView;
 
 enum class UserTrackingMode { None, Follow, FollowWithHeading };
+enum class MapType { Standard = 0, Satellite = 1 };
 
 struct CoordinateSpan {
     double latitudeDelta = 0;  // degrees
@@ -26,57 +31,124 @@ struct CoordinateRegion {
 // The region `latitudinalMeters` tall and `longitudinalMeters` wide around `center`.
 CoordinateRegion regionMakeWithDistance(loc::Coordinate center, double latitudinalMeters, double longitudinalMeters);
 
-// The user's position as the map shows it.
-struct UserLocation {
-    loc::Location location;
-    bool updating = false;
-};
-
 class MapViewDelegate {
 public:
     virtual ~MapViewDelegate() = default;
     virtual void mapViewDidUpdateUserLocation(MapView&, const UserLocation&, bool /*updatingLocation*/) { }
+    // The view for an annotation (dequeue first); nothing: the map's default view.
+    virtual std::shared_ptr<AnnotationView> viewForAnnotation(MapView&, const std::shared_ptr<Annotation>&) { return nullptr; }
+    // The renderer of an overlay; nothing: the overlay is not drawn.
+    virtual std::shared_ptr<OverlayRenderer> rendererForOverlay(MapView&, const std::shared_ptr<Overlay>&) { return nullptr; }
+    virtual void didSelectAnnotationView(MapView&, AnnotationView&) { }
+    // The map needs the location authorisation: the default asks for it while in use.
+    virtual void mapViewRequireLocationAuth(MapView&, loc::LocationManager& manager) { manager.requestWhenInUseAuthorization(); }
+    virtual void mapViewDidFinishLoadingMap(MapView&) { }
+    virtual void mapViewRegionWillChange(MapView&, bool /*animated*/) { }
+    virtual void mapViewRegionDidChange(MapView&, bool /*animated*/) { }
+    virtual void mapViewDidFailLoadingTerrain(MapView&, const std::string& /*error*/) { }
 };
 
-// The map service's map view. Showing the user's location asks for the location authorisation
-// (while in use) when it is not yet determined; once allowed, the delegate hears each fix of the
-// phone that lies at least `distanceFilter` metres from the last one it heard, on the main loop.
-// Tiles are not drawn here: the view keeps its centre and region and the dump shows them.
+// The map service's map view, headless: it keeps its camera (centre, zoom level, pitch), its map
+// type, the annotations with their views and the overlays with their renderers, and follows the
+// phone's position when asked to show the user. Zoom level z shows 360 / 2^z degrees of
+// longitude across 256 points (as the tiles of web maps do); the pitch lies between 0 and 60
+// degrees. The screen dump shows the camera, the annotations with their titles and the lines
+// with their point counts.
 class MapView : public ui::View {
 public:
+    static constexpr double MinZoomLevel = 3;
+    static constexpr double MaxZoomLevel = 20;
+    static constexpr double MaxCameraDegree = 60;
+
     static std::shared_ptr<MapView> create(ui::Rect frame = {});
     explicit MapView(ui::Rect frame = {});
     ~MapView() override;
 
+    // Terrain for the maps made from now on (the phone's map needs it before a map is made).
+    static void setTerrainEnabled(bool enabled);
+    static bool terrainEnabled();
+    bool hasTerrain() const { return m_terrain; }
+
     void setDelegate(std::weak_ptr<MapViewDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<MapViewDelegate> delegate() const { return m_delegate.lock(); }
 
+    MapType mapType() const { return m_mapType; }
+    void setMapType(MapType type) { m_mapType = type; }
+
+    // --- The user's position
     bool showsUserLocation() const { return m_showsUserLocation; }
     void setShowsUserLocation(bool shows);
     UserTrackingMode userTrackingMode = UserTrackingMode::None;
     void setUserTrackingMode(UserTrackingMode mode, bool /*animated*/) { userTrackingMode = mode; }
     double distanceFilter = 0;   // metres
     double desiredAccuracy = 10; // metres; informational here
-    // The last user location, once one arrived.
-    const std::optional<UserLocation>& userLocation() const { return m_userLocation; }
+    // The map's own annotation of the user's position (hasLocation once a fix came).
+    const std::shared_ptr<UserLocation>& userLocation() const { return m_userLocation; }
+    void updateUserLocationRepresentation(const UserLocationRepresentation& representation) { m_representation = representation; }
+    const UserLocationRepresentation& userLocationRepresentation() const { return m_representation; }
 
-    loc::Coordinate centerCoordinate() const { return m_region.center; }
+    // --- The camera
+    loc::Coordinate centerCoordinate() const { return m_center; }
     void setCenterCoordinate(loc::Coordinate center, bool animated);
-    const CoordinateRegion& region() const { return m_region; }
+    double zoomLevel() const { return m_zoom; }
+    void setZoomLevel(double zoom, bool animated);
+    double cameraDegree() const { return m_pitch; }
+    void setCameraDegree(double degrees, bool animated = false, double duration = 0);
+    CoordinateRegion region() const;
     void setRegion(const CoordinateRegion& region, bool animated);
     // The region widened so that it has the view's proportions (as it is for an empty frame).
     CoordinateRegion regionThatFits(const CoordinateRegion& region) const;
+    // Shows `rect` whole inside the view less `padding`: its centre in the middle, the largest
+    // zoom level at which it fits.
+    void setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, bool animated);
+    // A point of this view as a coordinate, and back.
+    loc::Coordinate convertPointToCoordinate(ui::Point point) const;
+    ui::Point convertCoordinateToPoint(loc::Coordinate coordinate) const;
 
+    // --- Annotations
+    void addAnnotation(std::shared_ptr<Annotation> annotation);
+    void removeAnnotation(const std::shared_ptr<Annotation>& annotation);
+    const std::vector<std::shared_ptr<Annotation>>& annotations() const { return m_annotations; }
+    std::shared_ptr<AnnotationView> viewForAnnotation(const Annotation& annotation) const;
+    std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(const std::string& identifier);
+    void selectAnnotationView(AnnotationView& view);
+
+    // --- Overlays
+    void addOverlay(std::shared_ptr<Overlay> overlay);
+    const std::vector<std::shared_ptr<Overlay>>& overlays() const { return m_overlays; }
+    std::shared_ptr<OverlayRenderer> rendererForOverlay(const Overlay& overlay) const;
+
+    void layoutSubviews() override;
     void describe(ui::ViewDescription& description) const override;
+
+protected:
+    void didMoveToWindow() override;
 
 private:
     class Listener;
+    friend class AnnotationView;
     void heard(const loc::Location& fix);
+    void placeView(AnnotationView& view);
+    void showAnnotation(const std::shared_ptr<Annotation>& annotation);
+    void regionChanging(bool animated, const std::function<void()>& change);
+    ui::Size viewSize() const;
+    double degreesPerPoint() const;
 
     std::weak_ptr<MapViewDelegate> m_delegate;
+    bool m_terrain = false;
+    MapType m_mapType = MapType::Standard;
     bool m_showsUserLocation = false;
-    std::optional<UserLocation> m_userLocation;
-    CoordinateRegion m_region;
+    std::shared_ptr<UserLocation> m_userLocation = std::make_shared<UserLocation>();
+    UserLocationRepresentation m_representation;
+    loc::Coordinate m_center { 39.909187, 116.397451 };
+    double m_zoom = 13;
+    double m_pitch = 0;
+    bool m_loaded = false;
+    std::vector<std::shared_ptr<Annotation>> m_annotations;
+    std::map<const Annotation*, std::shared_ptr<AnnotationView>> m_views;
+    std::multimap<std::string, std::shared_ptr<AnnotationView>> m_reusable;
+    std::vector<std::shared_ptr<Overlay>> m_overlays;
+    std::map<const Overlay*, std::shared_ptr<OverlayRenderer>> m_renderers;
     std::shared_ptr<loc::LocationManager> m_manager;
     std::shared_ptr<Listener> m_listener;
 };

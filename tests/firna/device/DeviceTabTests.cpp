@@ -69,20 +69,7 @@ protected:
         return *tab;
     }
 
-    void waitForReplies()
-    {
-        for (int round = 0; round < 20; ++round) {
-            core::RunLoop::main().runPending();
-            if (net::HttpClient::totalActiveCount() == 0) {
-                core::RunLoop::main().runPending();
-                if (net::HttpClient::totalActiveCount() == 0)
-                    break;
-            }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20));
-        }
-        app.settle();
-        app.advance(0.3); // the loading indicator fades
-    }
+    void waitForReplies() { app.waitForReplies(); }
 
     std::shared_ptr<ble::SimulatedHelmet> helmet(const std::string& name = "KV-0007", const std::string& id = "helmet-1", double after = 0)
     {

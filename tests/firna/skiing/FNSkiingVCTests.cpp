@@ -121,21 +121,7 @@ protected:
 
     void replay(std::vector<loc::TrackPoint> points) { ASSERT_TRUE(loc::PositionSource::shared().replay(std::move(points), 1.0)); }
 
-    void waitForReplies()
-    {
-        for (int round = 0; round < 20; ++round) {
-            core::RunLoop::main().runPending();
-            if (net::HttpClient::totalActiveCount() == 0) {
-                core::RunLoop::main().runPending();
-                if (net::HttpClient::totalActiveCount() == 0)
-                    break;
-            }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20));
-        }
-        app.settle();
-        // The loading indicator fades out.
-        app.advance(0.3);
-    }
+    void waitForReplies() { app.waitForReplies(); }
 
     // Pauses and holds the end control for `seconds` after the press is recognised, then lifts.
     void holdEnd(double seconds, bool lift = true)

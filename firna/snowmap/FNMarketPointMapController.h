@@ -1,0 +1,23 @@
+#pragma once
+
+#include "firna/app/FNBaseViewController.h"
+#include "firna/snowmap/FNMarketPointModel.h"
+#include "platform/sdk/maps/MapView.h"
+
+#include <memory>
+
+// One market point on a terrain map at zoom level 17, with a draggable named marker.
+class FNMarketPointMapController : public FNBaseViewController, public maps::MapViewDelegate {
+public:
+    FNMarketPointModel model;
+    std::shared_ptr<maps::MapView> mapView;
+    std::shared_ptr<maps::PointAnnotation> pointAnnotation;
+
+    std::shared_ptr<maps::AnnotationView> viewForAnnotation(maps::MapView&, const std::shared_ptr<maps::Annotation>&) override;
+    void mapViewDidFinishLoadingMap(maps::MapView&) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A city row of the city panel: its name and a button that hands the name to `block`.
+class FNSelectCityCell : public ui::TableViewCell {
+public:
+    FNSelectCityCell();
+    std::shared_ptr<ui::Label> cityName;
+    std::shared_ptr<ui::Button> isSelButton;
+    std::function<void(const std::string&)> block;
+    void TouchButton(ui::Button&);
+    void layoutSubviews() override;
+};
