@@ -9,11 +9,22 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/FNAlertMessageView.h"
+#include "firna/common/widgets/FNDropOutLineView.h"
+#include "firna/device/FNBluetoothGuideView.h"
+#include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDeviceFoundView.h"
+#include "firna/device/FNUnbindDeviceView.h"
+#include "firna/social/FNGroupVC.h"
+#include "firna/social/FNTeamMemberListVC.h"
+#include "platform/net/UrlEncoding.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/ui/Application.h"
+#include "vistrel/CBVistrelVC.h"
 #include "firna/device/FNHelmetFrames.h"
 #include "firna/device/FNOnlineServiceVC.h"
 #include "firna/device/FNSearchDeviceView.h"
 #include "firna/device/FNSmartButtonVC.h"
+#include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Json.h"
@@ -26,7 +37,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -79,6 +92,11 @@ void FNDeviceVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     returnType = 0;
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    m_groupUpdate = core::NotificationCenter::defaultCenter().addObserver("centralManagerCreateGroupUpdate", [weak](const core::Notification&) {
+        if (auto self = weak.lock())
+            self->requestgetUserTeamWithParam();
+    });
     initCustomView();
     UpdateDeviceModelViewState(0);
     requestgetUserHelmetWithParam("");
@@ -109,6 +127,7 @@ void FNDeviceVC::initCustomView()
     addDeviceButton->setTitleColor(ui::Color::whiteColor());
     addDeviceButton->setBackgroundColor(baseColor());
     addDeviceButton->layer().cornerRadius = 15;
+    addDeviceButton->addTarget(this, &FNDeviceVC::ToouchAddDeviceButton, ui::ControlEvent::TouchUpInside);
     NorDeviceView->addSubview(addDeviceButton);
     view()->addSubview(NorDeviceView);
 
@@ -179,6 +198,19 @@ void FNDeviceVC::initCustomView()
     CustomerService->addTarget(this, &FNDeviceVC::TouchToOnlineService, ui::ControlEvent::TouchUpInside);
     DeviceView->addSubview(CustomerService);
 
+    unbindButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(cardWidth - 100, 185, 100, 30));
+    unbindButton->setIdentifier("unbindButton");
+    unbindButton->setTitle("解除绑定");
+    unbindButton->setTitleColor(colorWithHexString("#787C8B"));
+    unbindButton->addTarget(this, &FNDeviceVC::ToouchUnbindButton, ui::ControlEvent::TouchUpInside);
+    DeviceView->addSubview(unbindButton);
+    bluetoothGuideButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 185, 120, 30));
+    bluetoothGuideButton->setIdentifier("bluetoothGuideButton");
+    bluetoothGuideButton->setTitle("蓝牙音频配对");
+    bluetoothGuideButton->setTitleColor(colorWithHexString("#2E6BE5"));
+    bluetoothGuideButton->addTarget(this, &FNDeviceVC::TouchBluetoothGuide, ui::ControlEvent::TouchUpInside);
+    DeviceView->addSubview(bluetoothGuideButton);
+
     switchRow = ui::View::create(ui::Rect(0, DeviceView_Height, cardWidth, std::ceil(width) - DeviceView_Height));
     switchRow->setIdentifier("switchRow");
     const double third = cardWidth / 3;
@@ -201,6 +233,7 @@ void FNDeviceVC::initCustomView()
         *p = makePanel(names[p - &LightModeSelectView], ui::Rect(15, panelTop, cardWidth, 220));
         scrollView->addSubview(*p);
     }
+    buildTeamPanels();
     NotConnectedView = makePanel("NotConnectedView", ui::Rect(15, 10 + DeviceView_Height + 10, cardWidth, 220));
     auto notConnectedImage = ui::ImageView::create(ui::Image::named("weilianjie15x"));
     notConnectedImage->setFrame(ui::Rect((cardWidth - 60) / 2, 40, 60, 60));
@@ -316,6 +349,7 @@ void FNDeviceVC::requestgetUserHelmetWithParam(const std::string& RFID)
         self->scrollView->setHidden(false);
         self->NorDeviceView->setHidden(true);
         self->UpdateDeviceConnectionState();
+        self->requestgetUserTeamWithParam();
         self->device_image->setImageWithURL(self->helmetModel.typePic, ui::Image::named("Helmet_picture"));
         core::log("self.peripheral.state =%ld", self->helmetState());
         if (self->helmetState() == 0)
@@ -449,8 +483,11 @@ void FNDeviceVC::discovered(ble::Peripheral& device, const std::map<std::string,
         // advertises this name: then the user decides.
         std::string trusted = trustedHelmetIdentifier();
         bool known = trusted.empty() || trusted == device.identifier();
+        // After a bind, the helmet connected at once must be the one the QR code named.
+        bool named = m_boundBlueName.empty() || m_boundBlueName == localName;
         m_seekHelmet.clear();
-        foundHelmet(device, name, !m_searchCode.empty() && known);
+        m_boundBlueName.clear();
+        foundHelmet(device, name, !m_searchCode.empty() && known && named);
         return searchMatched();
     }
     if (m_seekButton && name.find("KBL-") != std::string::npos && !isHelmet(device)) {
@@ -710,4 +747,301 @@ std::string FNDeviceVC::trustedHelmetIdentifier() const
 void FNDeviceVC::trustHelmet(const ble::Peripheral& device)
 {
     LPUserDefaults::saveValue(core::Json { { "matchCode", helmetModel.matchCode }, { "identifier", device.identifier() } }, kTrustedHelmetKey);
+}
+
+// --- Binding and unbinding
+
+std::optional<std::pair<std::string, std::string>> FNDeviceVC::bindingCode(const std::string& text)
+{
+    auto url = net::parseUrl(text);
+    if (!url || url->query.empty())
+        return std::nullopt;
+    std::map<std::string, std::string> values;
+    size_t start = 0;
+    while (start <= url->query.size()) {
+        size_t end = url->query.find('&', start);
+        std::string piece = url->query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (size_t eq = piece.find('='); eq != std::string::npos)
+            values[piece.substr(0, eq)] = piece.substr(eq + 1);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    const std::string& rfid = values["rfid"];
+    const std::string& blueName = values["blue_name"];
+    if (rfid.empty() || blueName.find("KV-") == std::string::npos)
+        return std::nullopt;
+    return std::make_pair(rfid, blueName);
+}
+
+void FNDeviceVC::ToouchAddDeviceButton(ui::Button&)
+{
+    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
+        return showLoginAlertView();
+    if (helmetModel.status != "0") {
+        FNDropOutLineView::initTitle("提示", "检测已经绑定设备，请解除绑定后再添加新的设备。", "知道了", [](const std::string&) {})->show();
+        return;
+    }
+    if (bluetoothStatus == static_cast<long>(ble::ManagerState::Unauthorized)) {
+        FNDropOutLineView::initTitle("提示", "检测到app没有获取蓝牙权限，请前往设置开启。", "前往", [](const std::string&) {
+            ui::Application::shared().openURL(ui::Application::OpenSettingsURLString);
+        })->show();
+        return;
+    }
+    if (bluetoothStatus != static_cast<long>(ble::ManagerState::PoweredOn)) {
+        FNAlertMessageView::initFileModelbuttonClick("提示", "检测到蓝牙没有开启，请开启蓝牙。", "我知道了", [](const std::string&) {})->show();
+        return;
+    }
+    auto scanner = std::make_shared<CBVistrelVC>();
+    scanner->hiddenAlbumBtn(true);
+    scanner->view()->setBackgroundColor(ui::Color::whiteColor());
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    scanner->setComp([weak](CBVistrelVC* reader, const std::optional<std::string>&, const std::string& text) {
+        auto self = weak.lock();
+        if (!self || !reader)
+            return;
+        // The binding code is not logged: only how long the text was.
+        core::log("content = (%zu characters)", text.size());
+        reader->dismissViewController(true, [weak, text] {
+            if (auto screen = weak.lock())
+                screen->scanned(text);
+        });
+    });
+    scanner->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    presentViewController(scanner, true);
+}
+
+void FNDeviceVC::scanned(const std::string& text)
+{
+    auto code = bindingCode(text);
+    if (!code) {
+        FNAlertMessageView::initFileModelbuttonClick("无效二维码", "应用需要获取蓝牙权限连接和配置头盔。", "知道了", [](const std::string&) {})->show();
+        return;
+    }
+    requestHelmetbindWithParam(code->first, code->second);
+}
+
+void FNDeviceVC::requestHelmetbindWithParam(const std::string& rfid, const std::string& blueName)
+{
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    NetApiManager::requestHelmetbindWithParam(core::Json { { "uid", rfid } }, [weak, rfid, blueName](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+            return self->showRequestProblem(*problem);
+        self->m_boundBlueName = blueName;
+        self->requestgetUserHelmetWithParam(rfid);
+    });
+}
+
+void FNDeviceVC::ToouchUnbindButton(ui::Button&)
+{
+    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
+        return showLoginAlertView();
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    FNUnbindDeviceView::initFileModel(helmetModel.matchCode, [weak](const std::string&) {
+        if (auto self = weak.lock())
+            self->requestHelmetRelieveWithParam();
+    })->show();
+}
+
+void FNDeviceVC::requestHelmetRelieveWithParam()
+{
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    NetApiManager::requestHelmetRelieveWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+            return self->showRequestProblem(*problem);
+        self->requestgetUserHelmetWithParam("");
+        self->teamRequest(core::truthyOf(self->teamModel.captain));
+        // Both devices are released: an unbound button no longer drives anything.
+        self->forgetDevice(self->peripheral, self->writeCharacter, self->readCharacter);
+        self->forgetDevice(self->peripheralButton, self->writeCharacterButton, self->readCharacterButton);
+        LPUserDefaults::removeValueWithKey("helmetPeripheralIdentifier");
+        self->UpdateDeviceConnectionState();
+        self->updateSmartButtonStatus();
+    });
+}
+
+void FNDeviceVC::TouchBluetoothGuide(ui::Button&)
+{
+    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
+        return showLoginAlertView();
+    FNBluetoothGuideView::initFileModelbutton(helmetModel.matchCode, 0, [](const std::string&) {})->show();
+}
+
+// --- The team panels
+
+void FNDeviceVC::buildTeamPanels()
+{
+    const double width = notTeamView->bounds().width();
+    auto none = makeLabel("notTeamLabel", ui::Rect(0, 50, width, 24), 15, "#1D253D");
+    none->setTextAlignment(ui::TextAlignment::Center);
+    none->setText("当前未加入任何队伍");
+    notTeamView->addSubview(none);
+    goTeamButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect((width - 160) / 2, 110, 160, 44));
+    goTeamButton->setIdentifier("goTeamButton");
+    goTeamButton->setTitle("去组队");
+    goTeamButton->setTitleColor(ui::Color::whiteColor());
+    goTeamButton->setBackgroundColor(baseColor());
+    goTeamButton->layer().cornerRadius = std::ceil(FNScreenWidth() * 22 / 375);
+    goTeamButton->addTarget(this, &FNDeviceVC::ToouchToGroupTab, ui::ControlEvent::TouchUpInside);
+    notTeamView->addSubview(goTeamButton);
+
+    auto icon = ui::ImageView::create(ui::Rect(15, 15, 20, 20));
+    icon->setImage(ui::Image::named("qunzu_myduiwu"));
+    yetTeamView->addSubview(icon);
+    auto title = makeLabel("teamTitle", ui::Rect(42, 13, 120, 24), 15, "#1D253D");
+    title->setText("当前队伍");
+    yetTeamView->addSubview(title);
+    teamName = makeLabel("teamName", ui::Rect(15, 50, width - 30, 22), 14, "#1D253D");
+    teamName->setText("队伍编号：996699");
+    yetTeamView->addSubview(teamName);
+    TeamNumber = makeLabel("TeamNumber", ui::Rect(15, 78, width - 30, 22), 14, "#1D253D");
+    TeamNumber->setText("当前队内人数：6");
+    yetTeamView->addSubview(TeamNumber);
+    auto teamButton = [&](const char* id, const char* text, ui::Color colour, double x, void (FNDeviceVC::*action)(ui::Button&)) {
+        auto b = ui::Button::create(ui::ButtonType::Custom, ui::Rect(x, 140, (width - 45) / 2, 44));
+        b->setIdentifier(id);
+        b->setTitle(text);
+        b->setTitleColor(ui::Color::whiteColor());
+        b->titleLabel().setFont(ui::Font::boldSystem(15));
+        b->setBackgroundColor(colour);
+        b->layer().cornerRadius = 15;
+        b->addTarget(this, action, ui::ControlEvent::TouchUpInside);
+        yetTeamView->addSubview(b);
+        return b;
+    };
+    outTeamBtn = teamButton("outTeamBtn", "退出队伍", baseColor(), 15, &FNDeviceVC::TouchOutDropButton);
+    teamControlsBtn = teamButton("teamControlsBtn", "队伍操作", baseColor(), 15, &FNDeviceVC::TouchTeamOperationButton);
+    teamLightBtn = teamButton("teamLightBtn", "队伍灯光", colorWithHexString("#FF8940"), 30 + (width - 45) / 2, &FNDeviceVC::TouchDisbandButton);
+}
+
+void FNDeviceVC::requestgetUserTeamWithParam()
+{
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+            return self->showRequestProblem(*problem);
+        self->setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+    });
+}
+
+void FNDeviceVC::setTeamModel(const FNUserIsTeamModel& team)
+{
+    teamModel = team;
+    teamName->setText("队伍编号：" + team.teamName);
+    TeamNumber->setText("当前队内人数：" + team.number);
+    std::shared_ptr<ui::ViewController> root;
+    if (std::strtoll(team.status.c_str(), nullptr, 10) == 1) {
+        root = std::make_shared<FNTeamMemberListVC>();
+        const bool captain = core::truthyOf(team.captain);
+        outTeamBtn->setHidden(captain);
+        teamControlsBtn->setHidden(!captain);
+        teamLightBtn->setHidden(!captain);
+    } else {
+        root = std::make_shared<FNGroupVC>();
+    }
+    if (auto* shell = tabBarController())
+        if (shell->viewControllers().size() > 1)
+            if (auto teamTab = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[1]))
+                teamTab->setViewControllers({ root }, false);
+    UpdateDeviceConnectionState();
+}
+
+void FNDeviceVC::TouchOutDropButton(ui::Button&)
+{
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    FNDropOutLineView::initTitle("退出队伍", "确定要退出当前的队伍吗？", "确定退出", [weak](const std::string&) {
+        if (auto self = weak.lock())
+            self->requestleaveHelmetTeamWithParam();
+    })->show();
+}
+
+void FNDeviceVC::requestleaveHelmetTeamWithParam()
+{
+    teamRequest(false);
+}
+
+void FNDeviceVC::requestdisbandHelmetTeamWithParam()
+{
+    teamRequest(true);
+}
+
+void FNDeviceVC::teamRequest(bool disband)
+{
+    if (teamModel.teamName.empty())
+        return;
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    const std::string group = teamModel.imCode;
+    auto handle = [weak, disband, group](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+            return self->showRequestProblem(*problem);
+        core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
+        if (disband)
+            im::IMManager::shared().dismissGroup(group, {}, {});
+        else
+            im::IMManager::shared().quitGroup(group, [] { core::log("1"); }, [](const im::Error&) { core::log("1"); });
+    };
+    core::Json params { { "uid", teamModel.teamName } };
+    if (disband)
+        NetApiManager::requestdisbandHelmetTeamWithParam(params, handle);
+    else
+        NetApiManager::requestleaveHelmetTeamWithParam(params, handle);
+}
+
+std::string FNDeviceVC::lampColorText(const ui::Color& colour)
+{
+    auto part = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255); };
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3d%.3d%.3d", part(colour.red), part(colour.green), part(colour.blue));
+    return text;
+}
+
+void FNDeviceVC::TouchDisbandButton(ui::Button&)
+{
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    FNDeviceColorPickerView::initTitle("选择队伍的灯效", [weak](const ui::Color& colour) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::string text = lampColorText(colour);
+        core::log("Red: %s", text.substr(0, 3).c_str());
+        core::log("Green: %s", text.substr(3, 3).c_str());
+        core::log("Blue: %s", text.substr(6, 3).c_str());
+        self->requestsetTeamlampColorWithParam(text);
+    })->show();
+}
+
+void FNDeviceVC::requestsetTeamlampColorWithParam(const std::string& color)
+{
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    NetApiManager::requestsetTeamlampColorWithParam(core::Json { { "uid", teamModel.teamName }, { "color", color } },
+        [weak](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->showRequestProblem(success ? NetResponseEnvelope::msgOf(reply) : FNRequestErrorModel::failureText(reply));
+        });
+}
+
+void FNDeviceVC::TouchTeamOperationButton(ui::Button&)
+{
+    if (auto* shell = tabBarController())
+        shell->setSelectedIndex(1);
+}
+
+void FNDeviceVC::ToouchToGroupTab(ui::Button&)
+{
+    if (auto* shell = tabBarController())
+        shell->setSelectedIndex(1);
 }

@@ -5,13 +5,16 @@
 #include "firna/device/GJLightBlueTooth.h"
 #include "firna/social/FNUserIsTeamModel.h"
 #include "platform/bluetooth/Bluetooth.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 class FNSearchDeviceView;
 class FNSmartButtonVC;
@@ -74,6 +77,34 @@ public:
     void ToouchToSmartButton(ui::Button&);
     void TouchToOnlineService(ui::Button&);
 
+    // Binding and unbinding (the helmet's QR code, the unbind sheet).
+    std::shared_ptr<ui::Button> unbindButton, bluetoothGuideButton;
+    void ToouchAddDeviceButton(ui::Button&);
+    void ToouchUnbindButton(ui::Button&);
+    void TouchBluetoothGuide(ui::Button&);
+    // The scanned text: a binding code is a URL whose query carries `rfid` and `blue_name` (with
+    // "KV-"); anything else is refused with "无效二维码".
+    void scanned(const std::string& text);
+    void requestHelmetbindWithParam(const std::string& rfid, const std::string& blueName);
+    void requestHelmetRelieveWithParam();
+    // The binding code and helmet name of a scanned text, or nothing.
+    static std::optional<std::pair<std::string, std::string>> bindingCode(const std::string& text);
+
+    // The team panels.
+    std::shared_ptr<ui::Label> TeamNumber, teamName;
+    std::shared_ptr<ui::Button> outTeamBtn, teamLightBtn, teamControlsBtn, goTeamButton;
+    void requestgetUserTeamWithParam();
+    void setTeamModel(const FNUserIsTeamModel& team);
+    void TouchOutDropButton(ui::Button&);
+    void TouchTeamOperationButton(ui::Button&);
+    void TouchDisbandButton(ui::Button&);
+    void ToouchToGroupTab(ui::Button&);
+    void requestleaveHelmetTeamWithParam();
+    void requestdisbandHelmetTeamWithParam();
+    void requestsetTeamlampColorWithParam(const std::string& color);
+    // "%.3d%.3d%.3d" of the colour's components times 255, cut to whole numbers.
+    static std::string lampColorText(const ui::Color& colour);
+
     // What the search looks for now (tests, the runner).
     bool isSearching() const;
 
@@ -110,4 +141,10 @@ private:
     std::string m_searchCode;
     std::shared_ptr<FNSearchDeviceView> m_searchView;
     bool m_onConnectPending = false;
+    // The helmet name a just-scanned binding code carried: the helmet connected at once after
+    // the bind must advertise it.
+    std::string m_boundBlueName;
+    void buildTeamPanels();
+    void teamRequest(bool disband);
+    core::ObserverToken m_groupUpdate;
 };

@@ -170,6 +170,7 @@ Runner::Runner(std::ostream& out, std::ostream& err)
     registerSessionCommands(m_commands);
     registerRadioCommands(m_commands);
     registerLocationCommands(m_commands);
+    registerCameraCommands(m_commands);
 }
 
 Runner::~Runner() { shutdown(); }

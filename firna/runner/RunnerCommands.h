@@ -36,6 +36,7 @@ void registerScreenCommands(CommandTable& table);
 void registerSessionCommands(CommandTable& table);
 void registerRadioCommands(CommandTable& table);
 void registerLocationCommands(CommandTable& table);
+void registerCameraCommands(CommandTable& table);
 // Forgets the runner's own hold on simulated devices (a new run).
 void resetRadioCommands();
 

@@ -5,4 +5,5 @@ target_sources(firnarunner PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RunnerSession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerRadio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerLocation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerCamera.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,15 @@ std::string percentDecode(std::string_view text, bool plusAsSpace = true);
 // element; a null as the bare key; numbers and booleans by their text ("0.1", "12", "1").
 // Anything but an object gives "".
 std::string queryString(const core::Json& params);
+
+// The parts of an absolute URL, as libcurl's URL parser reads it (parts kept as written, not
+// percent-decoded). Nothing for a text that is not an absolute URL with a scheme and a host.
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+    std::string path;
+    std::string query; // without the "?"
+};
+std::optional<UrlParts> parseUrl(std::string_view text);
 
 }

@@ -19,6 +19,11 @@ struct TextRun {
     bool strikethrough = false;
     std::optional<Color> backgroundColor;
     std::string link;
+    // An inline picture (the run's text is then U+FFFC): its name, its square side in points and
+    // how far it sits below the baseline.
+    std::string attachmentImage;
+    double attachmentSide = 0;
+    double attachmentLowered = 0;
     bool operator==(const TextRun&) const = default;
 };
 

@@ -111,6 +111,44 @@ ImagePtr Image::withRenderingMode(ImageRenderingMode mode) const
     return copy;
 }
 
+ImagePtr Image::fromPixels(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;
+    std::string out;
+    stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba.data(), width * 4);
+    return fromData(std::move(out));
+}
+
+std::optional<Image::Bitmap> Image::bitmap() const
+{
+    Bitmap bitmap;
+    if (m_kind == Kind::Color && m_color) {
+        bitmap.width = std::max(1, static_cast<int>(m_size.width));
+        bitmap.height = std::max(1, static_cast<int>(m_size.height));
+        bitmap.rgba.resize(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4);
+        for (size_t i = 0; i < bitmap.rgba.size(); i += 4) {
+            bitmap.rgba[i] = channel(m_color->red);
+            bitmap.rgba[i + 1] = channel(m_color->green);
+            bitmap.rgba[i + 2] = channel(m_color->blue);
+            bitmap.rgba[i + 3] = channel(m_color->alpha);
+        }
+        return bitmap;
+    }
+    if (m_kind != Kind::Data || m_data.empty())
+        return std::nullopt;
+    int w = 0, h = 0, comp = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m_data.data()), static_cast<int>(m_data.size()), &w,
+        &h, &comp, 4);
+    if (!pixels)
+        return std::nullopt;
+    bitmap.width = w;
+    bitmap.height = h;
+    bitmap.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return bitmap;
+}
+
 std::string Image::pngData() const
 {
     int w = static_cast<int>(std::lround(m_size.width * m_scale));

@@ -3,9 +3,11 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -33,6 +35,17 @@ public:
     static ImagePtr empty();
 
     static void registerNamed(const std::string& name, Size size);
+    // A picture from RGBA pixels (4 bytes a pixel, rows top to bottom); null for a wrong size.
+    static ImagePtr fromPixels(int width, int height, const std::vector<uint8_t>& rgba);
+
+    // The pixels of a picture: decoded for images from data, filled for colour images; nothing
+    // for named and empty images (their assets are not here).
+    struct Bitmap {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    std::optional<Bitmap> bitmap() const;
 
     Kind kind() const { return m_kind; }
     const std::string& name() const { return m_name; }

@@ -545,3 +545,33 @@ TEST_F(RunnerTest, WaitCarriesALongReplayToItsEnd)
 }
 
 }
+
+namespace {
+
+TEST_F(RunnerTest, AQRPictureShownToTheScannerBindsTheHelmetAndUnbindingReleasesIt)
+{
+    LPUserDefaults::saveValue("1", "LoginStatus");
+    auto r = startRunner();
+    auto* server = r->embeddedServer();
+    ASSERT_NE(server, nullptr);
+    const std::string unbound = R"({"status":200,"msg":"成功","data":{"status":"0","matchCode":""}})";
+    const std::string bound = R"({"status":200,"msg":"成功","data":{"status":"1","matchCode":"KV-0007"}})";
+    server->reply("POST", "/app/user/getUserHelmet", unbound);
+    std::string qr = std::string(FIRNA_TEST_DATA_DIR) + "/../../tools/devserver/demo/qr/bind-KV-0007.png";
+    EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\nhelmet KV-0007\nbutton KBL-7\ntap 添加设备\nwait 1\n"), 0) << err.str();
+    server->reply("POST", "/app/user/getUserHelmet", bound);
+    EXPECT_EQ(play(*r, "camera " + qr + "\nwait 3\nexpect 已连接\n"), 0) << err.str() << out.str();
+    auto binds = server->requests("/app/user/bind");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].json()["uid"], "20230007");
+
+    server->reply("POST", "/app/user/getUserHelmet", unbound);
+    EXPECT_EQ(play(*r, "tap #unbindButton\nwait 1\ntap 确认\nwait 3\nexpect 添加设备\n"), 0) << err.str();
+    EXPECT_EQ(server->requests("/app/user/relieve").size(), 1u);
+    EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "0");
+
+    EXPECT_EQ(play(*r, "camera /nonexistent.png\n"), 1);
+    EXPECT_NE(err.str().find("cannot read /nonexistent.png"), std::string::npos);
+}
+
+}

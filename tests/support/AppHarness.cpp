@@ -1,5 +1,7 @@
 #include "AppHarness.h"
 
+#include "tools/devserver/DevServer.h"
+
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/ZKTools.h"
 #include "firna/social/UserSigProvider.h"
@@ -141,6 +143,15 @@ void AppHarness::waitForReplies()
     }
     settle();
     advance(0.3);
+}
+
+void finishServer(devserver::DevServer& server)
+{
+    server.release();
+    server.stop();
+    core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20);
+    core::RunLoop::main().runPending();
+    DSBaActivityView::reset();
 }
 
 }

@@ -15,6 +15,10 @@
 #include <memory>
 #include <string>
 
+namespace devserver {
+class DevServer;
+}
+
 namespace testing_support {
 
 // The application under test: a virtual clock, a fresh data folder, a fresh application with
@@ -71,6 +75,10 @@ public:
 private:
     std::shared_ptr<ui::ApplicationDelegate> m_plainDelegate;
 };
+
+// Ends a test's loopback server: lets held replies go, stops it, waits (bounded) for the
+// transfers in flight, runs what they posted and resets the loading indicator.
+void finishServer(devserver::DevServer& server);
 
 // The driver with gtest answers: each action returns an AssertionResult whose message says
 // what went wrong ("no visible view matches #LoginBtn", "... is covered by ...").

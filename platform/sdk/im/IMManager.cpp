@@ -297,4 +297,34 @@ void IMManager::simulateUserSigExpired()
     forEachListener([](SDKListener& l) { l.onUserSigExpired(); });
 }
 
+void IMManager::quitGroup(const std::string& groupID, Success succ, Failure fail)
+{
+    groupCall("quit", groupID, std::move(succ), std::move(fail));
+}
+
+void IMManager::dismissGroup(const std::string& groupID, Success succ, Failure fail)
+{
+    groupCall("dismiss", groupID, std::move(succ), std::move(fail));
+}
+
+void IMManager::groupCall(const std::string& what, const std::string& groupID, Success succ, Failure fail)
+{
+    m_groupRequests.push_back(what + " " + groupID);
+    bool loggedIn = m_loginStatus == LoginStatus::LoggedIn;
+    core::RunLoop::main().post([loggedIn, groupID, succ = std::move(succ), fail = std::move(fail)] {
+        if (!loggedIn) {
+            if (fail)
+                fail(Error { 6014, "not logged in" });
+            return;
+        }
+        if (groupID.empty()) {
+            if (fail)
+                fail(Error { 10015, "invalid group id" });
+            return;
+        }
+        if (succ)
+            succ();
+    });
+}
+
 }

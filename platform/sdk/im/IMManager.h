@@ -65,6 +65,12 @@ public:
     const std::string& selfNickName() const { return m_selfNickName; }
     const std::string& selfFaceURL() const { return m_selfFaceURL; }
 
+    // Leaves a group, or dismisses one the user owns; both need a login. What was asked is kept
+    // ("quit GROUP", "dismiss GROUP") for tests and the runner.
+    void quitGroup(const std::string& groupID, Success succ, Failure fail);
+    void dismissGroup(const std::string& groupID, Success succ, Failure fail);
+    const std::vector<std::string>& groupRequests() const { return m_groupRequests; }
+
     LoginStatus getLoginStatus() const { return m_loginStatus; }
     std::string getLoginUser() const { return m_loginStatus == LoginStatus::LoggedIn ? m_loginUser : std::string(); }
 
@@ -97,6 +103,8 @@ private:
     int m_initCount = 0;
     int m_logoutCount = 0;
     std::vector<std::weak_ptr<SDKListener>> m_listeners;
+    std::vector<std::string> m_groupRequests;
+    void groupCall(const std::string& what, const std::string& groupID, Success succ, Failure fail);
     LoginStatus m_loginStatus = LoginStatus::LoggedOut;
     std::string m_loginUser;
     bool m_failNext = false;

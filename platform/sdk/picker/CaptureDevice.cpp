@@ -1,5 +1,7 @@
 #include "platform/sdk/picker/CaptureDevice.h"
 
+#include "platform/core/RunLoop.h"
+
 #include "platform/core/Settings.h"
 #include "platform/sdk/picker/ImageCropping.h"
 
@@ -65,6 +67,49 @@ ui::ImagePtr CaptureDevice::capturePhoto() const
         return m_nextPhoto;
     static const ui::ImagePtr demo = gradientImage(1280, 960, ui::Color::rgb255(0x3D, 0xA2, 0xFB), ui::Color::rgb255(0xF2, 0xF5, 0xF8));
     return demo;
+}
+
+}
+
+namespace picker {
+
+void CaptureDevice::showFrame(ui::ImagePtr frame)
+{
+    std::erase_if(m_watchers, [](auto& w) { return w.expired(); });
+    for (auto& weak : m_watchers)
+        core::RunLoop::main().post([weak, frame] {
+            if (auto w = weak.lock())
+                w->handler(frame);
+        });
+}
+
+std::shared_ptr<void> CaptureDevice::watchFrames(FrameHandler handler)
+{
+    auto watcher = std::make_shared<Watcher>(Watcher { std::move(handler) });
+    m_watchers.push_back(watcher);
+    return watcher;
+}
+
+size_t CaptureDevice::watcherCount() const
+{
+    size_t n = 0;
+    for (auto& w : m_watchers)
+        n += !w.expired();
+    return n;
+}
+
+bool CaptureDevice::lockForConfiguration()
+{
+    if (m_lockRefused)
+        return false;
+    m_locked = true;
+    return true;
+}
+
+void CaptureDevice::setTorchMode(bool on)
+{
+    if (m_locked && hasTorch)
+        m_torchOn = on;
 }
 
 }

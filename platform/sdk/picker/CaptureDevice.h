@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace picker {
 
@@ -46,7 +47,29 @@ public:
 
     static AuthorizationStatus statusFromText(const std::string& text);
 
+    // --- Video: the frames the camera sees while a session runs, and the torch
+    // Shows the camera a picture: every running session hears it, on the main loop.
+    void showFrame(ui::ImagePtr frame);
+    using FrameHandler = std::function<void(const ui::ImagePtr&)>;
+    // Keeps the handler listening for as long as the returned token is held.
+    std::shared_ptr<void> watchFrames(FrameHandler handler);
+    size_t watcherCount() const;
+    bool hasTorch = true;
+    bool torchOn() const { return m_torchOn; }
+    // Configuration needs the lock (tests can refuse it); the torch changes only while locked.
+    bool lockForConfiguration();
+    void unlockForConfiguration() { m_locked = false; }
+    void setTorchMode(bool on);
+    void setLockRefused(bool refused) { m_lockRefused = refused; }
+
 private:
+    struct Watcher {
+        FrameHandler handler;
+    };
+    std::vector<std::weak_ptr<Watcher>> m_watchers;
+    bool m_torchOn = false;
+    bool m_locked = false;
+    bool m_lockRefused = false;
     AuthorizationStatus m_status;
     bool m_accessAnswer = true;
     bool m_available = true;

@@ -51,11 +51,7 @@ protected:
     {
         navigation.reset();
         tab.reset();
-        server.release();
-        server.stop();
-        core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20);
-        core::RunLoop::main().runPending();
-        DSBaActivityView::reset();
+        testing_support::finishServer(server);
         ble::SimulatedRadio::reset();
     }
 

@@ -89,11 +89,7 @@ protected:
 
     void TearDown() override
     {
-        server.release();
-        server.stop();
-        core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20);
-        core::RunLoop::main().runPending();
-        DSBaActivityView::reset();
+        testing_support::finishServer(server);
     }
 
     static void signIn(bool signedIn)

@@ -46,11 +46,7 @@ protected:
     void TearDown() override
     {
         navigation.reset();
-        server.release();
-        server.stop();
-        core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20);
-        core::RunLoop::main().runPending();
-        DSBaActivityView::reset();
+        testing_support::finishServer(server);
     }
 
     template<typename T>

@@ -1,0 +1,58 @@
+#include "firna/device/FNDeviceColorPickerView.h"
+
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/Button.h"
+
+std::shared_ptr<FNDeviceColorPickerView> FNDeviceColorPickerView::initTitle(std::string title, Block Click)
+{
+    return makeSheet<FNDeviceColorPickerView>([&](FNDeviceColorPickerView& view) {
+        view.title = std::move(title);
+        view.block = std::move(Click);
+        view.selectColor = colorWithHexString("FFFFFF");
+    });
+}
+
+void FNDeviceColorPickerView::setAlertView()
+{
+    addAlertView(437);
+    const double width = alertView->bounds().width();
+    alertView->addSubview(makeTitleLabel(title));
+
+    const double side = scaled(140);
+    colorWheel = WSColorImageView::initWithFrame(ui::Rect((width - side) / 2, scaled(80), side, side));
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    colorWheel->currentColorBlock = [weak](const ui::Color& colour) {
+        if (auto self = std::static_pointer_cast<FNDeviceColorPickerView>(weak.lock()))
+            self->picked(colour);
+    };
+    alertView->addSubview(colorWheel);
+
+    TitleColor = ui::Label::create();
+    TitleColor->setIdentifier("TitleColor");
+    TitleColor->setFont(ui::Font::boldSystem(fontSize(14)));
+    TitleColor->setTextColor(colorWithHexString("#4D5E80"));
+    TitleColor->setText("选择的颜色是(#FFFFFF)");
+    TitleColor->sizeToFit();
+    TitleColor->setFrame(ui::Rect(scaled(88), scaled(244), TitleColor->frame().width(), TitleColor->frame().height()));
+    alertView->addSubview(TitleColor);
+    ColorView = ui::View::create(
+        ui::Rect(TitleColor->frame().maxX() + scaled(8), TitleColor->frame().midY() - scaled(16) / 2, scaled(16), scaled(16)));
+    ColorView->setIdentifier("ColorView");
+    alertView->addSubview(ColorView);
+
+    auto confirm = makeAccentButton("确认选择", scaled(283));
+    confirm->setIdentifier("OkBtn");
+    confirm->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control& sender) {
+        answerAndDismiss(static_cast<ui::Button&>(sender), block ? std::function<void()>([this] { block(selectColor); }) : nullptr);
+    });
+    alertView->addSubview(confirm);
+    addCancelButton("取消", scaled(351));
+}
+
+void FNDeviceColorPickerView::picked(const ui::Color& colour)
+{
+    ColorView->setBackgroundColor(colour);
+    TitleColor->setText("选择的颜色是(" + hexadecimalFromUIColor(colour) + ")");
+    TitleColor->sizeToFit();
+    selectColor = colour;
+}

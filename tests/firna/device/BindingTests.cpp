@@ -1,0 +1,297 @@
+// Binding the helmet by its QR code, unbinding it, the team panels, the colour picker and the
+// audio pairing guide, over the simulated radio and a loopback app server.
+#include "AppHarness.h"
+#include "QRPictures.h"
+
+#include "firna/app/FNTabBarViewController.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DSBaActivityView.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/device/FNBluetoothGuideView.h"
+#include "firna/device/FNDeviceColorPickerView.h"
+#include "firna/device/FNDeviceVC.h"
+#include "firna/net/NetRequestManager.h"
+#include "firna/social/FNGroupVC.h"
+#include "firna/social/FNTeamMemberListVC.h"
+#include "platform/bluetooth/SimulatedRadio.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/picker/CaptureDevice.h"
+#include "platform/ui/NavigationController.h"
+#include "tools/devserver/DevServer.h"
+#include "vistrel/CBVistrelVC.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string reply(int status, const std::string& msg, const std::string& data = "null")
+{
+    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
+}
+
+const char* const kUnbound = R"({"status":"0","matchCode":""})";
+const char* const kBound = R"({"status":"1","helmetNo":"H7","matchCode":"KV-0007","typePic":""})";
+
+class Binding : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.window();
+        ble::SimulatedRadio::reset();
+        picker::CaptureDevice::install(nullptr);
+        im::IMManager::install(nullptr);
+        ASSERT_TRUE(server.start());
+        server.installAsAppServer();
+        NetRequestManager::initHttpManager().setTimeout(15);
+        server.reply("POST", "/app/user/userInfo", reply(200, "成功", R"({"userUid":"10001","phone":"13900005678"})"));
+        server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"0"})"));
+        LPUserDefaults::saveValue("1", "LoginStatus");
+        LPUserDefaults::saveValue("token-1", "LoginToken");
+    }
+    void TearDown() override
+    {
+        testing_support::finishServer(server);
+        ble::SimulatedRadio::reset();
+        picker::CaptureDevice::install(nullptr);
+        im::IMManager::install(nullptr);
+    }
+    // The device tab inside a tab shell (the team tab's root follows the team).
+    FNDeviceVC& open()
+    {
+        shell = std::make_shared<FNTabBarViewController>();
+        app.setRoot(shell);
+        shell->setSelectedIndex(3);
+        app.settle();
+        app.waitForReplies();
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[3]);
+        return *std::static_pointer_cast<FNDeviceVC>(nav->viewControllers()[0]);
+    }
+    ui::ViewController* teamRoot()
+    {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[1]);
+        return nav->viewControllers().empty() ? nullptr : nav->viewControllers()[0].get();
+    }
+    void scan(const std::string& text)
+    {
+        app.advance(0.5); // the camera opens 0.3 s after the scanner appears
+        picker::CaptureDevice::shared().showFrame(qr_pictures::make(text));
+        app.advance(0.5);
+        app.waitForReplies();
+        app.advance(1);
+        app.waitForReplies();
+    }
+
+    testing_support::AppHarness app;
+    testing_support::ScreenDriver driver;
+    devserver::DevServer server;
+    std::shared_ptr<FNTabBarViewController> shell;
+};
+
+TEST_F(Binding, AScannedCodeBindsTheHelmetAndUnbindingReleasesBothDevices)
+{
+    server.replyOnce("POST", "/app/user/getUserHelmet", devserver::Reply::json(reply(200, "成功", kUnbound)));
+    server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kBound));
+    server.reply("POST", "/app/user/bind", reply(200, "成功"));
+    server.reply("POST", "/app/user/relieve", reply(200, "成功"));
+    std::vector<std::string> lines;
+    auto previous = core::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    auto& tab = open();
+    auto helmet = std::make_shared<ble::SimulatedHelmet>("KV-0007", "helmet-1", ble::Bytes { 1, 2, 3, 4, 5, 6 }, 0x50);
+    ble::SimulatedRadio::shared().add(helmet);
+    auto button = std::make_shared<ble::SimulatedButton>("KBL-1", "button-1");
+    ble::SimulatedRadio::shared().add(button);
+    ASSERT_TRUE(driver.tap("添加设备"));
+    app.settle();
+    ASSERT_TRUE(driver.findAs<ui::View>("#scanFrame"));
+    EXPECT_FALSE(driver.exists("我的二维码")); // the album is not offered
+    scan("https://bind.example.com/h?rfid=9087&flag&blue_name=KV-0007");
+    core::setLogSink(previous);
+    auto binds = server.requests("/app/user/bind");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].json(), (core::Json { { "uid", "9087" } }));
+    for (auto& line : lines)
+        EXPECT_EQ(line.find("9087"), std::string::npos) << line; // the binding code is not logged
+    // The bound helmet, named by the code, connects without its found sheet.
+    app.advance(3);
+    ASSERT_TRUE(tab.peripheral);
+    EXPECT_EQ(tab.peripheral->state(), ble::PeripheralState::Connected);
+    // The button met in the same search connects at once too (a binding code came with it).
+    ASSERT_TRUE(tab.peripheralButton);
+    EXPECT_EQ(tab.peripheralButton->state(), ble::PeripheralState::Connected);
+
+    server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kUnbound));
+    ASSERT_TRUE(driver.tap("#unbindButton"));
+    EXPECT_TRUE(driver.shows("确定要解除设备 KV-0007的绑定吗？"));
+    ASSERT_TRUE(driver.tap("确认"));
+    app.waitForReplies();
+    app.advance(3);
+    EXPECT_EQ(server.requests("/app/user/relieve").size(), 1u);
+    EXPECT_FALSE(tab.peripheral);
+    EXPECT_FALSE(tab.peripheralButton);
+    EXPECT_TRUE(tab.BLE->LBTCentralManager->reConnectDeviceArray.empty());
+    EXPECT_TRUE(driver.exists("添加设备"));
+    EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "0");
+}
+
+TEST_F(Binding, CodesThatAreNotBindingCodesAreRefused)
+{
+    struct Case {
+        const char* text;
+        bool binds;
+    } cases[] = {
+        { "https://bind.example.com/h?rfid=123&blue_name=KV-0007", true },
+        { "https://bind.example.com/h?rfid=1&flag&blue_name=KV-1", true },
+        { "https://bind.example.com/h?blue_name=KV-9&rfid=2&rfid=3", true },
+        { "https://bind.example.com/h?rfid=123&blue_name=AB-0007", false },
+        { "https://bind.example.com/h?blue_name=KV-0007", false },
+        { "rfid=123&blue_name=KV-0007", false },
+        { "KV-0007", false },
+        { "https://bind.example.com/h", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FNDeviceVC::bindingCode(c.text).has_value(), c.binds);
+    }
+    EXPECT_EQ(FNDeviceVC::bindingCode(cases[2].text)->first, "3");
+
+    server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kUnbound));
+    open();
+    ASSERT_TRUE(driver.tap("添加设备"));
+    app.settle();
+    scan("https://bind.example.com/h?rfid=123&blue_name=AB-0007");
+    EXPECT_TRUE(driver.shows("无效二维码"));
+    EXPECT_TRUE(server.requests("/app/user/bind").empty());
+}
+
+TEST_F(Binding, AddDeviceFollowsTheRadioAndTheRecord)
+{
+    server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kUnbound));
+    ble::SimulatedRadio::shared().setPoweredOn(false);
+    open();
+    ASSERT_TRUE(driver.tap("添加设备"));
+    EXPECT_TRUE(driver.shows("检测到蓝牙没有开启，请开启蓝牙。"));
+    ASSERT_TRUE(driver.tap("我知道了"));
+    app.advance(1);
+    LPUserDefaults::saveValue("0", "LoginStatus");
+    ASSERT_TRUE(driver.tap("添加设备"));
+    EXPECT_TRUE(driver.exists("去登录"));
+}
+
+TEST_F(Binding, TeamPanelsFollowTheTeamAndLeavingReloadsIt)
+{
+    server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kBound));
+    server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"T8848","number":"4","captain":"0","imCode":"g-88"})"));
+    server.reply("POST", "/app/helmetTeam/leave", reply(200, "成功"));
+    auto& tab = open();
+    EXPECT_TRUE(dynamic_cast<FNTeamMemberListVC*>(teamRoot()));
+    EXPECT_EQ(tab.teamName->text(), "队伍编号：T8848");
+    EXPECT_EQ(tab.TeamNumber->text(), "当前队内人数：4");
+    EXPECT_FALSE(tab.outTeamBtn->isHidden());
+    EXPECT_TRUE(tab.teamLightBtn->isHidden());
+
+    server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"0"})"));
+    tab.TouchOutDropButton(*tab.outTeamBtn);
+    ASSERT_TRUE(driver.tap("确定退出"));
+    app.waitForReplies();
+    app.waitForReplies();
+    EXPECT_EQ(server.requests("/app/helmetTeam/leave")[0].json(), (core::Json { { "uid", "T8848" } }));
+    EXPECT_EQ(im::IMManager::shared().groupRequests(), std::vector<std::string> { "quit g-88" });
+    EXPECT_EQ(server.requests("/app/user/getUserTeam").size(), 2u);
+    EXPECT_TRUE(dynamic_cast<FNGroupVC*>(teamRoot()));
+}
+
+TEST_F(Binding, TheCaptainSetsTheTeamLightFromTheWheel)
+{
+    EXPECT_EQ(FNDeviceVC::lampColorText(ui::Color::rgba(1, 0, 0)), "255000000");
+    EXPECT_EQ(FNDeviceVC::lampColorText(ui::Color::rgba(0.05, 0.5, 1)), "012127255");
+
+    server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kBound));
+    server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"T1","number":"2","captain":"1","imCode":"g1"})"));
+    server.reply("POST", "/app/helmetTeam/lampColor", reply(200, "颜色已设置"));
+    auto& tab = open();
+    EXPECT_TRUE(tab.outTeamBtn->isHidden());
+    EXPECT_FALSE(tab.teamLightBtn->isHidden());
+    tab.TouchDisbandButton(*tab.teamLightBtn);
+    app.advance(0.3);
+    // A touch at 3 o'clock on the rim of the wheel: pure red (hue 0, full saturation).
+    auto* wheel = driver.findAs<WSColorImageView>("#colorWheel");
+    ASSERT_TRUE(wheel);
+    const double s = wheel->frame().width();
+    ui::Point rim = wheel->convertPointTo({ s - 1.5, s / 2 }, nullptr);
+    ASSERT_TRUE(driver.raw().tapAt(rim));
+    auto* caption = driver.findAs<ui::Label>("#TitleColor");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text().rfind("选择的颜色是(#FF", 0), 0u) << caption->text();
+    ASSERT_TRUE(driver.tap("确认选择"));
+    app.waitForReplies();
+    auto sent = server.requests("/app/helmetTeam/lampColor");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].json()["uid"], "T1");
+    const std::string color = sent[0].json()["color"].get<std::string>();
+    EXPECT_EQ(color.substr(0, 3), "255");
+    EXPECT_LT(std::stoi(color.substr(3, 3)), 16);
+    EXPECT_LT(std::stoi(color.substr(6, 3)), 16);
+    EXPECT_TRUE(driver.showsToast("颜色已设置"));
+}
+
+TEST(ColourWheel, ColoursAtPoints)
+{
+    testing_support::AppHarness app;
+    app.window();
+    auto wheel = WSColorImageView::initWithFrame(ui::Rect(0, 0, 140, 140));
+    struct Case {
+        ui::Point p;
+        int r, g, b;
+    } cases[] = {
+        { { 70, 70 }, 255, 255, 255 },   // the centre: white
+        { { 139, 70 }, 255, 4, 4 },      // 3 o'clock on the rim: red
+        { { 70, 139 }, 125, 255, 4 },    // 6 o'clock: a quarter turn clockwise
+        { { 0.5, 70 }, 4, 255, 255 },    // 9 o'clock: cyan
+    };
+    for (const auto& c : cases) {
+        auto colour = wheel->colorAtPixel(c.p);
+        ASSERT_TRUE(colour);
+        EXPECT_NEAR(colour->red * 255, c.r, 6);
+        EXPECT_NEAR(colour->green * 255, c.g, 6);
+        EXPECT_NEAR(colour->blue * 255, c.b, 6);
+        EXPECT_EQ(wheel->dotV->frame().midX(), c.p.x);
+    }
+    EXPECT_FALSE(wheel->colorAtPixel({ 140, 10 }));
+    EXPECT_FALSE(wheel->colorAtPixel({ -1, 10 }));
+
+    // Confirming at once hands back opaque white.
+    std::vector<ui::Color> chosen;
+    auto picker = FNDeviceColorPickerView::initTitle("自定义灯效颜色选择", [&](const ui::Color& c) { chosen.push_back(c); });
+    picker->show();
+    app.advance(0.3);
+    EXPECT_EQ(picker->TitleColor->text(), "选择的颜色是(#FFFFFF)");
+    testing_support::ScreenDriver driver;
+    ASSERT_TRUE(driver.tap("确认选择"));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], ui::Color::rgba(1, 1, 1, 1));
+}
+
+TEST(PairingGuide, NameAndCode)
+{
+    testing_support::AppHarness app;
+    app.window();
+    EXPECT_EQ(FNBluetoothGuideView::deviceName("KV-KV-07"), "ORVELA-ORVELA-07");
+    EXPECT_EQ(FNBluetoothGuideView::pairingCode("13900005678"), "5678");
+    EXPECT_EQ(FNBluetoothGuideView::pairingCode("1390000"), "");
+    LPUserDefaults::saveValue("13900005678", "userPhone");
+    auto guide = FNBluetoothGuideView::initFileModelbutton("KV-0007", 0, [](const std::string&) {});
+    std::string text = guide->stepsLabel->text();
+    EXPECT_NE(text.find("4、连接蓝牙设备“ORVELA-0007〞"), std::string::npos) << text;
+    EXPECT_NE(text.find("5、输入配对码“5678”"), std::string::npos) << text;
+    auto runs = guide->stepsLabel->attributedText()->runs;
+    bool redCode = false;
+    for (auto& run : runs)
+        redCode = redCode || (run.text == "5678" && run.color == colorWithHexString("#FF5029"));
+    EXPECT_TRUE(redCode);
+    EXPECT_EQ(runs.back().text, " 重新连接");
+}
+
+}

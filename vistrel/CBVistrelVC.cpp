@@ -1,0 +1,226 @@
+#include "vistrel/CBVistrelVC.h"
+
+#include "platform/sdk/picker/Albumry.h"
+#include "platform/sdk/picker/CaptureDevice.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "vistrel/QRReader.h"
+
+namespace {
+constexpr double kSide = 220;
+constexpr double kLineTick = 0.02;
+constexpr double kCameraDelay = 0.3;
+}
+
+CBVistrelVC::CBVistrelVC() = default;
+
+CBVistrelVC::~CBVistrelVC()
+{
+    if (timer)
+        timer->invalidate();
+    if (m_cameraTask)
+        core::RunLoop::main().cancel(m_cameraTask);
+}
+
+void CBVistrelVC::hiddenFlashBtn(bool hidden)
+{
+    if (!isViewLoaded())
+        flashBtnHidden = hidden;
+}
+
+void CBVistrelVC::hiddenAlbumBtn(bool hidden)
+{
+    if (!isViewLoaded())
+        albumBtnHidden = hidden;
+}
+
+ui::Rect CBVistrelVC::scanFrame() const
+{
+    ui::Size screen = ui::Screen::bounds().size;
+    return ui::Rect((screen.width - kSide) / 2, (screen.height - kSide) / 2, kSide, kSide);
+}
+
+void CBVistrelVC::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    const ui::Rect F = scanFrame();
+    auto frameView = ui::ImageView::create(F);
+    frameView->setIdentifier("scanFrame");
+    frameView->setImage(ui::Image::named("qr_pick_bg"));
+    view()->addSubview(frameView);
+
+    auto caption = ui::Label::create(ui::Rect(F.minX(), F.minY() + kSide, kSide, 44));
+    caption->setText("请扫描设备的二维码完成绑定");
+    caption->setFont(ui::Font::system(14));
+    caption->setTextColor(ui::Color::whiteColor());
+    caption->setTextAlignment(ui::TextAlignment::Center);
+    caption->setBackgroundColor(ui::Color::clear());
+    view()->addSubview(caption);
+
+    if (!flashBtnHidden) {
+        flashBtn = ui::Button::create(ui::ButtonType::Custom, ui::Rect(F.minX(), F.minY() + kSide - 44, kSide, 44));
+        flashBtn->setIdentifier("flashBtn");
+        flashBtn->setTitle("打开闪光灯");
+        flashBtn->setTitle("关闭闪光灯", ui::ControlState::Selected);
+        flashBtn->titleLabel().setFont(ui::Font::system(14));
+        flashBtn->addTarget(this, &CBVistrelVC::flashButtonClick, ui::ControlEvent::TouchUpInside);
+        view()->addSubview(flashBtn);
+    }
+    if (!albumBtnHidden) {
+        albumBtn = ui::Button::create(ui::ButtonType::Custom, ui::Rect(F.minX(), caption->frame().maxY() + 5, kSide, 44));
+        albumBtn->setIdentifier("albumBtn");
+        albumBtn->setTitle("我的二维码");
+        albumBtn->titleLabel().setFont(ui::Font::system(14));
+        albumBtn->addTarget(this, &CBVistrelVC::albumButtonClick, ui::ControlEvent::TouchUpInside);
+        view()->addSubview(albumBtn);
+    }
+    line = ui::ImageView::create(ui::Rect(F.minX(), F.minY() + 10, kSide, 2));
+    line->setIdentifier("line");
+    line->setImage(ui::Image::named("qr_line.png"));
+    view()->addSubview(line);
+    num = 0;
+    upOrdown = false;
+    if (!navigationController()) {
+        closeBtn = ui::Button::create(ui::ButtonType::Custom, ui::Rect(10, ui::Screen::main().statusBarHeight, 44, 44));
+        closeBtn->setIdentifier("closeBtn");
+        closeBtn->setImage(ui::Image::named("qr_close"));
+        closeBtn->addTarget(this, &CBVistrelVC::closeButtonClick, ui::ControlEvent::TouchUpInside);
+        view()->addSubview(closeBtn);
+    }
+    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
+    timer = core::Timer::scheduled(kLineTick, true, [weak](core::Timer&) {
+        if (auto self = weak.lock())
+            self->tick();
+    });
+}
+
+void CBVistrelVC::tick()
+{
+    if (!upOrdown) {
+        ++num;
+        if (num >= 100)
+            upOrdown = true;
+    } else {
+        --num;
+        if (num <= 0)
+            upOrdown = false;
+    }
+    const ui::Rect F = scanFrame();
+    line->setFrame(ui::Rect(F.minX(), F.minY() + 10 + 2 * num, kSide, 2));
+}
+
+void CBVistrelVC::viewWillAppear(bool animated)
+{
+    ui::ViewController::viewWillAppear(animated);
+    if (!cropLayer) {
+        cropLayer = ui::Layer::create();
+        cropLayer->backgroundColor = ui::Color::black();
+        cropLayer->opacity = 0.6;
+        cropLayer->frame = view()->bounds();
+        cropLayer->pathRect = scanFrame(); // the hole, filled even-odd
+        view()->layer().addSublayer(cropLayer);
+    }
+    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
+    m_cameraTask = core::RunLoop::main().postAfter(kCameraDelay, [weak] {
+        if (auto self = weak.lock()) {
+            self->m_cameraTask = 0;
+            self->setupCamera();
+        }
+    });
+}
+
+void CBVistrelVC::viewWillDisappear(bool animated)
+{
+    ui::ViewController::viewWillDisappear(animated);
+    stopReading();
+    if (timer)
+        timer->invalidate();
+}
+
+void CBVistrelVC::setupCamera()
+{
+    auto& camera = picker::CaptureDevice::shared();
+    if (!camera.isAvailable()) {
+        auto alert = ui::AlertController::create("提示", "设备没有摄像头", ui::AlertControllerStyle::Alert);
+        alert->addAction(ui::AlertAction::create("确认", ui::AlertActionStyle::Default, nullptr));
+        presentViewController(alert, true);
+        return;
+    }
+    // A camera the app may not use is neither read nor reported as a failure.
+    if (camera.authorizationStatusForVideo() != picker::AuthorizationStatus::Authorized || m_read)
+        return;
+    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
+    m_session = camera.watchFrames([weak](const ui::ImagePtr& picture) {
+        if (auto self = weak.lock())
+            self->frame(picture);
+    });
+}
+
+void CBVistrelVC::frame(const ui::ImagePtr& picture)
+{
+    if (!m_session || !picture)
+        return;
+    auto texts = vistrel::readQRCodes(*picture);
+    if (texts.empty())
+        return;
+    m_read = true;
+    stopReading();
+    if (timer)
+        timer->invalidate();
+    deliver(texts.front());
+}
+
+void CBVistrelVC::stopReading()
+{
+    m_session.reset();
+    if (m_cameraTask)
+        core::RunLoop::main().cancel(m_cameraTask);
+    m_cameraTask = 0;
+}
+
+void CBVistrelVC::deliver(const std::string& text)
+{
+    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
+    core::RunLoop::main().post([weak, text] {
+        auto self = weak.lock();
+        if (self && self->comp)
+            self->comp(self.get(), std::nullopt, text);
+    });
+}
+
+void CBVistrelVC::flashButtonClick(ui::Button& sender)
+{
+    sender.setSelected(!sender.isSelected());
+    auto& camera = picker::CaptureDevice::shared();
+    if (!camera.hasTorch)
+        return;
+    if (camera.lockForConfiguration()) {
+        camera.setTorchMode(sender.isSelected());
+        camera.unlockForConfiguration();
+    }
+}
+
+void CBVistrelVC::albumButtonClick(ui::Button&)
+{
+    auto& album = picker::Albumry::shared();
+    album.startWithVC(*this);
+    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
+    album.setPickerCompletion([weak](picker::Albumry&, const std::optional<std::string>& error, ui::ImagePtr image) {
+        if (error || !image)
+            return;
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto texts = vistrel::readQRCodes(*image);
+        if (!texts.empty())
+            self->deliver(texts.front());
+    });
+}
+
+void CBVistrelVC::closeButtonClick(ui::Button&)
+{
+    dismissViewController(true);
+}
