@@ -86,6 +86,8 @@ FNDeviceVC::~FNDeviceVC()
 {
     if (BLE)
         BLE->stopScan();
+    if (m_timer)
+        m_timer->invalidate();
 }
 
 void FNDeviceVC::viewDidLoad()
@@ -97,6 +99,11 @@ void FNDeviceVC::viewDidLoad()
         if (auto self = weak.lock())
             self->requestgetUserTeamWithParam();
     });
+    m_logout = core::NotificationCenter::defaultCenter().addObserver("LoginOutButtonClickEvent", [weak](const core::Notification&) {
+        if (auto self = weak.lock())
+            self->logoutNotification();
+    });
+    startLocation();
     initCustomView();
     UpdateDeviceModelViewState(0);
     requestgetUserHelmetWithParam("");
@@ -234,6 +241,8 @@ void FNDeviceVC::initCustomView()
         scrollView->addSubview(*p);
     }
     buildTeamPanels();
+    buildLightPanel();
+    buildPositioningPanel();
     NotConnectedView = makePanel("NotConnectedView", ui::Rect(15, 10 + DeviceView_Height + 10, cardWidth, 220));
     auto notConnectedImage = ui::ImageView::create(ui::Image::named("weilianjie15x"));
     notConnectedImage->setFrame(ui::Rect((cardWidth - 60) / 2, 40, 60, 60));
@@ -295,7 +304,11 @@ void FNDeviceVC::UpdateDeviceConnectionState()
         else if (GroupBtn->isSelected())
             UpdateDeviceModelViewState(inTeam(teamModel) ? 3 : 2);
         NotConnectedView->setHidden(true);
+        timer();
     } else {
+        if (m_timer)
+            m_timer->invalidate();
+        m_timer.reset();
         ConnectionDeviceState->setText("未连接");
         ConnectionDeviceState_image->setImage(ui::Image::named("weilianjie"));
         ConnectionDeviceTitileView->setHidden(false);
@@ -357,6 +370,8 @@ void FNDeviceVC::requestgetUserHelmetWithParam(const std::string& RFID)
         else if (self->buttonState() == 0)
             self->searchDevice("", "");
         self->DeviceName->setText(self->helmetModel.matchCode);
+        self->showAddressOf(loc::Coordinate { static_cast<double>(std::strtof(self->helmetModel.lat.c_str(), nullptr)),
+            static_cast<double>(std::strtof(self->helmetModel.lon.c_str(), nullptr)) });
     });
 }
 
@@ -642,12 +657,15 @@ void FNDeviceVC::valueUpdated(ble::Peripheral& device, ble::Characteristic& char
         deviceMacAddress = *report.mac;
         exchangeToDeviceButtonClickEvent();
     }
-    if (report.lightState)
+    if (report.lightState) {
         core::log("查询灯效状态 = %s", report.lightState->c_str());
+        lightStateReported(*report.lightState);
+    }
+    // Presses count only from the chosen smart button (the receiver reads FC and 00 only there).
     if (report.buttonDown)
-        BLEButtonDown = true;
+        smartButtonDown();
     if (report.buttonUp)
-        BLEButtonDown = false;
+        smartButtonUp();
 }
 
 bool FNDeviceVC::senderBLECmd(const std::string& frame)

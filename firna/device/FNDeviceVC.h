@@ -10,6 +10,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+#include "platform/core/RunLoop.h"
+#include "platform/location/Location.h"
+#include "platform/sdk/maps/GeoLocation.h"
 
 #include <memory>
 #include <optional>
@@ -105,6 +109,33 @@ public:
     // "%.3d%.3d%.3d" of the colour's components times 255, cut to whole numbers.
     static std::string lampColorText(const ui::Color& colour);
 
+    // The light and positioning panels.
+    std::shared_ptr<ui::Button> dynamicBtn, acceptBtn, beginnerBtn, MusicalBtn, LightCustomButton, selectColorButton;
+    std::shared_ptr<ui::Label> customLabel, currentColorLabel, GPSStatus, GPSLocationAddress, GPSLocationTime;
+    std::shared_ptr<ui::View> SelectColorView;
+    std::shared_ptr<ui::Switch> GPSSwitch;
+    void TouchLightModeButton(ui::Button& sender);
+    void TouchSelectColor(ui::Button&);
+    void switchChange(ui::Switch& sender);
+    // The helmet's report of its light: "01"–"04" choose that mode, "00" none.
+    void lightStateReported(const std::string& state);
+
+    // The heartbeat (every 6 s while the helmet is shown connected) and the phone's position.
+    // The heartbeat timer, made when absent.
+    std::shared_ptr<core::Timer> timer();
+    bool heartbeatRunning() const { return m_timer != nullptr; }
+    void sendHeartBeat();
+    void logoutNotification();
+    void startLocation();
+    void requestgetUsermodifyGpsWithParam();
+    std::shared_ptr<maps::GeoLocationManager> locationManager;
+    std::optional<loc::Location> myLocation;
+    void positionUpdated(const loc::Location& location, const std::optional<maps::ReGeocode>& address);
+
+    // Push-to-talk: the smart button's key went down or came up.
+    void smartButtonDown();
+    void smartButtonUp();
+
     // What the search looks for now (tests, the runner).
     bool isSearching() const;
 
@@ -145,6 +176,15 @@ private:
     // the bind must advertise it.
     std::string m_boundBlueName;
     void buildTeamPanels();
+    void buildLightPanel();
+    void buildPositioningPanel();
+    void customButtonLook(bool selected);
+    void showAddressOf(loc::Coordinate point);
+    void afterDelay(double seconds, std::function<void(FNDeviceVC&)> work);
+    void pushToTalkOn(ui::ViewController* top);
+    std::shared_ptr<core::Timer> m_timer;
+    std::shared_ptr<maps::GeoLocationManagerDelegate> m_positionListener;
+    core::ObserverToken m_logout;
     void teamRequest(bool disband);
     core::ObserverToken m_groupUpdate;
 };

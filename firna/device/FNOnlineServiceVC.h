@@ -1,8 +1,37 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
+#include "platform/sdk/web/WebView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Layer.h"
 
-// The online customer-service page. This first form is the screen the device tab opens; the web
-// page and the hotline come with the service pages.
-class FNOnlineServiceVC : public FNBaseViewController {
+#include <memory>
+
+// "在线客服": the customer-service web page (https://FIRNA_SERVICE_WEB_HOST/chatlink.html) with a
+// loading bar, history swipes, "关闭" while the page can go back, page colours following the
+// light or dark style, and a button offering the hotline (FIRNA_SERVICE_HOTLINE).
+class FNOnlineServiceVC : public FNBaseViewController, public web::NavigationDelegate, public web::UIDelegate {
+public:
+    ~FNOnlineServiceVC() override;
+
+    std::shared_ptr<web::WebView> webview;
+    std::shared_ptr<ui::Layer> progressLayer;
+    std::shared_ptr<ui::Button> CustomerService;
+    std::shared_ptr<ui::BarButtonItem> closeItem;
+
+    // The page's address, or nothing when no service host is set.
+    static std::optional<std::string> pageAddress();
+    void TouchToPhoneService(ui::Button&);
+    void didFinishNavigation(web::WebView& webView, const web::Navigation&) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void WebKit(const std::string& address);
+    void setupProgress();
+    void progressChanged();
+    uint64_t m_progressObserver = 0;
+    uint64_t m_titleObserver = 0;
 };

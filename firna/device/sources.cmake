@@ -1,11 +1,15 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNBluetoothGuideView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNConnectSmartDeviceView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDataPlanPages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceColorPickerView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceFoundView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDevicePanels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDevicePushToTalk.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNHelmetFrames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNHelmetReceiver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNOnlineServiceVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSearchDeviceView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSmartButtonVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNUnbindDeviceView.cpp

@@ -150,7 +150,9 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     for (size_t i = 1; i < kv->frames().size(); ++i)
         EXPECT_NEAR(kv->frames()[i].time - kv->frames()[i - 1].time, 0.6, 1e-6);
 
-    // The panel switch: a new panel sends its query, the selected one nothing.
+    // The panel switch: a new panel sends its query, the selected one nothing (the heartbeat,
+    // tested on its own, is stopped here).
+    screen.logoutNotification();
     ASSERT_TRUE(driver.tap("#GPSBtn"));
     ASSERT_TRUE(driver.tap("#GPSBtn"));
     app.advance(1);

@@ -1,0 +1,86 @@
+// The smart button as the team chat's push-to-talk key (the rest of FNDeviceVC is in
+// FNDeviceVC.cpp): key-down presses the chat's voice button, or brings the user to the team chat;
+// key-up releases it.
+#include "firna/device/FNDeviceVC.h"
+
+#include "firna/common/widgets/FNBasePopupView.h"
+#include "firna/social/FNGroupChatController.h"
+#include "firna/social/FNTeamMemberListVC.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+FNGroupChatController* chatOnTop()
+{
+    return dynamic_cast<FNGroupChatController*>(ui::visibleViewController());
+}
+
+}
+
+void FNDeviceVC::smartButtonDown()
+{
+    BLEButtonDown = true;
+    ui::ViewController* top = ui::visibleViewController();
+    if (auto* window = ui::Application::shared().keyWindow()) {
+        for (auto& subview : std::vector(window->subviews())) {
+            core::log("keywindow View= %s", subview->className().c_str());
+            if (auto* popup = dynamic_cast<FNBasePopupView*>(subview.get())) {
+                core::log("UIView实现了setNeedsLayout方法");
+                popup->dismiss();
+            }
+        }
+    }
+    if (!top)
+        return;
+    if (top->navigationController()) {
+        pushToTalkOn(top);
+        return;
+    }
+    // A presented screen: it goes first, then the same on what is under it.
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    top->dismissViewController(false, [weak] {
+        if (auto self = weak.lock())
+            self->afterDelay(0.2, [](FNDeviceVC& tab) {
+                if (auto* chat = chatOnTop()) {
+                    core::log("智能按钮 按下,在组队聊天页面 = %s", chat->className().c_str());
+                    chat->touchDownVoiceButton(true);
+                    return;
+                }
+                if (auto* screen = ui::visibleViewController())
+                    tab.pushToTalkOn(screen);
+            });
+    });
+}
+
+void FNDeviceVC::pushToTalkOn(ui::ViewController* top)
+{
+    if (auto* chat = dynamic_cast<FNGroupChatController*>(top)) {
+        chat->touchDownVoiceButton(true);
+        return;
+    }
+    core::log("智能按钮 按下,当前不在聊天页面 = %s", top->className().c_str());
+    auto* navigation = top->navigationController();
+    if (auto* shell = top->tabBarController())
+        shell->setSelectedIndex(1);
+    if (navigation)
+        navigation->popToRootViewController(false);
+    afterDelay(0.5, [](FNDeviceVC&) {
+        if (auto* team = dynamic_cast<FNTeamMemberListVC*>(ui::visibleViewController()))
+            team->jumpToChatVCButton();
+    });
+}
+
+void FNDeviceVC::smartButtonUp()
+{
+    core::log("智能按钮 松开");
+    if (!BLEButtonDown)
+        return;
+    BLEButtonDown = false;
+    if (auto* chat = chatOnTop())
+        chat->touchDownVoiceButton(false);
+}
