@@ -12,6 +12,8 @@ std::shared_ptr<NetPager> NetPager::create(int64_t pageSize, Fetch fetch)
 
 NetPager::NetPager(int64_t pageSize, Fetch fetch)
     : m_pageSize(pageSize > 0 ? pageSize : 20)
+    , m_shortPageBelow(m_pageSize)
+    , m_hideFooterBelow(m_pageSize)
     , m_fetch(std::move(fetch))
     , m_filters(std::make_shared<core::Json>(core::Json::object()))
 {
@@ -20,6 +22,12 @@ NetPager::NetPager(int64_t pageSize, Fetch fetch)
 void NetPager::setFilters(const core::Json& filters)
 {
     *m_filters = filters;
+}
+
+void NetPager::setEndRule(int64_t shortPageBelow, int64_t hideFooterBelow)
+{
+    m_shortPageBelow = shortPageBelow;
+    m_hideFooterBelow = hideFooterBelow;
 }
 
 void NetPager::refresh()
@@ -91,7 +99,7 @@ void NetPager::arrived(uint64_t ticket, int64_t page, bool success, const core::
         m_rowCount += rows.size();
         if (applyRows)
             applyRows(rows, first);
-        if (static_cast<int64_t>(rows.size()) < m_pageSize)
+        if (static_cast<int64_t>(rows.size()) < m_shortPageBelow)
             m_ended = true;
     } else if (first) {
         if (applyRows)
@@ -106,7 +114,7 @@ void NetPager::arrived(uint64_t ticket, int64_t page, bool success, const core::
 
 NetPagerFooterState NetPager::footerState() const
 {
-    if (m_rowCount == 0 || static_cast<int64_t>(m_rowCount) < m_pageSize)
+    if (m_rowCount == 0 || static_cast<int64_t>(m_rowCount) < m_hideFooterBelow)
         return NetPagerFooterState::Hidden;
     return m_ended ? NetPagerFooterState::NoMoreData : NetPagerFooterState::Idle;
 }

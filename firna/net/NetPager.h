@@ -48,6 +48,11 @@ public:
     // The list's filters, sent as `data` (an empty object unless set).
     void setFilters(const core::Json& filters);
 
+    // Lists whose end and footer follow their own counts (the resort pickers): a page with fewer
+    // than `shortPageBelow` rows ends the list, and the footer hides while fewer than
+    // `hideFooterBelow` rows are shown. Both default to the page size.
+    void setEndRule(int64_t shortPageBelow, int64_t hideFooterBelow);
+
     // Pull-down: the counter goes back to 1 and page 1 is asked; earlier replies become stale.
     void refresh();
     // Load-more: asks the page of the current counter (nothing while a request is out).
@@ -95,6 +100,8 @@ private:
     void updateChrome();
 
     int64_t m_pageSize;
+    int64_t m_shortPageBelow;
+    int64_t m_hideFooterBelow;
     Fetch m_fetch;
     std::shared_ptr<core::Json> m_filters;
     int64_t m_page = 1;

@@ -11,4 +11,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNSelectLocationModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSelectLocationVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowMapVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSnowParkListController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSnowParkModel.cpp
 )
