@@ -13,4 +13,8 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowMapVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowParkListController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowParkModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSnowResortsModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSnowResortsView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNRankingSkiResortView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNChooseSkiResortView.cpp
 )

@@ -1,0 +1,127 @@
+#include "firna/snowmap/FNChooseSkiResortView.h"
+
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ScreenScaling.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+
+FNChooseSkiResortCell::FNChooseSkiResortCell()
+{
+    skiName = ui::Label::create();
+    skiName->setIdentifier("skiName");
+    contentView().addSubview(skiName);
+}
+
+void FNChooseSkiResortCell::layoutSubviews()
+{
+    ui::CollectionViewCell::layoutSubviews();
+    skiName->setFrame(contentView().bounds());
+}
+
+std::shared_ptr<FNChooseSkiResortView> FNChooseSkiResortView::initTitle(const std::string&, ui::View& superV,
+    std::function<void(const std::string&)> Click)
+{
+    auto view = std::make_shared<FNChooseSkiResortView>();
+    view->setFrame(ui::Screen::bounds());
+    view->block = std::move(Click);
+    view->superViewY = superV.convertRectTo(superV.bounds(), nullptr).maxY();
+    view->updateUI();
+    return view;
+}
+
+double FNChooseSkiResortView::panelHeight() const
+{
+    return std::ceil(0.986667 * FNScreenWidth());
+}
+
+void FNChooseSkiResortView::updateUI()
+{
+    const ui::Size screen = ui::Screen::bounds().size;
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto close = [weak](ui::GestureRecognizer&) {
+        if (auto self = std::static_pointer_cast<FNChooseSkiResortView>(weak.lock()))
+            self->dismiss();
+    };
+    bgView = ui::View::create(ui::Rect(0, 0, screen.width, screen.height));
+    bgView->setIdentifier("bgView");
+    bgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
+    addSubview(bgView);
+    bottomBgView = ui::View::create(ui::Rect(0, superViewY, screen.width, screen.height));
+    bottomBgView->setIdentifier("bottomBgView");
+    bottomBgView->setBackgroundColor(colorWithHexString("#000000", 0.5));
+    bottomBgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
+    addSubview(bottomBgView);
+    alertView = ui::View::create(ui::Rect(0, superViewY, screen.width, panelHeight()));
+    alertView->setIdentifier("alertView");
+    alertView->setBackgroundColor(ui::Color::whiteColor());
+    alertView->setClipsToBounds(true);
+    addSubview(alertView);
+    auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
+    flow->minimumLineSpacing = 10;
+    flow->minimumInteritemSpacing = 15;
+    flow->itemSize = ui::Size { screen.width * 0.5 - 1, 20 };
+    flow->sectionInset = ui::EdgeInsets { 10, 15, 0, 15 };
+    collectionView = ui::CollectionView::create(alertView->bounds(), flow);
+    collectionView->setIdentifier("collectionView");
+    collectionView->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    collectionView->registerCellClass<FNChooseSkiResortCell>("FNChooseSkiResortCell");
+    collectionView->setDataSource(this);
+    collectionView->setDelegate(this);
+    alertView->addSubview(collectionView);
+}
+
+std::shared_ptr<ui::CollectionViewCell> FNChooseSkiResortView::cellForItemAtIndexPath(ui::CollectionView& grid, const ui::IndexPath& path)
+{
+    auto cell = std::static_pointer_cast<FNChooseSkiResortCell>(grid.dequeueReusableCell("FNChooseSkiResortCell", path));
+    const std::string item = "选中了项目";
+    cell->skiName->setText(path.item() % 2 == 1 ? item : item + "选中选中选中选中选中中选中选中选中选中选中选中选中选中选选中选中");
+    return cell;
+}
+
+void FNChooseSkiResortView::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& path)
+{
+    core::log("选中了项目 %ld", path.item());
+}
+
+void FNChooseSkiResortView::show()
+{
+    if (auto* top = ui::visibleViewController())
+        setOverrideUserInterfaceStyle(top->view()->userInterfaceStyle());
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window)
+        return;
+    window->makeKeyAndVisible();
+    window->addSubview(shared_from_this());
+    bgView->setAlpha(0);
+    ui::Rect frame = alertView->frame();
+    frame.size.height = 0;
+    alertView->setFrame(frame);
+    ui::Animation::animate(0.3, 0, ui::AnimationOption::CurveLinear, [this] {
+        bgView->setAlpha(1);
+        ui::Rect full = alertView->frame();
+        full.size.height = panelHeight();
+        alertView->setFrame(full);
+    });
+}
+
+void FNChooseSkiResortView::dismiss()
+{
+    auto keep = std::static_pointer_cast<FNChooseSkiResortView>(shared_from_this());
+    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveLinear, [this] {
+        bgView->setAlpha(0);
+        ui::Rect empty = alertView->frame();
+        empty.size.height = 0;
+        alertView->setFrame(empty);
+    }, [keep](bool) { keep->removeFromSuperview(); });
+    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveEaseIn, [this] { alertView->setTransform(ui::Transform::scale(0.4, 0.4)); },
+        [keep](bool) { keep->alertView->setTransform(ui::Transform::identity()); });
+}

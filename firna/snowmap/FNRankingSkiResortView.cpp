@@ -1,0 +1,164 @@
+#include "firna/snowmap/FNRankingSkiResortView.h"
+
+#include "firna/common/ColorCategory.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/NetPager.h"
+#include "firna/snowmap/FNRankingSkiResortViewCell.h"
+#include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+
+
+std::shared_ptr<FNRankingSkiResortView> FNRankingSkiResortView::initTitle(const core::Json&, ui::View& superV, Click block)
+{
+    auto view = std::make_shared<FNRankingSkiResortView>();
+    view->setFrame(ui::Screen::bounds());
+    view->superV = &superV;
+    view->block = std::move(block);
+    view->m_anchorFrame = superV.convertRectTo(superV.bounds(), nullptr);
+    view->superViewY = view->m_anchorFrame.maxY();
+    view->updateUI();
+    return view;
+}
+
+void FNRankingSkiResortView::updateUI()
+{
+    const ui::Size screen = ui::Screen::bounds().size;
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto close = [weak](ui::GestureRecognizer&) {
+        if (auto self = std::static_pointer_cast<FNRankingSkiResortView>(weak.lock()))
+            self->dismiss();
+    };
+    bgView = ui::View::create(ui::Rect(0, 0, screen.width, screen.height));
+    bgView->setIdentifier("bgView");
+    bgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
+    addSubview(bgView);
+    bottomBgView = ui::View::create(ui::Rect(0, superViewY, screen.width, screen.height));
+    bottomBgView->setIdentifier("bottomBgView");
+    bottomBgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
+    addSubview(bottomBgView);
+
+    tableview = ui::TableView::create();
+    tableview->setIdentifier("tableview");
+    tableview->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tableview->setBackgroundColor(ui::Color::clear());
+    tableview->setTableFooterView(ui::View::create());
+    tableview->estimatedRowHeight = std::ceil(FNScreenWidth() * 38 / 375);
+    tableview->registerCellClass<FNRankingSkiResortViewCell>("FNRankingSkiResortViewCell");
+    tableview->setDataSource(this);
+    tableview->setDelegate(this);
+
+    auto self = [weak] { return std::static_pointer_cast<FNRankingSkiResortView>(weak.lock()); };
+    m_pager = makeResortPager();
+    m_pager->bindRows(dataArray);
+    m_pager->pageLoaded = [self](const core::Json& data) {
+        if (auto s = self())
+            s->model = FNSnowResortsModel::fromJson(data);
+    };
+    m_pager->reloadData = [self] {
+        if (auto s = self())
+            s->tableview->reloadData();
+    };
+    m_pager->showToast = [self](const std::string& text) {
+        if (auto s = self())
+            showLoadingMeg(*s, text, 1);
+    };
+    m_pager->setNoDataViewHidden = [self](bool hidden) {
+        auto s = self();
+        if (!s)
+            return;
+        LPNoDataView* empty = nullptr;
+        for (auto& v : s->tableview->subviews())
+            if ((empty = dynamic_cast<LPNoDataView*>(v.get())))
+                break;
+        if (!empty) {
+            auto made = LPNoDataView::create(ui::Rect(0, 0, s->tableview->bounds().width(), s->tableview->bounds().height()));
+            s->tableview->addSubview(made);
+            empty = made.get();
+        }
+        empty->setHidden(hidden);
+    };
+    m_pager->refresh();
+}
+
+void FNRankingSkiResortView::setOffsetPoint(ui::Point offset)
+{
+    offsetPoint = offset;
+    setAlertView();
+}
+
+void FNRankingSkiResortView::setAlertView()
+{
+    const double height = std::ceil(0.48 * FNScreenWidth());
+    alertView = ui::View::create(ui::Rect(m_anchorFrame.minX() + offsetPoint.x, superViewY - 6 + offsetPoint.y, m_anchorFrame.width(), height));
+    alertView->setIdentifier("alertView");
+    alertView->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    alertView->setClipsToBounds(true);
+    alertView->layer().cornerRadius = 6;
+    tableview->setFrame(alertView->bounds());
+    alertView->addSubview(tableview);
+    addSubview(alertView);
+}
+
+void FNRankingSkiResortView::show()
+{
+    if (auto* top = ui::visibleViewController())
+        setOverrideUserInterfaceStyle(top->view()->userInterfaceStyle());
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window || !alertView)
+        return;
+    window->makeKeyAndVisible();
+    window->addSubview(shared_from_this());
+    const double height = std::ceil(0.48 * FNScreenWidth());
+    bgView->setAlpha(0);
+    ui::Rect frame = alertView->frame();
+    frame.size.height = 0;
+    alertView->setFrame(frame);
+    ui::Animation::animate(0.3, 0, ui::AnimationOption::CurveLinear, [this, height] {
+        bgView->setAlpha(1);
+        ui::Rect full = alertView->frame();
+        full.size.height = height;
+        alertView->setFrame(full);
+    });
+}
+
+void FNRankingSkiResortView::dismiss()
+{
+    auto keep = std::static_pointer_cast<FNRankingSkiResortView>(shared_from_this());
+    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveLinear, [this] {
+        bgView->setAlpha(0);
+        if (alertView) {
+            ui::Rect empty = alertView->frame();
+            empty.size.height = 0;
+            alertView->setFrame(empty);
+        }
+    }, [keep](bool) { keep->removeFromSuperview(); });
+    if (alertView)
+        ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveEaseIn, [this] { alertView->setTransform(ui::Transform::scale(0.4, 0.4)); },
+            [keep](bool) { keep->alertView->setTransform(ui::Transform::identity()); });
+}
+
+std::shared_ptr<ui::TableViewCell> FNRankingSkiResortView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = std::static_pointer_cast<FNRankingSkiResortViewCell>(table.dequeueReusableCell("FNRankingSkiResortViewCell", path));
+    cell->setModel(dataArray[static_cast<size_t>(path.row)]);
+    return cell;
+}
+
+void FNRankingSkiResortView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    if (!block)
+        return;
+    block(dataArray[static_cast<size_t>(path.row)]);
+    dismiss();
+}

@@ -1,0 +1,115 @@
+#include "firna/snowmap/FNSnowResortsView.h"
+
+#include "firna/account/FNListChrome.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/snowmap/FNSnowResortsCell.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
+
+#include <nlohmann/json.hpp>
+
+std::shared_ptr<NetPager> makeResortPager()
+{
+    auto pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl("snowResorts/find", request.params(), NetRequestTypePOST, true, std::move(done));
+    });
+    pager->setEndRule(10, 10);
+    return pager;
+}
+
+std::shared_ptr<FNSnowResortsView> FNSnowResortsView::initWithFrame(ui::Rect frame)
+{
+    auto view = std::make_shared<FNSnowResortsView>(frame);
+    view->layout();
+    return view;
+}
+
+FNSnowResortsView::FNSnowResortsView(ui::Rect frame)
+    : ui::View(frame)
+{
+}
+
+int64_t FNSnowResortsView::page() const
+{
+    return m_pager ? m_pager->page() : 1;
+}
+
+void FNSnowResortsView::layout()
+{
+    const double W = FNScreenWidth();
+    auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
+    flow->itemSize = ui::Size { (W - 34) / 2 - 1, 30 };
+    flow->sectionInset = ui::EdgeInsets { 10, 17, 0, 0 };
+    CollectionView = ui::CollectionView::create(ui::Rect(0, 0, bounds().width(), 165), flow);
+    CollectionView->setIdentifier("CollectionView");
+    CollectionView->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    CollectionView->registerCellClass<FNSnowResortsCell>("FNSnowResortsCell");
+    CollectionView->setDataSource(this);
+    CollectionView->setDelegate(this);
+    addSubview(CollectionView);
+
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto self = [weak] { return std::static_pointer_cast<FNSnowResortsView>(weak.lock()); };
+    m_pager = makeResortPager();
+    m_pager->bindRows(dataArray);
+    m_pager->pageLoaded = [self](const core::Json& data) {
+        if (auto s = self())
+            s->model = FNSnowResortsModel::fromJson(data);
+    };
+    m_pager->reloadData = [self] {
+        if (auto s = self())
+            s->CollectionView->reloadData();
+    };
+    m_pager->showToast = [self](const std::string& text) {
+        if (auto s = self())
+            showLoadingMeg(*s, text, 1);
+    };
+    FNListChrome::install(*m_pager, *CollectionView, [W](LPNoDataView& empty) { empty.setFrame(ui::Rect(0, 0, W, 165)); });
+    refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create([self] {
+        if (auto s = self())
+            s->m_pager->refresh();
+    }));
+    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create([self] {
+        if (auto s = self())
+            s->m_pager->loadMore();
+    }));
+    auto tap = ui::TapGestureRecognizer::create([self](ui::GestureRecognizer&) {
+        if (auto s = self(); s && s->backGroundTapped)
+            s->backGroundTapped();
+    });
+    tap->setDelegate(this);
+    addGestureRecognizer(tap);
+    m_pager->refresh();
+}
+
+void FNSnowResortsView::getSnowListData()
+{
+    if (m_pager->page() == 1)
+        m_pager->refresh();
+    else
+        m_pager->loadMore();
+}
+
+bool FNSnowResortsView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch)
+{
+    return !(touch.view && touch.view->isDescendantOf(*CollectionView));
+}
+
+std::shared_ptr<ui::CollectionViewCell> FNSnowResortsView::cellForItemAtIndexPath(ui::CollectionView& grid, const ui::IndexPath& path)
+{
+    auto cell = std::static_pointer_cast<FNSnowResortsCell>(grid.dequeueReusableCell("FNSnowResortsCell", path));
+    cell->setModel(dataArray[static_cast<size_t>(path.item())]);
+    return cell;
+}
+
+void FNSnowResortsView::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& path)
+{
+    if (selectItem)
+        selectItem(dataArray[static_cast<size_t>(path.item())]);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "firna/snowmap/FNSnowResortsModel.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/GestureRecognizer.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class NetPager;
+
+// What both resort pickers load: pages of 20 of "snowResorts/find" with the loading indicator,
+// the list ending on a page of 9 or fewer and the footer hidden below 10 rows.
+std::shared_ptr<NetPager> makeResortPager();
+
+// The strip resort picker: a 165-point band with a two-column grid of resort names, loaded page
+// by page from "snowResorts/find" (pull down from page 1, pull up for the next; a page of 9 or
+// fewer ends the list). A tap on a name hands the resort to `selectItem`; a tap elsewhere on the
+// picker (the dimmed area) calls `backGroundTapped`.
+class FNSnowResortsView : public ui::View, public ui::CollectionViewDataSource, public ui::CollectionViewDelegate,
+                          public ui::GestureRecognizerDelegate {
+public:
+    static std::shared_ptr<FNSnowResortsView> initWithFrame(ui::Rect frame);
+    explicit FNSnowResortsView(ui::Rect frame);
+
+    std::function<void(const FNSnowResortsInfoModel&)> selectItem;
+    std::function<void()> backGroundTapped;
+    std::shared_ptr<ui::CollectionView> CollectionView;
+    std::vector<FNSnowResortsInfoModel> dataArray;
+    FNSnowResortsModel model;
+    int64_t page() const;
+    NetPager& pager() { return *m_pager; }
+
+    void getSnowListData();
+
+    long numberOfItemsInSection(ui::CollectionView&, long) override { return static_cast<long>(dataArray.size()); }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
+    void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
+    bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) override;
+
+private:
+    void layout();
+    std::shared_ptr<NetPager> m_pager;
+};
