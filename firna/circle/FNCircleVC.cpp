@@ -1,5 +1,11 @@
 #include "firna/circle/FNCircleVC.h"
 
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/skiing/FNLeaderboardVC.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/VisibleViewController.h"
+
 #include "platform/ui/Application.h"
 
 #include "firna/common/FNUserInfoModel.h"
@@ -21,6 +27,22 @@ void FNCircleVC::viewDidLoad()
     LPUserDefaults::saveValue("0", "deviceConnectStatus");
     requestUserInfo();
     ZKTools::requestsetGpsTokenWithParam();
+
+    leaderboardButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(view()->bounds().width() - 15 - 80, DeviceUtils::StatusBarHeight() + 44 + 10, 80, 30));
+    leaderboardButton->setIdentifier("leaderboardButton");
+    leaderboardButton->setTitle("排行榜");
+    leaderboardButton->setTitleColor(colorWithHexString("#1D253D"));
+    leaderboardButton->addTarget(this, &FNCircleVC::TouchToLeaderboard, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(leaderboardButton);
+}
+
+void FNCircleVC::TouchToLeaderboard(ui::Button&)
+{
+    auto board = std::make_shared<FNLeaderboardVC>();
+    board->hidesBottomBarWhenPushed = true;
+    if (auto* top = ui::visibleViewController())
+        if (auto* navigation = top->navigationController())
+            navigation->pushViewController(board, true);
 }
 
 void FNCircleVC::requestUserInfo()

@@ -2,13 +2,19 @@
 
 #include "firna/app/FNBaseViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Button.h"
 
 // The circle tab, root of tab 0 (the first tab a new shell shows). When its view loads it marks
 // the helmet as not connected ("deviceConnectStatus" "0"), loads the signed-in user's profile
 // ("user/userInfo": kept in ZKTools, its phone stored as "userPhone", then the chat login with the
 // user's signature and the chat nickname and picture) and uploads the push token. From then on
 // every activation of the app runs the app-version check (appActiveAction).
+// Its header's leaderboard button opens the ski leaderboards.
 class FNCircleVC : public FNBaseViewController {
+public:
+    std::shared_ptr<ui::Button> leaderboardButton;
+    void TouchToLeaderboard(ui::Button&);
+
 protected:
     void viewDidLoad() override;
 

@@ -1,0 +1,97 @@
+#include "firna/skiing/FNSelectTaxiMileageView.h"
+
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ScreenScaling.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/Window.h"
+
+std::shared_ptr<FNSelectTaxiMileageView> FNSelectTaxiMileageView::initTitle(const core::Json&, ui::View& superV,
+    std::function<void(const std::string&)> Click)
+{
+    auto view = std::make_shared<FNSelectTaxiMileageView>();
+    const ui::Size screen = ui::Screen::bounds().size;
+    view->setFrame(ui::Screen::bounds());
+    view->block = std::move(Click);
+    ui::Rect anchor = superV.convertRectTo(superV.bounds(), nullptr);
+    view->superViewY = anchor.maxY();
+    std::weak_ptr<ui::View> weak = view;
+    auto close = [weak](ui::GestureRecognizer&) {
+        if (auto self = std::static_pointer_cast<FNSelectTaxiMileageView>(weak.lock()))
+            self->dismiss();
+    };
+    view->bgView = ui::View::create(ui::Rect(0, 0, screen.width, screen.height));
+    view->bgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
+    view->addSubview(view->bgView);
+    view->bottomBgView = ui::View::create(ui::Rect(0, view->superViewY, screen.width, screen.height));
+    view->bottomBgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
+    view->addSubview(view->bottomBgView);
+    view->alertView = ui::View::create(ui::Rect(anchor.minX(), view->superViewY - 6, anchor.width(), view->panelHeight()));
+    view->alertView->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    view->alertView->layer().cornerRadius = 6;
+    view->alertView->setClipsToBounds(true);
+    const double row = FNScaledLength(38);
+    int index = 0;
+    for (auto [title, tag] : { std::pair { "累计落差", 1000 }, std::pair { "滑行里程", 1002 } }) {
+        auto button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, row * index++, anchor.width(), row));
+        button->setTitle(title);
+        button->setTag(tag);
+        button->setTitleColor(colorWithHexString("#1D253D"));
+        button->titleLabel().setFont(ui::Font::system(FNScaledFontSize(15)));
+        button->addTarget(view.get(), &FNSelectTaxiMileageView::rowClick, ui::ControlEvent::TouchUpInside);
+        view->alertView->addSubview(button);
+    }
+    view->addSubview(view->alertView);
+    return view;
+}
+
+double FNSelectTaxiMileageView::panelHeight() const
+{
+    return FNScaledLength(80);
+}
+
+void FNSelectTaxiMileageView::rowClick(ui::Button& sender)
+{
+    core::log("sendet.tag = %ld", static_cast<long>(sender.tag()));
+    if (block)
+        block(sender.currentTitle());
+    dismiss();
+}
+
+void FNSelectTaxiMileageView::show()
+{
+    if (auto* top = ui::visibleViewController())
+        setOverrideUserInterfaceStyle(top->view()->userInterfaceStyle());
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window)
+        return;
+    window->addSubview(shared_from_this());
+    bgView->setAlpha(0);
+    ui::Rect frame = alertView->frame();
+    frame.size.height = 0;
+    alertView->setFrame(frame);
+    ui::Animation::animate(0.3, 0, ui::AnimationOption::CurveLinear, [this] {
+        bgView->setAlpha(1);
+        ui::Rect full = alertView->frame();
+        full.size.height = panelHeight();
+        alertView->setFrame(full);
+    });
+}
+
+void FNSelectTaxiMileageView::dismiss()
+{
+    auto keep = std::static_pointer_cast<FNSelectTaxiMileageView>(shared_from_this());
+    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveLinear, [this] {
+        bgView->setAlpha(0);
+        ui::Rect empty = alertView->frame();
+        empty.size.height = 0;
+        alertView->setFrame(empty);
+    }, [keep](bool) { keep->removeFromSuperview(); });
+    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveEaseIn, [this] { alertView->setTransform(ui::Transform::scale(0.4, 0.4)); },
+        [keep](bool) { keep->alertView->setTransform(ui::Transform::identity()); });
+}

@@ -1,0 +1,126 @@
+// The leaderboards: the query the screen posts, and what a page shows of a board.
+#include "AppHarness.h"
+
+#include "firna/common/LPUserDefaults.h"
+#include "firna/net/NetRequestManager.h"
+#include "platform/net/HttpClient.h"
+#include "firna/skiing/FNLeaderboardListVC.h"
+#include "firna/skiing/FNLeaderboardVC.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "tools/devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string board(int rows, int64_t index, const std::string& ownId = "10003")
+{
+    core::Json list = core::Json::array();
+    for (int i = 0; i < rows; ++i)
+        list.push_back({ { "userId", std::to_string(10000 + i) }, { "name", "滑手" + std::to_string(i + 1) }, { "url", "" }, { "km", std::to_string(100 - i) },
+            { "slope", std::to_string(5000 - i * 100) } });
+    core::Json data { { "list", list }, { "name", "我" }, { "km", "42.5" }, { "slope", "1800" }, { "url", "" }, { "userUid", ownId }, { "index", index } };
+    return core::Json { { "status", 200 }, { "msg", "成功" }, { "data", data } }.dump();
+}
+
+class Leaderboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.window();
+        ASSERT_TRUE(server.start());
+        server.installAsAppServer();
+        NetRequestManager::initHttpManager().setTimeout(15);
+        LPUserDefaults::saveValue("1", "LoginStatus");
+        LPUserDefaults::saveValue("token-1", "LoginToken");
+        server.reply("POST", "/app/userSkiingRecord/top", board(10, 1));
+        server.reply("POST", "/app/snowResorts/find",
+            R"({"status":200,"msg":"成功","data":{"list":[{"id":7,"name":"北大湖滑雪场"},{"id":0,"name":"无编号"}],"pages":1,"size":20}})");
+    }
+    void TearDown() override { testing_support::finishServer(server); }
+
+    FNLeaderboardVC& open()
+    {
+        screen = std::make_shared<FNLeaderboardVC>();
+        app.setRoot(ui::NavigationController::create(screen));
+        app.settle();
+        app.waitForReplies();
+        return *screen;
+    }
+    FNLeaderboardListVC& page(long index) { return *dynamic_cast<FNLeaderboardListVC*>(screen->listContainerView->page(index)); }
+    std::vector<core::Json> queries()
+    {
+        std::vector<core::Json> out;
+        for (auto& r : server.requests("/app/userSkiingRecord/top"))
+            out.push_back(r.json());
+        return out;
+    }
+
+    testing_support::AppHarness app;
+    testing_support::ScreenDriver driver;
+    devserver::DevServer server;
+    std::shared_ptr<FNLeaderboardVC> screen;
+};
+
+TEST_F(Leaderboard, TheChoicesMakeTheQuery)
+{
+    open();
+    EXPECT_EQ(queries().back(), (core::Json { { "date", 1 }, { "type", 1 } }));
+    ASSERT_TRUE(driver.tap("#mileageBtn"));
+    app.advance(0.3);
+    ASSERT_TRUE(driver.tap("累计落差"));
+    app.waitForReplies();
+    EXPECT_EQ(queries().back(), (core::Json { { "date", 1 }, { "type", 2 } }));
+    EXPECT_EQ(LPUserDefaults::valueWithKey("snowRankType"), 2);
+
+    ASSERT_TRUE(driver.tap("#SnowResortBtn"));
+    app.waitForReplies();
+    ASSERT_TRUE(driver.tap("北大湖滑雪场"));
+    app.waitForReplies();
+    EXPECT_EQ(queries().back(), (core::Json { { "date", 1 }, { "type", 2 }, { "snowId", 7 } }));
+
+    ASSERT_TRUE(driver.tap("今天"));
+    app.waitForReplies();
+    EXPECT_EQ(queries().back(), (core::Json { { "date", 3 }, { "type", 2 }, { "snowId", 7 } }));
+    EXPECT_TRUE(driver.exists("#TopTitle3"));
+    EXPECT_FALSE(driver.exists("#TopTitle1"));
+}
+
+TEST_F(Leaderboard, APageShowsTheTopThreeTheRestAndTheOwnPlace)
+{
+    struct Case {
+        int rows;
+        int64_t index;
+        std::string ownId;
+        size_t tableRows;
+        std::string third, rank;
+    } cases[] = {
+        { 10, 1, "10003", 7, "滑手3", "4" },  // found by id at the fourth place
+        { 2, 1, "10001", 0, "", "2" },
+        { 10, 0, "10003", 7, "滑手3", "--" }, // index 0: no own place
+        { 10, 1, "99999", 7, "滑手3", "--" }, // not on the board
+    };
+    open();
+    auto& p = page(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        p.setModel(FNSkiingRankModel::fromJson(core::parseJson(board(c.rows, c.index, c.ownId))->at("data")));
+        EXPECT_EQ(p.listArray.size(), c.tableRows);
+        EXPECT_EQ(p.userNameThree->text(), c.third);
+        EXPECT_EQ(p.currentRankLabel->text(), c.rank);
+        EXPECT_EQ(p.currentKm->text(), "42.5Km");
+    }
+    // The drop board: rows and the own value in metres.
+    p.type = 2;
+    LPUserDefaults::saveValue(2, "snowRankType");
+    p.setModel(FNSkiingRankModel::fromJson(core::parseJson(board(5, 1))->at("data")));
+    EXPECT_EQ(p.userKmOne->text(), "5000m");
+    EXPECT_EQ(p.currentKm->text(), "1800m");
+    app.settle();
+    EXPECT_TRUE(driver.shows("4"));
+    EXPECT_TRUE(driver.shows("4700m"));
+}
+
+}
