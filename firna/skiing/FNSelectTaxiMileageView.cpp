@@ -1,6 +1,7 @@
 #include "firna/skiing/FNSelectTaxiMileageView.h"
 
 #include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/FNDropdownMotion.h"
 #include "firna/common/ScreenScaling.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Animation.h"
@@ -65,33 +66,13 @@ void FNSelectTaxiMileageView::rowClick(ui::Button& sender)
 
 void FNSelectTaxiMileageView::show()
 {
-    if (auto* top = ui::visibleViewController())
-        setOverrideUserInterfaceStyle(top->view()->userInterfaceStyle());
-    ui::Window* window = ui::Application::shared().keyWindow();
-    if (!window)
-        return;
-    window->addSubview(shared_from_this());
-    bgView->setAlpha(0);
-    ui::Rect frame = alertView->frame();
-    frame.size.height = 0;
-    alertView->setFrame(frame);
-    ui::Animation::animate(0.3, 0, ui::AnimationOption::CurveLinear, [this] {
-        bgView->setAlpha(1);
-        ui::Rect full = alertView->frame();
-        full.size.height = panelHeight();
-        alertView->setFrame(full);
-    });
+    FNDropdownMotion::open(shared_from_this(), bgView.get(), *alertView, panelHeight());
 }
 
 void FNSelectTaxiMileageView::dismiss()
 {
-    auto keep = std::static_pointer_cast<FNSelectTaxiMileageView>(shared_from_this());
-    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveLinear, [this] {
-        bgView->setAlpha(0);
-        ui::Rect empty = alertView->frame();
-        empty.size.height = 0;
-        alertView->setFrame(empty);
-    }, [keep](bool) { keep->removeFromSuperview(); });
-    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveEaseIn, [this] { alertView->setTransform(ui::Transform::scale(0.4, 0.4)); },
-        [keep](bool) { keep->alertView->setTransform(ui::Transform::identity()); });
+    if (alertView)
+        FNDropdownMotion::close(shared_from_this(), bgView.get(), alertView);
+    else
+        removeFromSuperview();
 }

@@ -1,6 +1,7 @@
 #include "firna/snowmap/FNRankingSkiResortView.h"
 
 #include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/FNDropdownMotion.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
@@ -111,40 +112,17 @@ void FNRankingSkiResortView::setAlertView()
 
 void FNRankingSkiResortView::show()
 {
-    if (auto* top = ui::visibleViewController())
-        setOverrideUserInterfaceStyle(top->view()->userInterfaceStyle());
-    ui::Window* window = ui::Application::shared().keyWindow();
-    if (!window || !alertView)
+    if (!alertView)
         return;
-    window->makeKeyAndVisible();
-    window->addSubview(shared_from_this());
-    const double height = std::ceil(0.48 * FNScreenWidth());
-    bgView->setAlpha(0);
-    ui::Rect frame = alertView->frame();
-    frame.size.height = 0;
-    alertView->setFrame(frame);
-    ui::Animation::animate(0.3, 0, ui::AnimationOption::CurveLinear, [this, height] {
-        bgView->setAlpha(1);
-        ui::Rect full = alertView->frame();
-        full.size.height = height;
-        alertView->setFrame(full);
-    });
+    FNDropdownMotion::open(shared_from_this(), bgView.get(), *alertView, std::ceil(0.48 * FNScreenWidth()));
 }
 
 void FNRankingSkiResortView::dismiss()
 {
-    auto keep = std::static_pointer_cast<FNRankingSkiResortView>(shared_from_this());
-    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveLinear, [this] {
-        bgView->setAlpha(0);
-        if (alertView) {
-            ui::Rect empty = alertView->frame();
-            empty.size.height = 0;
-            alertView->setFrame(empty);
-        }
-    }, [keep](bool) { keep->removeFromSuperview(); });
     if (alertView)
-        ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveEaseIn, [this] { alertView->setTransform(ui::Transform::scale(0.4, 0.4)); },
-            [keep](bool) { keep->alertView->setTransform(ui::Transform::identity()); });
+        FNDropdownMotion::close(shared_from_this(), bgView.get(), alertView);
+    else
+        removeFromSuperview();
 }
 
 std::shared_ptr<ui::TableViewCell> FNRankingSkiResortView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)

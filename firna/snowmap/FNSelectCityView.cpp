@@ -1,6 +1,7 @@
 #include "firna/snowmap/FNSelectCityView.h"
 
 #include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/FNDropdownMotion.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/snowmap/FNSelectCityCell.h"
 #include "platform/ui/Animation.h"
@@ -136,13 +137,6 @@ void FNSelectCityView::choose(const std::string& city)
 
 void FNSelectCityView::show()
 {
-    if (auto* top = ui::visibleViewController())
-        setOverrideUserInterfaceStyle(top->view()->userInterfaceStyle());
-    ui::Window* window = ui::Application::shared().keyWindow();
-    if (!window)
-        return;
-    window->makeKeyAndVisible();
-    window->addSubview(shared_from_this());
     showAlert();
 }
 
@@ -153,24 +147,11 @@ void FNSelectCityView::dismiss()
 
 void FNSelectCityView::showAlert()
 {
-    ui::Rect frame = alertView->frame();
-    frame.size.height = 0;
-    alertView->setFrame(frame);
-    ui::Animation::animate(0.3, 0, ui::AnimationOption::CurveLinear, [this] {
-        ui::Rect full = alertView->frame();
-        full.size.height = m_panelHeight;
-        alertView->setFrame(full);
-    });
+    // The dimmed area is there at once; only the panel unrolls.
+    FNDropdownMotion::open(shared_from_this(), nullptr, *alertView, m_panelHeight);
 }
 
 void FNSelectCityView::hideAlert()
 {
-    auto keep = std::static_pointer_cast<FNSelectCityView>(shared_from_this());
-    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveLinear, [this] {
-        ui::Rect empty = alertView->frame();
-        empty.size.height = 0;
-        alertView->setFrame(empty);
-    }, [keep](bool) { keep->removeFromSuperview(); });
-    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveEaseIn, [this] { alertView->setTransform(ui::Transform::scale(0.4, 0.4)); },
-        [keep](bool) { keep->alertView->setTransform(ui::Transform::identity()); });
+    FNDropdownMotion::close(shared_from_this(), nullptr, alertView);
 }

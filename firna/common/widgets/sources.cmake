@@ -3,6 +3,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNSheetGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNBasePopupView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDropOutLineView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDropdownMotion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAlertMessageView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNChangeNameView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignModel.cpp

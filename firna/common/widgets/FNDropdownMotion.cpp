@@ -1,0 +1,47 @@
+#include "firna/common/widgets/FNDropdownMotion.h"
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/Window.h"
+
+namespace FNDropdownMotion {
+
+void open(const std::shared_ptr<ui::View>& dropdown, ui::View* mask, ui::View& panel, double height)
+{
+    if (auto* top = ui::visibleViewController())
+        dropdown->setOverrideUserInterfaceStyle(top->view()->userInterfaceStyle());
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window)
+        return;
+    window->makeKeyAndVisible();
+    window->addSubview(dropdown);
+    if (mask)
+        mask->setAlpha(0);
+    ui::Rect frame = panel.frame();
+    frame.size.height = 0;
+    panel.setFrame(frame);
+    ui::Animation::animate(0.3, 0, ui::AnimationOption::CurveLinear, [mask, &panel, height] {
+        if (mask)
+            mask->setAlpha(1);
+        ui::Rect full = panel.frame();
+        full.size.height = height;
+        panel.setFrame(full);
+    });
+}
+
+void close(const std::shared_ptr<ui::View>& dropdown, ui::View* mask, const std::shared_ptr<ui::View>& panel)
+{
+    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveLinear, [mask, panel] {
+        if (mask)
+            mask->setAlpha(0);
+        ui::Rect empty = panel->frame();
+        empty.size.height = 0;
+        panel->setFrame(empty);
+    }, [dropdown](bool) { dropdown->removeFromSuperview(); });
+    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveEaseIn, [panel] { panel->setTransform(ui::Transform::scale(0.4, 0.4)); },
+        [panel](bool) { panel->setTransform(ui::Transform::identity()); });
+}
+
+}
