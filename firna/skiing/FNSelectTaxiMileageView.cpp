@@ -16,22 +16,17 @@ std::shared_ptr<FNSelectTaxiMileageView> FNSelectTaxiMileageView::initTitle(cons
     std::function<void(const std::string&)> Click)
 {
     auto view = std::make_shared<FNSelectTaxiMileageView>();
-    const ui::Size screen = ui::Screen::bounds().size;
     view->setFrame(ui::Screen::bounds());
     view->block = std::move(Click);
     ui::Rect anchor = superV.convertRectTo(superV.bounds(), nullptr);
     view->superViewY = anchor.maxY();
     std::weak_ptr<ui::View> weak = view;
-    auto close = [weak](ui::GestureRecognizer&) {
+    auto masks = FNDropdownMotion::addMasks(*view, view->superViewY, std::nullopt, [weak] {
         if (auto self = std::static_pointer_cast<FNSelectTaxiMileageView>(weak.lock()))
             self->dismiss();
-    };
-    view->bgView = ui::View::create(ui::Rect(0, 0, screen.width, screen.height));
-    view->bgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
-    view->addSubview(view->bgView);
-    view->bottomBgView = ui::View::create(ui::Rect(0, view->superViewY, screen.width, screen.height));
-    view->bottomBgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
-    view->addSubview(view->bottomBgView);
+    });
+    view->bgView = masks.bgView;
+    view->bottomBgView = masks.bottomBgView;
     view->alertView = ui::View::create(ui::Rect(anchor.minX(), view->superViewY - 6, anchor.width(), view->panelHeight()));
     view->alertView->setBackgroundColor(colorWithHexString("#F2F5F8"));
     view->alertView->layer().cornerRadius = 6;

@@ -48,19 +48,12 @@ void FNChooseSkiResortView::updateUI()
 {
     const ui::Size screen = ui::Screen::bounds().size;
     std::weak_ptr<ui::View> weak = weak_from_this();
-    auto close = [weak](ui::GestureRecognizer&) {
+    auto masks = FNDropdownMotion::addMasks(*this, superViewY, colorWithHexString("#000000", 0.5), [weak] {
         if (auto self = std::static_pointer_cast<FNChooseSkiResortView>(weak.lock()))
             self->dismiss();
-    };
-    bgView = ui::View::create(ui::Rect(0, 0, screen.width, screen.height));
-    bgView->setIdentifier("bgView");
-    bgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
-    addSubview(bgView);
-    bottomBgView = ui::View::create(ui::Rect(0, superViewY, screen.width, screen.height));
-    bottomBgView->setIdentifier("bottomBgView");
-    bottomBgView->setBackgroundColor(colorWithHexString("#000000", 0.5));
-    bottomBgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
-    addSubview(bottomBgView);
+    });
+    bgView = masks.bgView;
+    bottomBgView = masks.bottomBgView;
     alertView = ui::View::create(ui::Rect(0, superViewY, screen.width, panelHeight()));
     alertView->setIdentifier("alertView");
     alertView->setBackgroundColor(ui::Color::whiteColor());

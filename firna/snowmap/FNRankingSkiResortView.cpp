@@ -33,21 +33,13 @@ std::shared_ptr<FNRankingSkiResortView> FNRankingSkiResortView::initTitle(const 
 
 void FNRankingSkiResortView::updateUI()
 {
-    const ui::Size screen = ui::Screen::bounds().size;
     std::weak_ptr<ui::View> weak = weak_from_this();
-    auto close = [weak](ui::GestureRecognizer&) {
+    auto masks = FNDropdownMotion::addMasks(*this, superViewY, std::nullopt, [weak] {
         if (auto self = std::static_pointer_cast<FNRankingSkiResortView>(weak.lock()))
             self->dismiss();
-    };
-    bgView = ui::View::create(ui::Rect(0, 0, screen.width, screen.height));
-    bgView->setIdentifier("bgView");
-    bgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
-    addSubview(bgView);
-    bottomBgView = ui::View::create(ui::Rect(0, superViewY, screen.width, screen.height));
-    bottomBgView->setIdentifier("bottomBgView");
-    bottomBgView->addGestureRecognizer(ui::TapGestureRecognizer::create(close));
-    addSubview(bottomBgView);
-
+    });
+    bgView = masks.bgView;
+    bottomBgView = masks.bottomBgView;
     tableview = ui::TableView::create();
     tableview->setIdentifier("tableview");
     tableview->separatorStyle = ui::TableViewCellSeparatorStyle::None;
@@ -59,20 +51,10 @@ void FNRankingSkiResortView::updateUI()
     tableview->setDelegate(this);
 
     auto self = [weak] { return std::static_pointer_cast<FNRankingSkiResortView>(weak.lock()); };
-    m_pager = makeResortPager();
-    m_pager->bindRows(dataArray);
-    m_pager->pageLoaded = [self](const core::Json& data) {
-        if (auto s = self())
-            s->model = FNSnowResortsModel::fromJson(data);
-    };
-    m_pager->reloadData = [self] {
+    m_pager = makeResortPager(*this, dataArray, model, [self] {
         if (auto s = self())
             s->tableview->reloadData();
-    };
-    m_pager->showToast = [self](const std::string& text) {
-        if (auto s = self())
-            showLoadingMeg(*s, text, 1);
-    };
+    });
     m_pager->setNoDataViewHidden = [self](bool hidden) {
         auto s = self();
         if (!s)

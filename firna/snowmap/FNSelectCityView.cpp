@@ -30,16 +30,13 @@ void FNSelectCityView::updateUI()
 {
     const ui::Size screen = ui::Screen::bounds().size;
     auto s = [](double x) { return FNScaledLength(x); };
-    bgView = ui::View::create(ui::Rect(0, 0, screen.width, screen.height));
-    bgView->setIdentifier("bgView");
-    bgView->setBackgroundColor(ui::Color::clear());
-    bgView->addGestureRecognizer(ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { dismiss(); }));
-    addSubview(bgView);
-    bottomBgView = ui::View::create(ui::Rect(0, superViewY, screen.width, std::max(0.0, screen.height - superViewY)));
-    bottomBgView->setIdentifier("bottomBgView");
-    bottomBgView->setBackgroundColor(colorWithHexString("#000000", 0.5));
-    bottomBgView->addGestureRecognizer(ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { dismiss(); }));
-    addSubview(bottomBgView);
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto masks = FNDropdownMotion::addMasks(*this, superViewY, colorWithHexString("#000000", 0.5), [weak] {
+        if (auto self = std::static_pointer_cast<FNSelectCityView>(weak.lock()))
+            self->dismiss();
+    });
+    bgView = masks.bgView;
+    bottomBgView = masks.bottomBgView;
 
     m_panelHeight = s(370);
     alertView = ui::View::create(ui::Rect(0, superViewY, screen.width, m_panelHeight));

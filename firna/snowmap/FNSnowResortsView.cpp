@@ -14,12 +14,21 @@
 
 #include <nlohmann/json.hpp>
 
-std::shared_ptr<NetPager> makeResortPager()
+std::shared_ptr<NetPager> makeResortPager(ui::View& picker, std::vector<FNSnowResortsInfoModel>& rows, FNSnowResortsModel& page,
+    std::function<void()> reload)
 {
     auto pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::commonReuqestWithUrl("snowResorts/find", request.params(), NetRequestTypePOST, true, std::move(done));
     });
     pager->setEndRule(10, 10);
+    pager->bindRows(rows);
+    pager->pageLoaded = [&page](const core::Json& data) { page = FNSnowResortsModel::fromJson(data); };
+    pager->reloadData = std::move(reload);
+    std::weak_ptr<ui::View> weak = picker.weak_from_this();
+    pager->showToast = [weak](const std::string& text) {
+        if (auto view = weak.lock())
+            showLoadingMeg(*view, text, 1);
+    };
     return pager;
 }
 
@@ -56,20 +65,10 @@ void FNSnowResortsView::layout()
 
     std::weak_ptr<ui::View> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<FNSnowResortsView>(weak.lock()); };
-    m_pager = makeResortPager();
-    m_pager->bindRows(dataArray);
-    m_pager->pageLoaded = [self](const core::Json& data) {
-        if (auto s = self())
-            s->model = FNSnowResortsModel::fromJson(data);
-    };
-    m_pager->reloadData = [self] {
+    m_pager = makeResortPager(*this, dataArray, model, [self] {
         if (auto s = self())
             s->CollectionView->reloadData();
-    };
-    m_pager->showToast = [self](const std::string& text) {
-        if (auto s = self())
-            showLoadingMeg(*s, text, 1);
-    };
+    });
     FNListChrome::install(*m_pager, *CollectionView, [W](LPNoDataView& empty) { empty.setFrame(ui::Rect(0, 0, W, 165)); });
     refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create([self] {
         if (auto s = self())

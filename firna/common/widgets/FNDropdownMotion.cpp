@@ -2,11 +2,34 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/VisibleViewController.h"
 #include "platform/ui/Window.h"
 
 namespace FNDropdownMotion {
+
+Masks addMasks(ui::View& dropdown, double anchorBottom, std::optional<ui::Color> bottomColor, std::function<void()> close)
+{
+    const ui::Size screen = ui::Screen::bounds().size;
+    auto tap = [close](ui::GestureRecognizer&) {
+        if (close)
+            close();
+    };
+    Masks masks;
+    masks.bgView = ui::View::create(ui::Rect(0, 0, screen.width, screen.height));
+    masks.bgView->setIdentifier("bgView");
+    masks.bgView->addGestureRecognizer(ui::TapGestureRecognizer::create(tap));
+    dropdown.addSubview(masks.bgView);
+    masks.bottomBgView = ui::View::create(ui::Rect(0, anchorBottom, screen.width, screen.height));
+    masks.bottomBgView->setIdentifier("bottomBgView");
+    if (bottomColor)
+        masks.bottomBgView->setBackgroundColor(*bottomColor);
+    masks.bottomBgView->addGestureRecognizer(ui::TapGestureRecognizer::create(tap));
+    dropdown.addSubview(masks.bottomBgView);
+    return masks;
+}
 
 void open(const std::shared_ptr<ui::View>& dropdown, ui::View* mask, ui::View& panel, double height)
 {

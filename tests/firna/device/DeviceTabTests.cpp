@@ -103,6 +103,17 @@ protected:
             out.push_back(convertDataToHexStr(f.bytes));
         return out;
     }
+    // Every found sheet confirmed, then the links made and the frames sent.
+    void confirmAll()
+    {
+        app.advance(0.5);
+        for (int i = 0; i < 4 && !foundSheets().empty(); ++i) {
+            EXPECT_TRUE(driver.tap("确认连接"));
+            app.advance(0.5);
+        }
+        EXPECT_TRUE(foundSheets().empty());
+        app.advance(5);
+    }
     std::string label(const std::string& id) { return driver.findAs<ui::Label>("#" + id)->text(); }
 
     testing_support::AppHarness app;
@@ -167,12 +178,7 @@ TEST_F(DeviceTab, ALostLinkIsShownAndMadeAgainAndSoIsTheRadioComingBack)
     auto& screen = open();
     auto kv = helmet();
     auto key = button();
-    app.advance(0.5);
-    while (!foundSheets().empty()) {
-        ASSERT_TRUE(driver.tap("确认连接"));
-        app.advance(0.5);
-    }
-    app.advance(5);
+    confirmAll();
     ASSERT_EQ(label("ConnectionState"), "已连接");
     const size_t sent = kv->frames().size();
 
@@ -261,12 +267,7 @@ TEST_F(DeviceTab, TheSmartButtonPageJoinsThePhoneOrTheHelmetAndHearsOnlyWhatSucc
     auto& screen = open();
     auto kv = helmet();
     auto key = button();
-    app.advance(0.5);
-    while (!foundSheets().empty()) {
-        ASSERT_TRUE(driver.tap("确认连接"));
-        app.advance(0.5);
-    }
-    app.advance(5);
+    confirmAll();
     ASSERT_TRUE(driver.tap("#smartButton"));
     app.settle();
     auto* page = dynamic_cast<FNSmartButtonVC*>(navigation->topViewController());

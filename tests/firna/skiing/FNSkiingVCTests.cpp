@@ -1,5 +1,6 @@
 // The live recording screen over the position source, the clock and a loopback app server.
 #include "AppHarness.h"
+#include "Tracks.h"
 
 #include "firna/app/FNLoginAlertView.h"
 #include "firna/common/DSBaActivityView.h"
@@ -29,36 +30,19 @@
 
 namespace {
 
-constexpr double kMetresPerDegree = 111195.0;
-
-struct Leg {
-    double metres;
-    double altitude;
-    double seconds;
-    int steps;
-};
+using tracks::Leg;
 
 // Points walked north from 46°N 10°E in even steps, one leg after the other.
 std::vector<loc::TrackPoint> walk(double altitude, std::initializer_list<Leg> legs)
 {
-    auto point = [](double north, double a, double t) {
+    return tracks::walk(altitude, legs, [](double north, double a, double t) {
         loc::TrackPoint p;
-        p.coordinate = { 46.0 + north / kMetresPerDegree, 10.0 };
+        p.coordinate = { 46.0 + north / tracks::kMetresPerDegree, 10.0 };
         p.elevation = a;
         p.hasElevation = true;
         p.time = 1420985411.0 + t;
         return p;
-    };
-    std::vector<loc::TrackPoint> out { point(0, altitude, 0) };
-    double north = 0, t = 0, a = altitude;
-    for (const auto& leg : legs) {
-        for (int i = 1; i <= leg.steps; ++i)
-            out.push_back(point(north + leg.metres * i / leg.steps, a + leg.altitude * i / leg.steps, t + leg.seconds * i / leg.steps));
-        north += leg.metres;
-        a += leg.altitude;
-        t += leg.seconds;
-    }
-    return out;
+    });
 }
 
 std::string reply(int status, const std::string& msg, const std::string& data = "null")

@@ -1,5 +1,6 @@
 #include "firna/skiing/FNSkiingSession.h"
 #include "platform/location/Gpx.h"
+#include "Tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@
 
 namespace {
 
-constexpr double kMetresPerDegree = 111195.0;
+using tracks::kMetresPerDegree;
+using tracks::Leg;
 
 // A fix `north` metres north of 46°N 10°E at `altitude`, `seconds` after the start.
 loc::Location fix(double north, double altitude, double seconds)
@@ -21,26 +23,9 @@ loc::Location fix(double north, double altitude, double seconds)
     return l;
 }
 
-struct Leg {
-    double metres;   // horizontal, northwards
-    double altitude; // change over the leg
-    double seconds;
-    int steps;
-};
-
-
 std::vector<loc::Location> walk(double altitude, std::initializer_list<Leg> legs)
 {
-    std::vector<loc::Location> out { fix(0, altitude, 0) };
-    double north = 0, t = 0, a = altitude;
-    for (const auto& leg : legs) {
-        for (int i = 1; i <= leg.steps; ++i)
-            out.push_back(fix(north + leg.metres * i / leg.steps, a + leg.altitude * i / leg.steps, t + leg.seconds * i / leg.steps));
-        north += leg.metres;
-        a += leg.altitude;
-        t += leg.seconds;
-    }
-    return out;
+    return tracks::walk(altitude, legs, fix);
 }
 
 FNSkiingSession record(const std::vector<loc::Location>& fixes)
