@@ -221,8 +221,8 @@ void AuthorizationPage::buildPrivacyAlert()
 
     privacyLink = makeButton("oneClickPrivacyLink", "");
     ui::AttributedString text;
-    text.append(ui::TextRun { "登录前请阅读并同意", std::nullopt, alert.textColors[0], false, false, std::nullopt, {} });
-    text.append(ui::TextRun { termsName(), std::nullopt, alert.textColors[1], false, false, std::nullopt, kTermsUrl });
+    text.append(ui::TextRun { "登录前请阅读并同意", std::nullopt, alert.textColors[0], false, false, std::nullopt, {}, {} });
+    text.append(ui::TextRun { termsName(), std::nullopt, alert.textColors[1], false, false, std::nullopt, kTermsUrl, {} });
     privacyLink->setAttributedTitle(text);
     privacyLink->titleLabel().setTextAlignment(alert.textAlignment);
     privacyLink->titleLabel().setNumberOfLines(0);
