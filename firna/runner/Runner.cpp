@@ -76,12 +76,15 @@ struct Runner::LogFile {
 
 std::string usage()
 {
-    return "usage: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--real-time] [--verbose]\n"
+    return "usage: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--real-time] [--verbose] [--shots DIR] [--window]\n"
            "  --server URL    the app server (scheme, host and port); without it the embedded demo server runs\n"
            "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log)\n"
            "  --script FILE   run the commands of FILE (\"-\": standard input) and end\n"
            "  --real-time     use the real clock (time is virtual by default: it moves only with wait)\n"
-           "  --verbose       show the app's log on the terminal too (it always goes to firna.log in the data folder)\n";
+           "  --verbose       show the app's log on the terminal too (it always goes to firna.log in the data folder)\n"
+           "  --shots DIR     every screen command also writes a picture of the screen into DIR (01-NAME.png, 02-...)\n"
+           "  --window        show the phone's screen in a desktop window as well: a click taps, a drag scrolls,\n"
+           "                  keys type into the focused field, Esc goes back\n";
 }
 
 std::optional<Options> parseArguments(const std::vector<std::string>& arguments, std::string& error)
@@ -113,6 +116,11 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
             if (!value(options.script))
                 return std::nullopt;
             options.scriptGiven = true;
+        } else if (a == "--shots") {
+            if (!value(options.shotsDir))
+                return std::nullopt;
+        } else if (a == "--window") {
+            options.window = true;
         } else if (a == "--real-time") {
             options.realTime = true;
         } else if (a == "--verbose" || a == "-v") {
@@ -171,6 +179,7 @@ Runner::Runner(std::ostream& out, std::ostream& err)
     registerRadioCommands(m_commands);
     registerLocationCommands(m_commands);
     registerCameraCommands(m_commands);
+    registerPictureCommands(m_commands);
 }
 
 Runner::~Runner() { shutdown(); }
@@ -208,6 +217,12 @@ bool Runner::start(const Options& options)
     if (std::string problem = checkDataFolder(dataDir); !problem.empty()) {
         m_err << "firnaApp: " << problem << "\n" << std::flush;
         return false;
+    }
+    if (!options.shotsDir.empty()) {
+        if (std::string problem = checkDataFolder(options.shotsDir); !problem.empty()) {
+            m_err << "firnaApp: --shots: " << problem << "\n" << std::flush;
+            return false;
+        }
     }
     if (!options.dataDir.empty())
         core::Settings::set("FIRNA_DATA_DIR", options.dataDir);

@@ -32,6 +32,8 @@ struct Options {
     bool realTime = false;
     bool verbose = false; // the app's log on the terminal as well as in its file
     bool help = false;
+    std::string shotsDir; // when set, every `screen` also leaves a numbered picture here
+    bool window = false;  // show the screen in a desktop window too
 };
 
 // Reads the command line. Gives nullopt and an error text for an unknown or incomplete option.
@@ -89,6 +91,8 @@ public:
     // Lets `seconds` of (virtual or real) time pass, replies let in at each step.
     void letTimePass(double seconds);
     void requestQuit() { m_quit = true; }
+    // The next number of a stop's picture (1, 2, ...).
+    int nextShotNumber() { return ++m_shots; }
     void setLogOnTerminal(bool on);
     bool logOnTerminal() const;
 
@@ -106,9 +110,11 @@ private:
     std::string m_logPath;
     bool m_started = false;
     bool m_quit = false;
+    int m_shots = 0;
 };
 
 // The program's entry: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--real-time] [--verbose]
+//                            [--shots DIR] [--window]
 int main(int argc, char** argv);
 
 }

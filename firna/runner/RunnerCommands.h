@@ -37,6 +37,10 @@ void registerSessionCommands(CommandTable& table);
 void registerRadioCommands(CommandTable& table);
 void registerLocationCommands(CommandTable& table);
 void registerCameraCommands(CommandTable& table);
+void registerPictureCommands(CommandTable& table);
+// With --shots: writes the picture of the screen as the next numbered stop. False (with the
+// failure printed) when it cannot be written.
+bool saveStopPicture(Runner& runner);
 // Forgets the runner's own hold on simulated devices (a new run).
 void resetRadioCommands();
 

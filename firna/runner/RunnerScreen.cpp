@@ -373,7 +373,7 @@ void registerScreenCommands(CommandTable& table)
     table.add({ "screen", "screen", "print what is on screen (list rows top to bottom)", [](Runner& r, const std::string&) {
                    r.settle();
                    r.out() << r.driver().dump();
-                   return true;
+                   return saveStopPicture(r);
                } });
     table.add({ "tap", "tap TEXT|#ID|@TAG", "tap the visible, enabled control showing TEXT (or by identifier, tag)", tapCommand });
     table.add({ "type", "type TARGET VALUE", "type VALUE into the field TARGET (#ID, placeholder or text; \"\" types nothing)", typeCommand });

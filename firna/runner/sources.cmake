@@ -6,4 +6,5 @@ target_sources(firnarunner PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RunnerRadio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerLocation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerCamera.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerPictures.cpp
 )

@@ -1,0 +1,223 @@
+#include "platform/render/TextDrawing.h"
+
+#include <pango/pangocairo.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace render {
+
+namespace {
+
+constexpr const char* kFamily = "Noto Sans CJK SC";
+constexpr double kMostSqueeze = 1.3;
+
+PangoWeight pangoWeight(ui::FontWeight weight)
+{
+    switch (weight) {
+    case ui::FontWeight::UltraLight: return PANGO_WEIGHT_ULTRALIGHT;
+    case ui::FontWeight::Thin: return PANGO_WEIGHT_THIN;
+    case ui::FontWeight::Light: return PANGO_WEIGHT_LIGHT;
+    case ui::FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
+    case ui::FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
+    case ui::FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
+    case ui::FontWeight::Bold: return PANGO_WEIGHT_BOLD;
+    case ui::FontWeight::Heavy: return PANGO_WEIGHT_HEAVY;
+    case ui::FontWeight::Black: return PANGO_WEIGHT_ULTRAHEAVY;
+    }
+    return PANGO_WEIGHT_NORMAL;
+}
+
+using FontDescription = std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)>;
+
+FontDescription describeFont(const ui::Font& font)
+{
+    FontDescription d(pango_font_description_new(), pango_font_description_free);
+    pango_font_description_set_family_static(d.get(), kFamily);
+    pango_font_description_set_weight(d.get(), pangoWeight(font.weight));
+    pango_font_description_set_absolute_size(d.get(), std::max(1.0, font.pointSize) * PANGO_SCALE);
+    return d;
+}
+
+guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0); }
+
+void setSource(cairo_t* cr, const ui::Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+
+}
+
+void pinFonts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+#ifdef FIRNA_FONTCONFIG_FILE
+        struct stat st {};
+        if (::stat(FIRNA_FONTCONFIG_FILE, &st) == 0)
+            ::setenv("FONTCONFIG_FILE", FIRNA_FONTCONFIG_FILE, 1);
+#endif
+    });
+}
+
+TextPainter::TextPainter(cairo_t* cr)
+    : m_cr(cr)
+{
+    pinFonts();
+    m_context = pango_cairo_create_context(cr);
+    // Outlines as they are, unhinted and unrounded, so pictures do not depend on the scale's rounding.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(m_context, options);
+    cairo_font_options_destroy(options);
+}
+
+TextPainter::~TextPainter() { g_object_unref(m_context); }
+
+double TextPainter::width(const std::string& text, const ui::Font& font)
+{
+    PangoLayout* layout = pango_layout_new(m_context);
+    auto d = describeFont(font);
+    pango_layout_set_font_description(layout, d.get());
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return double(logical.width) / PANGO_SCALE;
+}
+
+std::string TextPainter::family(const ui::Font& font)
+{
+    PangoFont* loaded = pango_context_load_font(m_context, describeFont(font).get());
+    if (!loaded)
+        return {};
+    PangoFontDescription* d = pango_font_describe(loaded);
+    std::string name = pango_font_description_get_family(d) ? pango_font_description_get_family(d) : "";
+    pango_font_description_free(d);
+    g_object_unref(loaded);
+    return name;
+}
+
+void TextPainter::drawLine(const std::string& text, const std::vector<ui::TextRun>* runs, size_t runsOffset, const ui::Font& font,
+    const ui::Color& color, const ui::Rect& lineBox, ui::TextAlignment alignment)
+{
+    if (text.empty())
+        return;
+    pango_cairo_update_context(m_cr, m_context);
+    PangoLayout* layout = pango_layout_new(m_context);
+    auto d = describeFont(font);
+    pango_layout_set_font_description(layout, d.get());
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (runs) {
+        size_t start = 0;
+        for (const auto& run : *runs) {
+            size_t runStart = start, runEnd = start + run.text.size();
+            start = runEnd;
+            size_t from = std::max(runStart, runsOffset), to = std::min(runEnd, runsOffset + text.size());
+            if (from >= to)
+                continue;
+            auto add = [&](PangoAttribute* a) {
+                a->start_index = static_cast<guint>(from - runsOffset);
+                a->end_index = static_cast<guint>(to - runsOffset);
+                pango_attr_list_insert(attributes, a);
+            };
+            if (run.font)
+                add(pango_attr_font_desc_new(describeFont(*run.font).get()));
+            if (run.color) {
+                add(pango_attr_foreground_new(channel(run.color->red), channel(run.color->green), channel(run.color->blue)));
+                add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color->alpha))));
+            }
+            if (run.underline)
+                add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            if (run.strikethrough)
+                add(pango_attr_strikethrough_new(TRUE));
+            if (run.backgroundColor)
+                add(pango_attr_background_new(channel(run.backgroundColor->red), channel(run.backgroundColor->green),
+                    channel(run.backgroundColor->blue)));
+            if (!run.attachmentImage.empty()) {
+                // An inline picture keeps its square of space.
+                int side = static_cast<int>(run.attachmentSide * PANGO_SCALE);
+                PangoRectangle box { 0, -side, side, side };
+                add(pango_attr_shape_new(&box, &box));
+            }
+        }
+    }
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double w = double(logical.width) / PANGO_SCALE, h = double(logical.height) / PANGO_SCALE;
+    // The real face is a little wider than the layout's metrics now and then: such a line is
+    // narrowed to its box; a line much too long is cut with an ellipsis.
+    double squeeze = 1;
+    if (w > lineBox.width() && lineBox.width() > 0) {
+        if (w <= lineBox.width() * kMostSqueeze) {
+            squeeze = lineBox.width() / w;
+        } else {
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_width(layout, static_cast<int>(lineBox.width() * kMostSqueeze * PANGO_SCALE));
+            pango_layout_get_extents(layout, nullptr, &logical);
+            squeeze = lineBox.width() / std::max(1.0, double(logical.width) / PANGO_SCALE);
+        }
+        w = lineBox.width();
+    }
+    double x = lineBox.x();
+    if (alignment == ui::TextAlignment::Center)
+        x += (lineBox.width() - w) / 2;
+    else if (alignment == ui::TextAlignment::Right)
+        x += lineBox.width() - w;
+    double y = lineBox.y() + (lineBox.height() - h) / 2;
+    cairo_save(m_cr);
+    setSource(m_cr, color);
+    cairo_translate(m_cr, x, y);
+    if (squeeze < 1)
+        cairo_scale(m_cr, squeeze, 1);
+    cairo_move_to(m_cr, 0, 0);
+    pango_cairo_show_layout(m_cr, layout);
+    cairo_restore(m_cr);
+    g_object_unref(layout);
+}
+
+void TextPainter::drawLines(const std::vector<std::string>& lines, const ui::Font& font, const ui::Color& color, const ui::Rect& box,
+    ui::TextAlignment alignment, Vertical vertical, double lineSpacing)
+{
+    double step = font.lineHeight() + lineSpacing;
+    double total = lines.empty() ? 0 : step * lines.size() - lineSpacing;
+    double top = vertical == Vertical::Center ? box.y() + (box.height() - total) / 2 : box.y();
+    for (size_t i = 0; i < lines.size(); ++i)
+        drawLine(lines[i], nullptr, 0, font, color, ui::Rect(box.x(), top + step * i, box.width(), font.lineHeight()), alignment);
+}
+
+void TextPainter::drawAttributed(const ui::AttributedString& text, const std::vector<std::string>& lines, const ui::Font& font,
+    const ui::Color& color, const ui::Rect& box, ui::TextAlignment alignment, Vertical vertical)
+{
+    std::string whole = text.string();
+    // The line height of the largest font in the text.
+    ui::Font tallest = font;
+    for (const auto& run : text.runs)
+        if (run.font && run.font->pointSize > tallest.pointSize)
+            tallest = *run.font;
+    double step = tallest.lineHeight() + text.lineSpacing;
+    double total = lines.empty() ? 0 : step * lines.size() - text.lineSpacing;
+    double top = vertical == Vertical::Center ? box.y() + (box.height() - total) / 2 : box.y();
+    size_t cursor = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ui::Rect lineBox(box.x(), top + step * i, box.width(), tallest.lineHeight());
+        size_t at = whole.find(lines[i], cursor);
+        if (at == std::string::npos) {
+            drawLine(lines[i], nullptr, 0, font, color, lineBox, alignment);
+            continue;
+        }
+        drawLine(lines[i], &text.runs, at, font, color, lineBox, alignment);
+        cursor = at + lines[i].size();
+    }
+}
+
+}

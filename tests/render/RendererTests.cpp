@@ -1,0 +1,333 @@
+#include "PictureProbes.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/render/TextDrawing.h"
+#include "platform/sdk/maps/MapView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <cairo.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using render_test::inkBox;
+using render_test::near;
+
+namespace {
+
+const ui::Color kRed = ui::Color::rgb255(255, 0, 0);
+const ui::Color kBlue = ui::Color::rgb255(0, 0, 255);
+const ui::Color kWhite = ui::Color::whiteColor();
+const ui::Color kBlack = ui::Color::black();
+
+std::shared_ptr<ui::View> ground(double w = 200, double h = 100, ui::Color color = ui::Color::whiteColor())
+{
+    auto v = ui::View::create(ui::Rect(0, 0, w, h));
+    v->setBackgroundColor(color);
+    return v;
+}
+
+TEST(Renderer, PictureHasScaleTimesThePointsAndAClearGroundOutsideTheViewsLooks)
+{
+    auto v = ui::View::create(ui::Rect(0, 0, 100, 60));
+    v->setBackgroundColor(kRed);
+    v->layer().cornerRadius = 20;
+    render::Picture p = render::draw(*v, 2);
+    EXPECT_EQ(p.width(), 200);
+    EXPECT_EQ(p.height(), 120);
+    EXPECT_TRUE(near(p.colorAt({ 50, 30 }), kRed));
+    EXPECT_TRUE(p.colorAt({ 1, 1 }).isClear()) << "the rounded corner leaves the ground clear";
+    EXPECT_TRUE(near(p.colorAt({ 20, 1 }), kRed)) << "the top edge between the corners is drawn";
+}
+
+TEST(Renderer, AlphaBordersGradientsAndShadowsAreDrawn)
+{
+    auto root = ground(300, 200);
+    auto half = ui::View::create(ui::Rect(10, 10, 40, 40));
+    half->setBackgroundColor(kBlack);
+    half->setAlpha(0.5);
+    root->addSubview(half);
+    auto framed = ui::View::create(ui::Rect(60, 10, 60, 60));
+    framed->layer().borderWidth = 4;
+    framed->layer().borderColor = kBlue;
+    root->addSubview(framed);
+    auto shaded = ui::View::create(ui::Rect(130, 10, 60, 60));
+    auto gradient = ui::Layer::create(ui::Layer::Kind::Gradient);
+    gradient->frame = ui::Rect(0, 0, 60, 60);
+    gradient->colors = { kRed, kBlue };
+    shaded->layer().addSublayer(gradient);
+    root->addSubview(shaded);
+    auto lifted = ui::View::create(ui::Rect(200, 10, 60, 60));
+    lifted->setBackgroundColor(kWhite);
+    lifted->layer().shadowColor = kBlack;
+    lifted->layer().shadowOpacity = 0.8;
+    lifted->layer().shadowOffset = { 0, 6 };
+    lifted->layer().shadowRadius = 6;
+    root->addSubview(lifted);
+
+    render::Picture p = render::draw(*root, 2);
+    EXPECT_TRUE(near(p.colorAt({ 30, 30 }), ui::Color::white(0.5), 3)) << p.colorAt({ 30, 30 }).hexText();
+    EXPECT_TRUE(near(p.colorAt({ 61, 40 }), kBlue));
+    EXPECT_TRUE(near(p.colorAt({ 90, 40 }), kWhite)) << "the border is only the edge";
+    EXPECT_GT(p.colorAt({ 160, 11 }).red, 0.9);
+    EXPECT_GT(p.colorAt({ 160, 69 }).blue, 0.9);
+    ui::Color below = p.colorAt({ 230, 73 });
+    EXPECT_LT(below.red, 0.85) << "the shadow darkens the ground under the view: " << below.hexText();
+    EXPECT_TRUE(near(p.colorAt({ 230, 40 }), kWhite)) << "the view stays white above its shadow";
+}
+
+TEST(Renderer, SubviewsFollowTransformsScrollingHidingAndClipping)
+{
+    auto root = ground(200, 200);
+    auto scroller = ui::ScrollView::create(ui::Rect(0, 0, 100, 100));
+    scroller->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    auto row = ui::View::create(ui::Rect(0, 60, 100, 10));
+    row->setBackgroundColor(kRed);
+    scroller->addSubview(row);
+    root->addSubview(scroller);
+    scroller->setContentSize({ 100, 400 });
+    scroller->setContentOffset({ 0, 50 }); // scrolled down 50 points
+    auto grown = ui::View::create(ui::Rect(120, 20, 20, 20));
+    grown->setBackgroundColor(kBlue);
+    grown->setTransform(ui::Transform::scale(2, 2)); // 40 × 40 around the same centre
+    root->addSubview(grown);
+    auto hidden = ui::View::create(ui::Rect(0, 150, 50, 50));
+    hidden->setBackgroundColor(kBlack);
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+    auto clipper = ui::View::create(ui::Rect(100, 150, 20, 20));
+    clipper->setClipsToBounds(true);
+    auto spill = ui::View::create(ui::Rect(0, 0, 80, 20));
+    spill->setBackgroundColor(kBlack);
+    clipper->addSubview(spill);
+    root->addSubview(clipper);
+
+    render::Picture p = render::draw(*root, 1);
+    EXPECT_TRUE(near(p.colorAt({ 50, 15 }), kRed)) << "content at 60 shows at 10 when scrolled by 50";
+    EXPECT_TRUE(near(p.colorAt({ 50, 65 }), kWhite));
+    EXPECT_TRUE(near(p.colorAt({ 111, 11 }), kBlue)) << "the scaled view covers twice its size";
+    EXPECT_TRUE(near(p.colorAt({ 25, 175 }), kWhite)) << "hidden views are not drawn";
+    EXPECT_TRUE(near(p.colorAt({ 110, 160 }), kBlack));
+    EXPECT_TRUE(near(p.colorAt({ 150, 160 }), kWhite)) << "a clipping view cuts its subviews";
+}
+
+TEST(Renderer, FontsArePinnedToTheCjkFace)
+{
+    render::Picture p(10, 10);
+    cairo_t* cr = cairo_create(p.surface());
+    render::TextPainter painter(cr);
+    EXPECT_EQ(painter.family(ui::Font::system(15)), "Noto Sans CJK SC");
+    EXPECT_EQ(painter.family(ui::Font::boldSystem(15)), "Noto Sans CJK SC");
+    cairo_destroy(cr);
+}
+
+struct Placement {
+    ui::TextAlignment alignment;
+    double inkFrom, inkTo; // where the ink lies across the 300-point label, in points
+};
+
+class LabelPlacement : public ::testing::TestWithParam<Placement> {
+};
+
+TEST_P(LabelPlacement, TextLiesWhereItsAlignmentPutsIt)
+{
+    auto root = ground(300, 40);
+    auto label = ui::Label::create(ui::Rect(0, 0, 300, 40));
+    label->setText("登录滑雪");
+    label->setFont(ui::Font::system(20));
+    label->setTextAlignment(GetParam().alignment);
+    root->addSubview(label);
+    auto box = inkBox(render::draw(*root, 2), kWhite);
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->x(), GetParam().inkFrom);
+    EXPECT_LE(box->maxX(), GetParam().inkTo);
+    EXPECT_GT(box->width(), 60) << "four ideographs of 20 points";
+    EXPECT_NEAR(box->midY(), 20, 4) << "one line, centred in the label's height";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, LabelPlacement,
+    ::testing::Values(Placement { ui::TextAlignment::Left, 0, 100 }, Placement { ui::TextAlignment::Center, 100, 200 },
+        Placement { ui::TextAlignment::Right, 200, 300 }));
+
+TEST(Renderer, LinesBreakWhereTheLayoutMeasuredThem)
+{
+    auto root = ground(100, 100);
+    auto label = ui::Label::create(ui::Rect(0, 0, 100, 100));
+    label->setNumberOfLines(0);
+    label->setFont(ui::Font::system(20));
+    label->setText("一二三四五六七八"); // five ideographs a line at 100 points
+    root->addSubview(label);
+    ASSERT_EQ(label->displayedLines().size(), 2u);
+    render::Picture p = render::draw(*root, 2);
+    auto top = inkBox(p, kWhite);
+    ASSERT_TRUE(top);
+    EXPECT_NEAR(top->height(), 2 * 24 - 4, 6) << "two lines of 24 points";
+    EXPECT_NEAR(top->midY(), 50, 3);
+}
+
+TEST(Renderer, AttributedRunsKeepTheirColours)
+{
+    auto root = ground(200, 30);
+    auto label = ui::Label::create(ui::Rect(0, 0, 200, 30));
+    ui::AttributedString text;
+    text.append(ui::TextRun { "红红红", std::nullopt, kRed, false, false, std::nullopt, {}, {} });
+    text.append(ui::TextRun { "蓝蓝蓝", std::nullopt, kBlue, false, false, std::nullopt, {}, {} });
+    label->setFont(ui::Font::system(20));
+    label->setAttributedText(text);
+    root->addSubview(label);
+    render::Picture p = render::draw(*root, 2);
+    auto redInk = inkBox(p, kWhite, 40);
+    ASSERT_TRUE(redInk);
+    // The first half of the ink is red, the second blue.
+    int reds = 0, blues = 0;
+    for (int x = 0; x < p.width(); ++x)
+        for (int y = 0; y < p.height(); ++y) {
+            ui::Color c = p.pixel(x, y);
+            if (c.red > 0.8 && c.blue < 0.3 && x < 120)
+                ++reds;
+            if (c.blue > 0.8 && c.red < 0.3 && x >= 120)
+                ++blues;
+        }
+    EXPECT_GT(reds, 100);
+    EXPECT_GT(blues, 100);
+}
+
+TEST(Renderer, PicturesFitTheirViewAndNamedOnesWithoutAFileAreMarkedBoxes)
+{
+    auto root = ground(200, 60);
+    std::vector<uint8_t> green(4 * 4 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) {
+        green[i + 1] = 200;
+        green[i + 3] = 255;
+    }
+    auto fit = ui::ImageView::create(ui::Image::fromPixels(4, 4, green));
+    fit->setFrame(ui::Rect(0, 0, 100, 50));
+    fit->setContentMode(ui::ContentMode::ScaleAspectFit);
+    root->addSubview(fit);
+    auto named = ui::ImageView::create(ui::Image::named("helmet_icon"));
+    named->setFrame(ui::Rect(120, 0, 60, 60));
+    root->addSubview(named);
+
+    render::Picture p = render::draw(*root, 2);
+    EXPECT_TRUE(near(p.colorAt({ 50, 25 }), ui::Color::rgb255(0, 200, 0)));
+    EXPECT_TRUE(near(p.colorAt({ 10, 25 }), kWhite)) << "aspect fit leaves the sides empty";
+    EXPECT_FALSE(near(p.colorAt({ 125, 5 }), kWhite)) << "the placeholder box is tinted";
+    EXPECT_TRUE(inkBox(p, p.colorAt({ 125, 5 }), 60)) << "its name is written in it";
+}
+
+TEST(Renderer, FieldsShowPlaceholderTextAndTheCaret)
+{
+    auto window = ui::Window::create(ui::Rect(0, 0, 200, 100));
+    window->makeKeyAndVisible();
+    auto empty = ui::TextField::create(ui::Rect(0, 0, 200, 40));
+    empty->setPlaceholder("请输入手机号");
+    window->addSubview(empty);
+    auto typed = ui::TextField::create(ui::Rect(0, 50, 200, 40));
+    typed->setText("139");
+    window->addSubview(typed);
+    ASSERT_TRUE(typed->becomeFirstResponder());
+
+    render::Picture p = render::draw(*window, 2);
+    auto placeholder = inkBox(render::draw(*empty, 2), ui::Color::clear(), 20);
+    ASSERT_TRUE(placeholder);
+    int darkest = 255;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 400; ++x)
+            darkest = std::min(darkest, static_cast<int>(p.pixel(x, y).red * 255));
+    EXPECT_GT(darkest, 100) << "the placeholder is grey, not black";
+    auto text = inkBox(render::draw(*typed, 2), ui::Color::clear(), 20);
+    ASSERT_TRUE(text);
+    bool caret = false;
+    for (int x = static_cast<int>((text->maxX() - 3) * 2); x < p.width(); ++x)
+        caret = caret || near(p.pixel(x, 140), ui::Color::rgb255(0, 122, 255), 30);
+    EXPECT_TRUE(caret) << "the focused field shows its caret after the text";
+    empty->removeFromSuperview();
+    typed->resignFirstResponder();
+}
+
+TEST(Renderer, ControlsBadgesAndMapLinesHaveTheirLooks)
+{
+    auto root = ground(320, 140);
+    auto on = ui::Switch::create();
+    on->setFrame(ui::Rect(0, 0, 51, 31));
+    on->setOn(true);
+    root->addSubview(on);
+    auto bar = ui::TabBar::create(ui::Rect(0, 40, 320, 49));
+    auto item = std::make_shared<ui::TabBarItem>("设备", ui::Image::named("tab_device"), ui::Image::named("tab_device_s"));
+    item->setBadgeValue("3");
+    bar->setItems({ item });
+    root->addSubview(bar);
+    auto map = maps::MapView::create(ui::Rect(0, 100, 320, 40));
+    root->addSubview(map);
+    root->layoutIfNeeded();
+
+    struct Lines : maps::MapViewDelegate {
+        std::shared_ptr<maps::OverlayRenderer> rendererForOverlay(maps::MapView&, const std::shared_ptr<maps::Overlay>& o) override
+        {
+            auto r = std::make_shared<maps::PolylineRenderer>(std::dynamic_pointer_cast<maps::Polyline>(o));
+            r->strokeColor = ui::Color::rgb255(255, 0, 0);
+            r->lineWidth = 6;
+            return r;
+        }
+    };
+    auto lines = std::make_shared<Lines>();
+    map->setDelegate(lines);
+    loc::Coordinate west = map->convertPointToCoordinate({ 20, 20 }), east = map->convertPointToCoordinate({ 300, 20 });
+    map->addOverlay(maps::Polyline::create({ west, east }));
+
+    render::Picture p = render::draw(*root, 2);
+    EXPECT_TRUE(near(p.colorAt({ 10, 15 }), ui::Color::rgb255(52, 199, 89))) << "a switch that is on is green";
+    ui::Rect image = bar->buttonAt(0)->imageView().convertRectTo(bar->buttonAt(0)->imageView().bounds(), root.get());
+    EXPECT_TRUE(near(p.colorAt({ image.maxX() + 2, image.y() - 2 }), ui::Color::rgb255(255, 59, 48), 20)) << "the badge is red";
+    EXPECT_TRUE(near(p.colorAt({ 160, 120 }), kRed, 20)) << "the line crosses the map";
+    EXPECT_FALSE(near(p.colorAt({ 160, 105 }), kRed, 60)) << "the ground around it is the map's";
+}
+
+TEST(Renderer, WhatViewsDrawThemselvesIsDrawn)
+{
+    auto root = ground(100, 100);
+    root->drawHandler = [](ui::View&, ui::Canvas& canvas, const ui::Rect&) {
+        canvas.fillEllipse(ui::Rect(0, 0, 40, 40), ui::Color::rgb255(0, 0, 255));
+        canvas.strokeArc({ 70, 70 }, 20, 0, M_PI, ui::Color::rgb255(255, 0, 0), 4);
+    };
+    root->setNeedsDisplay();
+    render::Picture p = render::draw(*root, 2);
+    EXPECT_TRUE(near(p.colorAt({ 20, 20 }), kBlue));
+    EXPECT_TRUE(near(p.colorAt({ 2, 2 }), kWhite)) << "an ellipse, not its box";
+    EXPECT_TRUE(near(p.colorAt({ 70, 90 }), kRed, 30)) << "the lower half circle";
+    EXPECT_TRUE(near(p.colorAt({ 70, 50 }), kWhite));
+}
+
+TEST(Renderer, SnapshotsArePngImagesAndFilesRoundTrip)
+{
+    auto v = ground(30, 20, kBlue);
+    auto image = ui::snapshot(*v, 3);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, 30);
+    EXPECT_EQ(image->size().height, 20);
+    EXPECT_EQ(image->data().substr(1, 3), "PNG");
+
+    char folder[] = "/tmp/firna-render-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string path = std::string(folder) + "/blue.png";
+    render::Picture p = render::draw(*v, 1);
+    ASSERT_TRUE(p.writePng(path));
+    render::Picture back = render::Picture::readPng(path);
+    EXPECT_EQ(back.differenceFrom(p, 0), 0);
+    std::string error;
+    EXPECT_FALSE(p.writePng(std::string(folder) + "/missing/blue.png", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(render::Picture::readPng(std::string(folder) + "/missing.png").isNull());
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
+}
