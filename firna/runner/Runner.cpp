@@ -4,6 +4,7 @@
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
+#include "platform/render/DesktopWindow.h"
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/core/Clock.h"
@@ -186,6 +187,7 @@ Runner::~Runner() { shutdown(); }
 
 void Runner::shutdown()
 {
+    m_window.reset();
     if (m_started) {
         m_started = false;
         // Screens (and the timers, observers and requests they hold) go while the run loop,
@@ -453,7 +455,16 @@ int main(int argc, char** argv)
         Runner runner(std::cout, std::cerr);
         if (!runner.start(*options))
             return 1;
-        if (options->scriptGiven && options->script != "-") {
+        if (options->window) {
+            if (!runner.openWindow())
+                return 1;
+            if (options->scriptGiven && options->script != "-") {
+                std::ifstream file(options->script);
+                status = runner.runWithWindow(&file);
+            } else {
+                status = runner.runWithWindow(isatty(STDIN_FILENO) ? nullptr : &std::cin);
+            }
+        } else if (options->scriptGiven && options->script != "-") {
             std::ifstream file(options->script);
             status = runner.run(file, false);
         } else if (!options->scriptGiven && isatty(STDIN_FILENO)) {

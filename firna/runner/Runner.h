@@ -18,6 +18,9 @@ class Driver;
 namespace net {
 class HttpClient;
 }
+namespace render {
+class DesktopWindow;
+}
 
 // The terminal runner of firnaApp: starts the app against the embedded demo server or a real
 // app server, then reads commands (from a script, standard input or an interactive prompt) that
@@ -71,6 +74,18 @@ public:
     // Interactive on a terminal, with line editing and a history kept in the data folder.
     int runAtTerminal();
 
+    // --window: opens the desktop window on the app's window; Esc in it runs `back`, closing it
+    // ends the run. False (with the reason on the error stream) when no window can be opened.
+    bool openWindow();
+    render::DesktopWindow* desktopWindow() const { return m_window.get(); }
+    // Handles what the person did in the window and redraws it; false once it was closed.
+    bool pumpWindow();
+    // With the window open: runs the script's lines (`in`, when given; the first failure ends the
+    // run with status 1), then takes commands at the terminal prompt (when standard input is
+    // one) while the window takes clicks and keys, until quit or the window closes. While it
+    // waits for the person, time moves with the wall clock.
+    int runWithWindow(std::istream* in);
+
     // Releases the app (screens, their timers and observers), stops the server and gives the
     // log back. Runs at destruction if not before; safe to call twice.
     void shutdown();
@@ -106,6 +121,7 @@ private:
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
     std::unique_ptr<ui::Driver> m_driver;
+    std::unique_ptr<render::DesktopWindow> m_window;
     std::shared_ptr<LogFile> m_log;
     std::string m_logPath;
     bool m_started = false;

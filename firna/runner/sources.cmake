@@ -7,4 +7,5 @@ target_sources(firnarunner PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RunnerLocation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerCamera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerPictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerWindow.cpp
 )

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -110,6 +111,28 @@ private:
     std::map<const ui::Image*, Entry> m_entries;
 };
 
+// Gradients as drawn, by their look and pixel size.
+class GradientStore {
+public:
+    static GradientStore& shared()
+    {
+        static thread_local GradientStore store;
+        return store;
+    }
+    Picture& find(const std::string& key, const std::function<Picture()>& draw)
+    {
+        auto it = m_pictures.find(key);
+        if (it != m_pictures.end())
+            return it->second;
+        if (m_pictures.size() >= 32)
+            m_pictures.clear();
+        return m_pictures.emplace(key, draw()).first->second;
+    }
+
+private:
+    std::map<std::string, Picture> m_pictures;
+};
+
 class Painter {
 public:
     explicit Painter(cairo_t* cr)
@@ -125,6 +148,7 @@ private:
     void drawShadow(const ui::View& view, const ui::Rect& bounds);
     void drawBackground(const ui::View& view, const ui::Rect& bounds);
     void drawLayer(const ui::Layer& layer);
+    void drawGradient(const ui::Layer& layer);
     void drawBorder(const ui::View& view, const ui::Rect& bounds);
     void drawContent(ui::View& view, const ui::Rect& bounds);
     void drawOverContent(ui::View& view, const ui::Rect& bounds);
@@ -208,16 +232,27 @@ void Painter::drawShadow(const ui::View& view, const ui::Rect& bounds)
     const auto& layer = view.layer();
     if (layer.shadowOpacity <= 0 || !layer.shadowColor || layer.shadowColor->isClear())
         return;
-    // A soft edge: a few widening outlines, each faint, stand in for the blur.
+    // The shadow takes the shape of the view's background; a view without one casts its shadow
+    // through what it holds, which is not drawn here.
+    std::optional<ui::Color> ground = view.backgroundColor() ? view.backgroundColor() : layer.backgroundColor;
+    if (!ground || ground->isClear())
+        return;
+    // A soft edge: a few widening outlines, each faint, stand in for the blur. The view covers
+    // its own shape, so only what lies outside it is shaded.
     constexpr int kSteps = 4;
     ui::Rect shape = bounds.offsetBy(layer.shadowOffset.width, layer.shadowOffset.height);
     double strength = layer.shadowOpacity * layer.shadowColor->alpha / kSteps;
+    cairo_save(m_cr);
+    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (int i = kSteps; i >= 1; --i) {
         double grow = layer.shadowRadius * i / kSteps;
         roundedRect(m_cr, inset(shape, -grow, -grow), layer.cornerRadius + grow, layer.maskedCorners);
+        if (ground->alpha >= 1)
+            roundedRect(m_cr, bounds, layer.cornerRadius, layer.maskedCorners);
         setSource(m_cr, layer.shadowColor->withAlpha(strength));
         cairo_fill(m_cr);
     }
+    cairo_restore(m_cr);
 }
 
 void Painter::drawBackground(const ui::View& view, const ui::Rect& bounds)
@@ -237,18 +272,7 @@ void Painter::drawLayer(const ui::Layer& layer)
     cairo_save(m_cr);
     const ui::Rect& f = layer.frame;
     if (layer.kind() == ui::Layer::Kind::Gradient && layer.colors.size() >= 1 && !f.isEmpty()) {
-        cairo_pattern_t* pattern = cairo_pattern_create_linear(f.x() + layer.startPoint.x * f.width(), f.y() + layer.startPoint.y * f.height(),
-            f.x() + layer.endPoint.x * f.width(), f.y() + layer.endPoint.y * f.height());
-        size_t n = layer.colors.size();
-        for (size_t i = 0; i < n; ++i) {
-            double at = i < layer.locations.size() ? layer.locations[i] : (n == 1 ? 0.0 : double(i) / double(n - 1));
-            const auto& c = layer.colors[i];
-            cairo_pattern_add_color_stop_rgba(pattern, at, c.red, c.green, c.blue, c.alpha * layer.opacity);
-        }
-        roundedRect(m_cr, f, layer.cornerRadius, layer.maskedCorners);
-        cairo_set_source(m_cr, pattern);
-        cairo_fill(m_cr);
-        cairo_pattern_destroy(pattern);
+        drawGradient(layer);
     } else if (layer.backgroundColor && !layer.backgroundColor->isClear()) {
         roundedRect(m_cr, f, layer.cornerRadius, layer.maskedCorners);
         setSource(m_cr, layer.backgroundColor->withAlpha(layer.backgroundColor->alpha * layer.opacity));
@@ -264,6 +288,53 @@ void Painter::drawLayer(const ui::Layer& layer)
     cairo_translate(m_cr, f.x(), f.y());
     for (const auto& sublayer : layer.sublayers())
         drawLayer(*sublayer);
+    cairo_restore(m_cr);
+}
+
+// A gradient is worked out per pixel, which costs many times a plain fill: each one is drawn
+// once at the device's pixels and kept, so redrawing a screen only copies it.
+void Painter::drawGradient(const ui::Layer& layer)
+{
+    const ui::Rect& f = layer.frame;
+    double xx = 1, yx = 0;
+    cairo_user_to_device_distance(m_cr, &xx, &yx);
+    double scale = std::hypot(xx, yx);
+    int w = std::max(1, static_cast<int>(std::ceil(f.width() * scale))), h = std::max(1, static_cast<int>(std::ceil(f.height() * scale)));
+    std::string key = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(layer.opacity);
+    for (double v : { layer.startPoint.x, layer.startPoint.y, layer.endPoint.x, layer.endPoint.y })
+        key += "/" + std::to_string(v);
+    for (const auto& c : layer.colors)
+        key += "/" + c.hexText();
+    for (double at : layer.locations)
+        key += "/" + std::to_string(at);
+    Picture& picture = GradientStore::shared().find(key, [&] {
+        Picture drawn(w, h, scale);
+        cairo_t* cr = cairo_create(drawn.surface());
+        cairo_pattern_t* pattern = cairo_pattern_create_linear(layer.startPoint.x * w, layer.startPoint.y * h, layer.endPoint.x * w, layer.endPoint.y * h);
+        size_t n = layer.colors.size();
+        for (size_t i = 0; i < n; ++i) {
+            double at = i < layer.locations.size() ? layer.locations[i] : (n == 1 ? 0.0 : double(i) / double(n - 1));
+            const auto& c = layer.colors[i];
+            cairo_pattern_add_color_stop_rgba(pattern, at, c.red, c.green, c.blue, c.alpha * layer.opacity);
+        }
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_pattern_destroy(pattern);
+        cairo_destroy(cr);
+        return drawn;
+    });
+    cairo_save(m_cr);
+    roundedRect(m_cr, f, layer.cornerRadius, layer.maskedCorners);
+    cairo_clip(m_cr);
+    cairo_translate(m_cr, f.x(), f.y());
+    cairo_scale(m_cr, f.width() / w, f.height() / h);
+    cairo_set_source_surface(m_cr, picture.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_FAST);
+    // An opaque gradient in a plain rectangle replaces what lies under it: a copy, not a blend.
+    bool opaque = layer.opacity >= 1 && std::all_of(layer.colors.begin(), layer.colors.end(), [](const ui::Color& c) { return c.alpha >= 1; });
+    if (opaque && layer.cornerRadius <= 0)
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(m_cr);
     cairo_restore(m_cr);
 }
 
@@ -607,25 +678,36 @@ void drawInto(cairo_t* cr, ui::View& view)
     painter.drawView(view);
 }
 
-Picture draw(ui::View& view, double scale)
+void redraw(ui::View& view, Picture& picture, double scale)
 {
     view.layoutIfNeeded();
     ui::Rect bounds = view.bounds();
     int w = std::max(1, static_cast<int>(std::lround(bounds.width() * scale)));
     int h = std::max(1, static_cast<int>(std::lround(bounds.height() * scale)));
-    Picture picture(w, h, scale);
+    if (picture.isNull() || picture.width() != w || picture.height() != h || picture.scale() != scale)
+        picture = Picture(w, h, scale);
     if (picture.isNull())
-        return picture;
+        return;
     cairo_t* cr = cairo_create(picture.surface());
-    cairo_scale(cr, scale, scale);
-    if (dynamic_cast<ui::Window*>(&view)) {
+    // The ground: white under a window, clear under any other view.
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (dynamic_cast<ui::Window*>(&view))
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-    }
+    else
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale, scale);
     cairo_translate(cr, -bounds.x(), -bounds.y());
     drawInto(cr, view);
     cairo_destroy(cr);
     cairo_surface_flush(picture.surface());
+}
+
+Picture draw(ui::View& view, double scale)
+{
+    Picture picture;
+    redraw(view, picture, scale);
     return picture;
 }
 

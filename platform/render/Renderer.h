@@ -18,6 +18,10 @@ namespace render {
 // white ground; any other view's is transparent where nothing is drawn. Lays the tree out first.
 Picture draw(ui::View& view, double scale = 2);
 
+// The same into `picture`, reusing its pixels when it has the size already (a window's or a
+// video's frames, drawn again and again).
+void redraw(ui::View& view, Picture& picture, double scale);
+
 // Draws the view into a cairo context whose user space is the view's bounds (its own
 // coordinates): what draw() does, for callers with a surface of their own.
 void drawInto(cairo_t* cr, ui::View& view);

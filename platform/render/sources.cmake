@@ -3,6 +3,7 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Picture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextDrawing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopWindow.cpp
 )
 target_compile_definitions(platform PRIVATE FIRNA_FONTCONFIG_FILE="${CMAKE_CURRENT_LIST_DIR}/fonts.conf")
 target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE SDL2::SDL2)

@@ -376,17 +376,27 @@ DriverResult Driver::drag(const std::string& selector, Point translation, int st
         return DriverResult::failure("no visible view matches " + selector);
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
+    dragFrom(*p, translation, steps);
+    return DriverResult::success("dragged " + name(*v));
+}
+
+DriverResult Driver::dragFrom(Point windowPoint, Point translation, int steps)
+{
+    Window* w = window();
+    View* hit = w ? w->hitTest(windowPoint) : nullptr;
+    if (!hit)
+        return DriverResult::failure("nothing takes a touch there");
     auto keep = hit->shared_from_this();
-    Touch touch { *p, hit };
+    Touch touch { windowPoint, hit };
     Application::shared().noteTouch(touch);
     hit->touchesBegan(touch);
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) {
-        touch.windowLocation = Point { p->x + translation.x * i / steps, p->y + translation.y * i / steps };
+        touch.windowLocation = Point { windowPoint.x + translation.x * i / steps, windowPoint.y + translation.y * i / steps };
         hit->touchesMoved(touch);
     }
     hit->touchesEnded(touch);
-    return DriverResult::success("dragged " + name(*v));
+    return DriverResult::success("dragged " + name(*hit));
 }
 
 DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction)

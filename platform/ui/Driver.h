@@ -71,6 +71,8 @@ public:
     // A finger goes down at the view's centre, moves by `translation` in `steps` even steps and
     // lifts: the hit view hears touchesBegan, touchesMoved at each step and touchesEnded.
     DriverResult drag(const std::string& selector, Point translation, int steps = 10);
+    // The same from a point of the window (a mouse's drag): the view hit there hears the touches.
+    DriverResult dragFrom(Point windowPoint, Point translation, int steps = 10);
     DriverResult swipe(const std::string& selector, SwipeDirection direction);
     DriverResult pan(const std::string& selector, Point translation);
 

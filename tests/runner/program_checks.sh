@@ -47,6 +47,22 @@ contains "$WORK/err" "cannot be written" "data folder cannot be written"
 expect 1 "data folder under a file" -- "$APP" --data-dir "$WORK/plainfile/sub" --script "$WORK/code.txt"
 contains "$WORK/err" "cannot be" "data folder under a file"
 
+# Pictures: shot writes a PNG of the phone's 750 × 1334 pixels, --shots one per `screen`; a shots
+# folder that cannot be written is refused at once; --window without a desktop says so.
+printf 'expect 验证码登录\n' >"$WORK/entry.txt"
+printf 'shot %s\nscreen\ntap #ToPasswordLogin\nscreen\n' "$WORK/entry.png" >"$WORK/shots.txt"
+expect 0 "pictures of the screen" -- "$APP" --data-dir "$WORK/d8" --shots "$WORK/shots" --script "$WORK/shots.txt"
+contains "$WORK/out" "picture: $WORK/entry.png (750 x 1334 pixels)" "pictures of the screen"
+for picture in "$WORK/entry.png" "$WORK/shots/01-FNLoginVC.png" "$WORK/shots/02-FNLoginVC.png"; do
+    head -c 8 "$picture" 2>/dev/null | grep -q PNG || { echo "FAIL no PNG picture at $picture"; failures=$((failures + 1)); }
+done
+printf 'shot picture.jpg\n' >"$WORK/badshot.txt"
+expect 1 "shot of a name that is not .png" -- "$APP" --data-dir "$WORK/d8" --script "$WORK/badshot.txt"
+expect 1 "shots folder under a file" -- "$APP" --data-dir "$WORK/d8" --shots "$WORK/plainfile/sub" --script "$WORK/entry.txt"
+contains "$WORK/err" "--shots" "shots folder under a file"
+expect 1 "window without a desktop" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$APP" --data-dir "$WORK/d8" --window --script "$WORK/entry.txt"
+contains "$WORK/err" "no desktop to open a window on" "window without a desktop"
+
 # A damaged data folder: the app starts, says what it found and leaves the user's files alone.
 mkdir -p "$WORK/d7/UserDefaults.json"
 printf '{"firna.session":' >"$WORK/d7/Keychain.json"

@@ -1,0 +1,134 @@
+// --window: the phone's screen in a desktop window beside the terminal's commands.
+#include "firna/runner/Runner.h"
+
+#include "platform/core/Clock.h"
+#include "platform/render/DesktopWindow.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+#include <readline/history.h>
+#include <readline/readline.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+
+namespace runner {
+
+namespace {
+
+// How often the window is looked at while the program waits (milliseconds).
+constexpr int kTickMs = 20;
+
+// The line the terminal prompt finished (readline's callback interface has no closure).
+struct PromptLine {
+    bool done = false;
+    bool ended = false; // Ctrl-D
+    std::string text;
+};
+PromptLine* g_prompt = nullptr;
+
+void takeLine(char* raw)
+{
+    if (!g_prompt)
+        return;
+    g_prompt->done = true;
+    if (!raw) {
+        g_prompt->ended = true;
+        return;
+    }
+    g_prompt->text = raw;
+    std::free(raw);
+}
+
+double wallSeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}
+
+bool Runner::openWindow()
+{
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window) {
+        m_err << "firnaApp: --window: the app has no window to show\n" << std::flush;
+        return false;
+    }
+    std::string error;
+    m_window = render::DesktopWindow::open(*window, "firna", &error);
+    if (!m_window) {
+        m_err << "firnaApp: --window: " << error << "\n" << std::flush;
+        return false;
+    }
+    m_window->onEscape = [this] { execute("back"); };
+    m_window->onClose = [this] { requestQuit(); };
+    return true;
+}
+
+bool Runner::pumpWindow()
+{
+    if (!m_window)
+        return false;
+    settle();
+    return m_window->pump();
+}
+
+int Runner::runWithWindow(std::istream* in)
+{
+    if (in) {
+        std::string line;
+        int lineNumber = 0;
+        while (!m_quit && std::getline(*in, line)) {
+            ++lineNumber;
+            if (!execute(line)) {
+                m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n" << std::flush;
+                return 1;
+            }
+            pumpWindow();
+        }
+    }
+    bool terminal = isatty(STDIN_FILENO) && (!in || in != &std::cin);
+    PromptLine prompt;
+    if (terminal) {
+        g_prompt = &prompt;
+        m_out << "type help for the commands, quit (or Ctrl-D) to end; the window takes clicks and keys\n" << std::flush;
+        rl_callback_handler_install("firna> ", takeLine);
+    }
+    double last = wallSeconds();
+    while (!m_quit && pumpWindow()) {
+        if (terminal) {
+            pollfd fd { STDIN_FILENO, POLLIN, 0 };
+            if (poll(&fd, 1, kTickMs) > 0)
+                rl_callback_read_char();
+            if (prompt.done) {
+                PromptLine got = prompt;
+                prompt = PromptLine {};
+                if (got.ended)
+                    break;
+                if (!arguments::trim(got.text).empty())
+                    add_history(got.text.c_str());
+                execute(got.text);
+            }
+        } else {
+            poll(nullptr, 0, kTickMs);
+        }
+        // While the person looks and clicks, time goes on as on the wall.
+        double now = wallSeconds();
+        if (core::Clock::shared().isVirtual())
+            letTimePass(now - last);
+        last = wallSeconds();
+    }
+    if (terminal) {
+        rl_callback_handler_remove();
+        g_prompt = nullptr;
+        m_out << "\n" << std::flush;
+    }
+    return 0;
+}
+
+}

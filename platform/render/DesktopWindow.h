@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/render/Picture.h"
+#include "platform/ui/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+class Window;
+}
+
+namespace render {
+
+// A desktop window (SDL2) showing the app's window as the phone shows it, point for point, and
+// taking a person's input as the phone would:
+// - a click (press and release without moving) is a tap on the view under the pointer;
+// - a drag scrolls the list under the pointer with the pointer; over anything else the view
+//   under the pointer hears the finger's moves (sliders, drag handles);
+// - typed text goes into the focused field, composed text (an input method's) as marked text;
+//   Backspace deletes backward, Return presses the field's return key;
+// - Esc calls onEscape (the runner goes back one screen), closing the window calls onClose.
+// It draws from the tree: pump() handles what the person did and redraws when the picture of the
+// screen changed. Everything runs on the main thread.
+class DesktopWindow {
+public:
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Opens a window the size of `window` in points (its pixels follow the desktop's scale).
+    // Null, with `error` set, when there is no desktop to open it on.
+    static std::unique_ptr<DesktopWindow> open(ui::Window& window, const std::string& title, std::string* error = nullptr);
+
+    // Handles the input that arrived and redraws if the screen changed. False once the window
+    // was closed.
+    bool pump();
+    bool isOpen() const { return m_open; }
+
+    // What the window shows now, read back from the desktop, and its pixels a point.
+    Picture shownPicture() const;
+    double scale() const { return m_scale; }
+    // The desktop's id of the window (input events name it).
+    uint32_t windowId() const;
+
+    std::function<void()> onEscape;
+    std::function<void()> onClose;
+
+private:
+    DesktopWindow() = default;
+    struct Sdl;
+    void handle(const void* event);
+    void redraw(bool force);
+    void press(ui::Point point);
+    void move(ui::Point point);
+    void release(ui::Point point);
+
+    std::unique_ptr<Sdl> m_sdl;
+    ui::Window* m_window = nullptr;
+    double m_scale = 1;
+    bool m_open = false;
+    std::string m_shownPixels;
+    Picture m_frame;
+
+    // The pointer while a button is down.
+    struct Press;
+    std::unique_ptr<Press> m_press;
+};
+
+}

@@ -1,0 +1,231 @@
+// The desktop window, under a virtual display (the test runs under xvfb-run).
+#include "AppHarness.h"
+#include "PictureProbes.h"
+
+#include "firna/runner/Runner.h"
+#include "platform/render/DesktopWindow.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+// What a person does with the mouse and keyboard, as the desktop delivers it.
+class Person {
+public:
+    explicit Person(render::DesktopWindow& window)
+        : m_window(window)
+    {
+    }
+    void click(ui::Point p)
+    {
+        mouse(SDL_MOUSEBUTTONDOWN, p);
+        mouse(SDL_MOUSEBUTTONUP, p);
+        m_window.pump();
+    }
+    void drag(ui::Point from, ui::Point to, int steps = 8)
+    {
+        mouse(SDL_MOUSEBUTTONDOWN, from);
+        for (int i = 1; i <= steps; ++i)
+            motion(ui::Point { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
+        mouse(SDL_MOUSEBUTTONUP, to);
+        m_window.pump();
+    }
+    void type(const std::string& text)
+    {
+        SDL_Event e {};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = m_window.windowId();
+        std::strncpy(e.text.text, text.c_str(), sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+        m_window.pump();
+    }
+    void compose(const std::string& text)
+    {
+        SDL_Event e {};
+        e.type = SDL_TEXTEDITING;
+        e.edit.windowID = m_window.windowId();
+        std::strncpy(e.edit.text, text.c_str(), sizeof e.edit.text - 1);
+        e.edit.length = static_cast<Sint32>(text.size());
+        SDL_PushEvent(&e);
+        m_window.pump();
+    }
+    void key(SDL_Keycode code)
+    {
+        SDL_Event e {};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = m_window.windowId();
+        e.key.keysym.sym = code;
+        SDL_PushEvent(&e);
+        m_window.pump();
+    }
+
+private:
+    void mouse(Uint32 type, ui::Point p)
+    {
+        SDL_Event e {};
+        e.type = type;
+        e.button.windowID = m_window.windowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Sint32>(p.x);
+        e.button.y = static_cast<Sint32>(p.y);
+        SDL_PushEvent(&e);
+    }
+    void motion(ui::Point p)
+    {
+        SDL_Event e {};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = m_window.windowId();
+        e.motion.x = static_cast<Sint32>(p.x);
+        e.motion.y = static_cast<Sint32>(p.y);
+        e.motion.state = SDL_BUTTON_LMASK;
+        SDL_PushEvent(&e);
+    }
+    render::DesktopWindow& m_window;
+};
+
+ui::Point centreOf(const ui::View& v) { return v.convertPointTo(ui::Point { v.bounds().midX(), v.bounds().midY() }, nullptr); }
+
+// A screen with a button that counts its taps into a label, a field and a long list.
+class TrialScreen : public ui::ViewController {
+public:
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(ui::Color::whiteColor());
+        counter = ui::Label::create(ui::Rect(20, 40, 200, 30));
+        counter->setText("点了0次");
+        view()->addSubview(counter);
+        button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(20, 80, 120, 44));
+        button->setTitle("点我");
+        button->setBackgroundColor(ui::Color::rgb255(20, 120, 220));
+        button->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { counter->setText("点了" + std::to_string(++taps) + "次"); });
+        view()->addSubview(button);
+        field = ui::TextField::create(ui::Rect(20, 140, 300, 40));
+        field->setPlaceholder("输入");
+        view()->addSubview(field);
+        list = ui::ScrollView::create(ui::Rect(0, 200, 375, 300));
+        list->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+        list->setContentSize({ 375, 2000 });
+        view()->addSubview(list);
+    }
+    std::shared_ptr<ui::Label> counter;
+    std::shared_ptr<ui::Button> button;
+    std::shared_ptr<ui::TextField> field;
+    std::shared_ptr<ui::ScrollView> list;
+    int taps = 0;
+};
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        screen = &app.showRoot<TrialScreen>();
+        app.settle();
+        std::string error;
+        desktop = render::DesktopWindow::open(app.window(), "firna test", &error);
+        ASSERT_TRUE(desktop) << error;
+        person = std::make_unique<Person>(*desktop);
+    }
+    testing_support::AppHarness app;
+    TrialScreen* screen = nullptr;
+    std::unique_ptr<render::DesktopWindow> desktop;
+    std::unique_ptr<Person> person;
+};
+
+TEST_F(DesktopWindowTest, AClickTapsTheViewUnderThePointerAndTheWindowShowsTheNewScreen)
+{
+    person->click(centreOf(*screen->button));
+    person->click(centreOf(*screen->button));
+    EXPECT_EQ(screen->counter->text(), "点了2次");
+    EXPECT_NE(app.dump().find("点了2次"), std::string::npos);
+    person->click(ui::Point { 300, 60 }); // nothing there
+    EXPECT_EQ(screen->taps, 2);
+
+    render::Picture shown = desktop->shownPicture();
+    render::Picture drawn = render::draw(app.window(), desktop->scale());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.width(), drawn.width());
+    EXPECT_LT(shown.differenceFrom(drawn, 2), 0.001) << "the window shows exactly the picture of the screen";
+}
+
+TEST_F(DesktopWindowTest, KeysTypeIntoTheFocusedFieldWithCompositionAndBackspace)
+{
+    person->click(centreOf(*screen->field));
+    ASSERT_TRUE(screen->field->isFirstResponder());
+    person->type("ski");
+    person->key(SDLK_BACKSPACE);
+    EXPECT_EQ(screen->field->text(), "sk");
+    person->compose("hua");
+    EXPECT_TRUE(screen->field->hasMarkedText());
+    person->type("滑");
+    EXPECT_FALSE(screen->field->hasMarkedText());
+    EXPECT_EQ(screen->field->text(), "sk滑");
+}
+
+TEST_F(DesktopWindowTest, ADragScrollsTheListWithThePointerAndEscIsHandedOn)
+{
+    double before = screen->list->contentOffset().y;
+    person->drag(ui::Point { 180, 450 }, ui::Point { 180, 250 });
+    EXPECT_NEAR(screen->list->contentOffset().y - before, 200, 1) << "moving the pointer up shows what lies further down";
+    EXPECT_EQ(screen->taps, 0);
+
+    int escapes = 0;
+    desktop->onEscape = [&] { ++escapes; };
+    person->key(SDLK_ESCAPE);
+    EXPECT_EQ(escapes, 1);
+}
+
+// The program's --window: the sign-in entry in the window, a click on its mode switch, a
+// picture that matches the runner's shot, Esc going back.
+TEST(RunnerWindow, TheAppCanBeUsedWithTheMouse)
+{
+    testing_support::AppHarness app;
+    std::ostringstream out, err;
+    runner::Runner r(out, err);
+    runner::Options options;
+    options.window = true;
+    ASSERT_TRUE(r.start(options)) << err.str();
+    ASSERT_TRUE(r.openWindow()) << err.str();
+    Person person(*r.desktopWindow());
+    ASSERT_TRUE(r.execute("expect 验证码登录"));
+
+    ui::View* toPassword = r.driver().find("#ToPasswordLogin");
+    ASSERT_TRUE(toPassword);
+    person.click(centreOf(*toPassword));
+    r.pumpWindow();
+    EXPECT_TRUE(r.execute("expect 密码登录")) << out.str();
+    EXPECT_TRUE(r.driver().exists("#PassWordTF")) << r.driver().dump();
+
+    std::string path = app.dataFolder() + "/screen.png";
+    ASSERT_TRUE(r.execute("shot " + path)) << out.str();
+    render::Picture shot = render::Picture::readPng(path, 2);
+    render::Picture shown = r.desktopWindow()->shownPicture();
+    if (shown.scale() == 2)
+        EXPECT_LT(shown.differenceFrom(shot, 2), 0.001);
+    else
+        EXPECT_LT(shown.differenceFrom(render::draw(*ui::Application::shared().keyWindow(), shown.scale()), 2), 0.001);
+
+    ui::View* registration = r.driver().find("注册账号");
+    ASSERT_TRUE(registration);
+    person.click(centreOf(*registration));
+    r.pumpWindow();
+    EXPECT_TRUE(r.execute("expect-not 验证码登录"));
+    person.key(SDLK_ESCAPE);
+    r.pumpWindow();
+    EXPECT_TRUE(r.driver().exists("#ToPasswordLogin")) << "Esc goes back to the sign-in entry: " << r.driver().dump();
+    r.shutdown();
+}
+
+}
