@@ -2,7 +2,9 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"
+#include "platform/core/Json.h"
 #include "firna/common/ScreenScaling.h"
+#include "firna/skiing/FNMileageDiaryVC.h"
 #include "firna/skiing/FNSkiingVC.h"
 #include "platform/ui/NavigationController.h"
 
@@ -22,6 +24,26 @@ void FNHelmetVC::viewDidLoad()
     letsGoButton->layer().cornerRadius = size / 2;
     letsGoButton->addTarget(this, &FNHelmetVC::TouchToLetsGoVC, ui::ControlEvent::TouchUpInside);
     view()->addSubview(letsGoButton);
+
+    diaryButton = ui::Button::create(ui::ButtonType::Custom,
+        ui::Rect { (width - FNScaledLength(160)) / 2, letsGoButton->frame().maxY() + FNScaledLength(30), FNScaledLength(160), FNScaledLength(40) });
+    diaryButton->setIdentifier("diaryButton");
+    diaryButton->setTitle("里程日记");
+    diaryButton->setTitleColor(colorWithHexString("#1D253D"));
+    diaryButton->setBackgroundColor(ui::Color::whiteColor());
+    diaryButton->layer().cornerRadius = FNScaledLength(20);
+    diaryButton->addTarget(this, &FNHelmetVC::TouchToMileageDiary, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(diaryButton);
+}
+
+void FNHelmetVC::TouchToMileageDiary(ui::Button&)
+{
+    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
+        return showLoginAlertView();
+    auto diary = std::make_shared<FNMileageDiaryVC>();
+    diary->hidesBottomBarWhenPushed = true;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(diary, true);
 }
 
 void FNHelmetVC::viewWillAppear(bool animated)

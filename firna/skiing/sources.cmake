@@ -2,7 +2,14 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNHelmetVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLeaderboardListVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLeaderboardVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMapTrackerController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMileageDiaryCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMileageDiaryVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMotionTrajectoryVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNRecordTrackMap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSelectTaxiMileageView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSkilingDetailInfoView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSkilingRecordInfoView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiingRankModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiingSession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiingVC.cpp

@@ -1,5 +1,7 @@
 #include "platform/sdk/maps/MapView.h"
 
+#include "platform/ui/ImageView.h"
+
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewDescription.h"
@@ -57,8 +59,28 @@ void AnnotationView::setSelected(bool selected, bool)
     m_selected = selected;
 }
 
+void AnnotationView::setImage(ui::ImagePtr image)
+{
+    m_image = std::move(image);
+    if (!m_imageView) {
+        m_imageView = ui::ImageView::create();
+        m_imageView->setUserInteractionEnabled(false);
+        addSubview(m_imageView);
+    }
+    auto* picture = static_cast<ui::ImageView*>(m_imageView.get());
+    picture->setImage(m_image);
+    setHidden(!m_image);
+    ui::Size size = m_image ? m_image->size() : ui::Size {};
+    ui::Point centre = center();
+    setBounds(ui::Rect(0, 0, size.width, size.height));
+    setCenter(centre);
+    m_imageView->setFrame(ui::Rect(0, 0, size.width, size.height));
+}
+
 void AnnotationView::touchesEnded(const ui::Touch&)
 {
+    if (!m_enabled)
+        return;
     if (m_map)
         m_map->selectAnnotationView(*this);
 }
@@ -75,6 +97,8 @@ void AnnotationView::describe(ui::ViewDescription& d) const
 {
     if (m_annotation)
         d.text("title", m_annotation->title);
+    if (m_image)
+        d.text("image", m_image->describe());
     if (m_selected)
         d.flag("selected");
     ui::View::describe(d);
@@ -346,6 +370,31 @@ void MapView::addAnnotation(std::shared_ptr<Annotation> annotation)
     showAnnotation(annotation);
 }
 
+void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations)
+{
+    for (const auto& a : annotations)
+        addAnnotation(a);
+}
+
+void MapView::showAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations, bool animated)
+{
+    if (annotations.empty())
+        return;
+    MapRect box { annotations.front()->coordinate, annotations.front()->coordinate };
+    for (const auto& a : annotations) {
+        box.min.latitude = std::min(box.min.latitude, a->coordinate.latitude);
+        box.min.longitude = std::min(box.min.longitude, a->coordinate.longitude);
+        box.max.latitude = std::max(box.max.latitude, a->coordinate.latitude);
+        box.max.longitude = std::max(box.max.longitude, a->coordinate.longitude);
+    }
+    if (box.min == box.max) {
+        setCenterCoordinate(box.min, animated);
+        return;
+    }
+    // A margin keeps the outermost markers' pictures on screen.
+    setVisibleMapRect(box, ui::EdgeInsets { 20, 20, 20, 20 }, animated);
+}
+
 void MapView::showAnnotation(const std::shared_ptr<Annotation>& annotation)
 {
     std::shared_ptr<AnnotationView> view;
@@ -355,6 +404,17 @@ void MapView::showAnnotation(const std::shared_ptr<Annotation>& annotation)
         view = std::make_shared<AnnotationView>(annotation, annotation == m_userLocation ? "userLocation" : "pin");
     view->setAnnotation(annotation);
     view->m_map = this;
+    if (auto* moving = dynamic_cast<AnimatedAnnotation*>(annotation.get())) {
+        std::weak_ptr<ui::View> weak = weak_from_this();
+        const Annotation* key = annotation.get();
+        moving->onFrame = [weak, key] {
+            auto self = std::static_pointer_cast<MapView>(weak.lock());
+            if (!self)
+                return;
+            if (auto v = self->m_views.find(key); v != self->m_views.end())
+                self->placeView(*v->second);
+        };
+    }
     m_views[annotation.get()] = view;
     addSubview(view);
     placeView(*view);
@@ -450,6 +510,113 @@ void MapView::describe(ui::ViewDescription& d) const
     if (!lines.empty())
         d.attribute("lines", "[" + lines + "]");
     ui::View::describe(d);
+}
+
+}
+
+namespace maps {
+
+// --- Animated markers
+
+AnimatedAnnotation::~AnimatedAnnotation()
+{
+    if (m_frames)
+        m_frames->invalidate();
+}
+
+std::shared_ptr<MoveAnimation> AnimatedAnnotation::addMoveAnimation(std::vector<loc::Coordinate> coordinates, double duration,
+    std::string name, std::function<void(bool finished)> completion)
+{
+    auto move = std::make_shared<MoveAnimation>();
+    move->coordinates = std::move(coordinates);
+    move->duration = std::max(0.0, duration);
+    move->name = std::move(name);
+    move->completion = std::move(completion);
+    m_moves.push_back(move);
+    schedule();
+    return move;
+}
+
+std::vector<std::shared_ptr<MoveAnimation>> AnimatedAnnotation::allMoveAnimations() const { return m_moves; }
+
+void AnimatedAnnotation::cancelAllMoveAnimations()
+{
+    auto moves = std::move(m_moves);
+    m_moves.clear();
+    m_started = false;
+    for (auto& move : moves) {
+        move->isCancelled = true;
+        if (move->completion)
+            move->completion(false);
+    }
+    if (m_moves.empty() && m_frames) {
+        m_frames->invalidate();
+        m_frames.reset();
+    }
+}
+
+void AnimatedAnnotation::schedule()
+{
+    if (m_frames || m_moves.empty())
+        return;
+    std::weak_ptr<AnimatedAnnotation> weak = std::static_pointer_cast<AnimatedAnnotation>(shared_from_this());
+    m_frames = core::Timer::scheduled(FrameInterval, true, [weak](core::Timer& timer) {
+        auto self = weak.lock();
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->step(FrameInterval);
+        if (self->onFrame)
+            self->onFrame();
+        if (self->m_moves.empty() && self->m_frames) {
+            self->m_frames->invalidate();
+            self->m_frames.reset();
+        }
+    });
+}
+
+void AnimatedAnnotation::finishFront(bool finished)
+{
+    auto move = m_moves.front();
+    m_moves.erase(m_moves.begin());
+    m_started = false;
+    if (move->completion)
+        move->completion(finished);
+}
+
+void AnimatedAnnotation::step(double timeDelta)
+{
+    if (m_moves.empty())
+        return;
+    auto move = m_moves.front();
+    if (!m_started) {
+        // The move runs from where the marker stands through its points.
+        m_started = true;
+        m_from = coordinate;
+        m_along.assign(1, 0.0);
+        loc::Coordinate last = m_from;
+        for (const auto& c : move->coordinates) {
+            m_along.push_back(m_along.back() + loc::surfaceDistance(last, c));
+            last = c;
+        }
+    }
+    move->elapsed += timeDelta;
+    if (move->coordinates.empty() || move->elapsed >= move->duration) {
+        if (!move->coordinates.empty())
+            coordinate = move->coordinates.back();
+        finishFront(true);
+        return;
+    }
+    double total = m_along.back();
+    double at = total * move->elapsed / move->duration;
+    size_t i = std::upper_bound(m_along.begin(), m_along.end(), at) - m_along.begin();
+    i = std::clamp<size_t>(i, 1, move->coordinates.size());
+    loc::Coordinate a = i == 1 ? m_from : move->coordinates[i - 2];
+    const loc::Coordinate& b = move->coordinates[i - 1];
+    double leg = m_along[i] - m_along[i - 1];
+    double t = leg > 0 ? (at - m_along[i - 1]) / leg : 1.0;
+    coordinate = loc::Coordinate { a.latitude + (b.latitude - a.latitude) * t, a.longitude + (b.longitude - a.longitude) * t };
 }
 
 }

@@ -107,6 +107,10 @@ public:
 
     // --- Annotations
     void addAnnotation(std::shared_ptr<Annotation> annotation);
+    void addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations);
+    // Moves the camera so that every one of the annotations is on screen (a lone one in the
+    // middle, at the present zoom).
+    void showAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations, bool animated);
     void removeAnnotation(const std::shared_ptr<Annotation>& annotation);
     const std::vector<std::shared_ptr<Annotation>>& annotations() const { return m_annotations; }
     std::shared_ptr<AnnotationView> viewForAnnotation(const Annotation& annotation) const;

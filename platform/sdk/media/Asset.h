@@ -13,6 +13,8 @@ inline constexpr const char* kPresetLowQuality = "LowQuality";
 inline constexpr const char* kPresetMediumQuality = "MediumQuality";
 inline constexpr const char* kPresetHighestQuality = "HighestQuality";
 inline constexpr const char* kPresetPassthrough = "Passthrough";
+// Re-encoded as H.264 at 1280 × 720 (a picture of another shape is fitted in and centred on black).
+inline constexpr const char* kPreset1280x720 = "1280x720";
 
 // A movie at a file path or "file://" URL. This stand-in reads the file's structure; it holds
 // no codecs, so it can copy media (pass-through) and show pictures stored as still images in the

@@ -1,8 +1,11 @@
 #include "platform/sdk/media/ExportSession.h"
 
+#include "platform/sdk/media/Video.h"
+
 #include "platform/core/RunLoop.h"
 
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -140,14 +143,40 @@ void ExportSession::finish(ExportStatus status, std::string error)
     m_status = status;
 }
 
+bool ExportSession::reencode(const std::string& path, std::string& error)
+{
+    if (std::filesystem::exists(path)) {
+        error = "output file exists";
+        return false;
+    }
+    auto info = probeMovie(m_asset->path(), error);
+    if (!info)
+        return false;
+    if (info->videoStreams == 0) {
+        error = "the movie has no video";
+        return false;
+    }
+    int rate = info->frameRate > 0 ? static_cast<int>(std::lround(info->frameRate)) : 30;
+    auto writer = VideoWriter::open(path, 1280, 720, rate, error);
+    if (!writer)
+        return false;
+    bool ok = readMovieFrames(m_asset->path(), [&](const uint8_t* pixels, int stride, int w, int h) {
+        return !m_cancelled && writer->addFrame(pixels, stride, w, h, error);
+    }, error);
+    ok = writer->finish(error) && ok && !m_cancelled;
+    if (!ok)
+        std::filesystem::remove(path);
+    return ok;
+}
+
 bool ExportSession::run(std::string& error)
 {
     if (!m_asset || !m_asset->isReadable()) {
         error = m_asset ? m_asset->error() : "no asset";
         return false;
     }
-    if (m_preset != kPresetPassthrough) {
-        error = "re-encoding is not available";
+    if (m_preset != kPresetPassthrough && m_preset != kPreset1280x720) {
+        error = "re-encoding is not available for the preset " + m_preset;
         return false;
     }
     if (outputFileType != kFileTypeMPEG4) {
@@ -159,6 +188,8 @@ bool ExportSession::run(std::string& error)
         error = "no output file";
         return false;
     }
+    if (m_preset == kPreset1280x720)
+        return reencode(path, error);
     std::vector<uint8_t> out;
     if (!remuxToMPEG4(*m_asset->file(), shouldOptimizeForNetworkUse, out, error))
         return false;

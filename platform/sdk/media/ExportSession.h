@@ -17,8 +17,9 @@ const char* exportStatusName(ExportStatus status);
 
 // Writes an asset to a new file. The pass-through preset copies the media into an MPEG-4
 // container (new file-type box, chunk offsets moved with the data); with network use optimised
-// the movie header goes before the media data. Presets that re-encode fail: this stand-in holds
-// no encoder. An existing output file is never overwritten: the export fails.
+// the movie header goes before the media data. The 1280 × 720 preset re-encodes the video as
+// H.264 (libavcodec); the movie's sound is not carried over. Other presets that re-encode fail.
+// An existing output file is never overwritten: the export fails.
 class ExportSession : public std::enable_shared_from_this<ExportSession> {
 public:
     static std::shared_ptr<ExportSession> create(std::shared_ptr<Asset> asset, std::string presetName);
@@ -39,6 +40,7 @@ public:
 private:
     ExportSession() = default;
     bool run(std::string& error);
+    bool reencode(const std::string& path, std::string& error);
     void finish(ExportStatus status, std::string error);
 
     std::shared_ptr<Asset> m_asset;

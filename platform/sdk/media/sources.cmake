@@ -4,4 +4,7 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Asset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExportSession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageGenerator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Video.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScreenRecorder.cpp
 )
+target_link_libraries(platform PRIVATE PkgConfig::AV)

@@ -1,5 +1,14 @@
 #include "platform/sdk/picker/PhotoLibrary.h"
 
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/sdk/media/Video.h"
+#include "platform/storage/AppFolders.h"
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+
 #include "platform/sdk/picker/ImageCropping.h"
 
 namespace picker {
@@ -26,6 +35,43 @@ void PhotoLibrary::reset()
 void PhotoLibrary::addImage(std::string name, ui::ImagePtr image)
 {
     items.push_back(LibraryItem { std::move(name), MediaTypeImage, std::move(image), {} });
+}
+
+}
+
+namespace picker {
+
+void PhotoLibrary::saveVideo(const std::string& path, std::function<void(bool ok, std::string error)> completion)
+{
+    auto done = [completion](bool ok, std::string error, std::optional<LibraryItem> item) {
+        core::RunLoop::main().post([completion, ok, error, item] {
+            if (item)
+                PhotoLibrary::shared().items.push_back(*item);
+            if (completion)
+                completion(ok, error);
+        });
+    };
+    if (core::Settings::value("FIRNA_PHOTOS_AUTHORIZATION") == "denied")
+        return done(false, "the app may not add to the photo library", std::nullopt);
+    std::string problem;
+    auto info = media::probeMovie(path, problem);
+    if (!info || info->videoStreams == 0)
+        return done(false, info ? "the file holds no video" : problem, std::nullopt);
+    std::string folder = storage::AppFolders::dataDirectory() + "/PhotoLibrary";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    static std::atomic<int> counter { 0 };
+    std::string copy;
+    do
+        copy = folder + "/video-" + std::to_string(++counter) + ".mp4";
+    while (std::filesystem::exists(copy));
+    if (!std::filesystem::copy_file(path, copy, ec))
+        return done(false, "cannot copy the movie into the library: " + ec.message(), std::nullopt);
+    LibraryItem item;
+    item.name = "视频 " + std::to_string(counter.load());
+    item.mediaType = MediaTypeMovie;
+    item.movieURL = "file://" + copy;
+    done(true, {}, item);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ public:
     // Back to the demo pictures.
     void reset();
     void addImage(std::string name, ui::ImagePtr image);
+    // Adds a movie file as a new video, as the phone's library does: a copy of the file goes into
+    // the library's folder in the app's data folder. Whether the person lets the app add to the
+    // library is a setting (FIRNA_PHOTOS_AUTHORIZATION: "authorized", the default, or "denied").
+    // Callable from any thread; the item is added and `completion` runs on the main loop, with
+    // the reason when the movie was not added (no permission, not a readable movie).
+    void saveVideo(const std::string& path, std::function<void(bool ok, std::string error)> completion);
 
     PhotoLibrary();
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wechat {
 
@@ -54,6 +55,16 @@ public:
     int handledURLCount() const { return m_handledURLs; }
     int handledLinkCount() const { return m_handledLinks; }
 
+    // What was handed to WeChat to send to a chat: a text, a picture (PNG bytes) and a link, any
+    // of them empty. Kept in order (the stand-in sends nothing).
+    struct Share {
+        std::string text;
+        std::string png;
+        std::string link;
+    };
+    void shareToSession(Share share) { m_shares.push_back(std::move(share)); }
+    const std::vector<Share>& shares() const { return m_shares; }
+
     // Addresses WeChat would open after a payment (tests, the runner).
     static std::string paymentResponseURL(const std::string& appId, int errCode, const std::string& errStr = {});
 
@@ -65,6 +76,7 @@ private:
     std::string m_universalLink;
     int m_handledURLs = 0;
     int m_handledLinks = 0;
+    std::vector<Share> m_shares;
 };
 
 }

@@ -1,0 +1,163 @@
+#include "firna/skiing/FNMileageDiaryVC.h"
+
+#include "firna/account/FNListChrome.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/skiing/FNMileageDiaryCell.h"
+#include "firna/snowmap/FNLightedSnowFieldVC.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+
+void FNMileageDiaryVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    setTitle("里程日记");
+    loadCustomViews();
+
+    std::weak_ptr<FNMileageDiaryVC> weak = weakSelf(this);
+    m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::requestuserSkiingRecordListWithParam(request.params(), std::move(done));
+    });
+    m_pager->bindRows(ArrList);
+    m_pager->pageLoaded = [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->model = FNUserSkiingRecordModel::fromJson(data);
+    };
+    m_pager->reloadData = [weak] {
+        if (auto self = weak.lock())
+            self->tableview->reloadData();
+    };
+    m_pager->showToast = [weak](const std::string& text) {
+        if (auto self = weak.lock())
+            showLoadingMeg(*self->view(), text, 1);
+    };
+    FNListChrome::install(*m_pager, *tableview, [weak](LPNoDataView& empty) {
+        if (auto self = weak.lock())
+            empty.setFrame(ui::Rect(0, 0, FNScreenWidth(), self->tableview->bounds().height()));
+    });
+    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create([weak] {
+        if (auto self = weak.lock()) {
+            self->takeSearchText();
+            self->m_pager->refresh();
+        }
+    }));
+    refresh::RefreshFooter::attach(*tableview, refresh::RefreshFooter::create([weak] {
+        if (auto self = weak.lock())
+            self->requestuserSkiingRecordListWithParam();
+    }));
+    refreshData();
+}
+
+void FNMileageDiaryVC::loadCustomViews()
+{
+    const double W = FNScreenWidth();
+    auto s = [](double x) { return FNScaledLength(x); };
+    const ui::Font font = ui::Font::system(FNScaledFontSize(12));
+
+    auto bar = ui::Button::create(ui::ButtonType::Custom);
+    bar->setIdentifier("rightBarButton");
+    bar->setImage(ui::Image::named("Mileage"));
+    bar->setTitle(" 查看已点亮的雪场");
+    bar->setTitleColor(colorWithHexString("#787C8B"));
+    bar->titleLabel().setFont(font);
+    bar->sizeToFit();
+    std::weak_ptr<FNMileageDiaryVC> weak = weakSelf(this);
+    bar->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->TouchrightBarButton();
+    });
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(bar));
+
+    const double top = DeviceUtils::StatusBarHeight() + 44 + s(6);
+    auto capsule = ui::View::create(ui::Rect(s(15), top, W - s(15) - s(62), s(36)));
+    capsule->setIdentifier("searchBar");
+    capsule->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    capsule->layer().cornerRadius = s(18);
+    auto icon = ui::ImageView::create(ui::Rect(s(15), (capsule->bounds().height() - s(15)) / 2, s(15), s(15)));
+    icon->setImage(ui::Image::named("sousuo"));
+    capsule->addSubview(icon);
+    searchField = ui::TextField::create(ui::Rect(s(40), 0, capsule->bounds().width() - s(40) - s(8), capsule->bounds().height()));
+    searchField->setIdentifier("searchField");
+    searchField->setPlaceholder("请输入要搜索的内容");
+    searchField->setFont(ui::Font::system(FNScaledFontSize(15)));
+    searchField->returnKeyType = ui::ReturnKeyType::Search;
+    searchField->setDelegate(this);
+    capsule->addSubview(searchField);
+    view()->addSubview(capsule);
+
+    searchButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(capsule->frame().maxX(), top, W - s(8) - capsule->frame().maxX(), s(36)));
+    searchButton->setIdentifier("searchButton");
+    searchButton->setTitle("搜索");
+    searchButton->setTitleColor(colorWithHexString("#1D253D"));
+    searchButton->titleLabel().setFont(font);
+    searchButton->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->refreshData();
+    });
+    view()->addSubview(searchButton);
+
+    const double listTop = capsule->frame().maxY() + s(8);
+    tableview = ui::TableView::create(ui::Rect(0, listTop, W, view()->bounds().height() - listTop));
+    tableview->setIdentifier("tableview");
+    tableview->setBackgroundColor(ui::Color::clear());
+    tableview->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tableview->keyboardDismissMode = ui::ScrollViewKeyboardDismissMode::OnDrag;
+    tableview->setTableFooterView(ui::View::create());
+    tableview->setDataSource(this);
+    tableview->setDelegate(this);
+    view()->addSubview(tableview);
+}
+
+int64_t FNMileageDiaryVC::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNMileageDiaryVC::takeSearchText()
+{
+    const std::string& text = searchField->text();
+    m_pager->setFilters(text.empty() ? core::Json::object() : core::Json { { "snowResorts", text } });
+}
+
+void FNMileageDiaryVC::refreshData()
+{
+    view()->endEditing(true);
+    takeSearchText();
+    m_pager->refresh();
+}
+
+void FNMileageDiaryVC::requestuserSkiingRecordListWithParam()
+{
+    takeSearchText();
+    m_pager->loadMore();
+}
+
+bool FNMileageDiaryVC::textFieldShouldReturn(ui::TextField&)
+{
+    refreshData();
+    return true;
+}
+
+std::shared_ptr<ui::TableViewCell> FNMileageDiaryVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNMileageDiaryCell>(table);
+    cell->setModel(ArrList[static_cast<size_t>(path.row)]);
+    // Row n's detail button answers to the tag n + 1 (the runner's @TAG).
+    cell->detailButton->setTag(static_cast<int>(path.row + 1));
+    return cell;
+}
+
+void FNMileageDiaryVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) { table.deselectRowAtIndexPath(path, true); }
+
+void FNMileageDiaryVC::TouchrightBarButton()
+{
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<FNLightedSnowFieldVC>(), true);
+}

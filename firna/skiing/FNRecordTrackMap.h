@@ -1,0 +1,37 @@
+#pragma once
+
+#include "firna/skiing/FNUserSkiingRecordDataModel.h"
+#include "platform/sdk/maps/MapView.h"
+
+#include <memory>
+#include <vector>
+
+// What the trajectory and replay screens share on their map: the record's track points, the
+// start and finish pins, the track line with an invisible marker on every point for the camera
+// fit, the marker views by kind and the line's look.
+class FNRecordTrackMap {
+public:
+    // The record's points in list order, each read at single precision.
+    explicit FNRecordTrackMap(const FNUserSkiingRecordDataModel& record);
+
+    const std::vector<loc::Coordinate>& points() const { return m_points; }
+    // The sum of the distances between consecutive points, in metres.
+    double length() const;
+
+    // Pins "begin" on the first point and "end" on the last (two points or more).
+    void addPins(maps::MapView& map);
+    // The whole track as one line, a "route" marker on every point, the camera fitted to them.
+    void drawRoute(maps::MapView& map);
+    const std::shared_ptr<maps::Polyline>& fullTraceLine() const { return m_line; }
+
+    // The view of a marker by its title: pins with their pictures and not selectable, route
+    // points without a picture; `other` names the picture of any other marker.
+    static std::shared_ptr<maps::AnnotationView> viewFor(maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation,
+        const std::string& otherImage = {});
+    // The track line: 6 points wide, red 0, green 0.47, blue 1 at 90 %.
+    static std::shared_ptr<maps::OverlayRenderer> rendererFor(const std::shared_ptr<maps::Overlay>& overlay);
+
+private:
+    std::vector<loc::Coordinate> m_points;
+    std::shared_ptr<maps::Polyline> m_line;
+};

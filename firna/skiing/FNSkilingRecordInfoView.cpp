@@ -1,0 +1,118 @@
+#include "firna/skiing/FNSkilingRecordInfoView.h"
+
+#include "firna/common/ColorCategory.h"
+#include "platform/sdk/stopwatch/StopwatchLabel.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace record_figures {
+
+std::string decimal(const std::string& text)
+{
+    if (text.empty())
+        return "0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<float>(std::strtod(text.c_str(), nullptr)));
+    return buffer;
+}
+
+std::shared_ptr<stopwatch::StopwatchLabel> showDuration(const std::shared_ptr<ui::Label>& label, const std::string& seconds)
+{
+    auto watch = stopwatch::StopwatchLabel::create(label);
+    watch->timeFormat = "HH:mm:ss";
+    watch->resetTimerAfterFinish = true;
+    watch->reset();
+    watch->startWithSeconds(static_cast<double>(std::strtoll(seconds.c_str(), nullptr, 10)));
+    watch->pause();
+    return watch;
+}
+
+Figure makeFigure(ui::View& parent, const std::string& title, const std::string& unit, const ui::Font& valueFont,
+    const ui::Color& valueColor, const std::string& identifier)
+{
+    auto label = [&](const std::string& text, const ui::Font& font, const ui::Color& color) {
+        auto l = ui::Label::create();
+        l->setText(text);
+        l->setFont(font);
+        l->setTextColor(color);
+        parent.addSubview(l);
+        return l;
+    };
+    const ui::Font small = ui::Font::system(14, ui::FontWeight::Medium);
+    Figure f;
+    f.title = label(title, small, ui::Color::whiteColor());
+    f.value = label("", valueFont, valueColor);
+    f.value->setIdentifier(identifier);
+    f.unit = label(unit, small, ui::Color::whiteColor());
+    return f;
+}
+
+void placeFigure(Figure& figure, double x, double y)
+{
+    figure.title->sizeToFit();
+    figure.title->setFrame(ui::Rect(x, y, figure.title->frame().width(), figure.title->frame().height()));
+    figure.value->sizeToFit();
+    figure.value->setFrame(ui::Rect(x, figure.title->frame().maxY() + 15, figure.value->frame().width(), figure.value->frame().height()));
+    figure.unit->sizeToFit();
+    const ui::Rect v = figure.value->frame();
+    figure.unit->setFrame(ui::Rect(v.maxX() + 12, v.maxY() - figure.unit->frame().height(), figure.unit->frame().width(),
+        figure.unit->frame().height()));
+}
+
+}
+
+using namespace record_figures;
+
+FNSkilingRecordInfoView::FNSkilingRecordInfoView(ui::Rect frame)
+    : ui::View(frame)
+{
+    loadSubViews();
+}
+
+void FNSkilingRecordInfoView::loadSubViews()
+{
+    setBackgroundColor(ui::Color::rgb255(30, 29, 34, 0.75));
+    layer().cornerRadius = 10;
+    setClipsToBounds(true);
+    const ui::Font bold = ui::Font::named("Arial-BoldMT", 24);
+    const ui::Color value = colorWithHexString("#FDFFFE");
+    duration = makeFigure(*this, "滑行时长", "", bold, value, "timeValue");
+    distance = makeFigure(*this, "滑行里程", "公里", ui::Font::system(24, ui::FontWeight::Medium), ui::Color::whiteColor(), "kmValue");
+    drop = makeFigure(*this, "累计滑降落差", "米", bold, value, "slopeValue");
+    topSpeed = makeFigure(*this, "最高速度", "公里/小时", bold, value, "speedValue");
+    runs = makeFigure(*this, "滑行趟数", "趟", bold, value, "numberValue");
+    steepest = makeFigure(*this, "最大坡度", "度", bold, value, "maxSlopeValue");
+}
+
+void FNSkilingRecordInfoView::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    // Two columns: rows of duration | distance, drop | top speed, runs | steepest step.
+    placeFigure(duration, 30, 25);
+    placeFigure(drop, 30, duration.value->frame().maxY() + 25);
+    placeFigure(runs, 30, drop.value->frame().maxY() + 25);
+    Figure* right[] = { &distance, &topSpeed, &steepest };
+    Figure* left[] = { &duration, &drop, &runs };
+    for (int i = 0; i < 3; ++i) {
+        double y = i == 0 ? 25 : left[i]->title->frame().midY() - right[i]->title->frame().height() / 2;
+        placeFigure(*right[i], 177, y);
+        // Each further label lies on the middle line of its left neighbour.
+        ui::Rect v = right[i]->value->frame();
+        right[i]->value->setFrame(ui::Rect(v.x(), left[i]->value->frame().midY() - v.height() / 2, v.width(), v.height()));
+        ui::Rect u = right[i]->unit->frame();
+        right[i]->unit->setFrame(ui::Rect(u.x(), right[i]->value->frame().maxY() - u.height(), u.width(), u.height()));
+    }
+}
+
+void FNSkilingRecordInfoView::setModel(const FNUserSkiingRecordDataModel& model)
+{
+    m_model = model;
+    distance.value->setText(decimal(model.km));
+    topSpeed.value->setText(decimal(model.speed));
+    drop.value->setText(decimal(model.slope));
+    steepest.value->setText(decimal(model.maxSlope));
+    runs.value->setText(std::to_string(model.number));
+    m_stopwatch = showDuration(duration.value, model.time);
+    setNeedsLayout();
+}

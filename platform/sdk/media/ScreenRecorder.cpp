@@ -1,0 +1,129 @@
+#include "platform/sdk/media/ScreenRecorder.h"
+
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/render/Renderer.h"
+#include "platform/sdk/media/Video.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+
+namespace media {
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+
+}
+
+struct ScreenRecorder::Session {
+    std::unique_ptr<VideoWriter> writer;
+    std::shared_ptr<core::Timer> frames;
+    render::Picture picture;
+    std::string path;
+    std::string error;
+
+    void capture()
+    {
+        ui::Window* window = ui::Application::shared().keyWindow();
+        if (!window || !writer || !error.empty())
+            return;
+        render::redraw(*window, picture, ui::Screen::main().scale);
+        cairo_surface_t* s = picture.surface();
+        if (!s)
+            return;
+        writer->addFrame(cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s), picture.width(), picture.height(), error);
+    }
+};
+
+ScreenRecorder& ScreenRecorder::shared()
+{
+    static ScreenRecorder recorder;
+    return recorder;
+}
+
+void ScreenRecorder::reset()
+{
+    auto& r = shared();
+    if (r.m_session && r.m_session->frames)
+        r.m_session->frames->invalidate();
+    r.m_session.reset();
+    r.m_recording = false;
+}
+
+bool ScreenRecorder::isAvailable() const { return core::Settings::value("FIRNA_SCREEN_RECORDING") != "unavailable"; }
+
+int ScreenRecorder::framesRecorded() const { return m_session && m_session->writer ? m_session->writer->frameCount() : 0; }
+
+void ScreenRecorder::startRecording(std::function<void(std::optional<std::string> error)> handler)
+{
+    auto answer = [handler](std::optional<std::string> error) {
+        core::RunLoop::main().post([handler, error] {
+            if (handler)
+                handler(error);
+        });
+    };
+    if (m_recording)
+        return answer(std::string("a recording is already running"));
+    if (!isAvailable())
+        return answer(std::string("screen recording is not available"));
+    if (core::Settings::value("FIRNA_SCREEN_RECORDING_ANSWER") == "deny")
+        return answer(std::string("the user declined to record the screen"));
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window)
+        return answer(std::string("there is no screen to record"));
+    std::string folder = storage::AppFolders::dataDirectory() + "/ScreenRecordings";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    static int counter = 0;
+    auto session = std::make_shared<Session>();
+    session->path = folder + "/recording-" + std::to_string(++counter) + ".mp4";
+    std::filesystem::remove(session->path, ec);
+    double scale = ui::Screen::main().scale;
+    int w = static_cast<int>(std::lround(window->bounds().width() * scale)) & ~1;
+    int h = static_cast<int>(std::lround(window->bounds().height() * scale)) & ~1;
+    std::string error;
+    session->writer = VideoWriter::open(session->path, w, h, kFramesPerSecond, error);
+    if (!session->writer)
+        return answer("the recording could not start: " + error);
+    std::weak_ptr<Session> weak = session;
+    session->frames = core::Timer::scheduled(1.0 / kFramesPerSecond, true, [weak](core::Timer& timer) {
+        if (auto s = weak.lock())
+            s->capture();
+        else
+            timer.invalidate();
+    });
+    session->capture();
+    m_session = session;
+    m_recording = true;
+    answer(std::nullopt);
+}
+
+void ScreenRecorder::stopRecording(std::function<void(std::string movieURL, std::optional<std::string> error)> handler)
+{
+    auto session = std::move(m_session);
+    m_recording = false;
+    std::string url;
+    std::optional<std::string> failure;
+    if (!session) {
+        failure = "no recording is running";
+    } else {
+        session->frames->invalidate();
+        std::string error = session->error;
+        if (!session->writer->finish(error) || !session->error.empty())
+            failure = "the recording failed: " + (session->error.empty() ? error : session->error);
+        else
+            url = "file://" + session->path;
+    }
+    core::RunLoop::main().post([handler, url, failure] {
+        if (handler)
+            handler(url, failure);
+    });
+}
+
+}
