@@ -1,3 +1,4 @@
 target_sources(firna_bench PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RenderFrameBench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReplayEncodeBench.cpp
 )

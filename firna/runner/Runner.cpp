@@ -5,6 +5,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
 #include "platform/render/DesktopWindow.h"
+#include "platform/sdk/media/ScreenRecorder.h"
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/core/Clock.h"
@@ -234,6 +235,7 @@ bool Runner::start(const Options& options)
     // No positions until gps says where the phone is; the location permission from its settings.
     loc::PositionSource::reset();
     loc::LocationManager::resetAuthorization();
+    media::ScreenRecorder::reset();
 
     m_log = std::make_shared<LogFile>();
     m_log->terminal = &m_err;

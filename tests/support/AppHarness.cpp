@@ -1,5 +1,9 @@
 #include "AppHarness.h"
 
+#include "platform/sdk/media/ScreenRecorder.h"
+#include "platform/sdk/picker/PhotoLibrary.h"
+#include "platform/sdk/wechat/WeChatApi.h"
+
 #include "tools/devserver/DevServer.h"
 
 #include "firna/common/DSBaActivityView.h"
@@ -47,6 +51,9 @@ void cleanApp()
     loc::LocationManager::resetAuthorization();
     maps::GeoSearch::shared().setPlaces({});
     maps::MapView::setTerrainEnabled(false);
+    media::ScreenRecorder::reset();
+    picker::PhotoLibrary::shared().reset();
+    wechat::WeChatApi::install(nullptr);
 }
 
 void cleanPlatform()
