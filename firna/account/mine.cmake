@@ -12,6 +12,9 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNMineScreens.cpp
     # Screens of other areas that the mine tab opens, until their own areas build them.
     ${CMAKE_CURRENT_LIST_DIR}/FNMyMedalVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyMedalCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMedalListModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUserLevelModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyLevelController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonalHomeVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyPrivateMsgVC.cpp

@@ -5,4 +5,5 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MyTableView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ViewController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ViewToast.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSearchCapsule.cpp
 )

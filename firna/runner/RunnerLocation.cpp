@@ -6,8 +6,10 @@
 #include "platform/location/Gpx.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
+#include "tools/devserver/DevServer.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -90,7 +92,14 @@ bool gpsCommand(Runner& r, const std::string& argument)
             return r.fail("the replay speed is a number of times faster than recorded, above 0 and at most 100000, not \"" + (*words)[1] + "\"");
         speed = *value;
     }
-    auto track = loc::readGpxFile(first, error);
+    // A relative name that is not here is looked up in the demo data (gpx/descent.gpx).
+    std::string path = first;
+    if (!path.empty() && path[0] != '/' && !std::filesystem::exists(path)) {
+        std::string demo = devserver::DevServer::demoDir() + "/" + path;
+        if (std::filesystem::exists(demo))
+            path = demo;
+    }
+    auto track = loc::readGpxFile(path, error);
     if (!track)
         return r.fail(error);
     double recorded = track->points.back().time - track->points.front().time;

@@ -1,27 +1,38 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
+#include "firna/social/FNUserIsTeamModel.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 #include <memory>
 
-// The skiing home, root of the centre tab. Each time it is shown it reads "deviceConnectStatus":
-// only the text "1" shows the helmet as connected. Its start button opens the live recording; its
-// diary button the mileage diary (signed in; otherwise the sign-in prompt).
+// The skiing home, root of the centre tab: the user's skiing totals, whether the helmet is
+// connected, and the ways into the skiing features (recording, snow map, device tab, mileage
+// diary, the team's positions). Everything is refreshed each time it appears.
 class FNHelmetVC : public FNBaseViewController {
 public:
+    std::shared_ptr<ui::Label> dayLabel, timeLabel, mileageLabel;
+    std::shared_ptr<ui::Button> deviceIcon;
+    std::shared_ptr<ui::Label> deviceLabel;
+    std::shared_ptr<ui::Button> letsGoButton, mapSnowButton, smartButton, diaryButton, groupLocationButton;
+    FNUserIsTeamModel teamModel;
+
     bool helmetConnected() const { return m_helmetConnected; }
 
-    std::shared_ptr<ui::Button> letsGoButton;
-    // Pushes a new recording screen with the bottom bar hidden (no sign-in needed).
     void TouchToLetsGoVC(ui::Button&);
-    std::shared_ptr<ui::Button> diaryButton;
-    void TouchToMileageDiary(ui::Button&);
+    void TouchToMapSnow(ui::Button&);
+    void smartButtonClickEvent(ui::Button&);
+    void TouchToMileageDiaryVC(ui::Button&);
+    void TouchToGroupLocation(ui::Button&);
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
+    void requestTotals();
+    void showHelmetState();
+    void toast(const std::string& text);
     bool m_helmetConnected = false;
 };

@@ -3,6 +3,7 @@
 #include "firna/account/FNListChrome.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/FNSearchCapsule.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
@@ -79,32 +80,14 @@ void FNMileageDiaryVC::loadCustomViews()
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(bar));
 
     const double top = DeviceUtils::StatusBarHeight() + 44 + s(6);
-    auto capsule = ui::View::create(ui::Rect(s(15), top, W - s(15) - s(62), s(36)));
-    capsule->setIdentifier("searchBar");
-    capsule->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    capsule->layer().cornerRadius = s(18);
-    auto icon = ui::ImageView::create(ui::Rect(s(15), (capsule->bounds().height() - s(15)) / 2, s(15), s(15)));
-    icon->setImage(ui::Image::named("sousuo"));
-    capsule->addSubview(icon);
-    searchField = ui::TextField::create(ui::Rect(s(40), 0, capsule->bounds().width() - s(40) - s(8), capsule->bounds().height()));
-    searchField->setIdentifier("searchField");
-    searchField->setPlaceholder("请输入要搜索的内容");
-    searchField->setFont(ui::Font::system(FNScaledFontSize(15)));
-    searchField->returnKeyType = ui::ReturnKeyType::Search;
-    searchField->setDelegate(this);
-    capsule->addSubview(searchField);
-    view()->addSubview(capsule);
-
-    searchButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(capsule->frame().maxX(), top, W - s(8) - capsule->frame().maxX(), s(36)));
-    searchButton->setIdentifier("searchButton");
-    searchButton->setTitle("搜索");
-    searchButton->setTitleColor(colorWithHexString("#1D253D"));
-    searchButton->titleLabel().setFont(font);
+    auto search = FNSearchCapsule::make(*view(), top, "searchField", this);
+    searchField = search.field;
+    searchButton = search.button;
     searchButton->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock())
             self->refreshData();
     });
-    view()->addSubview(searchButton);
+    auto capsule = search.box;
 
     const double listTop = capsule->frame().maxY() + s(8);
     tableview = ui::TableView::create(ui::Rect(0, listTop, W, view()->bounds().height() - listTop));

@@ -1,13 +1,29 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
+#include "platform/sdk/category/CategoryTitleBar.h"
+#include "platform/ui/TextField.h"
 
-// The lit snow fields. This first form shows its title; the fields come with the skiing home tab.
-class FNLightedSnowFieldVC : public FNBaseViewController {
+#include <cstdint>
+#include <optional>
+
+// "点亮的雪场": the signed-in user's lit and not-lit snow fields on two tabs whose titles carry the
+// server's totals, with one search above both.
+class FNLightedSnowFieldVC : public FNBaseViewController, public ui::TextFieldDelegate {
 public:
-    void viewDidLoad() override
-    {
-        FNBaseViewController::viewDidLoad();
-        setTitle("已点亮的雪场");
-    }
+    void viewDidLoad() override;
+
+    std::shared_ptr<category::TitleBar> categoryView;
+    std::shared_ptr<category::ListContainer> listContainerView;
+    std::shared_ptr<ui::TextField> searchField;
+    // The totals; none until their reply arrives (the tab then reads "--").
+    std::optional<int64_t> lightCount, notLightCount;
+
+    void getLightSnowResortList();
+    void getNotLightSnowResortList();
+    void refreshTitleData();
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+private:
+    void getCount(int64_t type, bool loadingIndicator);
 };

@@ -17,4 +17,11 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowResortsView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNRankingSkiResortView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNChooseSkiResortView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNLightedSnowFieldListVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNLightedSnowFieldVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPunchSnowCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPunchSnowVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSnowLightList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSnowParkLightListModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUPLoadNewSnowPoint.cpp
 )

@@ -49,6 +49,15 @@ void TitleBar::reload()
     }
 }
 
+void TitleBar::setTitles(std::vector<std::string> titles)
+{
+    for (size_t i = 0; i < titles.size() && i < m_buttons.size() && i < m_titles.size(); ++i) {
+        m_titles[i] = titles[i];
+        m_buttons[i]->setTitle(titles[i]);
+    }
+    reload();
+}
+
 void TitleBar::tapped(ui::Button& button)
 {
     selectItemAtIndex(button.tag());

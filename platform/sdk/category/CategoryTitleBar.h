@@ -30,6 +30,8 @@ public:
     std::function<void(long index)> didSelect;
 
     const std::vector<std::string>& titles() const { return m_titles; }
+    // New texts for the titles (as many as there are); the selection stays.
+    void setTitles(std::vector<std::string> titles);
     long selectedIndex() const { return m_selected; }
     void selectItemAtIndex(long index);
     void setListContainer(ListContainer* container) { m_container = container; }

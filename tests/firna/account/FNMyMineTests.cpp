@@ -210,7 +210,7 @@ TEST_F(MineTab, TheScreensOthersOpenByNameAreRegistered)
 
 TEST_F(MineTab, TheMedalScreenSavesItsDisplaySettingWhole)
 {
-    server.reply("POST", "/app/userMedal/list", reply(200, "成功", "{}"));
+    server.reply("POST", "/app/userMedal/list", reply(200, "成功", R"({"list":[{"id":"1","name":"初雪之旅","km":"10"}],"medalList":[]})"));
     server.reply("POST", "/app/userSet/getSet", reply(200, "成功", R"({"id":7,"userUid":10001,"fans":1,"medal":0})"));
     server.reply("POST", "/app/userSet/setSet", reply(200, "已保存"));
     launch();
@@ -222,12 +222,13 @@ TEST_F(MineTab, TheMedalScreenSavesItsDisplaySettingWhole)
     EXPECT_EQ(bodies("/app/userSet/getSet"), std::vector<core::Json> { core::Json::object() });
     EXPECT_EQ(server.requests("/app/userMedal/list").size(), 1u);
     EXPECT_TRUE(driver.shows("对外展示"));
-    EXPECT_FALSE(medals->showSwitch->isOn());
-    ASSERT_TRUE(driver.tap("#showSwitch"));
+    EXPECT_FALSE(medals->statusSw->isOn());
+    ASSERT_TRUE(driver.tap("#statusSw"));
     waitForReplies();
+    app.settle();
     EXPECT_EQ(bodies("/app/userSet/setSet"), (std::vector<core::Json> { { { "id", 7 }, { "userUid", 10001 }, { "fans", 1 }, { "medal", 1 } } }));
     EXPECT_TRUE(driver.showsToast("已保存"));
-    EXPECT_TRUE(medals->showSwitch->isOn());
+    EXPECT_TRUE(medals->statusSw->isOn());
 }
 
 TEST_F(MineTab, TheLevelScreenShowsTheHoldersProfile)
@@ -237,8 +238,8 @@ TEST_F(MineTab, TheLevelScreenShowsTheHoldersProfile)
     app.settle();
     auto* level = dynamic_cast<FNMyLevelController*>(mineStack().topViewController());
     ASSERT_TRUE(level);
-    EXPECT_EQ(level->userName->text(), "雪山飞狐");
-    EXPECT_EQ(level->userLevel->backgroundColor(), colorWithHexString("#16BAB5"));
+    EXPECT_EQ(level->userNameLabel->text(), "雪山飞狐");
+    EXPECT_EQ(level->levelButton->backgroundColor(), colorWithHexString("#16BAB5"));
     EXPECT_EQ(level->phoneLabel->text(), "手机号: 139****1111");
     EXPECT_EQ(FNMyLevelController::maskedPhoneText(""), "手机号: --");
 }

@@ -7,4 +7,5 @@ firna_test_suite(test_firna_skiing
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiingVCTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LeaderboardTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordScreensTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SkiingHomeTests.cpp
 )

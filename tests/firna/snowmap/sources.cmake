@@ -4,4 +4,5 @@ firna_test_suite(test_firna_snowmap
     ${CMAKE_CURRENT_LIST_DIR}/PositionByCityTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SnowParkTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ResortPickerTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LitFieldsTests.cpp
 )

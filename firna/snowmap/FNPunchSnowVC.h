@@ -1,0 +1,28 @@
+#pragma once
+
+#include "firna/app/FNBaseViewController.h"
+#include "firna/snowmap/FNSnowLightList.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+
+#include <string>
+
+// "%@点亮的雪场": the snow fields another user has lit, paged, with a name search of its own.
+class FNPunchSnowVC : public FNBaseViewController, public ui::TextFieldDelegate {
+public:
+    void setUserUid(std::string uid) { userUid = std::move(uid); }
+    // The name for the title; "APP用户" when empty.
+    void setName(std::string value) { name = std::move(value); }
+    std::string userUid;
+    std::string name;
+
+    void viewDidLoad() override;
+    void TouchSearchBtn(ui::Button& sender);
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    std::shared_ptr<ui::TextField> searchTF;
+    std::shared_ptr<FNSnowLightList> list;
+
+private:
+    void search();
+};

@@ -1,0 +1,89 @@
+#include "firna/snowmap/FNSnowLightList.h"
+
+#include "firna/account/FNListChrome.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/snowmap/FNPunchSnowCell.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+
+#include <nlohmann/json.hpp>
+
+std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rect frame, Options options)
+{
+    std::shared_ptr<FNSnowLightList> list(new FNSnowLightList(std::move(options)));
+    list->m_host = &host;
+    auto& table = list->tableview;
+    table = ui::TableView::create(frame);
+    table->setIdentifier("tableview");
+    table->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    table->setBackgroundColor(ui::Color::clear());
+    table->keyboardDismissMode = ui::ScrollViewKeyboardDismissMode::OnDrag;
+    table->setTableFooterView(ui::View::create());
+    table->setDataSource(list.get());
+    table->setDelegate(list.get());
+    host.addSubview(table);
+
+    std::weak_ptr<FNSnowLightList> weak = list;
+    list->m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl("userSnow/find", request.params(), NetRequestTypePOST, true, std::move(done));
+    });
+    list->m_pager->bindRows(list->ArrList);
+    list->m_pager->pageLoaded = [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->model = FNSnowParkLightListModel::fromJson(data);
+    };
+    list->m_pager->reloadData = [weak] {
+        if (auto self = weak.lock())
+            self->tableview->reloadData();
+    };
+    list->m_pager->showToast = [weak](const std::string& text) {
+        if (auto self = weak.lock())
+            showLoadingMeg(*self->m_host, text, 1);
+    };
+    FNListChrome::install(*list->m_pager, *table, [weak](LPNoDataView& empty) {
+        if (auto self = weak.lock())
+            empty.setFrame(ui::Rect(0, 0, FNScreenWidth(), self->tableview->bounds().height()));
+    });
+    refresh::RefreshHeader::attach(*table, refresh::RefreshHeader::create([weak] {
+        if (auto self = weak.lock()) {
+            self->filters();
+            self->m_pager->refresh();
+        }
+    }));
+    refresh::RefreshFooter::attach(*table, refresh::RefreshFooter::create([weak] {
+        if (auto self = weak.lock()) {
+            self->filters();
+            self->m_pager->loadMore();
+        }
+    }));
+    return list;
+}
+
+void FNSnowLightList::filters()
+{
+    m_pager->setFilters(core::Json { { "userUid", m_options.userUid }, { "type", m_options.type }, { "name", searchKey } });
+}
+
+void FNSnowLightList::search(const std::string& name)
+{
+    searchKey = name;
+    filters();
+    m_pager->refresh();
+}
+
+int64_t FNSnowLightList::page() const { return m_pager->page(); }
+
+std::shared_ptr<ui::TableViewCell> FNSnowLightList::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNPunchSnowCell>(table);
+    cell->snowTime->setHidden(!m_options.showsTime);
+    cell->snowTimeImage->setHidden(!m_options.showsTime);
+    cell->setModel(ArrList[static_cast<size_t>(path.row)]);
+    return cell;
+}
+
+void FNSnowLightList::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) { table.deselectRowAtIndexPath(path, true); }
