@@ -5,6 +5,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
 #include "platform/render/DesktopWindow.h"
+#include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/media/ScreenRecorder.h"
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/storage/AtomicFile.h"
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <random>
 
 namespace runner {
 
@@ -75,6 +77,17 @@ struct Runner::LogFile {
             *terminal << line << "\n" << std::flush;
     }
 };
+
+// 64 hexadecimal characters from the system's random source.
+std::string throwAwayKey()
+{
+    std::random_device random;
+    std::string key;
+    const char* digits = "0123456789abcdef";
+    for (int i = 0; i < 64; ++i)
+        key += digits[random() % 16];
+    return key;
+}
 
 std::string usage()
 {
@@ -181,6 +194,7 @@ Runner::Runner(std::ostream& out, std::ostream& err)
     registerRadioCommands(m_commands);
     registerLocationCommands(m_commands);
     registerCameraCommands(m_commands);
+    registerIMCommands(m_commands);
     registerPictureCommands(m_commands);
 }
 
@@ -265,6 +279,16 @@ bool Runner::start(const Options& options)
         core::Settings::set("FIRNA_SERVER_URL", options.server);
         m_out << "app server at " << options.server << "\n";
     }
+
+    // A fresh messaging service with the demo's simulated peers and their groups. Against the
+    // embedded server, without a configured key, signatures are made and checked with a key of
+    // this run only.
+    im::IMManager::install(nullptr);
+    if (options.server.empty() && core::Settings::value("FIRNA_IM_SECRET_KEY").empty())
+        core::Settings::set("FIRNA_IM_SECRET_KEY", throwAwayKey());
+    if (auto directory = storage::readWholeFile(devserver::DevServer::demoDir() + "/im.json");
+        !directory || !im::IMManager::shared().loadDirectory(*directory))
+        m_err << "firnaApp: warning: no messaging peers in " << devserver::DevServer::demoDir() << "/im.json\n";
 
     // The reverse-geocoding stand-in answers from the demo data's table of places.
     if (auto places = storage::readWholeFile(devserver::DevServer::demoDir() + "/places.json"); !places || !maps::GeoSearch::shared().loadPlaces(*places))

@@ -38,6 +38,7 @@ void registerRadioCommands(CommandTable& table);
 void registerLocationCommands(CommandTable& table);
 void registerCameraCommands(CommandTable& table);
 void registerPictureCommands(CommandTable& table);
+void registerIMCommands(CommandTable& table);
 // With --shots: writes the picture of the screen as the next numbered stop. False (with the
 // failure printed) when it cannot be written.
 bool saveStopPicture(Runner& runner);

@@ -574,4 +574,20 @@ TEST_F(RunnerTest, AQRPictureShownToTheScannerBindsTheHelmetAndUnbindingReleases
     EXPECT_NE(err.str().find("cannot read /nonexistent.png"), std::string::npos);
 }
 
+TEST_F(RunnerTest, PeersWriteToTheSignedInUserAndTheirGroupsAndFailuresCanBeInjected)
+{
+    auto r = startRunner();
+    EXPECT_EQ(play(*r, "tap #ToPasswordLogin\ntype #phoneTF 13900001111\ntype #PassWordTF abc123\ntap #LoginBtn\nwait 2\n"
+                       "peer 10000 say 你好 雪友\npeer 10002 say T-2048 集合了\nim fail send\nim\n"),
+        0)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("im: signed in as 10001"), std::string::npos) << "the app's login passed the signature check: " << out.str();
+    EXPECT_NE(out.str().find("group T-2048 (Public) 北大湖雪友队 owner 10000 members 10000,10002,10001"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("10002 北国风光: 集合了"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("10000 踏雪无痕: 你好 雪友"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("im: the next send fails"), std::string::npos);
+    EXPECT_EQ(play(*r, "peer 10003 say T-2048 我不在队里\n"), 1) << "a peer outside the group cannot write in it";
+    EXPECT_NE(err.str().find("10003 is not a member of T-2048"), std::string::npos) << err.str();
+}
+
 }

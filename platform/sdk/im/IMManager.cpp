@@ -187,12 +187,20 @@ bool IMManager::verifyUserSig(const std::string& userID, const std::string& user
     if (!ver.is_string() || ver.get<std::string>() != "2.0" || !identifier.is_string() || !appid.is_number_integer()
         || !expire.is_number_integer() || !time.is_number_integer() || !sig.is_string())
         return false;
-    if (identifier.get<std::string>() != userID || appid.get<int64_t>() != static_cast<int64_t>(m_sdkAppID))
+    if (identifier.get<std::string>() != userID) {
+        error = Error { kErrorUserSigWrongUser, "user signature names another user" };
         return false;
+    }
+    if (appid.get<int64_t>() != static_cast<int64_t>(m_sdkAppID)) {
+        error = Error { kErrorUserSigWrongApp, "user signature names another application" };
+        return false;
+    }
     std::string content = "TLS.identifier:" + userID + "\n" + "TLS.sdkappid:" + std::to_string(appid.get<int64_t>()) + "\n"
         + "TLS.time:" + std::to_string(time.get<int64_t>()) + "\n" + "TLS.expire:" + std::to_string(expire.get<int64_t>()) + "\n";
-    if (hmacBase64(key, content) != sig.get<std::string>())
+    if (hmacBase64(key, content) != sig.get<std::string>()) {
+        error = Error { kErrorUserSigBadHMAC, "user signature does not verify" };
         return false;
+    }
     auto now = static_cast<int64_t>(std::floor(core::Clock::shared().now()));
     if (now > time.get<int64_t>() + expire.get<int64_t>()) {
         error = Error { kErrorUserSigExpired, "user signature expired" };
@@ -211,10 +219,10 @@ void IMManager::login(const std::string& userID, const std::string& userSig, Suc
     } else if (userID.empty()) {
         ok = false;
         error = Error { kErrorInvalidParameters, "user id is empty" };
-    } else if (m_failNext) {
+    } else if (auto injected = m_failures.find(Operation::Login); injected != m_failures.end()) {
         ok = false;
-        error = m_nextError;
-        m_failNext = false;
+        error = injected->second;
+        m_failures.erase(injected);
     } else {
         ok = verifyUserSig(userID, userSig, error);
     }
@@ -269,11 +277,7 @@ void IMManager::setSelfInfo(const std::string& nickName, const std::string& face
     });
 }
 
-void IMManager::failNextLogin(Error error)
-{
-    m_failNext = true;
-    m_nextError = std::move(error);
-}
+void IMManager::failNextLogin(Error error) { failNext(Operation::Login, std::move(error)); }
 
 void IMManager::forEachListener(const std::function<void(SDKListener&)>& call)
 {
@@ -295,36 +299,6 @@ void IMManager::simulateUserSigExpired()
     m_loginStatus = LoginStatus::LoggedOut;
     m_loginUser.clear();
     forEachListener([](SDKListener& l) { l.onUserSigExpired(); });
-}
-
-void IMManager::quitGroup(const std::string& groupID, Success succ, Failure fail)
-{
-    groupCall("quit", groupID, std::move(succ), std::move(fail));
-}
-
-void IMManager::dismissGroup(const std::string& groupID, Success succ, Failure fail)
-{
-    groupCall("dismiss", groupID, std::move(succ), std::move(fail));
-}
-
-void IMManager::groupCall(const std::string& what, const std::string& groupID, Success succ, Failure fail)
-{
-    m_groupRequests.push_back(what + " " + groupID);
-    bool loggedIn = m_loginStatus == LoginStatus::LoggedIn;
-    core::RunLoop::main().post([loggedIn, groupID, succ = std::move(succ), fail = std::move(fail)] {
-        if (!loggedIn) {
-            if (fail)
-                fail(Error { 6014, "not logged in" });
-            return;
-        }
-        if (groupID.empty()) {
-            if (fail)
-                fail(Error { 10015, "invalid group id" });
-            return;
-        }
-        if (succ)
-            succ();
-    });
 }
 
 }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,67 @@ struct Error {
 
 // Error codes of this stand-in.
 inline constexpr int kErrorNotInitialised = 6013;
+inline constexpr int kErrorNotLoggedIn = 6014;
 inline constexpr int kErrorInvalidParameters = 6017;
-inline constexpr int kErrorUserSigRejected = 70001;
+inline constexpr int kErrorUserSigRejected = 70001;   // missing, undecodable, oversized or malformed
 inline constexpr int kErrorUserSigExpired = 70003;
+inline constexpr int kErrorUserSigBadHMAC = 70009;
+inline constexpr int kErrorUserSigWrongUser = 70013;
+inline constexpr int kErrorUserSigWrongApp = 70014;
+inline constexpr int kErrorGroupNotFound = 10010;
+inline constexpr int kErrorNotGroupMember = 10007;
+inline constexpr int kErrorNotGroupOwner = 10004;
+inline constexpr int kErrorOwnerCannotQuit = 10009;
+inline constexpr int kErrorAlreadyMember = 10013;
+inline constexpr int kErrorGroupIDTaken = 10025;
 inline constexpr int kErrorInjected = 9999;
+
+// What the service keeps of a user: the profile others see.
+struct UserProfile {
+    std::string userID;
+    std::string nickName;
+    std::string faceURL;
+};
+
+// A group: "Work", "Public", "Meeting" or "AVChatRoom"; the owner is a member, first.
+struct GroupInfo {
+    std::string groupID;
+    std::string groupType = "Public";
+    std::string groupName;
+    std::string owner;
+    std::vector<std::string> members;
+};
+
+// Kinds of message content.
+enum class ElemType { Text = 1, Custom = 2, Image = 3, Sound = 4, Video = 5, File = 6, Location = 7, Face = 8, GroupTips = 9 };
+const char* elemTypeName(ElemType type);
+
+// A message: one-to-one (`userID` is the other party as the receiver sees it: for a message the
+// service stores, the receiver) or in a group (`groupID`). Ids are assigned by the service.
+struct Message {
+    std::string msgID;
+    std::string sender;
+    std::string userID;  // the receiver of a one-to-one message
+    std::string groupID; // a group message's group
+    ElemType elemType = ElemType::Text;
+    std::string text;    // text, or the description of other kinds
+    std::string data;    // custom data, a file's path
+    int64_t duration = 0; // seconds of a sound or video
+    double timestamp = 0;
+};
+
+// New messages for the signed-in user.
+class AdvancedMsgListener {
+public:
+    virtual ~AdvancedMsgListener() = default;
+    virtual void onRecvNewMessage(const Message& message) = 0;
+};
+
+// The calls a test or the runner can make fail once.
+enum class Operation { Login, Create, Join, Quit, Dismiss, Send, History };
+// "login", "create", "join", "quit", "dismiss", "send", "history".
+const char* operationName(Operation operation);
+std::optional<Operation> operationNamed(const std::string& name);
 
 // Stand-in for the cloud instant-messaging service: start-up, listeners, login and logout.
 // Results arrive on the main run loop, as the service delivers them.
@@ -65,11 +124,51 @@ public:
     const std::string& selfNickName() const { return m_selfNickName; }
     const std::string& selfFaceURL() const { return m_selfFaceURL; }
 
-    // Leaves a group, or dismisses one the user owns; both need a login. What was asked is kept
-    // ("quit GROUP", "dismiss GROUP") for tests and the runner.
+    // --- Groups. Every call needs a login and acts for the signed-in user; results on the main
+    // loop. What was asked is kept ("create GROUP", "join GROUP", "quit GROUP", "dismiss GROUP").
+    using GroupCreated = std::function<void(const std::string& groupID)>;
+    // An empty id gets one assigned ("@TGS#1", ...). The user becomes owner and first member.
+    void createGroup(const std::string& groupType, const std::string& groupID, const std::string& groupName,
+        const std::vector<std::string>& members, GroupCreated succ, Failure fail);
+    void joinGroup(const std::string& groupID, Success succ, Failure fail);
+    // The owner cannot quit: they dismiss the group or hand it over first.
     void quitGroup(const std::string& groupID, Success succ, Failure fail);
     void dismissGroup(const std::string& groupID, Success succ, Failure fail);
+    void kickGroupMember(const std::string& groupID, const std::vector<std::string>& members, Success succ, Failure fail);
+    void transferGroupOwner(const std::string& groupID, const std::string& newOwner, Success succ, Failure fail);
     const std::vector<std::string>& groupRequests() const { return m_groupRequests; }
+    std::optional<GroupInfo> groupInfo(const std::string& groupID) const;
+    std::vector<GroupInfo> groups() const;
+
+    // --- Messages: kept per conversation, delivered to the listeners of the signed-in user.
+    using Sent = std::function<void(const Message& message)>;
+    // Sends as the signed-in user to `receiver` (one-to-one) or in `groupID` (a member only).
+    void sendMessage(Message message, const std::string& receiver, const std::string& groupID, Sent succ, Failure fail);
+    using History = std::function<void(const std::vector<Message>& messages)>;
+    // The latest `count` messages of the one-to-one conversation with `userID`, or of `groupID`,
+    // newest first.
+    void getHistory(const std::string& userID, const std::string& groupID, size_t count, History succ, Failure fail);
+    // The same at once, without a login (the runner, benchmarks): a conversation between two users
+    // or of a group.
+    std::vector<Message> latestMessages(const std::string& userA, const std::string& userB, const std::string& groupID, size_t count) const;
+    void addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener);
+    // The users `user` has one-to-one conversations with.
+    std::vector<std::string> conversationPartners(const std::string& user) const;
+
+    // --- Simulated peers: other users of the service.
+    void setUserProfile(UserProfile profile);
+    std::optional<UserProfile> userProfile(const std::string& userID) const;
+    // A peer's group that the signed-in user may join (the demo's and tests' set-up).
+    void seedGroup(GroupInfo group);
+    // The peer sends a text to the signed-in user, or in a group it belongs to; the message
+    // reaches the user's listeners when they are signed in (and in the group). False with
+    // `error` when the peer may not send there.
+    bool peerSend(const std::string& peerID, const std::string& groupID, const std::string& text, std::string* error = nullptr);
+    // Loads peers and groups: {"users": [{"userID", "nickName", "faceURL"}], "groups": [{"groupID",
+    // "groupType", "groupName", "owner", "members"}]}. False (changing nothing) for another shape.
+    bool loadDirectory(const std::string& jsonText);
+    // The next call of this kind fails with the error.
+    void failNext(Operation operation, Error error);
 
     LoginStatus getLoginStatus() const { return m_loginStatus; }
     std::string getLoginUser() const { return m_loginStatus == LoginStatus::LoggedIn ? m_loginUser : std::string(); }
@@ -104,11 +203,19 @@ private:
     int m_logoutCount = 0;
     std::vector<std::weak_ptr<SDKListener>> m_listeners;
     std::vector<std::string> m_groupRequests;
-    void groupCall(const std::string& what, const std::string& groupID, Success succ, Failure fail);
+    // A failure to report (not logged in, an injected one) for a call of this kind, or nothing.
+    std::optional<Error> refusal(Operation operation);
+    void store(Message message);
+    static std::string conversationKey(const std::string& a, const std::string& b, const std::string& groupID);
+    std::map<std::string, UserProfile> m_users;
+    std::map<std::string, GroupInfo> m_groups;
+    std::map<std::string, std::vector<Message>> m_conversations;
+    std::map<Operation, Error> m_failures;
+    std::vector<std::weak_ptr<AdvancedMsgListener>> m_messageListeners;
+    uint64_t m_nextMessage = 0;
+    uint64_t m_nextGroup = 0;
     LoginStatus m_loginStatus = LoginStatus::LoggedOut;
     std::string m_loginUser;
-    bool m_failNext = false;
-    Error m_nextError;
     std::string m_secretKey;
     bool m_secretKeySet = false;
     std::string m_selfNickName;

@@ -153,7 +153,7 @@ TEST_F(UserSig, MessagingServiceAcceptsOnlyValidSignatures)
     tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
     const Case cases[] = {
         { "valid", "u1", good, 0 },
-        { "other user", "u2", good, im::kErrorUserSigRejected },
+        { "other user", "u2", good, im::kErrorUserSigWrongUser },
         { "tampered", "u1", tampered, im::kErrorUserSigRejected },
         { "empty", "u1", "", im::kErrorUserSigRejected },
         { "garbage", "u1", "not*a*signature", im::kErrorUserSigRejected },
@@ -235,7 +235,7 @@ TEST_F(UserSig, AKeptSignatureIsAcceptedOnlyAsIt)
     };
     im::IMManager::shared().initSDK(1400123456, im::SDKConfig { 4 });
     EXPECT_EQ(verdict("u1", kKeptSignature), 0);
-    EXPECT_EQ(verdict("u2", kKeptSignature), im::kErrorUserSigRejected);
+    EXPECT_EQ(verdict("u2", kKeptSignature), im::kErrorUserSigWrongUser);
     std::string changed = kKeptSignature;
     changed[20] = changed[20] == 'Q' ? 'R' : 'Q';
     EXPECT_EQ(verdict("u1", changed), im::kErrorUserSigRejected);
@@ -247,12 +247,12 @@ TEST_F(UserSig, AKeptSignatureIsAcceptedOnlyAsIt)
     core::Settings::set("FIRNA_IM_SECRET_KEY", decoded);
     std::string byBytes = GenerateTestUserSig::genTestUserSig("u1");
     core::Settings::set("FIRNA_IM_SECRET_KEY", kKey);
-    EXPECT_EQ(verdict("u1", byBytes), im::kErrorUserSigRejected);
+    EXPECT_EQ(verdict("u1", byBytes), im::kErrorUserSigBadHMAC);
 
     // Another application.
     im::IMManager::install(nullptr);
     im::IMManager::shared().initSDK(1400999999, im::SDKConfig { 4 });
-    EXPECT_EQ(verdict("u1", kKeptSignature), im::kErrorUserSigRejected);
+    EXPECT_EQ(verdict("u1", kKeptSignature), im::kErrorUserSigWrongApp);
 
     // 604,801 seconds later it has expired.
     im::IMManager::install(nullptr);

@@ -1,5 +1,6 @@
 firna_test_suite(test_platform_sdk
     ${CMAKE_CURRENT_LIST_DIR}/HudTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IMServiceTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupKeyboardTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RefreshTests.cpp
 )

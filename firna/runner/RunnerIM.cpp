@@ -1,0 +1,97 @@
+// The runner's commands for the messaging service: peer and im.
+#include "firna/runner/Runner.h"
+#include "firna/runner/RunnerCommands.h"
+
+#include "platform/sdk/im/IMManager.h"
+
+#include <algorithm>
+
+namespace runner {
+
+namespace {
+
+std::string messageLine(const im::Message& m)
+{
+    std::string who = m.sender;
+    if (auto profile = im::IMManager::shared().userProfile(m.sender); profile && !profile->nickName.empty())
+        who += " " + profile->nickName;
+    return "    " + m.msgID + " " + who + ": " + (m.elemType == im::ElemType::Text ? m.text : std::string("[") + im::elemTypeName(m.elemType) + "]");
+}
+
+void printLatest(Runner& r, std::vector<im::Message> latest)
+{
+    std::reverse(latest.begin(), latest.end());
+    for (const auto& m : latest)
+        r.out() << messageLine(m) << "\n";
+}
+
+bool peerCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto words = arguments::split(argument, error);
+    if (!words)
+        return r.fail(error);
+    if (words->size() < 3 || (*words)[1] != "say")
+        return r.usageError("peer");
+    auto& manager = im::IMManager::shared();
+    const std::string& peer = (*words)[0];
+    std::string group;
+    size_t textStart = 2;
+    if (words->size() >= 4 && manager.groupInfo((*words)[2])) {
+        group = (*words)[2];
+        textStart = 3;
+    }
+    std::string text;
+    for (size_t i = textStart; i < words->size(); ++i)
+        text += (text.empty() ? "" : " ") + (*words)[i];
+    if (!manager.peerSend(peer, group, text, &error))
+        return r.fail(error);
+    r.settle();
+    r.out() << "peer " << peer << (group.empty() ? " wrote to you" : " wrote in " + group) << "\n";
+    return true;
+}
+
+bool imCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto words = arguments::split(argument, error);
+    if (!words)
+        return r.fail(error);
+    auto& manager = im::IMManager::shared();
+    if (!words->empty()) {
+        if (words->size() != 2 || (*words)[0] != "fail")
+            return r.usageError("im");
+        auto operation = im::operationNamed((*words)[1]);
+        if (!operation)
+            return r.fail("im fail takes login, create, join, quit, dismiss, send or history, not \"" + (*words)[1] + "\"");
+        manager.failNext(*operation, im::Error { im::kErrorInjected, "injected failure" });
+        r.out() << "im: the next " << im::operationName(*operation) << " fails\n";
+        return true;
+    }
+    std::string user = manager.getLoginUser();
+    r.out() << "im: " << (user.empty() ? "nobody signed in" : "signed in as " + user) << "\n";
+    for (const auto& g : manager.groups()) {
+        std::string members;
+        for (const auto& m : g.members)
+            members += (members.empty() ? "" : ",") + m;
+        r.out() << "  group " << g.groupID << " (" << g.groupType << ") " << g.groupName << " owner " << g.owner << " members " << members << "\n";
+        printLatest(r, manager.latestMessages({}, {}, g.groupID, 3));
+    }
+    if (!user.empty()) {
+        for (const auto& partner : manager.conversationPartners(user)) {
+            r.out() << "  with " << partner << "\n";
+            printLatest(r, manager.latestMessages(user, partner, {}, 3));
+        }
+    }
+    return true;
+}
+
+}
+
+void registerIMCommands(CommandTable& table)
+{
+    table.add({ "peer", "peer ID say [GROUP] TEXT", "the simulated user ID writes TEXT to you, or in the group GROUP", peerCommand });
+    table.add({ "im", "im [fail OPERATION]", "the messaging service: groups, members and last messages; or make the next OPERATION fail", imCommand });
+}
+
+}

@@ -1,0 +1,374 @@
+// The messaging service's groups, messages and simulated peers.
+#include "platform/sdk/im/IMManager.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace im {
+
+namespace {
+
+template<typename F, typename... Args>
+void later(F f, Args... args)
+{
+    core::RunLoop::main().post([f = std::move(f), args...] {
+        if (f)
+            f(args...);
+    });
+}
+
+bool isMember(const GroupInfo& g, const std::string& user) { return std::find(g.members.begin(), g.members.end(), user) != g.members.end(); }
+
+}
+
+const char* elemTypeName(ElemType type)
+{
+    switch (type) {
+    case ElemType::Text: return "text";
+    case ElemType::Custom: return "custom";
+    case ElemType::Image: return "image";
+    case ElemType::Sound: return "sound";
+    case ElemType::Video: return "video";
+    case ElemType::File: return "file";
+    case ElemType::Location: return "location";
+    case ElemType::Face: return "face";
+    case ElemType::GroupTips: return "tips";
+    }
+    return "text";
+}
+
+const char* operationName(Operation operation)
+{
+    switch (operation) {
+    case Operation::Login: return "login";
+    case Operation::Create: return "create";
+    case Operation::Join: return "join";
+    case Operation::Quit: return "quit";
+    case Operation::Dismiss: return "dismiss";
+    case Operation::Send: return "send";
+    case Operation::History: return "history";
+    }
+    return "";
+}
+
+std::optional<Operation> operationNamed(const std::string& name)
+{
+    for (Operation o : { Operation::Login, Operation::Create, Operation::Join, Operation::Quit, Operation::Dismiss, Operation::Send, Operation::History })
+        if (name == operationName(o))
+            return o;
+    return std::nullopt;
+}
+
+void IMManager::failNext(Operation operation, Error error) { m_failures[operation] = std::move(error); }
+
+std::optional<Error> IMManager::refusal(Operation operation)
+{
+    if (auto it = m_failures.find(operation); it != m_failures.end()) {
+        Error e = it->second;
+        m_failures.erase(it);
+        return e;
+    }
+    if (m_loginStatus != LoginStatus::LoggedIn)
+        return Error { kErrorNotLoggedIn, "not logged in" };
+    return std::nullopt;
+}
+
+std::string IMManager::conversationKey(const std::string& a, const std::string& b, const std::string& groupID)
+{
+    if (!groupID.empty())
+        return "group:" + groupID;
+    return "c2c:" + std::min(a, b) + "|" + std::max(a, b);
+}
+
+// --- Groups
+
+void IMManager::createGroup(const std::string& groupType, const std::string& groupID, const std::string& groupName,
+    const std::vector<std::string>& members, GroupCreated succ, Failure fail)
+{
+    m_groupRequests.push_back("create " + groupID);
+    std::optional<Error> error = refusal(Operation::Create);
+    std::string id = groupID;
+    if (!error && !id.empty() && m_groups.count(id))
+        error = Error { kErrorGroupIDTaken, "the group id is taken" };
+    if (error)
+        return later(std::move(fail), *error);
+    if (id.empty())
+        id = "@TGS#" + std::to_string(++m_nextGroup);
+    GroupInfo group;
+    group.groupID = id;
+    group.groupType = groupType.empty() ? "Public" : groupType;
+    group.groupName = groupName;
+    group.owner = m_loginUser;
+    group.members.push_back(m_loginUser);
+    for (const auto& m : members)
+        if (!isMember(group, m))
+            group.members.push_back(m);
+    m_groups[id] = group;
+    later(std::move(succ), id);
+}
+
+void IMManager::joinGroup(const std::string& groupID, Success succ, Failure fail)
+{
+    m_groupRequests.push_back("join " + groupID);
+    std::optional<Error> error = refusal(Operation::Join);
+    auto it = m_groups.find(groupID);
+    if (!error && it == m_groups.end())
+        error = Error { kErrorGroupNotFound, "no such group" };
+    if (!error && isMember(it->second, m_loginUser))
+        error = Error { kErrorAlreadyMember, "already a member" };
+    if (error)
+        return later(std::move(fail), *error);
+    it->second.members.push_back(m_loginUser);
+    later(std::move(succ));
+}
+
+void IMManager::quitGroup(const std::string& groupID, Success succ, Failure fail)
+{
+    m_groupRequests.push_back("quit " + groupID);
+    std::optional<Error> error = refusal(Operation::Quit);
+    auto it = m_groups.find(groupID);
+    if (!error && it == m_groups.end())
+        error = Error { kErrorGroupNotFound, "no such group" };
+    if (!error && !isMember(it->second, m_loginUser))
+        error = Error { kErrorNotGroupMember, "not a member" };
+    if (!error && it->second.owner == m_loginUser)
+        error = Error { kErrorOwnerCannotQuit, "the owner cannot quit" };
+    if (error)
+        return later(std::move(fail), *error);
+    auto& members = it->second.members;
+    members.erase(std::remove(members.begin(), members.end(), m_loginUser), members.end());
+    later(std::move(succ));
+}
+
+void IMManager::dismissGroup(const std::string& groupID, Success succ, Failure fail)
+{
+    m_groupRequests.push_back("dismiss " + groupID);
+    std::optional<Error> error = refusal(Operation::Dismiss);
+    auto it = m_groups.find(groupID);
+    if (!error && it == m_groups.end())
+        error = Error { kErrorGroupNotFound, "no such group" };
+    if (!error && it->second.owner != m_loginUser)
+        error = Error { kErrorNotGroupOwner, "only the owner dismisses a group" };
+    if (error)
+        return later(std::move(fail), *error);
+    m_groups.erase(it);
+    later(std::move(succ));
+}
+
+void IMManager::kickGroupMember(const std::string& groupID, const std::vector<std::string>& members, Success succ, Failure fail)
+{
+    std::optional<Error> error = m_loginStatus == LoginStatus::LoggedIn ? std::nullopt : std::optional<Error>(Error { kErrorNotLoggedIn, "not logged in" });
+    auto it = m_groups.find(groupID);
+    if (!error && it == m_groups.end())
+        error = Error { kErrorGroupNotFound, "no such group" };
+    if (!error && it->second.owner != m_loginUser)
+        error = Error { kErrorNotGroupOwner, "only the owner removes members" };
+    if (error)
+        return later(std::move(fail), *error);
+    auto& list = it->second.members;
+    for (const auto& m : members)
+        if (m != it->second.owner)
+            list.erase(std::remove(list.begin(), list.end(), m), list.end());
+    later(std::move(succ));
+}
+
+void IMManager::transferGroupOwner(const std::string& groupID, const std::string& newOwner, Success succ, Failure fail)
+{
+    std::optional<Error> error = m_loginStatus == LoginStatus::LoggedIn ? std::nullopt : std::optional<Error>(Error { kErrorNotLoggedIn, "not logged in" });
+    auto it = m_groups.find(groupID);
+    if (!error && it == m_groups.end())
+        error = Error { kErrorGroupNotFound, "no such group" };
+    if (!error && it->second.owner != m_loginUser)
+        error = Error { kErrorNotGroupOwner, "only the owner hands a group over" };
+    if (!error && !isMember(it->second, newOwner))
+        error = Error { kErrorNotGroupMember, "the new owner is not a member" };
+    if (error)
+        return later(std::move(fail), *error);
+    auto& g = it->second;
+    g.owner = newOwner;
+    g.members.erase(std::remove(g.members.begin(), g.members.end(), newOwner), g.members.end());
+    g.members.insert(g.members.begin(), newOwner);
+    later(std::move(succ));
+}
+
+std::optional<GroupInfo> IMManager::groupInfo(const std::string& groupID) const
+{
+    auto it = m_groups.find(groupID);
+    return it == m_groups.end() ? std::nullopt : std::optional<GroupInfo>(it->second);
+}
+
+std::vector<GroupInfo> IMManager::groups() const
+{
+    std::vector<GroupInfo> out;
+    for (const auto& [id, g] : m_groups)
+        out.push_back(g);
+    return out;
+}
+
+// --- Messages
+
+void IMManager::store(Message message)
+{
+    m_conversations[conversationKey(message.sender, message.userID, message.groupID)].push_back(message);
+    // The signed-in user hears what others send to them or in their groups.
+    if (m_loginStatus != LoginStatus::LoggedIn || message.sender == m_loginUser)
+        return;
+    bool forUser = message.groupID.empty() ? message.userID == m_loginUser : (m_groups.count(message.groupID) && isMember(m_groups[message.groupID], m_loginUser));
+    if (!forUser)
+        return;
+    auto listeners = m_messageListeners;
+    core::RunLoop::main().post([listeners, message] {
+        for (auto& l : listeners)
+            if (auto strong = l.lock())
+                strong->onRecvNewMessage(message);
+    });
+}
+
+void IMManager::sendMessage(Message message, const std::string& receiver, const std::string& groupID, Sent succ, Failure fail)
+{
+    std::optional<Error> error = refusal(Operation::Send);
+    if (!error && receiver.empty() && groupID.empty())
+        error = Error { kErrorInvalidParameters, "no receiver" };
+    if (!error && !groupID.empty()) {
+        auto it = m_groups.find(groupID);
+        if (it == m_groups.end())
+            error = Error { kErrorGroupNotFound, "no such group" };
+        else if (!isMember(it->second, m_loginUser))
+            error = Error { kErrorNotGroupMember, "not a member" };
+    }
+    if (error)
+        return later(std::move(fail), *error);
+    message.msgID = "msg-" + std::to_string(++m_nextMessage);
+    message.sender = m_loginUser;
+    message.userID = groupID.empty() ? receiver : std::string();
+    message.groupID = groupID;
+    message.timestamp = core::Clock::shared().now();
+    store(message);
+    later(std::move(succ), message);
+}
+
+std::vector<Message> IMManager::latestMessages(const std::string& userA, const std::string& userB, const std::string& groupID, size_t count) const
+{
+    std::vector<Message> out;
+    auto it = m_conversations.find(conversationKey(userA, userB, groupID));
+    if (it == m_conversations.end())
+        return out;
+    const auto& all = it->second;
+    size_t n = std::min(count, all.size());
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(all[all.size() - 1 - i]);
+    return out;
+}
+
+void IMManager::getHistory(const std::string& userID, const std::string& groupID, size_t count, History succ, Failure fail)
+{
+    if (auto error = refusal(Operation::History))
+        return later(std::move(fail), *error);
+    later(std::move(succ), latestMessages(m_loginUser, userID, groupID, count));
+}
+
+std::vector<std::string> IMManager::conversationPartners(const std::string& user) const
+{
+    std::vector<std::string> out;
+    for (const auto& [key, messages] : m_conversations) {
+        if (key.rfind("c2c:", 0) != 0)
+            continue;
+        size_t bar = key.find('|');
+        std::string a = key.substr(4, bar - 4), b = key.substr(bar + 1);
+        if (a == user)
+            out.push_back(b);
+        else if (b == user)
+            out.push_back(a);
+    }
+    return out;
+}
+
+void IMManager::addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener) { m_messageListeners.push_back(std::move(listener)); }
+
+// --- Simulated peers
+
+void IMManager::setUserProfile(UserProfile profile) { m_users[profile.userID] = std::move(profile); }
+
+std::optional<UserProfile> IMManager::userProfile(const std::string& userID) const
+{
+    auto it = m_users.find(userID);
+    return it == m_users.end() ? std::nullopt : std::optional<UserProfile>(it->second);
+}
+
+void IMManager::seedGroup(GroupInfo group)
+{
+    if (group.groupID.empty())
+        group.groupID = "@TGS#" + std::to_string(++m_nextGroup);
+    if (!group.owner.empty() && !isMember(group, group.owner))
+        group.members.insert(group.members.begin(), group.owner);
+    m_groups[group.groupID] = std::move(group);
+}
+
+bool IMManager::peerSend(const std::string& peerID, const std::string& groupID, const std::string& text, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (peerID.empty())
+        return fail("a peer needs an id");
+    if (!groupID.empty()) {
+        auto it = m_groups.find(groupID);
+        if (it == m_groups.end())
+            return fail("there is no group " + groupID);
+        if (!isMember(it->second, peerID))
+            return fail(peerID + " is not a member of " + groupID);
+    } else if (m_loginStatus != LoginStatus::LoggedIn) {
+        return fail("nobody is signed in to hear " + peerID);
+    }
+    Message message;
+    message.msgID = "msg-" + std::to_string(++m_nextMessage);
+    message.sender = peerID;
+    message.userID = groupID.empty() ? m_loginUser : std::string();
+    message.groupID = groupID;
+    message.text = text;
+    message.timestamp = core::Clock::shared().now();
+    store(std::move(message));
+    return true;
+}
+
+bool IMManager::loadDirectory(const std::string& jsonText)
+{
+    auto json = nlohmann::json::parse(jsonText, nullptr, false);
+    if (!json.is_object())
+        return false;
+    auto text = [](const nlohmann::json& o, const char* key) {
+        auto it = o.find(key);
+        return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    std::vector<UserProfile> users;
+    std::vector<GroupInfo> groups;
+    for (const auto& u : json.value("users", nlohmann::json::array())) {
+        if (!u.is_object() || text(u, "userID").empty())
+            return false;
+        users.push_back(UserProfile { text(u, "userID"), text(u, "nickName"), text(u, "faceURL") });
+    }
+    for (const auto& g : json.value("groups", nlohmann::json::array())) {
+        if (!g.is_object() || text(g, "groupID").empty())
+            return false;
+        GroupInfo group { text(g, "groupID"), text(g, "groupType"), text(g, "groupName"), text(g, "owner"), {} };
+        for (const auto& m : g.value("members", nlohmann::json::array()))
+            if (m.is_string())
+                group.members.push_back(m.get<std::string>());
+        groups.push_back(std::move(group));
+    }
+    for (auto& u : users)
+        setUserProfile(std::move(u));
+    for (auto& g : groups)
+        seedGroup(std::move(g));
+    return true;
+}
+
+}
