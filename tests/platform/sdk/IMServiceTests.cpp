@@ -18,7 +18,6 @@ class IMService : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        im::IMManager::install(nullptr);
         im.initSDK(1400000001, im::SDKConfig {});
         im.setSecretKeyForVerification(""); // signatures only need to be there here
         im.addAdvancedMsgListener(inbox);
@@ -42,8 +41,15 @@ protected:
         return code;
     }
 
+    // A fresh service for each test, put in place before the fixture takes hold of it.
+    static im::IMManager& freshService()
+    {
+        im::IMManager::install(nullptr);
+        return im::IMManager::shared();
+    }
+
     testing_support::VirtualTime time;
-    im::IMManager& im = im::IMManager::shared();
+    im::IMManager& im = freshService();
     std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
 };
 
