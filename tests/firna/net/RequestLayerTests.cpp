@@ -229,8 +229,10 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
     // The network went away while the request was out.
     NetRequestManager::initHttpManager().setTimeout(1.0);
     HandlerRecord lost;
+    // Counted before sending: the server may record the request before this thread looks.
+    const size_t before = server.requestCount();
     NetApiManager::commonReuqestWithUrl("slow", {}, 2, false, lost.handle());
-    ASSERT_TRUE(waitForRequests(server.requestCount() + 1));
+    ASSERT_TRUE(waitForRequests(before + 1));
     setOffline(true);
     ASSERT_TRUE(waitFor(lost));
     EXPECT_EQ(lost.result, NetRequestManager::kOfflineText);
