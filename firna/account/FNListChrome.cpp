@@ -3,11 +3,14 @@
 #include "firna/common/DeviceUtils.h"
 
 #include "firna/common/LPNoDataView.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
 #include "firna/net/NetPager.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 
 void FNListChrome::install(NetPager& pager, ui::ScrollView& list, std::function<void(LPNoDataView&)> placeEmptyView)
 {
@@ -50,3 +53,24 @@ void FNListChrome::install(NetPager& pager, ui::ScrollView& list, std::function<
     };
 }
 
+
+void FNListChrome::installTable(NetPager& pager, ui::TableView& table, ui::View& toastHost, std::function<void()> refresh,
+    std::function<void()> loadMore)
+{
+    std::weak_ptr<ui::TableView> weakTable = std::static_pointer_cast<ui::TableView>(table.shared_from_this());
+    std::weak_ptr<ui::View> weakHost = toastHost.shared_from_this();
+    pager.reloadData = [weakTable] {
+        if (auto t = weakTable.lock())
+            t->reloadData();
+    };
+    pager.showToast = [weakHost](const std::string& text) {
+        if (auto host = weakHost.lock())
+            showLoadingMeg(*host, text, 1);
+    };
+    install(pager, table, [weakTable](LPNoDataView& empty) {
+        if (auto t = weakTable.lock())
+            empty.setFrame(ui::Rect(0, 0, FNScreenWidth(), t->bounds().height()));
+    });
+    refresh::RefreshHeader::attach(table, refresh::RefreshHeader::create(std::move(refresh)));
+    refresh::RefreshFooter::attach(table, refresh::RefreshFooter::create(std::move(loadMore)));
+}

@@ -61,12 +61,7 @@ void FNMapTrackerController::initCustomView()
 {
     const ui::Rect b = view()->bounds();
     auto s = [](double x) { return FNScaledLength(x); };
-    maps::MapView::setTerrainEnabled(true);
-    mapView = maps::MapView::create(b);
-    mapView->setIdentifier("mapView");
-    mapView->setMapType(maps::MapType::Satellite);
-    mapView->setDelegate(std::weak_ptr<maps::MapViewDelegate>(weakSelf(this)));
-    view()->addSubview(mapView);
+    mapView = FNRecordTrackMap::makeMap(*view(), b, weakSelf(this));
 
     const double panelHeight = type == 1 ? s(260) : s(280);
     const double buttonTop = b.height() - 36 - 55;
@@ -92,20 +87,9 @@ void FNMapTrackerController::initCustomView()
         view()->addSubview(shareButton);
     }
 
-    playImage = ui::ImageView::create(ui::Rect(b.midX() - s(36), b.midY() - s(36), s(72), s(72)));
-    playImage->setIdentifier("playImage");
-    playImage->setImage(ui::Image::named("playCircle"));
-    playImage->setUserInteractionEnabled(false);
-    view()->addSubview(playImage);
-
-    const double top = DeviceUtils::StatusBarHeight();
-    backButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(s(15), top + s(15), s(34), s(34)));
-    backButton->setIdentifier("backButton");
-    backButton->setImage(ui::Image::named("fanhui2"));
-    backButton->setBackgroundColor(colorWithHexString("#000000", 0.6));
-    backButton->layer().cornerRadius = s(17);
+    playImage = FNRecordTrackMap::makePlayImage(*view(), ui::Point { b.midX(), b.midY() });
+    backButton = FNRecordTrackMap::makeBackButton(*view());
     backButton->addTarget(this, &FNMapTrackerController::TouchesToBack, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(backButton);
 }
 
 void FNMapTrackerController::mapViewDidFinishLoadingMap(maps::MapView&) { initRoute(); }

@@ -34,28 +34,15 @@ void FNMileageDiaryVC::viewDidLoad()
         if (auto self = weak.lock())
             self->model = FNUserSkiingRecordModel::fromJson(data);
     };
-    m_pager->reloadData = [weak] {
-        if (auto self = weak.lock())
-            self->tableview->reloadData();
-    };
-    m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            showLoadingMeg(*self->view(), text, 1);
-    };
-    FNListChrome::install(*m_pager, *tableview, [weak](LPNoDataView& empty) {
-        if (auto self = weak.lock())
-            empty.setFrame(ui::Rect(0, 0, FNScreenWidth(), self->tableview->bounds().height()));
-    });
-    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create([weak] {
+    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
         if (auto self = weak.lock()) {
             self->takeSearchText();
             self->m_pager->refresh();
         }
-    }));
-    refresh::RefreshFooter::attach(*tableview, refresh::RefreshFooter::create([weak] {
+    }, [weak] {
         if (auto self = weak.lock())
             self->requestuserSkiingRecordListWithParam();
-    }));
+    });
     refreshData();
 }
 

@@ -43,12 +43,7 @@ void FNMotionTrajectoryVC::initCustomView()
     const ui::Rect b = view()->bounds();
     auto s = [](double x) { return FNScaledLength(x); };
     const double cardHeight = s(kCardHeight);
-    maps::MapView::setTerrainEnabled(true);
-    mapView = maps::MapView::create(ui::Rect(0, 0, b.width(), b.height() - cardHeight));
-    mapView->setIdentifier("mapView");
-    mapView->setMapType(maps::MapType::Satellite);
-    mapView->setDelegate(std::weak_ptr<maps::MapViewDelegate>(weakSelf(this)));
-    view()->addSubview(mapView);
+    mapView = FNRecordTrackMap::makeMap(*view(), ui::Rect(0, 0, b.width(), b.height() - cardHeight), weakSelf(this));
 
     detailInfoView = std::make_shared<FNSkilingDetailInfoView>(m_dataModel, type, ui::Rect(0, b.height() - cardHeight, b.width(), cardHeight));
     detailInfoView->setIdentifier("detailInfoView");
@@ -66,20 +61,9 @@ void FNMotionTrajectoryVC::initCustomView()
     playCircle->setIdentifier("playCircle");
     playCircle->addTarget(this, &FNMotionTrajectoryVC::TouchplayCircle, ui::ControlEvent::TouchUpInside);
     view()->addSubview(playCircle);
-    playImage = ui::ImageView::create(ui::Rect(map.midX() - s(36), map.midY() - s(36), s(72), s(72)));
-    playImage->setIdentifier("playImage");
-    playImage->setImage(ui::Image::named("playCircle"));
-    playImage->setUserInteractionEnabled(false);
-    view()->addSubview(playImage);
-
-    const double top = DeviceUtils::StatusBarHeight();
-    backButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(s(15), top + s(15), s(34), s(34)));
-    backButton->setIdentifier("backButton");
-    backButton->setImage(ui::Image::named("fanhui2"));
-    backButton->setBackgroundColor(colorWithHexString("#000000", 0.6));
-    backButton->layer().cornerRadius = s(17);
+    playImage = FNRecordTrackMap::makePlayImage(*view(), ui::Point { map.midX(), map.midY() });
+    backButton = FNRecordTrackMap::makeBackButton(*view());
     backButton->addTarget(this, &FNMotionTrajectoryVC::TouchesToBack, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(backButton);
 }
 
 void FNMotionTrajectoryVC::addAnnotationWithCooordinate(loc::Coordinate coordinate, const std::string& title)

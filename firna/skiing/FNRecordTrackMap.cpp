@@ -1,5 +1,9 @@
 #include "firna/skiing/FNRecordTrackMap.h"
 
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/ScreenScaling.h"
+
 FNRecordTrackMap::FNRecordTrackMap(const FNUserSkiingRecordDataModel& record)
 {
     for (const auto& p : record.trackPoints())
@@ -65,4 +69,39 @@ std::shared_ptr<maps::OverlayRenderer> FNRecordTrackMap::rendererFor(const std::
     renderer->lineWidth = 6;
     renderer->strokeColor = ui::Color::rgba(0, 0.47, 1, 0.9);
     return renderer;
+}
+
+std::shared_ptr<maps::MapView> FNRecordTrackMap::makeMap(ui::View& parent, ui::Rect frame, std::weak_ptr<maps::MapViewDelegate> delegate)
+{
+    maps::MapView::setTerrainEnabled(true);
+    auto map = maps::MapView::create(frame);
+    map->setIdentifier("mapView");
+    map->setMapType(maps::MapType::Satellite);
+    map->setDelegate(std::move(delegate));
+    parent.addSubview(map);
+    return map;
+}
+
+std::shared_ptr<ui::ImageView> FNRecordTrackMap::makePlayImage(ui::View& parent, ui::Point centre)
+{
+    const double half = FNScaledLength(36);
+    auto icon = ui::ImageView::create(ui::Rect(centre.x - half, centre.y - half, 2 * half, 2 * half));
+    icon->setIdentifier("playImage");
+    icon->setImage(ui::Image::named("playCircle"));
+    icon->setUserInteractionEnabled(false);
+    parent.addSubview(icon);
+    return icon;
+}
+
+std::shared_ptr<ui::Button> FNRecordTrackMap::makeBackButton(ui::View& parent)
+{
+    auto s = [](double x) { return FNScaledLength(x); };
+    const double top = DeviceUtils::StatusBarHeight();
+    auto button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(s(15), top + s(15), s(34), s(34)));
+    button->setIdentifier("backButton");
+    button->setImage(ui::Image::named("fanhui2"));
+    button->setBackgroundColor(colorWithHexString("#000000", 0.6));
+    button->layer().cornerRadius = s(17);
+    parent.addSubview(button);
+    return button;
 }

@@ -2,6 +2,8 @@
 
 #include "firna/skiing/FNUserSkiingRecordDataModel.h"
 #include "platform/sdk/maps/MapView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 
 #include <memory>
 #include <vector>
@@ -30,6 +32,13 @@ public:
         const std::string& otherImage = {});
     // The track line: 6 points wide, red 0, green 0.47, blue 1 at 90 %.
     static std::shared_ptr<maps::OverlayRenderer> rendererFor(const std::shared_ptr<maps::Overlay>& overlay);
+
+    // The screens' shared views: the satellite map with terrain (delegate given), the play icon
+    // (72 × 72, touches pass through) centred on a point, the round back button (its action is
+    // the caller's). Each is added to `parent`.
+    static std::shared_ptr<maps::MapView> makeMap(ui::View& parent, ui::Rect frame, std::weak_ptr<maps::MapViewDelegate> delegate);
+    static std::shared_ptr<ui::ImageView> makePlayImage(ui::View& parent, ui::Point centre);
+    static std::shared_ptr<ui::Button> makeBackButton(ui::View& parent);
 
 private:
     std::vector<loc::Coordinate> m_points;

@@ -15,7 +15,6 @@
 std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rect frame, Options options)
 {
     std::shared_ptr<FNSnowLightList> list(new FNSnowLightList(std::move(options)));
-    list->m_host = &host;
     auto& table = list->tableview;
     table = ui::TableView::create(frame);
     table->setIdentifier("tableview");
@@ -36,30 +35,17 @@ std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rec
         if (auto self = weak.lock())
             self->model = FNSnowParkLightListModel::fromJson(data);
     };
-    list->m_pager->reloadData = [weak] {
-        if (auto self = weak.lock())
-            self->tableview->reloadData();
-    };
-    list->m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            showLoadingMeg(*self->m_host, text, 1);
-    };
-    FNListChrome::install(*list->m_pager, *table, [weak](LPNoDataView& empty) {
-        if (auto self = weak.lock())
-            empty.setFrame(ui::Rect(0, 0, FNScreenWidth(), self->tableview->bounds().height()));
-    });
-    refresh::RefreshHeader::attach(*table, refresh::RefreshHeader::create([weak] {
+    FNListChrome::installTable(*list->m_pager, *table, host, [weak] {
         if (auto self = weak.lock()) {
             self->filters();
             self->m_pager->refresh();
         }
-    }));
-    refresh::RefreshFooter::attach(*table, refresh::RefreshFooter::create([weak] {
+    }, [weak] {
         if (auto self = weak.lock()) {
             self->filters();
             self->m_pager->loadMore();
         }
-    }));
+    });
     return list;
 }
 

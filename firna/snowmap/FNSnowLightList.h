@@ -45,5 +45,4 @@ private:
     void filters();
     Options m_options;
     std::shared_ptr<NetPager> m_pager;
-    ui::View* m_host = nullptr;
 };
