@@ -18,3 +18,6 @@ struct FNCircleOneModel {
 
     FN_MODEL_DECLARE(FNCircleOneModel)
 };
+
+// The same post record under the name the profile pages use for it.
+using FNCircleListDataModel = FNCircleOneModel;

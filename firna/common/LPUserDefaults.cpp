@@ -19,6 +19,10 @@ const char* const kLoginToken = "LoginToken";
 const char* const kSaveFailedText = "数据未能保存到本机，本次运行内仍有效";
 const char* const kKeychainService = "firna.session";
 const char* const kInvitationPrefix = "Notification";
+const char* const kInvitationService = "firna.invitation";
+// What of a team invitation is kept: the fields the team lobby reads. Its `password` goes to the
+// keychain under the invitation's key.
+const char* const kInvitationFields[] = { "type", "userUid", "code", "distance" };
 
 storage::UserDefaults& defaults() { return storage::UserDefaults::standard(); }
 storage::Keychain& keychain() { return storage::Keychain::shared(); }
@@ -92,6 +96,34 @@ void logSave(const core::Json& value, const std::string& key)
         core::log("value: %s key:%s", describe(value).c_str(), key.empty() ? "(null)" : key.c_str());
 }
 
+// A team invitation as stored: its password apart (nullopt when it has none), the rest reduced to
+// the fields the lobby reads. A text that is not a JSON object is kept as it is.
+std::pair<core::Json, std::optional<std::string>> splitInvitation(const core::Json& value)
+{
+    auto parsed = value.is_string() ? core::parseJson(value.get<std::string>()) : std::nullopt;
+    if (!parsed || !parsed->is_object())
+        return { value, std::nullopt };
+    core::Json kept = core::Json::object();
+    for (const char* field : kInvitationFields)
+        if (parsed->contains(field))
+            kept[field] = (*parsed)[field];
+    std::optional<std::string> password;
+    if (parsed->contains("password"))
+        password = core::textOf((*parsed)["password"]);
+    return { core::Json(core::dumpJson(kept)), password };
+}
+
+// The stored invitation with its password put back.
+core::Json joinInvitation(const core::Json& stored, const std::string& key)
+{
+    auto password = keychain().password(kInvitationService, key);
+    auto parsed = stored.is_string() ? core::parseJson(stored.get<std::string>()) : std::nullopt;
+    if (!password || !parsed || !parsed->is_object())
+        return stored;
+    (*parsed)["password"] = *password;
+    return core::Json(core::dumpJson(*parsed));
+}
+
 bool isPlainFileName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
@@ -112,6 +144,20 @@ void LPUserDefaults::saveValue(const core::Json& value, const std::string& key)
         if (!keychain().setPassword(kKeychainService, kLoginToken, core::textOf(value)))
             saveFailed();
         defaults().remove(kLoginToken); // no plain copy may remain
+        return;
+    }
+    if (isInvitationKey(key)) {
+        auto [kept, password] = splitInvitation(value);
+        bool saved = password ? keychain().setPassword(kInvitationService, key, *password)
+                              : keychain().removePassword(kInvitationService, key);
+        if (!saved) {
+            // An invitation whose password cannot be kept safely is not kept at all.
+            defaults().remove(key);
+            saveFailed();
+            return;
+        }
+        if (!defaults().set(key, kept))
+            saveFailed();
         return;
     }
     if (!defaults().set(key, value))
@@ -136,6 +182,10 @@ core::Json LPUserDefaults::valueWithKey(const std::string& key)
         }
         return token ? core::Json(*token) : core::Json();
     }
+    if (isInvitationKey(key)) {
+        core::Json stored = defaults().object(key);
+        return stored.is_null() ? stored : joinInvitation(stored, key);
+    }
     return defaults().object(key);
 }
 
@@ -146,6 +196,8 @@ void LPUserDefaults::removeValueWithKey(const std::string& key)
         return;
     if (key == kLoginToken)
         keychain().removePassword(kKeychainService, kLoginToken);
+    if (isInvitationKey(key))
+        keychain().removePassword(kInvitationService, key);
     defaults().remove(key);
 }
 

@@ -25,6 +25,11 @@
 // A save that does not reach the disk keeps the value for the run and shows a toast on the key
 // window, once per run.
 //
+// A team invitation (a key starting "Notification", a JSON text) keeps only the fields the team
+// lobby reads (`type`, `userUid`, `code`, `distance`) in the plain defaults and its `password` in
+// the keychain under the same key; reading puts the password back into the text, removing takes
+// both. A text that is not a JSON object is kept as it is.
+//
 // Every save is logged as "value: %@ key:%@", except that the values of "LoginToken", "userPhone"
 // and the invitation key never reach the log (the key alone is logged, and the invitation key
 // without the phone number it carries).

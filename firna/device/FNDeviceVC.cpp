@@ -14,8 +14,7 @@
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDeviceFoundView.h"
 #include "firna/device/FNUnbindDeviceView.h"
-#include "firna/social/FNGroupVC.h"
-#include "firna/social/FNTeamMemberListVC.h"
+#include "firna/social/FNTeamTabRoot.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/ui/Application.h"
@@ -956,20 +955,13 @@ void FNDeviceVC::setTeamModel(const FNUserIsTeamModel& team)
     teamModel = team;
     teamName->setText("队伍编号：" + team.teamName);
     TeamNumber->setText("当前队内人数：" + team.number);
-    std::shared_ptr<ui::ViewController> root;
-    if (std::strtoll(team.status.c_str(), nullptr, 10) == 1) {
-        root = std::make_shared<FNTeamMemberListVC>();
+    if (team.inTeam()) {
         const bool captain = core::truthyOf(team.captain);
         outTeamBtn->setHidden(captain);
         teamControlsBtn->setHidden(!captain);
         teamLightBtn->setHidden(!captain);
-    } else {
-        root = std::make_shared<FNGroupVC>();
     }
-    if (auto* shell = tabBarController())
-        if (shell->viewControllers().size() > 1)
-            if (auto teamTab = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[1]))
-                teamTab->setViewControllers({ root }, false);
+    FNSetTeamTabRoot(tabBarController(), team.inTeam(), false);
     UpdateDeviceConnectionState();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/TeamService.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/AppFolders.h"
@@ -274,6 +275,13 @@ bool Runner::start(const Options& options)
             return false;
         }
         m_server->installAsAppServer();
+        std::string error;
+        auto seed = storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json");
+        if (auto teams = seed ? devserver::TeamService::create(*seed, &error) : nullptr)
+            teams->install(*m_server);
+        else
+            m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
+                  << (seed ? error : std::string("cannot be read")) << ")\n";
         m_out << "demo server at " << m_server->baseUrl() << "\n";
     } else {
         core::Settings::set("FIRNA_SERVER_URL", options.server);

@@ -3,8 +3,12 @@
 #include "firna/runner/RunnerCommands.h"
 
 #include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/push/UserNotificationCenter.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace runner {
 
@@ -25,12 +29,43 @@ void printLatest(Runner& r, std::vector<im::Message> latest)
         r.out() << messageLine(m) << "\n";
 }
 
+// peer ID invite CODE PASSWORD [KM]: the push the server sends when that user invites the
+// signed-in user to a team, delivered while the app is in the foreground.
+bool peerInvite(Runner& r, const std::vector<std::string>& words)
+{
+    if (words.size() != 4 && words.size() != 5)
+        return r.usageError("peer");
+    const std::string& peer = words[0];
+    if (!im::IMManager::shared().userProfile(peer))
+        return r.fail("no simulated user " + peer);
+    double distance = 0;
+    if (words.size() == 5) {
+        char* end = nullptr;
+        distance = std::strtod(words[4].c_str(), &end);
+        if (end == words[4].c_str() || *end || !(distance >= 0))
+            return r.fail("peer invite: the distance is kilometres, e.g. 1.5, not \"" + words[4] + "\"");
+    }
+    nlohmann::json payload = { { "type", 1 }, { "userUid", peer }, { "code", words[2] }, { "password", words[3] }, { "distance", distance } };
+    push::Notification notification;
+    notification.identifier = "invite-" + peer;
+    notification.content.title = "组队邀请";
+    notification.content.body = "邀请您加入队伍";
+    notification.content.userInfo["json"] = payload.dump();
+    if (!push::UserNotificationCenter::current().presentInForeground(notification))
+        return r.fail("nobody received the notification");
+    r.settle();
+    r.out() << "peer " << peer << " invited you to team " << words[2] << "\n";
+    return true;
+}
+
 bool peerCommand(Runner& r, const std::string& argument)
 {
     std::string error;
     auto words = arguments::split(argument, error);
     if (!words)
         return r.fail(error);
+    if (words->size() >= 2 && (*words)[1] == "invite")
+        return peerInvite(r, *words);
     if (words->size() < 3 || (*words)[1] != "say")
         return r.usageError("peer");
     auto& manager = im::IMManager::shared();
@@ -90,7 +125,8 @@ bool imCommand(Runner& r, const std::string& argument)
 
 void registerIMCommands(CommandTable& table)
 {
-    table.add({ "peer", "peer ID say [GROUP] TEXT", "the simulated user ID writes TEXT to you, or in the group GROUP", peerCommand });
+    table.add({ "peer", "peer ID say [GROUP] TEXT | peer ID invite CODE PASSWORD [KM]",
+        "the simulated user ID writes TEXT to you (or in the group GROUP), or invites you to the team CODE (a push, KM away)", peerCommand });
     table.add({ "im", "im [fail OPERATION]", "the messaging service: groups, members and last messages; or make the next OPERATION fail", imCommand });
 }
 

@@ -2,4 +2,4 @@
 
 #include "platform/core/ModelMapping.h"
 
-FN_MODEL_DEFINE(FNUserIsTeamModel, status, teamName, number, captain, imCode)
+FN_MODEL_DEFINE(FNUserIsTeamModel, status, teamName, number, captain, type, imCode)

@@ -582,12 +582,37 @@ TEST_F(RunnerTest, PeersWriteToTheSignedInUserAndTheirGroupsAndFailuresCanBeInje
         0)
         << err.str() << out.str();
     EXPECT_NE(out.str().find("im: signed in as 10001"), std::string::npos) << "the app's login passed the signature check: " << out.str();
-    EXPECT_NE(out.str().find("group T-2048 (Public) 北大湖雪友队 owner 10000 members 10000,10002,10001"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("group T-2048 (Meeting) 204812的队伍 owner 10000 members 10000,10002"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("10002 北国风光: 集合了"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("10000 踏雪无痕: 你好 雪友"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("im: the next send fails"), std::string::npos);
     EXPECT_EQ(play(*r, "peer 10003 say T-2048 我不在队里\n"), 1) << "a peer outside the group cannot write in it";
     EXPECT_NE(err.str().find("10003 is not a member of T-2048"), std::string::npos) << err.str();
+}
+
+}
+
+namespace {
+
+TEST_F(RunnerTest, APeersTeamInvitationIsAcceptedFromTheLobby)
+{
+    auto r = startRunner();
+    // Signed in, the device tab has loaded the bound helmet; the peer's push arrives.
+    EXPECT_EQ(play(*r, "tap #ToPasswordLogin\ntype #phoneTF 13900001111\ntype #PassWordTF abc123\ntap #LoginBtn\nwait 2\n"
+                       "tab 3\nwait 1\ntap 停止搜索\nwait 1\npeer 10000 invite 204812 2048 1.5\ntab 1\nwait 1\ntap #InvitationNoticeView\nwait 1\n"
+                       "expect 踏雪无痕\nexpect 距您1.50km\ntap 同意入队\nwait 2\nexpect-class FNTeamMemberListVC\nim\n"),
+        0)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("peer 10000 invited you to team 204812"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("members 10000,10002,10001"), std::string::npos) << "the app joined the team chat: " << out.str();
+    auto joins = r->embeddedServer()->requests("/app/helmetTeam/joinTeam");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].json()["troopUid"], "204812");
+
+    EXPECT_EQ(play(*r, "peer 10009 invite 204812 2048\n"), 1);
+    EXPECT_NE(err.str().find("no simulated user 10009"), std::string::npos) << err.str();
+    EXPECT_EQ(play(*r, "peer 10000 invite 204812 2048 far\n"), 1);
+    EXPECT_EQ(play(*r, "peer 10000 invite 204812\n"), 1);
 }
 
 }

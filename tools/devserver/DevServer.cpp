@@ -98,6 +98,7 @@ struct Rule {
     std::string method; // upper case or "*"
     std::string path;   // exact, or a prefix ending in "*"
     Reply reply;
+    DevServer::Responder responder; // when set, makes the reply
 
     bool matches(const std::string& m, const std::string& p) const
     {
@@ -203,6 +204,7 @@ struct DevServer::Impl {
             record.form.push_back({ file.name, file.filename, file.content_type, file.content });
 
         std::optional<Reply> scripted;
+        DevServer::Responder responder;
         uint64_t arrival;
         std::string canned;
         {
@@ -220,12 +222,17 @@ struct DevServer::Impl {
             if (!scripted) {
                 for (auto it = standing.rbegin(); it != standing.rend(); ++it)
                     if (it->matches(record.method, record.path)) {
-                        scripted = it->reply;
+                        if (it->responder)
+                            responder = it->responder;
+                        else
+                            scripted = it->reply;
                         break;
                     }
             }
         }
 
+        if (responder)
+            scripted = responder(record);
         if (scripted) {
             wait(*scripted, arrival);
             send(res, *scripted);
@@ -474,6 +481,12 @@ void DevServer::reply(const std::string& method, const std::string& path, Reply 
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->standing.push_back({ upper(method), path, std::move(reply) });
+}
+
+void DevServer::respond(const std::string& method, const std::string& path, Responder responder)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->standing.push_back({ upper(method), path, Reply {}, std::move(responder) });
 }
 
 void DevServer::reply(const std::string& method, const std::string& path, std::string jsonBody, int status)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,6 +93,10 @@ public:
     void reply(const std::string& method, const std::string& path, Reply reply);
     void reply(const std::string& method, const std::string& path, std::string jsonBody, int status = 200);
     void replyOnce(const std::string& method, const std::string& path, Reply reply);
+    // A standing rule whose reply is made for each request by `responder` (called on a server
+    // thread, outside the server's lock). Rules of both kinds are matched newest first.
+    using Responder = std::function<Reply(const RecordedRequest&)>;
+    void respond(const std::string& method, const std::string& path, Responder responder);
     void clearReplies();
     // Lets every reply held so far go out. Requests that arrive later wait for the next release,
     // so wait for arrivals first (heldCount) when the order matters.

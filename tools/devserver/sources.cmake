@@ -1,3 +1,4 @@
 target_sources(devserver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DevServer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TeamService.cpp
 )

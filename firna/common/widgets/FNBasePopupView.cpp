@@ -56,7 +56,18 @@ void FNBasePopupView::setBgView()
 
 void FNBasePopupView::addAlertView(double designHeight)
 {
-    auto card = ui::View::create(sheetGeometry().cardStartFrame(designHeight));
+    addCard(sheetGeometry().cardStartFrame(designHeight));
+}
+
+void FNBasePopupView::addAlertView(const ui::Rect& frame, double bottomGap)
+{
+    addCard(ui::Rect(frame.x(), ui::Screen::bounds().height(), frame.width(), frame.height()));
+    m_bottomGap = bottomGap;
+}
+
+void FNBasePopupView::addCard(const ui::Rect& startFrame)
+{
+    auto card = ui::View::create(startFrame);
     card->setIdentifier("alertView");
     card->setBackgroundColor(ui::Color::whiteColor());
     card->setClipsToBounds(true);
@@ -67,6 +78,8 @@ void FNBasePopupView::addAlertView(double designHeight)
 
 double FNBasePopupView::restingTop() const
 {
+    if (m_bottomGap)
+        return ui::Screen::bounds().height() - *m_bottomGap - (alertView ? alertView->frame().height() : 0);
     return sheetGeometry().cardRestingTop(alertView ? alertView->frame().height() : 0);
 }
 

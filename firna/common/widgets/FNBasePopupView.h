@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ui {
 class Button;
@@ -65,6 +66,9 @@ protected:
     // Makes the white card with corner radius 20 at its starting frame for a card of
     // `designHeight` design points and adds it above the mask.
     void addAlertView(double designHeight);
+    // A card of its own measure: `frame`'s x, width and height, starting at the screen's bottom
+    // edge; at rest its lower edge stands `bottomGap` above the screen's bottom edge.
+    void addAlertView(const ui::Rect& frame, double bottomGap);
 
     // Sheets with an input: the card follows the keyboard from now until the popup goes away.
     void observeKeyboard();
@@ -146,6 +150,10 @@ protected:
     }
 
 private:
+    // The white card with corner radius 20 at `startFrame`, added above the mask.
+    void addCard(const ui::Rect& startFrame);
+
+    std::optional<double> m_bottomGap; // set by a card of its own measure
     core::ObserverToken m_keyboardShow;
     core::ObserverToken m_keyboardHide;
 };

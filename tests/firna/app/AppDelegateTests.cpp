@@ -320,7 +320,7 @@ TEST_F(AppStart, ForegroundInvitationWhileSignedInIsKeptAndDotted)
 
     ASSERT_TRUE(options);
     EXPECT_EQ(*options, push::kNotificationSound | push::kNotificationAlert);
-    EXPECT_EQ(LPUserDefaults::valueWithKey("Notification13900001111"), kInvitation);
+    EXPECT_EQ(core::parseJson(core::textOf(LPUserDefaults::valueWithKey("Notification13900001111"))), core::parseJson(kInvitation));
     EXPECT_EQ(LPUserDefaults::valueWithKey("showNotificationTips"), "1");
     EXPECT_TRUE(AppDelegate::shared()->mainTabBarController->tabBar().viewWithTag(kTabBarBadgeTagBase + 1));
     EXPECT_FALSE(push::PushService::shared().foregroundAlertEnabled());

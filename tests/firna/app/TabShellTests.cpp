@@ -112,6 +112,7 @@ TEST_F(TabShell, PushedScreensShowTheirOwnBarAndTheAppBackItem)
     auto pushed = std::make_shared<FNBaseViewController>();
     navigation.pushViewController(pushed, false);
     app.settle();
+    app.waitForReplies(); // the lobby's team status request and its indicator
     EXPECT_FALSE(navigation.isNavigationBarHidden());
     auto* bar = navigation.navigationBarFor(*pushed);
     ASSERT_TRUE(bar);
@@ -200,28 +201,24 @@ TEST_F(TabShell, HelmetTabReadsTheConnectionEachTimeItShows)
     }
 }
 
-TEST_F(TabShell, TeamTabOpensAWaitingInvitation)
+TEST_F(TabShell, TeamTabRootIsTheLobbyShowingAWaitingInvitation)
 {
     LPUserDefaults::saveValue("13900001111", "userPhone");
     LPUserDefaults::saveValue(R"({"type":1,"userUid":"u77","code":"ABC123"})", "Notification13900001111");
     auto& shell = show();
-    shell.showBadgeOnItemIndex(1);
     shell.setSelectedIndex(1);
     app.settle();
     auto* lobby = dynamic_cast<FNGroupVC*>(stack(shell, 1).topViewController());
     ASSERT_TRUE(lobby);
-    EXPECT_EQ(lobby->inviteTeamButton->frame().height(), 60); // ceil(0.16 × 375)
+    EXPECT_EQ(lobby->InvitationNoticeView->frame().height(), 60); // ceil(0.16 × 375)
     EXPECT_EQ(core::textAt(lobby->inviteDict(), "userUid"), "u77");
 
-    EXPECT_TRUE(driver.tap("#inviteTeamButton"));
-    EXPECT_TRUE(LPUserDefaults::valueWithKey("Notification13900001111").is_null());
-    EXPECT_FALSE(shell.tabBar().viewWithTag(kTabBarBadgeTagBase + 1));
-
+    LPUserDefaults::removeValueWithKey("Notification13900001111");
     shell.setSelectedIndex(0);
     app.settle();
     shell.setSelectedIndex(1);
     app.settle();
-    EXPECT_EQ(lobby->inviteTeamButton->frame().height(), 0);
+    EXPECT_EQ(lobby->InvitationNoticeView->frame().height(), 0);
     EXPECT_TRUE(lobby->inviteDict().empty());
 }
 

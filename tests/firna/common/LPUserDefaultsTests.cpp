@@ -82,7 +82,39 @@ TEST_F(KeyValueStore, SecretsNeverReachTheLog)
     EXPECT_TRUE(log.contains("key:userPhone"));
     EXPECT_TRUE(log.contains("value: 1 key:deviceConnectStatus"));
     EXPECT_EQ(LPUserDefaults::notificationKey(), "Notification13912345678");
-    EXPECT_EQ(LPUserDefaults::valueWithKey("Notification13912345678"), invitation);
+    EXPECT_EQ(core::parseJson(core::textOf(LPUserDefaults::valueWithKey("Notification13912345678"))), core::parseJson(invitation));
+}
+
+TEST_F(KeyValueStore, AnInvitationKeepsItsPasswordInTheKeychainOnly)
+{
+    LPUserDefaults::saveValue("13912345678", "userPhone");
+    const std::string key = LPUserDefaults::notificationKey();
+    LPUserDefaults::saveValue(R"({"type":1,"userUid":"10000","code":"204812","password":"9981","distance":1.5,"extra":"x"})", key);
+
+    // The plain file holds only the fields the lobby reads; the password is in the keychain.
+    const std::string plain = defaultsFile().dump();
+    EXPECT_EQ(plain.find("9981"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("extra"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("204812"), std::string::npos) << plain;
+    EXPECT_NE(keychainFile().dump().find("9981"), std::string::npos);
+
+    folder.restart(); // both outlive the process, and read back as one invitation
+    auto read = core::parseJson(core::textOf(LPUserDefaults::valueWithKey(key)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, (Json { { "type", 1 }, { "userUid", "10000" }, { "code", "204812" }, { "password", "9981" }, { "distance", 1.5 } }));
+
+    // A newer invitation without a password leaves none of the older one's behind.
+    LPUserDefaults::saveValue(R"({"type":1,"code":"306090"})", key);
+    EXPECT_FALSE(core::parseJson(core::textOf(LPUserDefaults::valueWithKey(key)))->contains("password"));
+    EXPECT_EQ(keychainFile().dump().find("9981"), std::string::npos);
+
+    // Removing takes both; a text that is not JSON is kept as it stands.
+    LPUserDefaults::saveValue(R"({"type":1,"password":"5555"})", key);
+    LPUserDefaults::removeValueWithKey(key);
+    EXPECT_TRUE(LPUserDefaults::valueWithKey(key).is_null());
+    EXPECT_EQ(keychainFile().dump().find("5555"), std::string::npos);
+    LPUserDefaults::saveValue("{not json", key);
+    EXPECT_EQ(LPUserDefaults::valueWithKey(key), "{not json");
 }
 
 TEST_F(KeyValueStore, TheTokenLivesInTheOwnerOnlyKeychainFile)

@@ -2,3 +2,7 @@ firna_test_suite(test_firna_social_usersig
     ${CMAKE_CURRENT_LIST_DIR}/GenerateTestUserSigTests.cpp
 )
 target_link_libraries(test_firna_social_usersig PRIVATE OpenSSL::Crypto ZLIB::ZLIB)
+
+firna_test_suite(test_firna_social
+    ${CMAKE_CURRENT_LIST_DIR}/TeamLobbyTests.cpp
+)
