@@ -4,6 +4,8 @@
 #include "firna/app/FNAppVersionCheck.h"
 #include "firna/app/FNLoginAlertView.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/NetResponseEnvelope.h"
 #include "platform/sdk/popup/PopupPresenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -92,4 +94,13 @@ const std::shared_ptr<FNAppVersionCheck>& FNBaseViewController::versionCheck()
 void FNBaseViewController::appActiveAction()
 {
     versionCheck()->appActiveAction();
+}
+
+bool FNBaseViewController::toastRequestProblem(bool success, const core::Json& reply)
+{
+    auto problem = NetResponseEnvelope::failureMessage(success, reply);
+    if (!problem)
+        return false;
+    showLoadingMeg(*view(), *problem, 1);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Json.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ViewController.h"
@@ -28,6 +29,9 @@ public:
     // application delegate's showOneClickLogin) and closes it; "再想想" only closes it. A tap on
     // the dimmed background leaves it open.
     void showLoginAlertView();
+    // A reply that is not a success (transport failure or a status other than 200): its text as
+    // a one-second toast over this screen; true then.
+    bool toastRequestProblem(bool success, const core::Json& reply);
 
     // The app-version check, run on every activation of the app by the screen that registered for
     // it: asks "appVersion/getVersion" when the throttle allows and shows the version card over

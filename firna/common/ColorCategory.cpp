@@ -2,6 +2,7 @@
 
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -110,4 +111,12 @@ std::string hexadecimalFromUIColor(const ui::Color& color)
 ui::Color baseColor()
 {
     return colorWithHexString("#A0C728");
+}
+
+std::string lampColorText(const ui::Color& colour)
+{
+    auto part = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255); };
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3d%.3d%.3d", part(colour.red), part(colour.green), part(colour.blue));
+    return text;
 }

@@ -20,3 +20,6 @@ double colorComponentFrom(std::string_view text, size_t start, size_t length);
 std::string hexadecimalFromUIColor(const ui::Color& color);
 // The app's accent colour, "#A0C728".
 ui::Color baseColor();
+// A team's helmet light as the server takes it: red, green and blue each × 255, truncated, three
+// zero-padded digits each ("255255255" for white).
+std::string lampColorText(const ui::Color& colour);

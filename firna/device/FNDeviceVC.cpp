@@ -1011,10 +1011,7 @@ void FNDeviceVC::teamRequest(bool disband)
 
 std::string FNDeviceVC::lampColorText(const ui::Color& colour)
 {
-    auto part = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255); };
-    char text[16];
-    std::snprintf(text, sizeof text, "%.3d%.3d%.3d", part(colour.red), part(colour.green), part(colour.blue));
-    return text;
+    return ::lampColorText(colour);
 }
 
 void FNDeviceVC::TouchDisbandButton(ui::Button&)

@@ -266,6 +266,17 @@ bool scrollCommand(Runner& r, const std::string& argument)
 bool holdCommand(Runner& r, const std::string& argument)
 {
     std::string error;
+    // hold TARGET SECONDS: down, the time passes, up inside.
+    if (auto words = arguments::split(argument, error); words && words->size() == 2) {
+        char* end = nullptr;
+        const double seconds = std::strtod((*words)[1].c_str(), &end);
+        if (end == (*words)[1].c_str() || *end || !(seconds >= 0))
+            return r.fail("hold: SECONDS is a number of seconds, not \"" + (*words)[1] + "\"");
+        if (!acted(r, r.driver().hold(arguments::selector((*words)[0]))))
+            return false;
+        r.letTimePass(seconds);
+        return acted(r, r.driver().lift());
+    }
     auto target = arguments::text(argument, error);
     if (!target)
         return r.fail(error);
@@ -380,7 +391,9 @@ void registerScreenCommands(CommandTable& table)
     table.add({ "select", "select TEXT", "select the table or collection row that shows TEXT", selectCommand });
     table.add({ "scroll", "scroll TARGET up|down|to TEXT", "scroll the list holding TARGET a page, or until a row shows TEXT", scrollCommand });
     table.add({ "back", "back", "go back one screen", backCommand });
-    table.add({ "hold", "hold TARGET", "put a finger down on TARGET and keep it there (a long press begins after its delay; wait, then lift)", holdCommand });
+    table.add({ "hold", "hold TARGET [SECONDS]",
+        "put a finger down on TARGET and keep it there (a long press begins after its delay; wait, then lift); with SECONDS, lift it there after that much time (a held voice message)",
+        holdCommand });
     table.add({ "lift", "lift", "lift the finger that hold put down", [](Runner& r, const std::string& a) {
                    if (!a.empty())
                        return r.usageError("lift");

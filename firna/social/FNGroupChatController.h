@@ -2,26 +2,42 @@
 
 #include "firna/app/FNBaseViewController.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
-// The team chat. This first form keeps the team it was opened for and what its voice-record
-// button was told (the chat itself comes with the team features): "press" and "release", each
-// 0.5 s after it was asked; in push-to-talk mode the recording starts by itself 0.5 s after the
-// screen has loaded.
+namespace chatkit {
+class ChatController;
+}
+namespace ui {
+class Label;
+class View;
+}
+
+// The team chat: the chat kit's conversation view of the team's chat group under the navigation
+// bar, titled "%@的队伍" with the team code, and the anti-fraud banner over its top for the first
+// five seconds. It is also push-to-talk's target: touchDownVoiceButton presses and releases the
+// chat's record control 0.5 s after each call. With `type` 1 the recording starts by itself
+// 0.5 s after the screen has loaded. A recording still running when the screen goes is dropped.
 class FNGroupChatController : public FNBaseViewController {
 public:
-    std::string teamCode;
-    std::string groupId;
-    bool pushToTalk = false;
+    ~FNGroupChatController() override;
 
-    // Presses (true) or releases (false) the voice-record button 0.5 s from now.
+    std::string userUid;  // the team chat group's id (the team's imCode)
+    std::string userName; // the team code
+    int64_t type = 0;     // 1: push-to-talk, recording starts by itself
+    std::shared_ptr<chatkit::ChatController> chatVC;
+    std::shared_ptr<ui::View> bannerView;
+    std::shared_ptr<ui::Label> bannerLabel;
+
+    // Presses (YES) or releases inside (NO) the chat's record control 0.5 s from now; nothing
+    // once the screen is gone.
     void touchDownVoiceButton(bool down);
-    const std::vector<std::string>& voiceButtonEvents() const { return m_events; }
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
-    std::vector<std::string> m_events;
+    void pressRecordControl(bool down);
 };

@@ -3,11 +3,9 @@
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
-#include "firna/common/FNUserHelmetModel.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/ZKTools.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/FNFailJoinTeamView.h"
@@ -18,7 +16,6 @@
 #include "firna/social/FNTeamTabRoot.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/sdk/im/IMManager.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -188,10 +185,8 @@ void FNGroupVC::requestgetUserTeamWithParam()
     std::weak_ptr<FNGroupVC> weak = weakSelf(this);
     NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
         auto self = weak.lock();
-        if (!self)
+        if (!self || self->toastRequestProblem(success, reply))
             return;
-        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return showLoadingMeg(*self->view(), *problem, 1);
         self->setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
     });
 }
@@ -211,11 +206,7 @@ void FNGroupVC::getUserInfoWithUserUid(const std::string& userUid)
     core::Json body = { { "page", 1 }, { "size", 10 }, { "data", { { "userUid", userUid } } } };
     NetApiManager::commonReuqestWithUrl("user/getTouUserInfo", body, NetRequestTypePOST, false, [weak, asked](bool success, const core::Json& reply) {
         auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return showLoadingMeg(*self->view(), *problem, 1);
-        if (asked.lock() != self->m_inviteDict)
+        if (!self || self->toastRequestProblem(success, reply) || asked.lock() != self->m_inviteDict)
             return;
         self->setModel(FNMineInfoModel::fromJson(NetResponseEnvelope::dataOf(reply)));
     });
@@ -236,8 +227,7 @@ void FNGroupVC::setModel(const FNMineInfoModel& profile)
 
 void FNGroupVC::acceptInvitation()
 {
-    auto helmet = ZKTools::shareInstance().helmetModel();
-    if (!helmet || helmet->helmetNo.empty())
+    if (FNBoundHelmetNumber().empty())
         return showLoadingMeg(*view(), kNoHelmetText, 1);
     const std::string code = core::textAt(*m_inviteDict, "code");
     const std::string password = core::textAt(*m_inviteDict, "password");
@@ -252,24 +242,9 @@ void FNGroupVC::acceptInvitation()
 
 void FNGroupVC::requestjoinTeamTroopWithParam(const std::string& code, const std::string& password)
 {
-    auto helmet = ZKTools::shareInstance().helmetModel();
-    core::Json body = { { "troopUid", code }, { "password", password }, { "helmetNo", helmet ? helmet->helmetNo : std::string() } };
     std::weak_ptr<FNGroupVC> weak = weakSelf(this);
-    NetApiManager::requestjoinTeamTroopWithParam(body, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (!success) {
-            FNFailJoinTeamView::initFileModelbuttonClick()->show();
-            return;
-        }
-        if (NetResponseEnvelope::statusOf(reply) != 200)
-            return showLoadingMeg(*self->view(), NetResponseEnvelope::msgOf(reply), 1);
-        self->forgetInvitation();
-        core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
-        FNSetTeamTabRoot(self->tabBarController(), true, true);
-        const std::string group = core::textOf(NetResponseEnvelope::dataOf(reply));
-        im::IMManager::shared().joinGroup(group, [group] { core::logLine("joined the team chat " + group); },
-            [group](const im::Error& error) { core::logLine("joining the team chat " + group + " failed: " + std::to_string(error.code) + " " + error.desc); });
+    FNJoinTeam(std::static_pointer_cast<FNGroupVC>(shared_from_this()), code, password, [weak] {
+        if (auto self = weak.lock())
+            self->forgetInvitation();
     });
 }

@@ -1,17 +1,80 @@
 #include "firna/social/FNTeamHistoryVC.h"
 
+#include "firna/account/FNListChrome.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/social/FNGroupChatController.h"
+#include "firna/social/FNTeamHistoryCell.h"
 #include "platform/ui/NavigationController.h"
 
 void FNTeamHistoryVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    setTitle("组队历史");
+    setTitle("历史消息");
+    tableview = ui::TableView::create(view()->bounds());
+    tableview->setIdentifier("tableview");
+    tableview->setBackgroundColor(ui::Color::clear());
+    tableview->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    tableview->keyboardDismissMode = ui::ScrollViewKeyboardDismissMode::OnDrag;
+    tableview->setTableFooterView(ui::View::create());
+    tableview->setDataSource(this);
+    tableview->setDelegate(this);
+    view()->addSubview(tableview);
+
+    std::weak_ptr<FNTeamHistoryVC> weak = weakSelf(this);
+    m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done));
+    });
+    m_pager->bindRows(ArrList);
+    m_pager->pageLoaded = [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->model = FNTeamHistoryModel::fromJson(data);
+    };
+    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
+        if (auto self = weak.lock())
+            self->refreshData();
+    }, [weak] {
+        if (auto self = weak.lock())
+            self->requestuserInviteTeamfindWithParam();
+    });
+    refreshData();
 }
 
 void FNTeamHistoryVC::viewWillAppear(bool animated)
 {
     FNBaseViewController::viewWillAppear(animated);
-    // The lobby below hides the bar; this screen has a title and a back button.
+    // The screens below may hide the bar; this one has a title and a back button.
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(false);
+}
+
+int64_t FNTeamHistoryVC::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNTeamHistoryVC::refreshData() { m_pager->refresh(); }
+
+void FNTeamHistoryVC::requestuserInviteTeamfindWithParam() { m_pager->loadMore(); }
+
+double FNTeamHistoryVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return FNScaledLength(90);
+}
+
+std::shared_ptr<ui::TableViewCell> FNTeamHistoryVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNTeamHistoryCell>(table);
+    cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
+    return cell;
+}
+
+void FNTeamHistoryVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    const auto& row = ArrList.at(static_cast<size_t>(path.row));
+    auto chat = std::make_shared<FNGroupChatController>();
+    chat->userName = row.teamCode;
+    chat->userUid = row.imCode;
+    chat->hidesBottomBarWhenPushed = true;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(chat, true);
 }

@@ -1,7 +1,18 @@
 #include "firna/social/FNTeamTabRoot.h"
 
+#include "firna/app/FNBaseViewController.h"
+#include "firna/common/FNUserHelmetModel.h"
+#include "firna/common/ZKTools.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "firna/social/FNFailJoinTeamView.h"
+#include "platform/core/NotificationCenter.h"
+
 #include "firna/social/FNGroupVC.h"
 #include "firna/social/FNTeamMemberListVC.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/im/IMManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
@@ -18,4 +29,42 @@ void FNSetTeamTabRoot(ui::TabBarController* shell, bool inTeam, bool animated)
     else
         root = std::make_shared<FNGroupVC>();
     teamTab->setViewControllers({ root }, animated);
+}
+
+void FNJoinTeamChat(const std::string& groupId)
+{
+    im::IMManager::shared().joinGroup(groupId, [groupId] { core::logLine("joined the team chat " + groupId); },
+        [groupId](const im::Error& error) {
+            core::log("joining the team chat %s failed: %d %s", groupId.c_str(), error.code, error.desc.c_str());
+            showLoadingMegOnKeyWindow("加入队伍聊天失败", 1);
+        });
+}
+
+std::string FNBoundHelmetNumber()
+{
+    auto helmet = ZKTools::shareInstance().helmetModel();
+    return helmet ? helmet->helmetNo : std::string();
+}
+
+void FNJoinTeam(const std::shared_ptr<FNBaseViewController>& screen, const std::string& code, const std::string& password,
+    std::function<void()> joined)
+{
+    core::Json body = { { "troopUid", code }, { "password", password }, { "helmetNo", FNBoundHelmetNumber() } };
+    std::weak_ptr<FNBaseViewController> weak = screen;
+    NetApiManager::requestjoinTeamTroopWithParam(body, [weak, joined = std::move(joined)](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!success) {
+            FNFailJoinTeamView::initFileModelbuttonClick()->show();
+            return;
+        }
+        if (NetResponseEnvelope::statusOf(reply) != 200)
+            return showLoadingMeg(*self->view(), NetResponseEnvelope::msgOf(reply), 1);
+        if (joined)
+            joined();
+        core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
+        FNSetTeamTabRoot(self->tabBarController(), true, true);
+        FNJoinTeamChat(core::textOf(NetResponseEnvelope::dataOf(reply)));
+    });
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
+class FNBaseViewController;
 namespace ui {
 class TabBarController;
 }
@@ -8,3 +13,17 @@ class TabBarController;
 // team lobby otherwise. Every switch replaces the tab's whole navigation stack with the new screen;
 // whether it animates is the caller's choice. Nothing happens when `shell` is null or has no tab 1.
 void FNSetTeamTabRoot(ui::TabBarController* shell, bool inTeam, bool animated);
+
+// Joins the team chat group `groupId` (no join message). A failed join is told on the key
+// window ("加入队伍聊天失败") and logged.
+void FNJoinTeamChat(const std::string& groupId);
+
+// The bound helmet's number, or "" while no helmet (or one without a number) is known.
+std::string FNBoundHelmetNumber();
+
+// Joins the team `code` with its `password` and the bound helmet, for `screen` (a screen of tab
+// 1). On success: `joined` (when set), the notification "centralManagerCreateGroupUpdate", a
+// new team page as the tab's root (animated), then the team chat join. Another status is toasted
+// on the screen; a transport failure shows the join failure popup.
+void FNJoinTeam(const std::shared_ptr<FNBaseViewController>& screen, const std::string& code, const std::string& password,
+    std::function<void()> joined = {});

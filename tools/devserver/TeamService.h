@@ -12,13 +12,20 @@ class DevServer;
 // a kind ("0" a group team) and its chat group. The signed-in user is the seed's `me`.
 //
 // Seed (JSON): {"me": USER, "users": [profile...], "teams": [{"code", "password", "captain",
-// "members": [USER...], "type", "imCode"}]}; a profile is the record "user/getTouUserInfo" answers
-// (at least `userUid` and `name`).
+// "members": [USER...], "type", "imCode", "createTime"}], "history": [{"teamCode", "imCode",
+// "createTime"}]}; a profile is the record "user/getTouUserInfo" answers (at least `userUid` and
+// `name`; `phone`, `levelSort` and `levelName` also make the member rows); `history` lists the
+// signed-in user's past teams, oldest first.
 //
-// Answers (POST, under /app/): "user/getUserTeam" (the signed-in user's team status),
+// Answers (POST unless said, under /app/): "user/getUserTeam" (the signed-in user's team status),
 // "helmetTeam/joinTeam" (`troopUid` the code, `password`, `helmetNo`; `data` the chat group),
-// "helmetTeam/leave" and "helmetTeam/disband" (`uid` the code; leaving is for members, disbanding
-// for the captain), "user/getTouUserInfo" (`data.userUid`).
+// "helmetTeam/getCode" (a new code), "helmetTeam/createTroop" (`uid` an issued code, a four-digit
+// `password`; the user becomes captain), "helmetTeam/setTeamIm" (`teamCode`, `imCode`; captain),
+// GET "helmetTeam/memberList" (`code`; members only), "helmetTeam/leave" and "helmetTeam/disband"
+// (`uid` the code; leaving is for members, disbanding for the captain), "helmetTeam/expel" and
+// "helmetTeam/transfer" (`uid`, `userUid` another member; captain), "helmetTeam/lampColor" (`uid`,
+// nine-digit `color`; captain), "userInviteTeam/find" (the user's teams, newest first, paged) and
+// "user/getTouUserInfo" (`data.userUid`). Another user's captain action is refused.
 class TeamService {
 public:
     // Nullptr (and `error` set) when the seed is not as above.

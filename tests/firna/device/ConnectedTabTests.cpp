@@ -11,6 +11,7 @@
 #include "firna/device/FNTrafficManageVC.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/social/FNGroupChatController.h"
+#include "platform/sdk/chatkit/ChatController.h"
 #include "firna/social/FNTeamMemberListVC.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/NotificationCenter.h"
@@ -200,6 +201,7 @@ TEST_F(Connected, LightModesCustomColourAndPositioningSendTheirFramesWithTheirDe
 TEST_F(Connected, TheButtonTalksInTheTeamChatFromAnyTab)
 {
     auto& tab = connect();
+    auto recording = [](FNGroupChatController& chat) { return chat.chatVC->inputController().inputBar().recordButton->isRecording(); };
     // On the skiing tab with a screen pushed: the team tab shows, its chat opens and records.
     shell->setSelectedIndex(2);
     auto home = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[2]);
@@ -209,22 +211,27 @@ TEST_F(Connected, TheButtonTalksInTheTeamChatFromAnyTab)
     app.advance(0.1);
     EXPECT_EQ(shell->selectedIndex(), 1u);
     EXPECT_EQ(home->viewControllers().size(), 1u);
+    app.waitForReplies(); // the team page learns its team (0.3 s on the clock)
     app.advance(0.5);
     app.settle();
     auto* chat = dynamic_cast<FNGroupChatController*>(ui::visibleViewController());
-    ASSERT_TRUE(chat);
-    EXPECT_TRUE(chat->pushToTalk);
+    ASSERT_TRUE(chat) << (ui::visibleViewController() ? ui::visibleViewController()->className() : "none");
+    EXPECT_EQ(chat->type, 1);
+    EXPECT_EQ(chat->userName, "T1");
+    EXPECT_EQ(chat->userUid, "g1");
     app.advance(0.6);
+    EXPECT_TRUE(recording(*chat));
     button->release();
     app.advance(0.6);
-    EXPECT_EQ(chat->voiceButtonEvents(), (std::vector<std::string> { "press", "release" }));
+    EXPECT_FALSE(recording(*chat));
 
     // With the chat on top: press and release go straight to it.
     button->press();
     app.advance(0.6);
+    EXPECT_TRUE(recording(*chat));
     button->release();
     app.advance(0.6);
-    EXPECT_EQ(chat->voiceButtonEvents().size(), 4u);
+    EXPECT_FALSE(recording(*chat));
 
     // A presented screen goes first, then the dispatch goes on 0.2 s later.
     auto presented = std::make_shared<ui::ViewController>();
@@ -235,14 +242,13 @@ TEST_F(Connected, TheButtonTalksInTheTeamChatFromAnyTab)
     EXPECT_FALSE(presented->presentingViewController());
     app.advance(0.2);
     app.advance(0.6);
-    EXPECT_EQ(chat->voiceButtonEvents().back(), "press");
+    EXPECT_TRUE(recording(*chat));
 
     // A helmet's one-byte 00 is not a press of the chosen button.
-    const size_t events = chat->voiceButtonEvents().size();
     tab.BLEButtonDown = true;
     helmet->notify({ 0x00 });
     app.advance(1);
-    EXPECT_EQ(chat->voiceButtonEvents().size(), events);
+    EXPECT_TRUE(recording(*chat));
     EXPECT_TRUE(tab.BLEButtonDown);
 }
 

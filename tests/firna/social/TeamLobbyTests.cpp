@@ -442,6 +442,9 @@ TEST_F(Lobby, AJoinAnnouncesTheTeamThenMakesTheTeamPageTheRootThenJoinsTheChat)
     storeInvitation();
     server.reply("POST", "/app/helmetTeam/joinTeam", reply(200, "成功", R"("T-2048")"));
     openLobby();
+    // From now on the server has the user in the team (the new team page asks).
+    server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"204812","imCode":"T-2048"})"));
+    server.reply("GET", "/app/helmetTeam/memberList", reply(200, "成功", R"({"name":"204812","number":"3","list":[]})"));
     shell->showBadgeOnItemIndex(1);
     std::vector<std::string> order;
     auto token = core::NotificationCenter::defaultCenter().addObserver("centralManagerCreateGroupUpdate", [&](const core::Notification& n) {

@@ -1,0 +1,42 @@
+#include "firna/social/FNTeamHistoryCell.h"
+
+#include "firna/common/ColorCategory.h"
+
+void FNTeamHistoryCell::awakeFromNib()
+{
+    FNBaseViewCell::awakeFromNib();
+    setBackgroundColor(ui::Color::clear());
+    auto card = ui::View::create();
+    card->setIdentifier("card");
+    card->setBackgroundColor(ui::Color::whiteColor());
+    card->layer().cornerRadius = 10;
+    contentView().addSubview(card);
+    TeamName = ui::Label::create();
+    TeamName->setIdentifier("TeamName");
+    TeamName->setFont(ui::Font::boldSystem(16));
+    TeamName->setTextColor(colorWithHexString("#1D253D"));
+    contentView().addSubview(TeamName);
+    TeamTime = ui::Label::create();
+    TeamTime->setIdentifier("TeamTime");
+    TeamTime->setFont(ui::Font::system(13));
+    TeamTime->setTextColor(colorWithHexString("#787C8B"));
+    contentView().addSubview(TeamTime);
+}
+
+void FNTeamHistoryCell::layoutSubviews()
+{
+    FNBaseViewCell::layoutSubviews();
+    if (!TeamName)
+        return;
+    const ui::Rect b = contentView().bounds();
+    contentView().subviews().front()->setFrame(ui::Rect(15, 6, b.width() - 30, b.height() - 12));
+    TeamName->setFrame(ui::Rect(30, b.height() / 2 - 24, b.width() - 60, 22));
+    TeamTime->setFrame(ui::Rect(30, b.height() / 2 + 4, b.width() - 60, 20));
+}
+
+void FNTeamHistoryCell::setModel(const FNTeamHistoryDataModel& model)
+{
+    m_model = model;
+    TeamName->setText(model.teamCode + "的队伍");
+    TeamTime->setText("创建时间:" + model.createTime);
+}

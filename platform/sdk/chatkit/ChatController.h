@@ -1,0 +1,157 @@
+#pragma once
+
+#include "platform/sdk/im/IMManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace chatkit {
+
+using ui::Button;
+using ui::IndexPath;
+using ui::Label;
+using ui::Rect;
+using ui::TableView;
+using ui::TableViewCell;
+using ui::TableViewDataSource;
+using ui::TableViewDelegate;
+using ui::TextField;
+using ui::View;
+using ui::ViewController;
+
+// Voice messages: a recording shorter than this is not sent ("说话时间太短"); one that reaches the
+// longest length ends and is sent by itself.
+inline constexpr double kShortestVoiceSeconds = 1.0;
+inline constexpr double kLongestVoiceSeconds = 60.0;
+
+// The hold-to-talk control of the input bar ("按住 说话"). pressed() starts a recording on the
+// clock, releasedInside() ends it and hands its length to `finished`, cancel() drops it. A finger
+// does the same: down presses, up inside releases inside, up outside or a cancelled touch
+// cancels. The calls work whether or not the control is on screen.
+class RecordButton : public Button {
+public:
+    static std::shared_ptr<RecordButton> create(Rect frame = {});
+    explicit RecordButton(Rect frame = {});
+    ~RecordButton() override;
+
+    void pressed();
+    void releasedInside();
+    void cancel();
+    bool isRecording() const { return m_recording; }
+
+    // The length held, in seconds of the clock, when a recording ends by a release or by itself.
+    std::function<void(double seconds)> finished;
+    // A recording ended too short to send.
+    std::function<void()> tooShort;
+
+private:
+    void finish();
+    bool m_recording = false;
+    double m_start = 0;
+    uint64_t m_recordingNumber = 0;
+};
+
+// The input bar: a switch between the keyboard and the voice control, a text field with a send
+// button, and the record control (shown in voice mode).
+class InputBar : public View {
+public:
+    static std::shared_ptr<InputBar> create(Rect frame);
+    explicit InputBar(Rect frame);
+    void build();
+
+    std::shared_ptr<Button> switchButton; // keyboard ⇄ voice
+    std::shared_ptr<TextField> inputTextField;
+    std::shared_ptr<Button> sendButton;
+    std::shared_ptr<RecordButton> recordButton;
+
+    bool isVoiceMode() const { return m_voiceMode; }
+    void setVoiceMode(bool voice);
+
+    // Called with the text to send (never empty); the field empties.
+    std::function<void(const std::string&)> sendText;
+    void send();
+
+private:
+    bool m_voiceMode = false;
+};
+
+// The input controller the chat view hosts: the input bar at the bottom of the chat.
+class InputController : public ViewController {
+public:
+    InputBar& inputBar();
+
+protected:
+    void loadView() override;
+
+private:
+    std::shared_ptr<InputBar> m_bar;
+};
+
+// A conversation: a group (`groupID`) or one-to-one with another user (`userID`).
+struct Conversation {
+    std::string groupID;
+    std::string userID;
+};
+
+// One row of the message list.
+struct ChatRow {
+    std::string msgID;
+    std::string sender;     // user id
+    std::string senderName; // nickname at the service, or the user id
+    std::string content;    // the text, "[语音] N\"" for a voice message, "[kind]" otherwise
+    bool mine = false;
+};
+
+// The chat kit's conversation view over the messaging service: the conversation's latest 20
+// messages when it loads, then every new message of the conversation as it arrives; the input
+// bar below sends texts and voice messages as the signed-in user. A failed send or a voice
+// message that is too short shows a notice above the input bar for 2 s.
+class ChatController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    static std::shared_ptr<ChatController> create(Conversation conversation);
+    explicit ChatController(Conversation conversation);
+    ~ChatController() override;
+
+    const Conversation& conversation() const { return m_conversation; }
+    InputController& inputController();
+    const std::vector<ChatRow>& rows() const { return m_rows; }
+    std::shared_ptr<TableView> messageList;
+    std::shared_ptr<Label> noticeLabel;
+
+    long numberOfRowsInSection(TableView&, long) override { return static_cast<long>(m_rows.size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override;
+    double heightForRowAtIndexPath(TableView&, const IndexPath&) override { return 56; }
+
+    // Sends as the signed-in user: a text, or a voice message of that many seconds.
+    void sendText(const std::string& text);
+    void sendVoice(double seconds);
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    class Listener;
+    bool belongs(const im::Message& message) const;
+    void append(const im::Message& message);
+    void showNotice(const std::string& text);
+    void send(im::Message message);
+
+    Conversation m_conversation;
+    std::shared_ptr<InputController> m_input;
+    std::vector<ChatRow> m_rows;
+    std::shared_ptr<Listener> m_listener;
+    uint64_t m_noticeNumber = 0;
+};
+
+// "[语音] 3\"", "[图片]"... as the list shows a message.
+std::string rowContent(const im::Message& message);
+
+}
