@@ -194,7 +194,8 @@ void FNGroupVC::requestgetUserTeamWithParam()
 void FNGroupVC::setTeamModel(const FNUserIsTeamModel& team)
 {
     teamModel = team;
-    if (team.inTeam())
+    // A team without its code would send the team page straight back here, and so on.
+    if (team.inTeam() && !team.teamName.empty())
         FNSetTeamTabRoot(tabBarController(), true, false);
 }
 

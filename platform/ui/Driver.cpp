@@ -311,6 +311,7 @@ DriverResult Driver::longPress(const std::string& selector)
 
 struct Driver::Hold {
     std::weak_ptr<GestureRecognizer> recognizer;
+    std::weak_ptr<View> touched; // a view without a long press hears the touch itself
     Point point;
     core::RunLoop::TaskId pending = 0;
     bool began = false;
@@ -318,7 +319,7 @@ struct Driver::Hold {
 
 bool Driver::isHolding() const
 {
-    return m_hold && !m_hold->recognizer.expired();
+    return m_hold && (!m_hold->recognizer.expired() || !m_hold->touched.expired());
 }
 
 DriverResult Driver::hold(const std::string& selector)
@@ -333,8 +334,17 @@ DriverResult Driver::hold(const std::string& selector)
     Touch touch { *p, hit };
     Application::shared().noteTouch(touch);
     auto* g = dynamic_cast<LongPressGestureRecognizer*>(recognizerFor<LongPressGestureRecognizer>(hit, touch, false));
-    if (!g)
-        return DriverResult::failure("no long-press recogniser takes a touch on " + name(*v));
+    if (!g) {
+        if (!dynamic_cast<Control*>(hit))
+            return DriverResult::failure("no long-press recogniser takes a touch on " + name(*v));
+        // A control (a hold-to-talk button): its touch begins now and ends at the lift.
+        auto hold = std::make_shared<Hold>();
+        hold->touched = hit->shared_from_this();
+        hold->point = *p;
+        m_hold = hold;
+        hit->touchesBegan(touch);
+        return DriverResult::success("holding " + name(*v));
+    }
     auto hold = std::make_shared<Hold>();
     hold->recognizer = g->shared_from_this();
     hold->point = *p;
@@ -360,6 +370,10 @@ DriverResult Driver::lift()
         return DriverResult::failure("no finger is down");
     if (hold->pending)
         core::RunLoop::main().cancel(hold->pending);
+    if (auto touched = hold->touched.lock()) {
+        touched->touchesEnded(Touch { hold->point, touched.get() });
+        return DriverResult::success("lifted");
+    }
     auto r = hold->recognizer.lock();
     if (!r)
         return DriverResult::success("the held view is gone");

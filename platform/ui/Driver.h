@@ -64,7 +64,8 @@ public:
     DriverResult longPress(const std::string& selector);
     // A finger goes down on the view and stays: its long-press recogniser begins once the press
     // has lasted its minimum duration on the clock. lift() ends the press: a press lifted before
-    // it began is not recognised. One finger at a time.
+    // it began is not recognised. On a control without a long press (a hold-to-talk button) the
+    // touch itself begins now and ends, inside, at the lift. One finger at a time.
     DriverResult hold(const std::string& selector);
     DriverResult lift();
     bool isHolding() const;

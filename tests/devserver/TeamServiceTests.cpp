@@ -87,6 +87,57 @@ TEST_F(TeamServiceTest, ProfilesOfKnownUsersOnly)
     EXPECT_EQ(post("user/getTouUserInfo", { { "data", { { "userUid", "" } } } })["msg"], "用户不存在");
 }
 
+TEST_F(TeamServiceTest, ACreatorCaptainsAndOnlyTheCaptainActs)
+{
+    auto code = post("/helmetTeam/getCode")["data"].get<std::string>(); // the app's path keeps its slash
+    EXPECT_EQ(post("helmetTeam/createTroop", { { "uid", "999999" }, { "password", "1234" } })["msg"], "队伍编号无效，请重新获取");
+    EXPECT_EQ(post("helmetTeam/createTroop", { { "uid", code }, { "password", "12a4" } })["msg"], "队伍密码为4位数字");
+    EXPECT_EQ(post("helmetTeam/createTroop", { { "uid", code }, { "password", "1234" } })["status"], 200);
+    EXPECT_EQ(post("helmetTeam/createTroop", { { "uid", code }, { "password", "1234" } })["status"], 500) << "a code makes one team";
+    EXPECT_EQ(post("helmetTeam/setTeamIm", { { "teamCode", code }, { "imCode", "@TGS#1" } })["status"], 200);
+    auto status = post("user/getUserTeam")["data"];
+    EXPECT_EQ(status["captain"], "1");
+    EXPECT_EQ(status["imCode"], "@TGS#1");
+
+    // The history lists it, newest first.
+    auto history = post("userInviteTeam/find", { { "page", 1 }, { "size", 20 }, { "data", nlohmann::json::object() } })["data"];
+    ASSERT_EQ(history["list"].size(), 1u);
+    EXPECT_EQ(history["list"][0]["teamCode"], code);
+    EXPECT_EQ(history["total"], "1");
+
+    // The captain's actions need another member; in team 204812 the user is no captain.
+    EXPECT_EQ(post("helmetTeam/expel", { { "uid", code }, { "userUid", "2" } })["msg"], "该用户不是队员");
+    EXPECT_EQ(post("helmetTeam/lampColor", { { "uid", code }, { "color", "255255255" } })["msg"], "灯光设置成功");
+    EXPECT_EQ(post("helmetTeam/lampColor", { { "uid", code }, { "color", "red" } })["msg"], "颜色格式错误");
+    EXPECT_EQ(post("helmetTeam/disband", { { "uid", code } })["status"], 200);
+    post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "H1" } });
+    for (const char* path : { "helmetTeam/expel", "helmetTeam/transfer" })
+        EXPECT_EQ(post(path, { { "uid", "204812" }, { "userUid", "3" } })["msg"], "只有队长可以操作") << path;
+    EXPECT_EQ(post("helmetTeam/lampColor", { { "uid", "204812" }, { "color", "255255255" } })["msg"], "只有队长可以设置队伍灯光");
+    EXPECT_EQ(post("helmetTeam/setTeamIm", { { "teamCode", "204812" }, { "imCode", "x" } })["msg"], "只有队长可以设置队伍聊天");
+}
+
+TEST_F(TeamServiceTest, MembersAreListedForMembersAndTheCaptainCanHandOver)
+{
+    net::HttpRequest request;
+    request.url = server.baseUrl() + "/app/helmetTeam/memberList?code=204812";
+    std::optional<net::HttpResult> result;
+    auto fetch = [&] {
+        result.reset();
+        client.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        return nlohmann::json::parse(result->response.body);
+    };
+    EXPECT_EQ(fetch()["msg"], "未找到群组或群组已解散") << "not a member yet";
+    post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "H1" } });
+    auto list = fetch()["data"];
+    EXPECT_EQ(list["number"], "3");
+    ASSERT_EQ(list["list"].size(), 3u);
+    EXPECT_EQ(list["list"][0], (nlohmann::json { { "userId", "2" }, { "isCaptain", "1" }, { "name", "踏雪无痕" }, { "url", "a.png" }, { "phone", "" },
+                                   { "achievement", "" }, { "level", "" } }));
+    EXPECT_EQ(list["list"][2]["userId"], "1");
+}
+
 TEST(TeamServiceSeed, BadSeedsAreRefusedWithAReason)
 {
     const char* bad[] = {

@@ -11,6 +11,7 @@
 #include "platform/location/PositionSource.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/hud/ProgressHud.h"
+#include "platform/sdk/im/IMManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -613,6 +614,32 @@ TEST_F(RunnerTest, APeersTeamInvitationIsAcceptedFromTheLobby)
     EXPECT_NE(err.str().find("no simulated user 10009"), std::string::npos) << err.str();
     EXPECT_EQ(play(*r, "peer 10000 invite 204812 2048 far\n"), 1);
     EXPECT_EQ(play(*r, "peer 10000 invite 204812\n"), 1);
+}
+
+}
+
+namespace {
+
+TEST_F(RunnerTest, ATeamOfOnesOwnIsCreatedChattedInWithAHeldVoiceAndDisbanded)
+{
+    auto r = startRunner();
+    EXPECT_EQ(play(*r, "tap #ToPasswordLogin\ntype #phoneTF 13900001111\ntype #PassWordTF abc123\ntap #LoginBtn\nwait 2\n"
+                       "tab 1\nwait 1\ntap #friendGroupButton\nwait 1\ntap #TopCreateButton\nwait 1\n"
+                       "type #CreatePassWordViewField 1234\ntap #createButton\nwait 2\nexpect-class FNTeamMemberListVC\n"
+                       "tap #chatButton\nwait 1\ntap #switchButton\nhold #recordButton 2.4\nwait 1\nexpect [语音] 2\"\n"),
+        0)
+        << err.str() << out.str();
+    auto stored = r->embeddedServer()->requests("/app/helmetTeam/setTeamIm");
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string group = stored[0].json()["imCode"];
+    auto sent = im::IMManager::shared().latestMessages({}, {}, group, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].duration, 2);
+
+    EXPECT_EQ(play(*r, "hold #recordButton soon\n"), 1);
+    EXPECT_NE(err.str().find("hold: SECONDS is a number of seconds"), std::string::npos) << err.str();
+    EXPECT_EQ(play(*r, "back\nwait 1\ntap #teamControlsBtn\nwait 1\ntap 确定退出\nwait 2\nexpect-class FNGroupVC\n"), 0) << err.str();
+    EXPECT_FALSE(im::IMManager::shared().groupInfo(group)) << "the chat group went with the team";
 }
 
 }

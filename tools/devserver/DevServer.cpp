@@ -212,8 +212,11 @@ struct DevServer::Impl {
             recorded.push_back(record);
             arrival = ++arrivals;
             canned = cannedDir;
+            // A rule names the path as sent or with repeated slashes read as one.
+            const std::string collapsed = collapseSlashes(record.path);
+            auto matches = [&](const Rule& rule) { return rule.matches(record.method, record.path) || rule.matches(record.method, collapsed); };
             for (auto it = once.begin(); it != once.end(); ++it) {
-                if (it->matches(record.method, record.path)) {
+                if (matches(*it)) {
                     scripted = it->reply;
                     once.erase(it);
                     break;
@@ -221,7 +224,7 @@ struct DevServer::Impl {
             }
             if (!scripted) {
                 for (auto it = standing.rbegin(); it != standing.rend(); ++it)
-                    if (it->matches(record.method, record.path)) {
+                    if (matches(*it)) {
                         if (it->responder)
                             responder = it->responder;
                         else

@@ -58,8 +58,9 @@ struct RecordedRequest {
 // The loopback app server of the tests and the demo. It binds 127.0.0.1 on a free port and
 // answers on its own threads, in this order:
 //   1. one-time replies (replyOnce), oldest first, for the method and path;
-//   2. standing replies (reply), the newest matching rule first; a rule's path may end in "*"
-//      (prefix match) and its method may be "*";
+//   2. standing replies (reply, respond), the newest matching rule first; a rule's path may end
+//      in "*" (prefix match) and its method may be "*"; a rule matches the path as sent or with
+//      its repeated slashes read as one;
 //   3. PUT of any other path stores the body as an object; GET of a stored object's path serves it
 //      back (the object store's stand-in: the object's URL is baseUrl() + its path);
 //   4. canned replies from the canned folder: the path with repeated "/" collapsed, then

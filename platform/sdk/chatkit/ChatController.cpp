@@ -109,6 +109,7 @@ void InputBar::build()
     switchButton->setIdentifier("switchButton");
     switchButton->setTitle("语音");
     switchButton->setTitle("键盘", ControlState::Selected);
+    switchButton->setTitleColor(Color::rgba(0.11, 0.15, 0.24));
     switchButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { setVoiceMode(!m_voiceMode); });
     addSubview(switchButton);
 
@@ -127,6 +128,7 @@ void InputBar::build()
     sendButton = Button::create(ButtonType::Custom, Rect(width - 62, 8, 54, 36));
     sendButton->setIdentifier("sendButton");
     sendButton->setTitle("发送");
+    sendButton->setTitleColor(Color::rgba(0.11, 0.15, 0.24));
     sendButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { send(); });
     addSubview(sendButton);
 }
@@ -302,6 +304,18 @@ void ChatController::viewDidLoad()
     });
 }
 
+void ChatController::viewDidLayoutSubviews()
+{
+    if (!messageList)
+        return;
+    const Rect bounds = view()->bounds();
+    InputBar& bar = inputController().inputBar();
+    const double barHeight = bar.frame().height();
+    bar.setFrame(Rect(0, bounds.height() - barHeight, bounds.width(), barHeight));
+    messageList->setFrame(Rect(0, 0, bounds.width(), bounds.height() - barHeight));
+    noticeLabel->setFrame(Rect(40, bounds.height() - barHeight - 44, bounds.width() - 80, 36));
+}
+
 bool ChatController::belongs(const im::Message& message) const
 {
     if (!m_conversation.groupID.empty())
@@ -314,10 +328,14 @@ void ChatController::append(const im::Message& message)
     ChatRow row;
     row.msgID = message.msgID;
     row.sender = message.sender;
-    auto profile = im::IMManager::shared().userProfile(message.sender);
-    row.senderName = profile && !profile->nickName.empty() ? profile->nickName : message.sender;
+    auto& service = im::IMManager::shared();
+    row.mine = message.sender == service.getLoginUser();
+    auto profile = service.userProfile(message.sender);
+    if (row.mine && !service.selfNickName().empty())
+        row.senderName = service.selfNickName();
+    else
+        row.senderName = profile && !profile->nickName.empty() ? profile->nickName : message.sender;
     row.content = rowContent(message);
-    row.mine = message.sender == im::IMManager::shared().getLoginUser();
     if (std::any_of(m_rows.begin(), m_rows.end(), [&](const ChatRow& r) { return !r.msgID.empty() && r.msgID == row.msgID; }))
         return;
     m_rows.push_back(std::move(row));

@@ -136,6 +136,8 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    // The list above the input bar, the bar on the bottom edge, for whatever size the view has.
+    void viewDidLayoutSubviews() override;
 
 private:
     class Listener;
