@@ -1,12 +1,21 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
+#include "platform/sdk/chatkit/ConversationList.h"
 
-// "我的私信", the private-message list. It needs nothing from its opener and reports nothing.
-//
-// For now the screen shows its title only; the list comes with the chat screens of the friends
-// area.
-class FNMyPrivateMsgVC : public FNBaseViewController {
+#include <memory>
+
+// "我的私信": the chat kit's conversation list (no banner, no conversation groups). A one-to-one
+// row opens the chat with that user, titled as the row; a group row opens that team's chat. The
+// right button " 查看拉黑的用户" opens the block list.
+class FNMyPrivateMsgVC : public FNBaseViewController, public chatkit::ConversationListListener {
+public:
+    std::shared_ptr<chatkit::ConversationListController> conversationList;
+    std::shared_ptr<ui::Button> rightButton;
+
+    void conversationSelected(const chatkit::ConversationRow& row) override;
+    void TouchRightButton();
+
 protected:
     void viewDidLoad() override;
 };

@@ -1,6 +1,7 @@
 #include "firna/account/FNPersonHemoHeadView.h"
 
 #include "firna/account/FNFavoriteListController.h"
+#include "firna/account/FNMyPrivateMsgVC.h"
 #include "firna/common/ColorCategory.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/VisibleViewController.h"
@@ -32,6 +33,9 @@ FNPersonHemoHeadView::FNPersonHemoHeadView(ui::Rect frame)
     favoriteButton = entry("favoriteButton", "喜欢");
     favoriteButton->addTarget(this, &FNPersonHemoHeadView::favoriteButtonClick, ui::ControlEvent::TouchUpInside);
     addSubview(favoriteButton);
+    sixinButton = entry("sixinButton", "私信");
+    sixinButton->addTarget(this, &FNPersonHemoHeadView::sixinButtonClickEvent, ui::ControlEvent::TouchUpInside);
+    addSubview(sixinButton);
 }
 
 void FNPersonHemoHeadView::layoutSubviews()
@@ -42,11 +46,19 @@ void FNPersonHemoHeadView::layoutSubviews()
     storeButton->setFrame(ui::Rect(0, y, third, 44));
     historyButton->setFrame(ui::Rect(third, y, third, 44));
     favoriteButton->setFrame(ui::Rect(2 * third, y, third, 44));
+    sixinButton->setFrame(ui::Rect(bounds().width() - 80, 10, 70, 32));
 }
 
 void FNPersonHemoHeadView::StoreButtonClick(ui::Button&) { pushList(1); }
 void FNPersonHemoHeadView::historyButtonClick(ui::Button&) { pushList(2); }
 void FNPersonHemoHeadView::favoriteButtonClick(ui::Button&) { pushList(3); }
+
+void FNPersonHemoHeadView::sixinButtonClickEvent(ui::Button&)
+{
+    ui::ViewController* top = ui::visibleViewController();
+    if (auto* navigation = top ? top->navigationController() : nullptr)
+        navigation->pushViewController(std::make_shared<FNMyPrivateMsgVC>(), true);
+}
 
 void FNPersonHemoHeadView::pushList(int type)
 {

@@ -15,12 +15,15 @@ public:
     std::shared_ptr<ui::Button> storeButton;
     std::shared_ptr<ui::Button> historyButton;
     std::shared_ptr<ui::Button> favoriteButton;
+    std::shared_ptr<ui::Button> sixinButton; // private messages
 
     // Each pushes the list of its kind (1 favourites, 2 viewing history, 3 likes) on the
     // navigation stack of the screen on top.
     void StoreButtonClick(ui::Button& sender);
     void historyButtonClick(ui::Button& sender);
     void favoriteButtonClick(ui::Button& sender);
+    // Pushes the private-message list on the navigation stack of the screen on top.
+    void sixinButtonClickEvent(ui::Button& sender);
 
     void layoutSubviews() override;
 

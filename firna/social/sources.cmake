@@ -19,4 +19,5 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryDataModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAntiFraudBanner.cpp
 )

@@ -1,5 +1,7 @@
 #include "platform/sdk/chatkit/ChatController.h"
 
+#include "platform/sdk/chatkit/ConversationList.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -382,11 +384,14 @@ void ChatController::send(im::Message message)
         [weak](const im::Message& sent) {
             if (auto self = weak.lock())
                 self->append(sent);
+            SendResultNotifier::shared().report(sent.msgID, true);
         },
         [weak](const im::Error& error) {
             core::log("chat send failed: %d %s", error.code, error.desc.c_str());
             if (auto self = weak.lock())
                 self->showNotice("发送失败");
+            static uint64_t failed = 0;
+            SendResultNotifier::shared().report("local-" + std::to_string(++failed), false);
         });
 }
 

@@ -1,4 +1,5 @@
 target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ChatKitConfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChatController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConversationList.cpp
 )

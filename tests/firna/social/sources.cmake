@@ -6,4 +6,5 @@ target_link_libraries(test_firna_social_usersig PRIVATE OpenSSL::Crypto ZLIB::ZL
 firna_test_suite(test_firna_social
     ${CMAKE_CURRENT_LIST_DIR}/TeamLobbyTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TeamScreensTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PrivateChatTests.cpp
 )

@@ -1,0 +1,7 @@
+#include "firna/account/FNMaskListVC.h"
+
+void FNMaskListVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("拉黑列表");
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace chatkit {
+
+// Tells its listeners, on the main loop, that a message's sending has ended: its id and whether
+// it went out. Listeners are held weakly; a gone listener hears nothing.
+class SendResultListener {
+public:
+    virtual ~SendResultListener() = default;
+    virtual void onMessageSendResult(const std::string& msgID, bool succeeded) = 0;
+};
+
+class SendResultNotifier {
+public:
+    static SendResultNotifier& shared();
+    void addListener(std::weak_ptr<SendResultListener> listener);
+    // Every conversation view reports here when a send ends (a failed send's id is a local one).
+    void report(const std::string& msgID, bool succeeded);
+    void reset();
+
+private:
+    std::vector<std::weak_ptr<SendResultListener>> m_listeners;
+};
+
+// A row of the conversation list: a one-to-one conversation (`userID`) or a group (`groupID`).
+struct ConversationRow {
+    std::string userID;
+    std::string groupID;
+    std::string title;       // the other user's nickname (or id), or the group's name
+    std::string lastMessage; // as the chat shows it
+    double timestamp = 0;
+};
+
+class ConversationListListener {
+public:
+    virtual ~ConversationListListener() = default;
+    virtual void conversationSelected(const ConversationRow& row) = 0;
+};
+
+// The signed-in user's conversations at the messaging service, newest first: one-to-one ones
+// with a message, and the groups the user is in. No banner, no conversation groups. It loads
+// when shown and follows new messages; a tap reports the row.
+class ConversationListController : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    ~ConversationListController() override;
+    void setListener(std::weak_ptr<ConversationListListener> listener) { m_listener = std::move(listener); }
+    const std::vector<ConversationRow>& rows() const { return m_rows; }
+    std::shared_ptr<ui::TableView> tableView;
+    void reload();
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(m_rows.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 64; }
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    class Inbox;
+    std::vector<ConversationRow> m_rows;
+    std::weak_ptr<ConversationListListener> m_listener;
+    std::shared_ptr<Inbox> m_inbox;
+};
+
+}
