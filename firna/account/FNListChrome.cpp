@@ -74,3 +74,27 @@ void FNListChrome::installTable(NetPager& pager, ui::TableView& table, ui::View&
     refresh::RefreshHeader::attach(table, refresh::RefreshHeader::create(std::move(refresh)));
     refresh::RefreshFooter::attach(table, refresh::RefreshFooter::create(std::move(loadMore)));
 }
+
+std::shared_ptr<ui::TableView> FNListChrome::makeTable(ui::View& parent, ui::Rect frame)
+{
+    auto table = ui::TableView::create(frame);
+    table->setIdentifier("tableview");
+    table->setBackgroundColor(ui::Color::clear());
+    table->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    table->keyboardDismissMode = ui::ScrollViewKeyboardDismissMode::OnDrag;
+    table->setTableFooterView(ui::View::create());
+    parent.addSubview(table);
+    return table;
+}
+
+void FNListChrome::wireTablePager(const std::shared_ptr<NetPager>& pager, ui::TableView& table, ui::View& toastHost)
+{
+    std::weak_ptr<NetPager> weak = pager;
+    installTable(*pager, table, toastHost, [weak] {
+        if (auto p = weak.lock())
+            p->refresh();
+    }, [weak] {
+        if (auto p = weak.lock())
+            p->loadMore();
+    });
+}

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "firna/net/NetPager.h"
+#include "platform/ui/Geometry.h"
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 class LPNoDataView;
-class NetPager;
 
 namespace ui {
 class ScrollView;
@@ -24,4 +28,34 @@ public:
     // the pull-down and load-more controls call `refresh` and `loadMore`.
     static void installTable(NetPager& pager, ui::TableView& table, ui::View& toastHost, std::function<void()> refresh,
         std::function<void()> loadMore);
+
+    // A list screen's table at `frame` in `parent`: clear background, no separators, an empty
+    // footer view, the keyboard closed on drag, `delegate` as its data source and delegate.
+    template<class Delegate>
+    static std::shared_ptr<ui::TableView> makeTable(ui::View& parent, ui::Rect frame, Delegate* delegate)
+    {
+        auto table = makeTable(parent, frame);
+        table->setDataSource(delegate);
+        table->setDelegate(delegate);
+        return table;
+    }
+    static std::shared_ptr<ui::TableView> makeTable(ui::View& parent, ui::Rect frame);
+
+    // The pager of a table list: twenty to a page from `fetch` with `filters` as `data`, its rows
+    // into `rows`, each page's object to `pageLoaded`, wired by installTable; pull-down asks page
+    // 1 again, the footer the next page.
+    template<class Row>
+    static std::shared_ptr<NetPager> makeTablePager(ui::TableView& table, ui::View& toastHost, std::vector<Row>& rows,
+        NetPager::Fetch fetch, const core::Json& filters, std::function<void(const core::Json&)> pageLoaded)
+    {
+        auto pager = NetPager::create(20, std::move(fetch));
+        pager->setFilters(filters);
+        pager->bindRows(rows);
+        pager->pageLoaded = std::move(pageLoaded);
+        wireTablePager(pager, table, toastHost);
+        return pager;
+    }
+
+private:
+    static void wireTablePager(const std::shared_ptr<NetPager>& pager, ui::TableView& table, ui::View& toastHost);
 };

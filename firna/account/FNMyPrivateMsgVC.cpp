@@ -1,7 +1,7 @@
 #include "firna/account/FNMyPrivateMsgVC.h"
 
 #include "firna/account/FNCustomChatViewController.h"
-#include "firna/account/FNMaskListVC.h"
+#include "firna/social/FNMaskListVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/social/FNGroupChatController.h"

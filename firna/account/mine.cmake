@@ -18,5 +18,4 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNMyLevelController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonalHomeVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyPrivateMsgVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNMaskListVC.cpp
 )

@@ -12,31 +12,13 @@ void FNTeamHistoryVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     setTitle("历史消息");
-    tableview = ui::TableView::create(view()->bounds());
-    tableview->setIdentifier("tableview");
-    tableview->setBackgroundColor(ui::Color::clear());
-    tableview->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    tableview->keyboardDismissMode = ui::ScrollViewKeyboardDismissMode::OnDrag;
-    tableview->setTableFooterView(ui::View::create());
-    tableview->setDataSource(this);
-    tableview->setDelegate(this);
-    view()->addSubview(tableview);
-
+    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
     std::weak_ptr<FNTeamHistoryVC> weak = weakSelf(this);
-    m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    m_pager = FNListChrome::makeTablePager(*tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done));
-    });
-    m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [weak](const core::Json& data) {
+    }, core::Json::object(), [weak](const core::Json& data) {
         if (auto self = weak.lock())
             self->model = FNTeamHistoryModel::fromJson(data);
-    };
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
-        if (auto self = weak.lock())
-            self->refreshData();
-    }, [weak] {
-        if (auto self = weak.lock())
-            self->requestuserInviteTeamfindWithParam();
     });
     refreshData();
 }

@@ -20,4 +20,18 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAntiFraudBanner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFriendInfoModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFriendsModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMaskInfoModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMaskListModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFollowInfoModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFollowListModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMaskListVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPersonalFriendCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPersonFriendListView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMaskListCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFanFollowListCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFocusListView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPanelList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFanFollowListVC.cpp
 )

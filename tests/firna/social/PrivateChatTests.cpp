@@ -2,7 +2,7 @@
 #include "AppHarness.h"
 
 #include "firna/account/FNCustomChatViewController.h"
-#include "firna/account/FNMaskListVC.h"
+#include "firna/social/FNMaskListVC.h"
 #include "firna/account/FNMyPrivateMsgVC.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/social/FNGroupChatController.h"
