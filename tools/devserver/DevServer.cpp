@@ -483,7 +483,7 @@ std::string DevServer::baseUrl() const
 void DevServer::reply(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->standing.push_back({ upper(method), path, std::move(reply) });
+    m_impl->standing.push_back({ upper(method), path, std::move(reply), {} });
 }
 
 void DevServer::respond(const std::string& method, const std::string& path, Responder responder)
@@ -500,7 +500,7 @@ void DevServer::reply(const std::string& method, const std::string& path, std::s
 void DevServer::replyOnce(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->once.push_back({ upper(method), path, std::move(reply) });
+    m_impl->once.push_back({ upper(method), path, std::move(reply), {} });
 }
 
 void DevServer::clearReplies()
