@@ -117,7 +117,7 @@ TEST_F(TeamServiceTest, ACreatorCaptainsAndOnlyTheCaptainActs)
     EXPECT_EQ(post("helmetTeam/setTeamIm", { { "teamCode", "204812" }, { "imCode", "x" } })["msg"], "只有队长可以设置队伍聊天");
 }
 
-TEST_F(TeamServiceTest, MembersAreListedForMembersAndTheCaptainCanHandOver)
+TEST_F(TeamServiceTest, MembersAreListedForMembersAndCaptainActionsNeedAnotherMember)
 {
     net::HttpRequest request;
     request.url = server.baseUrl() + "/app/helmetTeam/memberList?code=204812";
@@ -136,6 +136,14 @@ TEST_F(TeamServiceTest, MembersAreListedForMembersAndTheCaptainCanHandOver)
     EXPECT_EQ(list["list"][0], (nlohmann::json { { "userId", "2" }, { "isCaptain", "1" }, { "name", "踏雪无痕" }, { "url", "a.png" }, { "phone", "" },
                                    { "achievement", "" }, { "level", "" } }));
     EXPECT_EQ(list["list"][2]["userId"], "1");
+
+    // In a team of one the captain has nobody to expel or hand over to, not even oneself.
+    post("helmetTeam/leave", { { "uid", "204812" } });
+    const std::string code = post("/helmetTeam/getCode")["data"];
+    post("helmetTeam/createTroop", { { "uid", code }, { "password", "1234" } });
+    ASSERT_EQ(service->teamOf("1"), code);
+    EXPECT_EQ(post("helmetTeam/transfer", { { "uid", code }, { "userUid", "3" } })["msg"], "该用户不是队员");
+    EXPECT_EQ(post("helmetTeam/expel", { { "uid", code }, { "userUid", "1" } })["msg"], "该用户不是队员") << "not oneself";
 }
 
 TEST(TeamServiceSeed, BadSeedsAreRefusedWithAReason)
