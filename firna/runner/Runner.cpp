@@ -276,12 +276,12 @@ bool Runner::start(const Options& options)
         }
         m_server->installAsAppServer();
         std::string error;
-        auto seed = storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json");
-        if (auto teams = seed ? devserver::TeamService::create(*seed, &error) : nullptr)
+        auto teamsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json");
+        if (auto teams = teamsDocument ? devserver::TeamService::create(*teamsDocument, &error) : nullptr)
             teams->install(*m_server);
         else
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
-                  << (seed ? error : std::string("cannot be read")) << ")\n";
+                  << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
         m_out << "demo server at " << m_server->baseUrl() << "\n";
     } else {
         core::Settings::set("FIRNA_SERVER_URL", options.server);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kSeed = R"({"me":"1","users":[{"userUid":"2","name":"踏雪无痕","avatar":"a.png"}],
+const char* const kTeams = R"({"me":"1","users":[{"userUid":"2","name":"踏雪无痕","avatar":"a.png"}],
     "teams":[{"code":"204812","password":"2048","captain":"2","members":["2","3"],"imCode":"T-2048"}]})";
 
 class TeamServiceTest : public ::testing::Test {
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        service = devserver::TeamService::create(kSeed);
+        service = devserver::TeamService::create(kTeams);
         ASSERT_TRUE(service);
         service->install(server);
     }
@@ -146,7 +146,7 @@ TEST_F(TeamServiceTest, MembersAreListedForMembersAndCaptainActionsNeedAnotherMe
     EXPECT_EQ(post("helmetTeam/expel", { { "uid", code }, { "userUid", "1" } })["msg"], "该用户不是队员") << "not oneself";
 }
 
-TEST(TeamServiceSeed, BadSeedsAreRefusedWithAReason)
+TEST(TeamServiceDocument, BadDocumentsAreRefusedWithAReason)
 {
     const char* bad[] = {
         "[]",
@@ -155,10 +155,10 @@ TEST(TeamServiceSeed, BadSeedsAreRefusedWithAReason)
         R"({"me":"1","teams":[{"code":"1","captain":"2","members":["3","2"]}]})",
         R"({"me":"1","teams":[{"code":"1","captain":"2","members":["2"]},{"code":"2","captain":"2","members":["2"]}]})",
     };
-    for (const char* seed : bad) {
+    for (const char* document : bad) {
         std::string error;
-        EXPECT_FALSE(devserver::TeamService::create(seed, &error)) << seed;
-        EXPECT_FALSE(error.empty()) << seed;
+        EXPECT_FALSE(devserver::TeamService::create(document, &error)) << document;
+        EXPECT_FALSE(error.empty()) << document;
     }
 }
 

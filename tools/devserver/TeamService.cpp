@@ -270,24 +270,24 @@ struct TeamService::State {
     }
 };
 
-std::shared_ptr<TeamService> TeamService::create(const std::string& seed, std::string* error)
+std::shared_ptr<TeamService> TeamService::create(const std::string& document, std::string* error)
 {
     auto fail = [&](const std::string& why) -> std::shared_ptr<TeamService> {
         if (error)
             *error = why;
         return nullptr;
     };
-    auto doc = nlohmann::json::parse(seed, nullptr, false);
+    auto doc = nlohmann::json::parse(document, nullptr, false);
     if (!doc.is_object())
-        return fail("the team seed is not a JSON object");
+        return fail("the teams document is not a JSON object");
     auto state = std::make_shared<State>();
     state->me = text(doc, "me");
     if (state->me.empty())
-        return fail("the team seed names no signed-in user (me)");
+        return fail("the teams document names no signed-in user (me)");
     for (const auto& user : doc.value("users", nlohmann::json::array())) {
         std::string uid = text(user, "userUid");
         if (uid.empty())
-            return fail("a user of the team seed has no userUid");
+            return fail("a user of the teams document has no userUid");
         state->users[uid] = user;
     }
     for (const auto& entry : doc.value("teams", nlohmann::json::array())) {
@@ -311,7 +311,7 @@ std::shared_ptr<TeamService> TeamService::create(const std::string& seed, std::s
     }
     for (const auto& past : doc.value("history", nlohmann::json::array())) {
         if (!past.is_object() || text(past, "teamCode").empty())
-            return fail("a past team of the team seed has no teamCode");
+            return fail("a past team of the teams document has no teamCode");
         nlohmann::json row = past;
         row["userUid"] = state->me;
         state->history[state->me].push_back(row);

@@ -9,9 +9,9 @@ class DevServer;
 
 // The demo server's teams: a small stateful service behind the team requests. Each user is in
 // at most one team; a team has a six-digit code, a four-digit password, a captain, its members,
-// a kind ("0" a group team) and its chat group. The signed-in user is the seed's `me`.
+// a kind ("0" a group team) and its chat group. The signed-in user is the document's `me`.
 //
-// Seed (JSON): {"me": USER, "users": [profile...], "teams": [{"code", "password", "captain",
+// Start state (JSON document): {"me": USER, "users": [profile...], "teams": [{"code", "password", "captain",
 // "members": [USER...], "type", "imCode", "createTime"}], "history": [{"teamCode", "imCode",
 // "createTime"}]}; a profile is the record "user/getTouUserInfo" answers (at least `userUid` and
 // `name`; `phone`, `levelSort` and `levelName` also make the member rows); `history` lists the
@@ -28,8 +28,8 @@ class DevServer;
 // "user/getTouUserInfo" (`data.userUid`). Another user's captain action is refused.
 class TeamService {
 public:
-    // Nullptr (and `error` set) when the seed is not as above.
-    static std::shared_ptr<TeamService> create(const std::string& seed, std::string* error = nullptr);
+    // Nullptr (and `error` set) when the document is not as above.
+    static std::shared_ptr<TeamService> create(const std::string& document, std::string* error = nullptr);
 
     // Puts the service's rules on the server; the server keeps the service alive.
     void install(DevServer& server);
