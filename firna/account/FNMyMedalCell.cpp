@@ -10,17 +10,9 @@ void FNMyMedalCell::awakeFromNib()
     iconImage->layer().cornerRadius = 23;
     iconImage->setClipsToBounds(true);
     contentView().addSubview(iconImage);
-    auto label = [&](const char* id, double size, const char* colour) {
-        auto l = ui::Label::create();
-        l->setIdentifier(id);
-        l->setFont(ui::Font::system(size));
-        l->setTextColor(colorWithHexString(colour));
-        contentView().addSubview(l);
-        return l;
-    };
-    titleLabel = label("titleLabel", 16, "#1D253D");
-    timeLabel = label("timeLabel", 12, "#787C8B");
-    descLabel = label("descLabel", 13, "#787C8B");
+    titleLabel = addContentLabel("titleLabel", 16, "#1D253D");
+    timeLabel = addContentLabel("timeLabel", 12, "#787C8B");
+    descLabel = addContentLabel("descLabel", 13, "#787C8B");
     descLabel->setNumberOfLines(2);
     NoDataView = ui::View::create();
     NoDataView->setIdentifier("NoDataView");

@@ -1,5 +1,7 @@
 #include "firna/app/FNBaseViewCell.h"
 
+#include "firna/common/ColorCategory.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -17,4 +19,14 @@ std::string FNBaseViewCell::classNameOf(const std::type_info& type)
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::shared_ptr<ui::Label> FNBaseViewCell::addContentLabel(const std::string& identifier, double size, const char* colourHex)
+{
+    auto label = ui::Label::create();
+    label->setIdentifier(identifier);
+    label->setFont(ui::Font::system(size));
+    label->setTextColor(colorWithHexString(colourHex));
+    contentView().addSubview(label);
+    return label;
 }

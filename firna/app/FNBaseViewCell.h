@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -34,4 +35,9 @@ public:
 
     // The class name of a type without namespaces ("FNSnowParkCell").
     static std::string classNameOf(const std::type_info& type);
+
+protected:
+    // What cells build in awakeFromNib: a label of the content view (identifier, system font of
+    // `size` points, colour as hex text), added to it.
+    std::shared_ptr<ui::Label> addContentLabel(const std::string& identifier, double size, const char* colourHex);
 };

@@ -6,17 +6,9 @@ void FNPunchSnowCell::awakeFromNib()
 {
     FNBaseViewCell::awakeFromNib();
     setBackgroundColor(ui::Color::clear());
-    auto label = [&](const char* id, double size, const char* colour) {
-        auto l = ui::Label::create();
-        l->setIdentifier(id);
-        l->setFont(ui::Font::system(size));
-        l->setTextColor(colorWithHexString(colour));
-        contentView().addSubview(l);
-        return l;
-    };
-    snowName = label("snowName", 17, "#1D253D");
-    snowAddress = label("snowAddress", 13, "#787C8B");
-    snowTime = label("snowTime", 13, "#787C8B");
+    snowName = addContentLabel("snowName", 17, "#1D253D");
+    snowAddress = addContentLabel("snowAddress", 13, "#787C8B");
+    snowTime = addContentLabel("snowTime", 13, "#787C8B");
     snowTimeImage = ui::ImageView::create();
     snowTimeImage->setIdentifier("snowTimeImage");
     snowTimeImage->setImage(ui::Image::named("shijian"));

@@ -11,11 +11,7 @@ void FNFanFollowListCell::awakeFromNib()
     avatarImageView->setIdentifier("avatarImageView");
     avatarImageView->setClipsToBounds(true);
     contentView().addSubview(avatarImageView);
-    nameLabel = ui::Label::create();
-    nameLabel->setIdentifier("nameLabel");
-    nameLabel->setFont(ui::Font::system(15));
-    nameLabel->setTextColor(colorWithHexString("#1D253D"));
-    contentView().addSubview(nameLabel);
+    nameLabel = addContentLabel("nameLabel", 15, "#1D253D");
     FansFollowBtn = ui::Button::create(ui::ButtonType::Custom);
     FansFollowBtn->setIdentifier("FansFollowBtn");
     FansFollowBtn->setTitle("关注");

@@ -13,11 +13,7 @@ void FNMaskListCell::awakeFromNib()
     avatarImageView->layer().cornerRadius = 24;
     avatarImageView->setClipsToBounds(true);
     contentView().addSubview(avatarImageView);
-    nameLabel = ui::Label::create();
-    nameLabel->setIdentifier("nameLabel");
-    nameLabel->setFont(ui::Font::system(16));
-    nameLabel->setTextColor(colorWithHexString("#1D253D"));
-    contentView().addSubview(nameLabel);
+    nameLabel = addContentLabel("nameLabel", 16, "#1D253D");
     cancelButton = ui::Button::create(ui::ButtonType::Custom);
     cancelButton->setIdentifier("cancelButton");
     cancelButton->setTitle("取消拉黑");

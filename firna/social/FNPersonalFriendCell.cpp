@@ -27,11 +27,7 @@ void FNPersonalFriendCell::awakeFromNib()
     avatarImageView->setIdentifier("avatarImageView");
     avatarImageView->setClipsToBounds(true);
     contentView().addSubview(avatarImageView);
-    nameLabel = ui::Label::create();
-    nameLabel->setIdentifier("nameLabel");
-    nameLabel->setFont(ui::Font::system(15));
-    nameLabel->setTextColor(colorWithHexString("#1D253D"));
-    contentView().addSubview(nameLabel);
+    nameLabel = addContentLabel("nameLabel", 15, "#1D253D");
     sixinButton = rowButton("sixinButton", "私信", baseColor());
     sixinButton->addTarget(this, &FNPersonalFriendCell::sixinButtonClickEvent, ui::ControlEvent::TouchUpInside);
     laheiButton = rowButton("laheiButton", "拉黑", colorWithHexString("#FF8940"));

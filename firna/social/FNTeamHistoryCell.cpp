@@ -11,16 +11,9 @@ void FNTeamHistoryCell::awakeFromNib()
     card->setBackgroundColor(ui::Color::whiteColor());
     card->layer().cornerRadius = 10;
     contentView().addSubview(card);
-    TeamName = ui::Label::create();
-    TeamName->setIdentifier("TeamName");
+    TeamName = addContentLabel("TeamName", 16, "#1D253D");
     TeamName->setFont(ui::Font::boldSystem(16));
-    TeamName->setTextColor(colorWithHexString("#1D253D"));
-    contentView().addSubview(TeamName);
-    TeamTime = ui::Label::create();
-    TeamTime->setIdentifier("TeamTime");
-    TeamTime->setFont(ui::Font::system(13));
-    TeamTime->setTextColor(colorWithHexString("#787C8B"));
-    contentView().addSubview(TeamTime);
+    TeamTime = addContentLabel("TeamTime", 13, "#787C8B");
 }
 
 void FNTeamHistoryCell::layoutSubviews()

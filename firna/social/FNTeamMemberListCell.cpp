@@ -15,16 +15,8 @@ void FNTeamMemberListCell::awakeFromNib()
     userHead->setIdentifier("userHead");
     userHead->setClipsToBounds(true);
     contentView().addSubview(userHead);
-    auto label = [&](const char* id, double size, const char* colour) {
-        auto l = ui::Label::create();
-        l->setIdentifier(id);
-        l->setFont(ui::Font::system(size));
-        l->setTextColor(colorWithHexString(colour));
-        contentView().addSubview(l);
-        return l;
-    };
-    userName = label("userName", 15, "#1D253D");
-    userPhone = label("userPhone", 13, "#787C8B");
+    userName = addContentLabel("userName", 15, "#1D253D");
+    userPhone = addContentLabel("userPhone", 13, "#787C8B");
     userLevel = ui::Button::create(ui::ButtonType::Custom);
     userLevel->setIdentifier("userLevel");
     userLevel->setImage(ui::Image::named("rank"));

@@ -1,5 +1,6 @@
 // The one-to-one chat with its message mirror, and the private-message list.
 #include "AppHarness.h"
+#include "MessagingFixture.h"
 
 #include "firna/account/FNCustomChatViewController.h"
 #include "firna/social/FNMaskListVC.h"
@@ -25,15 +26,9 @@ class PrivateChat : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        im::IMManager::install(nullptr);
         chatkit::SendResultNotifier::shared().reset();
-        auto& service = im::IMManager::shared();
-        service.initSDK(1400000001, im::SDKConfig {});
-        service.setSecretKeyForVerification("");
-        service.setUserProfile({ "10000", "踏雪无痕", "" });
-        service.setUserProfile({ "10002", "北国风光", "" });
+        auto& service = testing_support::freshMessaging("10001", { { "10000", "踏雪无痕", "" }, { "10002", "北国风光", "" } });
         service.seedGroup({ "T-2048", "Meeting", "204812的队伍", "10000", { "10000", "10001" } });
-        service.login("10001", "sig", nullptr, nullptr);
         app.settle();
         ASSERT_TRUE(server.start());
         server.installAsAppServer();

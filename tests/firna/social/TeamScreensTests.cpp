@@ -1,6 +1,7 @@
 // Creating and joining a team, the team page, the team chat screen and the team history, against
 // a loopback app server and the in-process messaging service.
 #include "AppHarness.h"
+#include "MessagingFixture.h"
 
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/ColorCategory.h"
@@ -49,13 +50,8 @@ class TeamScreens : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        im::IMManager::install(nullptr);
-        auto& service = im::IMManager::shared();
-        service.initSDK(1400000001, im::SDKConfig {});
-        service.setSecretKeyForVerification("");
-        service.setUserProfile({ "10000", "踏雪无痕", "" });
+        auto& service = testing_support::freshMessaging("10001", { { "10000", "踏雪无痕", "" } });
         service.seedGroup({ "T-2048", "Meeting", "204812的队伍", "10000", { "10000", "10002" } });
-        service.login("10001", "sig", nullptr, nullptr);
         app.settle();
         ASSERT_TRUE(server.start());
         server.installAsAppServer();

@@ -1,6 +1,7 @@
 // The chat kit's conversation view: history and new messages, the input bar, and the hold-to-talk
 // control on the clock (by call and by finger).
 #include "AppHarness.h"
+#include "MessagingFixture.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/chatkit/ChatController.h"
@@ -14,13 +15,8 @@ class ChatKit : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        im::IMManager::install(nullptr);
-        auto& service = im::IMManager::shared();
-        service.initSDK(1400000001, im::SDKConfig {});
-        service.setSecretKeyForVerification("");
-        service.setUserProfile({ "bob", "Bob", "" });
+        auto& service = testing_support::freshMessaging("alice", { { "bob", "Bob", "" } });
         service.seedGroup({ "G1", "Meeting", "雪友队", "bob", { "bob", "alice" } });
-        service.login("alice", "sig", nullptr, nullptr);
         app.settle();
     }
     void TearDown() override { im::IMManager::install(nullptr); }
