@@ -326,7 +326,9 @@ struct SerialOperationQueue::State {
 SerialOperationQueue::SerialOperationQueue()
     : m_state(std::make_shared<State>())
 {
-    m_state->thread = std::thread([state = m_state.get()]() {
+    // The thread shares the state, so that a queue dropped by its own operation can let the
+    // thread finish on its own.
+    m_state->thread = std::thread([state = m_state]() {
         for (;;) {
             std::function<void()> op;
             {
@@ -355,7 +357,10 @@ SerialOperationQueue::~SerialOperationQueue()
         m_state->operations.clear();
     }
     m_state->wake.notify_all();
-    m_state->thread.join();
+    if (m_state->thread.get_id() == std::this_thread::get_id())
+        m_state->thread.detach(); // dropped by its own operation: the thread ends after it
+    else
+        m_state->thread.join();
 }
 
 void SerialOperationQueue::addOperation(std::function<void()> operation)

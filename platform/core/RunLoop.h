@@ -126,7 +126,8 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// A serial queue on its own thread: operations run one at a time in the order added.
+// A serial queue on its own thread: operations run one at a time in the order added. Dropping
+// the queue waits for the running operation, unless the operation itself drops it.
 class SerialOperationQueue {
 public:
     SerialOperationQueue();

@@ -1,6 +1,7 @@
 target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunLoop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimerSource.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NotificationCenter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Settings.cpp

@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ protected:
         core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
         server.reply("POST", "/app/snowResorts/getName", reply(200, "成功", kResort));
         server.reply("POST", "/app/userSkiingRecord/insert", reply(200, "成功"));
+        // The home asks for the totals when it appears; a refusal would toast over its start button.
+        server.reply("POST", "/app/userSkiing/getUserSkiing", reply(200, "成功", R"({"day":0,"time":"0","mileage":0})"));
         signIn(true);
         FNUserInfoModel user;
         user.userUid = "10001";
@@ -93,7 +96,8 @@ protected:
         EXPECT_TRUE(driver.tap("开始滑雪"));
         app.settle();
         auto* screen = dynamic_cast<FNSkiingVC*>(navigation->topViewController());
-        EXPECT_TRUE(screen);
+        if (!screen)
+            throw std::runtime_error("the recording screen did not open");
         screen->view(); // loaded
         recording = std::static_pointer_cast<FNSkiingVC>(screen->shared_from_this());
         return *screen;
