@@ -2,6 +2,7 @@
 
 #include "firna/net/NetPager.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/TableView.h"
 
 #include <functional>
 #include <memory>

@@ -30,3 +30,21 @@ std::shared_ptr<ui::Label> FNBaseViewCell::addContentLabel(const std::string& id
     contentView().addSubview(label);
     return label;
 }
+
+void FNBaseViewCell::addCard()
+{
+    setBackgroundColor(ui::Color::clear());
+    m_card = ui::View::create();
+    m_card->setIdentifier("card");
+    m_card->setBackgroundColor(ui::Color::whiteColor());
+    m_card->layer().cornerRadius = 10;
+    contentView().insertSubview(m_card, 0);
+}
+
+void FNBaseViewCell::placeCard(double inset)
+{
+    if (!m_card)
+        return;
+    const ui::Rect b = contentView().bounds();
+    m_card->setFrame(ui::Rect(15, inset, b.width() - 30, b.height() - 2 * inset));
+}

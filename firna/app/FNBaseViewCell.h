@@ -40,4 +40,12 @@ protected:
     // What cells build in awakeFromNib: a label of the content view (identifier, system font of
     // `size` points, colour as hex text), added to it.
     std::shared_ptr<ui::Label> addContentLabel(const std::string& identifier, double size, const char* colourHex);
+    // Card rows: the cell turns clear and its content view gets a white card ("card", corner
+    // radius 10) as its lowest view; placeCard lays it 15 in from the sides and `inset` from the
+    // top and bottom.
+    void addCard();
+    void placeCard(double inset);
+
+private:
+    std::shared_ptr<ui::View> m_card;
 };

@@ -10,12 +10,7 @@
 void FNMileageDiaryCell::awakeFromNib()
 {
     FNBaseViewCell::awakeFromNib();
-    setBackgroundColor(ui::Color::clear());
-    auto card = ui::View::create();
-    card->setIdentifier("card");
-    card->setBackgroundColor(ui::Color::whiteColor());
-    card->layer().cornerRadius = 10;
-    contentView().addSubview(card);
+    addCard();
     auto label = [&](const std::string& id, const ui::Font& font, const ui::Color& color) {
         auto l = ui::Label::create();
         l->setIdentifier(id);
@@ -45,7 +40,7 @@ void FNMileageDiaryCell::layoutSubviews()
     if (!snowNameLabel)
         return;
     const ui::Rect b = contentView().bounds();
-    contentView().subviews().front()->setFrame(ui::Rect(15, 8, b.width() - 30, b.height() - 16));
+    placeCard(8);
     const double w = b.width() - 60;
     snowNameLabel->setFrame(ui::Rect(30, 22, w - 90, 24));
     detailButton->setFrame(ui::Rect(b.width() - 30 - 80, 20, 80, 28));

@@ -8,6 +8,7 @@
 #include "firna/common/ViewToast.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "firna/snowmap/FNMapControls.h"
 #include "firna/snowmap/FNSelectLocationModel.h"
 #include "firna/snowmap/FNSnowParkListController.h"
 #include "platform/core/Log.h"
@@ -19,20 +20,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-
-namespace {
-
-constexpr const char* kUserReuse = "userLocationStyleReuseIndetifier";
-
-std::shared_ptr<ui::Button> imageButton(const std::string& identifier, const std::string& image, ui::Rect frame)
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setIdentifier(identifier);
-    button->setImage(ui::Image::named(image));
-    return button;
-}
-
-}
 
 FNSnowMapVC::~FNSnowMapVC()
 {
@@ -82,7 +69,7 @@ void FNSnowMapVC::initCustomView()
     const double top = DeviceUtils::StatusBarHeight();
     auto s = [](double x) { return FNScaledLength(x); };
 
-    backButton = imageButton("backButton", "fanhui2", ui::Rect(s(15), top + s(15), s(34), s(34)));
+    backButton = FNMapImageButton("backButton", "fanhui2", ui::Rect(s(15), top + s(15), s(34), s(34)));
     backButton->setBackgroundColor(colorWithHexString("#000000", 0.6));
     backButton->layer().cornerRadius = s(17);
     backButton->addTarget(this, &FNSnowMapVC::TouchesToBack, ui::ControlEvent::TouchUpInside);
@@ -105,22 +92,15 @@ void FNSnowMapVC::initCustomView()
     searchBar->addGestureRecognizer(ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { seachSnowEvent(); }));
     view()->addSubview(searchBar);
 
-    orientationButton = imageButton("orientationButton", "orientation", ui::Rect(width - s(20) - s(50), height - s(90) - s(50), s(50), s(50)));
+    orientationButton = FNMapImageButton("orientationButton", "orientation", ui::Rect(width - s(20) - s(50), height - s(90) - s(50), s(50), s(50)));
     orientationButton->addTarget(this, &FNSnowMapVC::TouchesOrientationBtn, ui::ControlEvent::TouchUpInside);
-    visualSubButton = imageButton("visualSubButton", "VisualSubtraction",
+    visualSubButton = FNMapImageButton("visualSubButton", "VisualSubtraction",
         ui::Rect(width - s(20) - s(50), orientationButton->frame().minY() - s(180) - s(50), s(50), s(50)));
     visualSubButton->addTarget(this, &FNSnowMapVC::TouchesVisualSubBtn, ui::ControlEvent::TouchUpInside);
-    viewPlusButton = imageButton("viewPlusButton", "ViewPlus",
+    viewPlusButton = FNMapImageButton("viewPlusButton", "ViewPlus",
         ui::Rect(width - s(20) - s(50), visualSubButton->frame().minY() - s(8) - s(50), s(50), s(50)));
     viewPlusButton->addTarget(this, &FNSnowMapVC::TouchesViewPlusBtn, ui::ControlEvent::TouchUpInside);
-    mapBtn_2D = ui::Button::create(ui::ButtonType::Custom,
-        ui::Rect(width - s(25) - s(40), viewPlusButton->frame().minY() - s(8) - s(40), s(40), s(40)));
-    mapBtn_2D->setIdentifier("mapBtn_2D");
-    mapBtn_2D->setBackgroundColor(ui::Color::whiteColor());
-    mapBtn_2D->layer().cornerRadius = s(20);
-    mapBtn_2D->setTitle("3D");
-    mapBtn_2D->setTitleColor(ui::Color::rgb255(23, 27, 43));
-    mapBtn_2D->titleLabel().setFont(ui::Font::named("Arial-BoldMT", 20));
+    mapBtn_2D = FNMapTypeButton(ui::Rect(width - s(25) - s(40), viewPlusButton->frame().minY() - s(8) - s(40), s(40), s(40)));
     mapBtn_2D->addTarget(this, &FNSnowMapVC::TouchesMap_2DBtn, ui::ControlEvent::TouchUpInside);
     for (auto* b : { &orientationButton, &visualSubButton, &viewPlusButton, &mapBtn_2D })
         view()->addSubview(*b);
@@ -146,23 +126,12 @@ void FNSnowMapVC::TouchesVisualSubBtn(ui::Button&)
 
 void FNSnowMapVC::TouchesMap_2DBtn(ui::Button&)
 {
-    if (mapView->mapType() == maps::MapType::Standard) {
-        mapView->setMapType(maps::MapType::Satellite);
-        mapBtn_2D->setTitle("3D");
-    } else if (mapView->mapType() == maps::MapType::Satellite) {
-        mapView->setMapType(maps::MapType::Standard);
-        mapBtn_2D->setTitle("2D");
-    }
+    FNToggleMapType(*mapView, *mapBtn_2D);
 }
 
 void FNSnowMapVC::TouchesOrientationBtn(ui::Button&)
 {
-    mapView->setCameraDegree(0);
-    const auto& user = mapView->userLocation();
-    if (user->updating && user->hasLocation) {
-        mapView->setCenterCoordinate(user->location.coordinate, true);
-        mapView->setUserTrackingMode(maps::UserTrackingMode::Follow, true);
-    }
+    FNRecentreOnUser(*mapView);
 }
 
 void FNSnowMapVC::seachSnowEvent()
@@ -316,16 +285,9 @@ std::shared_ptr<maps::AnnotationView> FNSnowMapVC::viewForAnnotation(maps::MapVi
 {
     if (!std::dynamic_pointer_cast<maps::UserLocation>(annotation))
         return nullptr;
-    auto reused = std::dynamic_pointer_cast<CustomAnnotationView2>(map.dequeueReusableAnnotationView(kUserReuse));
-    if (!reused)
-        reused = CustomAnnotationView2::initWithAnnotation(annotation, kUserReuse);
-    userLocationAnnotationView = reused;
-    reused->portraitImageView->setImage(ui::Image::named("Helmet_picture"));
-    reused->nameLabel->setText("我的位置");
-    maps::UserLocationRepresentation representation;
-    representation.showsAccuracyRing = false;
-    map.updateUserLocationRepresentation(representation);
-    return reused;
+    auto marker = FNUserPositionView(map, annotation);
+    userLocationAnnotationView = marker;
+    return marker;
 }
 
 void FNSnowMapVC::didSelectAnnotationView(maps::MapView& map, maps::AnnotationView& annotationView)

@@ -1,6 +1,7 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CustomAnnotationView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CustomAnnotationView2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMapControls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMarketPointCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMarketPointController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMarketPointMapController.cpp

@@ -172,14 +172,8 @@ void FNFriendGroupVC::TouchCreateTeamButton(ui::Button&)
         showLoadingMeg(*view(), "请输入队伍密码", 1);
         return;
     }
-    if (m_creation) {
-        // Go on from where the last creation stopped.
-        if (m_creation->groupId)
-            requestsetTeamImWithParam(m_creation->teamCode, *m_creation->groupId);
-        else
-            createGroup(m_creation->teamCode);
-        return;
-    }
+    if (m_creation) // go on from where the last creation stopped
+        return formTeamChat();
     if (!TeamCode || TeamCode->empty()) {
         showLoadingMeg(*view(), "正在获取队伍编号，请稍后再试", 1);
         requestcreategetCodeWithParam();
@@ -197,46 +191,18 @@ void FNFriendGroupVC::requestcreateTroopWithParam()
             auto self = weak.lock();
             if (!self || self->toastRequestProblem(success, reply))
                 return;
-            self->m_creation = Creation { code, std::nullopt };
-            self->createGroup(code);
+            self->m_creation = std::make_shared<FNTeamFormation>(FNTeamFormation { code, std::nullopt });
+            self->formTeamChat();
         });
 }
 
-void FNFriendGroupVC::createGroup(const std::string& teamCode)
+void FNFriendGroupVC::formTeamChat()
 {
     std::weak_ptr<FNFriendGroupVC> weak = weakSelf(this);
-    im::IMManager::shared().createGroup("Meeting", "", teamCode + "的队伍", {},
-        [weak, teamCode](const std::string& groupId) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_creation = Creation { teamCode, groupId };
-            self->requestsetTeamImWithParam(teamCode, groupId);
-        },
-        [weak](const im::Error& error) {
-            core::log("creating the team chat failed: %d %s", error.code, error.desc.c_str());
-            if (auto self = weak.lock())
-                showLoadingMeg(*self->view(), "队伍聊天创建失败，请再点一次创建队伍", 1);
-        });
-}
-
-void FNFriendGroupVC::requestsetTeamImWithParam(const std::string& teamCode, const std::string& imCode)
-{
-    std::weak_ptr<FNFriendGroupVC> weak = weakSelf(this);
-    NetApiManager::requestsetTeamImWithParam(core::Json { { "teamCode", teamCode }, { "imCode", imCode } },
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
-                return;
+    FNFormTeamChat(std::static_pointer_cast<FNFriendGroupVC>(shared_from_this()), m_creation, "队伍聊天创建失败，请再点一次创建队伍", [weak] {
+        if (auto self = weak.lock())
             self->m_creation.reset();
-            self->teamReady();
-        });
-}
-
-void FNFriendGroupVC::teamReady()
-{
-    core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
-    FNSetTeamTabRoot(tabBarController(), true, true);
+    });
 }
 
 void FNFriendGroupVC::TouchJoinButton(ui::Button&)

@@ -2,6 +2,7 @@
 
 #include "firna/app/FNBaseViewController.h"
 #include "firna/common/widgets/KLCodeResignView.h"
+#include "firna/social/FNTeamTabRoot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
@@ -42,8 +43,6 @@ public:
 
     void requestcreategetCodeWithParam();
     void requestcreateTroopWithParam();
-    void createGroup(const std::string& teamCode);
-    void requestsetTeamImWithParam(const std::string& teamCode, const std::string& imCode);
     void requestjoinTeamTroopWithParam();
 
 protected:
@@ -51,14 +50,9 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    // How far a creation got on the server: the team exists (with this code), and maybe its
-    // chat group too.
-    struct Creation {
-        std::string teamCode;
-        std::optional<std::string> groupId;
-    };
     void buildPanels();
-    void teamReady();
+    // The chat group and its storing, from where the creation stands.
+    void formTeamChat();
 
-    std::optional<Creation> m_creation;
+    std::shared_ptr<FNTeamFormation> m_creation; // set once the team exists on the server
 };

@@ -5,12 +5,7 @@
 void FNTeamHistoryCell::awakeFromNib()
 {
     FNBaseViewCell::awakeFromNib();
-    setBackgroundColor(ui::Color::clear());
-    auto card = ui::View::create();
-    card->setIdentifier("card");
-    card->setBackgroundColor(ui::Color::whiteColor());
-    card->layer().cornerRadius = 10;
-    contentView().addSubview(card);
+    addCard();
     TeamName = addContentLabel("TeamName", 16, "#1D253D");
     TeamName->setFont(ui::Font::boldSystem(16));
     TeamTime = addContentLabel("TeamTime", 13, "#787C8B");
@@ -22,7 +17,7 @@ void FNTeamHistoryCell::layoutSubviews()
     if (!TeamName)
         return;
     const ui::Rect b = contentView().bounds();
-    contentView().subviews().front()->setFrame(ui::Rect(15, 6, b.width() - 30, b.height() - 12));
+    placeCard(6);
     TeamName->setFrame(ui::Rect(30, b.height() / 2 - 24, b.width() - 60, 22));
     TeamTime->setFrame(ui::Rect(30, b.height() / 2 + 4, b.width() - 60, 20));
 }

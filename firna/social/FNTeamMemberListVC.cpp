@@ -15,6 +15,7 @@
 #include "firna/social/FNTeamMemberListCell.h"
 #include "firna/social/FNTeamTabRoot.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/location/LocationManager.h"
 #include "platform/sdk/im/IMManager.h"
@@ -516,12 +517,15 @@ void FNTeamMemberListVC::TouchToTeamHistoryVC(ui::Button&)
 
 void FNTeamMemberListVC::TouchToNeardyFriendVCBtton(ui::Button&)
 {
-    const auto status = loc::LocationManager::authorizationStatus();
-    if (status == loc::AuthorizationStatus::Denied || status == loc::AuthorizationStatus::Restricted) {
+    // Whether the location services are on is asked off the main thread; the screen opens meanwhile.
+    core::BackgroundExecutor::shared().async<bool>([] { return loc::LocationManager::locationServicesEnabled(); }, [](bool enabled) {
+        const auto status = loc::LocationManager::authorizationStatus();
+        if (enabled && status != loc::AuthorizationStatus::Denied && status != loc::AuthorizationStatus::Restricted)
+            return;
         FNDropOutLineView::initTitle("提示", "检测到没获取定位权限，请前往设置开启定位", "知道了", [](const std::string&) {
             ui::Application::shared().openURL(ui::Application::OpenSettingsURLString);
         })->show();
-    }
+    });
     auto nearby = std::make_shared<FNNearbyFriendVC>();
     nearby->myLocation = myLocation;
     if (auto* navigation = navigationController())

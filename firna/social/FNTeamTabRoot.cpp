@@ -68,3 +68,41 @@ void FNJoinTeam(const std::shared_ptr<FNBaseViewController>& screen, const std::
         FNJoinTeamChat(core::textOf(NetResponseEnvelope::dataOf(reply)));
     });
 }
+
+namespace {
+
+void storeTeamChat(const std::weak_ptr<FNBaseViewController>& weak, const std::shared_ptr<FNTeamFormation>& formation,
+    std::function<void()> formed)
+{
+    NetApiManager::requestsetTeamImWithParam(core::Json { { "teamCode", formation->teamCode }, { "imCode", formation->groupId.value_or("") } },
+        [weak, formed = std::move(formed)](bool success, const core::Json& reply) {
+            auto screen = weak.lock();
+            if (!screen || screen->toastRequestProblem(success, reply))
+                return;
+            if (formed)
+                formed();
+            core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
+            FNSetTeamTabRoot(screen->tabBarController(), true, true);
+        });
+}
+
+}
+
+void FNFormTeamChat(const std::shared_ptr<FNBaseViewController>& screen, const std::shared_ptr<FNTeamFormation>& formation,
+    const std::string& retryText, std::function<void()> formed)
+{
+    std::weak_ptr<FNBaseViewController> weak = screen;
+    if (formation->groupId)
+        return storeTeamChat(weak, formation, std::move(formed));
+    im::IMManager::shared().createGroup("Meeting", "", formation->teamCode + "的队伍", {},
+        [weak, formation, formed](const std::string& groupId) mutable {
+            formation->groupId = groupId;
+            if (!weak.expired())
+                storeTeamChat(weak, formation, std::move(formed));
+        },
+        [weak, retryText](const im::Error& error) {
+            core::log("creating the team chat failed: %d %s", error.code, error.desc.c_str());
+            if (auto screen = weak.lock())
+                showLoadingMeg(*screen->view(), retryText, 1);
+        });
+}

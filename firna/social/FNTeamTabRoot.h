@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class FNBaseViewController;
@@ -27,3 +28,20 @@ std::string FNBoundHelmetNumber();
 // on the screen; a transport failure shows the join failure popup.
 void FNJoinTeam(const std::shared_ptr<FNBaseViewController>& screen, const std::string& code, const std::string& password,
     std::function<void()> joined = {});
+
+// How far forming a team got once the team exists on the server: its code, and the id of its
+// chat group once the messaging service made one.
+struct FNTeamFormation {
+    std::string teamCode;
+    std::optional<std::string> groupId;
+};
+
+// Goes on forming the team for `screen` (a screen of tab 1) from where `formation` stands: makes
+// the team's chat group unless it exists (type "Meeting", named "%@的队伍" with the code), then
+// stores the group's id with the team ("helmetTeam/setTeamIm"). The group's id is written into
+// `formation` as soon as it is known, so a later call goes on from the step that failed. When
+// the id is stored: `formed` (the screen forgets the formation), "centralManagerCreateGroupUpdate"
+// and a new team page as the tab's root (animated). A refused group shows `retryText` on the
+// screen; a refused or failed store is toasted.
+void FNFormTeamChat(const std::shared_ptr<FNBaseViewController>& screen, const std::shared_ptr<FNTeamFormation>& formation,
+    const std::string& retryText, std::function<void()> formed);

@@ -11,11 +11,17 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNInviteTeamView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNFriendGroupVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNOneToOneGroupVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMatchingModels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMatchingPopups.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamMemberDataModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamMemberModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamMemberListCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNNearbyFriendVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNNearbyFriendCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNNearbyFriendModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNLocationMapVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNListGpsModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryDataModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryCell.cpp

@@ -57,6 +57,11 @@ void LocationManager::setAuthorizationStatus(AuthorizationStatus status)
             manager->authorizationChanged();
 }
 
+bool LocationManager::locationServicesEnabled()
+{
+    return core::Settings::value("FIRNA_LOCATION_SERVICES") != "off";
+}
+
 void LocationManager::resetAuthorization()
 {
     state().known = false;

@@ -39,6 +39,9 @@ public:
     static void setAuthorizationStatus(AuthorizationStatus status);
     // Back to the setting's start state (tests).
     static void resetAuthorization();
+    // Whether the phone's location services are on at all (for every app): the setting
+    // FIRNA_LOCATION_SERVICES, on unless "off". Safe from any thread.
+    static bool locationServicesEnabled();
 
     void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) { m_delegate = std::move(delegate); }
     double desiredAccuracy = 10;   // metres; informational here

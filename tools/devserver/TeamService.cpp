@@ -5,6 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -70,6 +74,35 @@ int64_t number(const nlohmann::json& object, const char* key, int64_t fallback)
     }
 }
 
+// Great-circle distance in kilometres.
+double kilometres(double lat1, double lon1, double lat2, double lon2)
+{
+    constexpr double radians = 3.14159265358979323846 / 180;
+    const double dLat = (lat2 - lat1) * radians;
+    const double dLon = (lon2 - lon1) * radians;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
+        + std::cos(lat1 * radians) * std::cos(lat2 * radians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 6371.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+}
+
+std::optional<double> decimal(const nlohmann::json& object, const char* key)
+{
+    const std::string value = text(object, key);
+    char* end = nullptr;
+    const double number = value.empty() ? 0 : std::strtod(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+// "1.5": one decimal, as the server writes distances.
+std::string distanceText(double km)
+{
+    char out[32];
+    std::snprintf(out, sizeof out, "%.1f", km);
+    return out;
+}
+
 }
 
 struct TeamService::State {
@@ -80,6 +113,27 @@ struct TeamService::State {
     std::map<std::string, std::vector<nlohmann::json>> history; // by user: past teams, oldest first
     std::vector<std::string> issued;             // codes handed out for creating
     int64_t nextCode = 510001;
+    nlohmann::json levels = nlohmann::json::array(); // the ski levels offered for matching
+    std::map<std::string, std::string> invited;   // user → team code the signed-in user invited them to
+
+    std::string newCode()
+    {
+        std::string code;
+        do
+            code = std::to_string(nextCode++);
+        while (teams.count(code));
+        return code;
+    }
+
+    // The user's distance from a position, when both are known.
+    std::optional<double> distanceOf(const nlohmann::json& profile, double latitude, double longitude) const
+    {
+        auto lat = decimal(profile, "lat");
+        auto lon = decimal(profile, "lon");
+        if (!lat || !lon)
+            return std::nullopt;
+        return kilometres(latitude, longitude, *lat, *lon);
+    }
 
     void remember(const std::string& user, const std::string& code, const Team& team)
     {
@@ -96,10 +150,7 @@ struct TeamService::State {
     Reply issueCode()
     {
         std::lock_guard lock(mutex);
-        std::string code;
-        do
-            code = std::to_string(nextCode++);
-        while (teams.count(code));
+        std::string code = newCode();
         issued.push_back(code);
         return ok(code);
     }
@@ -257,6 +308,120 @@ struct TeamService::State {
         return ok(nullptr);
     }
 
+    // GET "helmetTeam/getListGps": the members' last positions ("" where none is known).
+    Reply positions(const RecordedRequest& request)
+    {
+        std::lock_guard lock(mutex);
+        auto team = teams.find(request.queryValue("teamCode"));
+        if (team == teams.end() || teamOf(me) != team)
+            return refuse("您不在该队伍中");
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& uid : team->second.members) {
+            nlohmann::json profile = users.count(uid) ? users[uid] : nlohmann::json::object();
+            list.push_back({ { "userUid", uid }, { "name", text(profile, "name") }, { "avatar", text(profile, "avatar") },
+                { "lat", text(profile, "lat") }, { "lon", text(profile, "lon") } });
+        }
+        return ok(list);
+    }
+
+    // "user/annex": the other users within 50 km of the position, nearest first, with the state
+    // of the signed-in user's invitation to each.
+    Reply nearby(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto latitude = decimal(body, "latitude");
+        auto longitude = decimal(body, "longitude");
+        if (!latitude || !longitude)
+            return refuse("位置信息无效");
+        auto mine = teamOf(me);
+        std::vector<std::pair<double, nlohmann::json>> found;
+        for (const auto& [uid, profile] : users) {
+            auto km = distanceOf(profile, *latitude, *longitude);
+            if (uid == me || !km || *km > 50)
+                continue;
+            std::string invite = "0";
+            if (mine != teams.end() && teamOf(uid) == mine)
+                invite = "2";
+            else if (auto it = invited.find(uid); it != invited.end() && mine != teams.end() && it->second == mine->first)
+                invite = "1";
+            found.push_back({ *km, { { "userUid", uid }, { "status", "1" }, { "distance", distanceText(*km) }, { "avator", text(profile, "avatar") },
+                { "name", text(profile, "name") }, { "gender", text(profile, "sex").empty() ? "0" : text(profile, "sex") }, { "invite", invite } } });
+        }
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        nlohmann::json list = nlohmann::json::array();
+        for (auto& row : found)
+            list.push_back(std::move(row.second));
+        return ok(list);
+    }
+
+    // "userInviteTeam/insert": invites a user into the signed-in user's team.
+    Reply invite(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto mine = teamOf(me);
+        if (mine == teams.end())
+            return refuse("您当前未处于队伍中");
+        const std::string uid = text(body, "userId");
+        if (uid == me || !users.count(uid))
+            return refuse("用户不存在");
+        if (teamOf(uid) == mine)
+            return refuse("该用户已在队伍中");
+        if (!decimal(body, "lat") || !decimal(body, "lon"))
+            return refuse("位置信息无效");
+        if (auto it = invited.find(uid); it != invited.end() && it->second == mine->first)
+            return refuse("已邀请过该用户");
+        invited[uid] = mine->first;
+        return ok(nullptr);
+    }
+
+    // "user/random": a user in no team at the chosen level (and of the chosen sex unless "0").
+    Reply random(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const std::string levelUid = text(body, "levelUid");
+        auto level = std::find_if(levels.begin(), levels.end(), [&](const nlohmann::json& l) { return text(l, "uid") == levelUid; });
+        if (level == levels.end())
+            return refuse("请选择滑雪等级");
+        if (teamOf(me) != teams.end())
+            return refuse("您已在队伍中");
+        const std::string sex = text(body, "sex");
+        auto latitude = decimal(body, "latitude");
+        auto longitude = decimal(body, "longitude");
+        for (const auto& [uid, profile] : users) {
+            if (uid == me || teamOf(uid) != teams.end() || text(profile, "levelSort") != text(*level, "levelSort"))
+                continue;
+            if (sex != "0" && !sex.empty() && text(profile, "sex") != sex)
+                continue;
+            auto km = latitude && longitude ? distanceOf(profile, *latitude, *longitude) : std::nullopt;
+            return ok({ { "userUid", uid }, { "name", text(profile, "name") }, { "avatar", text(profile, "avatar") }, { "sex", text(profile, "sex") },
+                { "levelName", text(profile, "levelName") }, { "levelSort", text(profile, "levelSort") },
+                { "distance", km ? distanceText(*km) : "" }, { "snowResortsName", text(profile, "resort") } });
+        }
+        return refuse("暂未匹配到合适的滑友，请稍后再试");
+    }
+
+    // "helmetTeam/randomCreateTroop": a one-to-one team of the signed-in user (captain) and
+    // `userId`; `data` is its code.
+    Reply pairUp(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const std::string uid = text(body, "userId");
+        if (uid == me || !users.count(uid))
+            return refuse("用户不存在");
+        if (teamOf(me) != teams.end())
+            return refuse("您已在队伍中");
+        if (teamOf(uid) != teams.end())
+            return refuse("对方已在队伍中");
+        Team team;
+        team.createTime = nowText();
+        team.captain = me;
+        team.members = { me, uid };
+        team.type = "1";
+        const std::string code = newCode();
+        teams[code] = team;
+        return ok(code);
+    }
+
     Reply profile(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
@@ -309,6 +474,9 @@ std::shared_ptr<TeamService> TeamService::create(const std::string& document, st
                 return fail("user " + member + " is in two teams");
         state->teams[code] = std::move(team);
     }
+    state->levels = doc.value("levels", nlohmann::json::array());
+    if (!state->levels.is_array())
+        return fail("the levels of the teams document are not a list");
     for (const auto& past : doc.value("history", nlohmann::json::array())) {
         if (!past.is_object() || text(past, "teamCode").empty())
             return fail("a past team of the teams document has no teamCode");
@@ -337,6 +505,15 @@ void TeamService::install(DevServer& server)
     server.respond("POST", "/app/helmetTeam/transfer", [state](const RecordedRequest& r) { return state->captainAct(r.json(), true); });
     server.respond("POST", "/app/helmetTeam/lampColor", [state](const RecordedRequest& r) { return state->lamp(r.json()); });
     server.respond("POST", "/app/userInviteTeam/find", [state](const RecordedRequest& r) { return state->pastTeams(r.json()); });
+    server.respond("GET", "/app/helmetTeam/getListGps", [state](const RecordedRequest& r) { return state->positions(r); });
+    server.respond("POST", "/app/user/annex", [state](const RecordedRequest& r) { return state->nearby(r.json()); });
+    server.respond("POST", "/app/userInviteTeam/insert", [state](const RecordedRequest& r) { return state->invite(r.json()); });
+    server.respond("POST", "/app/user/findList", [state](const RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        return ok(state->levels);
+    });
+    server.respond("POST", "/app/user/random", [state](const RecordedRequest& r) { return state->random(r.json()); });
+    server.respond("POST", "/app/helmetTeam/randomCreateTroop", [state](const RecordedRequest& r) { return state->pairUp(r.json()); });
 }
 
 std::string TeamService::teamOf(const std::string& user) const

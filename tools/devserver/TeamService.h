@@ -13,9 +13,11 @@ class DevServer;
 //
 // Start state (JSON document): {"me": USER, "users": [profile...], "teams": [{"code", "password", "captain",
 // "members": [USER...], "type", "imCode", "createTime"}], "history": [{"teamCode", "imCode",
-// "createTime"}]}; a profile is the record "user/getTouUserInfo" answers (at least `userUid` and
-// `name`; `phone`, `levelSort` and `levelName` also make the member rows); `history` lists the
-// signed-in user's past teams, oldest first.
+// "createTime"}], "levels": [{"uid", "level", "levelSort"}]}; a profile is the record
+// "user/getTouUserInfo" answers (at least `userUid` and `name`; `phone`, `levelSort` and
+// `levelName` also make the member rows; `lat`, `lon` (the last position), `sex` and `resort`
+// serve the positions map, nearby skiers and matching); `history` lists the signed-in user's
+// past teams, oldest first; `levels` are the ski levels offered for matching.
 //
 // Answers (POST unless said, under /app/): "user/getUserTeam" (the signed-in user's team status),
 // "helmetTeam/joinTeam" (`troopUid` the code, `password`, `helmetNo`; `data` the chat group),
@@ -25,7 +27,12 @@ class DevServer;
 // (`uid` the code; leaving is for members, disbanding for the captain), "helmetTeam/expel" and
 // "helmetTeam/transfer" (`uid`, `userUid` another member; captain), "helmetTeam/lampColor" (`uid`,
 // nine-digit `color`; captain), "userInviteTeam/find" (the user's teams, newest first, paged) and
-// "user/getTouUserInfo" (`data.userUid`). Another user's captain action is refused.
+// "user/getTouUserInfo" (`data.userUid`); GET "helmetTeam/getListGps" (`teamCode`; members only),
+// "user/annex" (`latitude`, `longitude`: the others within 50 km, nearest first, with the state
+// of the user's invitation), "userInviteTeam/insert" (`userId`, `lat`, `lon`; for a member of a
+// team, once per user), "user/findList" (the levels), "user/random" (`levelUid`, `sex`, the
+// position: a user in no team at that level) and "helmetTeam/randomCreateTroop" (`userId`: a new
+// one-to-one team, `data` its code). Another user's captain action is refused.
 class TeamService {
 public:
     // Nullptr (and `error` set) when the document is not as above.

@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kMetresPerDegreeLatitude = 111320.0;
 bool gTerrain = false;
+bool gMetal = false;
 
 std::string number(double value, const char* format = "%.4f")
 {
@@ -150,6 +151,16 @@ void MapView::setTerrainEnabled(bool enabled)
 bool MapView::terrainEnabled()
 {
     return gTerrain;
+}
+
+void MapView::setMetalEnabled(bool enabled)
+{
+    gMetal = enabled;
+}
+
+bool MapView::metalEnabled()
+{
+    return gMetal;
 }
 
 std::shared_ptr<MapView> MapView::create(ui::Rect frame)

@@ -68,6 +68,9 @@ public:
     static void setTerrainEnabled(bool enabled);
     static bool terrainEnabled();
     bool hasTerrain() const { return m_terrain; }
+    // The GPU renderer for the maps made from now on; drawing is the same here either way.
+    static void setMetalEnabled(bool enabled);
+    static bool metalEnabled();
 
     void setDelegate(std::weak_ptr<MapViewDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<MapViewDelegate> delegate() const { return m_delegate.lock(); }

@@ -355,7 +355,7 @@ TEST_F(Recording, TheTeamMapOpensOnlyForATeam)
         auto* map = dynamic_cast<FNLocationMapVC*>(navigation->topViewController());
         EXPECT_EQ(map != nullptr, c.opens);
         if (map) {
-            EXPECT_EQ(map->teamCode(), "T8848");
+            EXPECT_EQ(map->teamCode, "T8848");
             navigation->popViewController(false);
             app.settle();
         } else {

@@ -153,7 +153,7 @@ TEST_F(SkiingHome, TheTeamMapOpensOnlyForAMemberWithTheTeamsCode)
     app.settle();
     auto* map = dynamic_cast<FNLocationMapVC*>(stack().topViewController());
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->teamCode(), "T-2048");
+    EXPECT_EQ(map->teamCode, "T-2048");
 
     stack().popToRootViewController(false);
     app.settle();

@@ -152,7 +152,9 @@ TEST_F(PrivateChat, OnlyTheChatAMessageBelongsToCopiesItAndAClosedOneNothing)
     upper.reset();
     app.settle();
     EXPECT_TRUE(gone.expired());
-    im::IMManager::shared().sendMessage(im::Message { {}, {}, {}, {}, im::ElemType::Text, "再见" }, "10002", {},
+    im::Message farewell;
+    farewell.text = "再见";
+    im::IMManager::shared().sendMessage(farewell, "10002", {},
         [](const im::Message& sent) { chatkit::SendResultNotifier::shared().report(sent.msgID, true); }, nullptr);
     app.settle();
     EXPECT_EQ(mirrored().size(), 1u);

@@ -21,6 +21,7 @@
 #include "firna/social/FNTeamMemberListVC.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/location/LocationManager.h"
 #include "platform/sdk/chatkit/ChatController.h"
@@ -539,8 +540,10 @@ TEST_F(TeamScreens, TheChatAndNearbyButtons)
     loc::Location here;
     here.coordinate = { 43.4, 126.6 };
     page.myLocation = here;
-    loc::LocationManager::setAuthorizationStatus(loc::AuthorizationStatus::Denied);
+    // The location services are off: the screen opens, and the prompt comes once the answer is in.
+    core::Settings::set("FIRNA_LOCATION_SERVICES", "off");
     ASSERT_TRUE(driver.tap("#NearbyFriendBtn"));
+    core::BackgroundExecutor::shared().waitIdle();
     app.advance(1);
     app.settle();
     auto* nearby = top<FNNearbyFriendVC>();
@@ -549,7 +552,7 @@ TEST_F(TeamScreens, TheChatAndNearbyButtons)
     EXPECT_DOUBLE_EQ(nearby->myLocation->coordinate.latitude, 43.4);
     EXPECT_FALSE(nearby->hidesBottomBarWhenPushed);
     EXPECT_TRUE(driver.findVisible("检测到没获取定位权限，请前往设置开启定位"));
-    loc::LocationManager::resetAuthorization();
+    core::Settings::clear("FIRNA_LOCATION_SERVICES");
 }
 
 // --- The team chat screen

@@ -8,4 +8,5 @@ firna_test_suite(test_firna_social
     ${CMAKE_CURRENT_LIST_DIR}/TeamScreensTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrivateChatTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FriendsAndFollowsTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MapAndNearbyTests.cpp
 )

@@ -1,0 +1,63 @@
+#include "firna/snowmap/FNMapControls.h"
+
+#include "firna/snowmap/CustomAnnotationView2.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+
+namespace {
+constexpr const char* kUserReuse = "userLocationStyleReuseIndetifier";
+}
+
+std::shared_ptr<ui::Button> FNMapImageButton(const std::string& identifier, const std::string& image, ui::Rect frame)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setIdentifier(identifier);
+    button->setImage(ui::Image::named(image));
+    return button;
+}
+
+std::shared_ptr<ui::Button> FNMapTypeButton(ui::Rect frame)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setIdentifier("mapBtn_2D");
+    button->setBackgroundColor(ui::Color::whiteColor());
+    button->layer().cornerRadius = frame.width() / 2;
+    button->setTitle("3D");
+    button->setTitleColor(ui::Color::rgb255(23, 27, 43));
+    button->titleLabel().setFont(ui::Font::named("Arial-BoldMT", 20));
+    return button;
+}
+
+void FNToggleMapType(maps::MapView& map, ui::Button& button)
+{
+    if (map.mapType() == maps::MapType::Standard) {
+        map.setMapType(maps::MapType::Satellite);
+        button.setTitle("3D");
+    } else if (map.mapType() == maps::MapType::Satellite) {
+        map.setMapType(maps::MapType::Standard);
+        button.setTitle("2D");
+    }
+}
+
+void FNRecentreOnUser(maps::MapView& map)
+{
+    map.setCameraDegree(0);
+    const auto& user = map.userLocation();
+    if (user->updating && user->hasLocation) {
+        map.setCenterCoordinate(user->location.coordinate, true);
+        map.setUserTrackingMode(maps::UserTrackingMode::Follow, true);
+    }
+}
+
+std::shared_ptr<CustomAnnotationView2> FNUserPositionView(maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation)
+{
+    auto reused = std::dynamic_pointer_cast<CustomAnnotationView2>(map.dequeueReusableAnnotationView(kUserReuse));
+    if (!reused)
+        reused = CustomAnnotationView2::initWithAnnotation(annotation, kUserReuse);
+    reused->portraitImageView->setImage(ui::Image::named("Helmet_picture"));
+    reused->nameLabel->setText("我的位置");
+    maps::UserLocationRepresentation representation;
+    representation.showsAccuracyRing = false;
+    map.updateUserLocationRepresentation(representation);
+    return reused;
+}
