@@ -22,9 +22,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        service = devserver::TeamService::create(kTeams);
+        service = devserver::TeamService::create(document());
         ASSERT_TRUE(service);
         service->install(server);
+    }
+    virtual const char* document() const { return kTeams; }
+    // GET `pathAndQuery` under /app/.
+    nlohmann::json get(const std::string& pathAndQuery)
+    {
+        net::HttpRequest request;
+        request.url = server.baseUrl() + "/app/" + pathAndQuery;
+        std::optional<net::HttpResult> result;
+        client.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        return result ? nlohmann::json::parse(result->response.body, nullptr, false) : nlohmann::json();
     }
     nlohmann::json post(const std::string& path, const nlohmann::json& body = nlohmann::json::object())
     {
@@ -119,15 +130,7 @@ TEST_F(TeamServiceTest, ACreatorCaptainsAndOnlyTheCaptainActs)
 
 TEST_F(TeamServiceTest, MembersAreListedForMembersAndCaptainActionsNeedAnotherMember)
 {
-    net::HttpRequest request;
-    request.url = server.baseUrl() + "/app/helmetTeam/memberList?code=204812";
-    std::optional<net::HttpResult> result;
-    auto fetch = [&] {
-        result.reset();
-        client.send(request, [&](net::HttpResult r) { result = std::move(r); });
-        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
-        return nlohmann::json::parse(result->response.body);
-    };
+    auto fetch = [&] { return get("helmetTeam/memberList?code=204812"); };
     EXPECT_EQ(fetch()["msg"], "未找到群组或群组已解散") << "not a member yet";
     post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "H1" } });
     auto list = fetch()["data"];
@@ -144,6 +147,80 @@ TEST_F(TeamServiceTest, MembersAreListedForMembersAndCaptainActionsNeedAnotherMe
     ASSERT_EQ(service->teamOf("1"), code);
     EXPECT_EQ(post("helmetTeam/transfer", { { "uid", code }, { "userUid", "3" } })["msg"], "该用户不是队员");
     EXPECT_EQ(post("helmetTeam/expel", { { "uid", code }, { "userUid", "1" } })["msg"], "该用户不是队员") << "not oneself";
+}
+
+// Users with positions near Beidahu (one far away), a team of the signed-in user, two levels.
+const char* const kNearby = R"({"me":"1","users":[
+    {"userUid":"1","name":"我","lat":"43.43","lon":"126.62"},
+    {"userUid":"2","name":"队友","lat":"43.44","lon":"126.62","sex":"1"},
+    {"userUid":"3","name":"路人","lat":"43.43","lon":"126.64","sex":"2","levelSort":"3","levelName":"初级滑手","resort":"北大湖滑雪场"},
+    {"userUid":"4","name":"远方","lat":"40.96","lon":"115.45","sex":"2","levelSort":"3"},
+    {"userUid":"5","name":"无位置","sex":"1","levelSort":"3"}],
+    "teams":[{"code":"204812","password":"2048","captain":"1","members":["1","2"],"imCode":"T-2048"}],
+    "levels":[{"uid":"L3","level":"初级滑手","levelSort":"3"},{"uid":"L9","level":"高级滑手","levelSort":"9"}]})";
+
+class TeamServiceNearby : public TeamServiceTest {
+protected:
+    const char* document() const override { return kNearby; }
+};
+
+TEST_F(TeamServiceNearby, PositionsNearbySkiersAndInvitations)
+{
+    auto positions = get("helmetTeam/getListGps?teamCode=204812")["data"];
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[1], (nlohmann::json { { "userUid", "2" }, { "name", "队友" }, { "avatar", "" }, { "lat", "43.44" }, { "lon", "126.62" } }));
+    EXPECT_EQ(get("helmetTeam/getListGps?teamCode=999999")["status"], 500);
+
+    const nlohmann::json here { { "latitude", "43.430000" }, { "longitude", "126.620000" } };
+    auto near = post("user/annex", here)["data"];
+    ASSERT_EQ(near.size(), 2u) << near.dump();
+    EXPECT_EQ(near[0]["userUid"], "2"); // 1.1 km
+    EXPECT_EQ(near[0]["invite"], "2");  // already in the team
+    EXPECT_EQ(near[1]["userUid"], "3");
+    EXPECT_EQ(near[1]["distance"], "1.6");
+    EXPECT_EQ(near[1]["gender"], "2");
+    EXPECT_EQ(near[1]["invite"], "0");
+    EXPECT_EQ(post("user/annex", { { "latitude", "north" }, { "longitude", "1" } })["msg"], "位置信息无效");
+
+    const nlohmann::json invitation { { "userId", "3" }, { "lat", "43.430000" }, { "lon", "126.620000" } };
+    EXPECT_EQ(post("userInviteTeam/insert", invitation)["status"], 200);
+    EXPECT_EQ(post("userInviteTeam/insert", invitation)["msg"], "已邀请过该用户");
+    EXPECT_EQ(post("userInviteTeam/insert", { { "userId", "2" }, { "lat", "1" }, { "lon", "1" } })["msg"], "该用户已在队伍中");
+    EXPECT_EQ(post("userInviteTeam/insert", { { "userId", "9" }, { "lat", "1" }, { "lon", "1" } })["msg"], "用户不存在");
+    EXPECT_EQ(post("user/annex", here)["data"][1]["invite"], "1");
+
+    // Out of a team, nobody can be invited.
+    EXPECT_EQ(post("helmetTeam/disband", { { "uid", "204812" } })["status"], 200);
+    EXPECT_EQ(post("userInviteTeam/insert", { { "userId", "4" }, { "lat", "1" }, { "lon", "1" } })["msg"], "您当前未处于队伍中");
+}
+
+TEST_F(TeamServiceNearby, RandomMatchingPairsTwoSkiersInNoTeam)
+{
+    EXPECT_EQ(post("user/findList")["data"].size(), 2u);
+    const nlohmann::json ask { { "latitude", "43.430000" }, { "longitude", "126.620000" }, { "sex", "2" }, { "levelUid", "L3" } };
+    EXPECT_EQ(post("user/random", ask)["msg"], "您已在队伍中");
+    ASSERT_EQ(post("helmetTeam/disband", { { "uid", "204812" } })["status"], 200);
+
+    auto match = post("user/random", ask)["data"];
+    EXPECT_EQ(match["userUid"], "3");
+    EXPECT_EQ(match["distance"], "1.6");
+    EXPECT_EQ(match["snowResortsName"], "北大湖滑雪场");
+    auto other = ask;
+    other["levelUid"] = "L9";
+    EXPECT_EQ(post("user/random", other)["msg"], "暂未匹配到合适的滑友，请稍后再试");
+    other["levelUid"] = "L0";
+    EXPECT_EQ(post("user/random", other)["msg"], "请选择滑雪等级");
+
+    auto pair = post("helmetTeam/randomCreateTroop", { { "userId", "3" } });
+    ASSERT_EQ(pair["status"], 200);
+    const std::string code = pair["data"];
+    EXPECT_EQ(service->teamOf("1"), code);
+    EXPECT_EQ(service->teamOf("3"), code);
+    auto status = post("user/getUserTeam")["data"];
+    EXPECT_EQ(status["type"], "1");
+    EXPECT_EQ(status["captain"], "1");
+    EXPECT_EQ(post("helmetTeam/setTeamIm", { { "teamCode", code }, { "imCode", "G-1" } })["status"], 200);
+    EXPECT_EQ(post("helmetTeam/randomCreateTroop", { { "userId", "4" } })["msg"], "您已在队伍中");
 }
 
 TEST(TeamServiceDocument, BadDocumentsAreRefusedWithAReason)

@@ -9,4 +9,5 @@ firna_test_suite(test_firna_social
     ${CMAKE_CURRENT_LIST_DIR}/PrivateChatTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FriendsAndFollowsTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MapAndNearbyTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MatchingTests.cpp
 )
