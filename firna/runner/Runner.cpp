@@ -12,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/TimerSource.h"
 #include "platform/core/Settings.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/TeamService.h"
@@ -363,7 +364,7 @@ bool Runner::usageError(const std::string& command)
 void Runner::settle()
 {
     auto& loop = core::RunLoop::main();
-    loop.pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, kReplyBound);
+    loop.pumpUntil([] { return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0; }, kReplyBound);
     loop.runPending();
 }
 

@@ -2,6 +2,15 @@
 
 namespace core {
 
+namespace {
+std::atomic<size_t> gBusy { 0 };
+}
+
+size_t TimerSource::totalBusyCount()
+{
+    return gBusy.load();
+}
+
 std::shared_ptr<TimerSource> TimerSource::create()
 {
     return std::shared_ptr<TimerSource>(new TimerSource());
@@ -57,7 +66,10 @@ void TimerSource::fire()
 {
     if (isCancelled())
         return;
-    m_queue->addOperation([shared = m_shared]() {
+    // Counted until the firing is done with: run, skipped or dropped with its queue.
+    ++gBusy;
+    std::shared_ptr<void> counted(nullptr, [](void*) { --gBusy; });
+    m_queue->addOperation([shared = m_shared, counted]() {
         if (!shared->cancelled.load() && shared->handler)
             shared->handler();
     });

@@ -34,6 +34,9 @@ public:
     bool isCancelled() const { return m_shared->cancelled.load(); }
     // Blocks until no handler is waiting or running (tests).
     void waitIdle();
+    // Firings of every source handed to their queues and not finished yet: a driver that lets
+    // virtual time pass waits for 0 before it looks at the screen.
+    static size_t totalBusyCount();
 
 private:
     TimerSource();

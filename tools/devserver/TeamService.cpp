@@ -324,8 +324,8 @@ struct TeamService::State {
         return ok(list);
     }
 
-    // "user/annex": the other users within 50 km of the position, nearest first, with the state
-    // of the signed-in user's invitation to each.
+    // "user/annex": the other users within 50 km of the position who are in no team or in the
+    // signed-in user's, nearest first, with the state of the user's invitation to each.
     Reply nearby(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
@@ -337,10 +337,11 @@ struct TeamService::State {
         std::vector<std::pair<double, nlohmann::json>> found;
         for (const auto& [uid, profile] : users) {
             auto km = distanceOf(profile, *latitude, *longitude);
-            if (uid == me || !km || *km > 50)
-                continue;
+            auto theirs = teamOf(uid);
+            if (uid == me || !km || *km > 50 || (theirs != teams.end() && theirs != mine))
+                continue; // nobody far away, and nobody of another team
             std::string invite = "0";
-            if (mine != teams.end() && teamOf(uid) == mine)
+            if (mine != teams.end() && theirs == mine)
                 invite = "2";
             else if (auto it = invited.find(uid); it != invited.end() && mine != teams.end() && it->second == mine->first)
                 invite = "1";

@@ -28,8 +28,8 @@ class DevServer;
 // "helmetTeam/transfer" (`uid`, `userUid` another member; captain), "helmetTeam/lampColor" (`uid`,
 // nine-digit `color`; captain), "userInviteTeam/find" (the user's teams, newest first, paged) and
 // "user/getTouUserInfo" (`data.userUid`); GET "helmetTeam/getListGps" (`teamCode`; members only),
-// "user/annex" (`latitude`, `longitude`: the others within 50 km, nearest first, with the state
-// of the user's invitation), "userInviteTeam/insert" (`userId`, `lat`, `lon`; for a member of a
+// "user/annex" (`latitude`, `longitude`: the others within 50 km in no team or the user's,
+// nearest first, with the state of the user's invitation), "userInviteTeam/insert" (`userId`, `lat`, `lon`; for a member of a
 // team, once per user), "user/findList" (the levels), "user/random" (`levelUid`, `sex`, the
 // position: a user in no team at that level) and "helmetTeam/randomCreateTroop" (`userId`: a new
 // one-to-one team, `data` its code). Another user's captain action is refused.

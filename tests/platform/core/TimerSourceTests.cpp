@@ -84,6 +84,7 @@ TEST(TimerSource, ACancelFromTheHandlerStopsEveryLaterFiringEvenOnesAlreadyDue)
     time.advance(9);
     timer->waitIdle();
     EXPECT_EQ(runs.load(), 3);
+    EXPECT_EQ(TimerSource::totalBusyCount(), 0u) << "skipped firings are done with too";
 }
 
 TEST(TimerSource, DroppingTheSourceWhileItsHandlerRunsIsSafe)
