@@ -1,9 +1,8 @@
 #include "firna/account/FNFavoriteListController.h"
 #include "firna/common/DeviceUtils.h"
 
-#include "firna/account/FNImageCircleDetailsVC.h"
 #include "firna/account/FNListChrome.h"
-#include "firna/account/FNVIideoCircleDetailsVC.h"
+#include "firna/account/FNPostScreens.h"
 #include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
@@ -116,24 +115,13 @@ void FNFavoriteListController::viewDidLoad()
         }
     });
 
-    auto header = refresh::RefreshHeader::create([weak] {
+    FNListChrome::attachPlainRefresh(*grid, [weak] {
         if (auto self = weak.lock())
             self->m_pager->refresh();
-    });
-    // The plain kind: no status texts, no arrow.
-    for (auto state : { refresh::State::Idle, refresh::State::Pulling, refresh::State::Refreshing, refresh::State::WillRefresh })
-        header->setTitle("", state);
-    header->stateLabel().setHidden(true);
-    header->lastUpdatedTimeLabel().setHidden(true);
-    refresh::RefreshHeader::attach(*grid, header);
-    auto footer = refresh::RefreshFooter::create([weak] {
+    }, [weak] {
         if (auto self = weak.lock())
             self->requestusergetTouUserInfoWithParam();
     });
-    for (auto state : { refresh::State::Idle, refresh::State::Pulling, refresh::State::Refreshing, refresh::State::WillRefresh, refresh::State::NoMoreData })
-        footer->setTitle("", state);
-    footer->stateLabel().setHidden(true);
-    refresh::RefreshFooter::attach(*grid, footer);
 
     m_pager->refresh();
 }
@@ -215,21 +203,8 @@ void FNFavoriteListController::didSelectItemAtIndexPath(ui::CollectionView&, con
 {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
         return;
-    const FNCircleOneModel& post = ArrList[static_cast<size_t>(indexPath.row)];
-    std::shared_ptr<ui::ViewController> details;
-    if (post.type == "2") {
-        auto screen = std::make_shared<FNImageCircleDetailsVC>();
-        screen->itemId = post.itemId;
-        details = screen;
-    } else if (post.type == "1") {
-        auto screen = std::make_shared<FNVIideoCircleDetailsVC>();
-        screen->itemId = post.itemId;
-        details = screen;
-    } else {
-        return;
-    }
-    details->hidesBottomBarWhenPushed = true;
-    if (auto* navigation = navigationController())
+    auto details = FNPostScreenFor(ArrList[static_cast<size_t>(indexPath.row)]);
+    if (auto* navigation = navigationController(); details && navigation)
         navigation->pushViewController(details, true);
 }
 
@@ -237,5 +212,5 @@ double FNFavoriteListController::heightForItemAtIndexPath(DMWaterfallFlowLayout&
 {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
         return 0;
-    return ArrList[static_cast<size_t>(indexPath.row)].type == "2" ? 330 : 365;
+    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)]);
 }

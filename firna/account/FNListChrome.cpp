@@ -98,3 +98,18 @@ void FNListChrome::wireTablePager(const std::shared_ptr<NetPager>& pager, ui::Ta
             p->loadMore();
     });
 }
+
+void FNListChrome::attachPlainRefresh(ui::ScrollView& list, std::function<void()> refresh, std::function<void()> loadMore)
+{
+    auto header = refresh::RefreshHeader::create(std::move(refresh));
+    for (auto state : { refresh::State::Idle, refresh::State::Pulling, refresh::State::Refreshing, refresh::State::WillRefresh })
+        header->setTitle("", state);
+    header->stateLabel().setHidden(true);
+    header->lastUpdatedTimeLabel().setHidden(true);
+    refresh::RefreshHeader::attach(list, header);
+    auto footer = refresh::RefreshFooter::create(std::move(loadMore));
+    for (auto state : { refresh::State::Idle, refresh::State::Pulling, refresh::State::Refreshing, refresh::State::WillRefresh, refresh::State::NoMoreData })
+        footer->setTitle("", state);
+    footer->stateLabel().setHidden(true);
+    refresh::RefreshFooter::attach(list, footer);
+}

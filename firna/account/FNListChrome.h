@@ -57,6 +57,10 @@ public:
         return pager;
     }
 
+    // The plain refresh controls of the post grids: a header and a footer without texts or
+    // arrow, attached to `list`, calling `refresh` and `loadMore`.
+    static void attachPlainRefresh(ui::ScrollView& list, std::function<void()> refresh, std::function<void()> loadMore);
+
 private:
     static void wireTablePager(const std::shared_ptr<NetPager>& pager, ui::TableView& table, ui::View& toastHost);
 };

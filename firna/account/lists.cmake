@@ -26,5 +26,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleDetailsLoader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNImageCircleDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNVIideoCircleDetailsVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPostScreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonHemoHeadView.cpp
 )

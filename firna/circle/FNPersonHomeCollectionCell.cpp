@@ -63,6 +63,13 @@ FNPersonHomeCollectionCell::FNPersonHomeCollectionCell()
     collectionButton->setHidden(true);
     collectionButton->addTarget(this, &FNPersonHomeCollectionCell::collectionButtonClick, ui::ControlEvent::TouchUpInside);
     contentView().addSubview(collectionButton);
+
+    deleteButton = ui::Button::create();
+    deleteButton->setIdentifier("deleteButton");
+    deleteButton->setImage(ui::Image::named("circle_post_delete"));
+    deleteButton->setHidden(true);
+    deleteButton->addTarget(this, &FNPersonHomeCollectionCell::deleteButtonAction, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(deleteButton);
 }
 
 void FNPersonHomeCollectionCell::setFModel(const FNCircleOneModel& model)
@@ -84,6 +91,7 @@ void FNPersonHomeCollectionCell::prepareForReuse()
 {
     ui::CollectionViewCell::prepareForReuse();
     collectionButton->setHidden(true);
+    deleteButton->setHidden(true);
 }
 
 void FNPersonHomeCollectionCell::layoutSubviews()
@@ -95,6 +103,7 @@ void FNPersonHomeCollectionCell::layoutSubviews()
     coverImageView->setFrame(ui::Rect(0, 0, w, coverHeight));
     playImageView->setFrame(ui::Rect((w - 30) / 2, (coverHeight - 30) / 2, 30, 30));
     collectionButton->setFrame(ui::Rect(w - 34, 6, 28, 28));
+    deleteButton->setFrame(ui::Rect(w - 34, 6, 28, 28));
     titleLabel->setFrame(ui::Rect(8, coverHeight + 8, w - 16, 40));
     avatarImageView->setFrame(ui::Rect(8, h - 34, 24, 24));
     loveButton->setFrame(ui::Rect(w - 78, h - 34, 70, 24));
@@ -111,4 +120,10 @@ void FNPersonHomeCollectionCell::loveButtonAction(ui::Button&)
 {
     if (loveButtonClick)
         loveButtonClick(m_fModel.itemId);
+}
+
+void FNPersonHomeCollectionCell::deleteButtonAction(ui::Button&)
+{
+    if (deleteButtonClick)
+        deleteButtonClick(m_fModel);
 }

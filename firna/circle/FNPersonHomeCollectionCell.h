@@ -14,7 +14,8 @@
 
 // The post tile of every waterfall grid: the cover (with a play mark on video posts), the title,
 // the author's avatar and name, and the like button with the like count. The cancel-favourite
-// button `collectionButton` stays hidden unless the screen shows it.
+// button `collectionButton` and the delete button `deleteButton` stay hidden unless the screen
+// shows them.
 class FNPersonHomeCollectionCell : public ui::CollectionViewCell {
 public:
     static constexpr const char* reuseIdentifier = "FNPersonHomeCollectionCell";
@@ -23,6 +24,7 @@ public:
 
     // Fills the tile from the post.
     void setFModel(const FNCircleOneModel& model);
+    void setModel(const FNCircleOneModel& model) { setFModel(model); }
     const FNCircleOneModel& fModel() const { return m_fModel; }
 
     // How the grid uses the tile; 1: the buttons refer to the post given by setFModel.
@@ -32,6 +34,8 @@ public:
     std::function<void(const FNCircleOneModel& model)> cancelCollectionClick;
     // The like button was tapped: the post's id.
     std::function<void(const std::string& itemId)> loveButtonClick;
+    // The delete button (hidden unless the grid shows it) was tapped: the post.
+    std::function<void(const FNCircleOneModel& model)> deleteButtonClick;
 
     std::shared_ptr<ui::ImageView> coverImageView;
     std::shared_ptr<ui::ImageView> playImageView;
@@ -40,6 +44,7 @@ public:
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Button> loveButton;
     std::shared_ptr<ui::Button> collectionButton;
+    std::shared_ptr<ui::Button> deleteButton;
 
     void prepareForReuse() override;
     void layoutSubviews() override;
@@ -47,6 +52,7 @@ public:
 private:
     void collectionButtonClick(ui::Button& sender);
     void loveButtonAction(ui::Button& sender);
+    void deleteButtonAction(ui::Button& sender);
 
     FNCircleOneModel m_fModel;
 };

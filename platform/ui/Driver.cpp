@@ -390,6 +390,16 @@ DriverResult Driver::drag(const std::string& selector, Point translation, int st
         return DriverResult::failure("no visible view matches " + selector);
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
+    // A pan recogniser on the target itself (or between it and the view the finger lands on)
+    // takes the drag as a pan; anything else sees the raw touches.
+    Touch touch { *p, hit };
+    for (View* carrier = hit; carrier; carrier = carrier->superview()) {
+        for (auto& g : carrier->gestureRecognizers())
+            if (auto* pan = dynamic_cast<PanGestureRecognizer*>(g.get()); pan && pan->accepts(touch))
+                return this->pan(selector, translation);
+        if (carrier == v)
+            break;
+    }
     dragFrom(*p, translation, steps);
     return DriverResult::success("dragged " + name(*v));
 }

@@ -70,7 +70,8 @@ public:
     DriverResult lift();
     bool isHolding() const;
     // A finger goes down at the view's centre, moves by `translation` in `steps` even steps and
-    // lifts: the hit view hears touchesBegan, touchesMoved at each step and touchesEnded.
+    // lifts: the hit view hears touchesBegan, touchesMoved at each step and touchesEnded. When a
+    // pan recogniser sits on the target or between it and the hit view, the drag is that pan.
     DriverResult drag(const std::string& selector, Point translation, int steps = 10);
     // The same from a point of the window (a mouse's drag): the view hit there hears the touches.
     DriverResult dragFrom(Point windowPoint, Point translation, int steps = 10);

@@ -349,12 +349,16 @@ struct DevServer::Impl {
         return true;
     }
 
-    // Cuts the canned list down to the page the request asks for.
+    // Cuts the canned list (`data.list`, or a profile's `data.pageVo.list`) down to the page the
+    // request asks for.
     static void page(nlohmann::json& reply, const RecordedRequest& record)
     {
         if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
             return;
-        auto& data = reply["data"];
+        auto* paged = &reply["data"];
+        if (!paged->contains("list") && paged->contains("pageVo") && (*paged)["pageVo"].is_object())
+            paged = &(*paged)["pageVo"];
+        auto& data = *paged;
         if (!data.contains("list") || !data["list"].is_array())
             return;
         int64_t pageNumber = -1, size = -1;

@@ -6,6 +6,8 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace popup {
 
 namespace {
@@ -85,6 +87,13 @@ void PopupPresenter::show(ui::View* host, double duration)
             self->place(*raw);
     };
     place(*container);
+    if (allowPan) {
+        m_pan = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& g) {
+            if (auto self = weak.lock())
+                self->panned(static_cast<ui::PanGestureRecognizer&>(g));
+        });
+        m_content->addGestureRecognizer(m_pan);
+    }
     host->addSubview(container);
     m_presenting = true;
     mask->setAlpha(0);
@@ -93,6 +102,40 @@ void PopupPresenter::show(ui::View* host, double duration)
         mask->setAlpha(1);
         m_content->setTransform(ui::Transform::identity());
     });
+}
+
+void PopupPresenter::panned(ui::PanGestureRecognizer& pan)
+{
+    if (!m_content || m_dismissing)
+        return;
+    ui::Rect frame = m_content->frame();
+    switch (pan.state()) {
+    case ui::GestureRecognizer::State::Began:
+        m_panStartY = frame.y();
+        break;
+    case ui::GestureRecognizer::State::Changed:
+        frame.origin.y = m_panStartY + std::max(0.0, pan.translationInView(nullptr).y);
+        m_content->setFrame(frame);
+        break;
+    case ui::GestureRecognizer::State::Ended:
+    case ui::GestureRecognizer::State::Cancelled: {
+        const double dragged = frame.y() - m_panStartY;
+        if (dragged > frame.height() / 3 || pan.velocityInView(nullptr).y > FlickVelocity) {
+            dismiss(true);
+            break;
+        }
+        auto content = m_content;
+        const double back = m_panStartY;
+        ui::Animation::animate(DismissDuration, [content, back] {
+            ui::Rect f = content->frame();
+            f.origin.y = back;
+            content->setFrame(f);
+        });
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void PopupPresenter::dismiss(bool animated)
@@ -106,6 +149,9 @@ void PopupPresenter::dismiss(bool animated)
     auto finish = [keep] {
         keep->m_presenting = false;
         keep->m_dismissing = false;
+        if (keep->m_pan && keep->m_content)
+            keep->m_content->removeGestureRecognizer(*keep->m_pan);
+        keep->m_pan.reset();
         if (auto container = std::static_pointer_cast<PopupContainer>(keep->m_container.lock())) {
             container->relayout = nullptr;
             container->removeFromSuperview();

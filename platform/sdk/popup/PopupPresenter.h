@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -13,7 +14,9 @@ enum class Layout { Center, Top, Bottom };
 // content centred (or at the top or bottom edge) and brought in with a spring animation
 // (0.5 s unless told). A tap on the mask dismisses it when dismissOnMaskTouched is set. The
 // container keeps the presenter alive while it is shown, so the caller need not keep it; it is
-// removed (and the presenter released) when the dismissal's animation has run.
+// removed (and the presenter released) when the dismissal's animation has run. With allowPan the
+// content can be dragged down: let go more than a third of its height lower (or flicked down
+// faster than 1000 points a second) it is dismissed, otherwise it springs back.
 class PopupPresenter : public std::enable_shared_from_this<PopupPresenter> {
 public:
     static constexpr double SpringDuration = 0.5;
@@ -38,14 +41,19 @@ public:
     ui::View* container() const { return m_container.lock().get(); }
     ui::View* maskView() const { return m_mask.lock().get(); }
 
+    static constexpr double FlickVelocity = 1000;
+
 private:
     void place(ui::View& container);
+    void panned(ui::PanGestureRecognizer& pan);
 
     std::shared_ptr<ui::View> m_content;
     std::weak_ptr<ui::View> m_container;
     std::weak_ptr<ui::View> m_mask;
     bool m_presenting = false;
     bool m_dismissing = false;
+    std::shared_ptr<ui::PanGestureRecognizer> m_pan;
+    double m_panStartY = 0;
 };
 
 }

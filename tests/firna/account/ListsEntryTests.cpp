@@ -17,7 +17,7 @@ public:
 protected:
     void viewDidLoad() override
     {
-        headView = std::make_shared<FNPersonHemoHeadView>(ui::Rect(0, 64, 375, 120));
+        headView = std::make_shared<FNPersonHemoHeadView>(ui::Rect(0, 0, 375, FNPersonHemoHeadView::heightForSignature("", 375)));
         view()->addSubview(headView);
     }
 };

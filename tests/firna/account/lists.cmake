@@ -5,4 +5,5 @@ firna_test_suite(test_firna_lists
     ${CMAKE_CURRENT_LIST_DIR}/FNMyNotificationControllerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMaintenanceTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ListsEntryTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PersonalHomeTests.cpp
 )

@@ -61,6 +61,47 @@ TEST_F(ScreenTest, PopupCentresItsContentWithASpringAndClosesOnTheMaskWhenAllowe
     EXPECT_FALSE(again->isPresenting());
 }
 
+TEST_F(ScreenTest, ABottomSheetDraggedFarEnoughGoesAndOtherwiseSpringsBack)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto sheet = ui::View::create(ui::Rect(0, 0, 375, 300));
+    sheet->setIdentifier("sheet");
+    int dismissed = 0;
+    auto present = [&] {
+        auto presenter = popup::PopupPresenter::create(sheet);
+        presenter->layoutType = popup::Layout::Bottom;
+        presenter->allowPan = true;
+        presenter->didDismiss = [&] { ++dismissed; };
+        presenter->show(screen.view().get());
+        app.advance(popup::PopupPresenter::SpringDuration);
+        return std::weak_ptr<popup::PopupPresenter>(presenter);
+    };
+    auto shown = present();
+    EXPECT_EQ(sheet->frame().y(), 667 - 300) << "resting on the bottom edge";
+
+    // A short, slow drag (a velocity of four times the distance): back in place.
+    ASSERT_TRUE(driver.pan("#sheet", ui::Point { 0, 90 }));
+    app.advance(popup::PopupPresenter::DismissDuration);
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_EQ(sheet->frame().y(), 667 - 300);
+    ASSERT_TRUE(driver.pan("#sheet", ui::Point { 0, -200 }));
+    EXPECT_EQ(sheet->frame().y(), 667 - 300) << "never above its place";
+
+    // Further than a third of its height: gone, and the sheet takes no drag of its own after it.
+    ASSERT_TRUE(driver.pan("#sheet", ui::Point { 0, 120 }));
+    app.advance(popup::PopupPresenter::DismissDuration);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(shown.expired());
+    EXPECT_TRUE(sheet->gestureRecognizers().empty());
+
+    // A second showing has one drag, not two.
+    present();
+    EXPECT_EQ(sheet->gestureRecognizers().size(), 1u);
+    ASSERT_TRUE(driver.pan("#sheet", ui::Point { 0, 260 }));
+    app.advance(popup::PopupPresenter::DismissDuration);
+    EXPECT_EQ(dismissed, 2);
+}
+
 TEST_F(ScreenTest, KeyboardManagerRecordsItsSetupAndResignsOnATouchOutside)
 {
     auto& manager = keyboard::KeyboardManager::shared();
