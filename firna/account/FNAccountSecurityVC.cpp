@@ -107,10 +107,7 @@ void FNAccountSecurityVC::changePhoneNumerWithPhone(const std::string& phone, co
             if (auto screen = weak.lock(); screen && screen->phoneNum)
                 screen->phoneNum->setText(phone);
         });
-        FNLogOutRoad::postLoginOutEvent();
-        showLastingToast("当前登录账号发生变化,请重新登录");
-        FNLogOutRoad::showSignInEntry();
-        FNLogOutRoad::clearLocalSignIn();
+        FNLogOutRoad::endAfterPhoneChange();
     });
 }
 

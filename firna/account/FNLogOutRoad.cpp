@@ -1,5 +1,7 @@
 #include "firna/account/FNLogOutRoad.h"
 
+#include "firna/common/ViewToast.h"
+
 #include "firna/app/AppDelegate.h"
 #include "firna/common/ZKTools.h"
 #include "platform/core/Log.h"
@@ -28,4 +30,12 @@ void FNLogOutRoad::postLoginOutEvent()
 void FNLogOutRoad::clearLocalSignIn()
 {
     ZKTools::UserDefaulatsRemove();
+}
+
+void FNLogOutRoad::endAfterPhoneChange()
+{
+    postLoginOutEvent();
+    showLoadingMegOnKeyWindow("当前登录账号发生变化,请重新登录", 1);
+    showSignInEntry();
+    clearLocalSignIn();
 }

@@ -21,4 +21,9 @@ public:
     // profile and the bound helmet held in memory are forgotten and the messaging service is
     // signed out of.
     static void clearLocalSignIn();
+
+    // The road of an accepted phone change, after the caller's own first step: the
+    // notification, the toast "当前登录账号发生变化,请重新登录" on the key window, the sign-in
+    // entry, the local clearing.
+    static void endAfterPhoneChange();
 };

@@ -294,70 +294,28 @@ void FNPersonalDataVC::TouchUserHeadButton()
     tuchHeadImgView();
 }
 
+FNAvatarChooser& FNPersonalDataVC::avatarChooser()
+{
+    if (!m_avatarChooser) {
+        std::weak_ptr<FNPersonalDataVC> weak = weakSelf(this);
+        m_avatarChooser = std::make_shared<FNAvatarChooser>([weak](ui::ImagePtr picture) {
+            if (auto self = weak.lock())
+                self->requestGetTxCosUserKeyWithParam(std::move(picture));
+        });
+    }
+    return *m_avatarChooser;
+}
+
 void FNPersonalDataVC::tuchHeadImgView()
 {
     if (!requireLoadedRecord())
         return;
-    std::weak_ptr<FNPersonalDataVC> weak = weakSelf(this);
-    auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction::create("拍照", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
-        if (auto self = weak.lock())
-            self->takePhoto();
-    }));
-    sheet->addAction(ui::AlertAction::create("从相册中选择", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
-        if (auto self = weak.lock())
-            self->choosePhoto();
-    }));
-    sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
-    presentViewController(sheet, true);
+    avatarChooser().presentSheet(*this);
 }
 
-void FNPersonalDataVC::takePhoto()
-{
-    auto status = picker::CaptureDevice::shared().authorizationStatusForVideo();
-    if (status == picker::AuthorizationStatus::Restricted || status == picker::AuthorizationStatus::Denied) {
-        auto alert = ui::AlertController::create("请进入设置-隐私-相机-中打开相机权限", "", ui::AlertControllerStyle::Alert);
-        alert->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
-        alert->addAction(ui::AlertAction::create("确认", ui::AlertActionStyle::Default, [](ui::AlertAction&) {
-            ui::Application::shared().openURL(ui::Application::OpenSettingsURLString);
-        }));
-        if (auto* top = ui::visibleViewController())
-            alert->setOverrideUserInterfaceStyle(top->userInterfaceStyle());
-        presentViewController(alert, true);
-        return;
-    }
-    presentPicker(picker::SourceType::Camera);
-}
+void FNPersonalDataVC::takePhoto() { avatarChooser().takePhoto(*this); }
 
-void FNPersonalDataVC::choosePhoto()
-{
-    presentPicker(picker::SourceType::PhotoLibrary);
-}
-
-void FNPersonalDataVC::presentPicker(picker::SourceType sourceType)
-{
-    auto imagePicker = picker::ImagePickerController::create();
-    imagePicker->sourceType = sourceType;
-    imagePicker->allowsEditing = true;
-    imagePicker->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
-    imagePicker->setDelegate(this);
-    presentViewController(imagePicker, true);
-}
-
-void FNPersonalDataVC::didFinishPickingMediaWithInfo(picker::ImagePickerController& imagePicker, const picker::MediaInfo& info)
-{
-    imagePicker.dismissViewController(true);
-    if (info.mediaType != picker::MediaTypeImage)
-        return;
-    ui::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
-    if (picture)
-        requestGetTxCosUserKeyWithParam(picture);
-}
-
-void FNPersonalDataVC::imagePickerControllerDidCancel(picker::ImagePickerController& imagePicker)
-{
-    imagePicker.dismissViewController(true);
-}
+void FNPersonalDataVC::choosePhoto() { avatarChooser().choosePhoto(*this); }
 
 void FNPersonalDataVC::requestGetTxCosUserKeyWithParam(ui::ImagePtr image)
 {

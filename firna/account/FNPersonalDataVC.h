@@ -3,7 +3,7 @@
 #include "firna/app/FNBaseViewController.h"
 
 #include "firna/common/FNUserInfoModel.h"
-#include "platform/sdk/picker/ImagePickerController.h"
+#include "firna/account/FNAvatarChooser.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -21,7 +21,7 @@
 //
 // The record is the server's: nothing is saved before one has loaded, and the fields the user
 // cannot edit (`userUid`, `levelName`, `levelSort`, `phone`) are always sent as they were loaded.
-class FNPersonalDataVC : public FNBaseViewController, public picker::ImagePickerControllerDelegate {
+class FNPersonalDataVC : public FNBaseViewController {
 public:
     static constexpr const char* PersonInfoChangedSuccess = "personInfoChangedSuccess";
 
@@ -61,17 +61,16 @@ public:
     static std::string genderText(const std::string& gender);
     static std::string skillText(const std::string& skill);
 
-    void didFinishPickingMediaWithInfo(picker::ImagePickerController& picker, const picker::MediaInfo& info) override;
-    void imagePickerControllerDidCancel(picker::ImagePickerController& picker) override;
-
 protected:
     void viewDidLoad() override;
 
 private:
     // True when a record has loaded; otherwise asks for it again and answers false.
     bool requireLoadedRecord();
-    void presentPicker(picker::SourceType sourceType);
+    // The avatar's sheet and pickers, made on first use.
+    FNAvatarChooser& avatarChooser();
     void showToast(const std::string& text);
 
     std::optional<FNUserInfoModel> m_loaded;
+    std::shared_ptr<FNAvatarChooser> m_avatarChooser;
 };

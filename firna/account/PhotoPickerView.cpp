@@ -2,6 +2,9 @@
 
 #include "firna/account/PhotoPickerController.h"
 
+#include "platform/sdk/picker/ImagePickerController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/VisibleViewController.h"
 #include "platform/ui/ViewController.h"
 
@@ -126,7 +129,78 @@ void PhotoView::deleteModelAt(size_t index)
     changed();
 }
 
+// Hands the camera's picture to the view as a chosen photo.
+class PhotoView::CameraListener : public picker::ImagePickerControllerDelegate {
+public:
+    explicit CameraListener(PhotoView* owner)
+        : m_owner(owner)
+    {
+    }
+    void didFinishPickingMediaWithInfo(picker::ImagePickerController& camera, const picker::MediaInfo& info) override
+    {
+        camera.dismissViewController(true);
+        ui::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
+        if (info.mediaType != picker::MediaTypeImage || !picture)
+            return;
+        PhotoModel model;
+        model.type = PhotoModel::Type::Photo;
+        model.thumbPhoto = picture;
+        model.previewPhoto = picture;
+        m_owner->addModels({ model });
+    }
+    void imagePickerControllerDidCancel(picker::ImagePickerController& camera) override { camera.dismissViewController(true); }
+
+private:
+    PhotoView* m_owner;
+};
+
+void PhotoView::setNetworkPhotos(const std::vector<std::string>& urls)
+{
+    for (const auto& url : urls) {
+        PhotoModel model;
+        model.type = PhotoModel::Type::NetworkPhoto;
+        model.networkPhotoUrl = url;
+        m_manager->addSelected(model);
+    }
+    refreshView();
+}
+
 void PhotoView::openPicker()
+{
+    if (!offersCamera)
+        return openAlbum();
+    ui::ViewController* top = ui::visibleViewController();
+    if (!top)
+        return;
+    std::weak_ptr<PhotoView> weak = std::static_pointer_cast<PhotoView>(shared_from_this());
+    auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
+    sheet->addAction(ui::AlertAction::create("拍照", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
+        if (auto self = weak.lock())
+            self->openCamera();
+    }));
+    sheet->addAction(ui::AlertAction::create("从相册中选择", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
+        if (auto self = weak.lock())
+            self->openAlbum();
+    }));
+    sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
+    top->presentViewController(sheet, true);
+}
+
+void PhotoView::openCamera()
+{
+    ui::ViewController* top = ui::visibleViewController();
+    if (!top)
+        return;
+    if (!m_camera)
+        m_camera = std::make_shared<CameraListener>(this);
+    auto camera = picker::ImagePickerController::create();
+    camera->sourceType = picker::SourceType::Camera;
+    camera->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    camera->setDelegate(m_camera.get());
+    top->presentViewController(camera, true);
+}
+
+void PhotoView::openAlbum()
 {
     ui::ViewController* top = ui::visibleViewController();
     if (!top)

@@ -40,8 +40,15 @@ public:
     void setDelegate(PhotoViewDelegate* delegate) { m_delegate = delegate; }
     PhotoViewDelegate* delegate() const { return m_delegate.get(); }
 
+    // The add tile first offers "拍照" (the camera) or "从相册中选择" (the album) when set; else
+    // it opens the album.
+    bool offersCamera = false;
+
     // Adds album items as the picker does when the user confirms a choice.
     void addModels(const std::vector<PhotoModel>& models);
+    // Shows pictures that are already on the network as chosen (a form opened with earlier
+    // pictures); this is not a change of the choice, so the delegate hears only of the frame.
+    void setNetworkPhotos(const std::vector<std::string>& urls);
     // Removes the chosen item at `index`, as its delete button does.
     void deleteModelAt(size_t index);
     // Lays the tiles out again and takes the height they need.
@@ -53,7 +60,10 @@ public:
     void layoutSubviews() override;
 
 private:
+    class CameraListener;
     void openPicker();
+    void openAlbum();
+    void openCamera();
     void changed();
     double tileSize() const;
 
@@ -61,6 +71,7 @@ private:
     ui::DelegateRef<PhotoViewDelegate> m_delegate;
     std::shared_ptr<ui::Button> m_addButton;
     std::vector<std::shared_ptr<ui::View>> m_tiles;
+    std::shared_ptr<CameraListener> m_camera;
 };
 
 }

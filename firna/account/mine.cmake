@@ -8,6 +8,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNAccountSecurityVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNEmergencyContactVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonalDataVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAvatarChooser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNBgImageModificationVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMineScreens.cpp
     # Screens of other areas that the mine tab opens, until their own areas build them.

@@ -1,4 +1,5 @@
 #include "firna/circle/FNCircleVC.h"
+#include "firna/coach/FNTeachingAssistantVC.h"
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -34,6 +35,12 @@ void FNCircleVC::viewDidLoad()
     leaderboardButton->setTitleColor(colorWithHexString("#1D253D"));
     leaderboardButton->addTarget(this, &FNCircleVC::TouchToLeaderboard, ui::ControlEvent::TouchUpInside);
     view()->addSubview(leaderboardButton);
+    teachingAssistantButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, leaderboardButton->frame().y(), 80, 30));
+    teachingAssistantButton->setIdentifier("teachingAssistantButton");
+    teachingAssistantButton->setTitle("助教");
+    teachingAssistantButton->setTitleColor(colorWithHexString("#1D253D"));
+    teachingAssistantButton->addTarget(this, &FNCircleVC::TouchToTeachingAssistantVC, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(teachingAssistantButton);
 }
 
 void FNCircleVC::TouchToLeaderboard(ui::Button&)
@@ -64,4 +71,17 @@ void FNCircleVC::requestUserInfo()
             },
             [](const im::Error& error) { core::log("chat login failed: %d %s", error.code, error.desc.c_str()); });
     });
+}
+
+void FNCircleVC::TouchToTeachingAssistantVC(ui::Button&)
+{
+    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
+        return showLoginAlertView();
+    ui::ViewController* top = ui::visibleViewController();
+    auto* navigation = top ? top->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto hub = std::make_shared<FNTeachingAssistantVC>();
+    hub->hidesBottomBarWhenPushed = true;
+    navigation->pushViewController(hub, true);
 }

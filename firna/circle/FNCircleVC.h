@@ -9,11 +9,14 @@
 // ("user/userInfo": kept in ZKTools, its phone stored as "userPhone", then the chat login with the
 // user's signature and the chat nickname and picture) and uploads the push token. From then on
 // every activation of the app runs the app-version check (appActiveAction).
-// Its header's leaderboard button opens the ski leaderboards.
+// Its header's leaderboard button opens the ski leaderboards; its teaching-assistant button opens
+// the role hub when signed in (the sign-in prompt otherwise).
 class FNCircleVC : public FNBaseViewController {
 public:
     std::shared_ptr<ui::Button> leaderboardButton;
+    std::shared_ptr<ui::Button> teachingAssistantButton;
     void TouchToLeaderboard(ui::Button&);
+    void TouchToTeachingAssistantVC(ui::Button&);
 
 protected:
     void viewDidLoad() override;

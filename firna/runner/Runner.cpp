@@ -15,6 +15,7 @@
 #include "platform/core/TimerSource.h"
 #include "platform/core/Settings.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/PersonaService.h"
 #include "tools/devserver/TeamService.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -283,6 +284,7 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
                   << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
+        devserver::PersonaService::create("10001")->install(*m_server);
         m_out << "demo server at " << m_server->baseUrl() << "\n";
     } else {
         core::Settings::set("FIRNA_SERVER_URL", options.server);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -35,17 +36,17 @@ public:
         : m_now(start)
     {
     }
-    double now() const override { return m_now; }
+    double now() const override { return m_now.load(); }
     bool isVirtual() const override { return true; }
     // Moves the time; the run loop calls this while it advances. Time never goes back.
     void set(double seconds)
     {
-        if (seconds > m_now)
-            m_now = seconds;
+        if (seconds > m_now.load())
+            m_now.store(seconds);
     }
 
 private:
-    double m_now;
+    std::atomic<double> m_now; // read from any thread (a loopback server's replies)
 };
 
 }

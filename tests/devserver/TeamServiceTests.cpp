@@ -1,9 +1,9 @@
 // The demo server's team service: one team per user, joins that check code and password, leaving
 // and disbanding by the right person, and the peers' profiles.
+#include "ServiceClient.h"
 #include "TestClock.h"
 
 #include "platform/core/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/TeamService.h"
 
@@ -27,32 +27,12 @@ protected:
         service->install(server);
     }
     virtual const char* document() const { return kTeams; }
-    // GET `pathAndQuery` under /app/.
-    nlohmann::json get(const std::string& pathAndQuery)
-    {
-        net::HttpRequest request;
-        request.url = server.baseUrl() + "/app/" + pathAndQuery;
-        std::optional<net::HttpResult> result;
-        client.send(request, [&](net::HttpResult r) { result = std::move(r); });
-        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
-        return result ? nlohmann::json::parse(result->response.body, nullptr, false) : nlohmann::json();
-    }
-    nlohmann::json post(const std::string& path, const nlohmann::json& body = nlohmann::json::object())
-    {
-        net::HttpRequest request;
-        request.method = "POST";
-        request.url = server.baseUrl() + "/app/" + path;
-        request.body = body.dump();
-        request.headers = { { "Content-Type", "application/json" } };
-        std::optional<net::HttpResult> result;
-        client.send(request, [&](net::HttpResult r) { result = std::move(r); });
-        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
-        return result ? nlohmann::json::parse(result->response.body, nullptr, false) : nlohmann::json();
-    }
+    nlohmann::json get(const std::string& pathAndQuery) { return client.get(pathAndQuery); }
+    nlohmann::json post(const std::string& path, const nlohmann::json& body = nlohmann::json::object()) { return client.post(path, body); }
 
     testing_support::VirtualTime time;
     devserver::DevServer server;
-    net::HttpClient client;
+    testing_support::ServiceClient client { server };
     std::shared_ptr<devserver::TeamService> service;
 };
 

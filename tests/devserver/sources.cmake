@@ -2,5 +2,6 @@ firna_test_suite(test_devserver
     ${CMAKE_CURRENT_LIST_DIR}/DevServerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TlsTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TeamServiceTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PersonaServiceTests.cpp
 )
 target_link_libraries(test_devserver PRIVATE OpenSSL::SSL OpenSSL::Crypto)

@@ -149,8 +149,9 @@ TEST_F(PersonalHome, PagesOfPostsEndTheFooterAndShowTheEmptyView)
         }
         EXPECT_EQ(screen.ArrList.size(), c.shown);
         EXPECT_EQ(footer().isHidden(), c.footerHidden);
-        if (!c.footerHidden)
+        if (!c.footerHidden) {
             EXPECT_EQ(footer().state() == refresh::State::NoMoreData, c.ended);
+        }
         auto* empty = emptyView();
         EXPECT_EQ(empty && !empty->isHidden(), c.shown == 0);
         if (c.shown == 0) {
@@ -158,8 +159,9 @@ TEST_F(PersonalHome, PagesOfPostsEndTheFooterAndShowTheEmptyView)
             EXPECT_NEAR(empty->frame().y(), screen.headerHeight + 20, 1e-6);
             EXPECT_NEAR(empty->frame().maxY(), 667, 1e-6);
         }
-        if (c.pages.size() > 1)
+        if (c.pages.size() > 1) {
             EXPECT_EQ(bodies("/app/user/getUserInfo").back()["page"], 2);
+        }
     }
 }
 
@@ -208,7 +210,7 @@ TEST_F(PersonalHome, ALikeNeedsASignInAndAnIdAndReloadsThePage)
 {
     Json rows = posts(1, 2);
     rows[1]["id"] = "";
-    auto& screen = openHome(profile(rows));
+    openHome(profile(rows));
     server.reply("GET", "/app/circle/love", statusReply(200, "点赞成功"));
     server.reply("POST", "/app/user/getUserInfo", profile(rows));
 
@@ -456,8 +458,9 @@ TEST_F(HomeHeader, TheTypeAndTheFollowStateDecideTheButtons)
         EXPECT_EQ(head->addFriendsButton->layer().cornerRadius, 13);
         EXPECT_EQ(head->addFriendsButton->layer().borderWidth, 1);
         EXPECT_EQ(!head->myFriendsButton->isHidden(), c.friends);
-        if (c.friends)
+        if (c.friends) {
             EXPECT_NEAR(head->myFriendsButton->frame().maxX(), 375 - 106, 1e-9);
+        }
     }
 }
 

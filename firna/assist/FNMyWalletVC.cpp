@@ -1,0 +1,7 @@
+#include "firna/assist/FNMyWalletVC.h"
+
+void FNMyWalletVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("我的钱包");
+}

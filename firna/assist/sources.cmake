@@ -1,0 +1,4 @@
+target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyWalletVC.cpp
+)

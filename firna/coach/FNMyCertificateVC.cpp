@@ -1,0 +1,7 @@
+#include "firna/coach/FNMyCertificateVC.h"
+
+void FNMyCertificateVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("我的证书");
+}

@@ -1,0 +1,7 @@
+#include "firna/coach/FNTheContentPostVC.h"
+
+void FNTheContentPostVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("我的发布");
+}

@@ -1,0 +1,3 @@
+firna_test_suite(test_firna_coach
+    ${CMAKE_CURRENT_LIST_DIR}/RoleTests.cpp
+)

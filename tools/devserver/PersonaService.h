@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace devserver {
+
+class DevServer;
+
+// The demo server's role application and persona record of the signed-in user: none at first;
+// "userPersona/addApplication" or "userPersona/addApplicationOne" (`roleType` 1 or 2, `name`,
+// `phone` and `text` required, `data` optional) stores the application under review, and
+// `approvalDelay` seconds of the app's clock later "userPersona/findOneApplication" reports it
+// approved. "userPersonaInfo/getUserPersonaInfo" answers the persona record of the approved role
+// (refused before); "userPersonaInfo/updateUserPersonaInfo" stores what a save sends, keeping the
+// record's `id`, `userUid`, `roleType` and `wxOpenid`.
+class PersonaService {
+public:
+    static std::shared_ptr<PersonaService> create(std::string userUid, double approvalDelay = 60);
+    void install(DevServer& server);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+}
