@@ -399,7 +399,7 @@ void registerScreenCommands(CommandTable& table)
                        return r.usageError("lift");
                    return acted(r, r.driver().lift());
                } });
-    table.add({ "drag", "drag TARGET DX [DY]", "drag from the middle of TARGET by DX (and DY) points and let go", dragCommand });
+    table.add({ "drag", "drag TARGET DX [DY]", "drag from the middle of TARGET by DX (and DY) points and let go (a bottom sheet dragged down far enough closes)", dragCommand });
     table.add({ "tab", "tab N", "choose tab N of the tab shell (0 to 4)", tabCommand });
     table.add({ "alert", "alert TITLE", "tap the alert or action-sheet action TITLE", alertCommand });
     table.add({ "expect", "expect TEXT", "fail unless a text on screen holds TEXT (labels, titles, fields, placeholders)",
