@@ -98,3 +98,9 @@ void FNCertificationResultVC::reAuthButtonClick(ui::Button&)
     if (auto* navigation = navigationController())
         navigation->pushViewController(std::make_shared<FNIdentityAuthenticVC>(model), true);
 }
+
+void FNCertificationResultVC::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    FNClearNavigationBar(*this);
+}

@@ -165,3 +165,9 @@ void FNCoachCenterVC::TouchToPersonal()
     if (auto* navigation = navigationController())
         navigation->pushViewController(personal, true);
 }
+
+void FNCoachCenterVC::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    FNClearNavigationBar(*this);
+}

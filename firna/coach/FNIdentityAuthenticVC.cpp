@@ -258,3 +258,9 @@ void FNIdentityAuthenticVC::send(core::Json body)
     else
         NetApiManager::requestuserPersonaAddApplicationWithParam(body, handle);
 }
+
+void FNIdentityAuthenticVC::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    FNClearNavigationBar(*this);
+}

@@ -11,9 +11,7 @@ void FNApplyRoleLook(FNBaseViewController& screen, const char* leftHex, const ch
 {
     if (screen.layer_Bg)
         screen.layer_Bg->hidden = true;
-    if (auto* navigation = screen.navigationController())
-        if (auto* bar = navigation->navigationBarFor(screen))
-            bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
+    FNClearNavigationBar(screen);
     auto gradient = ui::Layer::create(ui::Layer::Kind::Gradient);
     gradient->name = "roleGradient";
     gradient->colors = { colorWithHexString(leftHex), colorWithHexString(rightHex) };
@@ -21,4 +19,11 @@ void FNApplyRoleLook(FNBaseViewController& screen, const char* leftHex, const ch
     gradient->endPoint = { 1, 0.5 };
     gradient->frame = ui::Screen::bounds();
     screen.view()->layer().insertSublayer(gradient, 0);
+}
+
+void FNClearNavigationBar(FNBaseViewController& screen)
+{
+    if (auto* navigation = screen.navigationController())
+        if (auto* bar = navigation->navigationBarFor(screen))
+            bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
 }

@@ -5,3 +5,6 @@ class FNBaseViewController;
 // The look of the role screens: the base gradient hidden, a transparent navigation bar, and a
 // full-screen horizontal gradient from `leftHex` to `rightHex` behind everything else.
 void FNApplyRoleLook(FNBaseViewController& screen, const char* leftHex, const char* rightHex);
+// The transparent bar alone: the screen's bar exists once it is on a navigation stack, so the
+// role screens clear it again each time they appear.
+void FNClearNavigationBar(FNBaseViewController& screen);

@@ -49,6 +49,7 @@ void FNTeachingAssistantVC::viewDidLoad()
 void FNTeachingAssistantVC::viewWillAppear(bool animated)
 {
     FNBaseViewController::viewWillAppear(animated);
+    FNClearNavigationBar(*this);
     if (!signedIn())
         return showLoginAlertView();
     requestuserPersonafindOneApplication();

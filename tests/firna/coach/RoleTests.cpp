@@ -23,6 +23,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/VisibleViewController.h"
 
 namespace {
@@ -390,6 +391,10 @@ TEST_F(Centre, EachRoleHasItsTitleRowsAndScreens)
         EXPECT_EQ(screen.talentRows->isHidden(), c.coachRows);
         EXPECT_EQ(screen.userName->text(), "雪山飞狐");
         EXPECT_EQ(screen.skillLabel->text(), "单板/双板");
+        EXPECT_TRUE(screen.layer_Bg->hidden);
+        auto* bar = navigation->navigationBarFor(screen);
+        ASSERT_TRUE(bar && bar->backgroundImage());
+        EXPECT_EQ(bar->backgroundImage()->color(), ui::Color::clear()) << "a transparent bar";
     }
     // The coach's rows.
     openCentre(1);
