@@ -87,13 +87,7 @@ void FNCustomChatViewController::sendCustomMessageToServeWithMsg(const std::stri
     std::weak_ptr<FNCustomChatViewController> weak = weakSelf(this);
     core::Json body = { { "content", content }, { "userUid", userUid } };
     NetApiManager::commonReuqestWithUrl("userMessage/insert", body, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        // The server's word shows whatever its status.
-        if (success)
-            showLoadingMeg(*self->view(), NetResponseEnvelope::msgOf(reply), 1);
-        else
-            self->toastRequestProblem(success, reply);
+        if (auto self = weak.lock())
+            self->toastServerWord(success, reply);
     });
 }

@@ -48,3 +48,12 @@ void FNBaseViewCell::placeCard(double inset)
     const ui::Rect b = contentView().bounds();
     m_card->setFrame(ui::Rect(15, inset, b.width() - 30, b.height() - 2 * inset));
 }
+
+std::shared_ptr<ui::ImageView> FNBaseViewCell::addContentAvatar()
+{
+    auto avatar = ui::ImageView::create();
+    avatar->setIdentifier("avatarImageView");
+    avatar->setClipsToBounds(true);
+    contentView().addSubview(avatar);
+    return avatar;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -44,6 +45,9 @@ protected:
     // radius 10) as its lowest view; placeCard lays it 15 in from the sides and `inset` from the
     // top and bottom.
     void addCard();
+    // The person rows' round picture: an image view "avatarImageView", clipped, added to the
+    // content view.
+    std::shared_ptr<ui::ImageView> addContentAvatar();
     void placeCard(double inset);
 
 private:

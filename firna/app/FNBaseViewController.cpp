@@ -104,3 +104,11 @@ bool FNBaseViewController::toastRequestProblem(bool success, const core::Json& r
     showLoadingMeg(*view(), *problem, 1);
     return true;
 }
+
+void FNBaseViewController::toastServerWord(bool success, const core::Json& reply)
+{
+    if (success)
+        showLoadingMeg(*view(), NetResponseEnvelope::msgOf(reply), 1);
+    else
+        toastRequestProblem(success, reply);
+}

@@ -32,6 +32,9 @@ public:
     // A reply that is not a success (transport failure or a status other than 200): its text as
     // a one-second toast over this screen; true then.
     bool toastRequestProblem(bool success, const core::Json& reply);
+    // Replies whose server word shows whatever their status: an answered request's `msg`, or a
+    // transport failure's text, as a one-second toast over this screen.
+    void toastServerWord(bool success, const core::Json& reply);
 
     // The app-version check, run on every activation of the app by the screen that registered for
     // it: asks "appVersion/getVersion" when the throttle allows and shows the version card over

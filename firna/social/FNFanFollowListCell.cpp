@@ -7,10 +7,7 @@ void FNFanFollowListCell::awakeFromNib()
 {
     FNBaseViewCell::awakeFromNib();
     selectionStyle = ui::TableViewCellSelectionStyle::None;
-    avatarImageView = ui::ImageView::create();
-    avatarImageView->setIdentifier("avatarImageView");
-    avatarImageView->setClipsToBounds(true);
-    contentView().addSubview(avatarImageView);
+    avatarImageView = addContentAvatar();
     nameLabel = addContentLabel("nameLabel", 15, "#1D253D");
     FansFollowBtn = ui::Button::create(ui::ButtonType::Custom);
     FansFollowBtn->setIdentifier("FansFollowBtn");

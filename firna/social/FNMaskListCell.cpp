@@ -8,11 +8,8 @@ void FNMaskListCell::awakeFromNib()
     FNBaseViewCell::awakeFromNib();
     setBackgroundColor(ui::Color::clear());
     selectionStyle = ui::TableViewCellSelectionStyle::None;
-    avatarImageView = ui::ImageView::create();
-    avatarImageView->setIdentifier("avatarImageView");
+    avatarImageView = addContentAvatar();
     avatarImageView->layer().cornerRadius = 24;
-    avatarImageView->setClipsToBounds(true);
-    contentView().addSubview(avatarImageView);
     nameLabel = addContentLabel("nameLabel", 16, "#1D253D");
     cancelButton = ui::Button::create(ui::ButtonType::Custom);
     cancelButton->setIdentifier("cancelButton");

@@ -23,10 +23,7 @@ void FNPersonalFriendCell::awakeFromNib()
 {
     FNBaseViewCell::awakeFromNib();
     selectionStyle = ui::TableViewCellSelectionStyle::None;
-    avatarImageView = ui::ImageView::create();
-    avatarImageView->setIdentifier("avatarImageView");
-    avatarImageView->setClipsToBounds(true);
-    contentView().addSubview(avatarImageView);
+    avatarImageView = addContentAvatar();
     nameLabel = addContentLabel("nameLabel", 15, "#1D253D");
     sixinButton = rowButton("sixinButton", "私信", baseColor());
     sixinButton->addTarget(this, &FNPersonalFriendCell::sixinButtonClickEvent, ui::ControlEvent::TouchUpInside);

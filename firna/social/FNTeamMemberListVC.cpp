@@ -457,14 +457,9 @@ void FNTeamMemberListVC::requestsetTeamlampColorWithParam(const std::string& col
     std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
     NetApiManager::requestsetTeamlampColorWithParam(core::Json { { "uid", teamModel.teamName }, { "color", colour } },
         [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
             // The server's word on the colour shows whatever its status.
-            if (success)
-                showLoadingMeg(*self->view(), NetResponseEnvelope::msgOf(reply), 1);
-            else
-                self->toastRequestProblem(success, reply);
+            if (auto self = weak.lock())
+                self->toastServerWord(success, reply);
         });
 }
 
