@@ -20,6 +20,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerAlbum.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoListUpload.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerController.cpp
     # Screens of other areas that these lists open, until their own areas build them.
     ${CMAKE_CURRENT_LIST_DIR}/FNCustomChatViewController.cpp

@@ -1,5 +1,7 @@
 #include "firna/coach/FNIdentityAuthenticVC.h"
 
+#include "firna/account/PhotoListUpload.h"
+
 #include "firna/coach/FNCertificationResultVC.h"
 #include "firna/coach/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
@@ -18,17 +20,6 @@
 #include <sstream>
 
 namespace {
-
-std::vector<std::string> splitUrls(const std::string& joined)
-{
-    std::vector<std::string> urls;
-    std::stringstream in(joined);
-    std::string url;
-    while (std::getline(in, url, ','))
-        if (!url.empty())
-            urls.push_back(url);
-    return urls;
-}
 
 std::shared_ptr<ui::TextField> field(ui::View& parent, const char* identifier, const char* placeholder)
 {
@@ -65,7 +56,7 @@ void FNIdentityAuthenticVC::viewDidLoad()
         nameField->setText(model->name);
         describeTextView->setText(model->text);
         phoneField->setText(model->phone);
-        const auto urls = splitUrls(model->data);
+        const auto urls = photopicker::splitUrls(model->data);
         photoView->offersCamera = true;
         photoView->setNetworkPhotos(urls);
         setPictureCount(urls.size());
@@ -209,34 +200,13 @@ void FNIdentityAuthenticVC::TouchSave(ui::Button&)
         return send(std::move(body));
     }
     // New pictures are uploaded in list order; earlier pictures keep their addresses.
-    std::vector<std::shared_ptr<const ui::Image>> uploads;
-    for (const auto& item : pictures)
-        if (item.type != photopicker::PhotoModel::Type::NetworkPhoto)
-            uploads.push_back(item.thumbPhoto);
-    auto list = pictures;
     std::weak_ptr<FNIdentityAuthenticVC> weak = weakSelf(this);
-    auto finish = [weak, list, body](const std::vector<std::string>& uploaded) mutable {
+    photopicker::uploadChosenPhotos(pictures, [weak, body](const std::string& joined) mutable {
         auto self = weak.lock();
         if (!self)
             return;
-        std::string joined;
-        size_t next = 0;
-        for (const auto& item : list) {
-            const std::string url = item.type == photopicker::PhotoModel::Type::NetworkPhoto ? item.networkPhotoUrl : uploaded.at(next++);
-            joined += (joined.empty() ? "" : ",") + url;
-        }
         body["data"] = joined;
         self->send(std::move(body));
-    };
-    if (uploads.empty())
-        return finish({});
-    NetApiManager::QCloudFileUploadListObject(uploads, [finish, expected = uploads.size()](bool success, const std::string& urls) mutable {
-        if (!success)
-            return; // the form stays filled in; a failed upload says nothing more
-        auto parts = splitUrls(urls);
-        if (parts.size() != expected)
-            return;
-        finish(parts);
     });
 }
 

@@ -10,5 +10,8 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNMyCertificateVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDisplayVideoVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyServiceVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUserServiceInfoModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCalendarManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPublishingServiceVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTheContentPostVC.cpp
 )

@@ -15,6 +15,8 @@
 #include "platform/core/TimerSource.h"
 #include "platform/core/Settings.h"
 #include "tools/devserver/DevServer.h"
+#include "platform/sdk/calendar/EventStore.h"
+#include "tools/devserver/CourseService.h"
 #include "tools/devserver/PersonaService.h"
 #include "tools/devserver/TeamService.h"
 #include "platform/net/HttpClient.h"
@@ -285,6 +287,13 @@ bool Runner::start(const Options& options)
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
                   << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
         devserver::PersonaService::create("10001")->install(*m_server);
+        auto resortsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
+        auto coursesDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
+        if (auto courses = resortsDocument && coursesDocument ? devserver::CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr)
+            courses->install(*m_server);
+        else
+            m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
+                  << (resortsDocument && coursesDocument ? error : std::string("cannot be read")) << ")\n";
         m_out << "demo server at " << m_server->baseUrl() << "\n";
     } else {
         core::Settings::set("FIRNA_SERVER_URL", options.server);
@@ -366,7 +375,9 @@ bool Runner::usageError(const std::string& command)
 void Runner::settle()
 {
     auto& loop = core::RunLoop::main();
-    loop.pumpUntil([] { return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0; }, kReplyBound);
+    loop.pumpUntil([] {
+        return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0;
+    }, kReplyBound);
     loop.runPending();
 }
 

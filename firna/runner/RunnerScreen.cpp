@@ -1,5 +1,5 @@
 // The runner's commands that look at the screen and act on it: screen, tap, type, select,
-// scroll, back, tab, alert, expect, expect-not, expect-class.
+// scroll, wheel, back, tab, alert, expect, expect-not, expect-class.
 #include "firna/runner/Runner.h"
 #include "firna/runner/RunnerCommands.h"
 
@@ -303,6 +303,24 @@ bool dragCommand(Runner& r, const std::string& argument)
     return acted(r, r.driver().drag(arguments::selector((*words)[0]), ui::Point { d[0], d[1] }));
 }
 
+bool wheelCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto words = arguments::split(argument, error);
+    if (!words)
+        return r.fail(error);
+    if (words->size() != 3)
+        return r.usageError("wheel");
+    long numbers[2] = { 0, 0 };
+    for (size_t i = 1; i < 3; ++i) {
+        char* end = nullptr;
+        numbers[i - 1] = std::strtol((*words)[i].c_str(), &end, 10);
+        if (!end || *end != '\0' || (*words)[i].empty() || numbers[i - 1] < 0 || numbers[i - 1] > 100000)
+            return r.usageError("wheel");
+    }
+    return acted(r, r.driver().selectPickerRow(arguments::selector((*words)[0]), numbers[0], numbers[1]));
+}
+
 bool backCommand(Runner& r, const std::string&)
 {
     // The base screen's own back button, the bar's back item, a custom left item.
@@ -400,6 +418,7 @@ void registerScreenCommands(CommandTable& table)
                    return acted(r, r.driver().lift());
                } });
     table.add({ "drag", "drag TARGET DX [DY]", "drag from the middle of TARGET by DX (and DY) points and let go (a bottom sheet dragged down far enough closes)", dragCommand });
+    table.add({ "wheel", "wheel TARGET COMPONENT ROW", "turn wheel COMPONENT of the picker TARGET to row ROW (both counted from 0)", wheelCommand });
     table.add({ "tab", "tab N", "choose tab N of the tab shell (0 to 4)", tabCommand });
     table.add({ "alert", "alert TITLE", "tap the alert or action-sheet action TITLE", alertCommand });
     table.add({ "expect", "expect TEXT", "fail unless a text on screen holds TEXT (labels, titles, fields, placeholders)",

@@ -372,6 +372,14 @@ TEST_F(RunnerTest, UnknownCommandAndFailedExpectationEndTheScriptWithStatusOne)
     err.str("");
     EXPECT_EQ(play(*r, "wait soon\n"), 1);
     EXPECT_NE(err.str().find("wait needs a number of seconds"), std::string::npos) << err.str();
+
+    for (const char* line : { "wheel #datePicker 0\n", "wheel #datePicker zero 9\n", "wheel #datePicker 0 -1\n" }) {
+        err.str("");
+        EXPECT_EQ(play(*r, line), 1) << line;
+        EXPECT_NE(err.str().find("wheel TARGET COMPONENT ROW"), std::string::npos) << line << err.str();
+    }
+    err.str("");
+    EXPECT_EQ(play(*r, "wheel #datePicker 0 9\n"), 1) << "no picker on screen";
 }
 
 TEST_F(RunnerTest, InteractiveRunCarriesOnAfterAFailure)

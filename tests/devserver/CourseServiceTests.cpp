@@ -1,0 +1,96 @@
+// The demo server's courses: what a course form sends is checked and stored, and read back with
+// its resorts' names.
+#include "ServiceClient.h"
+
+#include "platform/storage/AtomicFile.h"
+#include "tools/devserver/CourseService.h"
+#include "tools/devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+const char* const kResorts = R"({"status":200,"data":{"list":[{"id":"1","name":"北大湖滑雪场"},{"id":3,"name":"万龙滑雪场"}]}})";
+
+json course()
+{
+    return { { "title", "单板入门" }, { "content", "三天" }, { "url", "https://x/1.png" }, { "snowResortsId", "3,1" }, { "price", 1999 },
+        { "startTime", "2027-01-05" }, { "endTime", "2027-01-07" }, { "maxNumber", "4" },
+        { "dateTimeVOList", json::array({ { { "startTime", "09:00:00" }, { "endTime", "11:00:00" } } }) } };
+}
+
+class CourseServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        std::string error;
+        auto service = devserver::CourseService::create(kResorts,
+            R"({"me":"10001","courses":[{"id":5,"userUid":"10001","title":"旧课"},{"id":6,"userUid":"10002","title":"别人的课"}]})", &error);
+        ASSERT_TRUE(service) << error;
+        service->install(server);
+    }
+    json post(const std::string& path, const json& body) { return client.post(path, body); }
+
+    devserver::DevServer server;
+    testing_support::ServiceClient client { server };
+};
+
+TEST_F(CourseServiceTest, APublishedCourseReadsBackWithItsResortNames)
+{
+    ASSERT_EQ(post("serveRole/insert", course())["status"], 200);
+    auto stored = post("serveRole/findOne", { { "id", 7 } })["data"];
+    EXPECT_EQ(stored["title"], "单板入门");
+    EXPECT_EQ(stored["listVOS"], json::array({ { { "name", "万龙滑雪场" } }, { { "name", "北大湖滑雪场" } } }));
+    EXPECT_EQ(stored["dateTimesVOList"], course()["dateTimeVOList"]);
+    EXPECT_EQ(stored["maxNumber"], 4);
+    EXPECT_EQ(stored["userUid"], "10001");
+
+    auto changed = course();
+    changed["id"] = 7;
+    changed["title"] = "单板进阶";
+    ASSERT_EQ(post("serveRole/modify", changed)["status"], 200);
+    EXPECT_EQ(post("serveRole/findOne", { { "id", 7 } })["data"]["title"], "单板进阶");
+    ASSERT_EQ(post("serveRole/deleted", { { "id", 7 } })["status"], 200);
+    EXPECT_EQ(post("serveRole/findOne", { { "id", 7 } })["status"], 500);
+}
+
+TEST_F(CourseServiceTest, RefusedBodiesAndOtherCoachesCourses)
+{
+    const std::pair<const char*, json> faults[] = {
+        { "title", "" }, { "url", "" }, { "snowResortsId", "3,99" }, { "snowResortsId", "" }, { "price", 0 }, { "price", 19.5 },
+        { "price", "1999" }, { "startTime", "2027-01-08" }, { "endTime", "2027/01/07" }, { "maxNumber", 4 }, { "maxNumber", "0" },
+        { "maxNumber", "四" }, { "dateTimeVOList", json::array() },
+        { "dateTimeVOList", json::array({ { { "startTime", "11:00:00" }, { "endTime", "09:00:00" } } }) },
+        { "dateTimeVOList", json::array({ { { "startTime", "09:00" }, { "endTime", "11:00" } } }) },
+    };
+    for (const auto& [key, value] : faults) {
+        auto body = course();
+        body[key] = value;
+        EXPECT_EQ(post("serveRole/insert", body)["status"], 500) << key << " " << value.dump();
+    }
+    EXPECT_EQ(post("serveRole/findOne", { { "id", 5 } })["data"]["title"], "旧课");
+    EXPECT_EQ(post("serveRole/findOne", { { "id", 6 } })["status"], 500) << "another coach's course";
+    EXPECT_EQ(post("serveRole/deleted", { { "id", 6 } })["status"], 500);
+    auto body = course();
+    body["id"] = 6;
+    EXPECT_EQ(post("serveRole/modify", body)["status"], 500);
+}
+
+TEST(CourseServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)
+{
+    const std::string demo = devserver::DevServer::demoDir();
+    auto resorts = storage::readWholeFile(demo + "/app/snowResorts/find.json");
+    auto courses = storage::readWholeFile(demo + "/courses.json");
+    ASSERT_TRUE(resorts && courses);
+    std::string error;
+    EXPECT_TRUE(devserver::CourseService::create(*resorts, *courses, &error)) << error;
+    EXPECT_FALSE(devserver::CourseService::create("{}", *courses, &error));
+    EXPECT_FALSE(devserver::CourseService::create(*resorts, R"({"courses":[]})", &error));
+    EXPECT_FALSE(devserver::CourseService::create(*resorts, R"({"me":"1","courses":[3]})", &error));
+}
+
+}

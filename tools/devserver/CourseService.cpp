@@ -1,0 +1,212 @@
+#include "tools/devserver/CourseService.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
+#include "tools/devserver/DevServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <variant>
+
+namespace devserver {
+
+namespace {
+
+Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
+{
+    return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
+}
+
+std::string text(const nlohmann::json& body, const char* key)
+{
+    if (!body.is_object() || !body.contains(key) || !body[key].is_string())
+        return "";
+    return body[key].get<std::string>();
+}
+
+std::optional<int64_t> integer(const nlohmann::json& body, const char* key)
+{
+    if (!body.is_object() || !body.contains(key))
+        return std::nullopt;
+    const auto& v = body[key];
+    if (v.is_number_integer())
+        return v.get<int64_t>();
+    if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int64_t>(v.get<double>())))
+        return static_cast<int64_t>(v.get<double>());
+    return std::nullopt;
+}
+
+bool isPattern(const std::string& value, const char* pattern)
+{
+    return core::DateFormatter(pattern, core::TimeZone::gmt()).dateFromString(value).has_value();
+}
+
+std::vector<std::string> split(const std::string& joined)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(joined);
+    std::string part;
+    while (std::getline(in, part, ','))
+        parts.push_back(part);
+    return parts;
+}
+
+}
+
+struct CourseService::State {
+    std::mutex mutex;
+    std::string me;
+    std::map<std::string, std::string> resorts; // id → name
+    std::vector<nlohmann::json> courses;
+    int64_t nextId = 1;
+
+    nlohmann::json* find(const nlohmann::json& body)
+    {
+        auto id = integer(body, "id");
+        if (!id)
+            return nullptr;
+        for (auto& course : courses)
+            if (course.value("id", int64_t(0)) == *id && course.value("userUid", "") == me)
+                return &course;
+        return nullptr;
+    }
+
+    // The stored form of a course body, or the reason it is refused.
+    std::variant<nlohmann::json, std::string> course(const nlohmann::json& body)
+    {
+        if (text(body, "title").empty() || text(body, "content").empty())
+            return std::string("请填写服务标题和内容");
+        if (text(body, "url").empty())
+            return std::string("请添加图片");
+        nlohmann::json names = nlohmann::json::array();
+        for (const auto& id : split(text(body, "snowResortsId"))) {
+            auto it = resorts.find(id);
+            if (it == resorts.end())
+                return std::string("雪场不存在");
+            names.push_back({ { "name", it->second } });
+        }
+        if (names.empty())
+            return std::string("请添加雪场");
+        auto price = integer(body, "price");
+        if (!price || *price <= 0)
+            return std::string("价格不正确");
+        const std::string start = text(body, "startTime"), end = text(body, "endTime");
+        if (!isPattern(start, "yyyy-MM-dd") || !isPattern(end, "yyyy-MM-dd") || start > end)
+            return std::string("服务日期不正确");
+        const std::string maxNumber = text(body, "maxNumber");
+        if (maxNumber.empty() || maxNumber.find_first_not_of("0123456789") != std::string::npos || std::stoll(maxNumber.substr(0, 9)) <= 0)
+            return std::string("最大人数不正确");
+        nlohmann::json slots = nlohmann::json::array();
+        if (body.contains("dateTimeVOList") && body["dateTimeVOList"].is_array())
+            for (const auto& slot : body["dateTimeVOList"]) {
+                const std::string from = text(slot, "startTime"), to = text(slot, "endTime");
+                if (!isPattern(from, "HH:mm:ss") || !isPattern(to, "HH:mm:ss") || from >= to)
+                    return std::string("服务时段不正确");
+                slots.push_back({ { "startTime", from }, { "endTime", to } });
+            }
+        if (slots.empty())
+            return std::string("请设置服务时段");
+        return nlohmann::json { { "userUid", me }, { "snowResortsId", text(body, "snowResortsId") }, { "url", text(body, "url") },
+            { "roleType", 1 }, { "maxNumber", std::stoll(maxNumber.substr(0, 9)) }, { "title", text(body, "title") }, { "price", *price },
+            { "type", 1 }, { "startTime", start }, { "endTime", end }, { "dateTimesVOList", slots }, { "listVOS", names }, { "status", 1 },
+            { "content", text(body, "content") } };
+    }
+
+    Reply findOne(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* found = find(body);
+        return found ? answer(200, "成功", *found) : answer(500, "服务不存在");
+    }
+
+    Reply insert(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto made = course(body);
+        if (auto* why = std::get_if<std::string>(&made))
+            return answer(500, *why);
+        auto& stored = std::get<nlohmann::json>(made);
+        stored["id"] = nextId++;
+        stored["createTime"] = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
+        courses.insert(courses.begin(), stored);
+        return answer(200, "发布成功");
+    }
+
+    Reply modify(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* found = find(body);
+        if (!found)
+            return answer(500, "服务不存在");
+        auto made = course(body);
+        if (auto* why = std::get_if<std::string>(&made))
+            return answer(500, *why);
+        auto& stored = std::get<nlohmann::json>(made);
+        stored["id"] = (*found)["id"];
+        stored["createTime"] = found->value("createTime", "");
+        *found = stored;
+        return answer(200, "修改成功");
+    }
+
+    Reply remove(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* found = find(body);
+        if (!found)
+            return answer(500, "服务不存在");
+        courses.erase(courses.begin() + (found - courses.data()));
+        return answer(200, "删除成功");
+    }
+};
+
+std::shared_ptr<CourseService> CourseService::create(const std::string& resortsDocument, const std::string& coursesDocument, std::string* error)
+{
+    auto fail = [&](const std::string& why) -> std::shared_ptr<CourseService> {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    auto resorts = nlohmann::json::parse(resortsDocument, nullptr, false);
+    if (!resorts.is_object() || !resorts.contains("data") || !resorts["data"].is_object() || !resorts["data"].contains("list")
+        || !resorts["data"]["list"].is_array())
+        return fail("the resort list has no data.list");
+    auto document = nlohmann::json::parse(coursesDocument, nullptr, false);
+    if (!document.is_object() || !document.contains("me") || !document["me"].is_string() || !document.contains("courses")
+        || !document["courses"].is_array())
+        return fail("the courses document needs \"me\" and \"courses\"");
+    auto state = std::make_shared<State>();
+    state->me = document["me"].get<std::string>();
+    for (const auto& resort : resorts["data"]["list"]) {
+        if (!resort.is_object() || !resort.contains("id") || !resort.contains("name"))
+            return fail("a resort needs id and name");
+        const auto& id = resort["id"];
+        state->resorts[id.is_string() ? id.get<std::string>() : id.dump()] = resort.value("name", "");
+    }
+    for (const auto& course : document["courses"]) {
+        if (!course.is_object())
+            return fail("a course is not an object");
+        state->nextId = std::max(state->nextId, course.value("id", int64_t(0)) + 1);
+    }
+    for (auto course : document["courses"]) {
+        if (!course.contains("id"))
+            course["id"] = state->nextId++;
+        state->courses.push_back(std::move(course));
+    }
+    auto service = std::shared_ptr<CourseService>(new CourseService);
+    service->m_state = std::move(state);
+    return service;
+}
+
+void CourseService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/serveRole/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
+    server.respond("POST", "/app/serveRole/insert", [state](const RecordedRequest& r) { return state->insert(r.json()); });
+    server.respond("POST", "/app/serveRole/modify", [state](const RecordedRequest& r) { return state->modify(r.json()); });
+    server.respond("POST", "/app/serveRole/deleted", [state](const RecordedRequest& r) { return state->remove(r.json()); });
+}
+
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace devserver {
+
+class DevServer;
+
+// The demo server's courses of the signed-in coach (`me`), behind the course requests (POST,
+// under /app/): "serveRole/findOne" (`id`), "serveRole/insert" (a course body: `title`,
+// `content`, `url`, `snowResortsId` of known resorts, a whole `price` in fen above 0,
+// `startTime` not after `endTime` as "yyyy-MM-dd", a text `maxNumber` above 0 and a non-empty
+// `dateTimeVOList` of "HH:mm:ss" slots that end after they start), "serveRole/modify" (the same
+// with the `id` of one of the coach's courses) and "serveRole/deleted" (`id`). A stored course
+// carries its resorts' names (`listVOS`) and its slots as `dateTimesVOList`.
+//
+// Start state: the resort list of "snowResorts/find" ({"data": {"list": [{"id", "name"}...]}})
+// and a courses document {"me": USER, "courses": [course...]} whose courses are stored as given
+// (a course without `id` gets the next one).
+class CourseService {
+public:
+    // Nullptr (and `error` set) when a document is not as above.
+    static std::shared_ptr<CourseService> create(const std::string& resortsDocument, const std::string& coursesDocument,
+        std::string* error = nullptr);
+    void install(DevServer& server);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+}
