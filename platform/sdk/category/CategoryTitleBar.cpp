@@ -1,6 +1,9 @@
 #include "platform/sdk/category/CategoryTitleBar.h"
 
 #include "platform/ui/Label.h"
+
+#include <algorithm>
+#include <cmath>
 #include "platform/ui/ViewController.h"
 
 namespace category {
@@ -30,23 +33,85 @@ TitleBar::TitleBar(ui::Rect frame, std::vector<std::string> titles)
     addSubview(m_indicator);
 }
 
+namespace {
+
+ui::Color blend(const ui::Color& from, const ui::Color& to, double t)
+{
+    return ui::Color::rgba(from.red + (to.red - from.red) * t, from.green + (to.green - from.green) * t, from.blue + (to.blue - from.blue) * t,
+        from.alpha + (to.alpha - from.alpha) * t);
+}
+
+}
+
 void TitleBar::reload()
 {
+    m_scales.assign(m_buttons.size(), 1.0);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         bool selected = static_cast<long>(i) == m_selected;
         auto& b = m_buttons[i];
         b->setSelected(selected);
         b->setTitleColor(titleColor);
         b->setTitleColor(titleSelectedColor, ui::ControlState::Selected);
-        b->titleLabel().setFont(selected && selectedBold ? ui::Font::boldSystem(titleFontSize) : ui::Font::system(titleFontSize));
+        if (selected && cellWidthZoomEnabled)
+            m_scales[i] = cellWidthZoomScale;
+        const double size = titleFontSize * m_scales[i];
+        b->titleLabel().setFont(selected && selectedBold ? ui::Font::boldSystem(size) : ui::Font::system(size));
     }
     m_indicator->setBackgroundColor(indicatorColor);
     m_indicator->layer().cornerRadius = indicatorCornerRadius;
-    if (m_selected >= 0 && m_selected < static_cast<long>(m_buttons.size())) {
-        ui::Rect b = m_buttons[static_cast<size_t>(m_selected)]->frame();
-        m_indicator->setFrame(ui::Rect(b.midX() - indicatorSize.width / 2, bounds().height() - indicatorSize.height, indicatorSize.width,
-            indicatorSize.height));
+    placeIndicator(static_cast<double>(m_selected));
+}
+
+void TitleBar::placeIndicator(double position)
+{
+    if (m_buttons.empty() || position < 0)
+        return;
+    const double last = static_cast<double>(m_buttons.size() - 1);
+    position = std::min(position, last);
+    const double width = bounds().width() / static_cast<double>(m_buttons.size());
+    const double middle = width * (position + 0.5);
+    m_indicator->setFrame(ui::Rect(middle - indicatorSize.width / 2, bounds().height() - indicatorSize.height, indicatorSize.width,
+        indicatorSize.height));
+}
+
+void TitleBar::scrollProgress(double position)
+{
+    if (m_buttons.empty())
+        return;
+    const double last = static_cast<double>(m_buttons.size() - 1);
+    position = std::clamp(position, 0.0, last);
+    const auto left = static_cast<size_t>(std::floor(position));
+    const size_t right = std::min(left + 1, m_buttons.size() - 1);
+    const double t = position - static_cast<double>(left);
+    m_scales.assign(m_buttons.size(), 1.0);
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        double weight = i == left ? 1 - t : i == right && right != left ? t : 0; // how selected the title looks
+        if (right == left && i == left)
+            weight = 1;
+        auto& b = m_buttons[i];
+        if (titleColorGradientEnabled) {
+            const ui::Color colour = blend(titleColor, titleSelectedColor, weight);
+            b->setTitleColor(colour);
+            b->setTitleColor(colour, ui::ControlState::Selected);
+        }
+        if (cellWidthZoomEnabled)
+            m_scales[i] = 1 + (cellWidthZoomScale - 1) * weight;
+        const double size = titleFontSize * m_scales[i];
+        b->titleLabel().setFont(static_cast<long>(i) == m_selected && selectedBold ? ui::Font::boldSystem(size) : ui::Font::system(size));
     }
+    placeIndicator(position);
+}
+
+double TitleBar::titleScale(long index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_scales.size() ? m_scales[static_cast<size_t>(index)] : 1.0;
+}
+
+void TitleBar::setListContainer(ListContainer* container)
+{
+    m_container = container;
+    if (container)
+        container->setTitleBar(this);
 }
 
 void TitleBar::setTitles(std::vector<std::string> titles)
@@ -87,30 +152,76 @@ ListContainer::ListContainer(ui::Rect frame, long count, PageFactory factory)
     , m_pages(static_cast<size_t>(std::max(0L, count)))
 {
     setClipsToBounds(true);
+    m_scroll = ui::ScrollView::create(ui::Rect(0, 0, frame.width(), frame.height()));
+    m_scroll->setIdentifier("listContainerScroll");
+    m_scroll->pagingEnabled = true;
+    m_scroll->bounces = false;
+    m_scroll->showsHorizontalScrollIndicator = false;
+    m_scroll->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    m_scroll->setContentSize(ui::Size(frame.width() * static_cast<double>(std::max(0L, count)), frame.height()));
+    m_scroll->addObserver([this](ui::ScrollView&, ui::ScrollView::Event event) { scrolled(event); });
+    addSubview(m_scroll);
+}
+
+void ListContainer::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    const ui::Rect area = bounds();
+    m_scroll->setFrame(ui::Rect(0, 0, area.width(), area.height()));
+    m_scroll->setContentSize(ui::Size(area.width() * static_cast<double>(std::max(0L, m_count)), area.height()));
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i])
+            m_pages[i]->view()->setFrame(ui::Rect(area.width() * static_cast<double>(i), 0, area.width(), area.height()));
+}
+
+void ListContainer::scrolled(ui::ScrollView::Event event)
+{
+    const double width = m_scroll->bounds().width();
+    if (width <= 0)
+        return;
+    const double position = m_scroll->contentOffset().x / width;
+    if (event == ui::ScrollView::Event::DidScroll && m_scroll->isDragging() && m_bar)
+        m_bar->scrollProgress(position);
+    if (event == ui::ScrollView::Event::DidScroll && !m_scroll->isDragging() && std::abs(position - std::round(position)) < 1e-9) {
+        // Come to rest on a page: select it (the bar also shows it).
+        const long index = static_cast<long>(std::round(position));
+        if (index == m_current)
+            return m_bar ? m_bar->scrollProgress(position) : void();
+        if (m_bar && m_bar->selectedIndex() != index)
+            m_bar->selectItemAtIndex(index);
+        else
+            showPage(index);
+    }
 }
 
 void ListContainer::showPage(long index)
 {
     if (index < 0 || index >= m_count)
         return;
+    const ui::Rect area = bounds();
     auto& page = m_pages[static_cast<size_t>(index)];
     if (!page && m_factory) {
         page = m_factory(index);
         if (page)
-            page->view()->setFrame(bounds());
+            page->view()->setFrame(ui::Rect(area.width() * static_cast<double>(index), 0, area.width(), area.height()));
     }
-    if (m_current >= 0 && m_current != index)
-        if (auto& old = m_pages[static_cast<size_t>(m_current)]) {
+    const long previous = m_current;
+    m_current = index;
+    if (previous >= 0 && previous != index)
+        if (auto& old = m_pages[static_cast<size_t>(previous)]) {
             old->beginAppearanceTransition(false, false);
-            old->view()->removeFromSuperview();
             old->endAppearanceTransition();
         }
-    m_current = index;
     if (page && !page->view()->superview()) {
         page->beginAppearanceTransition(true, false);
-        addSubview(page->view());
+        m_scroll->addSubview(page->view());
+        page->endAppearanceTransition();
+    } else if (page && previous != index) {
+        page->beginAppearanceTransition(true, false);
         page->endAppearanceTransition();
     }
+    if (std::abs(m_scroll->contentOffset().x - area.width() * static_cast<double>(index)) > 0.5)
+        m_scroll->setContentOffset(ui::Point(area.width() * static_cast<double>(index), 0));
 }
 
 ui::ViewController* ListContainer::page(long index) const

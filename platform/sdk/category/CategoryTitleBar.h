@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -14,7 +15,10 @@ class ListContainer;
 
 // A bar of tab titles with a line indicator under the selected one. Titles share the bar's width
 // evenly; the selected title takes the selected colour (and bold when asked). A tap selects a
-// title and tells `didSelect` (and the linked container shows that page).
+// title and tells `didSelect` (and the linked container shows that page). While the linked
+// container is swiped between two pages, their titles blend from one colour to the other and,
+// with `cellWidthZoomEnabled`, the leaving title shrinks as the coming one grows to
+// `cellWidthZoomScale`; the indicator follows the finger.
 class TitleBar : public ui::View {
 public:
     static std::shared_ptr<TitleBar> create(ui::Rect frame, std::vector<std::string> titles);
@@ -27,6 +31,9 @@ public:
     ui::Color indicatorColor = ui::Color::black();
     ui::Size indicatorSize { 15, 4 };
     double indicatorCornerRadius = 2;
+    bool titleColorGradientEnabled = true;
+    bool cellWidthZoomEnabled = false;
+    double cellWidthZoomScale = 1.1;
     std::function<void(long index)> didSelect;
 
     const std::vector<std::string>& titles() const { return m_titles; }
@@ -34,7 +41,12 @@ public:
     void setTitles(std::vector<std::string> titles);
     long selectedIndex() const { return m_selected; }
     void selectItemAtIndex(long index);
-    void setListContainer(ListContainer* container) { m_container = container; }
+    // Links the container both ways: its swipes move this bar, this bar's taps show its pages.
+    void setListContainer(ListContainer* container);
+    // The container's position in pages (1.5: half way from page 1 to page 2).
+    void scrollProgress(double position);
+    // The scale a title is drawn at (1 unless zoomed).
+    double titleScale(long index) const;
     // Applies the looks after they were set.
     void reload();
 
@@ -43,11 +55,15 @@ private:
     std::vector<std::string> m_titles;
     std::vector<std::shared_ptr<ui::Button>> m_buttons;
     std::shared_ptr<ui::View> m_indicator;
+    void placeIndicator(double position);
     long m_selected = 0;
     ListContainer* m_container = nullptr;
+    std::vector<double> m_scales;
 };
 
-// Pages side by side, one per index, each made when first shown (its view loaded at once).
+// Pages side by side in a horizontal paging scroll view, one per index, each made when first
+// shown (its view loaded at once). A swipe that comes to rest on another page selects it, through
+// the linked title bar when there is one.
 class ListContainer : public ui::View {
 public:
     using PageFactory = std::function<std::shared_ptr<ui::ViewController>(long index)>;
@@ -58,12 +74,19 @@ public:
     long currentIndex() const { return m_current; }
     // The page of an index, once made.
     ui::ViewController* page(long index) const;
+    ui::ScrollView& scrollView() { return *m_scroll; }
+    void setTitleBar(TitleBar* bar) { m_bar = bar; }
+
+    void layoutSubviews() override;
 
 private:
+    void scrolled(ui::ScrollView::Event event);
     long m_count;
     PageFactory m_factory;
     std::vector<std::shared_ptr<ui::ViewController>> m_pages;
     long m_current = -1;
+    std::shared_ptr<ui::ScrollView> m_scroll;
+    TitleBar* m_bar = nullptr;
 };
 
 }
