@@ -2,18 +2,58 @@
 
 #include "firna/app/FNBaseViewController.h"
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
-// The coach's services: for now the button that publishes a new course ("发布服务"); the lists of
-// courses and orders come with the services work.
-class FNMyServiceVC : public FNBaseViewController {
+namespace category {
+class TitleBar;
+class ListContainer;
+}
+class FNSnowResortsView;
+struct FNSnowResortsInfoModel;
+
+// "我的服务": the coach's published courses and the customers' orders in four tabs ("发布中",
+// "已取消", "进行中", "已完成") under two filters shared by all tabs, the customer's phone and a
+// resort. A search posts "filterServiceListData" with the filter; a tab's pull-down resets the
+// resort choice. The publish button (tab 0 only) opens an empty course form, the settings
+// button the reservation settings.
+class FNMyServiceVC : public FNBaseViewController, public ui::TextFieldDelegate {
 public:
-    std::shared_ptr<ui::Button> publishButton;
-    // Opens an empty course form.
-    void TouchPublish(ui::Button& sender);
+    std::string phoneNumber; // the last phone searched for
+    int64_t snowItemId = 0;  // the chosen resort, 0 for none
 
+    std::shared_ptr<category::TitleBar> categoryView;
+    std::shared_ptr<category::ListContainer> listContainerView;
+    std::shared_ptr<ui::TextField> phoneField;
+    std::shared_ptr<ui::Button> snowButton;
+    std::shared_ptr<FNSnowResortsView> snowResortsView; // made on first use
+    std::shared_ptr<ui::Button> publishButton;
+
+    void TouchPublish(ui::Button& sender);
+    void TouchSnow(ui::Button& sender);
+    void TouchSetting();
+    void chooseResort(const FNSnowResortsInfoModel& resort);
+    void hideResortPicker();
+    // Posts "filterServiceListData" with the resort and, when it is a mobile number, the phone.
+    void searchData();
+
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setSnowTitle(const std::string& title);
+    core::ObserverToken m_headerToken;
+};
+
+// "预约设置": nothing more yet than its title.
+class FNReservationSettingVC : public FNBaseViewController {
 protected:
     void viewDidLoad() override;
 };

@@ -462,24 +462,8 @@ void FNPublishingServiceVC::TouchResort(ui::Button& sender)
         return hideResortPicker();
     const double y = sender.frame().maxY() - scrollView->contentOffset().y + 44 + pickerStatusBar();
     const ui::Rect frame { 0, y, W(), ui::Screen::main().height - y };
-    if (!snowResortsView) {
-        snowResortsView = FNSnowResortsView::initWithFrame(frame);
-        snowResortsView->setIdentifier("snowResortsView");
-        snowResortsView->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
-        std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
-        snowResortsView->selectItem = [weak](const FNSnowResortsInfoModel& resort) {
-            if (auto self = weak.lock())
-                self->chooseResort(resort);
-        };
-        snowResortsView->backGroundTapped = [weak] {
-            if (auto self = weak.lock())
-                self->hideResortPicker();
-        };
-        view()->addSubview(snowResortsView);
-    }
-    snowResortsView->setFrame(frame);
-    snowResortsView->setHidden(false);
-    view()->bringSubviewToFront(*snowResortsView);
+    FNSnowResortsView::showOver(snowResortsView, *view(), frame, weakSelf(this), &FNPublishingServiceVC::chooseResort,
+        &FNPublishingServiceVC::hideResortPicker);
 }
 
 void FNPublishingServiceVC::hideResortPicker()

@@ -1,6 +1,7 @@
 // The runner's commands that look at the screen and act on it: screen, tap, type, select,
-// scroll, wheel, back, tab, alert, expect, expect-not, expect-class.
+// scroll, enter, wheel, back, tab, alert, expect, expect-not, expect-class.
 #include "firna/runner/Runner.h"
+#include <algorithm>
 #include "firna/runner/RunnerCommands.h"
 
 #include "platform/core/Clock.h"
@@ -158,7 +159,12 @@ bool selectCommand(Runner& r, const std::string& argument)
         return r.fail(error);
     if (text->empty())
         return r.usageError("select");
-    for (ui::View* view : r.driver().findAll(*text)) {
+    // A row a finger can reach comes first (a picker open over a list shows the same names),
+    // the topmost first; then any row that shows the text.
+    auto found = r.driver().findAll(*text);
+    std::reverse(found.begin(), found.end());
+    std::stable_partition(found.begin(), found.end(), [&](ui::View* view) { return r.driver().isTouchable(*view); });
+    for (ui::View* view : found) {
         if (auto* cell = ancestorOf<ui::TableViewCell>(view)) {
             if (auto* table = ancestorOf<ui::TableView>(cell->superview())) {
                 if (auto indexPath = table->indexPathForCell(*cell)) {
@@ -303,6 +309,17 @@ bool dragCommand(Runner& r, const std::string& argument)
     return acted(r, r.driver().drag(arguments::selector((*words)[0]), ui::Point { d[0], d[1] }));
 }
 
+bool enterCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto target = arguments::text(argument, error);
+    if (!target)
+        return r.fail(error);
+    if (target->empty())
+        return r.usageError("enter");
+    return acted(r, r.driver().pressReturn(arguments::selector(*target)));
+}
+
 bool wheelCommand(Runner& r, const std::string& argument)
 {
     std::string error;
@@ -418,6 +435,7 @@ void registerScreenCommands(CommandTable& table)
                    return acted(r, r.driver().lift());
                } });
     table.add({ "drag", "drag TARGET DX [DY]", "drag from the middle of TARGET by DX (and DY) points and let go (a bottom sheet dragged down far enough closes)", dragCommand });
+    table.add({ "enter", "enter TARGET", "press the return key of the field TARGET (a search field searches)", enterCommand });
     table.add({ "wheel", "wheel TARGET COMPONENT ROW", "turn wheel COMPONENT of the picker TARGET to row ROW (both counted from 0)", wheelCommand });
     table.add({ "tab", "tab N", "choose tab N of the tab shell (0 to 4)", tabCommand });
     table.add({ "alert", "alert TITLE", "tap the alert or action-sheet action TITLE", alertCommand });

@@ -37,6 +37,32 @@ public:
 
     void getSnowListData();
 
+    // The picker as the forms and filters lay it over a screen: at `frame` in `host`, on a 50 %
+    // black dim, made on first use and kept in `slot`, then shown on top. `picked` gets a chosen
+    // resort, `dismissed` a tap on the dim; both are called only while `owner` lives.
+    template<class Owner>
+    static void showOver(std::shared_ptr<FNSnowResortsView>& slot, ui::View& host, ui::Rect frame, std::weak_ptr<Owner> owner,
+        void (Owner::*picked)(const FNSnowResortsInfoModel&), void (Owner::*dismissed)())
+    {
+        if (!slot) {
+            slot = initWithFrame(frame);
+            slot->setIdentifier("snowResortsView");
+            slot->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
+            slot->selectItem = [owner, picked](const FNSnowResortsInfoModel& resort) {
+                if (auto o = owner.lock())
+                    ((*o).*picked)(resort);
+            };
+            slot->backGroundTapped = [owner, dismissed] {
+                if (auto o = owner.lock())
+                    ((*o).*dismissed)();
+            };
+            host.addSubview(slot);
+        }
+        slot->setFrame(frame);
+        slot->setHidden(false);
+        host.bringSubviewToFront(*slot);
+    }
+
     long numberOfItemsInSection(ui::CollectionView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
     void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;

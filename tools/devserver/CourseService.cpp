@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -61,7 +62,67 @@ struct CourseService::State {
     std::string me;
     std::map<std::string, std::string> resorts; // id → name
     std::vector<nlohmann::json> courses;
+    std::vector<nlohmann::json> orders;
     int64_t nextId = 1;
+
+    // A page of `rows` as the lists ask for it: `page` from 1, `size` (20 unless given).
+    static Reply page(const nlohmann::json& body, const std::vector<const nlohmann::json*>& rows)
+    {
+        const int64_t number = std::max<int64_t>(1, integer(body, "page").value_or(1));
+        const int64_t size = std::clamp<int64_t>(integer(body, "size").value_or(20), 1, 100);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((number - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
+            list.push_back(*rows[i]);
+        const int64_t pages = (static_cast<int64_t>(rows.size()) + size - 1) / size;
+        return answer(200, "成功", { { "pages", pages }, { "size", size }, { "list", list } });
+    }
+
+    // The resort of a filter (`snowResortsId` a number or text; 0 or "" for any).
+    static std::string resortFilter(const nlohmann::json& filter)
+    {
+        if (!filter.is_object() || !filter.contains("snowResortsId"))
+            return "";
+        const auto& v = filter["snowResortsId"];
+        std::string id = v.is_string() ? v.get<std::string>() : v.is_number() ? std::to_string(v.get<int64_t>()) : "";
+        return id == "0" ? "" : id;
+    }
+
+    Reply findCourses(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const auto filter = body.value("data", nlohmann::json::object());
+        const std::string resort = resortFilter(filter);
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& course : courses) {
+            if (course.value("userUid", "") != me)
+                continue;
+            const auto ids = split(course.value("snowResortsId", ""));
+            if (!resort.empty() && std::find(ids.begin(), ids.end(), resort) == ids.end())
+                continue;
+            rows.push_back(&course);
+        }
+        return page(body, rows);
+    }
+
+    Reply findOrders(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const auto filter = body.value("data", nlohmann::json::object());
+        const std::string resort = resortFilter(filter);
+        const std::string phone = text(filter, "phone");
+        const auto status = integer(filter, "status");
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& order : orders) {
+            if (status && order.value("status", int64_t(0)) != *status)
+                continue;
+            if (!resort.empty() && order.value("snowResortsId", "") != resort)
+                continue;
+            if (!phone.empty() && order.value("phone", "") != phone)
+                continue;
+            rows.push_back(&order);
+        }
+        return page(body, rows);
+    }
 
     nlohmann::json* find(const nlohmann::json& body)
     {
@@ -195,6 +256,15 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
             course["id"] = state->nextId++;
         state->courses.push_back(std::move(course));
     }
+    if (document.contains("orders")) {
+        if (!document["orders"].is_array())
+            return fail("\"orders\" is not a list");
+        for (const auto& order : document["orders"]) {
+            if (!order.is_object())
+                return fail("an order is not an object");
+            state->orders.push_back(order);
+        }
+    }
     auto service = std::shared_ptr<CourseService>(new CourseService);
     service->m_state = std::move(state);
     return service;
@@ -207,6 +277,8 @@ void CourseService::install(DevServer& server)
     server.respond("POST", "/app/serveRole/insert", [state](const RecordedRequest& r) { return state->insert(r.json()); });
     server.respond("POST", "/app/serveRole/modify", [state](const RecordedRequest& r) { return state->modify(r.json()); });
     server.respond("POST", "/app/serveRole/deleted", [state](const RecordedRequest& r) { return state->remove(r.json()); });
+    server.respond("POST", "/app/serveRole/find", [state](const RecordedRequest& r) { return state->findCourses(r.json()); });
+    server.respond("POST", "/app/serveOrder/find", [state](const RecordedRequest& r) { return state->findOrders(r.json()); });
 }
 
 }

@@ -13,11 +13,14 @@ class DevServer;
 // `startTime` not after `endTime` as "yyyy-MM-dd", a text `maxNumber` above 0 and a non-empty
 // `dateTimeVOList` of "HH:mm:ss" slots that end after they start), "serveRole/modify" (the same
 // with the `id` of one of the coach's courses) and "serveRole/deleted" (`id`). A stored course
-// carries its resorts' names (`listVOS`) and its slots as `dateTimesVOList`.
+// carries its resorts' names (`listVOS`) and its slots as `dateTimesVOList`. The coach's lists:
+// "serveRole/find" (the courses, newest first, twenty a page unless `size` says, `data.snowResortsId`
+// narrowing to one resort, 0 for any) and "serveOrder/find" (the customers' orders, narrowed by
+// `data.status`, `data.snowResortsId` and `data.phone` when given).
 //
 // Start state: the resort list of "snowResorts/find" ({"data": {"list": [{"id", "name"}...]}})
-// and a courses document {"me": USER, "courses": [course...]} whose courses are stored as given
-// (a course without `id` gets the next one).
+// and a courses document {"me": USER, "courses": [course...], "orders": [order...]} whose courses
+// and orders are stored as given (a course without `id` gets the next one).
 class CourseService {
 public:
     // Nullptr (and `error` set) when a document is not as above.

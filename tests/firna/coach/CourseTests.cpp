@@ -190,6 +190,9 @@ protected:
         calendar::device::setAuthorizationStatus(calendar::AuthorizationStatus::Authorized);
         server.reply("POST", "/app/snowResorts/find",
             pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } }, { { "id", "17" }, { "name", "北大湖滑雪场" } } })));
+        // The services screen below the form asks for its first lists.
+        server.reply("POST", "/app/serveRole/find", pageReply(Json::array()));
+        server.reply("POST", "/app/serveOrder/find", pageReply(Json::array()));
         updates = core::NotificationCenter::defaultCenter().addObserver("updateSerViceListData", [this](const core::Notification&) { ++updated; });
     }
     void TearDown() override
@@ -292,6 +295,7 @@ protected:
 TEST_F(CourseForm, TheServicesScreenOpensANewForm)
 {
     auto services = open<FNMyServiceVC>();
+    waitForReplies();
     ASSERT_TRUE(driver.tap("#publishButton"));
     app.settle();
     auto* form = dynamic_cast<FNPublishingServiceVC*>(top());

@@ -412,6 +412,7 @@ TEST_F(Centre, EachRoleHasItsTitleRowsAndScreens)
         ASSERT_TRUE(driver.tap(row.title));
         app.settle();
         EXPECT_TRUE(row.opened(top()));
+        waitForReplies(); // the lists a screen asks for (answered 404 here) have come back
         navigation->popToRootViewController(false);
         app.settle();
     }
