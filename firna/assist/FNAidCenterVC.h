@@ -1,10 +1,21 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
+#include "firna/coach/FNTalentPostModels.h"
+
+#include "platform/ui/Button.h"
+
+#include <memory>
 
 // The ski-assist centre. This first form is the screen the role hub opens; the coaches, talents
-// and bookings come with the ski-assist work.
+// and bookings come with the ski-assist work. Until its talent lists exist, one row stands for
+// the demo talent's post as those lists will show it, and opens its details with the poster.
 class FNAidCenterVC : public FNBaseViewController {
+public:
+    FNCoachTalentInfoModel demoTalentItem;
+    std::shared_ptr<ui::Button> demoTalentRow;
+    void TouchTalentRow(ui::Button& sender);
+
 protected:
     void viewDidLoad() override;
 };

@@ -2,6 +2,8 @@
 
 #include "firna/account/PhotoListUpload.h"
 #include "firna/coach/FNCalendarManager.h"
+#include "firna/coach/FNFormParts.h"
+#include "firna/coach/FNResortChips.h"
 #include "firna/coach/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/TextViewExtension.h"
@@ -27,7 +29,7 @@
 namespace {
 
 const char* const kUnset = "请选择";
-constexpr int kChipTagBase = 1000;
+constexpr int kChipTagBase = kFNResortChipTagBase;
 constexpr double kRowHeight = 38;
 constexpr double kRowPitch = 48;
 constexpr double kGap = 12;
@@ -36,38 +38,10 @@ constexpr double kSide = 15;
 double W() { return ui::Screen::main().width; }
 double scaled(double k) { return std::ceil(k * W()); }
 
-// The status bar as the resort picker's placement counts it.
-double pickerStatusBar()
-{
-    const auto& screen = ui::Screen::main();
-    return screen.width >= 375 && screen.height >= 812 ? 44 : 20;
-}
-
-double chipFontSize()
-{
-    const double width = W();
-    return width == 320 ? 13 : width == 375 ? 15 : 17;
-}
-
 // A time as the form keeps it: "HH:mm" completed to "HH:mm:ss".
 std::string withSeconds(const std::string& time)
 {
     return time.size() == 5 && time[2] == ':' ? time + ":00" : time;
-}
-
-// The leading whole number of a text, 0 when it starts with none (" 12人" → 12, "abc" → 0).
-long long leadingInteger(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 1'000'000'000'000LL; ++i)
-        value = value * 10 + (text[i] - '0');
-    return negative ? -value : value;
 }
 
 std::vector<std::string> splitComma(const std::string& joined)
@@ -82,14 +56,6 @@ std::vector<std::string> splitComma(const std::string& joined)
         start = comma + 1;
     }
     return parts;
-}
-
-std::string join(const std::vector<std::string>& parts)
-{
-    std::string joined;
-    for (const auto& part : parts)
-        joined += (joined.empty() ? "" : ",") + part;
-    return joined;
 }
 
 std::shared_ptr<ui::Button> pickerButton(const std::string& identifier, double x, ui::View& parent)
@@ -115,27 +81,6 @@ void addToLabel(ui::View& parent)
     parent.addSubview(to);
 }
 
-std::shared_ptr<ui::Label> sectionTitle(ui::View& parent, const std::string& text)
-{
-    auto label = ui::Label::create({ kSide, 0, W() - 2 * kSide, 22 });
-    label->setText(text);
-    label->setFont(ui::Font::system(15, ui::FontWeight::Medium));
-    label->setTextColor(colorWithHexString("#1D253D"));
-    parent.addSubview(label);
-    return label;
-}
-
-std::shared_ptr<ui::TextField> formField(ui::View& parent, const std::string& identifier, const std::string& placeholder)
-{
-    auto field = ui::TextField::create({ kSide, 0, W() - 2 * kSide, 44 });
-    field->setIdentifier(identifier);
-    field->setPlaceholder(placeholder);
-    field->setBackgroundColor(ui::Color::whiteColor());
-    field->layer().cornerRadius = 8;
-    parent.addSubview(field);
-    return field;
-}
-
 }
 
 const std::shared_ptr<photopicker::PhotoManager>& FNPublishingServiceVC::manager()
@@ -154,7 +99,7 @@ void FNPublishingServiceVC::viewDidLoad()
         layer_Bg->hidden = true;
     view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
     const double width = W();
-    const double top = pickerStatusBar() + 44;
+    const double top = FNFormStatusBar() + 44;
 
     scrollView = ui::ScrollView::create({ 0, top, width, ui::Screen::main().height - top });
     scrollView->setIdentifier("formScroll");
@@ -162,9 +107,9 @@ void FNPublishingServiceVC::viewDidLoad()
     view()->addSubview(scrollView);
     auto& form = *scrollView;
 
-    sectionTitle(form, "服务标题");
-    titleField = formField(form, "titleField", "请输入服务标题");
-    sectionTitle(form, "服务内容");
+    FNFormCaption(form, "服务标题");
+    titleField = FNFormField(form, "titleField", "请输入服务标题");
+    FNFormCaption(form, "服务内容");
     contentView = ui::TextView::create({ kSide, 0, width - 2 * kSide, 150 });
     contentView->setIdentifier("contentView");
     contentView->setBackgroundColor(ui::Color::whiteColor());
@@ -176,14 +121,14 @@ void FNPublishingServiceVC::viewDidLoad()
     setCharacterLengthPrompt(*contentView, true);
     form.addSubview(contentView);
 
-    photoLabel = sectionTitle(form, "照片");
+    photoLabel = FNFormCaption(form, "照片");
     photoLabel->setIdentifier("photoLabel");
     photoArea = ui::View::create({ kSide, 0, width - scaled(0.08), scaled(0.24) });
     photoArea->setIdentifier("photoArea");
     form.addSubview(photoArea);
     m_photoAreaHeight = scaled(0.24);
 
-    sectionTitle(form, "服务雪场");
+    FNFormCaption(form, "服务雪场");
     resortButton = ui::Button::create(ui::ButtonType::Custom, { width - kSide - 100, 0, 100, 22 });
     resortButton->setIdentifier("resortButton");
     resortButton->setTitle("选择雪场");
@@ -194,11 +139,11 @@ void FNPublishingServiceVC::viewDidLoad()
     resortArea->setIdentifier("resortArea");
     form.addSubview(resortArea);
 
-    sectionTitle(form, "服务价格（元）");
-    priceField = formField(form, "priceField", "请输入价格");
+    FNFormCaption(form, "服务价格（元）");
+    priceField = FNFormField(form, "priceField", "请输入价格");
     priceField->keyboardType = ui::KeyboardType::DecimalPad;
 
-    sectionTitle(form, "服务日期");
+    FNFormCaption(form, "服务日期");
     dateRow = ui::View::create({ kSide / 2, 0, width - kSide, kRowHeight });
     dateRow->setIdentifier("dateRow");
     dateRow->setBackgroundColor(ui::Color::whiteColor());
@@ -209,13 +154,13 @@ void FNPublishingServiceVC::viewDidLoad()
     endDate = pickerButton("endDate", scaled(0.45067), *dateRow);
     endDate->addTarget(this, &FNPublishingServiceVC::TouchDay, ui::ControlEvent::TouchUpInside);
 
-    sectionTitle(form, "服务时段");
+    FNFormCaption(form, "服务时段");
     timeContainer = ui::View::create({ 0, 0, width, m_timeHeight });
     timeContainer->setIdentifier("timeContainer");
     form.addSubview(timeContainer);
 
-    sectionTitle(form, "最大人数");
-    maxNumberField = formField(form, "maxNumberField", "请输入最大人数");
+    FNFormCaption(form, "最大人数");
+    maxNumberField = FNFormField(form, "maxNumberField", "请输入最大人数");
     maxNumberField->keyboardType = ui::KeyboardType::NumberPad;
 
     saveButton = ui::Button::create(ui::ButtonType::Custom, { kSide, 0, width - 2 * kSide, 48 });
@@ -308,7 +253,7 @@ void FNPublishingServiceVC::setModel(const FNUserServiceInfoModel& course)
     snowIdArray = course.snowResortsId.empty() ? std::vector<std::string>() : splitComma(course.snowResortsId);
     if (snowIdArray.size() == course.listVOS.size()) {
         for (size_t i = 0; i < snowIdArray.size(); ++i)
-            addChip(leadingInteger(snowIdArray[i]), course.listVOS[i].name);
+            addChip(FNLeadingInteger(snowIdArray[i]), course.listVOS[i].name);
         layoutChips();
     }
 
@@ -412,32 +357,14 @@ void FNPublishingServiceVC::relayout()
 {
     if (!scrollView)
         return;
-    // The sections stack from the top in the order they were added; the variable ones (photos,
-    // resort chips, slot rows) take their current heights.
-    double y = 12;
-    for (const auto& child : scrollView->subviews()) {
-        if (child->isHidden() && child != deleteButton)
-            continue;
-        auto frame = child->frame();
-        if (child == resortButton) {
-            frame.origin.y = y - 22 - 8; // beside the resort title
-            child->setFrame(frame);
-            continue;
-        }
-        if (child == photoArea)
-            frame.size.height = m_photoAreaHeight;
-        else if (child == resortArea)
-            frame.size.height = m_resortAreaHeight;
-        else if (child == timeContainer)
-            frame.size.height = m_timeHeight;
-        if (child == deleteButton && child->isHidden())
-            continue;
-        frame.origin.y = y;
-        child->setFrame(frame);
-        const bool isTitle = dynamic_cast<ui::Label*>(child.get()) != nullptr;
-        y += frame.height() + (isTitle ? 8 : child == saveButton ? 12 : 20);
+    // The variable parts (photos, resort chips, slot rows) take their current heights.
+    for (auto& [part, height] : { std::pair { photoArea.get(), m_photoAreaHeight }, std::pair { resortArea.get(), m_resortAreaHeight },
+             std::pair { timeContainer.get(), m_timeHeight } }) {
+        auto frame = part->frame();
+        frame.size.height = height;
+        part->setFrame(frame);
     }
-    scrollView->setContentSize({ W(), y + 30 });
+    FNStackForm(*scrollView, resortButton.get());
 }
 
 void FNPublishingServiceVC::photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
@@ -460,7 +387,7 @@ void FNPublishingServiceVC::TouchResort(ui::Button& sender)
     sender.setSelected(!sender.isSelected());
     if (!sender.isSelected())
         return hideResortPicker();
-    const double y = sender.frame().maxY() - scrollView->contentOffset().y + 44 + pickerStatusBar();
+    const double y = sender.frame().maxY() - scrollView->contentOffset().y + 44 + FNFormStatusBar();
     const ui::Rect frame { 0, y, W(), ui::Screen::main().height - y };
     FNSnowResortsView::showOver(snowResortsView, *view(), frame, weakSelf(this), &FNPublishingServiceVC::chooseResort,
         &FNPublishingServiceVC::hideResortPicker);
@@ -492,26 +419,12 @@ void FNPublishingServiceVC::chooseResort(const FNSnowResortsInfoModel& resort)
 
 void FNPublishingServiceVC::addChip(int64_t resortId, const std::string& name)
 {
-    const ui::Font font = ui::Font::system(chipFontSize());
-    const ui::Size text = ui::TextMetrics::measure(name, font, 0);
-    const double padX = scaled(0.032), padY = scaled(0.02667);
-    auto chip = ui::View::create({ 0, 0, std::ceil(text.width) + 2 * padX, std::ceil(text.height) + 2 * padY });
-    chip->setTag(kChipTagBase + static_cast<int>(resortId));
-    chip->setIdentifier("resortChip" + std::to_string(resortId));
-    chip->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    chip->layer().cornerRadius = 6;
-    auto label = ui::Label::create({ padX, padY, std::ceil(text.width), std::ceil(text.height) });
-    label->setText(name);
-    label->setFont(font);
-    label->setTextColor(colorWithHexString("#1D253D"));
-    chip->addSubview(label);
-    const double icon = scaled(0.064), out = scaled(0.016);
-    auto remove = ui::Button::create(ui::ButtonType::Custom, { chip->frame().width() - icon + out, -out, icon, icon });
-    remove->setIdentifier("resortDelete" + std::to_string(resortId));
-    remove->setImage(ui::Image::named("delete_icon"));
-    remove->setTag(chip->tag());
-    remove->addTarget(this, &FNPublishingServiceVC::TouchChipDelete, ui::ControlEvent::TouchUpInside);
-    chip->addSubview(remove);
+    const FNResortChipLook look { FNResortChipFontSize(W()), scaled(0.032), scaled(0.02667), scaled(0.064), scaled(0.016) };
+    std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
+    auto chip = FNMakeResortChip(resortId, name, look, [weak](ui::Button& badge) {
+        if (auto self = weak.lock())
+            self->TouchChipDelete(badge);
+    });
     resortArea->addSubview(chip);
     resortChips.push_back(chip);
 }
@@ -534,23 +447,7 @@ void FNPublishingServiceVC::TouchChipDelete(ui::Button& sender)
 
 void FNPublishingServiceVC::layoutChips()
 {
-    if (resortChips.empty()) {
-        m_resortAreaHeight = 0;
-        return relayout();
-    }
-    const double usable = W() - scaled(0.08), gap = scaled(0.04);
-    double x = 0, y = gap;
-    for (size_t i = 0; i < resortChips.size(); ++i) {
-        auto frame = resortChips[i]->frame();
-        if (i > 0 && x + frame.width() > usable) {
-            x = 0;
-            y += frame.height() + gap;
-        }
-        frame.origin = { x, y };
-        resortChips[i]->setFrame(frame);
-        x += frame.width() + gap;
-    }
-    m_resortAreaHeight = y + resortChips.back()->frame().height() + gap;
+    m_resortAreaHeight = FNLayoutResortChips(resortChips, W() - scaled(0.08), scaled(0.04), scaled(0.04));
     relayout();
 }
 
@@ -636,7 +533,7 @@ std::optional<FNPublishingServiceVC::Checked> FNPublishingServiceVC::checkForm(b
         return stop("请输入服务内容");
     if (!hasPictures)
         return stop("请添加图片");
-    if (join(snowIdArray).empty())
+    if (FNJoinTexts(snowIdArray).empty())
         return stop("请添加雪场");
     if (!fen)
         return stop("请设置价格");
@@ -644,13 +541,13 @@ std::optional<FNPublishingServiceVC::Checked> FNPublishingServiceVC::checkForm(b
         return stop("请设置提供服务的日期");
     if (slots.empty() || badSlot)
         return stop("请设置提供服务的时段");
-    if (maxNumberField->text().empty() || leadingInteger(maxNumberField->text()) == 0)
+    if (maxNumberField->text().empty() || FNLeadingInteger(maxNumberField->text()) == 0)
         return stop("请设置最大人数");
 
     core::Json list = core::Json::array();
     for (const auto& slot : slots)
         list.push_back(core::Json { { "startTime", slot.startTime }, { "endTime", slot.endTime } });
-    core::Json body { { "title", titleField->text() }, { "content", contentView->text() }, { "url", "" }, { "snowResortsId", join(snowIdArray) },
+    core::Json body { { "title", titleField->text() }, { "content", contentView->text() }, { "url", "" }, { "snowResortsId", FNJoinTexts(snowIdArray) },
         { "price", *fen }, { "startTime", startDate->currentTitle() }, { "endTime", endDate->currentTitle() }, { "maxNumber", maxNumberField->text() },
         { "dateTimeVOList", list } };
     if (type == 1)

@@ -17,5 +17,12 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseCardParts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceCells.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceTabs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNResortChips.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNFormParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNTalentServiceType.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNTalentPostModels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNTeachingAssistantPostsVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNTheContentPostDetailsVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSkiingPersonalDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTheContentPostVC.cpp
 )

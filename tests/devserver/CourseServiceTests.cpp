@@ -34,6 +34,7 @@ protected:
         service->install(server);
     }
     json post(const std::string& path, const json& body) { return client.post(path, body); }
+    json post_(const std::string& path, const json& body) { return client.post(path, body); }
 
     devserver::DevServer server;
     testing_support::ServiceClient client { server };
@@ -78,6 +79,29 @@ TEST_F(CourseServiceTest, RefusedBodiesAndOtherCoachesCourses)
     auto body = course();
     body["id"] = 6;
     EXPECT_EQ(post("serveRole/modify", body)["status"], 500);
+}
+
+TEST_F(CourseServiceTest, TalentPostsArePublishedReadAndDeleted)
+{
+    const json post { { "type", "2,1" }, { "title", "陪滑" }, { "content", "新手友好" }, { "url", "https://x/1.png" }, { "snowResortsId", "3" },
+        { "typeTime", 1 }, { "startTime", "2027-01-09" }, { "endTime", "2027-01-09" }, { "maxNumber", "3" }, { "phone", "13900001111" } };
+    const std::pair<const char*, json> faults[] = { { "type", "" }, { "type", "4" }, { "typeTime", 3 }, { "endTime", "请选择" },
+        { "startTime", "2027-01-10" }, { "maxNumber", "0" }, { "phone", "1390000111" }, { "snowResortsId", "99" } };
+    for (const auto& [key, value] : faults) {
+        auto body = post;
+        body[key] = value;
+        EXPECT_EQ(post_("serveRole/insertTalent", body)["status"], 500) << key;
+    }
+    ASSERT_EQ(post_("serveRole/insertTalent", post)["status"], 200);
+    auto mine = post_("serveRole/findList", { { "page", 1 }, { "size", 20 }, { "data", json::object() } })["data"]["list"];
+    ASSERT_EQ(mine.size(), 1u);
+    const auto id = mine[0]["id"];
+    auto detail = post_("serveRole/findDetail", { { "id", id } })["data"];
+    EXPECT_EQ(detail["listVOS"], json::array({ { { "name", "万龙滑雪场" } } }));
+    EXPECT_EQ(post_("serveRole/findListAll", { { "page", 1 }, { "data", { { "userUid", "10001" } } } })["data"]["list"].size(), 1u);
+    EXPECT_EQ(post_("serveRole/findListAll", { { "page", 1 }, { "data", { { "userUid", "10002" } } } })["data"]["list"].size(), 0u);
+    ASSERT_EQ(post_("serveRole/deleted", { { "id", id } })["status"], 200);
+    EXPECT_EQ(post_("serveRole/findDetail", { { "id", id } })["status"], 500);
 }
 
 TEST(CourseServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)

@@ -10,6 +10,12 @@ add_test(NAME runner_demo_tour
         sh ${CMAKE_CURRENT_BINARY_DIR}/tour-data $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
 set_tests_properties(runner_demo_tour PROPERTIES TIMEOUT 300)
 
+# The ski talent's side of the demo, end to end on a fresh data folder.
+add_test(NAME runner_talent_tour
+    COMMAND sh -c "rm -rf \"$1\" && exec \"$2\" --data-dir \"$1\" --script \"$3\""
+        sh ${CMAKE_CURRENT_BINARY_DIR}/talent-data $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tools/devserver/demo/talent-tour.txt)
+set_tests_properties(runner_talent_tour PROPERTIES TIMEOUT 300)
+
 # The program as a user starts it: exits, refusals and messages.
 add_test(NAME runner_program_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program_checks.sh $<TARGET_FILE:firnaApp>)
 set_tests_properties(runner_program_checks PROPERTIES TIMEOUT 300)

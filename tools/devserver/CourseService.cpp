@@ -63,6 +63,8 @@ struct CourseService::State {
     std::map<std::string, std::string> resorts; // id → name
     std::vector<nlohmann::json> courses;
     std::vector<nlohmann::json> orders;
+    std::vector<nlohmann::json> posts;   // talent service posts
+    std::vector<nlohmann::json> talents; // their persona records
     int64_t nextId = 1;
 
     // A page of `rows` as the lists ask for it: `page` from 1, `size` (20 unless given).
@@ -215,11 +217,84 @@ struct CourseService::State {
     Reply remove(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        auto* found = find(body);
-        if (!found)
-            return answer(500, "服务不存在");
-        courses.erase(courses.begin() + (found - courses.data()));
-        return answer(200, "删除成功");
+        if (auto* found = find(body)) {
+            courses.erase(courses.begin() + (found - courses.data()));
+            return answer(200, "删除成功");
+        }
+        const auto id = integer(body, "id");
+        for (auto it = posts.begin(); id && it != posts.end(); ++it)
+            if (it->value("id", int64_t(0)) == *id && it->value("userUid", "") == me) {
+                posts.erase(it);
+                return answer(200, "删除成功");
+            }
+        return answer(500, "服务不存在");
+    }
+
+    Reply insertTalent(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto codes = split(text(body, "type"));
+        if (codes.empty())
+            return answer(500, "请选择类型");
+        for (const auto& code : codes)
+            if (code != "1" && code != "2" && code != "3")
+                return answer(500, "类型不正确");
+        if (text(body, "title").empty() || text(body, "content").empty() || text(body, "url").empty())
+            return answer(500, "请填写完整的内容");
+        nlohmann::json names = nlohmann::json::array();
+        for (const auto& id : split(text(body, "snowResortsId"))) {
+            auto it = resorts.find(id);
+            if (it == resorts.end())
+                return answer(500, "雪场不存在");
+            names.push_back({ { "name", it->second } });
+        }
+        if (names.empty())
+            return answer(500, "请选择雪场");
+        const auto typeTime = integer(body, "typeTime");
+        const std::string start = text(body, "startTime"), end = text(body, "endTime");
+        if (!typeTime || (*typeTime != 1 && *typeTime != 2) || !isPattern(start, "yyyy-MM-dd") || !isPattern(end, "yyyy-MM-dd") || start > end)
+            return answer(500, "时间不正确");
+        const std::string maxNumber = text(body, "maxNumber");
+        if (maxNumber.empty() || maxNumber.find_first_not_of("0123456789") != std::string::npos || std::stoll(maxNumber.substr(0, 9)) <= 0)
+            return answer(500, "最大人数不正确");
+        const std::string phone = text(body, "phone");
+        if (phone.size() != 11 || phone[0] != '1' || phone.find_first_not_of("0123456789") != std::string::npos)
+            return answer(500, "手机号不正确");
+        nlohmann::json post { { "id", nextId++ }, { "userUid", me }, { "title", text(body, "title") }, { "content", text(body, "content") },
+            { "type", text(body, "type") }, { "typeTime", *typeTime }, { "startTime", start }, { "endTime", end },
+            { "maxNumber", std::stoll(maxNumber.substr(0, 9)) }, { "phone", phone }, { "url", text(body, "url") },
+            { "snowResortsId", text(body, "snowResortsId") }, { "listVOS", names } };
+        posts.insert(posts.begin(), post);
+        return answer(200, "发布成功");
+    }
+
+    Reply findPosts(const nlohmann::json& body, const std::string& owner)
+    {
+        std::lock_guard lock(mutex);
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& post : posts)
+            if (post.value("userUid", "") == owner)
+                rows.push_back(&post);
+        return page(body, rows);
+    }
+
+    Reply findDetail(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const auto id = integer(body, "id");
+        for (const auto& post : posts)
+            if (id && post.value("id", int64_t(0)) == *id)
+                return answer(200, "成功", post);
+        return answer(500, "内容不存在");
+    }
+
+    Reply findTalent(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& talent : talents)
+            if (talent.value("userUid", "") == text(body, "userUid"))
+                return answer(200, "成功", talent);
+        return answer(500, "达人不存在");
     }
 };
 
@@ -256,6 +331,19 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
             course["id"] = state->nextId++;
         state->courses.push_back(std::move(course));
     }
+    for (const char* list : { "posts", "talents" }) {
+        if (!document.contains(list))
+            continue;
+        if (!document[list].is_array())
+            return fail(std::string("\"") + list + "\" is not a list");
+        for (const auto& item : document[list]) {
+            if (!item.is_object())
+                return fail(std::string("an entry of \"") + list + "\" is not an object");
+            (std::string(list) == "posts" ? state->posts : state->talents).push_back(item);
+            if (std::string(list) == "posts")
+                state->nextId = std::max(state->nextId, item.value("id", int64_t(0)) + 1);
+        }
+    }
     if (document.contains("orders")) {
         if (!document["orders"].is_array())
             return fail("\"orders\" is not a list");
@@ -279,6 +367,14 @@ void CourseService::install(DevServer& server)
     server.respond("POST", "/app/serveRole/deleted", [state](const RecordedRequest& r) { return state->remove(r.json()); });
     server.respond("POST", "/app/serveRole/find", [state](const RecordedRequest& r) { return state->findCourses(r.json()); });
     server.respond("POST", "/app/serveOrder/find", [state](const RecordedRequest& r) { return state->findOrders(r.json()); });
+    server.respond("POST", "/app/serveRole/insertTalent", [state](const RecordedRequest& r) { return state->insertTalent(r.json()); });
+    server.respond("POST", "/app/serveRole/findList", [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
+    server.respond("POST", "/app/serveRole/findListAll", [state](const RecordedRequest& r) {
+        const auto body = r.json();
+        return state->findPosts(body, text(body.value("data", nlohmann::json::object()), "userUid"));
+    });
+    server.respond("POST", "/app/serveRole/findDetail", [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
+    server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 
 }

@@ -16,10 +16,17 @@ class DevServer;
 // carries its resorts' names (`listVOS`) and its slots as `dateTimesVOList`. The coach's lists:
 // "serveRole/find" (the courses, newest first, twenty a page unless `size` says, `data.snowResortsId`
 // narrowing to one resort, 0 for any) and "serveOrder/find" (the customers' orders, narrowed by
-// `data.status`, `data.snowResortsId` and `data.phone` when given).
+// `data.status`, `data.snowResortsId` and `data.phone` when given). Talent service posts:
+// "serveRole/insertTalent" (checked: type codes 1–3, title, content, url, known resorts,
+// `typeTime` 1 or 2 with "yyyy-MM-dd" days in order, a text `maxNumber` above 0, an
+// eleven-digit phone), "serveRole/findList" (the user's own posts), "serveRole/findListAll"
+// (`data.userUid`'s posts), "serveRole/findDetail" (`id`, any post) and
+// "userPersonaInfo/findOneTalent" (`userUid`, a talent's persona record); "serveRole/deleted"
+// removes one of the user's courses or posts.
 //
 // Start state: the resort list of "snowResorts/find" ({"data": {"list": [{"id", "name"}...]}})
-// and a courses document {"me": USER, "courses": [course...], "orders": [order...]} whose courses
+// and a courses document {"me": USER, "courses": [course...], "orders": [order...], "posts":
+// [post...], "talents": [persona...]} whose courses
 // and orders are stored as given (a course without `id` gets the next one).
 class CourseService {
 public:

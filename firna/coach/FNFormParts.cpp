@@ -1,0 +1,75 @@
+#include "firna/coach/FNFormParts.h"
+
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/Screen.h"
+
+#include <cctype>
+
+double FNFormStatusBar()
+{
+    const auto& screen = ui::Screen::main();
+    return screen.width >= 375 && screen.height >= 812 ? 44 : 20;
+}
+
+std::shared_ptr<ui::Label> FNFormCaption(ui::View& parent, const std::string& text)
+{
+    auto label = ui::Label::create({ 15, 0, ui::Screen::main().width - 30, 22 });
+    label->setText(text);
+    label->setFont(ui::Font::system(15, ui::FontWeight::Medium));
+    label->setTextColor(colorWithHexString("#1D253D"));
+    parent.addSubview(label);
+    return label;
+}
+
+std::shared_ptr<ui::TextField> FNFormField(ui::View& parent, const std::string& identifier, const std::string& placeholder)
+{
+    auto field = ui::TextField::create({ 15, 0, ui::Screen::main().width - 30, 44 });
+    field->setIdentifier(identifier);
+    field->setPlaceholder(placeholder);
+    field->setBackgroundColor(ui::Color::whiteColor());
+    field->layer().cornerRadius = 8;
+    parent.addSubview(field);
+    return field;
+}
+
+void FNStackForm(ui::ScrollView& form, const ui::View* besideCaption)
+{
+    double y = 12;
+    for (const auto& child : form.subviews()) {
+        if (child->isHidden())
+            continue;
+        auto frame = child->frame();
+        if (child.get() == besideCaption) {
+            frame.origin.y = y - 22 - 8;
+            child->setFrame(frame);
+            continue;
+        }
+        frame.origin.y = y;
+        child->setFrame(frame);
+        const bool isCaption = dynamic_cast<ui::Label*>(child.get()) != nullptr;
+        y += frame.height() + (isCaption ? 8 : 20);
+    }
+    form.setContentSize({ form.bounds().width(), y + 30 });
+}
+
+std::string FNJoinTexts(const std::vector<std::string>& parts)
+{
+    std::string joined;
+    for (const auto& part : parts)
+        joined += (joined.empty() ? "" : ",") + part;
+    return joined;
+}
+
+long long FNLeadingInteger(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 1'000'000'000'000LL; ++i)
+        value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}

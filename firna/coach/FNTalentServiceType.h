@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class View;
+}
+
+// What a ski talent offers; a post carries its codes joined by "," in the order chosen.
+enum FNTalentServiceType : int64_t {
+    FNTalentServiceTypeAccompany = 1, // "陪滑"
+    FNTalentServiceTypeCarPool = 2,   // "拼车"
+    FNTalentServiceTypeTicket = 3,    // "拼票"
+};
+
+// A post's time mode (`typeTime`).
+enum FNPostTimeType : int64_t {
+    FNPostTimeTypeSingle = 1, // one date: `startTime`
+    FNPostTimeTypeRange = 2,  // `startTime` to `endTime`
+};
+
+// The service-type tag: 46 × 22, radius 11, the type's colour, its text centred in white 13
+// medium. An unknown code gives an empty tag (no colour, no text).
+std::shared_ptr<ui::View> FNServiceTypeTag(const std::string& code);
+
+// Empties `container` and puts one tag per code of `typeText` (split at ","), tag i at x 53·i,
+// y 0 — when the text holds at least one code; otherwise the container keeps what it shows.
+void FNFillServiceTypeTags(ui::View& container, const std::string& typeText);
+
+// What a post shows for its time: mode 1 the start; mode 2 "start-end", or whichever is there;
+// nothing for another mode (the label keeps its text).
+std::optional<std::string> FNPostTimeText(int64_t typeTime, const std::string& start, const std::string& end);
