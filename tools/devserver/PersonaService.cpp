@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <mutex>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace devserver {
 
@@ -34,6 +36,68 @@ struct PersonaService::State {
     std::optional<nlohmann::json> application;
     double submittedAt = 0;
     nlohmann::json persona;
+    std::vector<nlohmann::json> certificates;
+    int64_t nextCertificate = 1;
+
+    bool approved() { return application && current()["status"] == 3; }
+
+    static std::optional<int64_t> number(const nlohmann::json& body, const char* key)
+    {
+        if (!body.is_object() || !body.contains(key) || !body[key].is_number())
+            return std::nullopt;
+        return body[key].get<int64_t>();
+    }
+
+    nlohmann::json* certificate(const nlohmann::json& body)
+    {
+        auto id = number(body, "id");
+        for (auto& item : certificates)
+            if (id && item["id"] == *id)
+                return &item;
+        return nullptr;
+    }
+
+    Reply certificateList(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const int64_t page = std::max<int64_t>(1, number(body, "page").value_or(1));
+        const int64_t size = std::clamp<int64_t>(number(body, "size").value_or(20), 1, 100);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((page - 1) * size); i < certificates.size() && list.size() < static_cast<size_t>(size); ++i)
+            list.push_back(certificates[i]);
+        return answer(200, "成功", { { "pages", (static_cast<int64_t>(certificates.size()) + size - 1) / size }, { "size", size }, { "list", list } });
+    }
+
+    Reply certificateChange(const nlohmann::json& body, bool add)
+    {
+        std::lock_guard lock(mutex);
+        if (!approved())
+            return answer(500, "尚未通过认证");
+        if (text(body, "certName").empty() || text(body, "certInfo").empty() || text(body, "url").empty())
+            return answer(500, "请填写完整的证书");
+        nlohmann::json* target = nullptr;
+        if (add) {
+            if (number(body, "userUid") != persona["id"].get<int64_t>())
+                return answer(500, "认证信息不符");
+            certificates.insert(certificates.begin(), nlohmann::json { { "id", nextCertificate++ }, { "userUid", persona["id"].dump() } });
+            target = &certificates.front();
+        } else if (!(target = certificate(body))) {
+            return answer(500, "证书不存在");
+        }
+        for (const char* key : { "certName", "certInfo", "url" })
+            (*target)[key] = text(body, key);
+        return answer(200, add ? "上传成功" : "保存成功");
+    }
+
+    Reply certificateDelete(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* found = certificate(body);
+        if (!found)
+            return answer(500, "证书不存在");
+        certificates.erase(certificates.begin() + (found - certificates.data()));
+        return answer(200, "删除成功");
+    }
 
     // The application as it stands now (approved once its delay has passed).
     nlohmann::json current()
@@ -105,6 +169,10 @@ void PersonaService::install(DevServer& server)
     server.respond("POST", "/app/userPersona/addApplicationOne", [state](const RecordedRequest& r) { return state->apply(r.json()); });
     server.respond("POST", "/app/userPersonaInfo/getUserPersonaInfo", [state](const RecordedRequest&) { return state->personaInfo(); });
     server.respond("POST", "/app/userPersonaInfo/updateUserPersonaInfo", [state](const RecordedRequest& r) { return state->update(r.json()); });
+    server.respond("POST", "/app/userCert/findList", [state](const RecordedRequest& r) { return state->certificateList(r.json()); });
+    server.respond("POST", "/app/userCert/insert", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), true); });
+    server.respond("POST", "/app/userCert/modify", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), false); });
+    server.respond("POST", "/app/userCert/deleted", [state](const RecordedRequest& r) { return state->certificateDelete(r.json()); });
 }
 
 }

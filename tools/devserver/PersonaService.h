@@ -13,7 +13,10 @@ class DevServer;
 // `approvalDelay` seconds of the app's clock later "userPersona/findOneApplication" reports it
 // approved. "userPersonaInfo/getUserPersonaInfo" answers the persona record of the approved role
 // (refused before); "userPersonaInfo/updateUserPersonaInfo" stores what a save sends, keeping the
-// record's `id`, `userUid`, `roleType` and `wxOpenid`.
+// record's `id`, `userUid`, `roleType` and `wxOpenid`. The approved user's certificates:
+// "userCert/findList" (paged, newest first), "userCert/insert" (`userUid` the persona record's id
+// as a number; `certName`, `certInfo`, `url` required), "userCert/modify" and "userCert/deleted"
+// (`id`).
 class PersonaService {
 public:
     static std::shared_ptr<PersonaService> create(std::string userUid, double approvalDelay = 60);
