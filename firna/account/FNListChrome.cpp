@@ -1,5 +1,7 @@
 #include "firna/account/FNListChrome.h"
 
+#include "firna/common/ColorCategory.h"
+
 #include "firna/common/DeviceUtils.h"
 
 #include "firna/common/LPNoDataView.h"
@@ -97,6 +99,23 @@ void FNListChrome::wireTablePager(const std::shared_ptr<NetPager>& pager, ui::Ta
         if (auto p = weak.lock())
             p->loadMore();
     });
+}
+
+void FNListChrome::setEmptyText(NetPager& pager, ui::TableView& table, std::string text)
+{
+    auto show = pager.setNoDataViewHidden;
+    std::weak_ptr<ui::TableView> weakTable = std::static_pointer_cast<ui::TableView>(table.shared_from_this());
+    pager.setNoDataViewHidden = [show, weakTable, text = std::move(text)](bool hidden) {
+        if (show)
+            show(hidden);
+        if (auto t = weakTable.lock())
+            for (const auto& child : t->subviews())
+                if (auto* empty = dynamic_cast<LPNoDataView*>(child.get())) {
+                    empty->image(nullptr, text);
+                    empty->label->setFont(ui::Font::system(15));
+                    empty->label->setTextColor(colorWithHexString("#1D253D"));
+                }
+    };
 }
 
 void FNListChrome::attachPlainRefresh(ui::ScrollView& list, std::function<void()> refresh, std::function<void()> loadMore)

@@ -57,6 +57,8 @@ public:
         return pager;
     }
 
+    // The empty-list view of `table` says `text` (system font 15, #1D253D) instead of its default.
+    static void setEmptyText(NetPager& pager, ui::TableView& table, std::string text);
     // The plain refresh controls of the post grids: a header and a footer without texts or
     // arrow, attached to `list`, calling `refresh` and `loadMore`.
     static void attachPlainRefresh(ui::ScrollView& list, std::function<void()> refresh, std::function<void()> loadMore);

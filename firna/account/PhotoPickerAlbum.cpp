@@ -24,4 +24,16 @@ void Album::reset()
     }
 }
 
+void Album::addVideo(const std::string& path, const std::string& originalFilename)
+{
+    PhotoModel model;
+    model.type = PhotoModel::Type::Video;
+    model.asset = picker::PhotoLibrary::videoItem(path, originalFilename);
+    model.name = originalFilename;
+    model.thumbPhoto = model.asset->image;
+    model.previewPhoto = model.asset->image;
+    model.videoDuration = model.asset->duration;
+    items.push_back(model);
+}
+
 }

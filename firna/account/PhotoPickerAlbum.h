@@ -2,6 +2,7 @@
 
 #include "firna/account/PhotoPickerModel.h"
 
+#include <string>
 #include <vector>
 
 namespace photopicker {
@@ -14,6 +15,9 @@ public:
     std::vector<PhotoModel> items;
     // Back to the demo pictures.
     void reset();
+    // Puts the movie at `path` into the album as a library video that came in as
+    // `originalFilename`, with its first picture and length.
+    void addVideo(const std::string& path, const std::string& originalFilename);
 };
 
 }

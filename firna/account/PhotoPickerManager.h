@@ -18,7 +18,9 @@ public:
 
     // The chosen items, in the order they were chosen.
     const std::vector<PhotoModel>& afterSelectedArray() const { return m_selected; }
-    // Whether the item may be chosen now (its kind fits the type and there is room).
+    // Whether the item may be chosen now: its kind fits the type and there is room. With photos
+    // and videos, either up to `photoMaxNum` photos or one video, never both; an album video lasts
+    // at most 180 s, a camera recording 3 to 60 s.
     bool canAdd(const PhotoModel& model) const;
     // Chooses the item when it may be chosen.
     bool addSelected(const PhotoModel& model);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/sdk/picker/PhotoLibrary.h"
 #include "platform/ui/Image.h"
+
+#include <optional>
 
 #include <string>
 
@@ -12,12 +15,19 @@ enum class SelectType { Photo = 0, Video = 1, PhotoAndVideo = 2 };
 // One item of the photo picker: a picture or video of the phone's album, or a picture already on
 // the network (shown by its address).
 struct PhotoModel {
-    enum class Type { Photo, Video, NetworkPhoto };
+    enum class Type { Photo, Video, NetworkPhoto, NetworkVideo };
     Type type = Type::Photo;
     std::string name;          // the album's name of the item
-    ui::ImagePtr thumbPhoto;   // the small picture the picker shows and hands over
+    ui::ImagePtr thumbPhoto;   // the small picture the picker shows and hands over (a video's first picture)
     ui::ImagePtr previewPhoto; // the full picture
-    std::string networkPhotoUrl;
+    std::string networkPhotoUrl; // a network picture, or a network video's cover
+    // Videos: a camera recording's own file, or the photo library's item; the length in seconds.
+    std::string videoFile;
+    std::optional<picker::LibraryItem> asset;
+    double videoDuration = 0;
+    std::string networkVideoUrl; // a video already on the network
+
+    bool isVideo() const { return type == Type::Video || type == Type::NetworkVideo; }
 };
 
 }

@@ -71,7 +71,7 @@ void PhotoView::refreshView()
         auto tile = ui::ImageView::create();
         tile->setIdentifier("photoTile");
         tile->setUserInteractionEnabled(true);
-        if (chosen[i].type == PhotoModel::Type::NetworkPhoto)
+        if (chosen[i].type == PhotoModel::Type::NetworkPhoto || chosen[i].type == PhotoModel::Type::NetworkVideo)
             tile->setImageWithURL(chosen[i].networkPhotoUrl);
         else
             tile->setImage(chosen[i].thumbPhoto);
@@ -101,7 +101,7 @@ void PhotoView::changed()
     refreshView();
     std::vector<PhotoModel> photos, videos;
     for (const auto& model : m_manager->afterSelectedArray())
-        (model.type == PhotoModel::Type::Video ? videos : photos).push_back(model);
+        (model.isVideo() ? videos : photos).push_back(model);
     if (auto* target = m_delegate.get())
         target->photoViewChangeComplete(*this, m_manager->afterSelectedArray(), photos, videos, false);
 }
@@ -122,7 +122,7 @@ void PhotoView::deleteModelAt(size_t index)
         return;
     const PhotoModel removed = chosen[index];
     m_manager->removeSelectedAt(index);
-    if (removed.type == PhotoModel::Type::NetworkPhoto) {
+    if (removed.type == PhotoModel::Type::NetworkPhoto || removed.type == PhotoModel::Type::NetworkVideo) {
         if (auto* target = m_delegate.get())
             target->photoViewDeleteNetworkPhoto(*this, removed.networkPhotoUrl);
     }
@@ -139,6 +139,18 @@ public:
     void didFinishPickingMediaWithInfo(picker::ImagePickerController& camera, const picker::MediaInfo& info) override
     {
         camera.dismissViewController(true);
+        if (info.mediaType == picker::MediaTypeMovie && !info.mediaURL.empty()) {
+            // A recording: the camera's own file, its first picture and its length.
+            const auto recorded = picker::PhotoLibrary::videoItem(info.mediaURL, "");
+            PhotoModel model;
+            model.type = PhotoModel::Type::Video;
+            model.videoFile = info.mediaURL;
+            model.videoDuration = recorded.duration;
+            model.thumbPhoto = recorded.image;
+            model.previewPhoto = recorded.image;
+            m_owner->addModels({ model });
+            return;
+        }
         ui::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
         if (info.mediaType != picker::MediaTypeImage || !picture)
             return;
@@ -162,6 +174,16 @@ void PhotoView::setNetworkPhotos(const std::vector<std::string>& urls)
         model.networkPhotoUrl = url;
         m_manager->addSelected(model);
     }
+    refreshView();
+}
+
+void PhotoView::setNetworkVideo(const std::string& videoUrl, const std::string& coverUrl)
+{
+    PhotoModel model;
+    model.type = PhotoModel::Type::NetworkVideo;
+    model.networkVideoUrl = videoUrl;
+    model.networkPhotoUrl = coverUrl;
+    m_manager->addSelected(model);
     refreshView();
 }
 
@@ -197,6 +219,8 @@ void PhotoView::openCamera()
     camera->sourceType = picker::SourceType::Camera;
     camera->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
     camera->setDelegate(m_camera.get());
+    if (m_manager->type() != SelectType::Photo)
+        camera->mediaTypes = { picker::MediaTypeImage, picker::MediaTypeMovie };
     top->presentViewController(camera, true);
 }
 

@@ -49,6 +49,8 @@ public:
     // Shows pictures that are already on the network as chosen (a form opened with earlier
     // pictures); this is not a change of the choice, so the delegate hears only of the frame.
     void setNetworkPhotos(const std::vector<std::string>& urls);
+    // The same for a video on the network with its cover picture.
+    void setNetworkVideo(const std::string& videoUrl, const std::string& coverUrl);
     // Removes the chosen item at `index`, as its delete button does.
     void deleteModelAt(size_t index);
     // Lays the tiles out again and takes the height they need.

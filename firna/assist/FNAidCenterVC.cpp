@@ -1,5 +1,6 @@
 #include "firna/assist/FNAidCenterVC.h"
 
+#include "firna/coach/FNCoachDetailsVC.h"
 #include "firna/coach/FNTheContentPostDetailsVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -23,6 +24,22 @@ void FNAidCenterVC::viewDidLoad()
     demoTalentRow->layer().cornerRadius = 10;
     demoTalentRow->addTarget(this, &FNAidCenterVC::TouchTalentRow, ui::ControlEvent::TouchUpInside);
     view()->addSubview(demoTalentRow);
+    demoCoachRow = ui::Button::create(ui::ButtonType::Custom, { 15, demoTalentRow->frame().maxY() + 12, W - 30, 56 });
+    demoCoachRow->setIdentifier("demoCoachRow");
+    demoCoachRow->setTitle("专业教练 · 雪山飞狐");
+    demoCoachRow->setTitleColor(colorWithHexString("#1D253D"));
+    demoCoachRow->setBackgroundColor(ui::Color::whiteColor());
+    demoCoachRow->layer().cornerRadius = 10;
+    demoCoachRow->addTarget(this, &FNAidCenterVC::TouchCoachRow, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(demoCoachRow);
+}
+
+void FNAidCenterVC::TouchCoachRow(ui::Button&)
+{
+    auto page = std::make_shared<FNCoachDetailsVC>();
+    page->userUid = demoCoachUid;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(page, true);
 }
 
 void FNAidCenterVC::TouchTalentRow(ui::Button&)

@@ -1,6 +1,11 @@
 #include "firna/coach/FNFormParts.h"
 
+#include "firna/app/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/FNDropOutLineView.h"
+#include "firna/net/NetApiManager.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 #include <cctype>
@@ -72,4 +77,27 @@ long long FNLeadingInteger(const std::string& text)
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 1'000'000'000'000LL; ++i)
         value = value * 10 + (text[i] - '0');
     return negative ? -value : value;
+}
+
+void FNFormSendAndClose(FNBaseViewController& form, const std::string& path, const core::Json& body, const std::string& notice)
+{
+    std::weak_ptr<ui::ViewController> weak = form.shared_from_this();
+    NetApiManager::commonReuqestWithUrl(path, body, NetRequestTypePOST, true, [weak, notice](bool success, const core::Json& reply) {
+        auto screen = std::static_pointer_cast<FNBaseViewController>(weak.lock());
+        if (!screen || screen->toastRequestProblem(success, reply))
+            return;
+        if (auto* navigation = screen->navigationController())
+            navigation->popViewController(true);
+        core::NotificationCenter::defaultCenter().post(notice);
+    });
+}
+
+void FNFormConfirmDelete(FNBaseViewController& form, const std::string& title, const std::string& text, const std::string& path, int64_t id,
+    const std::string& notice)
+{
+    std::weak_ptr<ui::ViewController> weak = form.shared_from_this();
+    FNDropOutLineView::initTitle(title, text, "确认", [weak, path, id, notice](const std::string&) {
+        if (auto screen = std::static_pointer_cast<FNBaseViewController>(weak.lock()))
+            FNFormSendAndClose(*screen, path, core::Json { { "id", id } }, notice);
+    })->show();
 }

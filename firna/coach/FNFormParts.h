@@ -5,6 +5,9 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
+#include "platform/core/Json.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,15 @@ std::shared_ptr<ui::TextField> FNFormField(ui::View& parent, const std::string& 
 // part, parts 20 apart; `tail` (a button beside a caption) keeps to its caption's line. The
 // content size follows.
 void FNStackForm(ui::ScrollView& form, const ui::View* besideCaption);
+class FNBaseViewController;
+
+// Sends a form's record to `path`; on 200 the form closes and `notice` is posted, otherwise the
+// server's word or the failure shows over the form, which stays.
+void FNFormSendAndClose(FNBaseViewController& form, const std::string& path, const core::Json& body, const std::string& notice);
+// The delete confirm ("确认"): OK sends {"id": id} to `path`, then as FNFormSendAndClose.
+void FNFormConfirmDelete(FNBaseViewController& form, const std::string& title, const std::string& text, const std::string& path, int64_t id,
+    const std::string& notice);
+
 // The parts joined with ",".
 std::string FNJoinTexts(const std::vector<std::string>& parts);
 // The leading whole number of a text, as the app reads typed numbers (" 12人" → 12, "abc" → 0).

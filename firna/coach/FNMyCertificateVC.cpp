@@ -3,6 +3,7 @@
 #include "firna/account/FNListChrome.h"
 #include "firna/account/PhotoListUpload.h"
 #include "firna/coach/FNFormParts.h"
+#include "firna/coach/FNOwnList.h"
 #include "firna/coach/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -101,35 +102,15 @@ void FNMyCertificateVC::viewDidLoad()
     setTitle("我的证书");
     if (layer_Bg)
         layer_Bg->hidden = true;
-    const auto& screen = ui::Screen::main();
-    const double buttonTop = screen.height - DeviceUtils::vg_safeDistanceBottom() - 20 - 48;
-    addButton = ui::Button::create(ui::ButtonType::Custom, { 15, buttonTop, screen.width - 30, 48 });
-    addButton->setIdentifier("addButton");
-    addButton->setTitle("上传证书");
-    addButton->setTitleColor(ui::Color::whiteColor());
-    addButton->setBackgroundColor(baseColor());
-    addButton->layer().cornerRadius = 24;
-    addButton->addTarget(this, &FNMyCertificateVC::TouchSave, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(addButton);
-    // The table ends 10 points above the add button.
-    tableview = FNListChrome::makeTable(*view(), { 0, 0, screen.width, buttonTop + std::ceil(-0.0267 * screen.width) }, this);
-    tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    m_pager = FNListChrome::makeTablePager(*tableview, *view(), dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userCert/findList", request.params(), NetRequestTypePOST, true, std::move(done));
-    }, core::Json::object(), [this](const core::Json& data) { model = FNUserCertificateListModel::fromJson(data); });
-    auto empty = m_pager->setNoDataViewHidden;
-    std::weak_ptr<ui::TableView> table = tableview;
-    m_pager->setNoDataViewHidden = [empty, table](bool hidden) {
-        if (empty)
-            empty(hidden);
-        if (auto t = table.lock())
-            for (const auto& child : t->subviews())
-                if (auto* view = dynamic_cast<LPNoDataView*>(child.get())) {
-                    view->image(nullptr, std::string("您未上传证书"));
-                    view->label->setFont(ui::Font::system(15));
-                    view->label->setTextColor(colorWithHexString("#1D253D"));
-                }
-    };
+    std::weak_ptr<FNMyCertificateVC> weak = weakSelf(this);
+    auto parts = FNMakeOwnListLayout(*view(), this, this, "上传证书", [weak] {
+        if (auto self = weak.lock())
+            self->TouchSave(*self->addButton);
+    });
+    addButton = parts.addButton;
+    tableview = parts.table;
+    m_pager = FNMakeOwnListPager(*tableview, *view(), dataArray, "userCert/findList", "您未上传证书",
+        [this](const core::Json& data) { model = FNUserCertificateListModel::fromJson(data); });
     m_pager->refresh();
     m_token = core::NotificationCenter::defaultCenter().addObserver("addNewCertificate", [this](const core::Notification&) { refreshData(); });
 }
@@ -306,33 +287,10 @@ void FNUploadCertificateVC::TouchSave(ui::Button&)
 
 void FNUploadCertificateVC::send(core::Json body)
 {
-    std::weak_ptr<FNUploadCertificateVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl(type == 1 ? "userCert/modify" : "userCert/insert", body, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
-                return;
-            if (auto* navigation = self->navigationController())
-                navigation->popViewController(true);
-            core::NotificationCenter::defaultCenter().post("addNewCertificate");
-        });
+    FNFormSendAndClose(*this, type == 1 ? "userCert/modify" : "userCert/insert", body, "addNewCertificate");
 }
 
 void FNUploadCertificateVC::TouchDelBtn(ui::Button&)
 {
-    std::weak_ptr<FNUploadCertificateVC> weak = weakSelf(this);
-    FNDropOutLineView::initTitle("删除证书", "确定要删除证书吗？", "确认", [weak](const std::string&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        NetApiManager::commonReuqestWithUrl("userCert/deleted", core::Json { { "id", self->defaultModel.itemId } }, NetRequestTypePOST, true,
-            [weak](bool success, const core::Json& reply) {
-                auto screen = weak.lock();
-                if (!screen || screen->toastRequestProblem(success, reply))
-                    return;
-                if (auto* navigation = screen->navigationController())
-                    navigation->popViewController(true);
-                core::NotificationCenter::defaultCenter().post("addNewCertificate");
-            });
-    })->show();
+    FNFormConfirmDelete(*this, "删除证书", "确定要删除证书吗？", "userCert/deleted", defaultModel.itemId, "addNewCertificate");
 }

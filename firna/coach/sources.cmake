@@ -19,6 +19,8 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceTabs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNResortChips.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNFormParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNOwnList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTalentServiceType.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTalentPostModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeachingAssistantPostsVC.cpp

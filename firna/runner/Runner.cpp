@@ -376,7 +376,8 @@ void Runner::settle()
 {
     auto& loop = core::RunLoop::main();
     loop.pumpUntil([] {
-        return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0;
+        return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
+            && core::BackgroundExecutor::shared().busyCount() == 0;
     }, kReplyBound);
     loop.runPending();
 }

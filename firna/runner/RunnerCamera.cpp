@@ -1,6 +1,14 @@
 // The runner's commands for the phone's camera and album: camera, album. A picture file (PNG or
-// JPEG) becomes the camera's next frame, or the picture the album picker returns.
+// JPEG) becomes the camera's next frame, or the picture the album picker returns; a movie file
+// the camera's next recording, or a video of the album.
 #include "firna/runner/Runner.h"
+
+#include "firna/account/PhotoPickerAlbum.h"
+#include "tools/devserver/DevServer.h"
+
+#include <cctype>
+#include <filesystem>
+#include <optional>
 #include "firna/runner/RunnerCommands.h"
 
 #include "platform/sdk/picker/Albumry.h"
@@ -13,6 +21,28 @@
 namespace runner {
 
 namespace {
+
+// A movie file named by the argument (".mov" or ".mp4", any case), or nothing. A relative name
+// that is not found from here is looked for in the demo folder ("video/ski.mov").
+std::optional<std::string> movieArgument(const std::string& argument)
+{
+    std::string error;
+    auto path = arguments::text(argument, error);
+    if (!path || path->size() < 4)
+        return std::nullopt;
+    std::string tail = path->substr(path->size() - 4);
+    for (auto& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail != ".mov" && tail != ".mp4")
+        return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::exists(*path, ec) && std::filesystem::path(*path).is_relative()) {
+        const auto demo = std::filesystem::path(devserver::DevServer::demoDir()) / *path;
+        if (std::filesystem::exists(demo, ec))
+            return demo.string();
+    }
+    return *path;
+}
 
 ui::ImagePtr picture(Runner& r, const std::string& argument, const std::string& command)
 {
@@ -39,6 +69,13 @@ ui::ImagePtr picture(Runner& r, const std::string& argument, const std::string& 
 
 bool cameraCommand(Runner& r, const std::string& argument)
 {
+    if (auto movie = movieArgument(argument)) {
+        if (!std::filesystem::is_regular_file(*movie))
+            return r.fail("cannot read " + *movie);
+        picker::CaptureDevice::shared().setNextMovie(*movie);
+        r.out() << "camera: the next recording is " << *movie << "\n";
+        return true;
+    }
     auto image = picture(r, argument, "camera");
     if (!image)
         return false;
@@ -52,6 +89,13 @@ bool cameraCommand(Runner& r, const std::string& argument)
 
 bool albumCommand(Runner& r, const std::string& argument)
 {
+    if (auto movie = movieArgument(argument)) {
+        if (!std::filesystem::is_regular_file(*movie))
+            return r.fail("cannot read " + *movie);
+        photopicker::Album::shared().addVideo(*movie, std::filesystem::path(*movie).filename().string());
+        r.out() << "album: " << *movie << " is a video of the album\n";
+        return true;
+    }
     auto image = picture(r, argument, "album");
     if (!image)
         return false;
@@ -64,8 +108,8 @@ bool albumCommand(Runner& r, const std::string& argument)
 
 void registerCameraCommands(CommandTable& table)
 {
-    table.add({ "camera", "camera FILE", "the camera sees the picture FILE (PNG or JPEG) as its next frame (the QR scanner reads it)", cameraCommand });
-    table.add({ "album", "album FILE", "FILE becomes the picture the album picker returns", albumCommand });
+    table.add({ "camera", "camera FILE", "the camera sees the picture FILE (PNG or JPEG) as its next frame (the QR scanner reads it); a movie FILE (.mov, .mp4) is its next recording", cameraCommand });
+    table.add({ "album", "album FILE", "FILE becomes the picture the album picker returns; a movie FILE (.mov, .mp4) becomes a video of the album", albumCommand });
 }
 
 }

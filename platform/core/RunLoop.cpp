@@ -253,6 +253,12 @@ struct BackgroundExecutor::State {
     std::vector<std::thread> threads;
 };
 
+size_t BackgroundExecutor::busyCount() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->jobs.size() + m_state->running;
+}
+
 BackgroundExecutor::BackgroundExecutor()
     : m_state(std::make_unique<State>())
 {

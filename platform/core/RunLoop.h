@@ -119,6 +119,8 @@ public:
     }
     // Blocks until every queued job has finished (tests).
     void waitIdle();
+    // Jobs queued or running now (the runner waits for none).
+    size_t busyCount() const;
 
 private:
     BackgroundExecutor();

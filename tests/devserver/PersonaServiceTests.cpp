@@ -60,4 +60,36 @@ TEST_F(PersonaServiceTest, AnApplicationIsApprovedAMinuteLaterAndItsRecordKeepsI
     EXPECT_EQ(stored["id"], record["id"]);
 }
 
+TEST_F(PersonaServiceTest, CertificatesAndVideosOfTheApprovedCoach)
+{
+    const nlohmann::json certificate { { "certName", "国家二级" }, { "certInfo", "单板" }, { "url", "https://x/1.png" }, { "userUid", 7 } };
+    EXPECT_EQ(post("userCert/insert", certificate)["status"], 500) << "not approved yet";
+    ASSERT_EQ(post("userPersona/addApplication", { { "roleType", 1 }, { "name", "雪山飞狐" }, { "phone", "139" }, { "text", "教学" } })["status"], 200);
+    time.advance(60);
+    auto wrongPersona = certificate;
+    wrongPersona["userUid"] = 8;
+    EXPECT_EQ(post("userCert/insert", wrongPersona)["status"], 500);
+    ASSERT_EQ(post("userCert/insert", certificate)["status"], 200);
+    auto mine = post("userCert/findList", { { "page", 1 }, { "size", 20 }, { "data", nlohmann::json::object() } })["data"]["list"];
+    ASSERT_EQ(mine.size(), 1u);
+    auto changed = certificate;
+    changed["id"] = mine[0]["id"];
+    changed["certName"] = "国家一级";
+    ASSERT_EQ(post("userCert/modify", changed)["status"], 200);
+    EXPECT_EQ(post("userCert/findListUser", { { "page", 1 }, { "data", { { "userUid", "10001" } } } })["data"]["list"][0]["certName"], "国家一级");
+    EXPECT_TRUE(post("userCert/findListUser", { { "page", 1 }, { "data", { { "userUid", "10002" } } } })["data"]["list"].empty());
+
+    const nlohmann::json video { { "name", "刻滑" }, { "info", "中级道" }, { "cover", "https://x/c.png" }, { "url", "https://x/v.mp4" } };
+    auto noCover = video;
+    noCover["cover"] = "";
+    EXPECT_EQ(post("userVideo/insert", noCover)["status"], 500);
+    ASSERT_EQ(post("userVideo/insert", video)["status"], 200);
+    auto id = post("userVideo/findList", { { "page", 1 } })["data"]["list"][0]["id"];
+    EXPECT_EQ(post("userVideo/findOne", { { "id", id } })["data"]["url"], "https://x/v.mp4");
+    EXPECT_EQ(post("userVideo/findListUser", { { "page", 1 }, { "data", { { "userUid", "10001" } } } })["data"]["list"].size(), 1u);
+    ASSERT_EQ(post("userVideo/deleted", { { "id", id } })["status"], 200);
+    EXPECT_EQ(post("userVideo/findOne", { { "id", id } })["status"], 500);
+    ASSERT_EQ(post("userCert/deleted", { { "id", mine[0]["id"] } })["status"], 200);
+}
+
 }

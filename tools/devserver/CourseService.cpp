@@ -288,6 +288,55 @@ struct CourseService::State {
         return answer(500, "内容不存在");
     }
 
+    std::vector<nlohmann::json> coaches;
+
+    Reply findCoach(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& coach : coaches)
+            if (coach.value("userUid", "") == text(body, "userUid"))
+                return answer(200, "成功", coach);
+        return answer(500, "教练不存在");
+    }
+
+    Reply coachCourses(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const std::string coach = text(body.value("data", nlohmann::json::object()), "userUid");
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& course : courses)
+            if (!coach.empty() && course.value("userUid", "") == coach)
+                rows.push_back(&course);
+        return page(body, rows);
+    }
+
+    // The customers' ratings of a coach: the completed orders, as evaluations.
+    Reply coachEvaluations(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const std::string coach = text(body.value("data", nlohmann::json::object()), "userUid");
+        std::vector<nlohmann::json> made;
+        for (const auto& order : orders)
+            if (!coach.empty() && std::to_string(order.value("coachUid", int64_t(0))) == coach && order.value("status", int64_t(0)) == 2)
+                made.push_back({ { "star", order.value("star", int64_t(0)) }, { "url", "" }, { "userName", order.value("phone", "") },
+                    { "userUid", order.value("userUid", "") }, { "appraise", order.value("appraise", "") },
+                    { "name", "用户" + order.value("userUid", "") }, { "finishTime", order.value("dayTime", "") } });
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& row : made)
+            rows.push_back(&row);
+        return page(body, rows);
+    }
+
+    Reply courseDetail(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const auto id = integer(body, "id");
+        for (const auto& course : courses)
+            if (id && course.value("id", int64_t(0)) == *id)
+                return answer(200, "成功", course);
+        return answer(500, "服务不存在");
+    }
+
     Reply findTalent(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
@@ -331,6 +380,9 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
             course["id"] = state->nextId++;
         state->courses.push_back(std::move(course));
     }
+    if (document.contains("coaches") && document["coaches"].is_array())
+        for (const auto& coach : document["coaches"])
+            state->coaches.push_back(coach);
     for (const char* list : { "posts", "talents" }) {
         if (!document.contains(list))
             continue;
@@ -374,6 +426,10 @@ void CourseService::install(DevServer& server)
         return state->findPosts(body, text(body.value("data", nlohmann::json::object()), "userUid"));
     });
     server.respond("POST", "/app/serveRole/findDetail", [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
+    server.respond("POST", "/app/userPersonaInfo/findOne", [state](const RecordedRequest& r) { return state->findCoach(r.json()); });
+    server.respond("POST", "/app/serveRole/findServeList", [state](const RecordedRequest& r) { return state->coachCourses(r.json()); });
+    server.respond("POST", "/app/serveOrder/findList", [state](const RecordedRequest& r) { return state->coachEvaluations(r.json()); });
+    server.respond("POST", "/app/serveRole/findOneDetail", [state](const RecordedRequest& r) { return state->courseDetail(r.json()); });
     server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 

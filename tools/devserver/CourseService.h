@@ -22,7 +22,10 @@ class DevServer;
 // eleven-digit phone), "serveRole/findList" (the user's own posts), "serveRole/findListAll"
 // (`data.userUid`'s posts), "serveRole/findDetail" (`id`, any post) and
 // "userPersonaInfo/findOneTalent" (`userUid`, a talent's persona record); "serveRole/deleted"
-// removes one of the user's courses or posts.
+// removes one of the user's courses or posts. A coach's public page: "userPersonaInfo/findOne"
+// (`userUid`, from the document's "coaches"), "serveRole/findServeList" (`data.userUid`'s
+// courses), "serveOrder/findList" (their completed orders as ratings) and
+// "serveRole/findOneDetail" (`id`, a course).
 //
 // Start state: the resort list of "snowResorts/find" ({"data": {"list": [{"id", "name"}...]}})
 // and a courses document {"me": USER, "courses": [course...], "orders": [order...], "posts":

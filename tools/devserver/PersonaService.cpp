@@ -65,7 +65,8 @@ struct PersonaService::State {
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < certificates.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(certificates[i]);
-        return answer(200, "成功", { { "pages", (static_cast<int64_t>(certificates.size()) + size - 1) / size }, { "size", size }, { "list", list } });
+        (void)list;
+        return pageOf(body, certificates);
     }
 
     Reply certificateChange(const nlohmann::json& body, bool add)
@@ -87,6 +88,81 @@ struct PersonaService::State {
         for (const char* key : { "certName", "certInfo", "url" })
             (*target)[key] = text(body, key);
         return answer(200, add ? "上传成功" : "保存成功");
+    }
+
+    std::vector<nlohmann::json> videos;
+    int64_t nextVideo = 1;
+
+    static Reply pageOf(const nlohmann::json& body, const std::vector<nlohmann::json>& rows)
+    {
+        const int64_t page = std::max<int64_t>(1, number(body, "page").value_or(1));
+        const int64_t size = std::clamp<int64_t>(number(body, "size").value_or(20), 1, 100);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
+            list.push_back(rows[i]);
+        const auto total = static_cast<int64_t>(rows.size());
+        return answer(200, "成功", { { "pages", (total + size - 1) / size }, { "total", total }, { "size", size }, { "list", list } });
+    }
+
+    // Another user's public lists: this user's rows for `data.userUid` == the user, none else.
+    Reply publicList(const nlohmann::json& body, const std::vector<nlohmann::json>& rows)
+    {
+        std::lock_guard lock(mutex);
+        const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
+        static const std::vector<nlohmann::json> none;
+        return pageOf(body, text(filter, "userUid") == userUid ? rows : none);
+    }
+
+    nlohmann::json* video(const nlohmann::json& body)
+    {
+        auto id = number(body, "id");
+        for (auto& item : videos)
+            if (id && item["id"] == *id)
+                return &item;
+        return nullptr;
+    }
+
+    Reply videoList(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        return pageOf(body, videos);
+    }
+
+    Reply videoOne(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* found = video(body);
+        return found ? answer(200, "成功", *found) : answer(500, "视频不存在");
+    }
+
+    Reply videoChange(const nlohmann::json& body, bool add)
+    {
+        std::lock_guard lock(mutex);
+        if (!approved())
+            return answer(500, "尚未通过认证");
+        for (const char* key : { "name", "info", "cover", "url" })
+            if (text(body, key).empty())
+                return answer(500, "请填写完整的视频");
+        nlohmann::json* target = nullptr;
+        if (add) {
+            videos.insert(videos.begin(), nlohmann::json { { "id", nextVideo++ }, { "userUid", userUid } });
+            target = &videos.front();
+        } else if (!(target = video(body))) {
+            return answer(500, "视频不存在");
+        }
+        for (const char* key : { "name", "info", "cover", "url" })
+            (*target)[key] = text(body, key);
+        return answer(200, add ? "上传成功" : "保存成功");
+    }
+
+    Reply videoDelete(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* found = video(body);
+        if (!found)
+            return answer(500, "视频不存在");
+        videos.erase(videos.begin() + (found - videos.data()));
+        return answer(200, "删除成功");
     }
 
     Reply certificateDelete(const nlohmann::json& body)
@@ -173,6 +249,13 @@ void PersonaService::install(DevServer& server)
     server.respond("POST", "/app/userCert/insert", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), true); });
     server.respond("POST", "/app/userCert/modify", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), false); });
     server.respond("POST", "/app/userCert/deleted", [state](const RecordedRequest& r) { return state->certificateDelete(r.json()); });
+    server.respond("POST", "/app/userCert/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->certificates); });
+    server.respond("POST", "/app/userVideo/findList", [state](const RecordedRequest& r) { return state->videoList(r.json()); });
+    server.respond("POST", "/app/userVideo/findOne", [state](const RecordedRequest& r) { return state->videoOne(r.json()); });
+    server.respond("POST", "/app/userVideo/insert", [state](const RecordedRequest& r) { return state->videoChange(r.json(), true); });
+    server.respond("POST", "/app/userVideo/modify", [state](const RecordedRequest& r) { return state->videoChange(r.json(), false); });
+    server.respond("POST", "/app/userVideo/deleted", [state](const RecordedRequest& r) { return state->videoDelete(r.json()); });
+    server.respond("POST", "/app/userVideo/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->videos); });
 }
 
 }

@@ -16,7 +16,9 @@ class DevServer;
 // record's `id`, `userUid`, `roleType` and `wxOpenid`. The approved user's certificates:
 // "userCert/findList" (paged, newest first), "userCert/insert" (`userUid` the persona record's id
 // as a number; `certName`, `certInfo`, `url` required), "userCert/modify" and "userCert/deleted"
-// (`id`).
+// (`id`); the display videos: "userVideo/findList", "userVideo/findOne", "userVideo/insert" and
+// "userVideo/modify" (`name`, `info`, `cover`, `url` required), "userVideo/deleted". Others see
+// them through "userCert/findListUser" and "userVideo/findListUser" (`data.userUid`).
 class PersonaService {
 public:
     static std::shared_ptr<PersonaService> create(std::string userUid, double approvalDelay = 60);

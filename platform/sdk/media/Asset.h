@@ -27,6 +27,8 @@ public:
     bool isReadable() const { return m_file.has_value(); }
     const std::string& error() const { return m_error; }
     const MovieFile* file() const { return m_file ? &*m_file : nullptr; }
+    // Seconds; 0 for a movie whose header gives none, or one that cannot be read.
+    double duration() const { return m_file ? m_file->duration() : 0; }
 
 private:
     std::string m_path;

@@ -140,4 +140,25 @@ int MovieFile::preferredRotation() const
     return 0;
 }
 
+double MovieFile::duration() const
+{
+    const Box* moov = topLevel("moov");
+    if (!moov)
+        return 0;
+    for (auto& mvhd : moov->children) {
+        if (mvhd.type != "mvhd" || mvhd.payloadSize() < 20)
+            continue;
+        const uint64_t p = mvhd.payloadOffset();
+        const int version = m_bytes[p];
+        // version/flags, creation and modification times, the time scale, then the duration.
+        if (version == 1 && mvhd.payloadSize() >= 32) {
+            const uint32_t scale = readU32(m_bytes, p + 20);
+            return scale ? static_cast<double>(readU64(m_bytes, p + 24)) / scale : 0;
+        }
+        const uint32_t scale = readU32(m_bytes, p + 12);
+        return scale ? static_cast<double>(readU32(m_bytes, p + 16)) / scale : 0;
+    }
+    return 0;
+}
+
 }

@@ -35,6 +35,8 @@ public:
 
     // The first video track's preferred rotation in degrees (0, 90, 180 or 270), from its header's matrix.
     int preferredRotation() const;
+    // The movie's length in seconds, from its header ("mvhd"); 0 when it has none.
+    double duration() const;
 
 private:
     std::string m_path;

@@ -5,7 +5,10 @@
 #include "platform/core/Settings.h"
 #include "platform/sdk/picker/ImageCropping.h"
 
+#include <atomic>
+#include <filesystem>
 #include <mutex>
+#include <unistd.h>
 
 namespace picker {
 
@@ -110,6 +113,24 @@ void CaptureDevice::setTorchMode(bool on)
 {
     if (m_locked && hasTorch)
         m_torchOn = on;
+}
+
+}
+
+namespace picker {
+
+std::string CaptureDevice::recordMovie() const
+{
+    if (m_nextMovie.empty())
+        return "";
+    std::error_code error;
+    const std::filesystem::path source(m_nextMovie);
+    const auto folder = std::filesystem::temp_directory_path(error) / "firna-camera";
+    std::filesystem::create_directories(folder, error);
+    static std::atomic<int> counter { 0 };
+    const auto target = folder / ("recording-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + source.extension().string());
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+    return error ? std::string() : target.string();
 }
 
 }

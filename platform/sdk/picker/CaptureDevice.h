@@ -44,6 +44,11 @@ public:
     void setAccessAnswer(bool granted) { m_accessAnswer = granted; }
     void setAvailable(bool available) { m_available = available; }
     void setNextPhoto(ui::ImagePtr photo) { m_nextPhoto = std::move(photo); }
+    // The movie file the next recording gives (tests and the runner); "" when none is set.
+    void setNextMovie(std::string path) { m_nextMovie = std::move(path); }
+    // Records a movie: a copy of the next movie in the temporary folder, keeping its extension
+    // (".MOV", ".MP4"); "" when there is none to record.
+    std::string recordMovie() const;
 
     static AuthorizationStatus statusFromText(const std::string& text);
 
@@ -74,6 +79,7 @@ private:
     bool m_accessAnswer = true;
     bool m_available = true;
     ui::ImagePtr m_nextPhoto;
+    std::string m_nextMovie;
 };
 
 }

@@ -139,6 +139,27 @@ void ImagePickerController::buildCapturing()
     m_shutterButton = textButton("拍照", "shutterButton", ui::Color::whiteColor());
     m_shutterButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { takePicture(); });
     m_capturingView->addSubview(m_shutterButton);
+    if (std::find(mediaTypes.begin(), mediaTypes.end(), MediaTypeMovie) != mediaTypes.end()) {
+        m_recordButton = textButton("录像", "recordButton", ui::Color::whiteColor());
+        m_recordButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { recordVideo(); });
+        m_capturingView->addSubview(m_recordButton);
+    }
+}
+
+bool ImagePickerController::recordVideo()
+{
+    loadViewIfNeeded();
+    if (m_finished || sourceType != SourceType::Camera || m_stage != Stage::Capturing || !CaptureDevice::shared().isAvailable()
+        || std::find(mediaTypes.begin(), mediaTypes.end(), MediaTypeMovie) == mediaTypes.end())
+        return false;
+    std::string file = CaptureDevice::shared().recordMovie();
+    if (file.empty())
+        return false;
+    MediaInfo info;
+    info.mediaType = MediaTypeMovie;
+    info.mediaURL = file;
+    finish(std::move(info));
+    return true;
 }
 
 void ImagePickerController::buildEditing()
@@ -201,6 +222,8 @@ void ImagePickerController::viewWillLayoutSubviews()
         m_capturingView->setFrame(bounds);
         if (m_shutterButton)
             m_shutterButton->setFrame(ui::Rect((width - 70) / 2, bounds.height() - kToolbarHeight + 5, 70, 70));
+        if (m_recordButton)
+            m_recordButton->setFrame(ui::Rect(width - 90, bounds.height() - kToolbarHeight + 5, 70, 70));
     }
     if (m_editingView) {
         m_editingView->setFrame(bounds);

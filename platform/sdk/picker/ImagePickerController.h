@@ -78,6 +78,9 @@ public:
     // The shutter: the camera's picture goes to editing, or finishes at once without editing.
     // False when this is not a camera picker or there is no camera.
     bool takePicture();
+    // The record button (a camera picker that offers movies): the camera's recording finishes
+    // with its file as `mediaURL`. False when there is nothing to record.
+    bool recordVideo();
     // Editing: takes the crop ("选取" / "使用照片").
     bool confirmEditing();
     // Editing: back to the library or the camera ("取消" / "重拍").
@@ -117,6 +120,7 @@ private:
     std::shared_ptr<ui::Button> m_cancelButton;
     std::vector<std::shared_ptr<ui::Button>> m_itemButtons;
     std::shared_ptr<ui::Button> m_shutterButton;
+    std::shared_ptr<ui::Button> m_recordButton;
     std::shared_ptr<ui::ImageView> m_editingImageView;
     std::shared_ptr<ui::View> m_cropFrameView;
     std::shared_ptr<ui::Button> m_backButton;

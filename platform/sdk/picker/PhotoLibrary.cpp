@@ -1,5 +1,8 @@
 #include "platform/sdk/picker/PhotoLibrary.h"
 
+#include "platform/sdk/media/Asset.h"
+#include "platform/sdk/media/ImageGenerator.h"
+
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/sdk/media/Video.h"
@@ -34,7 +37,7 @@ void PhotoLibrary::reset()
 
 void PhotoLibrary::addImage(std::string name, ui::ImagePtr image)
 {
-    items.push_back(LibraryItem { std::move(name), MediaTypeImage, std::move(image), {} });
+    items.push_back(LibraryItem { std::move(name), MediaTypeImage, std::move(image), {}, {}, 0 });
 }
 
 }
@@ -72,6 +75,32 @@ void PhotoLibrary::saveVideo(const std::string& path, std::function<void(bool ok
     item.mediaType = MediaTypeMovie;
     item.movieURL = "file://" + copy;
     done(true, {}, item);
+}
+
+LibraryItem PhotoLibrary::videoItem(const std::string& path, const std::string& originalFilename)
+{
+    LibraryItem item;
+    item.name = originalFilename;
+    item.mediaType = MediaTypeMovie;
+    item.movieURL = "file://" + path;
+    item.resources.push_back({ originalFilename, path });
+    auto asset = media::Asset::assetWithURL(path);
+    item.duration = asset->duration();
+    std::string error;
+    if (auto frame = media::ImageGenerator::create(asset)->copyImage(0, error))
+        item.image = ui::Image::fromData(media::pngData(*frame));
+    if (!item.image)
+        item.image = ui::Image::withColor(ui::Color::rgb255(40, 44, 52), { 160, 90 });
+    return item;
+}
+
+void PhotoLibrary::requestVideo(const LibraryItem& item, std::function<void(const std::string& path)> handler)
+{
+    std::string path = item.resources.empty() ? media::pathFromURL(item.movieURL) : item.resources.front().privateFileURL;
+    core::BackgroundExecutor::shared().async([path, handler = std::move(handler)] {
+        std::error_code error;
+        handler(std::filesystem::is_regular_file(path, error) ? path : std::string());
+    });
 }
 
 }

@@ -13,12 +13,21 @@ namespace picker {
 inline constexpr const char* MediaTypeImage = "public.image";
 inline constexpr const char* MediaTypeMovie = "public.movie";
 
+// One stored file of a library item: the name it had when it came in and where the library
+// keeps it.
+struct AssetResource {
+    std::string originalFilename; // "IMG_0001.MOV"
+    std::string privateFileURL;   // the file in the library's keeping
+};
+
 // One item of the phone's photo library.
 struct LibraryItem {
     std::string name;      // what the picker shows for it ("照片 1")
     std::string mediaType; // MediaTypeImage or MediaTypeMovie
     ui::ImagePtr image;    // the picture (a movie's poster frame)
     std::string movieURL;  // a movie's file
+    std::vector<AssetResource> resources; // a movie's files, the original first
+    double duration = 0;   // a movie's length in seconds
 };
 
 // Stand-in for the phone's photo library: the items a picker offers, in order. It starts with a
@@ -38,6 +47,13 @@ public:
     // Callable from any thread; the item is added and `completion` runs on the main loop, with
     // the reason when the movie was not added (no permission, not a readable movie).
     void saveVideo(const std::string& path, std::function<void(bool ok, std::string error)> completion);
+
+    // A library movie made from the file at `path` as it came in under `originalFilename`: its
+    // resource, its length and its first picture (a plain frame when none can be read).
+    static LibraryItem videoItem(const std::string& path, const std::string& originalFilename);
+    // Asks for a movie's video, current version: `handler` gets the file to play or upload, or
+    // "" when the library no longer has it. It runs on a background thread, never the main one.
+    static void requestVideo(const LibraryItem& item, std::function<void(const std::string& path)> handler);
 
     PhotoLibrary();
 };

@@ -35,8 +35,9 @@ inline std::string pngBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 }
 
 // A QuickTime movie as a camera writes it: file type, media data, then the header whose chunk
-// offset table points at the one frame (a PNG) inside the media data. `rotation` 0 or 90.
-inline std::string quickTimeMovie(int rotation, int w, int h)
+// offset table points at the one frame (a PNG) inside the media data. `rotation` 0 or 90; a
+// positive `seconds` gives the header its length.
+inline std::string quickTimeMovie(int rotation, int w, int h, double seconds = 0)
 {
     std::string ftyp = box("ftyp", std::string("qt  ") + std::string("\0\0\0\0", 4) + "qt  ");
     std::string frame = pngBytes(w, h, 200, 30, 40);
@@ -55,7 +56,16 @@ inline std::string quickTimeMovie(int rotation, int w, int h)
     put32(stco, 0);
     put32(stco, 1);
     put32(stco, frameOffset);
-    std::string moov = box("moov", box("trak", box("tkhd", tkhd) + box("mdia", box("minf", box("stbl", box("stco", stco))))));
+    std::string mvhd;
+    if (seconds > 0) {
+        // version 0: flags, two times, the time scale (600 a second) and the duration.
+        mvhd = std::string(12, '\0');
+        put32(mvhd, 600);
+        put32(mvhd, static_cast<uint32_t>(seconds * 600));
+        mvhd += std::string(80, '\0');
+        mvhd = box("mvhd", mvhd);
+    }
+    std::string moov = box("moov", mvhd + box("trak", box("tkhd", tkhd) + box("mdia", box("minf", box("stbl", box("stco", stco))))));
     return ftyp + mdat + moov;
 }
 

@@ -1,7 +1,9 @@
 firna_test_suite(test_firna_coach
     ${CMAKE_CURRENT_LIST_DIR}/CertificateTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CoachPageTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CourseTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RoleTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServicesTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TalentTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VideoTests.cpp
 )

@@ -149,7 +149,7 @@ TEST_F(ImagePicker, AMovedCropStaysInsideThePicture)
 
 TEST_F(ImagePicker, WithoutEditingThePictureFinishesAtOnceAndMoviesAreNotOffered)
 {
-    picker::PhotoLibrary::shared().items.push_back({ "影片", picker::MediaTypeMovie, halves(2, 2), "/tmp/a.mov" });
+    picker::PhotoLibrary::shared().items.push_back({ "影片", picker::MediaTypeMovie, halves(2, 2), "/tmp/a.mov", {}, 0 });
     auto picker = present(picker::SourceType::PhotoLibrary, false);
     EXPECT_FALSE(driver.exists("影片"));
     EXPECT_EQ(picker->offeredItems().size(), 3u);

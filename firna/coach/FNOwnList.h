@@ -1,0 +1,35 @@
+#pragma once
+
+#include "firna/account/FNListChrome.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the coach's own lists (certificates, display videos) share: an add button at the bottom,
+// the table above it ending 10 points higher, and twenty rows a page from one path with their
+// own empty-list text.
+struct FNOwnListLayout {
+    std::shared_ptr<ui::Button> addButton;
+    std::shared_ptr<ui::TableView> table;
+};
+
+FNOwnListLayout FNMakeOwnListLayout(ui::View& view, ui::TableViewDataSource* source, ui::TableViewDelegate* delegate, const std::string& addTitle,
+    std::function<void()> add);
+
+template<class Row>
+std::shared_ptr<NetPager> FNMakeOwnListPager(ui::TableView& table, ui::View& host, std::vector<Row>& rows, std::string path, std::string emptyText,
+    std::function<void(const core::Json&)> pageLoaded)
+{
+    auto pager = FNListChrome::makeTablePager(table, host, rows, [path = std::move(path)](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+    }, core::Json::object(), std::move(pageLoaded));
+    FNListChrome::setEmptyText(*pager, table, std::move(emptyText));
+    return pager;
+}
