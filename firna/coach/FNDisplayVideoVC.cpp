@@ -137,10 +137,6 @@ void FNDisplayVideoVC::viewDidLoad()
     m_token = core::NotificationCenter::defaultCenter().addObserver("updateVideoListView", [this](const core::Notification&) { refreshData(); });
 }
 
-int64_t FNDisplayVideoVC::page() const { return m_pager ? m_pager->page() : 1; }
-NetPagerFooterState FNDisplayVideoVC::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
-void FNDisplayVideoVC::refreshData() { m_pager->refresh(); }
-void FNDisplayVideoVC::loadMore() { m_pager->loadMore(); }
 
 double FNDisplayVideoVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return scaled(0.605333); }
 
@@ -152,7 +148,6 @@ std::shared_ptr<ui::TableViewCell> FNDisplayVideoVC::cellForRowAtIndexPath(ui::T
     return cell;
 }
 
-void FNDisplayVideoVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) { table.deselectRowAtIndexPath(path, true); }
 
 void FNDisplayVideoVC::TouchSave(ui::Button&)
 {

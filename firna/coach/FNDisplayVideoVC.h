@@ -4,6 +4,7 @@
 #include "firna/account/PhotoPickerView.h"
 #include "firna/app/FNBaseViewCell.h"
 #include "firna/app/FNBaseViewController.h"
+#include "firna/coach/FNOwnList.h"
 
 #include "platform/core/Model.h"
 #include "platform/core/NotificationCenter.h"
@@ -57,29 +58,19 @@ public:
 };
 
 // "展示视频": the coach's display videos, twenty a page; "updateVideoListView" reloads from page 1.
-class FNDisplayVideoVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class FNDisplayVideoVC : public FNPagedListScreen {
 public:
     std::vector<FNUserVideoInfoModel> dataArray;
     FNUserVideoListModel model;
-    std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<ui::Button> addButton;
-    int64_t page() const;
-    NetPagerFooterState footerState() const;
-    void refreshData();
-    void loadMore();
     void TouchSave(ui::Button& sender);
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
 protected:
     void viewDidLoad() override;
-
-private:
-    std::shared_ptr<NetPager> m_pager;
-    core::ObserverToken m_token;
 };
 
 // "上传视频" / "编辑视频" (`type` 1 with `defaultModel`): a name, a description and one video.

@@ -115,10 +115,6 @@ void FNMyCertificateVC::viewDidLoad()
     m_token = core::NotificationCenter::defaultCenter().addObserver("addNewCertificate", [this](const core::Notification&) { refreshData(); });
 }
 
-int64_t FNMyCertificateVC::page() const { return m_pager ? m_pager->page() : 1; }
-NetPagerFooterState FNMyCertificateVC::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
-void FNMyCertificateVC::refreshData() { m_pager->refresh(); }
-void FNMyCertificateVC::loadMore() { m_pager->loadMore(); }
 
 double FNMyCertificateVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return scaled(0.469333); }
 
@@ -128,11 +124,6 @@ std::shared_ptr<ui::TableViewCell> FNMyCertificateVC::cellForRowAtIndexPath(ui::
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
     return cell;
-}
-
-void FNMyCertificateVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
-{
-    table.deselectRowAtIndexPath(path, true);
 }
 
 void FNMyCertificateVC::TouchSave(ui::Button&)

@@ -4,6 +4,7 @@
 #include "firna/account/PhotoPickerView.h"
 #include "firna/app/FNBaseViewCell.h"
 #include "firna/app/FNBaseViewController.h"
+#include "firna/coach/FNOwnList.h"
 
 #include "platform/core/Model.h"
 #include "platform/core/NotificationCenter.h"
@@ -54,30 +55,20 @@ public:
 // "我的证书": the coach's or talent's certificates, twenty a page; the add button opens an empty
 // certificate form, a row's edit button the form of that certificate; "addNewCertificate"
 // reloads from page 1.
-class FNMyCertificateVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class FNMyCertificateVC : public FNPagedListScreen {
 public:
     int64_t itemId = 0; // the persona record's id
     std::vector<FNUserCertificateInfoModel> dataArray;
     FNUserCertificateListModel model;
-    std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<ui::Button> addButton;
-    int64_t page() const;
-    NetPagerFooterState footerState() const;
-    void refreshData();
-    void loadMore();
     void TouchSave(ui::Button& sender);
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
 protected:
     void viewDidLoad() override;
-
-private:
-    std::shared_ptr<NetPager> m_pager;
-    core::ObserverToken m_token;
 };
 
 // "上传证书" / "编辑证书" (`type` 1 with `defaultModel`): a name, a description and up to nine

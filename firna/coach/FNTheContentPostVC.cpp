@@ -136,12 +136,9 @@ void FNTheContentPostVC::viewDidLoad()
     m_token = core::NotificationCenter::defaultCenter().addObserver("addNewTeachingList", [this](const core::Notification&) { addNewTeachingList(); });
 }
 
-int64_t FNTheContentPostVC::page() const { return m_pager ? m_pager->page() : 1; }
-NetPagerFooterState FNTheContentPostVC::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
 
-void FNTheContentPostVC::addNewTeachingList() { m_pager->refresh(); }
+void FNTheContentPostVC::addNewTeachingList() { refreshData(); }
 
-void FNTheContentPostVC::loadMore() { m_pager->loadMore(); }
 
 void FNTheContentPostVC::TouchSave(ui::Button&)
 {
@@ -172,9 +169,4 @@ std::shared_ptr<ui::TableViewCell> FNTheContentPostVC::cellForRowAtIndexPath(ui:
             self->deletePost(itemId);
     };
     return cell;
-}
-
-void FNTheContentPostVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
-{
-    table.deselectRowAtIndexPath(path, true);
 }

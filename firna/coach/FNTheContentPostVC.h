@@ -2,6 +2,7 @@
 
 #include "firna/app/FNBaseViewCell.h"
 #include "firna/app/FNBaseViewController.h"
+#include "firna/coach/FNOwnList.h"
 #include "firna/coach/FNTalentPostModels.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -38,31 +39,22 @@ public:
 
 // "我发布的内容": the talent's own service posts, twenty a page; a post is deleted at once from
 // its cell; the add button opens the composer; "addNewTeachingList" reloads from page 1.
-class FNTheContentPostVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class FNTheContentPostVC : public FNPagedListScreen {
 public:
     std::vector<FNExpertInfoModel> ArrList;
     FNExpertListModel model;
-    std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<ui::Button> addButton;
-    int64_t page() const;
-    NetPagerFooterState footerState() const;
 
     void addNewTeachingList();
-    void loadMore();
     void deletePost(int64_t itemId);
     void TouchSave(ui::Button& sender);
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 330; }
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
 protected:
     void viewDidLoad() override;
-
-private:
-    std::shared_ptr<NetPager> m_pager;
-    core::ObserverToken m_token;
 };
 
 // The pictures of a post as a strip: 90 × 90, radius 11, 102 apart, "imageCover" until loaded.
