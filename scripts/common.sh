@@ -3,6 +3,8 @@
 # relies on, so running, testing and benchmarking never change each other's builds.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${FIRNA_JOBS:-$(nproc)}"
+# ccache (when installed) may reuse objects built with a precompiled header.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 # firna_build BUILD_DIR TARGETS... -- CMAKE_OPTIONS...
 # Prints CMake's progress lines; FIRNA_DRY_RUN=1 prints the two commands instead of running them.

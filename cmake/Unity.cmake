@@ -1,0 +1,72 @@
+# Unity batches (FIRNA_UNITY): a few sources of a target compiled as one, so the heavy headers and
+# the templates they instantiate are compiled once a batch. A source whose file-local helpers share
+# a name with another source's compiles on its own: it is listed here by its path from the top.
+set(FIRNA_UNITY_ALONE
+    tests/firna/social/TeamScreensTests.cpp
+    tests/firna/social/MatchingTests.cpp
+    tests/firna/social/MapAndNearbyTests.cpp
+    tests/firna/skiing/SkiingHomeTests.cpp
+    tests/firna/skiing/RecordScreensTests.cpp
+    tests/firna/skiing/FNSkiingVCTests.cpp
+    tests/firna/device/ConnectedTabTests.cpp
+    tests/firna/device/BindingTests.cpp
+    tests/firna/common/widgets/CXDatePickerViewTests.cpp
+    tests/firna/coach/VideoTests.cpp
+    tests/firna/coach/TalentTests.cpp
+    tests/firna/coach/ServicesTests.cpp
+    tests/firna/coach/RoleTests.cpp
+    tests/firna/coach/CourseTests.cpp
+    tests/firna/coach/CoachPageTests.cpp
+    tests/firna/account/PersonalHomeTests.cpp
+    tests/firna/account/LoginSessionTests.cpp
+    tests/firna/account/FNVerificationCodeVCTests.cpp
+    tests/firna/account/FNRegisterAccountVCTests.cpp
+    tests/firna/account/FNOneClickLoginControllerTests.cpp
+    firna/coach/FNPublishingServiceVC.cpp
+    tools/devserver/PersonaService.cpp
+    tools/devserver/CourseService.cpp
+    firna/common/widgets/SWCenterDatePickerView.cpp
+    firna/coach/FNTheContentPostDetailsVC.cpp
+    firna/coach/FNTeachingAssistantPostsVC.cpp
+    firna/coach/FNSkiingPersonalDetailsVC.cpp
+    firna/coach/FNDisplayVideoVC.cpp
+    firna/account/FNRegisterAccountVC.cpp
+    platform/sdk/push/UserNotificationCenter.cpp
+    platform/render/TextDrawing.cpp
+)
+
+# Every target of DIR and the folders below it.
+function(firna_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        firna_targets_below(${sub} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once every target exists: marks the listed sources in each target that compiles them.
+function(firna_unity_finish)
+    if(NOT FIRNA_UNITY)
+        return()
+    endif()
+    firna_targets_below(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(sources ${target} SOURCES)
+        if(NOT sources)
+            continue()
+        endif()
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        foreach(file IN LISTS FIRNA_UNITY_ALONE)
+            set(path ${PROJECT_SOURCE_DIR}/${file})
+            foreach(source IN LISTS sources)
+                get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${source_dir})
+                if(absolute STREQUAL path)
+                    set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+                        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endfunction()
