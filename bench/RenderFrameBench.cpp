@@ -2,7 +2,7 @@
 // pixel area.
 #include "BenchRatios.h"
 
-#include "firna/account/FNMyMineVC.h"
+#include "firna/account/mine/FNMyMineVC.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/NavigationController.h"

@@ -2,35 +2,35 @@
 # the templates they instantiate are compiled once a batch. A source whose file-local helpers share
 # a name with another source's compiles on its own: it is listed here by its path from the top.
 set(FIRNA_UNITY_ALONE
-    tests/firna/social/TeamScreensTests.cpp
-    tests/firna/social/MatchingTests.cpp
-    tests/firna/social/MapAndNearbyTests.cpp
+    tests/firna/social/teams/TeamScreensTests.cpp
+    tests/firna/social/teams/MatchingTests.cpp
+    tests/firna/social/teams/MapAndNearbyTests.cpp
     tests/firna/skiing/SkiingHomeTests.cpp
     tests/firna/skiing/RecordScreensTests.cpp
     tests/firna/skiing/FNSkiingVCTests.cpp
     tests/firna/device/ConnectedTabTests.cpp
     tests/firna/device/BindingTests.cpp
     tests/firna/common/widgets/CXDatePickerViewTests.cpp
-    tests/firna/coach/VideoTests.cpp
-    tests/firna/coach/TalentTests.cpp
-    tests/firna/coach/ServicesTests.cpp
-    tests/firna/coach/RoleTests.cpp
-    tests/firna/coach/CourseTests.cpp
-    tests/firna/coach/CoachPageTests.cpp
-    tests/firna/account/PersonalHomeTests.cpp
-    tests/firna/account/LoginSessionTests.cpp
-    tests/firna/account/FNVerificationCodeVCTests.cpp
-    tests/firna/account/FNRegisterAccountVCTests.cpp
-    tests/firna/account/FNOneClickLoginControllerTests.cpp
-    firna/coach/FNPublishingServiceVC.cpp
+    tests/firna/coach/role/VideoTests.cpp
+    tests/firna/coach/talent/TalentTests.cpp
+    tests/firna/coach/courses/ServicesTests.cpp
+    tests/firna/coach/role/RoleTests.cpp
+    tests/firna/coach/courses/CourseTests.cpp
+    tests/firna/coach/courses/CoachPageTests.cpp
+    tests/firna/social/friends/PersonalHomeTests.cpp
+    tests/firna/account/signin/LoginSessionTests.cpp
+    tests/firna/account/signin/FNVerificationCodeVCTests.cpp
+    tests/firna/account/signin/FNRegisterAccountVCTests.cpp
+    tests/firna/account/signin/FNOneClickLoginControllerTests.cpp
+    firna/coach/courses/FNPublishingServiceVC.cpp
     tools/devserver/PersonaService.cpp
     tools/devserver/CourseService.cpp
     firna/common/widgets/SWCenterDatePickerView.cpp
-    firna/coach/FNTheContentPostDetailsVC.cpp
-    firna/coach/FNTeachingAssistantPostsVC.cpp
-    firna/coach/FNSkiingPersonalDetailsVC.cpp
-    firna/coach/FNDisplayVideoVC.cpp
-    firna/account/FNRegisterAccountVC.cpp
+    firna/coach/talent/FNTheContentPostDetailsVC.cpp
+    firna/coach/talent/FNTeachingAssistantPostsVC.cpp
+    firna/coach/talent/FNSkiingPersonalDetailsVC.cpp
+    firna/coach/role/FNDisplayVideoVC.cpp
+    firna/account/signin/FNRegisterAccountVC.cpp
     platform/sdk/push/UserNotificationCenter.cpp
     platform/render/TextDrawing.cpp
 )

@@ -1,11 +1,11 @@
 #include "firna/app/AppClassRegistry.h"
 
-#include "firna/account/FNMineScreens.h"
-#include "firna/account/FNMyMineVC.h"
+#include "firna/account/mine/FNMineScreens.h"
+#include "firna/account/mine/FNMyMineVC.h"
 #include "firna/circle/FNCircleVC.h"
 #include "firna/device/FNDeviceVC.h"
 #include "firna/skiing/FNHelmetVC.h"
-#include "firna/social/FNGroupVC.h"
+#include "firna/social/teams/FNGroupVC.h"
 #include "platform/ui/ClassRegistry.h"
 
 #include <mutex>

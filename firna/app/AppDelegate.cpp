@@ -1,7 +1,7 @@
 #include "firna/app/AppDelegate.h"
 
-#include "firna/account/FNLoginVC.h"
-#include "firna/account/FNOneClickLoginController.h"
+#include "firna/account/signin/FNLoginVC.h"
+#include "firna/account/signin/FNOneClickLoginController.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
@@ -18,7 +18,7 @@
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
 #include "platform/sdk/push/PushService.h"
-#include "firna/social/GenerateTestUserSig.h"
+#include "firna/social/chat/GenerateTestUserSig.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"

@@ -1,7 +1,7 @@
 #include "firna/assist/FNAidCenterVC.h"
 
-#include "firna/coach/FNCoachDetailsVC.h"
-#include "firna/coach/FNTheContentPostDetailsVC.h"
+#include "firna/coach/courses/FNCoachDetailsVC.h"
+#include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "platform/ui/NavigationController.h"

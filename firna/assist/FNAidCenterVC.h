@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
-#include "firna/coach/FNTalentPostModels.h"
+#include "firna/coach/talent/FNTalentPostModels.h"
 
 #include "platform/ui/Button.h"
 

@@ -1,6 +1,6 @@
 #include "firna/assist/FNCourseDetailsVC.h"
 
-#include "firna/coach/FNCourseCardParts.h"
+#include "firna/coach/courses/FNCourseCardParts.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
-#include "firna/coach/FNUserServiceInfoModel.h"
+#include "firna/coach/courses/FNUserServiceInfoModel.h"
 
 #include <memory>
 

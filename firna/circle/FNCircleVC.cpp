@@ -1,5 +1,5 @@
 #include "firna/circle/FNCircleVC.h"
-#include "firna/coach/FNTeachingAssistantVC.h"
+#include "firna/coach/role/FNTeachingAssistantVC.h"
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -15,8 +15,8 @@
 #include "platform/core/Log.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/sdk/im/IMManager.h"
-#include "firna/social/GenerateTestUserSig.h"
-#include "firna/social/UserSigProvider.h"
+#include "firna/social/chat/GenerateTestUserSig.h"
+#include "firna/common/UserSigProvider.h"
 
 #include <nlohmann/json.hpp>
 

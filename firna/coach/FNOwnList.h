@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/account/FNListChrome.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/app/FNBaseViewController.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"

@@ -1,30 +1,6 @@
+# What the coach rooms share: form parts, resort chips, the paged own-list screen.
 target_sources(firna PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/FNUserCertificateModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCoachCenterInfoModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNRoleLook.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNTeachingAssistantVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNIdentityAuthenticVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCertificationResultVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCoachCenterVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCoachPersonalDataVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNMyCertificateVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNDisplayVideoVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNMyServiceVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNUserServiceInfoModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCalendarManager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNPublishingServiceVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNServiceOrderModels.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCourseCardParts.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNServiceCells.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNServiceTabs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNResortChips.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNFormParts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNOwnList.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNTalentServiceType.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNTalentPostModels.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNTeachingAssistantPostsVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNTheContentPostDetailsVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNSkiingPersonalDetailsVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNTheContentPostVC.cpp
 )

@@ -7,4 +7,8 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ViewCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataTimeTool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolUtils.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ButtonClickRange.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ButtonStyle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextFieldForbiddenSelect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextViewExtension.cpp
 )

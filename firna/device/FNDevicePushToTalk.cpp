@@ -4,8 +4,8 @@
 #include "firna/device/FNDeviceVC.h"
 
 #include "firna/common/widgets/FNBasePopupView.h"
-#include "firna/social/FNGroupChatController.h"
-#include "firna/social/FNTeamMemberListVC.h"
+#include "firna/social/chat/FNGroupChatController.h"
+#include "firna/social/teams/FNTeamMemberListVC.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"

@@ -14,7 +14,7 @@
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDeviceFoundView.h"
 #include "firna/device/FNUnbindDeviceView.h"
-#include "firna/social/FNTeamTabRoot.h"
+#include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/ui/Application.h"

@@ -3,7 +3,7 @@
 #include "firna/app/FNBaseViewController.h"
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/device/GJLightBlueTooth.h"
-#include "firna/social/FNUserIsTeamModel.h"
+#include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/bluetooth/Bluetooth.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"

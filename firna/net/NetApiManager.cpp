@@ -11,8 +11,7 @@
 #include "firna/net/NetRequestManager.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
-#include "firna/social/GenerateTestUserSig.h"
-#include "firna/social/UserSigProvider.h"
+#include "firna/common/UserSigProvider.h"
 #include "platform/ui/Image.h"
 
 #include <nlohmann/json.hpp>
@@ -202,7 +201,7 @@ void NetApiManager::tencentImInsertWithUserId(const std::string& userId, const s
     }
     std::string randomText = randomHex(4);
     std::string random = std::to_string(randomText.empty() ? 0ul : std::stoul(randomText, nullptr, 16));
-    std::string query = "sdkappid=" + std::to_string(GenerateTestUserSig::currentSDKAppid())
+    std::string query = "sdkappid=" + std::to_string(UserSigProvider::sdkAppId())
         + "&identifier=" + net::encodeQueryComponent(admin) + "&usersig=" + net::encodeQueryComponent(signature)
         + "&random=" + random + "&contenttype=json";
 

@@ -3,7 +3,7 @@
 // the camera's next recording, or a video of the album.
 #include "firna/runner/Runner.h"
 
-#include "firna/account/PhotoPickerAlbum.h"
+#include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "tools/devserver/DevServer.h"
 
 #include <cctype>

@@ -11,7 +11,7 @@
 #include "firna/skiing/FNMileageDiaryVC.h"
 #include "firna/skiing/FNSkiingVC.h"
 #include "firna/snowmap/FNSnowMapVC.h"
-#include "firna/social/FNLocationMapVC.h"
+#include "firna/social/teams/FNLocationMapVC.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/ui/NavigationController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
-#include "firna/social/FNUserIsTeamModel.h"
+#include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 

@@ -1,6 +1,6 @@
 #include "firna/skiing/FNMileageDiaryVC.h"
 
-#include "firna/account/FNListChrome.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNSearchCapsule.h"

@@ -12,7 +12,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNMotionTrajectoryVC.h"
 #include "firna/snowmap/FNSnowMapVC.h"
-#include "firna/social/FNLocationMapVC.h"
+#include "firna/social/teams/FNLocationMapVC.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"

@@ -6,7 +6,7 @@
 #include "firna/skiing/HBLockSliderView.h"
 #include "firna/skiing/HWCircleView.h"
 #include "firna/snowmap/FNSelectLocationModel.h"
-#include "firna/social/FNUserIsTeamModel.h"
+#include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/core/RunLoop.h"
 #include "platform/location/LocationManager.h"
 #include "platform/sdk/maps/MapView.h"

@@ -1,4 +1,10 @@
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyMedalVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyMedalCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMedalListModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUserLevelModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyLevelController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMedalStatusModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNHelmetVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLeaderboardListVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLeaderboardVC.cpp

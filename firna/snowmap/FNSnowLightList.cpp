@@ -1,6 +1,6 @@
 #include "firna/snowmap/FNSnowLightList.h"
 
-#include "firna/account/FNListChrome.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"

@@ -1,6 +1,6 @@
 #include "firna/snowmap/FNSnowResortsView.h"
 
-#include "firna/account/FNListChrome.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"

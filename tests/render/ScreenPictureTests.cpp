@@ -1,7 +1,7 @@
 #include "AppHarness.h"
 #include "PictureProbes.h"
 
-#include "firna/account/FNLoginVC.h"
+#include "firna/account/signin/FNLoginVC.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Window.h"

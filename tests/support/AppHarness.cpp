@@ -8,7 +8,7 @@
 
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/ZKTools.h"
-#include "firna/social/UserSigProvider.h"
+#include "firna/common/UserSigProvider.h"
 #include "platform/core/RunLoop.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"

@@ -9,10 +9,11 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignView.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../ButtonClickRange.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../ButtonStyle.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../TextFieldForbiddenSelect.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../TextViewExtension.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../../account/FNUpdateUserNameView.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../../account/FNModifySignatureView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DMWaterfallFlowLayout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNListChrome.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerAlbum.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoListUpload.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerController.cpp
 )

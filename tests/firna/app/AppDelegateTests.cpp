@@ -3,8 +3,8 @@
 #include "firna/app/AppDelegate.h"
 
 #include "AppHarness.h"
-#include "firna/account/FNLoginVC.h"
-#include "firna/account/FNOneClickLoginController.h"
+#include "firna/account/signin/FNLoginVC.h"
+#include "firna/account/signin/FNOneClickLoginController.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/app/TabBarBadge.h"
 #include "firna/circle/FNCircleVC.h"
@@ -33,7 +33,7 @@
 #include "tools/devserver/DevServer.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/FNUserInfoModel.h"
-#include "firna/social/GenerateTestUserSig.h"
+#include "firna/social/chat/GenerateTestUserSig.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -10,7 +10,7 @@
 #include "tools/devserver/DevServer.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/skiing/FNHelmetVC.h"
-#include "firna/social/FNGroupVC.h"
+#include "firna/social/teams/FNGroupVC.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

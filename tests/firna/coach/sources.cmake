@@ -1,9 +1,9 @@
 firna_test_suite(test_firna_coach
-    ${CMAKE_CURRENT_LIST_DIR}/CertificateTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CoachPageTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CourseTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RoleTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ServicesTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TalentTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/VideoTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/role/CertificateTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/courses/CoachPageTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/courses/CourseTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/role/RoleTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/courses/ServicesTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/talent/TalentTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/role/VideoTests.cpp
 )

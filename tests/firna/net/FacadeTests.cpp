@@ -1,5 +1,5 @@
-#include "firna/social/UserSigProvider.h"
-#include "firna/social/GenerateTestUserSig.h"
+#include "firna/common/UserSigProvider.h"
+#include "firna/social/chat/GenerateTestUserSig.h"
 #include "NetFixture.h"
 
 #include "firna/common/LPUserDefaults.h"

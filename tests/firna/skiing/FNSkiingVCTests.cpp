@@ -13,7 +13,7 @@
 #include "firna/skiing/FNMotionTrajectoryVC.h"
 #include "firna/skiing/FNSkiingVC.h"
 #include "firna/snowmap/FNSnowMapVC.h"
-#include "firna/social/FNLocationMapVC.h"
+#include "firna/social/teams/FNLocationMapVC.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/location/PositionSource.h"

@@ -1,9 +1,9 @@
 // The skiing home tab, the medals and the level screens against a loopback app server.
 #include "AppHarness.h"
 
-#include "firna/account/FNMyLevelController.h"
-#include "firna/account/FNMyMedalCell.h"
-#include "firna/account/FNMyMedalVC.h"
+#include "firna/skiing/FNMyLevelController.h"
+#include "firna/skiing/FNMyMedalCell.h"
+#include "firna/skiing/FNMyMedalVC.h"
 #include "firna/app/FNLoginAlertView.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
@@ -14,7 +14,7 @@
 #include "firna/skiing/FNMileageDiaryVC.h"
 #include "firna/skiing/FNSkiingVC.h"
 #include "firna/snowmap/FNSnowMapVC.h"
-#include "firna/social/FNLocationMapVC.h"
+#include "firna/social/teams/FNLocationMapVC.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"

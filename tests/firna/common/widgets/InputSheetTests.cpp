@@ -1,6 +1,6 @@
 #include "PopupFixture.h"
 
-#include "firna/account/FNUpdateUserNameView.h"
+#include "firna/account/mine/FNUpdateUserNameView.h"
 #include "firna/common/widgets/FNSheetGeometry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -1,5 +1,0 @@
-#include "firna/account/FNFavoriteListModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNFavoriteListModel, pages, total, list)

@@ -1,5 +1,0 @@
-#include "firna/account/FNMaintenanceInfoModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNMaintenanceInfoModel, itemId, content, createTime, img, phone, result, status, userUid)

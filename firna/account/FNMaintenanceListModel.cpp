@@ -1,5 +1,0 @@
-#include "firna/account/FNMaintenanceListModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNMaintenanceListModel, pages, total, list)

@@ -1,5 +1,0 @@
-#include "firna/account/FNMedalStatusModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNMedalStatusModel, fans, itemId, userUid, medal)

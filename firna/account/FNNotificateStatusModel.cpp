@@ -1,5 +1,0 @@
-#include "firna/account/FNNotificateStatusModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNNotificateStatusModel, itemId, userUid, thumbs, comments, notice, friends, concern, privates)

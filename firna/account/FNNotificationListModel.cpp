@@ -1,5 +1,0 @@
-#include "firna/account/FNNotificationListModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNNotificationListModel, pages, total, list)

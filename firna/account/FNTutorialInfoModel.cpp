@@ -1,5 +1,0 @@
-#include "firna/account/FNTutorialInfoModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNTutorialInfoModel, itemId, name, createTime)

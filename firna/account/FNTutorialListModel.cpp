@@ -1,5 +1,0 @@
-#include "firna/account/FNTutorialListModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNTutorialListModel, pages, total, list)

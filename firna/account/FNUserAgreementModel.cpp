@@ -1,5 +1,0 @@
-#include "firna/account/FNUserAgreementModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNUserAgreementModel, userAgreement, agreementPolicy, community)

@@ -1,5 +1,0 @@
-#include "firna/account/FNUserLevelModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNUserLevelModel, level, levelName, levelSort, uid, userExp, upTime)

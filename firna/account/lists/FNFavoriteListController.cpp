@@ -1,0 +1,216 @@
+#include "firna/account/lists/FNFavoriteListController.h"
+#include "firna/common/DeviceUtils.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/circle/FNPostScreens.h"
+#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+std::string FNFavoriteListController::listPathForType(int64_t type)
+{
+    switch (type) {
+    case 2:
+        return "circle/findRecord";
+    case 3:
+        return "circle/findLove";
+    default:
+        return "circle/findCollection";
+    }
+}
+
+std::string FNFavoriteListController::titleForType(int64_t type)
+{
+    switch (type) {
+    case 1:
+        return "我的收藏";
+    case 2:
+        return "历史查看";
+    case 3:
+        return "喜欢";
+    default:
+        return "";
+    }
+}
+
+int64_t FNFavoriteListController::page() const
+{
+    return m_pager ? m_pager->page() : 1;
+}
+
+const std::shared_ptr<ui::CollectionView>& FNFavoriteListController::CollectionView()
+{
+    if (!m_collectionView) {
+        m_layout = std::make_shared<DMWaterfallFlowLayout>();
+        m_layout->setDelegate(this);
+        m_collectionView = ui::CollectionView::create({}, m_layout);
+        m_collectionView->setIdentifier("CollectionView");
+        m_collectionView->setBackgroundColor(colorWithHexString("#F7F7F7"));
+        m_collectionView->showsHorizontalScrollIndicator = false;
+        m_collectionView->pagingEnabled = false;
+        m_collectionView->setDataSource(this);
+        m_collectionView->setDelegate(this);
+        m_collectionView->registerCellClass<FNPersonHomeCollectionCell>(FNPersonHomeCollectionCell::reuseIdentifier);
+    }
+    return m_collectionView;
+}
+
+void FNFavoriteListController::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (auto* navigation = navigationController()) {
+        if (auto* bar = navigation->navigationBarFor(*this))
+            bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
+    }
+    setTitle(titleForType(type));
+
+    const ui::Rect bounds = view()->bounds();
+    auto& grid = CollectionView();
+    grid->setFrame(ui::Rect(0, 12, bounds.width(), bounds.height() - 24));
+    view()->addSubview(grid);
+
+    std::weak_ptr<FNFavoriteListController> weak = weakSelf(this);
+    const std::string path = listPathForType(type);
+    m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+            [path, done = std::move(done)](bool success, const core::Json& reply) {
+                core::logLine(path + ": " + (success ? core::dumpJson(reply) : "failed"));
+                done(success, reply);
+            });
+    });
+    m_pager->bindRows(ArrList);
+    m_pager->pageLoaded = [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->model = FNFavoriteListModel::fromJson(data);
+    };
+    m_pager->reloadData = [weak] {
+        if (auto self = weak.lock())
+            self->setModel(self->model);
+    };
+    m_pager->showToast = [weak](const std::string& text) {
+        if (auto self = weak.lock())
+            self->showToast(text);
+    };
+    // The empty-list view sits on the grid from below the status bar to the bottom of the screen.
+    FNListChrome::install(*m_pager, *grid, [weak](LPNoDataView& empty) {
+        if (auto self = weak.lock()) {
+            const ui::ScreenMetrics& screen = ui::Screen::main();
+            const double top = self->headerHeight + DeviceUtils::StatusBarHeight();
+            empty.setFrame(ui::Rect(0, top, screen.width, screen.height - top));
+        }
+    });
+
+    FNListChrome::attachPlainRefresh(*grid, [weak] {
+        if (auto self = weak.lock())
+            self->m_pager->refresh();
+    }, [weak] {
+        if (auto self = weak.lock())
+            self->requestusergetTouUserInfoWithParam();
+    });
+
+    m_pager->refresh();
+}
+
+void FNFavoriteListController::requestusergetTouUserInfoWithParam()
+{
+    if (m_pager)
+        m_pager->loadMore();
+}
+
+void FNFavoriteListController::setModel(const FNFavoriteListModel& newModel)
+{
+    model = newModel;
+    if (m_collectionView)
+        m_collectionView->reloadData();
+}
+
+void FNFavoriteListController::requestcircleCollectionWithParamWithItemId(const std::string& itemId)
+{
+    std::weak_ptr<FNFavoriteListController> weak = weakSelf(this);
+    NetApiManager::requestcircleCollectionWithParam(core::Json { { "id", itemId } }, [weak](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        core::logLine(std::string("circle/collection: ") + (success ? core::dumpJson(reply) : "failed"));
+        if (!success)
+            return self->showToast(FNRequestErrorModel::failureText(reply));
+        if (NetResponseEnvelope::statusOf(reply) != 200)
+            return self->showToast(NetResponseEnvelope::msgOf(reply));
+        const ui::ScreenMetrics& screen = ui::Screen::main();
+        showCustomToastMessage(*self->view(), "已取消收藏", ui::Rect((screen.width - 180) / 2, (screen.height - 90) / 2, 180, 90));
+        self->m_pager->refresh();
+    });
+}
+
+void FNFavoriteListController::TouchrightBarButton(ui::Button&)
+{
+    auto screen = ui::ClassRegistry<ui::ViewController>::make("FNMyPrivateMsgVC");
+    if (!screen)
+        return;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(screen, true);
+}
+
+void FNFavoriteListController::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}
+
+long FNFavoriteListController::numberOfItemsInSection(ui::CollectionView&, long)
+{
+    return static_cast<long>(ArrList.size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> FNFavoriteListController::cellForItemAtIndexPath(ui::CollectionView& collectionView, const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(
+        collectionView.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
+    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return cell;
+    cell->setFModel(ArrList[static_cast<size_t>(indexPath.row)]);
+    cell->type = 1;
+    cell->loveButtonClick = [](const std::string&) { };
+    if (type == 1) {
+        cell->collectionButton->setHidden(false);
+        std::weak_ptr<FNFavoriteListController> weak = weakSelf(this);
+        cell->cancelCollectionClick = [weak](const FNCircleOneModel& post) {
+            if (auto self = weak.lock())
+                self->requestcircleCollectionWithParamWithItemId(post.itemId);
+        };
+    } else {
+        cell->cancelCollectionClick = nullptr;
+    }
+    return cell;
+}
+
+void FNFavoriteListController::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return;
+    auto details = FNPostScreenFor(ArrList[static_cast<size_t>(indexPath.row)]);
+    if (auto* navigation = navigationController(); details && navigation)
+        navigation->pushViewController(details, true);
+}
+
+double FNFavoriteListController::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
+{
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return 0;
+    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)]);
+}

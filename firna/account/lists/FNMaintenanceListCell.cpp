@@ -1,0 +1,156 @@
+#include "firna/account/lists/FNMaintenanceListCell.h"
+
+#include "firna/common/ColorCategory.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace {
+
+constexpr double textLeft = 37;  // the text wraps at the row width less 74
+constexpr double textTop = 50;
+constexpr double stripHeight = 90;
+constexpr double pictureStep = 102; // 90 points and 12 between pictures
+
+}
+
+ui::Font FNMaintenanceListCell::descFont()
+{
+    return ui::Font::system(15, ui::FontWeight::Medium);
+}
+
+std::vector<std::string> FNMaintenanceListCell::pictureAddresses(const std::string& img)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= img.size()) {
+        size_t comma = img.find(',', start);
+        if (comma == std::string::npos)
+            comma = img.size();
+        if (comma > start)
+            out.push_back(img.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+void FNMaintenanceListCell::awakeFromNib()
+{
+    selectionStyle = ui::TableViewCellSelectionStyle::None;
+    setBackgroundColor(ui::Color::clear());
+    auto& content = contentView();
+
+    m_card = ui::View::create();
+    m_card->setBackgroundColor(ui::Color::whiteColor());
+    m_card->layer().cornerRadius = 8;
+    content.addSubview(m_card);
+
+    timeLabel = ui::Label::create();
+    timeLabel->setIdentifier("timeLabel");
+    timeLabel->setFont(ui::Font::system(13));
+    timeLabel->setTextColor(colorWithHexString("#787C8B"));
+    content.addSubview(timeLabel);
+
+    statusLabel = ui::Label::create();
+    statusLabel->setIdentifier("statusLabel");
+    statusLabel->setFont(ui::Font::system(13, ui::FontWeight::Medium));
+    statusLabel->setTextAlignment(ui::TextAlignment::Right);
+    content.addSubview(statusLabel);
+
+    descLabel = ui::Label::create();
+    descLabel->setIdentifier("descLabel");
+    descLabel->setFont(descFont());
+    descLabel->setTextColor(colorWithHexString("#1D253D"));
+    descLabel->setNumberOfLines(0);
+    content.addSubview(descLabel);
+
+    pictureView = ui::View::create();
+    pictureView->setIdentifier("pictureView");
+    content.addSubview(pictureView);
+
+    resultView = ui::View::create();
+    resultView->setIdentifier("resultView");
+    resultView->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    resultView->layer().cornerRadius = 6;
+    content.addSubview(resultView);
+
+    m_resultTitle = ui::Label::create();
+    m_resultTitle->setText("处理结果");
+    m_resultTitle->setFont(ui::Font::system(14, ui::FontWeight::Medium));
+    m_resultTitle->setTextColor(colorWithHexString("#1D253D"));
+    resultView->addSubview(m_resultTitle);
+
+    resultLabel = ui::Label::create();
+    resultLabel->setIdentifier("resultLabel");
+    resultLabel->setFont(ui::Font::system(14));
+    resultLabel->setTextColor(colorWithHexString("#787C8B"));
+    resultLabel->setNumberOfLines(0);
+    resultView->addSubview(resultLabel);
+}
+
+void FNMaintenanceListCell::setModel(const FNMaintenanceInfoModel& newModel)
+{
+    model = newModel;
+    timeLabel->setText(model.createTime);
+
+    if (model.status == MaintenanceStatusWaiting) {
+        statusLabel->setText("等待工作人员处理");
+        statusLabel->setTextColor(colorWithHexString("#FF6600"));
+        resultView->setHidden(true);
+    } else if (model.status == MaintenanceStatusProcessed) {
+        statusLabel->setText("已处理");
+        statusLabel->setTextColor(colorWithHexString("#20B116"));
+        resultView->setHidden(false);
+        resultLabel->setText(model.result);
+    } else {
+        statusLabel->setText("");
+        resultView->setHidden(true);
+    }
+
+    descLabel->setText(model.content);
+
+    // The picture strip, made anew for every request.
+    for (auto subviews = pictureView->subviews(); auto& subview : subviews)
+        subview->removeFromSuperview();
+    const auto addresses = pictureAddresses(model.img);
+    if (!addresses.empty()) {
+        auto strip = ui::ScrollView::create();
+        strip->setIdentifier("pictureStrip");
+        strip->showsHorizontalScrollIndicator = false;
+        for (size_t i = 0; i < addresses.size(); ++i) {
+            auto picture = ui::ImageView::create({ static_cast<double>(i) * pictureStep, 0, stripHeight, stripHeight });
+            picture->setIdentifier("pictureImage");
+            picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+            picture->layer().cornerRadius = 8;
+            picture->setClipsToBounds(true);
+            picture->setImageWithURL(addresses[i]);
+            strip->addSubview(picture);
+        }
+        strip->setContentSize({ static_cast<double>(addresses.size()) * pictureStep, stripHeight });
+        pictureView->addSubview(strip);
+        pictureView->setHidden(false);
+        resultViewTopMagin = 135;
+    } else {
+        pictureView->setHidden(true);
+        resultViewTopMagin = 15;
+    }
+    setNeedsLayout();
+}
+
+void FNMaintenanceListCell::layoutSubviews()
+{
+    FNBaseViewCell::layoutSubviews();
+    const double w = bounds().width();
+    const double h = bounds().height();
+    const double textWidth = w - 2 * textLeft;
+    m_card->setFrame(ui::Rect(12, 10, w - 24, std::max(0.0, h - 10)));
+    timeLabel->setFrame(ui::Rect(25, 22, w / 2 - 25, 20));
+    statusLabel->setFrame(ui::Rect(w / 2, 22, w / 2 - 25, 20));
+    const double textHeight = ui::TextMetrics::measure(descLabel->text(), descFont(), textWidth).height;
+    descLabel->setFrame(ui::Rect(textLeft, textTop, textWidth, textHeight));
+    pictureView->setFrame(ui::Rect(textLeft, textTop + textHeight + 15, textWidth, stripHeight));
+    for (auto& strip : pictureView->subviews())
+        strip->setFrame(ui::Rect({ 0, 0 }, pictureView->bounds().size));
+    resultView->setFrame(ui::Rect(25, textTop + textHeight + resultViewTopMagin, w - 50, 130));
+    m_resultTitle->setFrame(ui::Rect(12, 12, w - 74, 20));
+    resultLabel->setFrame(ui::Rect(12, 40, w - 74, 78));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "firna/account/lists/FNMaintenanceInfoModel.h"
+#include "firna/app/FNBaseViewCell.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A maintenance request in the history: time, state, text, the picture strip and, once
+// processed, the staff's result.
+class FNMaintenanceListCell : public FNBaseViewCell {
+public:
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::Label> statusLabel;
+    std::shared_ptr<ui::Label> descLabel;
+    std::shared_ptr<ui::View> pictureView; // holds the picture strip
+    std::shared_ptr<ui::View> resultView;  // the result area
+    std::shared_ptr<ui::Label> resultLabel;
+    // Places the result area below the text (15) or below the pictures (135).
+    double resultViewTopMagin = 15;
+    FNMaintenanceInfoModel model;
+
+    void setModel(const FNMaintenanceInfoModel& newModel);
+
+    // The picture addresses of a request: `img` split at ",", empty pieces left out.
+    static std::vector<std::string> pictureAddresses(const std::string& img);
+    // The font of the request's text, which the row height is measured with.
+    static ui::Font descFont();
+
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::View> m_card;
+    std::shared_ptr<ui::Label> m_resultTitle;
+};

@@ -1,0 +1,138 @@
+#include "firna/account/mine/FNAccountSecurityVC.h"
+#include "firna/common/DeviceUtils.h"
+
+#include "firna/account/mine/FNAccountCanView.h"
+#include "firna/account/mine/FNLogOutRoad.h"
+#include "firna/account/mine/FNMineRow.h"
+#include "firna/account/mine/FNModifyPhoneView.h"
+#include "firna/account/signin/FNPasswdSetController.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A text the user must read although the screen goes away with the root switch: on the key
+// window, which stays.
+void showLastingToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMegOnKeyWindow(text, 1);
+}
+
+}
+
+void FNAccountSecurityVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    setTitle("账号与安全");
+
+    const double width = view()->bounds().width();
+    const double top = DeviceUtils::StatusBarHeight() + 44 + 15;
+    struct Row {
+        const char* caption;
+        int tag;
+    };
+    const Row rows[] = { { "修改手机号", 1000 }, { "设置密码", 1001 }, { "注销账号", 1002 } };
+    for (size_t i = 0; i < 3; ++i) {
+        auto row = FNMineRow::create(rows[i].caption, rows[i].tag, top + static_cast<double>(i) * (FNMineRow::Height + 10), width);
+        row->button->addTarget(this, &FNAccountSecurityVC::TouchAllButton, ui::ControlEvent::TouchUpInside);
+        if (rows[i].tag == 1000) {
+            phoneNum = FNMineRow::valueLabel("phoneNum");
+            row->setValueView(phoneNum, 140, 20);
+        }
+        view()->addSubview(row);
+    }
+
+    // A missing, null or empty "userPhone" leaves the label empty.
+    core::Json stored = LPUserDefaults::valueWithKey("userPhone");
+    if (stored.is_string() && !stored.get<std::string>().empty())
+        phoneNum->setText(stored.get<std::string>());
+}
+
+void FNAccountSecurityVC::TouchAllButton(ui::Button& sender)
+{
+    std::weak_ptr<FNAccountSecurityVC> weak = weakSelf(this);
+    switch (sender.tag()) {
+    case 1000:
+        FNModifyPhoneView::initClick([weak](const std::string& phone, const std::string& code) {
+            if (auto self = weak.lock())
+                self->changePhoneNumerWithPhone(phone, code);
+        })->show();
+        break;
+    case 1001:
+        if (auto* navigation = navigationController())
+            navigation->pushViewController(std::make_shared<FNPasswdSetController>(), true);
+        break;
+    case 1002:
+        FNAccountCanView::initClick([weak](const std::string&) {
+            if (auto self = weak.lock())
+                self->userAccountDelete();
+        })->show();
+        break;
+    default:
+        break;
+    }
+}
+
+void FNAccountSecurityVC::changePhoneNumerWithPhone(const std::string& phone, const std::string& code)
+{
+    core::Json params { { "phone", phone }, { "code", code } };
+    // The screen stays until the reply: an accepted change must end the sign-in even when the
+    // user has left the screen meanwhile.
+    auto self = std::static_pointer_cast<FNAccountSecurityVC>(shared_from_this());
+    NetApiManager::commonReuqestWithUrl("user/modifyPhone", params, NetRequestTypePOST, true, [self, phone](bool success, const core::Json& reply) {
+        core::log("user/modifyPhone: %s status %lld", success ? "answered" : "failed",
+            static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
+        if (!success)
+            return self->showToast(FNRequestErrorModel::failureText(reply));
+        if (NetResponseEnvelope::statusOf(reply) != 200)
+            return self->showToast(NetResponseEnvelope::msgOf(reply));
+        // The phone change's road: the label's update (queued), the notification, the toast,
+        // the sign-in entry, the local clearing.
+        std::weak_ptr<FNAccountSecurityVC> weak = self;
+        core::RunLoop::main().post([weak, phone] {
+            if (auto screen = weak.lock(); screen && screen->phoneNum)
+                screen->phoneNum->setText(phone);
+        });
+        FNLogOutRoad::endAfterPhoneChange();
+    });
+}
+
+void FNAccountSecurityVC::userAccountDelete()
+{
+    auto self = std::static_pointer_cast<FNAccountSecurityVC>(shared_from_this());
+    NetApiManager::commonReuqestWithUrl("user/loginOut", core::Json::object(), NetRequestTypePOST, true, [self](bool success, const core::Json& reply) {
+        core::log("user/loginOut: %s status %lld", success ? "answered" : "failed",
+            static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
+        if (!success)
+            return self->showToast(FNRequestErrorModel::failureText(reply));
+        // The server's text comes first, whatever the status.
+        const bool accepted = NetResponseEnvelope::statusOf(reply) == 200;
+        if (!accepted)
+            return self->showToast(NetResponseEnvelope::msgOf(reply));
+        // The deletion's road: the toast, the notification, the sign-in entry, the local clearing.
+        showLastingToast(NetResponseEnvelope::msgOf(reply));
+        FNLogOutRoad::postLoginOutEvent();
+        FNLogOutRoad::showSignInEntry();
+        FNLogOutRoad::clearLocalSignIn();
+    });
+}
+
+void FNAccountSecurityVC::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}

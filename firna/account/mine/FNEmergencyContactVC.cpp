@@ -1,0 +1,87 @@
+#include "firna/account/mine/FNEmergencyContactVC.h"
+#include "firna/common/DeviceUtils.h"
+
+#include "firna/account/mine/FNMineRow.h"
+#include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNChangeNameView.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+void FNEmergencyContactVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("紧急联系人");
+
+    const double width = view()->bounds().width();
+    const double top = DeviceUtils::StatusBarHeight() + 44 + 15;
+    auto row = FNMineRow::create("紧急联系人电话", 1000, top, width);
+    row->button->setIdentifier("setPhoneButton");
+    row->button->addTarget(this, &FNEmergencyContactVC::TouchSetPhoneButton, ui::ControlEvent::TouchUpInside);
+    ContactPhone = FNMineRow::valueLabel("ContactPhone");
+    row->setValueView(ContactPhone, 140, 20);
+    view()->addSubview(row);
+
+    getEmergencyPhoneNumer();
+}
+
+void FNEmergencyContactVC::getEmergencyPhoneNumer()
+{
+    std::weak_ptr<FNEmergencyContactVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("user/emergencyPhone", core::Json::object(), NetRequestTypePOST, true,
+        [weak](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!success)
+                return self->showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self->showToast(NetResponseEnvelope::msgOf(reply));
+            const core::Json& data = NetResponseEnvelope::dataOf(reply);
+            std::string shown = data.is_string() && !data.get<std::string>().empty() ? data.get<std::string>() : "去设置";
+            core::RunLoop::main().post([weak, shown] {
+                if (auto screen = weak.lock())
+                    screen->ContactPhone->setText(shown);
+            });
+        });
+}
+
+void FNEmergencyContactVC::TouchSetPhoneButton(ui::Button&)
+{
+    std::weak_ptr<FNEmergencyContactVC> weak = weakSelf(this);
+    FNChangeNameView::initTitle("紧急联系人电话", [weak](const std::string& phone) {
+        if (auto self = weak.lock())
+            self->setEmergencyPhone(phone);
+    })->show();
+}
+
+void FNEmergencyContactVC::setEmergencyPhone(const std::string& phone)
+{
+    std::weak_ptr<FNEmergencyContactVC> weak = weakSelf(this);
+    core::Json params { { "phone", phone } };
+    NetApiManager::commonReuqestWithUrl("user/setEmergencyPhone", params, NetRequestTypePOST, true,
+        [weak, phone](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!success)
+                return self->showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self->showToast(NetResponseEnvelope::msgOf(reply));
+            core::RunLoop::main().post([weak, phone] {
+                if (auto screen = weak.lock())
+                    screen->ContactPhone->setText(phone);
+            });
+        });
+}
+
+void FNEmergencyContactVC::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "firna/account/settings/FNNotificateStatusModel.h"
+#include "firna/app/FNBaseViewController.h"
+
+#include "platform/ui/Switch.h"
+
+#include <memory>
+
+// "消息推送设置": six push switches kept on the app server. The record is loaded when the screen
+// opens ("user/getSwitch") and sent back whole at every change ("user/setSwitch").
+//
+// Until the record has loaded the switches take no touches and a change does nothing: the
+// server saves records whole, and an empty record would switch every push off.
+class FNMessagePushSetVC : public FNBaseViewController {
+public:
+    std::shared_ptr<ui::Switch> likeSw;       // thumbs
+    std::shared_ptr<ui::Switch> commentSw;    // comments
+    std::shared_ptr<ui::Switch> notificateSw; // notice
+    std::shared_ptr<ui::Switch> friendsSw;    // friends
+    std::shared_ptr<ui::Switch> concernSw;    // concern
+    std::shared_ptr<ui::Switch> letterSw;     // privates
+
+    FNNotificateStatusModel model;
+    // Whether a record has been loaded on this opening.
+    bool hasLoadedRecord() const { return m_loaded; }
+
+    void getNotificationStatus();
+    // Keeps a loaded record and shows it.
+    void setModel(const FNNotificateStatusModel& newModel);
+    // Every switch on exactly when its field is not 0.
+    void updateUI();
+    // The action of all six switches.
+    void switchStatusChangedEvent(ui::Switch& sender);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setSwitchesEnabled(bool enabled);
+    void showToast(const std::string& text);
+    bool m_loaded = false;
+};

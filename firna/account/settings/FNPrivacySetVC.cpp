@@ -1,0 +1,62 @@
+#include "firna/account/settings/FNPrivacySetVC.h"
+
+#include "firna/account/settings/FNSettingRow.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/RunLoop.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+
+#include <nlohmann/json.hpp>
+
+void FNPrivacySetVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    setTitle("隐私设置");
+    view()->setBackgroundColor(colorWithHexString("#F6F6F6"));
+
+    view()->addSubview(FNSettingRow::withSwitch("向他人展示我的勋章", "statusSw",
+        ui::Rect(0, FNSettingRow::firstRowTop(), view()->bounds().width(), FNSettingRow::Height), statusSw));
+    statusSw->addTarget(this, &FNPrivacySetVC::switchChange, ui::ControlEvent::ValueChanged);
+    statusSw->setEnabled(false);
+    getMedalShowStatus();
+}
+
+void FNPrivacySetVC::getMedalShowStatus()
+{
+    std::weak_ptr<FNPrivacySetVC> weak = weakSelf(this);
+    FNSettingRow::loadRecord(*this, "userSet/getSet", [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->setStatusModel(FNMedalStatusModel::fromJson(data));
+    });
+}
+
+void FNPrivacySetVC::setStatusModel(const FNMedalStatusModel& model)
+{
+    statusModel = model;
+    m_loaded = true;
+    if (statusSw) {
+        statusSw->setEnabled(true);
+        statusSw->setOn(statusModel.medal != 0);
+    }
+}
+
+void FNPrivacySetVC::switchChange(ui::Switch& sender)
+{
+    if (!m_loaded) {
+        sender.setOn(statusModel.medal != 0);
+        return;
+    }
+    statusModel.medal = sender.isOn() ? 1 : 0;
+    std::weak_ptr<FNPrivacySetVC> weak = weakSelf(this);
+    FNSettingRow::saveRecord(*this, "userSet/setSet", statusModel.toJson(), [weak] {
+        auto screen = weak.lock();
+        if (screen && screen->statusSw)
+            screen->statusSw->setOn(screen->statusModel.medal != 0);
+    });
+}
+
+void FNPrivacySetVC::showToast(const std::string& text) { FNSettingRow::toast(*this, text); }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "firna/skiing/FNMedalStatusModel.h"
+#include "firna/app/FNBaseViewController.h"
+
+#include "platform/ui/Switch.h"
+
+#include <memory>
+
+// "隐私设置": whether the user's medals are shown to others. The display settings are loaded when
+// the screen opens ("userSet/getSet") and sent back whole at every change ("userSet/setSet").
+//
+// Until the record has loaded the switch takes no touches and a change does nothing: the server
+// saves the record whole, and an empty one would overwrite the user's other settings.
+class FNPrivacySetVC : public FNBaseViewController {
+public:
+    std::shared_ptr<ui::Switch> statusSw;
+    FNMedalStatusModel statusModel;
+    bool hasLoadedRecord() const { return m_loaded; }
+
+    void getMedalShowStatus();
+    // Keeps a loaded record; the switch is on exactly when `medal` is not 0.
+    void setStatusModel(const FNMedalStatusModel& model);
+    void switchChange(ui::Switch& sender);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void showToast(const std::string& text);
+    bool m_loaded = false;
+};

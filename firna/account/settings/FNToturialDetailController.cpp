@@ -1,0 +1,86 @@
+#include "firna/account/settings/FNToturialDetailController.h"
+#include "firna/common/DeviceUtils.h"
+
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+std::string FNToturialDetailController::pathForType(int64_t type)
+{
+    switch (type) {
+    case 1:
+        return "useTutorial/findOne";
+    case 2:
+        return "serveExplain/findOne";
+    default:
+        return {};
+    }
+}
+
+void FNToturialDetailController::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F6F6F6"));
+    setTitle(model.name);
+    getDetailInfoData();
+}
+
+void FNToturialDetailController::getDetailInfoData()
+{
+    const std::string path = pathForType(type);
+    if (model.itemId.empty() || path.empty())
+        return;
+    std::weak_ptr<FNToturialDetailController> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl(path, core::Json { { "id", model.itemId } }, NetRequestTypePOST, true,
+        [weak](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!success)
+                return self->showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self->showToast(NetResponseEnvelope::msgOf(reply));
+            self->WebKit(core::textAt(NetResponseEnvelope::dataOf(reply), "content"));
+        });
+}
+
+void FNToturialDetailController::WebKit(const std::string& html)
+{
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    web::WebViewConfiguration configuration;
+    configuration.selectionGranularity = web::SelectionGranularity::Dynamic;
+    configuration.allowsInlineMediaPlayback = true;
+    configuration.userContentController = web::UserContentController::create();
+
+    const double top = DeviceUtils::StatusBarHeight() + ui::NavigationBar::Height + 15;
+    const ui::ScreenMetrics& screen = ui::Screen::main();
+    webView = web::WebView::create(ui::Rect(17, top, view()->bounds().width() - 34, screen.height), configuration);
+    webView->setIdentifier("webView");
+    view()->addSubview(webView);
+    webView->setNavigationDelegate(this);
+    webView->setUIDelegate(this);
+    webView->loadHTMLString(html, "");
+}
+
+void FNToturialDetailController::didFinishNavigation(web::WebView& page, const web::Navigation&)
+{
+    const bool dark = view()->userInterfaceStyle() == ui::UserInterfaceStyle::Dark;
+    std::string text = "document.getElementsByTagName('body')[0].style.webkitTextFillColor=";
+    text.append(dark ? "'#FFFFFF'" : "'#666666'");
+    page.evaluateJavaScript(text);
+    page.evaluateJavaScript("document.getElementsByTagName('body')[0].style.fontSize='30px';");
+}
+
+void FNToturialDetailController::showToast(const std::string& text)
+{
+    if (!text.empty())
+        showLoadingMeg(*view(), text, 1);
+}

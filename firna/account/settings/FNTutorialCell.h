@@ -1,0 +1,23 @@
+#pragma once
+
+#include "firna/account/settings/FNTutorialInfoModel.h"
+#include "firna/app/FNBaseViewCell.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <memory>
+
+// A row of the tutorial and service-description lists: an icon and the item's title.
+class FNTutorialCell : public FNBaseViewCell {
+public:
+    std::shared_ptr<ui::ImageView> iconImg;
+    std::shared_ptr<ui::Label> titleLabel;
+    FNTutorialInfoModel model;
+
+    // Shows the item's `name`.
+    void setModel(const FNTutorialInfoModel& newModel);
+
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+};

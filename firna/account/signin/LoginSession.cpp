@@ -1,0 +1,80 @@
+#include "firna/account/signin/LoginSession.h"
+
+#include "firna/app/AppDelegate.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ViewToast.h"
+#include "firna/common/ZKTools.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/ui/ViewController.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+void showText(ui::ViewController& screen, const std::string& text, bool onKeyWindow)
+{
+    if (text.empty())
+        return;
+    if (onKeyWindow)
+        showLoadingMegOnKeyWindow(text, 1);
+    else
+        showLoadingMeg(*screen.view(), text, 1);
+}
+
+}
+
+core::Json LoginSession::requestBody(const std::string& account, const std::string& password, const std::string& code,
+    const std::optional<std::string>& token)
+{
+    core::Json body = core::Json::object();
+    body["account"] = account;
+    body["password"] = password;
+    body["code"] = code;
+    if (token)
+        body["token"] = *token;
+    body["type"] = "app";
+    return body;
+}
+
+void LoginSession::requestLogin(ui::ViewController& screen, const core::Json& body, Road road)
+{
+    std::weak_ptr<ui::ViewController> weak = screen.weak_from_this();
+    NetApiManager::requestLoginWithParam(body, [weak, road = std::move(road)](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return; // the screen is gone
+        start(*self, success, reply, road);
+    });
+}
+
+bool LoginSession::start(ui::ViewController& screen, bool success, const core::Json& reply, const Road& road)
+{
+    if (!success) {
+        showText(screen, FNRequestErrorModel::failureText(reply), road.failuresOnKeyWindow);
+        return false;
+    }
+    if (NetResponseEnvelope::statusOf(reply) != 200) {
+        showText(screen, NetResponseEnvelope::msgOf(reply), road.failuresOnKeyWindow);
+        return false;
+    }
+
+    showLoadingMeg(*screen.view(), kSignedInText, 1);
+    // The token first: a sign-in cut short between the two writes must never leave a signed-in
+    // state without its token.
+    LPUserDefaults::saveValue(NetResponseEnvelope::msgOf(reply), kLoginToken);
+    LPUserDefaults::saveValue("1", kLoginStatus);
+    if (road.phone)
+        LPUserDefaults::saveValue(*road.phone, kUserPhone);
+    LPUserDefaults::saveValue("0", kLookAroundStatus);
+    ZKTools::requestsetGpsTokenWithParam();
+
+    // The root switch drops the sign-in stack, this screen with it.
+    auto keep = screen.shared_from_this();
+    if (auto* delegate = AppDelegate::shared())
+        delegate->showTabVc(0);
+    if (road.afterRootSwitch)
+        road.afterRootSwitch();
+    return true;
+}

@@ -1,0 +1,218 @@
+#include "firna/coach/courses/FNMyServiceVC.h"
+
+#include "firna/coach/courses/FNPublishingServiceVC.h"
+#include "firna/coach/courses/FNServiceTabs.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/StringCategory.h"
+#include "firna/common/ViewToast.h"
+#include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/sdk/category/CategoryTitleBar.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
+
+#include <cmath>
+
+namespace {
+
+double tabFontSize(double width) { return width == 320 ? 13 : width == 375 ? 15 : 17; }
+
+}
+
+void FNMyServiceVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("我的服务");
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    const auto& screen = ui::Screen::main();
+    const double W = screen.width, H = screen.height, S = DeviceUtils::StatusBarHeight();
+
+    auto setting = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 30, 30 });
+    setting->setIdentifier("settingButton");
+    setting->setImage(ui::Image::named("SetIcon"));
+    std::weak_ptr<FNMyServiceVC> weak = weakSelf(this);
+    setting->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->TouchSetting();
+    });
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(setting));
+
+    categoryView = category::TitleBar::create({ 0, S + 44, W, 50 }, { "发布中", "已取消", "进行中", "已完成" });
+    categoryView->setIdentifier("categoryView");
+    categoryView->setBackgroundColor(ui::Color::whiteColor());
+    categoryView->titleColor = colorWithHexString("#787C8B");
+    categoryView->titleSelectedColor = colorWithHexString("#1D253D");
+    categoryView->titleFontSize = tabFontSize(W);
+    categoryView->selectedBold = true;
+    categoryView->titleColorGradientEnabled = true;
+    categoryView->cellWidthZoomEnabled = true;
+    categoryView->indicatorColor = colorWithHexString("#1D253D");
+    categoryView->indicatorSize = { 15, 4 };
+    categoryView->indicatorCornerRadius = 2;
+    categoryView->reload();
+    categoryView->didSelect = [weak](long index) {
+        if (auto self = weak.lock())
+            self->publishButton->setHidden(index != 0);
+    };
+    view()->addSubview(categoryView);
+
+    auto filter = ui::View::create({ 0, S + 94, W, 60 });
+    filter->setIdentifier("filterBar");
+    filter->setBackgroundColor(ui::Color::whiteColor());
+    view()->addSubview(filter);
+    auto search = ui::View::create({ std::ceil(0.0507 * W), 12, std::ceil(0.4853 * W), 35 });
+    search->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    search->layer().cornerRadius = 6;
+    filter->addSubview(search);
+    auto icon = ui::ImageView::create({ 15, 10, 15, 15 });
+    icon->setImage(ui::Image::named("sousuo"));
+    search->addSubview(icon);
+    phoneField = ui::TextField::create({ 40, 0, 132, 35 });
+    phoneField->setIdentifier("phoneField");
+    phoneField->setPlaceholder("用户手机号");
+    phoneField->returnKeyType = ui::ReturnKeyType::Search;
+    phoneField->keyboardType = ui::KeyboardType::PhonePad;
+    phoneField->textColor = colorWithHexString("#1D253D");
+    phoneField->setFont(ui::Font::system(15, ui::FontWeight::Medium));
+    phoneField->setDelegate(this);
+    search->addSubview(phoneField);
+    snowButton = ui::Button::create(ui::ButtonType::Custom, { std::ceil(0.568 * W), 12, std::ceil(0.312 * W), 35 });
+    snowButton->setIdentifier("snowButton");
+    snowButton->layer().cornerRadius = 6;
+    snowButton->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    snowButton->setTitleColor(colorWithHexString("#787C8B"));
+    snowButton->titleLabel().setFont(ui::Font::system(15, ui::FontWeight::Medium));
+    snowButton->setImage(ui::Image::named("select_down"));
+    snowButton->setImage(ui::Image::named("select_up"), ui::ControlState::Selected);
+    snowButton->addTarget(this, &FNMyServiceVC::TouchSnow, ui::ControlEvent::TouchUpInside);
+    filter->addSubview(snowButton);
+    setSnowTitle("雪场");
+
+    const double containerHeight = H - 50 - 60 - (S + 44) - std::ceil(0.208 * W) - DeviceUtils::vg_safeDistanceBottom();
+    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [](long index) -> std::shared_ptr<ui::ViewController> {
+        std::shared_ptr<ui::ViewController> page;
+        switch (index) {
+        case 0:
+            page = std::make_shared<FNMyServiceListVC>();
+            break;
+        case 1:
+            page = std::make_shared<FNServiceCancelController>();
+            break;
+        case 2:
+            page = std::make_shared<FNServiceOrderingController>();
+            break;
+        default:
+            page = std::make_shared<FNServiceCompleteController>();
+            break;
+        }
+        page->view(); // the tab loads as it is made
+        return page;
+    });
+    listContainerView->setIdentifier("listContainerView");
+    view()->addSubview(listContainerView);
+    categoryView->setListContainer(listContainerView.get());
+    listContainerView->showPage(0);
+
+    const double space = std::ceil(0.208 * W);
+    publishButton = ui::Button::create(ui::ButtonType::Custom, { 15, S + 154 + containerHeight + (space - 48) / 2, W - 30, 48 });
+    publishButton->setIdentifier("publishButton");
+    publishButton->setTitle("发布服务");
+    publishButton->setTitleColor(ui::Color::whiteColor());
+    publishButton->setBackgroundColor(baseColor());
+    publishButton->layer().cornerRadius = 24;
+    publishButton->addTarget(this, &FNMyServiceVC::TouchPublish, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(publishButton);
+
+    m_headerToken = core::NotificationCenter::defaultCenter().addObserver("ServiceListHeaderRefresh", [weak](const core::Notification&) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        // The resort choice starts again, and every tab follows it at once, so that the button
+        // and the lists never disagree; the phone filter stays.
+        self->snowItemId = 0;
+        self->setSnowTitle("雪场");
+        self->searchData();
+    });
+}
+
+void FNMyServiceVC::setSnowTitle(const std::string& title)
+{
+    snowButton->setTitle(title);
+    // The picture after the title, 10 points from it.
+    const double text = ui::TextMetrics::measure(title, snowButton->titleLabel().font(), 0).width;
+    const double image = 12;
+    snowButton->titleEdgeInsets = ui::EdgeInsets(0, -image - 5, 0, image + 5);
+    snowButton->imageEdgeInsets = ui::EdgeInsets(0, text + 5, 0, -text - 5);
+}
+
+void FNMyServiceVC::TouchSetting()
+{
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<FNReservationSettingVC>(), true);
+}
+
+void FNMyServiceVC::TouchPublish(ui::Button&)
+{
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<FNPublishingServiceVC>(), true);
+}
+
+bool FNMyServiceVC::textFieldShouldReturn(ui::TextField& field)
+{
+    field.resignFirstResponder();
+    if (field.text().empty())
+        return true; // an earlier number stays the filter
+    phoneNumber = field.text();
+    searchData();
+    return true;
+}
+
+void FNMyServiceVC::TouchSnow(ui::Button& sender)
+{
+    sender.setSelected(!sender.isSelected());
+    if (!sender.isSelected())
+        return hideResortPicker();
+    const auto& screen = ui::Screen::main();
+    FNSnowResortsView::showOver(snowResortsView, *view(), { 0, DeviceUtils::StatusBarHeight() + 154, screen.width, screen.height },
+        weakSelf(this), &FNMyServiceVC::chooseResort, &FNMyServiceVC::hideResortPicker);
+}
+
+void FNMyServiceVC::hideResortPicker()
+{
+    snowButton->setSelected(false);
+    if (snowResortsView)
+        snowResortsView->setHidden(true);
+}
+
+void FNMyServiceVC::chooseResort(const FNSnowResortsInfoModel& resort)
+{
+    snowItemId = resort.itemId;
+    hideResortPicker();
+    setSnowTitle(resort.name);
+    searchData();
+}
+
+void FNMyServiceVC::searchData()
+{
+    core::Json filter { { "snowResortsId", snowItemId } };
+    if (!phoneNumber.empty()) {
+        if (isMobilePhoneNumber(phoneNumber))
+            filter["phone"] = phoneNumber;
+        else
+            showLoadingMeg(*view(), "请输入正确的手机号", 1);
+    }
+    core::NotificationCenter::defaultCenter().post("filterServiceListData", filter);
+}
+
+void FNReservationSettingVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("预约设置");
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+}

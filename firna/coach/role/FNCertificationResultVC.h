@@ -1,0 +1,36 @@
+#pragma once
+
+#include "firna/app/FNBaseViewController.h"
+#include "firna/coach/role/FNUserCertificateModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <memory>
+#include <vector>
+
+// "身份认证": where a role application stands. Under review: "认证内容审核中"; rejected:
+// "认证内容未通过，请重新提交" with the re-submit button, which opens the form with this record.
+// The role, name, description and the application's pictures (three a row) follow.
+class FNCertificationResultVC : public FNBaseViewController {
+public:
+    explicit FNCertificationResultVC(FNUserCertificateModel model);
+
+    FNUserCertificateModel model;
+    std::shared_ptr<ui::Label> resultLabel;
+    std::shared_ptr<ui::Button> reAuthButton;
+    std::shared_ptr<ui::Label> roleLabel;
+    std::shared_ptr<ui::Label> nameLabel;
+    std::shared_ptr<ui::Label> contentLabel;
+    std::shared_ptr<ui::View> pictureArea;
+    std::vector<std::shared_ptr<ui::ImageView>> pictureViews;
+
+    void reAuthButtonClick(ui::Button&);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void showPictures();
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "firna/app/FNBaseViewController.h"
+#include "firna/coach/role/FNCoachCenterInfoModel.h"
+#include "firna/coach/role/FNUserCertificateModel.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <cstdint>
+#include <memory>
+
+// The centre of an approved coach (`type` 1, "教练中心") or ski talent (`type` 2, "助滑中心"): the
+// persona header from "userPersonaInfo/getUserPersonaInfo" (asked at load and on every
+// "updateUserPersonaUI") and the role's rows. A tap on the avatar opens the persona data screen
+// with this centre's record.
+class FNCoachCenterVC : public FNBaseViewController {
+public:
+    int64_t type = 0;
+    std::shared_ptr<FNCoachCenterInfoModel> model = std::make_shared<FNCoachCenterInfoModel>();
+
+    std::shared_ptr<ui::ImageView> userHeadImage;
+    std::shared_ptr<ui::ImageView> badgeImage;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::ImageView> sexImage;
+    std::shared_ptr<ui::Label> skillLabel;
+    std::shared_ptr<ui::Label> signatureLabel;
+    std::shared_ptr<ui::View> coachRows;  // certificates, videos, services, wallet
+    std::shared_ptr<ui::View> talentRows; // certificates, videos, service posts
+
+    void requestUserPersonaInfo();
+    void TouchListRowButton(ui::Button& sender);
+    void TouchTheContentPostButton(ui::Button&);
+    void TouchToPersonal();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void fillHeader();
+    core::ObserverToken m_updated;
+};

@@ -1,0 +1,371 @@
+#include "firna/coach/role/FNDisplayVideoVC.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/coach/FNFormParts.h"
+#include "firna/coach/FNOwnList.h"
+#include "firna/coach/role/FNRoleLook.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/TextViewExtension.h"
+#include "firna/common/ViewToast.h"
+#include "firna/common/ZKTools.h"
+#include "firna/common/widgets/FNDropOutLineView.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/ModelMapping.h"
+#include "platform/core/RunLoop.h"
+#include "platform/sdk/browser/PhotoBrowser.h"
+#include "platform/sdk/media/Asset.h"
+#include "platform/sdk/media/ImageGenerator.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/VisibleViewController.h"
+
+#include <cmath>
+
+FN_MODEL_DEFINE(FNUserVideoInfoModel, itemId, userUid, name, url, cover, info)
+FN_MODEL_DEFINE(FNUserVideoListModel, pages, size, list)
+
+namespace {
+
+double W() { return ui::Screen::main().width; }
+double scaled(double k) { return std::ceil(k * W()); }
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The last part of a file name after its last ".".
+std::string extensionOf(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+void openBrowser(const std::string& url, ui::View* container)
+{
+    auto browser = browser::PhotoBrowser::create({ browser::BrowserItem { url, "" } });
+    browser->autoPlayCount = 1;
+    if (container)
+        browser->showInView(*container);
+    else
+        browser->showInWindow();
+}
+
+}
+
+// --- The cell
+
+void FNDisplayVideoCell::awakeFromNib()
+{
+    addCard();
+    nameLabel = addContentLabel("nameLabel", 16, "#1D253D");
+    nameLabel->setFont(ui::Font::system(16, ui::FontWeight::Medium));
+    videoButton = ui::Button::create(ui::ButtonType::Custom);
+    videoButton->setIdentifier("videoButton");
+    videoButton->layer().cornerRadius = 8;
+    videoButton->setClipsToBounds(true);
+    videoButton->addTarget(this, &FNDisplayVideoCell::TouchVideoBtn, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(videoButton);
+    previewButton = ui::Button::create(ui::ButtonType::Custom);
+    previewButton->setIdentifier("previewButton");
+    previewButton->setTitle("预览");
+    previewButton->setTitleColor(baseColor());
+    previewButton->addTarget(this, &FNDisplayVideoCell::touchPreviewButton, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(previewButton);
+    editButton = ui::Button::create(ui::ButtonType::Custom);
+    editButton->setIdentifier("editButton");
+    editButton->setTitle("编辑");
+    editButton->setTitleColor(baseColor());
+    editButton->addTarget(this, &FNDisplayVideoCell::TouchEditButton, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(editButton);
+}
+
+void FNDisplayVideoCell::setModel(const FNUserVideoInfoModel& video)
+{
+    model = video;
+    nameLabel->setText(video.name);
+    videoButton->setBackgroundImageWithURL(video.cover, ui::ControlState::Normal);
+    editButton->setTag(static_cast<int>(video.itemId)); // the runner reaches a row's button by its id
+}
+
+void FNDisplayVideoCell::layoutSubviews()
+{
+    FNBaseViewCell::layoutSubviews();
+    placeCard(6);
+    const double width = contentView().bounds().width() - 60;
+    nameLabel->setFrame({ 30, 18, width - 120, 24 });
+    previewButton->setFrame({ 30 + width - 120, 14, 60, 32 });
+    editButton->setFrame({ 30 + width - 60, 14, 60, 32 });
+    videoButton->setFrame({ 30, 52, width, contentView().bounds().height() - 52 - 18 });
+}
+
+void FNDisplayVideoCell::touchPreviewButton(ui::Button&) { openBrowser(model.url, &contentView()); }
+
+void FNDisplayVideoCell::TouchVideoBtn(ui::Button&) { openBrowser(model.url, nullptr); }
+
+void FNDisplayVideoCell::TouchEditButton(ui::Button&)
+{
+    auto form = std::make_shared<FNUploadVideoVC>();
+    form->type = 1;
+    form->defaultModel = model;
+    ui::ViewController* top = ui::visibleViewController();
+    if (auto* navigation = top ? top->navigationController() : nullptr)
+        navigation->pushViewController(form, true);
+}
+
+// --- The list
+
+void FNDisplayVideoVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("展示视频");
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    std::weak_ptr<FNDisplayVideoVC> weak = weakSelf(this);
+    auto parts = FNMakeOwnListLayout(*view(), this, this, "上传视频", [weak] {
+        if (auto self = weak.lock())
+            self->TouchSave(*self->addButton);
+    });
+    addButton = parts.addButton;
+    tableview = parts.table;
+    m_pager = FNMakeOwnListPager(*tableview, *view(), dataArray, "userVideo/findList", "您未上传展示视频",
+        [this](const core::Json& data) { model = FNUserVideoListModel::fromJson(data); });
+    m_pager->refresh();
+    m_token = core::NotificationCenter::defaultCenter().addObserver("updateVideoListView", [this](const core::Notification&) { refreshData(); });
+}
+
+
+double FNDisplayVideoVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return scaled(0.605333); }
+
+std::shared_ptr<ui::TableViewCell> FNDisplayVideoVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNDisplayVideoCell>(table);
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
+    return cell;
+}
+
+
+void FNDisplayVideoVC::TouchSave(ui::Button&)
+{
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<FNUploadVideoVC>(), true);
+}
+
+// --- The form
+
+void FNUploadVideoVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    const double top = DeviceUtils::StatusBarHeight() + 44;
+    scrollView = ui::ScrollView::create({ 0, top, W(), ui::Screen::main().height - top });
+    scrollView->setIdentifier("formScroll");
+    view()->addSubview(scrollView);
+    auto& form = *scrollView;
+    FNFormCaption(form, "视频名称");
+    nameField = FNFormField(form, "nameField", "请输入视频名称");
+    FNFormCaption(form, "视频描述");
+    infoView = ui::TextView::create({ 15, 0, W() - 30, 150 });
+    infoView->setIdentifier("infoView");
+    infoView->setBackgroundColor(ui::Color::whiteColor());
+    infoView->layer().cornerRadius = 8;
+    setFont(*infoView, ui::Font::system(15));
+    setPlaceholderStr(*infoView, "请输入");
+    setPlaceholderColor(*infoView, colorWithHexString("#787C8B"));
+    setMaximumLimit(*infoView, 200);
+    setCharacterLengthPrompt(*infoView, true);
+    form.addSubview(infoView);
+    FNFormCaption(form, "展示视频");
+    m_pickerHeight = scaled(0.24);
+    pickerArea = ui::View::create({ 15, 0, W() - scaled(0.08), m_pickerHeight });
+    pickerArea->setIdentifier("pickerArea");
+    form.addSubview(pickerArea);
+    saveButton = ui::Button::create(ui::ButtonType::Custom, { 15, 0, W() - 30, 48 });
+    saveButton->setIdentifier("saveButton");
+    saveButton->setTitleColor(ui::Color::whiteColor());
+    saveButton->setBackgroundColor(baseColor());
+    saveButton->layer().cornerRadius = 24;
+    saveButton->addTarget(this, &FNUploadVideoVC::TouchSave, ui::ControlEvent::TouchUpInside);
+    form.addSubview(saveButton);
+    deleteButton = ui::Button::create(ui::ButtonType::Custom, { 15, 0, W() - 30, 44 });
+    deleteButton->setIdentifier("deleteButton");
+    deleteButton->setTitle("删除");
+    deleteButton->setTitleColor(colorWithHexString("#FF4D4F"));
+    deleteButton->addTarget(this, &FNUploadVideoVC::TouchDelBtn, ui::ControlEvent::TouchUpInside);
+    form.addSubview(deleteButton);
+    m_manager = std::make_shared<photopicker::PhotoManager>(photopicker::SelectType::PhotoAndVideo);
+
+    if (type == 1) {
+        setTitle("编辑视频");
+        deleteButton->setHidden(false);
+        saveButton->setTitle("保存");
+        picturesChanged = false;
+        nameField->setText(defaultModel.name);
+        infoView->setText(defaultModel.info);
+        relayout();
+        if (defaultModel.itemId == 0)
+            return;
+        std::weak_ptr<FNUploadVideoVC> weak = weakSelf(this);
+        NetApiManager::commonReuqestWithUrl("userVideo/findOne", core::Json { { "id", defaultModel.itemId } }, NetRequestTypePOST, true,
+            [weak](bool success, const core::Json& reply) {
+                auto self = weak.lock();
+                if (!self || self->toastRequestProblem(success, reply))
+                    return;
+                self->model = FNUserVideoInfoModel::fromJson(NetResponseEnvelope::dataOf(reply));
+                self->modelLoaded = true;
+                self->makePicker();
+                self->photoView->setNetworkVideo(self->model.url, self->model.cover);
+            });
+        return;
+    }
+    setTitle("上传视频");
+    deleteButton->setHidden(true);
+    saveButton->setTitle("提交");
+    makePicker();
+}
+
+void FNUploadVideoVC::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    FNClearNavigationBar(*this);
+}
+
+void FNUploadVideoVC::makePicker()
+{
+    photoView = photopicker::PhotoView::create({ 0, 0, W() - scaled(0.08), scaled(0.24) }, m_manager);
+    photoView->setIdentifier("photoView");
+    photoView->spacing = 12;
+    photoView->offersCamera = true;
+    photoView->setBackgroundColor(ui::Color::whiteColor());
+    photoView->setDelegate(this);
+    pickerArea->addSubview(photoView);
+    photoView->refreshView();
+    relayout();
+}
+
+void FNUploadVideoVC::relayout()
+{
+    auto frame = pickerArea->frame();
+    frame.size.height = m_pickerHeight;
+    pickerArea->setFrame(frame);
+    FNStackForm(*scrollView, nullptr);
+}
+
+void FNUploadVideoVC::photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>&,
+    const std::vector<photopicker::PhotoModel>&, const std::vector<photopicker::PhotoModel>& videos, bool)
+{
+    videoArray = videos;
+    picturesChanged = true;
+    if (!videos.empty())
+        coverImage = videos.front().previewPhoto;
+}
+
+void FNUploadVideoVC::photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame)
+{
+    m_pickerHeight = frame.height();
+    relayout();
+}
+
+void FNUploadVideoVC::TouchSave(ui::Button&)
+{
+    auto stop = [this](const char* toast) { showLoadingMeg(*view(), toast, 1); };
+    if (type == 1 && !picturesChanged) {
+        if (nameField->text().empty())
+            return stop("请输入视频名称");
+        if (infoView->text().empty())
+            return stop("请输入视频描述");
+        if (!modelLoaded)
+            return stop("上传失败"); // nothing to keep: the record never came
+        return send(model.url, model.cover);
+    }
+    if (videoArray.empty())
+        return stop("请先上传展示视频");
+    if (nameField->text().empty())
+        return stop("请输入视频名称");
+    if (infoView->text().empty())
+        return stop("请输入视频描述");
+    const auto& video = videoArray.front();
+    if (video.type == photopicker::PhotoModel::Type::NetworkVideo)
+        return send(video.networkVideoUrl, video.networkPhotoUrl); // the earlier video stays as it is
+    std::weak_ptr<FNUploadVideoVC> weak = weakSelf(this);
+    findVideoFile(video, [weak](const std::string& path) {
+        if (auto self = weak.lock())
+            path.empty() ? self->failed() : self->uploadVideo(path);
+    });
+}
+
+void FNUploadVideoVC::findVideoFile(const photopicker::PhotoModel& video, std::function<void(const std::string& path)> done)
+{
+    auto onMain = [done = std::move(done)](const std::string& path) { core::RunLoop::main().post([done, path] { done(path); }); };
+    auto convert = [onMain](const std::string& source) { ZKTools::shareInstance().movFileTransformToMP4WithSourceUrl(source, onMain); };
+    if (!video.videoFile.empty()) {
+        // A camera recording: MP4 goes as it is, anything else is converted first.
+        if (endsWith(video.videoFile, ".mp4") || endsWith(video.videoFile, ".MP4"))
+            return onMain(video.videoFile);
+        return convert(video.videoFile);
+    }
+    if (!video.asset || video.asset->resources.empty())
+        return onMain("");
+    const auto& resource = video.asset->resources.front();
+    const std::string extension = extensionOf(resource.originalFilename);
+    if (extension == "mp4" || extension == "MP4")
+        return picker::PhotoLibrary::requestVideo(*video.asset, onMain);
+    convert(resource.privateFileURL);
+}
+
+void FNUploadVideoVC::uploadVideo(const std::string& path)
+{
+    std::weak_ptr<FNUploadVideoVC> weak = weakSelf(this);
+    NetApiManager::QCloudFileUploadVideoObject(path, [weak, path](bool success, const std::string& url) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!success || url.empty())
+            return self->failed();
+        if (!self->coverImage) {
+            // No preview came with the video: its first picture becomes the cover.
+            std::string error;
+            if (auto frame = media::ImageGenerator::create(media::Asset::assetWithURL(path))->copyImage(0, error))
+                self->coverImage = ui::Image::fromData(media::pngData(*frame));
+        }
+        self->uploadCover(url);
+    });
+}
+
+void FNUploadVideoVC::uploadCover(const std::string& videoUrl)
+{
+    if (!coverImage)
+        return failed();
+    std::weak_ptr<FNUploadVideoVC> weak = weakSelf(this);
+    NetApiManager::QCloudFileUploadObject(coverImage, [weak, videoUrl](bool success, const std::string& coverUrl) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!success || coverUrl.empty())
+            return self->failed();
+        self->send(videoUrl, coverUrl);
+    });
+}
+
+void FNUploadVideoVC::failed() { showLoadingMeg(*view(), "上传失败", 1); }
+
+void FNUploadVideoVC::send(const std::string& videoUrl, const std::string& coverUrl)
+{
+    core::Json body { { "name", nameField->text() }, { "info", infoView->text() }, { "cover", coverUrl }, { "url", videoUrl } };
+    if (type == 1) {
+        body["id"] = model.itemId;
+        body["userUid"] = model.userUid;
+    }
+    FNFormSendAndClose(*this, type == 1 ? "userVideo/modify" : "userVideo/insert", body, "updateVideoListView");
+}
+
+void FNUploadVideoVC::TouchDelBtn(ui::Button&)
+{
+    FNFormConfirmDelete(*this, "删除展示视频", "确定要删除展示视频吗？", "userVideo/deleted", defaultModel.itemId, "updateVideoListView");
+}

@@ -1,0 +1,287 @@
+#include "firna/coach/role/FNMyCertificateVC.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/PhotoListUpload.h"
+#include "firna/coach/FNFormParts.h"
+#include "firna/coach/FNOwnList.h"
+#include "firna/coach/role/FNRoleLook.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/TextViewExtension.h"
+#include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNDropOutLineView.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "platform/core/ModelMapping.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/VisibleViewController.h"
+
+#include <cmath>
+#include <cstdio>
+
+FN_MODEL_DEFINE(FNUserCertificateInfoModel, itemId, userUid, certName, url, certInfo)
+FN_MODEL_DEFINE(FNUserCertificateListModel, pages, size, list)
+
+namespace {
+
+double W() { return ui::Screen::main().width; }
+double scaled(double k) { return std::ceil(k * W()); }
+
+}
+
+// --- The cell
+
+void FNMyCertificateCell::awakeFromNib()
+{
+    addCard();
+    nameLabel = addContentLabel("nameLabel", 16, "#1D253D");
+    nameLabel->setFont(ui::Font::system(16, ui::FontWeight::Medium));
+    pictureStrip = ui::ScrollView::create();
+    pictureStrip->setIdentifier("pictureStrip");
+    pictureStrip->showsHorizontalScrollIndicator = false;
+    pictureStrip->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    contentView().addSubview(pictureStrip);
+    editButton = ui::Button::create(ui::ButtonType::Custom);
+    editButton->setIdentifier("editButton");
+    editButton->setTitle("编辑");
+    editButton->setTitleColor(baseColor());
+    editButton->addTarget(this, &FNMyCertificateCell::TouchEditButton, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(editButton);
+}
+
+void FNMyCertificateCell::setModel(const FNUserCertificateInfoModel& certificate)
+{
+    model = certificate;
+    nameLabel->setText(certificate.certName);
+    for (auto& child : std::vector(pictureStrip->subviews()))
+        child->removeFromSuperview();
+    const auto urls = photopicker::splitUrls(certificate.url);
+    const double side = scaled(0.24), pitch = scaled(0.2667);
+    for (size_t i = 0; i < urls.size(); ++i) {
+        auto picture = ui::ImageView::create({ pitch * static_cast<double>(i), 0, side, side });
+        picture->setIdentifier("certificatePicture");
+        picture->layer().cornerRadius = 8;
+        picture->layer().borderWidth = 1;
+        picture->layer().borderColor = colorWithHexString("#B4B7C0");
+        picture->setClipsToBounds(true);
+        picture->setImageWithURL(urls[i]);
+        pictureStrip->addSubview(picture);
+    }
+    pictureStrip->setContentSize({ pitch * static_cast<double>(urls.size()), side });
+    editButton->setTag(static_cast<int>(certificate.itemId)); // the runner reaches a row's button by its id
+    setNeedsLayout();
+}
+
+void FNMyCertificateCell::layoutSubviews()
+{
+    FNBaseViewCell::layoutSubviews();
+    placeCard(6);
+    nameLabel->setFrame({ 30, 18, W() - 140, 24 });
+    editButton->setFrame({ W() - 90, 14, 60, 32 });
+    pictureStrip->setFrame({ scaled(0.04), 56, W() - scaled(0.08), scaled(0.24) });
+}
+
+void FNMyCertificateCell::TouchEditButton(ui::Button&)
+{
+    auto form = std::make_shared<FNUploadCertificateVC>();
+    form->type = 1;
+    form->defaultModel = model;
+    ui::ViewController* top = ui::visibleViewController();
+    if (auto* navigation = top ? top->navigationController() : nullptr)
+        navigation->pushViewController(form, true);
+}
+
+// --- The list
+
+void FNMyCertificateVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("我的证书");
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    std::weak_ptr<FNMyCertificateVC> weak = weakSelf(this);
+    auto parts = FNMakeOwnListLayout(*view(), this, this, "上传证书", [weak] {
+        if (auto self = weak.lock())
+            self->TouchSave(*self->addButton);
+    });
+    addButton = parts.addButton;
+    tableview = parts.table;
+    m_pager = FNMakeOwnListPager(*tableview, *view(), dataArray, "userCert/findList", "您未上传证书",
+        [this](const core::Json& data) { model = FNUserCertificateListModel::fromJson(data); });
+    m_pager->refresh();
+    m_token = core::NotificationCenter::defaultCenter().addObserver("addNewCertificate", [this](const core::Notification&) { refreshData(); });
+}
+
+
+double FNMyCertificateVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return scaled(0.469333); }
+
+std::shared_ptr<ui::TableViewCell> FNMyCertificateVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNMyCertificateCell>(table);
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
+    return cell;
+}
+
+void FNMyCertificateVC::TouchSave(ui::Button&)
+{
+    auto form = std::make_shared<FNUploadCertificateVC>();
+    form->itemId = itemId;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(form, true);
+}
+
+// --- The form
+
+void FNUploadCertificateVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    const double top = DeviceUtils::StatusBarHeight() + 44;
+    scrollView = ui::ScrollView::create({ 0, top, W(), ui::Screen::main().height - top });
+    scrollView->setIdentifier("formScroll");
+    view()->addSubview(scrollView);
+    auto& form = *scrollView;
+    FNFormCaption(form, "证书名称");
+    nameField = FNFormField(form, "nameField", "请输入证书名称");
+    FNFormCaption(form, "证书描述");
+    infoView = ui::TextView::create({ 15, 0, W() - 30, 150 });
+    infoView->setIdentifier("infoView");
+    infoView->setBackgroundColor(ui::Color::whiteColor());
+    infoView->layer().cornerRadius = 8;
+    setFont(*infoView, ui::Font::system(15));
+    setPlaceholderStr(*infoView, "请输入");
+    setPlaceholderColor(*infoView, colorWithHexString("#787C8B"));
+    setMaximumLimit(*infoView, 200);
+    setCharacterLengthPrompt(*infoView, true);
+    form.addSubview(infoView);
+    pictureLabel = FNFormCaption(form, "证书照片");
+    pictureLabel->setIdentifier("pictureLabel");
+    m_pictureHeight = scaled(0.24);
+    pictureArea = ui::View::create({ 15, 0, W() - scaled(0.08), m_pictureHeight });
+    pictureArea->setIdentifier("pictureArea");
+    form.addSubview(pictureArea);
+    m_manager = std::make_shared<photopicker::PhotoManager>(photopicker::SelectType::Photo);
+    photoView = photopicker::PhotoView::create({ 0, 0, W() - scaled(0.08), scaled(0.24) }, m_manager);
+    photoView->setIdentifier("photoView");
+    photoView->spacing = 12;
+    photoView->offersCamera = true;
+    photoView->setBackgroundColor(ui::Color::whiteColor());
+    pictureArea->addSubview(photoView);
+    saveButton = ui::Button::create(ui::ButtonType::Custom, { 15, 0, W() - 30, 48 });
+    saveButton->setIdentifier("saveButton");
+    saveButton->setTitleColor(ui::Color::whiteColor());
+    saveButton->setBackgroundColor(baseColor());
+    saveButton->layer().cornerRadius = 24;
+    saveButton->addTarget(this, &FNUploadCertificateVC::TouchSave, ui::ControlEvent::TouchUpInside);
+    form.addSubview(saveButton);
+    deleteButton = ui::Button::create(ui::ButtonType::Custom, { 15, 0, W() - 30, 44 });
+    deleteButton->setIdentifier("deleteButton");
+    deleteButton->setTitle("删除");
+    deleteButton->setTitleColor(colorWithHexString("#FF4D4F"));
+    deleteButton->addTarget(this, &FNUploadCertificateVC::TouchDelBtn, ui::ControlEvent::TouchUpInside);
+    form.addSubview(deleteButton);
+
+    if (type == 1) {
+        setTitle("编辑证书");
+        deleteButton->setHidden(false);
+        saveButton->setTitle("保存");
+        pictureUrls = defaultModel.url;
+        const auto urls = photopicker::splitUrls(pictureUrls);
+        photoView->setNetworkPhotos(urls);
+        nameField->setText(defaultModel.certName);
+        infoView->setText(defaultModel.certInfo);
+        char label[48];
+        std::snprintf(label, sizeof label, " 证书照片%ld/9", static_cast<long>(urls.size()));
+        pictureLabel->setText(label);
+        picturesChanged = false;
+    } else {
+        setTitle("上传证书");
+        deleteButton->setHidden(true);
+        saveButton->setTitle("提交");
+    }
+    photoView->setDelegate(this);
+    photoView->refreshView();
+    relayout();
+}
+
+void FNUploadCertificateVC::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    FNClearNavigationBar(*this);
+}
+
+void FNUploadCertificateVC::relayout()
+{
+    auto frame = pictureArea->frame();
+    frame.size.height = m_pictureHeight;
+    pictureArea->setFrame(frame);
+    FNStackForm(*scrollView, nullptr);
+}
+
+void FNUploadCertificateVC::photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
+    const std::vector<photopicker::PhotoModel>&, const std::vector<photopicker::PhotoModel>&, bool)
+{
+    pictureArray = allList;
+    char label[48];
+    std::snprintf(label, sizeof label, "证书照片%ld/9", static_cast<long>(allList.size()));
+    pictureLabel->setText(label);
+    picturesChanged = true;
+}
+
+void FNUploadCertificateVC::photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame)
+{
+    m_pictureHeight = frame.height();
+    relayout();
+}
+
+void FNUploadCertificateVC::TouchSave(ui::Button&)
+{
+    auto stop = [this](const char* toast) { showLoadingMeg(*view(), toast, 1); };
+    const bool edit = type == 1;
+    if (edit && !picturesChanged) {
+        if (nameField->text().empty())
+            return stop("请输入证书名称");
+        if (infoView->text().empty())
+            return stop("请输入证书描述");
+        return send(core::Json { { "certName", nameField->text() }, { "certInfo", infoView->text() }, { "id", defaultModel.itemId },
+            { "userUid", defaultModel.userUid }, { "url", pictureUrls } });
+    }
+    if (pictureArray.empty())
+        return stop("请先上传证书照片");
+    if (nameField->text().empty())
+        return stop("请输入证书名称");
+    if (infoView->text().empty())
+        return stop("请输入证书描述");
+    core::Json body { { "certName", nameField->text() }, { "certInfo", infoView->text() } };
+    if (edit) {
+        body["userUid"] = defaultModel.userUid;
+        body["id"] = defaultModel.itemId;
+    } else {
+        body["userUid"] = itemId;
+    }
+    // New pictures are uploaded in list order; the earlier ones keep their addresses.
+    std::weak_ptr<FNUploadCertificateVC> weak = weakSelf(this);
+    photopicker::uploadChosenPhotos(pictureArray, [weak, body](const std::string& joined) mutable {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        body["url"] = joined;
+        self->send(std::move(body));
+    });
+}
+
+void FNUploadCertificateVC::send(core::Json body)
+{
+    FNFormSendAndClose(*this, type == 1 ? "userCert/modify" : "userCert/insert", body, "addNewCertificate");
+}
+
+void FNUploadCertificateVC::TouchDelBtn(ui::Button&)
+{
+    FNFormConfirmDelete(*this, "删除证书", "确定要删除证书吗？", "userCert/deleted", defaultModel.itemId, "addNewCertificate");
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "firna/app/FNBaseViewCell.h"
+#include "firna/app/FNBaseViewController.h"
+#include "firna/coach/talent/FNTalentPostModels.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class NetPager;
+enum class NetPagerFooterState;
+
+// One post of a talent's profile: title, time, tags, description, resort chips and pictures.
+class FNSkiingPersonalDetailsCell : public FNBaseViewCell {
+public:
+    FNTalentCenterInfoModel model;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::Label> contentLabel;
+    std::shared_ptr<ui::View> typeView;
+    std::shared_ptr<ui::View> snowView;
+    std::shared_ptr<ui::View> pictureView;
+
+    void setModel(const FNTalentCenterInfoModel& post);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+};
+
+// A ski talent's public profile: the header (avatar, name, sex, service-type tags, signature)
+// from "userPersonaInfo/findOneTalent", above the talent's posts from "serveRole/findListAll";
+// a post opens its details. Without a user id nothing is asked.
+class FNSkiingPersonalDetailsVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::string userUid;
+    FNTalentPersonInfoModel hModel;
+    FNTalentCenterListModel model;
+    std::vector<FNTalentCenterInfoModel> ArrList;
+    std::shared_ptr<ui::TableView> tableview;
+    std::shared_ptr<ui::View> personHeadView;
+    std::shared_ptr<ui::ImageView> userIcon;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::ImageView> genderImg;
+    std::shared_ptr<ui::Label> userSignature;
+    std::shared_ptr<ui::View> typeContentView;
+    std::shared_ptr<ui::Button> personDetaillsBtn;
+    int64_t page() const;
+
+    void setHeader(const FNTalentPersonInfoModel& person);
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 280; }
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    std::shared_ptr<NetPager> m_pager;
+};

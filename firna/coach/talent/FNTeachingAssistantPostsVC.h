@@ -1,0 +1,80 @@
+#pragma once
+
+#include "firna/common/widgets/PhotoPickerManager.h"
+#include "firna/common/widgets/PhotoPickerView.h"
+#include "firna/app/FNBaseViewController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FNSnowResortsView;
+struct FNSnowResortsInfoModel;
+
+// "发布内容": a ski talent's service post: the services offered (陪滑, 拼车, 拼票), title,
+// description, up to nine photos, resorts, one date or a range, the maximum of people and a
+// contact phone. The photos go to the object store, the post to "serveRole/insertTalent"; a
+// published post closes the form and posts "addNewTeachingList".
+class FNTeachingAssistantPostsVC : public FNBaseViewController, public photopicker::PhotoViewDelegate, public ui::ScrollViewDelegate {
+public:
+    std::vector<std::string> buttonTagArray; // chosen type codes, in the order switched on
+    std::vector<photopicker::PhotoModel> pictureArray;
+    std::vector<std::string> snowIdArray;
+    std::vector<std::shared_ptr<ui::View>> SnowResortViewBtnList;
+    int64_t timeType = 1; // FNPostTimeType
+
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<ui::Button> SkaterBtn, CarPoolingBtn, PackageTicketBtn;
+    std::shared_ptr<ui::TextField> titleField;
+    std::shared_ptr<ui::TextView> textView;
+    std::shared_ptr<ui::View> SelectPhotoView;
+    double PhotoView_height = 0;
+    std::shared_ptr<photopicker::PhotoView> photoView;
+    std::shared_ptr<ui::Button> selectDate, allDate;
+    std::shared_ptr<ui::Button> startDate, endDate;
+    std::shared_ptr<ui::Label> sectionLabel;
+    std::shared_ptr<ui::Button> selectSnowResortButton;
+    std::shared_ptr<ui::View> SnowResortView;
+    double SnowResortView_height = 0;
+    std::shared_ptr<ui::TextField> maxNumber;
+    std::shared_ptr<ui::TextField> phoneField;
+    std::shared_ptr<ui::Button> saveBtn;
+    std::shared_ptr<FNSnowResortsView> snowView; // made on first use
+
+    const std::shared_ptr<photopicker::PhotoManager>& manager();
+
+    void TouchTypeButton(ui::Button& sender); // the three toggles
+    void TouchSelectDateBtn(ui::Button& sender);
+    void TouchStartDateBtn(ui::Button& sender);
+    void TouchEndDateBtn(ui::Button& sender);
+    void chooseStartDate(double moment);
+    void chooseEndDate(double moment);
+    void selectSnowButtonClickEvent(ui::Button& sender);
+    void addOneSnowResortWithName(const std::string& name, int64_t itemId);
+    void chooseResort(const FNSnowResortsInfoModel& resort);
+    void hideResortPicker();
+    void TouchSnowResortView(ui::Button& badge);
+    void TouchSave(ui::Button& sender);
+    void submitServiceWithImageUrl(const std::string& imageUrl);
+
+    void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
+        const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
+    void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
+    void scrollViewWillBeginDragging(ui::ScrollView&) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void relayout();
+    void layoutChips();
+    std::shared_ptr<photopicker::PhotoManager> m_manager;
+};

@@ -1,0 +1,172 @@
+#include "firna/coach/talent/FNTheContentPostVC.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/PhotoListUpload.h"
+#include "firna/coach/talent/FNTalentServiceType.h"
+#include "firna/coach/talent/FNTeachingAssistantPostsVC.h"
+#include "firna/coach/talent/FNTheContentPostDetailsVC.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/VisibleViewController.h"
+
+#include <cmath>
+
+void FNFillPictureStrip(ui::View& strip, const std::string& urls)
+{
+    const auto pictures = photopicker::splitUrls(urls);
+    if (pictures.empty())
+        return;
+    for (auto& child : std::vector(strip.subviews()))
+        child->removeFromSuperview();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        auto image = ui::ImageView::create({ 102 * static_cast<double>(i), 0, 90, 90 });
+        image->setIdentifier("picture");
+        image->layer().cornerRadius = 11;
+        image->setClipsToBounds(true);
+        image->setImageWithURL(pictures[i], ui::Image::named("imageCover"));
+        strip.addSubview(image);
+    }
+}
+
+// --- The cell
+
+void FNTheContentPostCell::awakeFromNib()
+{
+    addCard();
+    titleLabel = addContentLabel("titleLabel", 17, "#1D253D");
+    titleLabel->setFont(ui::Font::system(17, ui::FontWeight::Semibold));
+    typeView = ui::View::create();
+    typeView->setIdentifier("typeView");
+    contentView().addSubview(typeView);
+    timeLabel = addContentLabel("timeLabel", 14, "#787C8B");
+    imgContentView = ui::ScrollView::create();
+    imgContentView->setIdentifier("imgContentView");
+    imgContentView->setClipsToBounds(true);
+    contentView().addSubview(imgContentView);
+    contentLabel = addContentLabel("contentLabel", 14, "#1D253D");
+    contentLabel->setNumberOfLines(3);
+    detailsButton = ui::Button::create(ui::ButtonType::Custom);
+    detailsButton->setIdentifier("detailsButton");
+    detailsButton->setTitle("查看详情");
+    detailsButton->setTitleColor(baseColor());
+    detailsButton->addTarget(this, &FNTheContentPostCell::TouchToContentDetailsVC, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(detailsButton);
+    deleteButton = ui::Button::create(ui::ButtonType::Custom);
+    deleteButton->setIdentifier("deleteButton");
+    deleteButton->setTitle("删除");
+    deleteButton->setTitleColor(colorWithHexString("#FF4D4F"));
+    deleteButton->addTarget(this, &FNTheContentPostCell::TouchToDeleteBtn, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(deleteButton);
+}
+
+void FNTheContentPostCell::setModel(const FNExpertInfoModel& post)
+{
+    model = post;
+    titleLabel->setText(post.title);
+    FNFillServiceTypeTags(*typeView, post.type);
+    if (auto time = FNPostTimeText(post.typeTime, post.startTime, post.endTime))
+        timeLabel->setText(*time);
+    FNFillPictureStrip(*imgContentView, post.url);
+    if (auto* strip = dynamic_cast<ui::ScrollView*>(imgContentView.get()))
+        strip->setContentSize({ 102 * static_cast<double>(photopicker::splitUrls(post.url).size()), 90 });
+    contentLabel->setText(post.content);
+    deleteButton->setTag(static_cast<int>(post.itemId)); // the runner reaches a post's button by its id
+    setNeedsLayout();
+}
+
+void FNTheContentPostCell::layoutSubviews()
+{
+    FNBaseViewCell::layoutSubviews();
+    placeCard(6);
+    const double left = 30, width = contentView().bounds().width() - 60;
+    titleLabel->setFrame({ left, 20, width, 24 });
+    typeView->setFrame({ left, 52, width, 22 });
+    timeLabel->setFrame({ left, 82, width, 20 });
+    imgContentView->setFrame({ left, 110, width, 90 });
+    contentLabel->setFrame({ left, 210, width, 60 });
+    detailsButton->setFrame({ left, 280, 90, 36 });
+    deleteButton->setFrame({ left + width - 60, 280, 60, 36 });
+}
+
+void FNTheContentPostCell::TouchToContentDetailsVC(ui::Button&)
+{
+    auto details = std::make_shared<FNTheContentPostDetailsVC>();
+    details->itemId = model.itemId;
+    ui::ViewController* top = ui::visibleViewController();
+    if (auto* navigation = top ? top->navigationController() : nullptr)
+        navigation->pushViewController(details, true);
+}
+
+void FNTheContentPostCell::TouchToDeleteBtn(ui::Button&)
+{
+    if (block)
+        block(model.itemId);
+}
+
+// --- The list
+
+void FNTheContentPostVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    setTitle("我发布的内容");
+    const auto& screen = ui::Screen::main();
+    const double strip = std::floor(0.2 * screen.width) + DeviceUtils::vg_safeDistanceBottom();
+    tableview = FNListChrome::makeTable(*view(), { 0, 0, screen.width, screen.height - strip }, this);
+    tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    addButton = ui::Button::create(ui::ButtonType::Custom, { 15, screen.height - strip + (std::floor(0.2 * screen.width) - 48) / 2, screen.width - 30, 48 });
+    addButton->setIdentifier("addButton");
+    addButton->setTitle("发布内容");
+    addButton->setTitleColor(ui::Color::whiteColor());
+    addButton->setBackgroundColor(baseColor());
+    addButton->layer().cornerRadius = 24;
+    addButton->addTarget(this, &FNTheContentPostVC::TouchSave, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(addButton);
+
+    m_pager = FNListChrome::makeTablePager(*tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl("serveRole/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+    }, core::Json::object(), [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); });
+    m_pager->refresh();
+    m_token = core::NotificationCenter::defaultCenter().addObserver("addNewTeachingList", [this](const core::Notification&) { addNewTeachingList(); });
+}
+
+
+void FNTheContentPostVC::addNewTeachingList() { refreshData(); }
+
+
+void FNTheContentPostVC::TouchSave(ui::Button&)
+{
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<FNTeachingAssistantPostsVC>(), true);
+}
+
+void FNTheContentPostVC::deletePost(int64_t itemId)
+{
+    std::weak_ptr<FNTheContentPostVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("serveRole/deleted", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
+        [weak](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self || self->toastRequestProblem(success, reply))
+                return;
+            self->addNewTeachingList();
+        });
+}
+
+std::shared_ptr<ui::TableViewCell> FNTheContentPostVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNTheContentPostCell>(table);
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
+    std::weak_ptr<FNTheContentPostVC> weak = weakSelf(this);
+    cell->block = [weak](int64_t itemId) {
+        if (auto self = weak.lock())
+            self->deletePost(itemId);
+    };
+    return cell;
+}

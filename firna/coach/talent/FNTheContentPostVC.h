@@ -1,0 +1,62 @@
+#pragma once
+
+#include "firna/app/FNBaseViewCell.h"
+#include "firna/app/FNBaseViewController.h"
+#include "firna/coach/FNOwnList.h"
+#include "firna/coach/talent/FNTalentPostModels.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class NetPager;
+enum class NetPagerFooterState;
+
+// One of the talent's own posts: title, service-type tags, time, a strip of pictures, the
+// description, and buttons to open its details and to delete it.
+class FNTheContentPostCell : public FNBaseViewCell {
+public:
+    FNExpertInfoModel model;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::View> typeView;
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::View> imgContentView;
+    std::shared_ptr<ui::Label> contentLabel;
+    std::shared_ptr<ui::Button> detailsButton;
+    std::shared_ptr<ui::Button> deleteButton;
+    std::function<void(int64_t itemId)> block; // the delete
+
+    void setModel(const FNExpertInfoModel& post);
+    void TouchToContentDetailsVC(ui::Button& sender);
+    void TouchToDeleteBtn(ui::Button& sender);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+};
+
+// "我发布的内容": the talent's own service posts, twenty a page; a post is deleted at once from
+// its cell; the add button opens the composer; "addNewTeachingList" reloads from page 1.
+class FNTheContentPostVC : public FNPagedListScreen {
+public:
+    std::vector<FNExpertInfoModel> ArrList;
+    FNExpertListModel model;
+    std::shared_ptr<ui::Button> addButton;
+
+    void addNewTeachingList();
+    void deletePost(int64_t itemId);
+    void TouchSave(ui::Button& sender);
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 330; }
+
+protected:
+    void viewDidLoad() override;
+};
+
+// The pictures of a post as a strip: 90 × 90, radius 11, 102 apart, "imageCover" until loaded.
+// The strip is emptied first — when the list holds at least one address.
+void FNFillPictureStrip(ui::View& strip, const std::string& urls);

@@ -1,0 +1,82 @@
+#include "firna/common/widgets/PhotoPickerController.h"
+
+#include "firna/common/widgets/PhotoPickerAlbum.h"
+
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+namespace photopicker {
+
+PhotoPickerController::PhotoPickerController(std::shared_ptr<PhotoManager> manager)
+    : m_manager(std::move(manager))
+{
+}
+
+void PhotoPickerController::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    const double width = ui::Screen::main().width;
+
+    auto cancel = ui::Button::create(ui::ButtonType::Custom, { 10, 24, 60, 36 });
+    cancel->setIdentifier("pickerCancelButton");
+    cancel->setTitle("取消");
+    cancel->setTitleColor(ui::Color::black());
+    cancel->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { dismissViewController(true); });
+    view()->addSubview(cancel);
+
+    auto done = ui::Button::create(ui::ButtonType::Custom, { width - 70, 24, 60, 36 });
+    done->setIdentifier("pickerDoneButton");
+    done->setTitle("完成");
+    done->setTitleColor(ui::Color::black());
+    done->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) {
+        std::vector<PhotoModel> chosen;
+        const auto& items = Album::shared().items;
+        for (size_t index : m_chosen)
+            if (index < items.size())
+                chosen.push_back(items[index]);
+        auto handler = didDone;
+        dismissViewController(true);
+        if (handler)
+            handler(chosen);
+    });
+    view()->addSubview(done);
+
+    const auto& items = Album::shared().items;
+    const double size = (width - 4 * 5) / 3;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const double x = 5 + static_cast<double>(i % 3) * (size + 5);
+        const double y = 70 + static_cast<double>(i / 3) * (size + 5);
+        auto item = ui::Button::create(ui::ButtonType::Custom, { x, y, size, size });
+        item->setIdentifier("albumItem");
+        item->setTitle(items[i].name);
+        item->setBackgroundImage(items[i].thumbPhoto);
+        item->addTarget(ui::ControlEvent::TouchUpInside, [this, i](ui::Control&) { toggle(i); });
+        view()->addSubview(item);
+        m_itemButtons.push_back(item);
+    }
+}
+
+void PhotoPickerController::toggle(size_t index)
+{
+    auto found = std::find(m_chosen.begin(), m_chosen.end(), index);
+    if (found != m_chosen.end()) {
+        m_chosen.erase(found);
+        m_itemButtons[index]->setSelected(false);
+        return;
+    }
+    const auto& items = Album::shared().items;
+    if (index >= items.size())
+        return;
+    // Room left besides what is chosen already, and a kind the manager allows.
+    PhotoManager trial = *m_manager;
+    for (size_t chosen : m_chosen)
+        trial.addSelected(items[chosen]);
+    if (!trial.canAdd(items[index]))
+        return;
+    m_chosen.push_back(index);
+    m_itemButtons[index]->setSelected(true);
+}
+
+}

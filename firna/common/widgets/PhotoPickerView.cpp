@@ -1,0 +1,242 @@
+#include "firna/common/widgets/PhotoPickerView.h"
+
+#include "firna/common/widgets/PhotoPickerController.h"
+
+#include "platform/sdk/picker/ImagePickerController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/VisibleViewController.h"
+#include "platform/ui/ViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace photopicker {
+
+std::shared_ptr<PhotoView> PhotoView::create(ui::Rect frame, std::shared_ptr<PhotoManager> manager)
+{
+    return std::make_shared<PhotoView>(frame, std::move(manager));
+}
+
+PhotoView::PhotoView(ui::Rect frame, std::shared_ptr<PhotoManager> manager)
+    : ui::View(frame)
+    , m_manager(manager ? std::move(manager) : std::make_shared<PhotoManager>(SelectType::PhotoAndVideo))
+{
+    m_addButton = ui::Button::create();
+    m_addButton->setIdentifier("photoAddButton");
+    m_addButton->setImage(ui::Image::named("compose_pic_add"));
+    m_addButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { openPicker(); });
+    addSubview(m_addButton);
+}
+
+double PhotoView::tileSize() const
+{
+    const int columns = std::max(1, lineCount);
+    return std::max(0.0, (bounds().width() - spacing * (columns - 1)) / columns);
+}
+
+double PhotoView::neededHeight() const
+{
+    const int columns = std::max(1, lineCount);
+    size_t tiles = m_manager->afterSelectedArray().size();
+    if (tiles < m_manager->photoMaxNum)
+        ++tiles; // the add tile
+    const size_t rows = std::max<size_t>(1, (tiles + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+    return static_cast<double>(rows) * tileSize() + static_cast<double>(rows - 1) * spacing;
+}
+
+void PhotoView::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    const int columns = std::max(1, lineCount);
+    const double size = tileSize();
+    auto place = [&](ui::View& view, size_t index) {
+        const double x = static_cast<double>(index % static_cast<size_t>(columns)) * (size + spacing);
+        const double y = static_cast<double>(index / static_cast<size_t>(columns)) * (size + spacing);
+        view.setFrame(ui::Rect(x, y, size, size));
+    };
+    for (size_t i = 0; i < m_tiles.size(); ++i)
+        place(*m_tiles[i], i);
+    m_addButton->setHidden(m_manager->afterSelectedArray().size() >= m_manager->photoMaxNum);
+    place(*m_addButton, m_tiles.size());
+}
+
+void PhotoView::refreshView()
+{
+    for (auto& tile : m_tiles)
+        tile->removeFromSuperview();
+    m_tiles.clear();
+    const auto& chosen = m_manager->afterSelectedArray();
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        auto tile = ui::ImageView::create();
+        tile->setIdentifier("photoTile");
+        tile->setUserInteractionEnabled(true);
+        if (chosen[i].type == PhotoModel::Type::NetworkPhoto || chosen[i].type == PhotoModel::Type::NetworkVideo)
+            tile->setImageWithURL(chosen[i].networkPhotoUrl);
+        else
+            tile->setImage(chosen[i].thumbPhoto);
+        auto remove = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 22, 22 });
+        remove->setIdentifier("photoDeleteButton");
+        remove->setImage(ui::Image::named("compose_delete"));
+        remove->addTarget(ui::ControlEvent::TouchUpInside, [this, i](ui::Control&) { deleteModelAt(i); });
+        tile->addSubview(remove);
+        tile->onLayoutSubviews = [remove](ui::View& owner) { remove->setFrame(ui::Rect(owner.bounds().width() - 22, 0, 22, 22)); };
+        insertSubviewBelow(tile, *m_addButton);
+        m_tiles.push_back(tile);
+    }
+    setNeedsLayout();
+    const double height = neededHeight();
+    if (std::fabs(height - frame().height()) > 1e-9) {
+        ui::Rect newFrame = frame();
+        newFrame.size.height = height;
+        setFrame(newFrame);
+        if (auto* target = m_delegate.get())
+            target->photoViewUpdateFrame(*this, newFrame);
+    }
+    layoutIfNeeded();
+}
+
+void PhotoView::changed()
+{
+    refreshView();
+    std::vector<PhotoModel> photos, videos;
+    for (const auto& model : m_manager->afterSelectedArray())
+        (model.isVideo() ? videos : photos).push_back(model);
+    if (auto* target = m_delegate.get())
+        target->photoViewChangeComplete(*this, m_manager->afterSelectedArray(), photos, videos, false);
+}
+
+void PhotoView::addModels(const std::vector<PhotoModel>& models)
+{
+    bool added = false;
+    for (const auto& model : models)
+        added = m_manager->addSelected(model) || added;
+    if (added)
+        changed();
+}
+
+void PhotoView::deleteModelAt(size_t index)
+{
+    const auto& chosen = m_manager->afterSelectedArray();
+    if (index >= chosen.size())
+        return;
+    const PhotoModel removed = chosen[index];
+    m_manager->removeSelectedAt(index);
+    if (removed.type == PhotoModel::Type::NetworkPhoto || removed.type == PhotoModel::Type::NetworkVideo) {
+        if (auto* target = m_delegate.get())
+            target->photoViewDeleteNetworkPhoto(*this, removed.networkPhotoUrl);
+    }
+    changed();
+}
+
+// Hands the camera's picture to the view as a chosen photo.
+class PhotoView::CameraListener : public picker::ImagePickerControllerDelegate {
+public:
+    explicit CameraListener(PhotoView* owner)
+        : m_owner(owner)
+    {
+    }
+    void didFinishPickingMediaWithInfo(picker::ImagePickerController& camera, const picker::MediaInfo& info) override
+    {
+        camera.dismissViewController(true);
+        if (info.mediaType == picker::MediaTypeMovie && !info.mediaURL.empty()) {
+            // A recording: the camera's own file, its first picture and its length.
+            const auto recorded = picker::PhotoLibrary::videoItem(info.mediaURL, "");
+            PhotoModel model;
+            model.type = PhotoModel::Type::Video;
+            model.videoFile = info.mediaURL;
+            model.videoDuration = recorded.duration;
+            model.thumbPhoto = recorded.image;
+            model.previewPhoto = recorded.image;
+            m_owner->addModels({ model });
+            return;
+        }
+        ui::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
+        if (info.mediaType != picker::MediaTypeImage || !picture)
+            return;
+        PhotoModel model;
+        model.type = PhotoModel::Type::Photo;
+        model.thumbPhoto = picture;
+        model.previewPhoto = picture;
+        m_owner->addModels({ model });
+    }
+    void imagePickerControllerDidCancel(picker::ImagePickerController& camera) override { camera.dismissViewController(true); }
+
+private:
+    PhotoView* m_owner;
+};
+
+void PhotoView::setNetworkPhotos(const std::vector<std::string>& urls)
+{
+    for (const auto& url : urls) {
+        PhotoModel model;
+        model.type = PhotoModel::Type::NetworkPhoto;
+        model.networkPhotoUrl = url;
+        m_manager->addSelected(model);
+    }
+    refreshView();
+}
+
+void PhotoView::setNetworkVideo(const std::string& videoUrl, const std::string& coverUrl)
+{
+    PhotoModel model;
+    model.type = PhotoModel::Type::NetworkVideo;
+    model.networkVideoUrl = videoUrl;
+    model.networkPhotoUrl = coverUrl;
+    m_manager->addSelected(model);
+    refreshView();
+}
+
+void PhotoView::openPicker()
+{
+    if (!offersCamera)
+        return openAlbum();
+    ui::ViewController* top = ui::visibleViewController();
+    if (!top)
+        return;
+    std::weak_ptr<PhotoView> weak = std::static_pointer_cast<PhotoView>(shared_from_this());
+    auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
+    sheet->addAction(ui::AlertAction::create("拍照", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
+        if (auto self = weak.lock())
+            self->openCamera();
+    }));
+    sheet->addAction(ui::AlertAction::create("从相册中选择", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
+        if (auto self = weak.lock())
+            self->openAlbum();
+    }));
+    sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
+    top->presentViewController(sheet, true);
+}
+
+void PhotoView::openCamera()
+{
+    ui::ViewController* top = ui::visibleViewController();
+    if (!top)
+        return;
+    if (!m_camera)
+        m_camera = std::make_shared<CameraListener>(this);
+    auto camera = picker::ImagePickerController::create();
+    camera->sourceType = picker::SourceType::Camera;
+    camera->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    camera->setDelegate(m_camera.get());
+    if (m_manager->type() != SelectType::Photo)
+        camera->mediaTypes = { picker::MediaTypeImage, picker::MediaTypeMovie };
+    top->presentViewController(camera, true);
+}
+
+void PhotoView::openAlbum()
+{
+    ui::ViewController* top = ui::visibleViewController();
+    if (!top)
+        return;
+    std::weak_ptr<PhotoView> weak = std::static_pointer_cast<PhotoView>(shared_from_this());
+    auto picker = std::make_shared<PhotoPickerController>(m_manager);
+    picker->didDone = [weak](const std::vector<PhotoModel>& chosen) {
+        if (auto self = weak.lock())
+            self->addModels(chosen);
+    };
+    picker->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    top->presentViewController(picker, true);
+}
+
+}

@@ -1,5 +1,0 @@
-#include "firna/social/FNFollowInfoModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNFollowInfoModel, itemId, createTime, publicityUid, publicityName, publicityUrl, userUid, type)

@@ -1,5 +1,0 @@
-#include "firna/social/FNFollowListModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNFollowListModel, pages, total, list)

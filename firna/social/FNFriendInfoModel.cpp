@@ -1,5 +1,0 @@
-#include "firna/social/FNFriendInfoModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNFriendInfoModel, itemId, block, deviceToken, friendAvatar, friendName, friendUid, phone, status, userUid, select)

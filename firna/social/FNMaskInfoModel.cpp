@@ -1,5 +1,0 @@
-#include "firna/social/FNMaskInfoModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNMaskInfoModel, itemId, block, deviceToken, friendAvatar, friendName, friendUid, phone, status, userUid)

@@ -1,5 +1,0 @@
-#include "firna/social/FNMaskListModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNMaskListModel, pages, total, list)

@@ -1,5 +1,0 @@
-#include "firna/social/FNTeamHistoryDataModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNTeamHistoryDataModel, teamCode, imCode, userUid, createTime)

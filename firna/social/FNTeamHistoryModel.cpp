@@ -1,5 +1,0 @@
-#include "firna/social/FNTeamHistoryModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNTeamHistoryModel, pages, total, list)

@@ -1,5 +1,0 @@
-#include "firna/social/FNTeamMemberModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNTeamMemberModel, status, msg, name, number, time, list)

@@ -1,5 +1,0 @@
-#include "firna/social/FNUserIsTeamModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNUserIsTeamModel, status, teamName, number, captain, type, imCode)

@@ -1,0 +1,51 @@
+#include "firna/social/friends/FNFanFollowListVC.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/social/friends/FNFanFollowListCell.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+void FNFanFollowListVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    setTitle(name + (type == 1 ? "的粉丝" : "的关注"));
+    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview->separatorStyle = ui::TableViewCellSeparatorStyle::SingleLine;
+    core::Json filters = { { "userUid", userUid } };
+    if (type == 1)
+        filters["type"] = 1;
+    std::weak_ptr<FNFanFollowListVC> weak = weakSelf(this);
+    m_pager = FNListChrome::makeTablePager(*tableview, *view(), dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+    }, filters, [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->model = FNFollowListModel::fromJson(data);
+    });
+    refreshData();
+}
+
+int64_t FNFanFollowListVC::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNFanFollowListVC::refreshData() { m_pager->refresh(); }
+
+void FNFanFollowListVC::loadMore() { m_pager->loadMore(); }
+
+double FNFanFollowListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return std::ceil(FNScreenWidth() * 0.24 - 1e-9);
+}
+
+std::shared_ptr<ui::TableViewCell> FNFanFollowListVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNFanFollowListCell>(table);
+    cell->setType(0);
+    cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
+    return cell;
+}

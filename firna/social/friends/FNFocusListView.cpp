@@ -1,0 +1,95 @@
+#include "firna/social/friends/FNFocusListView.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "firna/social/friends/FNFanFollowListCell.h"
+#include "firna/social/friends/FNPanelList.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+std::shared_ptr<FNFocusListView> FNFocusListView::initWithFrame(ui::Rect frame)
+{
+    auto panel = std::make_shared<FNFocusListView>(frame);
+    panel->build();
+    panel->refreshData();
+    return panel;
+}
+
+FNFocusListView::FNFocusListView(ui::Rect frame)
+    : ui::View(frame)
+{
+    setIdentifier("FNFocusListView");
+    setBackgroundColor(ui::Color::whiteColor());
+}
+
+void FNFocusListView::build()
+{
+    auto parts = FNBuildPanelList(*this, "我的关注(0)");
+    titleLabel = parts.titleLabel;
+    tableView = parts.tableView;
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+
+    std::weak_ptr<FNFocusListView> weak = std::static_pointer_cast<FNFocusListView>(shared_from_this());
+    m_pager = FNListChrome::makeTablePager(*tableView, *this, dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+    }, core::Json { { "userUid", "" } }, [weak](const core::Json& data) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->model = FNFollowListModel::fromJson(data);
+        if (!self->model.list.empty())
+            FNSetPanelTitle(*self->titleLabel, "我的关注(" + self->model.total + ")", self->bounds().width());
+    });
+}
+
+int64_t FNFocusListView::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNFocusListView::refreshData() { m_pager->refresh(); }
+
+void FNFocusListView::loadMore() { m_pager->loadMore(); }
+
+std::shared_ptr<ui::TableViewCell> FNFocusListView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNFanFollowListCell>(table);
+    const auto& row = dataArray.at(static_cast<size_t>(path.row));
+    cell->setType(1);
+    cell->setModel(row);
+    cell->setFollowing(isFollowing(row.publicityUid));
+    std::weak_ptr<FNFocusListView> weak = std::static_pointer_cast<FNFocusListView>(shared_from_this());
+    cell->fansFollowSelect = [weak](const std::string& publicityUid) {
+        if (auto self = weak.lock()) {
+            self->flip(publicityUid);
+            self->requestuserPublicityWithPublicityUid(publicityUid);
+        }
+    };
+    return cell;
+}
+
+void FNFocusListView::flip(const std::string& publicityUid)
+{
+    if (!m_unfollowed.erase(publicityUid))
+        m_unfollowed.insert(publicityUid);
+}
+
+void FNFocusListView::requestuserPublicityWithPublicityUid(const std::string& publicityUid)
+{
+    std::weak_ptr<FNFocusListView> weak = std::static_pointer_cast<FNFocusListView>(shared_from_this());
+    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", publicityUid } },
+        [weak, publicityUid](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (auto problem = NetResponseEnvelope::failureMessage(success, reply)) {
+                // The switch did not happen: the button says so again.
+                self->flip(publicityUid);
+                self->tableView->reloadData();
+                return showLoadingMeg(*self, *problem, 1);
+            }
+            showCustomToastMessage(*self, NetResponseEnvelope::msgOf(reply), ui::Rect((ui::Screen::bounds().width() - 180) / 2, 160, 180, 90));
+        });
+}

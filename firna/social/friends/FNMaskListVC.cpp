@@ -1,0 +1,67 @@
+#include "firna/social/friends/FNMaskListVC.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "firna/social/friends/FNMaskListCell.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+void FNMaskListVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("拉黑列表");
+    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    std::weak_ptr<FNMaskListVC> weak = weakSelf(this);
+    m_pager = FNListChrome::makeTablePager(*tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl("userFriend/find", request.params(), NetRequestTypePOST, true, std::move(done));
+    }, core::Json { { "block", 1 } }, [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->model = FNMaskListModel::fromJson(data);
+    });
+    refreshData();
+}
+
+int64_t FNMaskListVC::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNMaskListVC::refreshData() { m_pager->refresh(); }
+
+void FNMaskListVC::loadMore() { m_pager->loadMore(); }
+
+double FNMaskListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return std::ceil(FNScreenWidth() * 0.24 - 1e-9);
+}
+
+std::shared_ptr<ui::TableViewCell> FNMaskListVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNMaskListCell>(table);
+    cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
+    std::weak_ptr<FNMaskListVC> weak = weakSelf(this);
+    cell->friendsCancelButtonClick = [weak](const std::string& friendUid) {
+        if (auto self = weak.lock())
+            self->requestuserFriendblockWithFriendUid(friendUid);
+    };
+    return cell;
+}
+
+void FNMaskListVC::requestuserFriendblockWithFriendUid(const std::string& friendUid)
+{
+    std::weak_ptr<FNMaskListVC> weak = weakSelf(this);
+    NetApiManager::commonReuqestWithUrl("userFriend/block", core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
+        [weak](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self || self->toastRequestProblem(success, reply))
+                return;
+            const ui::Rect screen = ui::Screen::bounds();
+            showCustomToastMessage(*self->view(), NetResponseEnvelope::msgOf(reply),
+                ui::Rect((screen.width() - 180) / 2, (screen.height() - 90) / 2, 180, 90));
+            self->refreshData();
+        });
+}

@@ -1,0 +1,124 @@
+#include "firna/social/friends/FNPersonFriendListView.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "firna/social/friends/FNPanelList.h"
+#include "firna/social/friends/FNPersonalFriendCell.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+std::shared_ptr<FNPersonFriendListView> FNPersonFriendListView::initWithFrame(ui::Rect frame)
+{
+    auto panel = std::make_shared<FNPersonFriendListView>(frame);
+    panel->build();
+    panel->refreshData();
+    return panel;
+}
+
+FNPersonFriendListView::FNPersonFriendListView(ui::Rect frame)
+    : ui::View(frame)
+{
+    setIdentifier("FNPersonFriendListView");
+    setBackgroundColor(ui::Color::whiteColor());
+}
+
+void FNPersonFriendListView::build()
+{
+    auto parts = FNBuildPanelList(*this, "我的好友(0)");
+    titleLabel = parts.titleLabel;
+    tableView = parts.tableView;
+    tableView->setDataSource(this);
+    tableView->setDelegate(this);
+
+    addButton = ui::Button::create(ui::ButtonType::Custom);
+    addButton->setIdentifier("addButton");
+    addButton->setTitle("添加好友");
+    addButton->setTitleColor(ui::Color::whiteColor());
+    addButton->titleLabel().setFont(ui::Font::named("Arial-BoldMT", 14));
+    addButton->setBackgroundColor(colorWithHexString("#A0C728"));
+    addButton->layer().cornerRadius = 16;
+    const ui::Rect title = titleLabel->frame();
+    addButton->setFrame(ui::Rect(bounds().width() - 17 - 86, title.y() + (title.height() - 32) / 2, 86, 32));
+    addButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) {
+        if (addFriends)
+            addFriends();
+    });
+    addSubview(addButton);
+
+    std::weak_ptr<FNPersonFriendListView> weak = std::static_pointer_cast<FNPersonFriendListView>(shared_from_this());
+    m_pager = FNListChrome::makeTablePager(*tableView, *this, dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done));
+    }, core::Json::object(), [weak](const core::Json& data) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->model = FNFriendsModel::fromJson(data);
+        FNSetPanelTitle(*self->titleLabel, "我的好友(" + std::to_string(self->model.total) + ")", self->bounds().width());
+    });
+}
+
+int64_t FNPersonFriendListView::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNPersonFriendListView::refreshData() { m_pager->refresh(); }
+
+void FNPersonFriendListView::loadMore() { m_pager->loadMore(); }
+
+std::shared_ptr<ui::TableViewCell> FNPersonFriendListView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNPersonalFriendCell>(table);
+    cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
+    std::weak_ptr<FNPersonFriendListView> weak = std::static_pointer_cast<FNPersonFriendListView>(shared_from_this());
+    cell->sixinClick = [weak](const FNFriendInfoModel& friendInfo) {
+        if (auto self = weak.lock(); self && self->sixinClickEvent)
+            self->sixinClickEvent(friendInfo);
+    };
+    cell->laheiClick = [weak](const FNFriendInfoModel& friendInfo) {
+        if (auto self = weak.lock())
+            self->requestuserFriendblockWithFriendUid(friendInfo.friendUid);
+    };
+    cell->deleteClick = [weak](const FNFriendInfoModel& friendInfo) {
+        if (auto self = weak.lock())
+            self->requestuserFriendDeletedWithFriendUid(friendInfo.friendUid);
+    };
+    return cell;
+}
+
+void FNPersonFriendListView::requestuserFriendblockWithFriendUid(const std::string& friendUid)
+{
+    friendRequest("userFriend/block", friendUid, false);
+}
+
+void FNPersonFriendListView::requestuserFriendDeletedWithFriendUid(const std::string& friendUid)
+{
+    friendRequest("userFriend/deleted", friendUid, true);
+}
+
+void FNPersonFriendListView::friendRequest(const std::string& path, const std::string& friendUid, bool viaMainQueue)
+{
+    std::weak_ptr<FNPersonFriendListView> weak = std::static_pointer_cast<FNPersonFriendListView>(shared_from_this());
+    NetApiManager::commonReuqestWithUrl(path, core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
+        [weak, viaMainQueue](bool success, const core::Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+                return showLoadingMeg(*self, *problem, 1);
+            auto done = [weak, msg = NetResponseEnvelope::msgOf(reply)] {
+                auto panel = weak.lock();
+                if (!panel)
+                    return;
+                showCustomToastMessage(*panel, msg, ui::Rect((ui::Screen::bounds().width() - 180) / 2, 160, 180, 90));
+                panel->refreshData();
+            };
+            if (viaMainQueue)
+                core::RunLoop::main().post(done);
+            else
+                done();
+        });
+}

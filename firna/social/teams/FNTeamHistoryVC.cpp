@@ -1,0 +1,62 @@
+#include "firna/social/teams/FNTeamHistoryVC.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/social/chat/FNGroupChatController.h"
+#include "firna/social/teams/FNTeamHistoryCell.h"
+#include "platform/ui/NavigationController.h"
+
+void FNTeamHistoryVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    setTitle("历史消息");
+    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    std::weak_ptr<FNTeamHistoryVC> weak = weakSelf(this);
+    m_pager = FNListChrome::makeTablePager(*tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done));
+    }, core::Json::object(), [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->model = FNTeamHistoryModel::fromJson(data);
+    });
+    refreshData();
+}
+
+void FNTeamHistoryVC::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    // The screens below may hide the bar; this one has a title and a back button.
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(false);
+}
+
+int64_t FNTeamHistoryVC::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNTeamHistoryVC::refreshData() { m_pager->refresh(); }
+
+void FNTeamHistoryVC::requestuserInviteTeamfindWithParam() { m_pager->loadMore(); }
+
+double FNTeamHistoryVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
+{
+    return FNScaledLength(90);
+}
+
+std::shared_ptr<ui::TableViewCell> FNTeamHistoryVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNTeamHistoryCell>(table);
+    cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
+    return cell;
+}
+
+void FNTeamHistoryVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    const auto& row = ArrList.at(static_cast<size_t>(path.row));
+    auto chat = std::make_shared<FNGroupChatController>();
+    chat->userName = row.teamCode;
+    chat->userUid = row.imCode;
+    chat->hidesBottomBarWhenPushed = true;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(chat, true);
+}

@@ -1,0 +1,108 @@
+#include "firna/social/teams/FNTeamTabRoot.h"
+
+#include "firna/app/FNBaseViewController.h"
+#include "firna/common/FNUserHelmetModel.h"
+#include "firna/common/ZKTools.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "firna/social/teams/FNFailJoinTeamView.h"
+#include "platform/core/NotificationCenter.h"
+
+#include "firna/social/teams/FNGroupVC.h"
+#include "firna/social/teams/FNTeamMemberListVC.h"
+#include "firna/common/ViewToast.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+
+void FNSetTeamTabRoot(ui::TabBarController* shell, bool inTeam, bool animated)
+{
+    if (!shell || shell->viewControllers().size() < 2)
+        return;
+    auto teamTab = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[1]);
+    if (!teamTab)
+        return;
+    std::shared_ptr<ui::ViewController> root;
+    if (inTeam)
+        root = std::make_shared<FNTeamMemberListVC>();
+    else
+        root = std::make_shared<FNGroupVC>();
+    teamTab->setViewControllers({ root }, animated);
+}
+
+void FNJoinTeamChat(const std::string& groupId)
+{
+    im::IMManager::shared().joinGroup(groupId, [groupId] { core::logLine("joined the team chat " + groupId); },
+        [groupId](const im::Error& error) {
+            core::log("joining the team chat %s failed: %d %s", groupId.c_str(), error.code, error.desc.c_str());
+            showLoadingMegOnKeyWindow("加入队伍聊天失败", 1);
+        });
+}
+
+std::string FNBoundHelmetNumber()
+{
+    auto helmet = ZKTools::shareInstance().helmetModel();
+    return helmet ? helmet->helmetNo : std::string();
+}
+
+void FNJoinTeam(const std::shared_ptr<FNBaseViewController>& screen, const std::string& code, const std::string& password,
+    std::function<void()> joined)
+{
+    core::Json body = { { "troopUid", code }, { "password", password }, { "helmetNo", FNBoundHelmetNumber() } };
+    std::weak_ptr<FNBaseViewController> weak = screen;
+    NetApiManager::requestjoinTeamTroopWithParam(body, [weak, joined = std::move(joined)](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!success) {
+            FNFailJoinTeamView::initFileModelbuttonClick()->show();
+            return;
+        }
+        if (NetResponseEnvelope::statusOf(reply) != 200)
+            return showLoadingMeg(*self->view(), NetResponseEnvelope::msgOf(reply), 1);
+        if (joined)
+            joined();
+        core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
+        FNSetTeamTabRoot(self->tabBarController(), true, true);
+        FNJoinTeamChat(core::textOf(NetResponseEnvelope::dataOf(reply)));
+    });
+}
+
+namespace {
+
+void storeTeamChat(const std::weak_ptr<FNBaseViewController>& weak, const std::shared_ptr<FNTeamFormation>& formation,
+    std::function<void()> formed)
+{
+    NetApiManager::requestsetTeamImWithParam(core::Json { { "teamCode", formation->teamCode }, { "imCode", formation->groupId.value_or("") } },
+        [weak, formed = std::move(formed)](bool success, const core::Json& reply) {
+            auto screen = weak.lock();
+            if (!screen || screen->toastRequestProblem(success, reply))
+                return;
+            if (formed)
+                formed();
+            core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
+            FNSetTeamTabRoot(screen->tabBarController(), true, true);
+        });
+}
+
+}
+
+void FNFormTeamChat(const std::shared_ptr<FNBaseViewController>& screen, const std::shared_ptr<FNTeamFormation>& formation,
+    const std::string& retryText, std::function<void()> formed)
+{
+    std::weak_ptr<FNBaseViewController> weak = screen;
+    if (formation->groupId)
+        return storeTeamChat(weak, formation, std::move(formed));
+    im::IMManager::shared().createGroup("Meeting", "", formation->teamCode + "的队伍", {},
+        [weak, formation, formed](const std::string& groupId) mutable {
+            formation->groupId = groupId;
+            if (!weak.expired())
+                storeTeamChat(weak, formation, std::move(formed));
+        },
+        [weak, retryText](const im::Error& error) {
+            core::log("creating the team chat failed: %d %s", error.code, error.desc.c_str());
+            if (auto screen = weak.lock())
+                showLoadingMeg(*screen->view(), retryText, 1);
+        });
+}

@@ -1,0 +1,341 @@
+#include "ListsFixture.h"
+
+#include "firna/account/lists/FNMaintenanceListCell.h"
+#include "firna/account/lists/FNMaintenanceListController.h"
+#include "firna/account/lists/FNMaintenanceServiceVC.h"
+#include "firna/common/widgets/PhotoPickerAlbum.h"
+#include "firna/common/LPNoDataView.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextMetrics.h"
+
+namespace {
+
+class MaintenanceForm : public ListsScreenTest {
+protected:
+    void TearDown() override
+    {
+        photopicker::Album::shared().reset();
+        ListsScreenTest::TearDown();
+    }
+    std::shared_ptr<FNMaintenanceServiceVC> openForm()
+    {
+        server.reply("POST", "/app/maintenance/find", pageReply(core::Json::array()));
+        return open<FNMaintenanceServiceVC>();
+    }
+    void fill(const std::string& content, const std::string& phone)
+    {
+        if (!content.empty()) {
+            ASSERT_TRUE(driver.paste("#textView", content));
+        }
+        if (!phone.empty()) {
+            ASSERT_TRUE(driver.paste("#contactField", phone));
+        }
+    }
+    // Chooses the album's first `count` pictures through the picker, as the user does.
+    void choosePictures(size_t count)
+    {
+        ASSERT_TRUE(driver.tap("#photoAddButton"));
+        app.settle();
+        auto items = driver.raw().findAll("#albumItem");
+        ASSERT_GE(items.size(), count);
+        // findAll lists the top-most first; tap in album order.
+        std::vector<ui::View*> ordered(items.rbegin(), items.rend());
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_TRUE(driver.raw().tapView(*ordered[i]));
+        ASSERT_TRUE(driver.tap("#pickerDoneButton"));
+        app.settle();
+    }
+};
+
+TEST_F(MaintenanceForm, ChecksTheFieldsInOrderAndSendsNothingOnAFailure)
+{
+    struct Case {
+        std::string content, phone, toast;
+    };
+    const Case cases[] = {
+        { "", "", "请填写维保服务内容" },
+        { "", "13900001111", "请填写维保服务内容" },
+        { "头盔灯不亮", "", "请输入正确的手机号" },
+        { "头盔灯不亮", "12900001111", "请输入正确的手机号" },
+        { "头盔灯不亮", "1390000111", "请输入正确的手机号" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content + "/" + c.phone);
+        auto form = openForm();
+        fill(c.content, c.phone);
+        ASSERT_TRUE(driver.tap("#submitButton"));
+        waitForReplies();
+        EXPECT_TRUE(driver.showsToast(c.toast));
+        EXPECT_TRUE(server.requests("/app/maintenance/insert").empty());
+        app.advance(1.1);
+    }
+}
+
+TEST_F(MaintenanceForm, ARequestWithoutPicturesSendsAnEmptyImgAndOpensTheHistory)
+{
+    server.reply("POST", "/app/maintenance/insert", statusReply(200, "提交成功"));
+    auto form = openForm();
+    EXPECT_EQ(form->title(), "维保服务");
+    fill("头盔灯不亮", "13900001111");
+    ASSERT_TRUE(driver.tap("#submitButton"));
+    waitForReplies();
+
+    auto sent = bodies("/app/maintenance/insert");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (core::Json { { "content", "头盔灯不亮" }, { "phone", "13900001111" }, { "img", "" } }));
+    EXPECT_TRUE(server.objectPaths().empty());
+    auto* history = dynamic_cast<FNMaintenanceListController*>(top());
+    ASSERT_NE(history, nullptr);
+    // The form stays filled underneath.
+    EXPECT_EQ(form->textView->text(), "头盔灯不亮");
+    EXPECT_EQ(form->contactField->text(), "13900001111");
+}
+
+TEST_F(MaintenanceForm, PicturesAreUploadedInOrderBeforeTheRequest)
+{
+    server.reply("POST", "/app/maintenance/insert", statusReply(200, "提交成功"));
+    auto form = openForm();
+    // The photo view starts 0.24 of the screen width high, then takes the height of its tiles.
+    EXPECT_EQ(form->photoView->frame().width(), 375 - std::ceil(0.08 * 375));
+    const double startHeight = form->PhotoView_height;
+    EXPECT_EQ(startHeight, form->photoView->frame().height());
+    choosePictures(3);
+    ASSERT_EQ(form->pictureArray.size(), 3u);
+    EXPECT_GT(form->PhotoView_height, startHeight); // a second row for the add tile
+    EXPECT_EQ(form->PhotoView_height, form->photoView->frame().height());
+    EXPECT_EQ(form->SelectPhotoView->frame().height(), form->PhotoView_height);
+
+    fill("头盔灯不亮", "13900001111");
+    ASSERT_TRUE(driver.tap("#submitButton"));
+    waitForReplies();
+
+    auto sent = bodies("/app/maintenance/insert");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string img = sent[0]["img"];
+    auto addresses = FNMaintenanceListCell::pictureAddresses(img);
+    ASSERT_EQ(addresses.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(addresses[i]);
+        const std::string path = addresses[i].substr(server.baseUrl().size());
+        EXPECT_EQ(path.rfind("/lists/image/" + std::to_string(i) + "_", 0), 0u);
+        auto stored = server.object(path);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(*stored, form->pictureArray[i].thumbPhoto->pngData());
+    }
+    EXPECT_NE(dynamic_cast<FNMaintenanceListController*>(top()), nullptr);
+}
+
+TEST_F(MaintenanceForm, AFailedUploadSendsNothingAndKeepsTheForm)
+{
+    auto form = openForm();
+    choosePictures(2);
+    fill("头盔灯不亮", "13900001111");
+    server.reply("PUT", "/lists/image/1_*", devserver::Reply::json("<Error/>", 500));
+    ASSERT_TRUE(driver.tap("#submitButton"));
+    waitForReplies();
+
+    EXPECT_TRUE(driver.showsToast("上传失败"));
+    EXPECT_TRUE(server.requests("/app/maintenance/insert").empty());
+    EXPECT_EQ(top(), form.get());
+    EXPECT_EQ(form->textView->text(), "头盔灯不亮");
+    EXPECT_EQ(form->contactField->text(), "13900001111");
+    EXPECT_EQ(form->pictureArray.size(), 2u);
+
+    // Once the store takes the pictures again, the same form goes out with them.
+    server.clearReplies();
+    server.reply("POST", "/app/maintenance/insert", statusReply(200, "提交成功"));
+    app.advance(1.1);
+    ASSERT_TRUE(driver.tap("#submitButton"));
+    waitForReplies();
+    auto sent = bodies("/app/maintenance/insert");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(FNMaintenanceListCell::pictureAddresses(sent[0]["img"]).size(), 2u);
+}
+
+TEST_F(MaintenanceForm, TheChecksRunAfterTheUpload)
+{
+    auto form = openForm();
+    choosePictures(1);
+    fill("", "13900001111");
+    ASSERT_TRUE(driver.tap("#submitButton"));
+    waitForReplies();
+    EXPECT_EQ(server.objectPaths().size(), 1u);
+    EXPECT_TRUE(driver.showsToast("请填写维保服务内容"));
+    EXPECT_TRUE(server.requests("/app/maintenance/insert").empty());
+}
+
+TEST_F(MaintenanceForm, ARefusedRequestToastsAndStays)
+{
+    server.reply("POST", "/app/maintenance/insert", statusReply(500, "今日提交次数已满"));
+    auto form = openForm();
+    fill("头盔灯不亮", "13900001111");
+    ASSERT_TRUE(driver.tap("#submitButton"));
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast("今日提交次数已满"));
+    EXPECT_EQ(top(), form.get());
+}
+
+TEST_F(MaintenanceForm, TheDescriptionStopsAtTwoHundredCharacters)
+{
+    auto form = openForm();
+    ASSERT_TRUE(driver.paste("#textView", std::string(210, 'a')));
+    app.settle();
+    EXPECT_EQ(form->textView->text().size(), 200u);
+}
+
+TEST_F(MaintenanceForm, TheHistoryButtonOpensANewList)
+{
+    auto form = openForm();
+    ASSERT_TRUE(driver.tap("#historyButton"));
+    waitForReplies();
+    auto* first = dynamic_cast<FNMaintenanceListController*>(top());
+    ASSERT_NE(first, nullptr);
+    navigation->popViewController(false);
+    app.settle();
+    ASSERT_TRUE(driver.tap("#historyButton"));
+    waitForReplies();
+    auto* second = dynamic_cast<FNMaintenanceListController*>(top());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(bodies("/app/maintenance/find").size(), 2u);
+    EXPECT_EQ(bodies("/app/maintenance/find")[1], (core::Json { { "page", 1 }, { "size", 20 }, { "data", core::Json::object() } }));
+}
+
+core::Json request(const std::string& id, int status, const std::string& img, const std::string& content = "头盔灯不亮，充电后也不亮")
+{
+    return { { "id", id }, { "status", status }, { "img", img }, { "content", content }, { "createTime", "2023-12-01 10:00:00" },
+        { "result", status == 2 ? "已更换灯板" : "" }, { "phone", "13900001111" } };
+}
+
+class MaintenanceHistory : public ListsScreenTest {
+protected:
+    std::shared_ptr<FNMaintenanceListController> openList()
+    {
+        auto screen = open<FNMaintenanceListController>();
+        waitForReplies();
+        return screen;
+    }
+    FNMaintenanceListCell* row(FNMaintenanceListController& screen, long index)
+    {
+        screen.tableview->layoutIfNeeded();
+        return dynamic_cast<FNMaintenanceListCell*>(screen.tableview->cellForRowAtIndexPath(ui::IndexPath::forRow(index, 0)));
+    }
+};
+
+TEST_F(MaintenanceHistory, AnEmptyHistoryShowsItsOwnPictureAndText)
+{
+    server.reply("POST", "/app/maintenance/find", pageReply(core::Json::array()));
+    auto screen = openList();
+    EXPECT_EQ(screen->title(), "历史维保记录");
+    EXPECT_TRUE(driver.shows("暂无维保记录"));
+    LPNoDataView* empty = nullptr;
+    for (auto& subview : screen->tableview->subviews())
+        if (auto* found = dynamic_cast<LPNoDataView*>(subview.get()))
+            empty = found;
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->imageView->image()->name(), "weibaojilu");
+    EXPECT_EQ(empty->label->font(), ui::Font::system(15, ui::FontWeight::Medium));
+    EXPECT_EQ(empty->label->textColor().hexText(), "#1D253D");
+}
+
+TEST_F(MaintenanceHistory, PagesAppendAndAShortPageEndsTheList)
+{
+    core::Json first = core::Json::array();
+    for (int i = 0; i < 20; ++i)
+        first.push_back(request("r" + std::to_string(i), 1, ""));
+    server.replyOnce("POST", "/app/maintenance/find", devserver::Reply::json(pageReply(first, 22)));
+    auto screen = openList();
+    ASSERT_EQ(screen->ArrList.size(), 20u);
+
+    server.replyOnce("POST", "/app/maintenance/find", devserver::Reply::json(pageReply(core::Json::array({ request("r20", 2, ""), request("r21", 1, "") }), 22)));
+    ASSERT_TRUE(driver.scrollToBottom("#tableview"));
+    waitForReplies();
+    auto sent = bodies("/app/maintenance/find");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]["page"], 2);
+    ASSERT_EQ(screen->ArrList.size(), 22u);
+    EXPECT_EQ(screen->ArrList[21].itemId, "r21");
+    EXPECT_EQ(refresh::RefreshFooter::of(*screen->tableview)->state(), refresh::State::NoMoreData);
+}
+
+TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
+{
+    core::Json rows = core::Json::array();
+    rows.push_back(request("done", 2, "http://127.0.0.1:1/a.jpg,http://127.0.0.1:1/b.jpg,http://127.0.0.1:1/c.jpg"));
+    rows.push_back(request("waiting", 1, ""));
+    server.reply("POST", "/app/maintenance/find", pageReply(rows));
+    auto screen = openList();
+
+    const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
+    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + 120 + text);
+    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
+
+    auto* done = row(*screen, 0);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->statusLabel->text(), "已处理");
+    EXPECT_EQ(done->statusLabel->textColor().hexText(), "#20B116");
+    EXPECT_FALSE(done->resultView->isHidden());
+    EXPECT_EQ(done->resultLabel->text(), "已更换灯板");
+    EXPECT_EQ(done->resultViewTopMagin, 135);
+    EXPECT_FALSE(done->pictureView->isHidden());
+    ASSERT_EQ(done->pictureView->subviews().size(), 1u);
+    auto* strip = dynamic_cast<ui::ScrollView*>(done->pictureView->subviews()[0].get());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->contentSize(), (ui::Size { 306, 90 }));
+    ASSERT_EQ(strip->subviews().size(), 3u);
+    EXPECT_EQ(strip->subviews()[2]->frame(), ui::Rect(204, 0, 90, 90));
+    EXPECT_EQ(strip->subviews()[2]->layer().cornerRadius, 8);
+    EXPECT_EQ(dynamic_cast<ui::ImageView*>(strip->subviews()[1].get())->imageURL(), "http://127.0.0.1:1/b.jpg");
+    EXPECT_EQ(done->timeLabel->text(), "2023-12-01 10:00:00");
+
+    auto* waiting = row(*screen, 1);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->statusLabel->text(), "等待工作人员处理");
+    EXPECT_EQ(waiting->statusLabel->textColor().hexText(), "#FF6600");
+    EXPECT_TRUE(waiting->resultView->isHidden());
+    EXPECT_TRUE(waiting->pictureView->isHidden());
+    EXPECT_EQ(waiting->resultViewTopMagin, 15);
+}
+
+TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)
+{
+    core::Json rows = core::Json::array();
+    rows.push_back(request("commas", 2, ",,"));
+    rows.push_back(request("comma", 1, ","));
+    server.reply("POST", "/app/maintenance/find", pageReply(rows));
+    auto screen = openList();
+    const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
+    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + text);
+    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
+    ASSERT_NE(row(*screen, 0), nullptr);
+    EXPECT_TRUE(row(*screen, 0)->pictureView->isHidden());
+}
+
+TEST(FNMaintenanceListCell, AReusedRowTakesTheLookOfItsNewRequest)
+{
+    FNMaintenanceListCell cell;
+    cell.awakeFromNib();
+    cell.setModel(FNMaintenanceInfoModel::fromJson(request("a", 1, "http://127.0.0.1:1/a.jpg")));
+    EXPECT_TRUE(cell.resultView->isHidden());
+    EXPECT_EQ(cell.pictureView->subviews().size(), 1u);
+
+    core::Json processed = request("b", 2, "");
+    processed["result"] = nullptr;
+    processed.erase("createTime");
+    cell.setModel(FNMaintenanceInfoModel::fromJson(processed));
+    EXPECT_FALSE(cell.resultView->isHidden());
+    EXPECT_EQ(cell.resultLabel->text(), "");
+    EXPECT_EQ(cell.timeLabel->text(), "");
+    EXPECT_TRUE(cell.pictureView->isHidden());
+    EXPECT_TRUE(cell.pictureView->subviews().empty());
+    EXPECT_EQ(cell.resultViewTopMagin, 15);
+}
+
+TEST(FNMaintenanceListCell, PictureAddressesLeaveOutEmptyPieces)
+{
+    EXPECT_EQ(FNMaintenanceListCell::pictureAddresses(""), std::vector<std::string> {});
+    EXPECT_EQ(FNMaintenanceListCell::pictureAddresses(","), std::vector<std::string> {});
+    EXPECT_EQ(FNMaintenanceListCell::pictureAddresses("a,,b,"), (std::vector<std::string> { "a", "b" }));
+}
+
+}

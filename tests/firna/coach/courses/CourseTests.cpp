@@ -1,0 +1,711 @@
+// The course record and its price texts, the calendar helper, and the course form (new and
+// edit) against a loopback app server with an object store.
+#include "ListsFixture.h"
+
+#include "firna/common/widgets/PhotoListUpload.h"
+#include "firna/coach/courses/FNCalendarManager.h"
+#include "firna/coach/courses/FNMyServiceVC.h"
+#include "firna/coach/courses/FNPublishingServiceVC.h"
+#include "firna/coach/courses/FNUserServiceInfoModel.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/sdk/calendar/EventStore.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+
+#include <thread>
+
+namespace {
+
+using core::Json;
+
+std::string reply(int status, const std::string& msg, const Json& data = nullptr)
+{
+    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
+}
+
+double at(const std::string& text)
+{
+    return *core::DateFormatter("yyyy-MM-dd HH:mm").dateFromString(text);
+}
+
+std::vector<calendar::Event> storedEvents()
+{
+    calendar::device::waitIdle();
+    auto status = calendar::EventStore::authorizationStatusForEntityType(calendar::EntityType::Event);
+    calendar::device::setAuthorizationStatus(calendar::AuthorizationStatus::Authorized);
+    auto events = calendar::EventStore().events();
+    calendar::device::setAuthorizationStatus(status);
+    return events;
+}
+
+// --- The record and its prices
+
+TEST(CourseRecord, ReadsTheServersCourse)
+{
+    const Json data { { "id", 7.0 }, { "userUid", "10001" }, { "snowResortsId", "3,17" }, { "url", "a,b" }, { "maxNumber", 4.0 },
+        { "title", "单板" }, { "price", 1999.0 }, { "startTime", "2027/01/05" }, { "endTime", "2027-01-07" },
+        { "dateTimesVOList", Json::array({ { { "startTime", "09:00" }, { "endTime", "11:00:00" } } }) },
+        { "listVOS", Json::array({ { { "name", "万龙" } }, { { "name", "北大湖" } } }) }, { "extra", true } };
+    auto course = FNUserServiceInfoModel::fromJson(data);
+    EXPECT_EQ(course.itemId, 7);
+    EXPECT_EQ(course.price, 1999);
+    EXPECT_EQ(course.maxNumber, 4);
+    ASSERT_EQ(course.dateTimesVOList.size(), 1u);
+    EXPECT_EQ(course.dateTimesVOList[0].startTime, "09:00");
+    ASSERT_EQ(course.listVOS.size(), 2u);
+    EXPECT_EQ(course.listVOS[1].name, "北大湖");
+    EXPECT_TRUE(course.content.empty());
+
+    auto page = FNUserServiceListModel::fromJson(Json { { "pages", 3 }, { "size", 20 }, { "list", Json::array({ data, data }) } });
+    EXPECT_EQ(page.list.size(), 2u);
+}
+
+TEST(CourseRecord, PriceTexts)
+{
+    const std::pair<int64_t, const char*> shown[] = { { 0, "¥0.00" }, { 150, "¥1.50" }, { 1999, "¥19.99" }, { 12345, "¥123.45" } };
+    for (const auto& [fen, text] : shown)
+        EXPECT_EQ(FNPriceText(fen), text);
+    EXPECT_EQ(FNPriceFieldText(1999), "19.99");
+
+    const std::pair<const char*, std::optional<int64_t>> typed[] = {
+        { "19.99", 1999 }, { "0.5", 50 }, { ".5", 50 }, { "12", 1200 }, { "0.01", 1 }, { "100.10", 10010 },
+        { "", std::nullopt }, { "abc", std::nullopt }, { "12.345", std::nullopt }, { "0", std::nullopt }, { "0.00", std::nullopt },
+        { "-1", std::nullopt }, { "1e3", std::nullopt }, { " 5", std::nullopt }, { "5 ", std::nullopt }, { "12.", std::nullopt },
+        { ".", std::nullopt }, { "99999999999999999999", std::nullopt },
+    };
+    for (const auto& [text, fen] : typed)
+        EXPECT_EQ(FNFenFromYuanText(text), fen) << '"' << text << '"';
+}
+
+// --- The calendar helper
+
+class CalendarHelper : public ::testing::Test {
+protected:
+    void SetUp() override { calendar::device::resetAuthorization(); }
+    void TearDown() override
+    {
+        calendar::device::waitIdle();
+        calendar::device::resetAuthorization();
+    }
+    void create(const std::string& title = "单板入门")
+    {
+        FNCalendarManager::calendarManager().createEventWithTitle(title, 1'800'000'000, 1'800'007'200);
+        calendar::device::waitIdle();
+    }
+    storage::ScopedDataDirectory data;
+    core::LogCapture log;
+};
+
+TEST_F(CalendarHelper, OneSharedInstance)
+{
+    FNCalendarManager* seen[4] = {};
+    std::vector<std::thread> threads;
+    for (auto*& slot : seen)
+        threads.emplace_back([&slot] { slot = &FNCalendarManager::calendarManager(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (auto* instance : seen)
+        EXPECT_EQ(instance, &FNCalendarManager::calendarManager());
+}
+
+TEST_F(CalendarHelper, AnUndecidedUserIsAskedAndTheEventFollowsTheAnswer)
+{
+    create();
+    EXPECT_TRUE(calendar::device::accessRequestPending());
+    EXPECT_TRUE(storedEvents().empty());
+    calendar::device::answerAccessRequest(true);
+    // The answer arrives on the calendar's own thread, which writes without the main loop.
+    calendar::device::waitIdle();
+    auto events = storedEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].title, "单板入门");
+    EXPECT_EQ(events[0].startDate, 1'800'000'000);
+    EXPECT_EQ(events[0].endDate, 1'800'007'200);
+    EXPECT_TRUE(log.contains("Event created successfully: 单板入门"));
+
+    calendar::device::resetAuthorization();
+    log.clear();
+    create();
+    calendar::device::answerAccessRequest(false);
+    calendar::device::waitIdle();
+    EXPECT_TRUE(log.contains("Calendar access denied."));
+    EXPECT_EQ(storedEvents().size(), 1u);
+}
+
+TEST_F(CalendarHelper, OtherStatesOnlyLog)
+{
+    for (auto status : { calendar::AuthorizationStatus::Restricted, calendar::AuthorizationStatus::Denied, calendar::AuthorizationStatus::WriteOnly }) {
+        SCOPED_TRACE(calendar::authorizationName(status));
+        log.clear();
+        calendar::device::setAuthorizationStatus(status);
+        create();
+        EXPECT_EQ(log.lines(), std::vector<std::string> { "Calendar access is restricted or denied." });
+        EXPECT_FALSE(calendar::device::accessRequestPending());
+    }
+    EXPECT_TRUE(storedEvents().empty());
+}
+
+TEST_F(CalendarHelper, NoCalendarOrAFailedSave)
+{
+    calendar::device::setAuthorizationStatus(calendar::AuthorizationStatus::Authorized);
+    calendar::device::failNextSave("磁盘已满");
+    create();
+    EXPECT_EQ(log.lines(), std::vector<std::string> { "Error creating event: 磁盘已满" });
+
+    log.clear();
+    calendar::device::removeAllCalendars();
+    create();
+    EXPECT_TRUE(log.lines().empty()) << "no calendar: nothing written, nothing said";
+    EXPECT_TRUE(storedEvents().empty());
+}
+
+TEST_F(CalendarHelper, TheCalendarStatusKey)
+{
+    EXPECT_TRUE(FNCalendarManager::calendarStatusAllowsEvents()) << "absent";
+    const std::pair<Json, bool> values[] = { { nullptr, true }, { "", true }, { "1", true }, { "0", false }, { "2", false }, { 1, false } };
+    for (const auto& [value, allowed] : values) {
+        LPUserDefaults::saveValue(value, "calendarStatus");
+        EXPECT_EQ(FNCalendarManager::calendarStatusAllowsEvents(), allowed) << value.dump();
+    }
+    LPUserDefaults::removeValueWithKey("calendarStatus");
+}
+
+// --- The course form
+
+class CourseForm : public ListsScreenTest {
+protected:
+    void SetUp() override
+    {
+        ListsScreenTest::SetUp();
+        LPUserDefaults::saveValue("1", "LoginStatus");
+        LPUserDefaults::saveValue("token-1", "LoginToken");
+        calendar::device::resetAuthorization();
+        calendar::device::setAuthorizationStatus(calendar::AuthorizationStatus::Authorized);
+        server.reply("POST", "/app/snowResorts/find",
+            pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } }, { { "id", "17" }, { "name", "北大湖滑雪场" } } })));
+        // The services screen below the form asks for its first lists.
+        server.reply("POST", "/app/serveRole/find", pageReply(Json::array()));
+        server.reply("POST", "/app/serveOrder/find", pageReply(Json::array()));
+        updates = core::NotificationCenter::defaultCenter().addObserver("updateSerViceListData", [this](const core::Notification&) { ++updated; });
+    }
+    void TearDown() override
+    {
+        calendar::device::waitIdle();
+        calendar::device::resetAuthorization();
+        ListsScreenTest::TearDown();
+    }
+
+    // The form on top of a list screen, so that closing it shows.
+    std::shared_ptr<FNPublishingServiceVC> openForm(int64_t type = 0, int64_t serviceId = 0)
+    {
+        auto below = open<FNMyServiceVC>();
+        auto form = std::make_shared<FNPublishingServiceVC>();
+        form->type = type;
+        form->serviceId = serviceId;
+        navigation->pushViewController(form, false);
+        app.settle();
+        waitForReplies();
+        return form;
+    }
+    // Types into a field of the form, scrolled so that the field shows.
+    void enter(FNPublishingServiceVC& form, const std::string& field, const std::string& text)
+    {
+        auto* target = reveal(form, field);
+        ASSERT_TRUE(target) << field;
+        if (auto* line = dynamic_cast<ui::TextField*>(target))
+            line->setText("");
+        if (auto* box = dynamic_cast<ui::TextView*>(target))
+            box->setText("");
+        ASSERT_TRUE(driver.type(field, text));
+    }
+    // Scrolls the form so that the part "#ID" shows.
+    ui::View* reveal(FNPublishingServiceVC& form, const std::string& selector)
+    {
+        auto* target = form.scrollView->viewWithIdentifier(selector.substr(1));
+        if (!target)
+            return nullptr;
+        const double top = target->convertRectTo(target->bounds(), form.scrollView.get()).y();
+        form.scrollView->setContentOffset({ 0, std::clamp(top - 100, 0.0, form.scrollView->maximumOffsetY()) });
+        return target;
+    }
+    static photopicker::PhotoModel photo(const ui::Color& colour)
+    {
+        photopicker::PhotoModel model;
+        model.thumbPhoto = ui::Image::withColor(colour, { 40, 40 });
+        return model;
+    }
+    static FNSnowResortsInfoModel resort(int64_t id, const std::string& name)
+    {
+        FNSnowResortsInfoModel r;
+        r.itemId = id;
+        r.name = name;
+        return r;
+    }
+    // Everything a publish needs, on one day with the given slots ("09:00-11:00").
+    void fill(FNPublishingServiceVC& form, const std::vector<std::pair<std::string, std::string>>& slots = { { "09:00", "11:00" } },
+        const std::string& firstDay = "2027-01-05", const std::string& lastDay = "2027-01-05")
+    {
+        enter(form, "#titleField", "单板入门");
+        enter(form, "#contentView", "三天掌握基础");
+        form.photoView->addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
+        form.chooseResort(resort(3, "万龙滑雪场"));
+        enter(form, "#priceField", "19.99");
+        form.chooseDay(*form.startDate, at(firstDay + " 08:00"));
+        form.chooseDay(*form.endDate, at(lastDay + " 08:00"));
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (i > 0)
+                form.TouchAddSlot(*form.slotRows.back().startButton);
+            form.chooseSlotTime(*form.slotRows[i].startButton, at("2027-01-01 " + slots[i].first));
+            form.chooseSlotTime(*form.slotRows[i].endButton, at("2027-01-01 " + slots[i].second));
+        }
+        enter(form, "#maxNumberField", "4");
+    }
+    void save(FNPublishingServiceVC& form)
+    {
+        form.TouchSave(*form.saveButton);
+        waitForReplies();
+        calendar::device::waitIdle();
+    }
+    std::vector<double> rowYs(const FNPublishingServiceVC& form) const
+    {
+        std::vector<double> ys;
+        for (const auto& row : form.slotRows)
+            ys.push_back(row.view->frame().y());
+        return ys;
+    }
+    std::vector<int> rowTags(const FNPublishingServiceVC& form) const
+    {
+        std::vector<int> tags;
+        for (const auto& row : form.slotRows)
+            tags.push_back(row.tag);
+        return tags;
+    }
+
+    int updated = 0;
+    core::ObserverToken updates;
+};
+
+TEST_F(CourseForm, TheServicesScreenOpensANewForm)
+{
+    auto services = open<FNMyServiceVC>();
+    waitForReplies();
+    ASSERT_TRUE(driver.tap("#publishButton"));
+    app.settle();
+    auto* form = dynamic_cast<FNPublishingServiceVC*>(top());
+    ASSERT_TRUE(form);
+    waitForReplies();
+    EXPECT_EQ(form->title(), "发布服务");
+    EXPECT_TRUE(form->deleteButton->isHidden());
+    EXPECT_EQ(rowTags(*form), std::vector<int> { 1001 });
+    EXPECT_EQ(rowYs(*form), std::vector<double> { 10 });
+    EXPECT_EQ(form->slotRows[0].startButton->currentTitle(), "请选择");
+    EXPECT_EQ(form->startDate->currentTitle(), "请选择");
+    EXPECT_EQ(form->photoView->manager()->type(), photopicker::SelectType::Photo) << "photos only";
+    EXPECT_EQ(form->photoView->manager()->photoMaxNum, 9u);
+    EXPECT_TRUE(form->photoView->offersCamera);
+    const double W = ui::Screen::main().width;
+    EXPECT_EQ(form->photoView->frame().width(), W - std::ceil(0.08 * W));
+    EXPECT_TRUE(server.requests("/app/serveRole/findOne").empty());
+}
+
+TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
+{
+    auto form = openForm();
+    struct Step {
+        std::function<void()> fix; // mends the previous step's fault
+        const char* toast;
+    } steps[] = {
+        { [] {}, "请输入服务标题" },
+        { [&] { enter(*form, "#titleField", "单板入门"); }, "请输入服务内容" },
+        { [&] { enter(*form, "#contentView", "三天掌握基础"); }, "请添加图片" },
+        { [&] { form->photoView->addModels({ photo(ui::Color::black()) }); }, "请添加雪场" },
+        { [&] { form->chooseResort(resort(3, "万龙滑雪场")); }, "请设置价格" },
+        { [&] { enter(*form, "#priceField", "abc"); }, "请设置价格" },
+        { [&] { enter(*form, "#priceField", "12.345"); }, "请设置价格" },
+        { [&] { enter(*form, "#priceField", "0"); }, "请设置价格" },
+        { [&] { enter(*form, "#priceField", "0.5"); }, "请设置提供服务的日期" },
+        { [&] { form->chooseDay(*form->startDate, at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
+        { [&] { form->chooseDay(*form->endDate, at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
+        { [&] { form->chooseSlotTime(*form->slotRows[0].startButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
+        { [&] { form->chooseSlotTime(*form->slotRows[0].endButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
+        { [&] { form->chooseSlotTime(*form->slotRows[0].endButton, at("2027-01-01 11:30")); }, "请设置最大人数" },
+        { [&] { enter(*form, "#maxNumberField", "0"); }, "请设置最大人数" },
+        { [&] { enter(*form, "#maxNumberField", "人"); }, "请设置最大人数" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.toast);
+        app.advance(1.5);
+        step.fix();
+        form->TouchSave(*form->saveButton);
+        waitForReplies();
+        EXPECT_TRUE(driver.showsToast(step.toast));
+    }
+    EXPECT_TRUE(server.objectPaths().empty()) << "a refused form uploads nothing";
+    EXPECT_TRUE(server.requests("/app/serveRole/insert").empty());
+
+}
+
+TEST_F(CourseForm, SlotRowsAddAndRemove)
+{
+    auto form = openForm();
+    form->TouchRemoveSlot(*form->slotRows[0].startButton);
+    app.settle();
+    EXPECT_EQ(rowTags(*form), std::vector<int> { 1001 }) << "the last row stays";
+
+    form->TouchAddSlot(*form->slotRows[0].startButton);
+    form->TouchAddSlot(*form->slotRows[0].startButton);
+    EXPECT_EQ(rowTags(*form), (std::vector<int> { 1001, 1002, 1003 }));
+    EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58, 106 }));
+    EXPECT_EQ(form->timeContainerHeight(), 144);
+
+    form->scrollView->setContentOffset({ 0, form->scrollView->maximumOffsetY() });
+    ASSERT_TRUE(driver.tap("#slotRemove1001"));
+    app.settle();
+    EXPECT_EQ(rowTags(*form), (std::vector<int> { 1002, 1003 }));
+    EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58 }));
+    EXPECT_EQ(form->timeContainerHeight(), 96);
+    ASSERT_TRUE(driver.tap("#slotAdd1003"));
+    EXPECT_EQ(rowTags(*form), (std::vector<int> { 1002, 1003, 1004 }));
+    EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58, 106 }));
+
+    // Untouched rows are dropped; a row set on one side only stops the save.
+    fill(*form);
+    form->chooseSlotTime(*form->slotRows[1].startButton, at("2027-01-01 13:00"));
+    app.advance(1.5);
+    save(*form);
+    EXPECT_TRUE(driver.showsToast("请设置提供服务的时段"));
+    EXPECT_TRUE(server.requests("/app/serveRole/insert").empty());
+    form->chooseSlotTime(*form->slotRows[1].endButton, at("2027-01-01 15:00"));
+    server.reply("POST", "/app/serveRole/insert", reply(200, "发布成功"));
+    save(*form);
+    auto sent = bodies("/app/serveRole/insert");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["dateTimeVOList"], (Json::array({ { { "startTime", "09:00:00" }, { "endTime", "11:00:00" } },
+                                             { { "startTime", "13:00:00" }, { "endTime", "15:00:00" } } })));
+}
+
+TEST_F(CourseForm, ResortChips)
+{
+    auto form = openForm();
+    const double W = ui::Screen::main().width;
+    ASSERT_TRUE(driver.tap("#resortButton"));
+    app.settle();
+    waitForReplies();
+    auto* picker = form->snowResortsView.get();
+    ASSERT_TRUE(picker && !picker->isHidden());
+    const double statusBar = W >= 375 && ui::Screen::main().height >= 812 ? 44 : 20;
+    EXPECT_EQ(picker->frame().y(), form->resortButton->frame().maxY() - form->scrollView->contentOffset().y + 44 + statusBar);
+    EXPECT_EQ(bodies("/app/snowResorts/find").size(), 1u);
+    ASSERT_TRUE(driver.selectItem("#" + picker->CollectionView->identifier(), 0, 1));
+    app.settle();
+    EXPECT_TRUE(picker->isHidden());
+    EXPECT_FALSE(form->resortButton->isSelected());
+    form->chooseResort(resort(3, "万龙滑雪场"));
+    form->chooseResort(resort(17, "北大湖滑雪场"));
+    EXPECT_EQ(form->snowIdArray, (std::vector<std::string> { "17", "3" })) << "a resort already chosen adds nothing";
+    ASSERT_EQ(form->resortChips.size(), 2u);
+    const double gap = std::ceil(0.04 * W);
+    auto first = form->resortChips[0]->frame(), second = form->resortChips[1]->frame();
+    EXPECT_EQ(first.x(), 0);
+    EXPECT_EQ(first.y(), gap);
+    EXPECT_EQ(second.x(), first.maxX() + gap);
+    EXPECT_EQ(form->resortAreaHeight(), gap + first.height() + gap);
+    EXPECT_EQ(form->resortChips[0]->tag(), 1017);
+
+    // A long row wraps.
+    for (int id = 20; id < 26; ++id)
+        form->chooseResort(resort(id, "一个名字很长的滑雪场"));
+    double lastTop = 0;
+    for (const auto& chip : form->resortChips) {
+        EXPECT_LE(chip->frame().maxX(), W - std::ceil(0.08 * W));
+        lastTop = chip->frame().y();
+    }
+    EXPECT_GT(lastTop, gap);
+    EXPECT_EQ(form->resortAreaHeight(), lastTop + first.height() + gap);
+
+    // Removing: the icon is disabled at once; the last removal empties the area.
+    for (int id : { 20, 21, 22, 23, 24, 25, 3 }) {
+        auto* remove = driver.findAs<ui::Button>("#resortDelete" + std::to_string(id));
+        ASSERT_TRUE(remove);
+        form->TouchChipDelete(*remove);
+        EXPECT_FALSE(remove->isEnabled());
+    }
+    EXPECT_EQ(form->snowIdArray, std::vector<std::string> { "17" });
+    EXPECT_EQ(form->resortAreaHeight(), gap + first.height() + gap);
+    form->TouchChipDelete(*driver.findAs<ui::Button>("#resortDelete17"));
+    EXPECT_TRUE(form->snowIdArray.empty());
+    EXPECT_EQ(form->resortAreaHeight(), 0);
+
+    // Tapping the button again, or scrolling the form, closes the picker.
+    ASSERT_TRUE(driver.tap("#resortButton"));
+    EXPECT_FALSE(picker->isHidden());
+    ASSERT_TRUE(driver.tap("#resortButton"));
+    EXPECT_TRUE(picker->isHidden());
+    ASSERT_TRUE(driver.tap("#resortButton"));
+    form->scrollViewWillBeginDragging(*form->scrollView);
+    EXPECT_TRUE(picker->isHidden());
+    EXPECT_EQ(bodies("/app/snowResorts/find").size(), 1u) << "the picker is made once";
+}
+
+TEST_F(CourseForm, DaysKeepTheirOrder)
+{
+    auto form = openForm();
+    reveal(*form, "#startDate");
+    ASSERT_TRUE(driver.tap("#startDate"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("确定"));
+    app.settle();
+    const std::string today = core::DateFormatter("yyyy-MM-dd").stringFromDate(core::Clock::shared().now());
+    EXPECT_EQ(form->startDate->currentTitle(), today) << "the sheet's day";
+
+    form->chooseDay(*form->startDate, at("2027-01-05 08:00"));
+    form->chooseDay(*form->endDate, at("2027-01-04 08:00"));
+    EXPECT_TRUE(driver.showsToast("结束时间不能早于开始时间"));
+    EXPECT_EQ(form->endDate->currentTitle(), "请选择");
+    form->chooseDay(*form->endDate, at("2027-01-05 23:00"));
+    EXPECT_EQ(form->endDate->currentTitle(), "2027-01-05") << "the same day both ways";
+    form->chooseDay(*form->startDate, at("2027-01-05 06:00"));
+    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-05");
+    app.advance(1.5);
+    form->chooseDay(*form->startDate, at("2027-01-06 08:00"));
+    EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
+    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-05");
+    form->chooseDay(*form->startDate, at("2020-01-01 08:00"));
+    EXPECT_EQ(form->startDate->currentTitle(), "2020-01-01") << "days in the past are allowed";
+
+    app.advance(1.5);
+    reveal(*form, "#slotStart1001");
+    ASSERT_TRUE(driver.tap("#slotStart1001"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("确定"));
+    app.settle();
+    EXPECT_EQ(form->slotRows[0].startButton->currentTitle(), core::DateFormatter("HH:mm").stringFromDate(core::Clock::shared().now()) + ":00");
+}
+
+TEST_F(CourseForm, PublishingUploadsSendsWritesTheCalendarAndCloses)
+{
+    auto form = openForm();
+    fill(*form, { { "09:00", "11:00" }, { "13:30", "15:00" } }, "2027-01-05", "2027-01-09");
+    server.reply("POST", "/app/serveRole/insert", reply(200, "发布成功"));
+    save(*form);
+
+    auto paths = server.objectPaths();
+    ASSERT_EQ(paths.size(), 2u);
+    auto sent = bodies("/app/serveRole/insert");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto urls = photopicker::splitUrls(sent[0]["url"].get<std::string>());
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_NE(urls[0].find("/image/0_"), std::string::npos) << "list order";
+    EXPECT_NE(urls[1].find("/image/1_"), std::string::npos);
+    EXPECT_EQ(sent[0]["title"], "单板入门");
+    EXPECT_EQ(sent[0]["content"], "三天掌握基础");
+    EXPECT_EQ(sent[0]["snowResortsId"], "3");
+    EXPECT_EQ(sent[0]["price"], 1999);
+    EXPECT_TRUE(sent[0]["price"].is_number_integer());
+    EXPECT_EQ(sent[0]["startTime"], "2027-01-05");
+    EXPECT_EQ(sent[0]["endTime"], "2027-01-09");
+    EXPECT_EQ(sent[0]["maxNumber"], "4");
+    EXPECT_FALSE(sent[0].contains("id"));
+
+    auto events = storedEvents();
+    ASSERT_EQ(events.size(), 10u) << "5 days × 2 slots";
+    EXPECT_EQ(events[0].title, "单板入门");
+    EXPECT_EQ(events[0].startDate, at("2027-01-05 09:00"));
+    EXPECT_EQ(events[0].endDate, at("2027-01-05 11:00"));
+    EXPECT_EQ(events[4].startDate, at("2027-01-09 09:00"));
+    EXPECT_EQ(events[5].startDate, at("2027-01-05 13:30"));
+    EXPECT_EQ(events[9].endDate, at("2027-01-09 15:00"));
+
+    EXPECT_TRUE(dynamic_cast<FNMyServiceVC*>(top())) << "closed";
+    EXPECT_EQ(updated, 1);
+}
+
+TEST_F(CourseForm, CalendarEventsFollowTheKeyAndTheUsersAnswer)
+{
+    server.reply("POST", "/app/serveRole/insert", reply(200, "发布成功"));
+    auto publish = [&] {
+        auto form = openForm();
+        fill(*form, { { "09:00", "10:00" }, { "10:00", "11:00" }, { "14:00", "16:00" } });
+        save(*form);
+    };
+    publish();
+    EXPECT_EQ(storedEvents().size(), 3u) << "one day × 3 slots";
+
+    LPUserDefaults::saveValue("0", "calendarStatus");
+    publish();
+    EXPECT_EQ(storedEvents().size(), 3u) << "\"0\" writes none";
+    LPUserDefaults::saveValue("1", "calendarStatus");
+
+    // Undecided: one prompt over the screen; allowing writes every waiting event.
+    calendar::device::resetAuthorization();
+    publish();
+    app.settle();
+    EXPECT_TRUE(calendar::device::accessRequestPending());
+    ASSERT_TRUE(driver.triggerAlertAction("好"));
+    calendar::device::waitIdle();
+    EXPECT_EQ(storedEvents().size(), 6u);
+    LPUserDefaults::removeValueWithKey("calendarStatus");
+}
+
+TEST_F(CourseForm, FailuresKeepTheForm)
+{
+    auto form = openForm();
+    fill(*form);
+    server.reply("PUT", "/lists/image/*", devserver::Reply::json("<Error/>", 500));
+    save(*form);
+    EXPECT_TRUE(server.requests("/app/serveRole/insert").empty()) << "a failed upload sends nothing";
+    EXPECT_EQ(top(), form.get());
+
+    server.clearReplies();
+    server.reply("POST", "/app/serveRole/insert", reply(500, "标题重复"));
+    app.advance(1.5);
+    save(*form);
+    EXPECT_TRUE(driver.showsToast("标题重复"));
+    EXPECT_EQ(top(), form.get());
+    EXPECT_TRUE(storedEvents().empty());
+    EXPECT_EQ(updated, 0);
+    EXPECT_EQ(form->titleField->text(), "单板入门");
+}
+
+const Json kCourse { { "id", 101 }, { "title", "单板入门三日课" }, { "content", "从站立到落叶飘" },
+    { "url", "https://img.example.test/1.png,https://img.example.test/2.png,https://img.example.test/3.png" }, { "snowResortsId", "1,3" },
+    { "listVOS", Json::array({ { { "name", "北大湖滑雪场" } }, { { "name", "万龙滑雪场" } } }) }, { "price", 59900 },
+    { "startTime", "2027/01/05" }, { "endTime", "2027/01/07" },
+    { "dateTimesVOList", Json::array({ { { "startTime", "09:00" }, { "endTime", "11:00" } }, { { "startTime", "14:00:00" }, { "endTime", "16:00:00" } } }) },
+    { "maxNumber", 4 } };
+
+TEST_F(CourseForm, AnEditFillsTheFormFromTheLoadedCourse)
+{
+    server.reply("POST", "/app/serveRole/findOne", reply(200, "成功", kCourse));
+    auto form = openForm(1, 101);
+    EXPECT_EQ(bodies("/app/serveRole/findOne"), (std::vector<Json> { Json { { "id", 101 } } }));
+    EXPECT_EQ(form->title(), "编辑服务");
+    EXPECT_FALSE(form->deleteButton->isHidden());
+    EXPECT_EQ(form->saveButton->currentTitle(), "保存");
+    EXPECT_EQ(form->titleField->text(), "单板入门三日课");
+    EXPECT_EQ(form->priceField->text(), "599.00");
+    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-05");
+    EXPECT_EQ(form->endDate->currentTitle(), "2027-01-07");
+    EXPECT_EQ(rowTags(*form), (std::vector<int> { 1001, 1002 }));
+    EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58 }));
+    EXPECT_EQ(form->slotRows[0].startButton->currentTitle(), "09:00:00");
+    EXPECT_EQ(form->slotRows[1].endButton->currentTitle(), "16:00:00");
+    EXPECT_EQ(form->viewTag, 1002);
+    EXPECT_EQ(form->originH, 58);
+    EXPECT_EQ(form->maxNumberField->text(), "4");
+    EXPECT_EQ(form->photoLabel->text(), "照片3/9");
+    EXPECT_EQ(form->photoArea->frame().height(), 248);
+    EXPECT_EQ(form->snowIdArray, (std::vector<std::string> { "1", "3" }));
+    ASSERT_EQ(form->resortChips.size(), 2u);
+    EXPECT_EQ(form->resortChips[1]->tag(), 1003);
+    form->TouchAddSlot(*form->slotRows[0].startButton);
+    EXPECT_EQ(rowTags(*form).back(), 1003);
+    EXPECT_EQ(rowYs(*form).back(), 106);
+
+    // The photo area's first height by the number of pictures, and chips only when the names
+    // match the ids.
+    const std::pair<const char*, double> areas[] = { { "a,b", 118 }, { "a,b,c,d,e", 248 }, { "a,b,c,d,e,f", 278 } };
+    for (const auto& [url, height] : areas) {
+        Json course = kCourse;
+        course["url"] = url;
+        course["listVOS"] = Json::array({ { { "name", "北大湖滑雪场" } } });
+        form->setModel(FNUserServiceInfoModel::fromJson(course));
+        EXPECT_EQ(form->photoArea->frame().height(), height) << url;
+        EXPECT_TRUE(form->resortChips.empty());
+        EXPECT_EQ(form->snowIdArray, (std::vector<std::string> { "1", "3" })) << "the ids are kept";
+    }
+}
+
+TEST_F(CourseForm, AnEditThatFailsToLoadStaysEmpty)
+{
+    server.reply("POST", "/app/serveRole/findOne", reply(500, "服务不存在", kCourse));
+    auto form = openForm(1, 101);
+    EXPECT_TRUE(driver.showsToast("服务不存在"));
+    EXPECT_TRUE(form->titleField->text().empty()) << "only a 200 fills the form";
+
+    auto none = openForm(1, 0);
+    EXPECT_EQ(bodies("/app/serveRole/findOne").size(), 1u) << "no course id, no request";
+}
+
+TEST_F(CourseForm, SavingAnEditKeepsStoredPicturesAndWritesNoEvents)
+{
+    server.reply("POST", "/app/serveRole/findOne", reply(200, "成功", kCourse));
+    server.reply("POST", "/app/serveRole/modify", reply(200, "修改成功"));
+    auto form = openForm(1, 101);
+    save(*form);
+    auto sent = bodies("/app/serveRole/modify");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["id"], 101);
+    EXPECT_EQ(sent[0]["url"], kCourse["url"]) << "untouched pictures go as they were";
+    EXPECT_EQ(sent[0]["snowResortsId"], "1,3");
+    EXPECT_EQ(sent[0]["price"], 59900);
+    EXPECT_EQ(sent[0]["maxNumber"], "4");
+    EXPECT_TRUE(server.objectPaths().empty());
+    EXPECT_TRUE(storedEvents().empty());
+    EXPECT_EQ(updated, 1);
+
+    // A new picture is uploaded alone and takes its place in the list.
+    form = openForm(1, 101);
+    form->photoView->deleteModelAt(0);
+    form->photoView->addModels({ photo(ui::Color::black()) });
+    save(*form);
+    sent = bodies("/app/serveRole/modify");
+    ASSERT_EQ(sent.size(), 2u);
+    auto urls = photopicker::splitUrls(sent[1]["url"].get<std::string>());
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_EQ(urls[0], "https://img.example.test/2.png");
+    EXPECT_EQ(urls[1], "https://img.example.test/3.png");
+    EXPECT_NE(urls[2].find("/image/0_"), std::string::npos);
+    EXPECT_EQ(server.objectPaths().size(), 1u);
+
+    // Every picture removed: the check stops the save.
+    form = openForm(1, 101);
+    for (int i = 0; i < 3; ++i)
+        form->photoView->deleteModelAt(0);
+    app.advance(1.5);
+    save(*form);
+    EXPECT_TRUE(driver.showsToast("请添加图片"));
+    EXPECT_EQ(bodies("/app/serveRole/modify").size(), 2u);
+}
+
+TEST_F(CourseForm, DeletingAsksFirst)
+{
+    server.reply("POST", "/app/serveRole/findOne", reply(200, "成功", kCourse));
+    server.reply("POST", "/app/serveRole/deleted", reply(500, "有未完成的订单"));
+    auto form = openForm(1, 101);
+    reveal(*form, "#deleteButton");
+    ASSERT_TRUE(driver.tap("#deleteButton"));
+    app.settle();
+    EXPECT_TRUE(driver.tap("取消"));
+    app.advance(0.5);
+    EXPECT_TRUE(server.requests("/app/serveRole/deleted").empty());
+
+    reveal(*form, "#deleteButton");
+    ASSERT_TRUE(driver.tap("#deleteButton"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("确认"));
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast("有未完成的订单"));
+    EXPECT_EQ(top(), form.get());
+
+    server.reply("POST", "/app/serveRole/deleted", reply(200, "删除成功"));
+    app.advance(1.5);
+    reveal(*form, "#deleteButton");
+    ASSERT_TRUE(driver.tap("#deleteButton"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("确认"));
+    waitForReplies();
+    EXPECT_EQ(bodies("/app/serveRole/deleted").back(), (Json { { "id", 101 } }));
+    EXPECT_TRUE(dynamic_cast<FNMyServiceVC*>(top()));
+    EXPECT_EQ(updated, 1);
+    EXPECT_TRUE(storedEvents().empty());
+}
+
+}

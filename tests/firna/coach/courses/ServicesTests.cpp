@@ -1,0 +1,394 @@
+// The coach's services screen: its filters, the published courses and the three order tabs,
+// against a loopback app server.
+#include "ListsFixture.h"
+
+#include "firna/coach/courses/FNCourseCardParts.h"
+#include "firna/coach/courses/FNMyServiceVC.h"
+#include "firna/coach/courses/FNPublishingServiceVC.h"
+#include "firna/coach/courses/FNServiceCells.h"
+#include "firna/coach/courses/FNServiceTabs.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/net/NetPager.h"
+#include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/sdk/category/CategoryTitleBar.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "tools/devserver/CourseService.h"
+
+namespace {
+
+using core::Json;
+
+std::string reply(int status, const std::string& msg, const Json& data = nullptr)
+{
+    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
+}
+
+Json slots(int n)
+{
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back({ { "id", i + 1 }, { "startTime", std::to_string(8 + i) + ":00" }, { "endTime", std::to_string(9 + i) + ":00" } });
+    return list;
+}
+
+Json order(int id, int status, int slotCount = 1)
+{
+    return { { "id", id }, { "name", "单板入门" }, { "code", "NO" + std::to_string(id) }, { "snowResortsName", "万龙滑雪场" }, { "phone", "13900001111" },
+        { "dayTime", "2027-01-05" }, { "createTime", "2026-12-01 09:00:00" }, { "cancelTime", "2026-12-02 10:00:00" }, { "cancelInfo", "天气原因" },
+        { "status", status }, { "amount", 12345 }, { "star", 3 }, { "serveOrderDetailList", slots(slotCount) } };
+}
+
+Json orderPage(const Json& rows) { return Json { { "pages", 1 }, { "size", 20 }, { "list", rows } }; }
+
+// --- What the cards draw
+
+TEST(CourseCards, ChipsStopAtTheFirstThatPassesTheEdge)
+{
+    const double W = 375;
+    auto strip = ui::View::create({ 0, 0, 300, 32 });
+    // Chips are the name at 13 points plus 20: 98 and 85 wide here; the third (124) would end at
+    // 331, past 375 − 60, so it and every chip after it (even one that would fit) are left out.
+    FNFillResortChips(*strip, { "北大湖滑雪场", "万龙滑雪场", "长长长长长长长长", "短" }, W);
+    ASSERT_EQ(strip->subviews().size(), 2u);
+    EXPECT_EQ(strip->subviews()[0]->frame(), ui::Rect(0, 0, 98, 32));
+    EXPECT_EQ(strip->subviews()[1]->frame(), ui::Rect(110, 0, 85, 32));
+    FNFillResortChips(*strip, { "北大湖滑雪场", "万龙滑雪场", "北大湖滑雪场" }, W);
+    ASSERT_EQ(strip->subviews().size(), 3u);
+    EXPECT_EQ(strip->subviews()[2]->frame(), ui::Rect(207, 0, 98, 32));
+    FNFillResortChips(*strip, { "短" }, W);
+    EXPECT_EQ(strip->subviews().size(), 1u) << "emptied first";
+}
+
+TEST(CourseCards, StarsAndSlots)
+{
+    auto row = ui::View::create();
+    const std::pair<int64_t, int> stars[] = { { 0, 0 }, { 3, 3 }, { 5, 5 }, { -1, 0 }, { 9, 5 } };
+    for (const auto& [rating, filled] : stars) {
+        FNFillStarRow(*row, rating);
+        ASSERT_EQ(row->subviews().size(), 5u);
+        int count = 0;
+        for (const auto& star : row->subviews())
+            count += dynamic_cast<ui::ImageView*>(star.get())->image()->name() == "xingji_StarView2";
+        EXPECT_EQ(count, filled) << rating;
+        EXPECT_EQ(row->subviews()[4]->frame(), ui::Rect(112, 2, 20, 20));
+    }
+
+    auto area = ui::View::create();
+    FNFillTimeSlotGrid(*area, { { "08:00", "09:00" }, { "10:00", "11:00" }, { "13:00", "14:00" } });
+    ASSERT_EQ(area->subviews().size(), 3u);
+    EXPECT_EQ(area->subviews()[1]->frame(), ui::Rect(150, 10, 140, 24));
+    EXPECT_EQ(area->subviews()[2]->frame(), ui::Rect(0, 39, 140, 24));
+    EXPECT_EQ(dynamic_cast<ui::Label*>(area->subviews()[2].get())->text(), "13:00-14:00");
+    EXPECT_EQ(FNTimeSlotAreaHeight(3), 73);
+    EXPECT_EQ(FNTimeSlotAreaHeight(0), 44);
+}
+
+TEST(CourseCards, RowHeights)
+{
+    FNUserServiceInfoModel course;
+    EXPECT_EQ(FNMyServiceListCell::rowHeight(course), 286);
+    course.dateTimesVOList.resize(3);
+    EXPECT_EQ(FNMyServiceListCell::rowHeight(course), 315);
+
+    struct Case {
+        int slots;
+        double ongoing, cancelled, completed;
+    } cases[] = { { 0, 274, 402, 434 }, { 1, 360, 388, 420 }, { 3, 389, 417, 449 } };
+    for (const auto& c : cases) {
+        auto model = FNServiceOrderInfoModel::fromJson(order(1, 1, c.slots));
+        EXPECT_EQ(FNServiceOrderingCell::rowHeight(model), c.ongoing) << c.slots;
+        EXPECT_EQ(FNServiceCancelCell::rowHeight(model), c.cancelled) << c.slots;
+        EXPECT_EQ(FNServiceCompleteCell::rowHeight(model), c.completed) << c.slots;
+    }
+    EXPECT_EQ(FNMyServiceListCell::dayText("2027-01-05", "2027-01-07"), "2027-01-05-2027-01-07");
+    EXPECT_EQ(FNMyServiceListCell::dayText("", "2027-01-07"), "2027-01-07");
+    EXPECT_EQ(FNMyServiceListCell::dayText("", ""), "");
+}
+
+// --- The screen
+
+class Services : public ListsScreenTest {
+protected:
+    void SetUp() override
+    {
+        ListsScreenTest::SetUp();
+        LPUserDefaults::saveValue("1", "LoginStatus");
+        LPUserDefaults::saveValue("token-1", "LoginToken");
+        server.reply("POST", "/app/snowResorts/find", pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } } })));
+        filters = core::NotificationCenter::defaultCenter().addObserver("filterServiceListData", [this](const core::Notification& n) {
+            posted.push_back(n.objectAs<Json>() ? *n.objectAs<Json>() : Json());
+        });
+    }
+    // The screen with the demo coach's courses and orders behind it.
+    std::shared_ptr<FNMyServiceVC> openWithDemo()
+    {
+        auto resorts = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
+        auto courses = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
+        devserver::CourseService::create(*resorts, *courses)->install(server);
+        return openScreen();
+    }
+    std::shared_ptr<FNMyServiceVC> openScreen()
+    {
+        auto screen = open<FNMyServiceVC>();
+        waitForReplies();
+        return screen;
+    }
+    template<class Tab>
+    Tab& tab(FNMyServiceVC& screen, long index)
+    {
+        screen.categoryView->selectItemAtIndex(index);
+        waitForReplies();
+        auto* page = dynamic_cast<Tab*>(screen.listContainerView->page(index));
+        EXPECT_TRUE(page);
+        return *page;
+    }
+    static bool showsEmptyView(ui::TableView& table)
+    {
+        for (const auto& child : table.subviews())
+            if (dynamic_cast<LPNoDataView*>(child.get()))
+                return !child->isHidden();
+        return false;
+    }
+    std::vector<Json> posted;
+    core::ObserverToken filters;
+};
+
+TEST_F(Services, TheLayoutAndThePublishButtonPerTab)
+{
+    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveOrder/find", reply(200, "成功", orderPage(Json::array())));
+    auto screen = openScreen();
+    const auto& s = ui::Screen::main();
+    const double S = DeviceUtils::StatusBarHeight();
+    EXPECT_EQ(screen->title(), "我的服务");
+    EXPECT_EQ(screen->categoryView->frame(), ui::Rect(0, S + 44, s.width, 50));
+    EXPECT_EQ(screen->categoryView->titles(), (std::vector<std::string> { "发布中", "已取消", "进行中", "已完成" }));
+    EXPECT_EQ(screen->listContainerView->frame(),
+        ui::Rect(0, S + 154, s.width, s.height - 50 - 60 - (S + 44) - std::ceil(0.208 * s.width) - DeviceUtils::vg_safeDistanceBottom()));
+    EXPECT_EQ(screen->phoneField->returnKeyType, ui::ReturnKeyType::Search);
+    EXPECT_EQ(screen->snowButton->currentTitle(), "雪场");
+
+    for (long index : { 1L, 2L, 3L, 0L }) {
+        screen->categoryView->selectItemAtIndex(index);
+        EXPECT_EQ(screen->publishButton->isHidden(), index != 0) << index;
+    }
+    EXPECT_TRUE(dynamic_cast<FNServiceCancelController*>(screen->listContainerView->page(1)));
+    EXPECT_TRUE(dynamic_cast<FNServiceOrderingController*>(screen->listContainerView->page(2)));
+    EXPECT_TRUE(dynamic_cast<FNServiceCompleteController*>(screen->listContainerView->page(3)));
+    ASSERT_TRUE(driver.tap("#publishButton"));
+    app.settle();
+    EXPECT_TRUE(dynamic_cast<FNPublishingServiceVC*>(top()));
+    navigation->popViewController(false);
+    app.settle();
+    waitForReplies();
+    ASSERT_TRUE(driver.tap("#settingButton"));
+    app.settle();
+    EXPECT_EQ(top()->title(), "预约设置");
+}
+
+TEST_F(Services, TheSearchDictionary)
+{
+    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
+    auto screen = openScreen();
+    EXPECT_EQ(bodies("/app/serveRole/find").front(), (Json { { "page", 1 }, { "size", 20 }, { "data", Json::object() } }))
+        << "the first request sends an empty filter";
+
+    ASSERT_TRUE(driver.type("#phoneField", "13900001111"));
+    ASSERT_TRUE(driver.pressReturn("#phoneField"));
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0], (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
+    EXPECT_TRUE(posted[0]["snowResortsId"].is_number());
+
+    // An empty field does nothing; the earlier number stays for the next resort choice.
+    screen->phoneField->setText("");
+    ASSERT_TRUE(driver.pressReturn("#phoneField"));
+    EXPECT_EQ(posted.size(), 1u);
+    FNSnowResortsInfoModel resort;
+    resort.itemId = 3;
+    resort.name = "万龙滑雪场";
+    screen->chooseResort(resort);
+    EXPECT_EQ(posted.back(), (Json { { "snowResortsId", 3 }, { "phone", "13900001111" } }));
+    EXPECT_EQ(screen->snowButton->currentTitle(), "万龙滑雪场");
+
+    // An invalid number: a toast, and the lists still follow the resort.
+    ASSERT_TRUE(driver.type("#phoneField", "12345"));
+    ASSERT_TRUE(driver.pressReturn("#phoneField"));
+    EXPECT_TRUE(driver.showsToast("请输入正确的手机号"));
+    EXPECT_EQ(posted.back(), (Json { { "snowResortsId", 3 } }));
+    waitForReplies();
+    auto& courses = *dynamic_cast<FNMyServiceListVC*>(screen->listContainerView->page(0));
+    EXPECT_EQ(courses.params, (Json { { "snowResortsId", 3 } }));
+    const auto sent = bodies("/app/serveRole/find");
+    // Requests overtaken by a later search may reach the server in either order.
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Json& body) { return body["data"] == Json { { "snowResortsId", 3 } }; }));
+}
+
+TEST_F(Services, TheResortPicker)
+{
+    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
+    auto screen = openScreen();
+    ASSERT_TRUE(driver.tap("#snowButton"));
+    waitForReplies();
+    ASSERT_TRUE(screen->snowResortsView);
+    EXPECT_FALSE(screen->snowResortsView->isHidden());
+    EXPECT_EQ(screen->snowResortsView->frame().y(), DeviceUtils::StatusBarHeight() + 154);
+    EXPECT_TRUE(screen->snowButton->isSelected());
+    ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 0));
+    app.settle();
+    EXPECT_TRUE(screen->snowResortsView->isHidden());
+    EXPECT_FALSE(screen->snowButton->isSelected());
+    EXPECT_EQ(screen->snowItemId, 3);
+    EXPECT_EQ(posted.back(), (Json { { "snowResortsId", 3 } }));
+    waitForReplies();
+    ASSERT_TRUE(driver.tap("#snowButton"));
+    screen->snowResortsView->backGroundTapped();
+    EXPECT_TRUE(screen->snowResortsView->isHidden());
+    EXPECT_FALSE(screen->snowButton->isSelected());
+}
+
+TEST_F(Services, APullDownResetsTheResortAndEveryTabFollows)
+{
+    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveOrder/find", reply(200, "成功", orderPage(Json::array())));
+    auto screen = openScreen();
+    auto& ongoing = tab<FNServiceOrderingController>(*screen, 2);
+    screen->phoneNumber = "13900001111";
+    FNSnowResortsInfoModel resort;
+    resort.itemId = 3;
+    resort.name = "万龙滑雪场";
+    screen->chooseResort(resort);
+    waitForReplies();
+    EXPECT_EQ(ongoing.params, (Json { { "snowResortsId", 3 }, { "phone", "13900001111" }, { "status", 1 } }));
+
+    int pulled = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver("ServiceListHeaderRefresh", [&](const core::Notification&) { ++pulled; });
+    server.clearRequests();
+    auto& courses = *dynamic_cast<FNMyServiceListVC*>(screen->listContainerView->page(0));
+    courses.headerRefresh();
+    waitForReplies();
+    EXPECT_EQ(pulled, 1);
+    EXPECT_EQ(screen->snowItemId, 0);
+    EXPECT_EQ(screen->snowButton->currentTitle(), "雪场");
+    EXPECT_EQ(posted.back(), (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
+    EXPECT_EQ(ongoing.params, (Json { { "snowResortsId", 0 }, { "phone", "13900001111" }, { "status", 1 } })) << "no tab keeps the old resort";
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], ongoing.params);
+    const auto sent = bodies("/app/serveRole/find"); // the pulled page, then the search; they may arrive in either order
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+        [](const Json& body) { return body["data"] == Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }; }));
+    EXPECT_EQ(courses.params, (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
+}
+
+TEST_F(Services, PublishedCoursesPageAndReload)
+{
+    auto screen = openWithDemo();
+    auto& courses = *dynamic_cast<FNMyServiceListVC*>(screen->listContainerView->page(0));
+    EXPECT_EQ(courses.dataArray.size(), 20u);
+    courses.getServiceListData();
+    waitForReplies();
+    courses.getServiceListData();
+    waitForReplies();
+    EXPECT_EQ(courses.dataArray.size(), 45u);
+    EXPECT_EQ(courses.page(), 4);
+    EXPECT_EQ(courses.footerState(), NetPagerFooterState::NoMoreData);
+
+    // A row: its chips, days, price, slot grid; its edit button opens the course.
+    ASSERT_GT(courses.tableview->visibleCells().size(), 0u);
+    auto* cell = dynamic_cast<FNMyServiceListCell*>(courses.tableview->visibleCells()[0]);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->priceLabel->text(), FNPriceText(cell->model.price));
+    EXPECT_EQ(cell->timeView->subviews().size(), cell->model.dateTimesVOList.size());
+    EXPECT_FALSE(cell->snowView->subviews().empty());
+    server.reply("POST", "/app/serveRole/findOne", reply(200, "成功", Json::object()));
+    cell->editButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    app.settle();
+    auto* form = dynamic_cast<FNPublishingServiceVC*>(top());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->type, 1);
+    EXPECT_EQ(form->serviceId, cell->model.itemId);
+    navigation->popViewController(false);
+    app.settle();
+    waitForReplies();
+
+    // "updateSerViceListData" reloads page 1 with the current filter.
+    FNSnowResortsInfoModel resort;
+    resort.itemId = 3;
+    screen->chooseResort(resort);
+    waitForReplies();
+    server.clearRequests();
+    core::NotificationCenter::defaultCenter().post("updateSerViceListData");
+    waitForReplies();
+    auto sent = bodies("/app/serveRole/find");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["page"], 1);
+    EXPECT_EQ(sent[0]["data"], (Json { { "snowResortsId", 3 } }));
+    for (const auto& course : courses.dataArray)
+        EXPECT_NE(course.snowResortsId.find('3'), std::string::npos);
+}
+
+TEST_F(Services, OrderTabsKeepTheirStatus)
+{
+    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
+    // A full page of other statuses, then a short page with two of the tab's own.
+    Json others = Json::array();
+    for (int i = 0; i < 20; ++i)
+        others.push_back(order(100 + i, 2));
+    server.replyOnce("POST", "/app/serveOrder/find", devserver::Reply::json(reply(200, "成功", orderPage(others))));
+    server.replyOnce("POST", "/app/serveOrder/find", devserver::Reply::json(reply(200, "成功", orderPage(Json::array({ order(1, 3), order(2, 1, 0), order(3, 3, 3) })))));
+    auto screen = openScreen();
+    auto& cancelled = tab<FNServiceCancelController>(*screen, 1);
+    EXPECT_EQ(bodies("/app/serveOrder/find").front(),
+        (Json { { "page", 1 }, { "size", 20 }, { "data", { { "status", 3 }, { "snowResortsId", "" }, { "phone", "" } } } }));
+    EXPECT_TRUE(cancelled.dataArray.empty());
+    EXPECT_EQ(cancelled.page(), 2) << "a page of other statuses still advances";
+    EXPECT_EQ(cancelled.footerState(), NetPagerFooterState::Hidden);
+    EXPECT_TRUE(showsEmptyView(*cancelled.tableview));
+    cancelled.getServiceListData();
+    waitForReplies();
+    ASSERT_EQ(cancelled.dataArray.size(), 2u);
+    EXPECT_EQ(cancelled.footerState(), NetPagerFooterState::Hidden) << "fewer than 20 shown";
+    EXPECT_EQ(cancelled.dataArray[1].itemId, 3);
+    EXPECT_FALSE(showsEmptyView(*cancelled.tableview));
+    EXPECT_EQ(cancelled.heightForRowAtIndexPath(*cancelled.tableview, ui::IndexPath::forRow(1, 0)), 417);
+
+    auto* cell = dynamic_cast<FNServiceCancelCell*>(cancelled.tableview->visibleCells()[0]);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->codeLabel->text(), "#NO1");
+    EXPECT_EQ(cell->cancelLabel->text(), "2026-12-02 10:00:00");
+    EXPECT_EQ(cell->reasonLabel->text(), "天气原因");
+
+    // A tab made after a filter starts unfiltered; a filter then carries its own status.
+    FNSnowResortsInfoModel resort;
+    resort.itemId = 3;
+    screen->chooseResort(resort);
+    waitForReplies();
+    EXPECT_EQ(cancelled.params, (Json { { "snowResortsId", 3 }, { "status", 3 } }));
+    server.reply("POST", "/app/serveOrder/find", reply(200, "成功", orderPage(Json::array({ order(7, 2, 2) }))));
+    auto& completed = tab<FNServiceCompleteController>(*screen, 3);
+    EXPECT_EQ(completed.params, (Json { { "status", 2 }, { "snowResortsId", "" }, { "phone", "" } }));
+    ASSERT_EQ(completed.dataArray.size(), 1u);
+    auto* done = dynamic_cast<FNServiceCompleteCell*>(completed.tableview->visibleCells()[0]);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->priceLabel->text(), "¥123.45");
+    EXPECT_EQ(done->starView->subviews().size(), 5u);
+    EXPECT_EQ(done->timeViewHeight, 44);
+
+    // A refusal keeps the rows; an empty first page empties the tab.
+    server.reply("POST", "/app/serveOrder/find", reply(500, "服务繁忙"));
+    completed.headerRefresh();
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast("服务繁忙"));
+    EXPECT_EQ(completed.dataArray.size(), 1u);
+    server.reply("POST", "/app/serveOrder/find", reply(200, "成功", orderPage(Json::array())));
+    completed.headerRefresh();
+    waitForReplies();
+    EXPECT_TRUE(completed.dataArray.empty());
+    EXPECT_TRUE(showsEmptyView(*completed.tableview));
+}
+
+}
