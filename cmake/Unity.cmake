@@ -2,26 +2,6 @@
 # the templates they instantiate are compiled once a batch. A source whose file-local helpers share
 # a name with another source's compiles on its own: it is listed here by its path from the top.
 set(FIRNA_UNITY_ALONE
-    tests/firna/social/teams/TeamScreensTests.cpp
-    tests/firna/social/teams/MatchingTests.cpp
-    tests/firna/social/teams/MapAndNearbyTests.cpp
-    tests/firna/skiing/SkiingHomeTests.cpp
-    tests/firna/skiing/RecordScreensTests.cpp
-    tests/firna/skiing/FNSkiingVCTests.cpp
-    tests/firna/device/ConnectedTabTests.cpp
-    tests/firna/device/BindingTests.cpp
-    tests/firna/common/widgets/CXDatePickerViewTests.cpp
-    tests/firna/coach/role/VideoTests.cpp
-    tests/firna/coach/talent/TalentTests.cpp
-    tests/firna/coach/courses/ServicesTests.cpp
-    tests/firna/coach/role/RoleTests.cpp
-    tests/firna/coach/courses/CourseTests.cpp
-    tests/firna/coach/courses/CoachPageTests.cpp
-    tests/firna/social/friends/PersonalHomeTests.cpp
-    tests/firna/account/signin/LoginSessionTests.cpp
-    tests/firna/account/signin/FNVerificationCodeVCTests.cpp
-    tests/firna/account/signin/FNRegisterAccountVCTests.cpp
-    tests/firna/account/signin/FNOneClickLoginControllerTests.cpp
     firna/coach/courses/FNPublishingServiceVC.cpp
     tools/devserver/PersonaService.cpp
     tools/devserver/CourseService.cpp

@@ -24,13 +24,11 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
-
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
-}
 
 const char* const kUnbound = R"({"status":"0","matchCode":""})";
 const char* const kBound = R"({"status":"1","helmetNo":"H7","matchCode":"KV-0007","typePic":""})";

@@ -27,13 +27,11 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
-
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
-}
 
 class Connected : public ::testing::Test {
 protected:

@@ -22,13 +22,11 @@
 
 #include <string>
 #include <vector>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
-
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
-}
 
 const char* const kBoundHelmet = R"({"status":"1","helmetNo":"H7","matchCode":"KV-0007","typePic":"","lat":"43.4","lon":"126.6"})";
 

@@ -28,13 +28,16 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
 
 using tracks::Leg;
 
 // Points walked north from 46°N 10°E in even steps, one leg after the other.
-std::vector<loc::TrackPoint> walk(double altitude, std::initializer_list<Leg> legs)
+std::vector<loc::TrackPoint> walkPoints(double altitude, std::initializer_list<Leg> legs)
 {
     return tracks::walk(altitude, legs, [](double north, double a, double t) {
         loc::TrackPoint p;
@@ -44,11 +47,6 @@ std::vector<loc::TrackPoint> walk(double altitude, std::initializer_list<Leg> le
         p.time = 1420985411.0 + t;
         return p;
     });
-}
-
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
 }
 
 const char* const kResort = R"({"id":"3","name":"北大湖滑雪场","address":"吉林市","lat":"43.4","lon":"126.6"})";
@@ -139,7 +137,7 @@ TEST_F(Recording, ARecordedDescentIsUploadedOnceAndItsTrajectoryOpens)
     const double started = app.time.now();
     EXPECT_EQ(screen.startTime, DataTimeTool::stringFromDate(started, "yyyy-MM-dd HH:mm:ss"));
     // 1000 m north losing 200 m in 100 s.
-    replay(walk(2000, { { 1000, -200, 100, 100 } }));
+    replay(walkPoints(2000, { { 1000, -200, 100, 100 } }));
     app.advance(0);
     waitForReplies(); // the resort is found at the first position
     app.advance(100);
@@ -203,7 +201,7 @@ TEST_F(Recording, ARecordedDescentIsUploadedOnceAndItsTrajectoryOpens)
 TEST_F(Recording, TheRingFillsInThreeSecondsAndLiftingEarlierSendsNothing)
 {
     auto& screen = start();
-    replay(walk(2000, { { 50, -5, 5, 5 } }));
+    replay(walkPoints(2000, { { 50, -5, 5, 5 } }));
     app.advance(6);
     waitForReplies();
     ASSERT_TRUE(driver.tap("#pauseButton"));
@@ -227,7 +225,7 @@ TEST_F(Recording, TheRingFillsInThreeSecondsAndLiftingEarlierSendsNothing)
 TEST_F(Recording, AFailedEndCheckStopsTheRingAndSaysSoOnce)
 {
     auto& screen = start();
-    replay(walk(2000, { { 9.99, 0, 2, 1 } }));
+    replay(walkPoints(2000, { { 9.99, 0, 2, 1 } }));
     app.advance(3);
     waitForReplies();
     ASSERT_TRUE(driver.tap("#pauseButton"));
@@ -259,7 +257,7 @@ TEST_F(Recording, TwoPausesWithoutAResortAndAFailedUpload)
     server.replyOnce("POST", "/app/userSkiingRecord/insert", devserver::Reply::json(reply(500, "服务繁忙")));
     auto& screen = start();
     const double started = app.time.now();
-    replay(walk(2000, { { 300, -60, 30, 30 } }));
+    replay(walkPoints(2000, { { 300, -60, 30, 30 } }));
     for (int i = 0; i < 40; ++i) { // one lookup at a time, each answered before the next position
         app.advance(0.7);
         waitForReplies();
@@ -298,7 +296,7 @@ TEST_F(Recording, TwoPausesWithoutAResortAndAFailedUpload)
 TEST_F(Recording, RecordingGoesOnUnderTheSnowMapAndEndsWhenTheScreenIsLeft)
 {
     auto& screen = start();
-    replay(walk(2000, { { 2000, -400, 200, 200 } }));
+    replay(walkPoints(2000, { { 2000, -400, 200, 200 } }));
     app.advance(50);
     waitForReplies();
     ASSERT_TRUE(driver.tap("#mapViewButton"));
@@ -373,7 +371,7 @@ TEST_F(Recording, PrecisePositionsAreNeverLogged)
     std::vector<std::string> lines;
     auto previous = core::setLogSink([&](const std::string& line) { lines.push_back(line); });
     start();
-    auto points = walk(2000, { { 100, -10, 10, 10 } });
+    auto points = walkPoints(2000, { { 100, -10, 10, 10 } });
     for (auto& p : points)
         p.coordinate.longitude += 0.123456789;
     replay(points);

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr double kMetresPerDegree = 111195.0;
+constexpr double kRecordMetresPerDegree = 111195.0;
 
 // A record whose track runs north from 43.43° N 126.62° E for `metres` in `points` even steps.
 FNUserSkiingRecordDataModel record(double metres, int points, const std::string& resort = "北大湖滑雪场")
@@ -40,7 +40,7 @@ FNUserSkiingRecordDataModel record(double metres, int points, const std::string&
     core::Json list = core::Json::array();
     for (int i = 0; i < points; ++i) {
         double north = points > 1 ? metres * i / (points - 1) : 0;
-        list.push_back({ { "lat", 43.43 + north / kMetresPerDegree }, { "lon", 126.62 } });
+        list.push_back({ { "lat", 43.43 + north / kRecordMetresPerDegree }, { "lon", 126.62 } });
     }
     r.gps = points > 0 ? list.dump() : "";
     r.km = "3.456";

@@ -25,13 +25,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
-
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
-}
 
 class SkiingHome : public ::testing::Test {
 protected:

@@ -11,8 +11,6 @@ using signin_test::SignInTest;
 
 namespace {
 
-const char* const kLoginPath = "/app/login/oauth/login";
-const char* const kCodePath = "/app//login/getCode";
 
 class PhoneSignIn : public SignInTest {
 protected:

@@ -11,7 +11,6 @@ using signin_test::SignInTest;
 
 namespace {
 
-const char* const kLoginPath = "/app/login/oauth/login";
 
 oneclick::OneClickLogin& service() { return oneclick::OneClickLogin::shared(); }
 

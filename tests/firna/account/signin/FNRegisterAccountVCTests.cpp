@@ -6,8 +6,6 @@ using signin_test::SignInTest;
 
 namespace {
 
-const char* const kCodePath = "/app//login/getCode";
-const char* const kLoginPath = "/app/login/oauth/login";
 
 class Registration : public SignInTest {
 protected:

@@ -7,8 +7,6 @@ using signin_test::SignInTest;
 
 namespace {
 
-const char* const kCodePath = "/app//login/getCode"; // the path as the app sends it: "/app/" + "/login/getCode"
-const char* const kLoginPath = "/app/login/oauth/login";
 
 class SmsCodeSignIn : public SignInTest {
 protected:

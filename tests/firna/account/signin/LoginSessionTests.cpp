@@ -88,14 +88,14 @@ TEST_F(SessionStart, OneClickRoadLeavesThePhoneAsItWas)
     EXPECT_EQ(stored("lookaroundstatus"), "0");
 }
 
-struct RefusalCase {
+struct SessionRefusalCase {
     const char* name;
     bool success;
     const char* result; // JSON
     const char* toast;
 };
 
-class SessionRefused : public SessionStart, public ::testing::WithParamInterface<RefusalCase> {
+class SessionRefused : public SessionStart, public ::testing::WithParamInterface<SessionRefusalCase> {
 };
 
 TEST_P(SessionRefused, StoresNothingAndShowsWhy)
@@ -120,10 +120,10 @@ TEST_P(SessionRefused, StoresNothingAndShowsWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(SessionStart, SessionRefused,
-    ::testing::Values(RefusalCase { "StatusNot200", true, R"({"status":500,"msg":"密码错误"})", "密码错误" },
-        RefusalCase { "StatusAsText", true, R"({"status":"401","msg":"账号不存在"})", "账号不存在" },
-        RefusalCase { "ErrorBody", false, R"("{\"timestamp\":\"t\",\"status\":500,\"error\":\"e\",\"message\":\"账号已冻结\",\"path\":\"/app/login/oauth/login\"}")", "账号已冻结" },
-        RefusalCase { "FixedNetworkText", false, R"("当前网络请求超时,请稍候再试")", "当前网络请求超时,请稍候再试" }),
+    ::testing::Values(SessionRefusalCase { "StatusNot200", true, R"({"status":500,"msg":"密码错误"})", "密码错误" },
+        SessionRefusalCase { "StatusAsText", true, R"({"status":"401","msg":"账号不存在"})", "账号不存在" },
+        SessionRefusalCase { "ErrorBody", false, R"("{\"timestamp\":\"t\",\"status\":500,\"error\":\"e\",\"message\":\"账号已冻结\",\"path\":\"/app/login/oauth/login\"}")", "账号已冻结" },
+        SessionRefusalCase { "FixedNetworkText", false, R"("当前网络请求超时,请稍候再试")", "当前网络请求超时,请稍候再试" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionStart, KeyWindowRoadShowsRefusalsAboveEverything)

@@ -176,3 +176,7 @@ protected:
 };
 
 }
+
+// The sign-in paths as the app sends them: the code path is "/app/" + "/login/getCode".
+inline constexpr const char* kLoginPath = "/app/login/oauth/login";
+inline constexpr const char* kCodePath = "/app//login/getCode";

@@ -13,15 +13,13 @@
 #include "platform/ui/TextMetrics.h"
 
 #include <cmath>
+#include "Replies.h"
+
+using testing_support::jsonReply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const Json& data = nullptr)
-{
-    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
-}
 
 const Json kHeader { { "id", 7 }, { "userUid", "10001" }, { "name", "雪山飞狐" }, { "phone", "13900001111" }, { "sex", "1" }, { "skill", "3" },
     { "signature", "十年教学经验" } };
@@ -71,7 +69,7 @@ TEST_F(CoachPage, TheHeader)
     for (const auto& c : cases) {
         Json header = kHeader;
         header.update(c.patch);
-        server.reply("POST", "/app/userPersonaInfo/findOne", reply(200, "成功", header));
+        server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(200, "成功", header));
         auto page = openPage();
         EXPECT_EQ(page->title(), "教练详情");
         EXPECT_EQ(bodies("/app/userPersonaInfo/findOne").back(), (Json { { "userUid", "10001" } }));
@@ -90,7 +88,7 @@ TEST_F(CoachPage, TheHeader)
 TEST_F(CoachPage, TabsWaitForTheCoachOrLoadAtOnce)
 {
     // The header answers late: the courses tab and the certificate tab wait for it.
-    server.reply("POST", "/app/userPersonaInfo/findOne", reply(500, "稍后再试"));
+    server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(500, "稍后再试"));
     auto page = openPage();
     auto& courses = *dynamic_cast<FNCoachDetailsCourseVC*>(page->listContainerView->page(0));
     auto& certificates = tab<FNCoachDetailsCertificateVC>(*page, 1);
@@ -103,7 +101,7 @@ TEST_F(CoachPage, TabsWaitForTheCoachOrLoadAtOnce)
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/userCert/findListUser").empty());
 
-    server.reply("POST", "/app/userPersonaInfo/findOne", reply(200, "成功", kHeader));
+    server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(200, "成功", kHeader));
     page->getCoachDetailInfo();
     waitForReplies();
     const Json body { { "page", 1 }, { "size", 20 }, { "data", { { "userUid", "10001" } } } };
@@ -119,7 +117,7 @@ TEST_F(CoachPage, TabsWaitForTheCoachOrLoadAtOnce)
 
 TEST_F(CoachPage, CardsAndRowHeights)
 {
-    server.reply("POST", "/app/userPersonaInfo/findOne", reply(200, "成功", kHeader));
+    server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(200, "成功", kHeader));
     Json slots = Json::array();
     for (int i = 0; i < 3; ++i)
         slots.push_back({ { "startTime", "09:00" }, { "endTime", "10:00" } });
@@ -146,7 +144,7 @@ TEST_F(CoachPage, CardsAndRowHeights)
     EXPECT_EQ(course->dateLabel->text(), "2027-01-07");
     EXPECT_EQ(course->priceLabel->text(), "¥0.00");
     EXPECT_EQ(course->timeViewHeight, 73);
-    server.reply("POST", "/app/serveRole/findOneDetail", reply(200, "成功", Json::object()));
+    server.reply("POST", "/app/serveRole/findOneDetail", jsonReply(200, "成功", Json::object()));
     course->TouchToCorseDetailsVC(*course->bookButton);
     app.settle();
     auto* details = dynamic_cast<FNCourseDetailsVC*>(top());
@@ -198,7 +196,7 @@ TEST_F(CoachPage, CardsAndRowHeights)
 
 TEST_F(CoachPage, TheSkiAssistCentreOpensTheDemoCoach)
 {
-    server.reply("POST", "/app/userPersonaInfo/findOne", reply(200, "成功", kHeader));
+    server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(200, "成功", kHeader));
     auto centre = open<FNAidCenterVC>();
     ASSERT_TRUE(driver.tap("#demoCoachRow"));
     app.settle();

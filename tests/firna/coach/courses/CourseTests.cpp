@@ -20,15 +20,13 @@
 #include "platform/ui/Screen.h"
 
 #include <thread>
+#include "Replies.h"
+
+using testing_support::jsonReply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const Json& data = nullptr)
-{
-    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
-}
 
 double at(const std::string& text)
 {
@@ -383,7 +381,7 @@ TEST_F(CourseForm, SlotRowsAddAndRemove)
     EXPECT_TRUE(driver.showsToast("请设置提供服务的时段"));
     EXPECT_TRUE(server.requests("/app/serveRole/insert").empty());
     form->chooseSlotTime(*form->slotRows[1].endButton, at("2027-01-01 15:00"));
-    server.reply("POST", "/app/serveRole/insert", reply(200, "发布成功"));
+    server.reply("POST", "/app/serveRole/insert", jsonReply(200, "发布成功"));
     save(*form);
     auto sent = bodies("/app/serveRole/insert");
     ASSERT_EQ(sent.size(), 1u);
@@ -493,7 +491,7 @@ TEST_F(CourseForm, PublishingUploadsSendsWritesTheCalendarAndCloses)
 {
     auto form = openForm();
     fill(*form, { { "09:00", "11:00" }, { "13:30", "15:00" } }, "2027-01-05", "2027-01-09");
-    server.reply("POST", "/app/serveRole/insert", reply(200, "发布成功"));
+    server.reply("POST", "/app/serveRole/insert", jsonReply(200, "发布成功"));
     save(*form);
 
     auto paths = server.objectPaths();
@@ -529,7 +527,7 @@ TEST_F(CourseForm, PublishingUploadsSendsWritesTheCalendarAndCloses)
 
 TEST_F(CourseForm, CalendarEventsFollowTheKeyAndTheUsersAnswer)
 {
-    server.reply("POST", "/app/serveRole/insert", reply(200, "发布成功"));
+    server.reply("POST", "/app/serveRole/insert", jsonReply(200, "发布成功"));
     auto publish = [&] {
         auto form = openForm();
         fill(*form, { { "09:00", "10:00" }, { "10:00", "11:00" }, { "14:00", "16:00" } });
@@ -564,7 +562,7 @@ TEST_F(CourseForm, FailuresKeepTheForm)
     EXPECT_EQ(top(), form.get());
 
     server.clearReplies();
-    server.reply("POST", "/app/serveRole/insert", reply(500, "标题重复"));
+    server.reply("POST", "/app/serveRole/insert", jsonReply(500, "标题重复"));
     app.advance(1.5);
     save(*form);
     EXPECT_TRUE(driver.showsToast("标题重复"));
@@ -583,7 +581,7 @@ const Json kCourse { { "id", 101 }, { "title", "单板入门三日课" }, { "con
 
 TEST_F(CourseForm, AnEditFillsTheFormFromTheLoadedCourse)
 {
-    server.reply("POST", "/app/serveRole/findOne", reply(200, "成功", kCourse));
+    server.reply("POST", "/app/serveRole/findOne", jsonReply(200, "成功", kCourse));
     auto form = openForm(1, 101);
     EXPECT_EQ(bodies("/app/serveRole/findOne"), (std::vector<Json> { Json { { "id", 101 } } }));
     EXPECT_EQ(form->title(), "编辑服务");
@@ -625,7 +623,7 @@ TEST_F(CourseForm, AnEditFillsTheFormFromTheLoadedCourse)
 
 TEST_F(CourseForm, AnEditThatFailsToLoadStaysEmpty)
 {
-    server.reply("POST", "/app/serveRole/findOne", reply(500, "服务不存在", kCourse));
+    server.reply("POST", "/app/serveRole/findOne", jsonReply(500, "服务不存在", kCourse));
     auto form = openForm(1, 101);
     EXPECT_TRUE(driver.showsToast("服务不存在"));
     EXPECT_TRUE(form->titleField->text().empty()) << "only a 200 fills the form";
@@ -636,8 +634,8 @@ TEST_F(CourseForm, AnEditThatFailsToLoadStaysEmpty)
 
 TEST_F(CourseForm, SavingAnEditKeepsStoredPicturesAndWritesNoEvents)
 {
-    server.reply("POST", "/app/serveRole/findOne", reply(200, "成功", kCourse));
-    server.reply("POST", "/app/serveRole/modify", reply(200, "修改成功"));
+    server.reply("POST", "/app/serveRole/findOne", jsonReply(200, "成功", kCourse));
+    server.reply("POST", "/app/serveRole/modify", jsonReply(200, "修改成功"));
     auto form = openForm(1, 101);
     save(*form);
     auto sent = bodies("/app/serveRole/modify");
@@ -677,8 +675,8 @@ TEST_F(CourseForm, SavingAnEditKeepsStoredPicturesAndWritesNoEvents)
 
 TEST_F(CourseForm, DeletingAsksFirst)
 {
-    server.reply("POST", "/app/serveRole/findOne", reply(200, "成功", kCourse));
-    server.reply("POST", "/app/serveRole/deleted", reply(500, "有未完成的订单"));
+    server.reply("POST", "/app/serveRole/findOne", jsonReply(200, "成功", kCourse));
+    server.reply("POST", "/app/serveRole/deleted", jsonReply(500, "有未完成的订单"));
     auto form = openForm(1, 101);
     reveal(*form, "#deleteButton");
     ASSERT_TRUE(driver.tap("#deleteButton"));
@@ -695,7 +693,7 @@ TEST_F(CourseForm, DeletingAsksFirst)
     EXPECT_TRUE(driver.showsToast("有未完成的订单"));
     EXPECT_EQ(top(), form.get());
 
-    server.reply("POST", "/app/serveRole/deleted", reply(200, "删除成功"));
+    server.reply("POST", "/app/serveRole/deleted", jsonReply(200, "删除成功"));
     app.advance(1.5);
     reveal(*form, "#deleteButton");
     ASSERT_TRUE(driver.tap("#deleteButton"));

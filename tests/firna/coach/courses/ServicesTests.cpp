@@ -18,15 +18,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "tools/devserver/CourseService.h"
+#include "Replies.h"
+
+using testing_support::jsonReply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const Json& data = nullptr)
-{
-    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
-}
 
 Json slots(int n)
 {
@@ -160,8 +158,8 @@ protected:
 
 TEST_F(Services, TheLayoutAndThePublishButtonPerTab)
 {
-    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
-    server.reply("POST", "/app/serveOrder/find", reply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
     auto screen = openScreen();
     const auto& s = ui::Screen::main();
     const double S = DeviceUtils::StatusBarHeight();
@@ -193,7 +191,7 @@ TEST_F(Services, TheLayoutAndThePublishButtonPerTab)
 
 TEST_F(Services, TheSearchDictionary)
 {
-    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
     auto screen = openScreen();
     EXPECT_EQ(bodies("/app/serveRole/find").front(), (Json { { "page", 1 }, { "size", 20 }, { "data", Json::object() } }))
         << "the first request sends an empty filter";
@@ -230,7 +228,7 @@ TEST_F(Services, TheSearchDictionary)
 
 TEST_F(Services, TheResortPicker)
 {
-    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
     auto screen = openScreen();
     ASSERT_TRUE(driver.tap("#snowButton"));
     waitForReplies();
@@ -253,8 +251,8 @@ TEST_F(Services, TheResortPicker)
 
 TEST_F(Services, APullDownResetsTheResortAndEveryTabFollows)
 {
-    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
-    server.reply("POST", "/app/serveOrder/find", reply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
     auto screen = openScreen();
     auto& ongoing = tab<FNServiceOrderingController>(*screen, 2);
     screen->phoneNumber = "13900001111";
@@ -304,7 +302,7 @@ TEST_F(Services, PublishedCoursesPageAndReload)
     EXPECT_EQ(cell->priceLabel->text(), FNPriceText(cell->model.price));
     EXPECT_EQ(cell->timeView->subviews().size(), cell->model.dateTimesVOList.size());
     EXPECT_FALSE(cell->snowView->subviews().empty());
-    server.reply("POST", "/app/serveRole/findOne", reply(200, "成功", Json::object()));
+    server.reply("POST", "/app/serveRole/findOne", jsonReply(200, "成功", Json::object()));
     cell->editButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.settle();
     auto* form = dynamic_cast<FNPublishingServiceVC*>(top());
@@ -333,13 +331,13 @@ TEST_F(Services, PublishedCoursesPageAndReload)
 
 TEST_F(Services, OrderTabsKeepTheirStatus)
 {
-    server.reply("POST", "/app/serveRole/find", reply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
     // A full page of other statuses, then a short page with two of the tab's own.
     Json others = Json::array();
     for (int i = 0; i < 20; ++i)
         others.push_back(order(100 + i, 2));
-    server.replyOnce("POST", "/app/serveOrder/find", devserver::Reply::json(reply(200, "成功", orderPage(others))));
-    server.replyOnce("POST", "/app/serveOrder/find", devserver::Reply::json(reply(200, "成功", orderPage(Json::array({ order(1, 3), order(2, 1, 0), order(3, 3, 3) })))));
+    server.replyOnce("POST", "/app/serveOrder/find", devserver::Reply::json(jsonReply(200, "成功", orderPage(others))));
+    server.replyOnce("POST", "/app/serveOrder/find", devserver::Reply::json(jsonReply(200, "成功", orderPage(Json::array({ order(1, 3), order(2, 1, 0), order(3, 3, 3) })))));
     auto screen = openScreen();
     auto& cancelled = tab<FNServiceCancelController>(*screen, 1);
     EXPECT_EQ(bodies("/app/serveOrder/find").front(),
@@ -368,7 +366,7 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     screen->chooseResort(resort);
     waitForReplies();
     EXPECT_EQ(cancelled.params, (Json { { "snowResortsId", 3 }, { "status", 3 } }));
-    server.reply("POST", "/app/serveOrder/find", reply(200, "成功", orderPage(Json::array({ order(7, 2, 2) }))));
+    server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array({ order(7, 2, 2) }))));
     auto& completed = tab<FNServiceCompleteController>(*screen, 3);
     EXPECT_EQ(completed.params, (Json { { "status", 2 }, { "snowResortsId", "" }, { "phone", "" } }));
     ASSERT_EQ(completed.dataArray.size(), 1u);
@@ -379,12 +377,12 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(done->timeViewHeight, 44);
 
     // A refusal keeps the rows; an empty first page empties the tab.
-    server.reply("POST", "/app/serveOrder/find", reply(500, "服务繁忙"));
+    server.reply("POST", "/app/serveOrder/find", jsonReply(500, "服务繁忙"));
     completed.headerRefresh();
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务繁忙"));
     EXPECT_EQ(completed.dataArray.size(), 1u);
-    server.reply("POST", "/app/serveOrder/find", reply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
     completed.headerRefresh();
     waitForReplies();
     EXPECT_TRUE(completed.dataArray.empty());

@@ -10,15 +10,13 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "Replies.h"
+
+using testing_support::jsonReply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const Json& data = nullptr)
-{
-    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
-}
 
 Json certificate(int id, const std::string& url = "https://img.example.test/1.png,https://img.example.test/2.png,https://img.example.test/3.png")
 {
@@ -137,7 +135,7 @@ TEST_F(Certificates, AddingChecksUploadsAndSendsThePersonaId)
     EXPECT_TRUE(server.objectPaths().empty());
     form->infoView->setText("单板");
 
-    server.reply("POST", "/app/userCert/insert", reply(200, "上传成功"));
+    server.reply("POST", "/app/userCert/insert", jsonReply(200, "上传成功"));
     save(*form);
     EXPECT_EQ(server.objectPaths().size(), 2u);
     auto sent = bodies("/app/userCert/insert");
@@ -159,7 +157,7 @@ TEST_F(Certificates, EditingKeepsStoredPictures)
     EXPECT_EQ(form->nameField->text(), "国家二级教练");
 
     // Only the name changed: no upload, the load-time addresses.
-    server.reply("POST", "/app/userCert/modify", reply(200, "保存成功"));
+    server.reply("POST", "/app/userCert/modify", jsonReply(200, "保存成功"));
     form->nameField->setText("国家一级教练");
     save(*form);
     auto sent = bodies("/app/userCert/modify");
@@ -193,7 +191,7 @@ TEST_F(Certificates, EditingKeepsStoredPictures)
 TEST_F(Certificates, DeletingAsksFirst)
 {
     auto form = openForm(1, certificate(4));
-    server.reply("POST", "/app/userCert/deleted", reply(200, "删除成功"));
+    server.reply("POST", "/app/userCert/deleted", jsonReply(200, "删除成功"));
     form->TouchDelBtn(*form->deleteButton);
     app.settle();
     ASSERT_TRUE(driver.tap("取消"));

@@ -25,15 +25,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/VisibleViewController.h"
+#include "Replies.h"
+
+using testing_support::jsonReply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const Json& data = nullptr)
-{
-    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
-}
 
 const Json kApplication { { "id", 5 }, { "roleType", 1 }, { "name", "雪山飞狐" }, { "phone", "13900001111" }, { "text", "十年教学经验" },
     { "data", "https://img.example.test/a.png,https://img.example.test/b.png" }, { "status", 2 } };
@@ -87,8 +85,8 @@ TEST_F(Roles, TheHubRoutesByTheApplicationTheServerReports)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server.reply("POST", "/app/userPersona/findOneApplication", reply(200, "成功", c.data));
-        server.reply("POST", "/app/userPersonaInfo/getUserPersonaInfo", reply(200, "成功", Json::object()));
+        server.reply("POST", "/app/userPersona/findOneApplication", jsonReply(200, "成功", c.data));
+        server.reply("POST", "/app/userPersonaInfo/getUserPersonaInfo", jsonReply(200, "成功", Json::object()));
         openHub();
         EXPECT_EQ(bodies("/app/userPersona/findOneApplication").back(), Json::object());
         ASSERT_TRUE(driver.tap("#coachButton"));
@@ -98,7 +96,7 @@ TEST_F(Roles, TheHubRoutesByTheApplicationTheServerReports)
     }
 
     // A refused or failed request keeps the last route.
-    server.reply("POST", "/app/userPersona/findOneApplication", reply(500, "忙"));
+    server.reply("POST", "/app/userPersona/findOneApplication", jsonReply(500, "忙"));
     navigation->popToRootViewController(false);
     app.settle();
     waitForReplies();
@@ -135,8 +133,8 @@ TEST_F(Roles, ASignedOutUserOnlySeesTheSignInPrompt)
 
 TEST_F(Roles, TheCircleTabsTeachingAssistantButtonOpensTheHubWhenSignedIn)
 {
-    server.reply("POST", "/app/user/userInfo", reply(500, "未登录"));
-    server.reply("POST", "/app/userPersona/findOneApplication", reply(200, "成功"));
+    server.reply("POST", "/app/user/userInfo", jsonReply(500, "未登录"));
+    server.reply("POST", "/app/userPersona/findOneApplication", jsonReply(200, "成功"));
     open<FNCircleVC>();
     waitForReplies();
     app.advance(1.5);
@@ -211,7 +209,7 @@ TEST_F(ApplicationForm, TheChecksRunInOrderAndAFirstApplicationWithoutPicturesGo
     EXPECT_TRUE(screen.talentRoleButton->isSelected());
     EXPECT_FALSE(screen.coachRoleButton->isSelected());
 
-    server.reply("POST", "/app/userPersona/addApplication", reply(200, "提交成功"));
+    server.reply("POST", "/app/userPersona/addApplication", jsonReply(200, "提交成功"));
     ASSERT_TRUE(driver.type("#describeTextView", "单板刻滑"));
     ASSERT_TRUE(driver.tap("#saveButton"));
     EXPECT_EQ(DSBaActivityView::currentShowTimes(), 0) << "no indicator for a first application";
@@ -245,7 +243,7 @@ TEST_F(ApplicationForm, NewPicturesAreUploadedFirstAndAFailedUploadSendsNothing)
     EXPECT_EQ(screen.nameField->text(), "雪山飞狐") << "the form stays filled in";
 
     server.clearReplies();
-    server.reply("POST", "/app/userPersona/addApplication", reply(200, "提交成功"));
+    server.reply("POST", "/app/userPersona/addApplication", jsonReply(200, "提交成功"));
     ASSERT_TRUE(driver.tap("#saveButton"));
     waitForReplies();
     auto objects = server.objectPaths();
@@ -261,7 +259,7 @@ TEST_F(ApplicationForm, NewPicturesAreUploadedFirstAndAFailedUploadSendsNothing)
 TEST_F(ApplicationForm, AResubmissionKeepsUntouchedPicturesAndDropsRemovedOnes)
 {
     const auto record = FNUserCertificateModel::fromJson(kApplication);
-    server.reply("POST", "/app/userPersona/addApplicationOne", reply(200, "提交成功"));
+    server.reply("POST", "/app/userPersona/addApplicationOne", jsonReply(200, "提交成功"));
     {
         auto& screen = openForm(record);
         EXPECT_TRUE(screen.isResubmission);
@@ -358,7 +356,7 @@ class Centre : public Roles {
 protected:
     FNCoachCenterVC& openCentre(int64_t type)
     {
-        server.reply("POST", "/app/userPersonaInfo/getUserPersonaInfo", reply(200, "成功", kPersona));
+        server.reply("POST", "/app/userPersonaInfo/getUserPersonaInfo", jsonReply(200, "成功", kPersona));
         centre = open<FNCoachCenterVC>([type](FNCoachCenterVC& c) { c.type = type; });
         waitForReplies();
         return *centre;
@@ -440,7 +438,7 @@ TEST_F(Centre, AChangeIsSavedWholeAndReachesTheCentreOnlyWhenAccepted)
     EXPECT_TRUE(server.requests("/app/userPersonaInfo/updateUserPersonaInfo").empty());
 
     // Refused: screen and centre keep the old value.
-    server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", reply(500, "保存失败"));
+    server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", jsonReply(500, "保存失败"));
     ASSERT_TRUE(driver.tap("#sexRow"));
     app.settle();
     ASSERT_TRUE(driver.triggerAlertAction("女"));
@@ -451,7 +449,7 @@ TEST_F(Centre, AChangeIsSavedWholeAndReachesTheCentreOnlyWhenAccepted)
     app.advance(1.5);
 
     // Accepted: the whole record (with the stored phone), the centre's record, and the centre asks again.
-    server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", reply(200, "保存成功"));
+    server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", jsonReply(200, "保存成功"));
     const size_t before = loads();
     ASSERT_TRUE(driver.tap("#skillRow"));
     app.settle();
@@ -475,7 +473,7 @@ TEST_F(Centre, ThePayeeAndTheIdsAreTheLoadedOnesAndAnEmptyNameIsSaved)
     personal.model.wxOpenid = "someone-else";
     personal.model.roleType = 1;
     personal.model.itemId = 99;
-    server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", reply(200, "保存成功"));
+    server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", jsonReply(200, "保存成功"));
     ASSERT_TRUE(driver.tap("#nameRow"));
     app.advance(0.6);
     ASSERT_TRUE(driver.tap("确定"));
@@ -524,16 +522,16 @@ TEST_F(Centre, AnAcceptedPhoneChangeSavesThenEndsTheSignIn)
         ASSERT_TRUE(driver.tap("确定"));
         waitForReplies();
     };
-    server.reply("POST", "/app/login/code", reply(200, "发送成功"));
-    server.reply("POST", "/app/user/modifyPhone", reply(500, "验证码错误"));
+    server.reply("POST", "/app/login/code", jsonReply(200, "发送成功"));
+    server.reply("POST", "/app/user/modifyPhone", jsonReply(500, "验证码错误"));
     changePhone();
     EXPECT_TRUE(driver.showsToast("验证码错误"));
     EXPECT_EQ(LPUserDefaults::valueWithKey("LoginStatus"), Json("1")) << "a refused change keeps the sign-in";
     EXPECT_TRUE(order.empty());
     app.advance(1.5);
 
-    server.reply("POST", "/app/user/modifyPhone", reply(200, "修改成功"));
-    server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", reply(200, "保存成功"));
+    server.reply("POST", "/app/user/modifyPhone", jsonReply(200, "修改成功"));
+    server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", jsonReply(200, "保存成功"));
     changePhone();
     auto changes = bodies("/app/user/modifyPhone");
     ASSERT_EQ(changes.size(), 2u);

@@ -19,15 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include "Replies.h"
+
+using testing_support::jsonReply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const Json& data = nullptr)
-{
-    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
-}
 
 std::string writeFile(const std::string& name, const std::string& bytes)
 {
@@ -141,8 +139,8 @@ protected:
         LPUserDefaults::saveValue("token-1", "LoginToken");
         token = core::NotificationCenter::defaultCenter().addObserver("updateVideoListView", [this](const core::Notification&) { ++announced; });
         server.reply("POST", "/app/userVideo/findList", pageReply(Json::array()));
-        server.reply("POST", "/app/userVideo/insert", reply(200, "上传成功"));
-        server.reply("POST", "/app/userVideo/modify", reply(200, "保存成功"));
+        server.reply("POST", "/app/userVideo/insert", jsonReply(200, "上传成功"));
+        server.reply("POST", "/app/userVideo/modify", jsonReply(200, "保存成功"));
     }
     std::shared_ptr<FNUploadVideoVC> openForm(int64_t type = 0, const Json& record = Json::object())
     {
@@ -295,7 +293,7 @@ TEST_F(Videos, FailuresSayUploadFailed)
     save(*form);
     EXPECT_TRUE(driver.showsToast("上传失败"));
     server.clearReplies();
-    server.reply("POST", "/app/userVideo/insert", reply(200, "上传成功"));
+    server.reply("POST", "/app/userVideo/insert", jsonReply(200, "上传成功"));
     server.reply("PUT", "/lists/image/*", devserver::Reply::json("<Error/>", 500));
     save(*form);
     EXPECT_TRUE(driver.showsToast("上传失败"));
@@ -322,7 +320,7 @@ const Json kVideo { { "id", 9 }, { "userUid", "10001" }, { "name", "刻滑" }, {
 
 TEST_F(Videos, EditingLoadsTheRecordAndKeepsItsFiles)
 {
-    server.reply("POST", "/app/userVideo/findOne", reply(200, "成功", kVideo));
+    server.reply("POST", "/app/userVideo/findOne", jsonReply(200, "成功", kVideo));
     auto form = openForm(1, Json { { "id", 9 }, { "name", "刻滑" }, { "info", "中级道" } });
     EXPECT_EQ(form->title(), "编辑视频");
     EXPECT_EQ(bodies("/app/userVideo/findOne").back(), (Json { { "id", 9 } }));
@@ -373,7 +371,7 @@ TEST_F(Videos, TheListPlaysAndOpensItsRows)
     inCell->dismiss();
     ASSERT_TRUE(driver.tap("#browserClose"));
 
-    server.reply("POST", "/app/userVideo/findOne", reply(200, "成功", kVideo));
+    server.reply("POST", "/app/userVideo/findOne", jsonReply(200, "成功", kVideo));
     cell->TouchEditButton(*cell->editButton);
     app.settle();
     auto* form = dynamic_cast<FNUploadVideoVC*>(top());
@@ -381,7 +379,7 @@ TEST_F(Videos, TheListPlaysAndOpensItsRows)
     EXPECT_EQ(form->defaultModel.itemId, 9);
     waitForReplies();
 
-    server.reply("POST", "/app/userVideo/deleted", reply(200, "删除成功"));
+    server.reply("POST", "/app/userVideo/deleted", jsonReply(200, "删除成功"));
     server.reply("POST", "/app/userVideo/findList", pageReply(Json::array()));
     form->TouchDelBtn(*form->deleteButton);
     app.settle();

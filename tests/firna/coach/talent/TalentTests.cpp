@@ -19,15 +19,13 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
+#include "Replies.h"
+
+using testing_support::jsonReply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const Json& data = nullptr)
-{
-    return Json { { "status", status }, { "msg", msg }, { "data", data } }.dump();
-}
 
 double day(const std::string& text) { return *core::DateFormatter("yyyy-MM-dd HH:mm").dateFromString(text + " 08:00"); }
 
@@ -252,12 +250,12 @@ TEST_F(Talent, PublishingUploadsSendsClosesAndTheListReloads)
     server.reply("POST", "/app/snowResorts/find", pageReply(Json::array()));
     server.reply("POST", "/app/serveRole/findList", pageReply(Json::array()));
 
-    server.reply("POST", "/app/serveRole/insertTalent", reply(500, "内容重复"));
+    server.reply("POST", "/app/serveRole/insertTalent", jsonReply(500, "内容重复"));
     publish(*form);
     EXPECT_TRUE(driver.showsToast("内容重复"));
     EXPECT_EQ(top(), form.get());
 
-    server.reply("POST", "/app/serveRole/insertTalent", reply(200, "发布成功"));
+    server.reply("POST", "/app/serveRole/insertTalent", jsonReply(200, "发布成功"));
     server.clearRequests();
     publish(*form);
     auto sent = bodies("/app/serveRole/insertTalent");
@@ -282,7 +280,7 @@ TEST_F(Talent, AnEndDayPickedBeforeSwitchingBackIsNotSent)
     form->TouchSelectDateBtn(*form->allDate);
     form->chooseEndDate(day("2027-01-15"));
     form->TouchSelectDateBtn(*form->selectDate);
-    server.reply("POST", "/app/serveRole/insertTalent", reply(200, "发布成功"));
+    server.reply("POST", "/app/serveRole/insertTalent", jsonReply(200, "发布成功"));
     publish(*form);
     auto sent = bodies("/app/serveRole/insertTalent");
     ASSERT_EQ(sent.size(), 1u);
@@ -335,7 +333,7 @@ TEST_F(Talent, OwnPostsPageDeleteAndOpen)
     EXPECT_EQ(fresh.timeLabel->text(), "之前") << "another time mode leaves the label as it was";
 
     // Details from the cell, mode 0.
-    server.reply("POST", "/app/serveRole/findDetail", reply(200, "成功", Json { { "id", 2 }, { "title", "帖子2" } }));
+    server.reply("POST", "/app/serveRole/findDetail", jsonReply(200, "成功", Json { { "id", 2 }, { "title", "帖子2" } }));
     dynamic_cast<FNTheContentPostCell*>(list->tableview->visibleCells()[0])->detailsButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.settle();
     auto* details = dynamic_cast<FNTheContentPostDetailsVC*>(top());
@@ -352,12 +350,12 @@ TEST_F(Talent, OwnPostsPageDeleteAndOpen)
     auto* other = dynamic_cast<FNTheContentPostCell*>(list->tableview->visibleCells().back());
     ASSERT_TRUE(other);
     EXPECT_EQ(other->model.itemId, 3);
-    server.reply("POST", "/app/serveRole/deleted", reply(500, "删除失败"));
+    server.reply("POST", "/app/serveRole/deleted", jsonReply(500, "删除失败"));
     other->deleteButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("删除失败"));
     EXPECT_EQ(list->ArrList.size(), 3u);
-    server.reply("POST", "/app/serveRole/deleted", reply(200, "删除成功"));
+    server.reply("POST", "/app/serveRole/deleted", jsonReply(200, "删除成功"));
     server.reply("POST", "/app/serveRole/findList", pageReply(Json::array()));
     other->deleteButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     waitForReplies();
@@ -372,7 +370,7 @@ TEST_F(Talent, DetailsInBothModes)
     const Json detail { { "id", 301 }, { "userUid", "10003" }, { "title", "周末崇礼陪滑" }, { "type", "1,3" }, { "typeTime", 2 },
         { "startTime", "2027-01-09" }, { "endTime", "" }, { "maxNumber", 3 }, { "phone", "13700003333" }, { "url", "u1,u2,u3" },
         { "listVOS", Json::array({ { { "name", "万龙" } }, { { "name", "云顶滑雪公园" } } }) } };
-    server.reply("POST", "/app/serveRole/findDetail", reply(200, "成功", detail));
+    server.reply("POST", "/app/serveRole/findDetail", jsonReply(200, "成功", detail));
     struct Case {
         Json sex;
         const char* image;
@@ -407,7 +405,7 @@ TEST_F(Talent, DetailsInBothModes)
     EXPECT_EQ(details.pageControl->currentPage(), 1);
 
     // The header leads to the poster's profile.
-    server.reply("POST", "/app/userPersonaInfo/findOneTalent", reply(200, "成功", Json::object()));
+    server.reply("POST", "/app/userPersonaInfo/findOneTalent", jsonReply(200, "成功", Json::object()));
     server.reply("POST", "/app/serveRole/findListAll", pageReply(Json::array()));
     ASSERT_TRUE(driver.tap("#headerView"));
     app.settle();
@@ -417,7 +415,7 @@ TEST_F(Talent, DetailsInBothModes)
     waitForReplies();
 
     // Mode 0 hides the header; a refusal fills nothing.
-    server.reply("POST", "/app/serveRole/findDetail", reply(500, "内容不存在"));
+    server.reply("POST", "/app/serveRole/findDetail", jsonReply(500, "内容不存在"));
     auto plain = open<FNTheContentPostDetailsVC>([](FNTheContentPostDetailsVC& d) { d.itemId = 7; });
     waitForReplies();
     EXPECT_EQ(plain->headerView->frame().height(), 0);
@@ -434,7 +432,7 @@ TEST_F(Talent, TheProfile)
     EXPECT_TRUE(server.requests("/app/serveRole/findListAll").empty());
 
     server.reply("POST", "/app/userPersonaInfo/findOneTalent",
-        reply(200, "成功", Json { { "name", "冰雪奇缘" }, { "sex", 2 }, { "roleType", "1,3" }, { "signature", "周末常驻崇礼" } }));
+        jsonReply(200, "成功", Json { { "name", "冰雪奇缘" }, { "sex", 2 }, { "roleType", "1,3" }, { "signature", "周末常驻崇礼" } }));
     // Names 30, 40 and 50 points wide in the chips' font (15 medium: two, "ab…" and so on).
     const Json resorts = Json::array({ { { "name", "两字" } }, { { "name", "" } }, { { "name", "ab两字" } }, { { "name", "abcd两字" } } });
     server.reply("POST", "/app/serveRole/findListAll",
@@ -465,7 +463,7 @@ TEST_F(Talent, TheProfile)
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->contentSize().width, 102 * 12);
 
-    server.reply("POST", "/app/serveRole/findDetail", reply(200, "成功", Json::object()));
+    server.reply("POST", "/app/serveRole/findDetail", jsonReply(200, "成功", Json::object()));
     profile->didSelectRowAtIndexPath(*profile->tableview, ui::IndexPath::forRow(0, 0));
     app.settle();
     auto* details = dynamic_cast<FNTheContentPostDetailsVC*>(top());
@@ -476,7 +474,7 @@ TEST_F(Talent, TheProfile)
 
 TEST_F(Talent, TheSkiAssistCentreOpensTheDemoTalentPost)
 {
-    server.reply("POST", "/app/serveRole/findDetail", reply(200, "成功", Json { { "id", 301 }, { "userUid", "10003" } }));
+    server.reply("POST", "/app/serveRole/findDetail", jsonReply(200, "成功", Json { { "id", 301 }, { "userUid", "10003" } }));
     auto centre = open<FNAidCenterVC>();
     ASSERT_TRUE(driver.tap("#demoTalentRow"));
     app.settle();

@@ -10,14 +10,14 @@
 
 namespace {
 
-CXDate at(const std::string& text, const std::string& pattern = "yyyy-MM-dd HH:mm:ss")
+CXDate pickerAt(const std::string& text, const std::string& pattern = "yyyy-MM-dd HH:mm:ss")
 {
     auto date = CXCategory::cx_date(text, pattern);
     EXPECT_TRUE(date.has_value()) << text;
     return date.value_or(0);
 }
 
-std::string text(const std::optional<CXDate>& date, const std::string& pattern = "yyyy-MM-dd HH:mm:ss")
+std::string pickerText(const std::optional<CXDate>& date, const std::string& pattern = "yyyy-MM-dd HH:mm:ss")
 {
     return date ? CXCategory::cx_stringWithFormat(*date, pattern) : "(none)";
 }
@@ -56,7 +56,7 @@ TEST_F(WheelPicker, ConfirmReportsTheMomentCutToTheStylesPattern)
         std::optional<CXDate> chosen;
         std::weak_ptr<CXDatePickerView> weak;
         {
-            auto picker = CXDatePickerView::initWithDateStyle(style, at("2024-06-15 10:20:30"), [&](std::optional<CXDate> d) {
+            auto picker = CXDatePickerView::initWithDateStyle(style, pickerAt("2024-06-15 10:20:30"), [&](std::optional<CXDate> d) {
                 ++calls;
                 chosen = d;
             });
@@ -66,7 +66,7 @@ TEST_F(WheelPicker, ConfirmReportsTheMomentCutToTheStylesPattern)
         }
         ASSERT_TRUE(driver->tap("确定"));
         EXPECT_EQ(calls, 1);
-        EXPECT_EQ(text(chosen), expected);
+        EXPECT_EQ(pickerText(chosen), expected);
         time.advance(0.25);
         EXPECT_TRUE(weak.expired()) << "off the window and released once it slid out";
     }
@@ -111,15 +111,15 @@ TEST_F(WheelPicker, CourseDayPickerOfTheBookingScreen)
 
     ASSERT_TRUE(driver->selectPickerRow("#datePicker", 1, 14));
     ASSERT_TRUE(driver->tap("确定"));
-    EXPECT_EQ(text(chosen, "yyyy-MM-dd"), "2024-03-15");
+    EXPECT_EQ(pickerText(chosen, "yyyy-MM-dd"), "2024-03-15");
 }
 
 TEST_F(WheelPicker, LimitsOneMonthApartKeepTheReportInside)
 {
     std::optional<CXDate> chosen;
-    auto picker = CXDatePickerView::initWithDateStyle(1, at("2024-05-20 12:00:00"), [&](std::optional<CXDate> d) { chosen = d; });
-    picker->setMinLimitDate(at("2024-05-10 08:30:00"));
-    picker->setMaxLimitDate(at("2024-06-10 08:30:00"));
+    auto picker = CXDatePickerView::initWithDateStyle(1, pickerAt("2024-05-20 12:00:00"), [&](std::optional<CXDate> d) { chosen = d; });
+    picker->setMinLimitDate(pickerAt("2024-05-10 08:30:00"));
+    picker->setMaxLimitDate(pickerAt("2024-06-10 08:30:00"));
     picker->show();
 
     // The 9th of May, then 8 in the morning, are before the minimum.
@@ -133,7 +133,7 @@ TEST_F(WheelPicker, LimitsOneMonthApartKeepTheReportInside)
 
     ASSERT_TRUE(driver->tap("确定"));
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(text(chosen), "2024-06-10 08:30:00");
+    EXPECT_EQ(pickerText(chosen), "2024-06-10 08:30:00");
 }
 
 TEST_F(WheelPicker, SlidesInAndOnlyTheDimOrCancelCloseIt)
@@ -215,7 +215,7 @@ TEST_F(WheelPicker, WholeDayModeReportsDaysHoursAndMinutes)
 
 TEST_F(WheelPicker, UnitsByUnitStyle)
 {
-    auto picker = CXDatePickerView::initWithDateStyle(3, at("2024-06-15 10:20:30"), {});
+    auto picker = CXDatePickerView::initWithDateStyle(3, pickerAt("2024-06-15 10:20:30"), {});
     auto& wheel = *picker->datePicker();
 
     // Style 0: no unit in the rows; fixed labels on the background year label, one per column.
@@ -256,7 +256,7 @@ TEST_F(WheelPicker, UnitsByUnitStyle)
 
 TEST_F(WheelPicker, TheRunningMonthWheelBuildsOnlyTheRowsInSight)
 {
-    auto picker = CXDatePickerView::initWithDateStyle(2, at("2024-12-10 08:30:00"), {});
+    auto picker = CXDatePickerView::initWithDateStyle(2, pickerAt("2024-12-10 08:30:00"), {});
     picker->show();
     auto& wheel = *picker->datePicker();
     EXPECT_EQ(wheel.numberOfRowsInComponent(0), 13188);

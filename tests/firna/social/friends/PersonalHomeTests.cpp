@@ -29,7 +29,7 @@ namespace {
 using core::Json;
 
 // Posts "p<first>" ... of the given type.
-Json posts(int first, int count, const std::string& type = "2")
+Json homePosts(int first, int count, const std::string& type = "2")
 {
     Json rows = Json::array();
     for (int i = first; i < first + count; ++i)
@@ -108,7 +108,7 @@ TEST_F(PersonalHome, TheHeaderIsAsHighAsItsSignatureOnEachWidth)
     EXPECT_NEAR(FNPersonHemoHeadView::heightForSignature(signature, 320), 33.6 + 180 + 44, 1e-9);
     EXPECT_NEAR(FNPersonHemoHeadView::heightForSignature("", 375), 255, 1e-9);
 
-    auto& screen = openHome(profile(posts(1, 3), signature));
+    auto& screen = openHome(profile(homePosts(1, 3), signature));
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     auto* head = header();
     ASSERT_TRUE(head);
@@ -141,10 +141,10 @@ TEST_F(PersonalHome, PagesOfPostsEndTheFooterAndShowTheEmptyView)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
-        auto& screen = openHome(profile(posts(1, c.pages[0])));
+        auto& screen = openHome(profile(homePosts(1, c.pages[0])));
         int next = c.pages[0] + 1;
         for (size_t i = 1; i < c.pages.size(); ++i) {
-            nextPage(profile(posts(next, c.pages[i])));
+            nextPage(profile(homePosts(next, c.pages[i])));
             next += c.pages[i];
         }
         EXPECT_EQ(screen.ArrList.size(), c.shown);
@@ -167,13 +167,13 @@ TEST_F(PersonalHome, PagesOfPostsEndTheFooterAndShowTheEmptyView)
 
 TEST_F(PersonalHome, APostOpensByItsTypeFromAllThePostsShown)
 {
-    Json second = posts(21, 5, "1");
+    Json second = homePosts(21, 5, "1");
     second.push_back({ { "id", "p26" }, { "type", "3" } });
     second.push_back({ { "id", "p27" }, { "type", "2" } });
-    auto& screen = openHome(profile(posts(1, 20)));
+    auto& screen = openHome(profile(homePosts(1, 20)));
     nextPage(profile(second));
     ASSERT_EQ(screen.ArrList.size(), 27u);
-    server.reply("POST", "/app/user/getUserInfo", profile(posts(1, 20)));
+    server.reply("POST", "/app/user/getUserInfo", profile(homePosts(1, 20)));
 
     ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 24));
     app.settle();
@@ -208,7 +208,7 @@ TEST_F(PersonalHome, APostOpensByItsTypeFromAllThePostsShown)
 
 TEST_F(PersonalHome, ALikeNeedsASignInAndAnIdAndReloadsThePage)
 {
-    Json rows = posts(1, 2);
+    Json rows = homePosts(1, 2);
     rows[1]["id"] = "";
     openHome(profile(rows));
     server.reply("GET", "/app/circle/love", statusReply(200, "点赞成功"));
@@ -240,10 +240,10 @@ TEST_F(PersonalHome, ALikeNeedsASignInAndAnIdAndReloadsThePage)
 
 TEST_F(PersonalHome, ADeleteIsConfirmedAndNeverNamesAnEmptyId)
 {
-    Json rows = posts(1, 2);
+    Json rows = homePosts(1, 2);
     rows[1].erase("id");
     openHome(profile(rows));
-    server.reply("POST", "/app/user/getUserInfo", profile(posts(2, 1)));
+    server.reply("POST", "/app/user/getUserInfo", profile(homePosts(2, 1)));
 
     ASSERT_TRUE(driver.raw().tapView(*tile(1)->deleteButton));
     app.settle();
@@ -277,8 +277,8 @@ TEST_F(PersonalHome, ADeleteIsConfirmedAndNeverNamesAnEmptyId)
 
 TEST_F(PersonalHome, EveryAppearanceAndEverySavedProfileReload)
 {
-    openHome(profile(posts(1, 1)));
-    server.reply("POST", "/app/user/getUserInfo", profile(posts(1, 1)));
+    openHome(profile(homePosts(1, 1)));
+    server.reply("POST", "/app/user/getUserInfo", profile(homePosts(1, 1)));
     size_t before = loads();
     core::NotificationCenter::defaultCenter().post("personInfoChangedSuccess", std::string());
     waitForReplies();
@@ -299,7 +299,7 @@ TEST_F(PersonalHome, TheFriendsSheetAddsAFriendAndWritesToOne)
 {
     server.reply("POST", "/app/userFriend/find",
         pageReply(Json::array({ { { "friendUid", "10000" }, { "friendName", "踏雪无痕" }, { "friendUrl", "" } } })));
-    openHome(profile(posts(1, 1)));
+    openHome(profile(homePosts(1, 1)));
     auto* head = header();
     ASSERT_TRUE(head);
     ASSERT_TRUE(driver.raw().tapView(*head->myFriendsButton));
@@ -352,7 +352,7 @@ TEST_F(PersonalHome, TheFriendsSheetAddsAFriendAndWritesToOne)
 TEST_F(PersonalHome, TheFollowsCountOpensTheFollowsSheet)
 {
     server.reply("POST", "/app/userPublicity/findList", pageReply(Json::array()));
-    openHome(profile(posts(1, 1)));
+    openHome(profile(homePosts(1, 1)));
     ASSERT_TRUE(driver.raw().tapView(*header()->followCount));
     app.advance(0.6);
     waitForReplies();

@@ -22,15 +22,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
-}
 
 // The signed-in user 10001 and a navigation stack whose root is a plain screen.
 class TeamPositions : public testing_support::ScreenTest {

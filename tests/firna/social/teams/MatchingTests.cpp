@@ -28,15 +28,13 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
-}
 
 const char* const kLevels = R"([{"uid":"L1","level":"入门滑手","levelSort":"1"},{"uid":"L3","level":"初级滑手","levelSort":"3"},{"uid":"L6","level":"进阶滑手","levelSort":"6"}])";
 

@@ -29,15 +29,13 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
 
 using core::Json;
-
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
-}
 
 const char* const kErrorBody = R"({"timestamp":"2024-01-01","status":500,"error":"Internal Server Error","message":"服务器繁忙","path":"/app/x"})";
 const char* const kPhone = "13900001111";

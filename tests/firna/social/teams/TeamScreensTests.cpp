@@ -33,17 +33,15 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include "Replies.h"
+
+using testing_support::reply;
 
 namespace {
 
 using core::Json;
 
-std::string reply(int status, const std::string& msg, const std::string& data = "null")
-{
-    return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
-}
-
-const char* const kErrorBody = R"({"timestamp":"2024-01-01","status":500,"error":"Internal Server Error","message":"服务器繁忙","path":"/app/x"})";
+const char* const kTeamErrorBody = R"({"timestamp":"2024-01-01","status":500,"error":"Internal Server Error","message":"服务器繁忙","path":"/app/x"})";
 
 // The signed-in user 10001 with a bound helmet, in the tab shell on tab 1, signed in to the
 // messaging service; the peer 10000 captains the chat group T-2048.
@@ -202,7 +200,7 @@ TEST_F(TeamScreens, AJoinMakesTheTeamPageTheRootAndJoinsTheChat)
 TEST_F(TeamScreens, AFailedChatJoinIsToldAndATransportFailureShowsThePopup)
 {
     openCreateOrJoin();
-    server.reply("POST", "/app/helmetTeam/joinTeam", kErrorBody, 500);
+    server.reply("POST", "/app/helmetTeam/joinTeam", kTeamErrorBody, 500);
     typeCode("TeamNumberView", "204812");
     typeCode("PassWordView", "2048");
     ASSERT_TRUE(driver.tap("#joinButton"));
