@@ -2,4 +2,5 @@
 
 #include "platform/core/ModelMapping.h"
 
-FN_MODEL_DEFINE(FNCircleOneModel, itemId, type, cover, title, userName, userUrl, love, thumbs)
+FN_MODEL_DEFINE(FNCircleOneModel, itemId, title, text, cover, content, type, userUid, userName, userUrl, love, thumbs,
+    collection, collectionStatus, comments, concern, creation, users, createTime, status, idList, ids)

@@ -1,4 +1,5 @@
 #include "firna/circle/FNCircleVC.h"
+#include "firna/circle/FNCircleListVC.h"
 #include "firna/coach/role/FNTeachingAssistantVC.h"
 
 #include "firna/common/ColorCategory.h"
@@ -19,6 +20,8 @@
 #include "firna/common/UserSigProvider.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 void FNCircleVC::viewDidLoad()
 {
@@ -41,6 +44,23 @@ void FNCircleVC::viewDidLoad()
     teachingAssistantButton->setTitleColor(colorWithHexString("#1D253D"));
     teachingAssistantButton->addTarget(this, &FNCircleVC::TouchToTeachingAssistantVC, ui::ControlEvent::TouchUpInside);
     view()->addSubview(teachingAssistantButton);
+
+    latestList = std::make_shared<FNCircleListVC>();
+    latestList->setType(1);
+    addChildViewController(latestList);
+    view()->addSubview(latestList->view());
+    latestList->didMoveToParentViewController(this);
+}
+
+void FNCircleVC::viewDidLayoutSubviews()
+{
+    FNBaseViewController::viewDidLayoutSubviews();
+    if (!latestList || !leaderboardButton)
+        return;
+    const double top = leaderboardButton->frame().maxY() + 10;
+    const ui::Rect frame(0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top));
+    if (latestList->view()->frame() != frame)
+        latestList->view()->setFrame(frame);
 }
 
 void FNCircleVC::TouchToLeaderboard(ui::Button&)

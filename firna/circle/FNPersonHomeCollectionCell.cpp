@@ -1,13 +1,19 @@
 #include "firna/circle/FNPersonHomeCollectionCell.h"
 
+#include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/ImageAddressPolicy.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr double footerHeight = 95; // title and author below the cover
+
+// The integer a text starts with, as the phone reads one ("1", " 1", "1.0" are 1; "" is 0).
+long long integerValue(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
 }
 
@@ -17,73 +23,93 @@ FNPersonHomeCollectionCell::FNPersonHomeCollectionCell()
     layer().cornerRadius = 8;
     setClipsToBounds(true);
 
-    coverImageView = ui::ImageView::create();
-    coverImageView->setIdentifier("coverImageView");
-    coverImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    coverImageView->setClipsToBounds(true);
-    contentView().addSubview(coverImageView);
+    coveImage = ui::ImageView::create();
+    coveImage->setIdentifier("coveImage");
+    coveImage->setContentMode(ui::ContentMode::ScaleAspectFill);
+    coveImage->setClipsToBounds(true);
+    contentView().addSubview(coveImage);
 
-    playImageView = ui::ImageView::create(ui::Image::named("circle_video_play"));
-    playImageView->setIdentifier("playImageView");
-    playImageView->setHidden(true);
-    contentView().addSubview(playImageView);
+    PlayImage = ui::ImageView::create(ui::Image::named("circle_video_play"));
+    PlayImage->setIdentifier("PlayImage");
+    PlayImage->setHidden(true);
+    contentView().addSubview(PlayImage);
 
-    titleLabel = ui::Label::create();
-    titleLabel->setIdentifier("titleLabel");
-    titleLabel->setFont(ui::Font::system(14, ui::FontWeight::Medium));
-    titleLabel->setTextColor(colorWithHexString("#1D253D"));
-    titleLabel->setNumberOfLines(2);
-    contentView().addSubview(titleLabel);
+    contentLabel = ui::Label::create();
+    contentLabel->setIdentifier("contentLabel");
+    contentLabel->setFont(ui::Font::system(14, ui::FontWeight::Medium));
+    contentLabel->setTextColor(colorWithHexString("#1D253D"));
+    contentLabel->setNumberOfLines(2);
+    contentView().addSubview(contentLabel);
 
-    avatarImageView = ui::ImageView::create();
-    avatarImageView->setIdentifier("avatarImageView");
-    avatarImageView->layer().cornerRadius = 12;
-    avatarImageView->setClipsToBounds(true);
-    contentView().addSubview(avatarImageView);
+    userHead = ui::Button::create();
+    userHead->setIdentifier("userHead");
+    userHead->setClipsToBounds(true);
+    userHead->imageView().setContentMode(ui::ContentMode::ScaleAspectFill);
+    contentView().addSubview(userHead);
 
-    nameLabel = ui::Label::create();
-    nameLabel->setIdentifier("nameLabel");
-    nameLabel->setFont(ui::Font::system(12));
-    nameLabel->setTextColor(colorWithHexString("#787C8B"));
-    contentView().addSubview(nameLabel);
+    userName = ui::Label::create();
+    userName->setIdentifier("userName");
+    userName->setFont(ui::Font::system(12));
+    userName->setTextColor(colorWithHexString("#787C8B"));
+    contentView().addSubview(userName);
 
-    loveButton = ui::Button::create();
-    loveButton->setIdentifier("loveButton");
-    loveButton->setImage(ui::Image::named("circle_love_normal"), ui::ControlState::Normal);
-    loveButton->setImage(ui::Image::named("circle_love_selected"), ui::ControlState::Selected);
-    loveButton->setTitleColor(colorWithHexString("#787C8B"));
-    loveButton->titleLabel().setFont(ui::Font::system(12));
-    loveButton->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
-    loveButton->addTarget(this, &FNPersonHomeCollectionCell::loveButtonAction, ui::ControlEvent::TouchUpInside);
-    contentView().addSubview(loveButton);
+    loveBtn = ui::Button::create();
+    loveBtn->setIdentifier("loveBtn");
+    loveBtn->setImage(ui::Image::named("circle_love_normal"), ui::ControlState::Normal);
+    loveBtn->setImage(ui::Image::named("circle_love_selected"), ui::ControlState::Selected);
+    loveBtn->setTitleColor(colorWithHexString("#787C8B"));
+    loveBtn->titleLabel().setFont(ui::Font::system(12));
+    loveBtn->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Right;
+    loveBtn->addTarget(this, &FNPersonHomeCollectionCell::loveButtonClickEvent, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(loveBtn);
 
     collectionButton = ui::Button::create();
     collectionButton->setIdentifier("collectionButton");
     collectionButton->setImage(ui::Image::named("circle_collection_cancel"));
     collectionButton->setHidden(true);
-    collectionButton->addTarget(this, &FNPersonHomeCollectionCell::collectionButtonClick, ui::ControlEvent::TouchUpInside);
+    collectionButton->addTarget(this, &FNPersonHomeCollectionCell::collectionButtonClickEvent, ui::ControlEvent::TouchUpInside);
     contentView().addSubview(collectionButton);
 
     deleteButton = ui::Button::create();
     deleteButton->setIdentifier("deleteButton");
     deleteButton->setImage(ui::Image::named("circle_post_delete"));
     deleteButton->setHidden(true);
-    deleteButton->addTarget(this, &FNPersonHomeCollectionCell::deleteButtonAction, ui::ControlEvent::TouchUpInside);
+    deleteButton->addTarget(this, &FNPersonHomeCollectionCell::deleteButtonClickEvent, ui::ControlEvent::TouchUpInside);
     contentView().addSubview(deleteButton);
+}
+
+void FNPersonHomeCollectionCell::setModel(const FNCircleListDataModel& model)
+{
+    m_model = model;
+    userHead->layer().cornerRadius = 10;
+    image_address::load(*userHead, model.userUrl, ui::ControlState::Normal, ui::Image::named("DefaultAvatar"));
+    image_address::load(*coveImage, model.cover);
+    showCommon(model.type, model.userName, model.title, model.love, model.thumbs);
 }
 
 void FNPersonHomeCollectionCell::setFModel(const FNCircleOneModel& model)
 {
     m_fModel = model;
-    coverImageView->setImageWithURL(model.cover);
-    playImageView->setHidden(model.type != "1");
-    avatarImageView->setImageWithURL(model.userUrl, ui::Image::named("DefaultAvatar"));
-    nameLabel->setText(model.userName);
-    titleLabel->setText(model.title);
+    // A cover not cached yet is fetched as in listed mode, so a favourite never stays blank.
+    image_address::load(*coveImage, model.cover);
+    userHead->layer().cornerRadius = 0;
+    image_address::load(*userHead, model.userUrl, ui::ControlState::Normal, ui::Image::named("DefaultAvatar"));
+    showCommon(model.type, model.userName, model.title, model.love, model.thumbs);
+}
+
+void FNPersonHomeCollectionCell::showCommon(const std::string& type, const std::string& name, const std::string& title,
+    int64_t love, int64_t thumbs)
+{
+    PlayImage->setHidden(integerValue(type) != 1);
+    userName->setText(name);
+    contentLabel->setText(title);
+    // Every bind sets the like state: anything but 2 shows the button unselected, so a reused
+    // tile never keeps its last post's like.
+    loveBtn->setSelected(love == 2);
     char count[32];
-    std::snprintf(count, sizeof count, "%ld", static_cast<long>(model.thumbs));
-    loveButton->setTitle(count);
-    loveButton->setSelected(model.love == 2);
+    std::snprintf(count, sizeof count, "%ld", static_cast<long>(thumbs));
+    loveBtn->setTitle(count);
+    layoutButtonTitleImageEdgeInsetsWithStyle(*loveBtn, 1, 5);
     setNeedsLayout();
 }
 
@@ -100,30 +126,30 @@ void FNPersonHomeCollectionCell::layoutSubviews()
     const double w = bounds().width();
     const double h = bounds().height();
     const double coverHeight = std::max(0.0, h - footerHeight);
-    coverImageView->setFrame(ui::Rect(0, 0, w, coverHeight));
-    playImageView->setFrame(ui::Rect((w - 30) / 2, (coverHeight - 30) / 2, 30, 30));
+    coveImage->setFrame(ui::Rect(0, 0, w, coverHeight));
+    PlayImage->setFrame(ui::Rect((w - 30) / 2, (coverHeight - 30) / 2, 30, 30));
     collectionButton->setFrame(ui::Rect(w - 34, 6, 28, 28));
     deleteButton->setFrame(ui::Rect(w - 34, 6, 28, 28));
-    titleLabel->setFrame(ui::Rect(8, coverHeight + 8, w - 16, 40));
-    avatarImageView->setFrame(ui::Rect(8, h - 34, 24, 24));
-    loveButton->setFrame(ui::Rect(w - 78, h - 34, 70, 24));
-    nameLabel->setFrame(ui::Rect(38, h - 34, std::max(0.0, w - 38 - 82), 24));
+    contentLabel->setFrame(ui::Rect(8, coverHeight + 8, w - 16, 40));
+    userHead->setFrame(ui::Rect(8, h - 34, 24, 24));
+    loveBtn->setFrame(ui::Rect(w - 78, h - 34, 70, 24));
+    userName->setFrame(ui::Rect(38, h - 34, std::max(0.0, w - 38 - 82), 24));
 }
 
-void FNPersonHomeCollectionCell::collectionButtonClick(ui::Button&)
+void FNPersonHomeCollectionCell::loveButtonClickEvent(ui::Button&)
+{
+    if (loveButtonClick)
+        loveButtonClick(type == 1 ? m_fModel.itemId : m_model.itemId);
+}
+
+void FNPersonHomeCollectionCell::deleteButtonClickEvent(ui::Button&)
+{
+    if (deleteButtonClick)
+        deleteButtonClick(m_model);
+}
+
+void FNPersonHomeCollectionCell::collectionButtonClickEvent(ui::Button&)
 {
     if (cancelCollectionClick)
         cancelCollectionClick(m_fModel);
-}
-
-void FNPersonHomeCollectionCell::loveButtonAction(ui::Button&)
-{
-    if (loveButtonClick)
-        loveButtonClick(m_fModel.itemId);
-}
-
-void FNPersonHomeCollectionCell::deleteButtonAction(ui::Button&)
-{
-    if (deleteButtonClick)
-        deleteButtonClick(m_fModel);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/circle/FNCircleListDataModel.h"
 #include "firna/circle/FNCircleOneModel.h"
 
 #include "platform/ui/Button.h"
@@ -13,46 +14,52 @@
 #include <string>
 
 // The post tile of every waterfall grid: the cover (with a play mark on video posts), the title,
-// the author's avatar and name, and the like button with the like count. The cancel-favourite
-// button `collectionButton` and the delete button `deleteButton` stay hidden unless the screen
-// shows them.
+// the author's avatar and name, and the like button with the like count. A listed post fills it
+// through setModel (feeds, search, home pages), a full post through setFModel (favourites, with
+// `type` 1). The cancel-favourite button `collectionButton` and the delete button `deleteButton`
+// stay hidden unless the screen shows them.
 class FNPersonHomeCollectionCell : public ui::CollectionViewCell {
 public:
     static constexpr const char* reuseIdentifier = "FNPersonHomeCollectionCell";
 
     FNPersonHomeCollectionCell();
 
-    // Fills the tile from the post.
+    // Fills the tile from a listed post / a full post. Every area is set again, so a reused tile
+    // shows nothing of its last post (a like state other than 1 or 2 shows the button unselected).
+    void setModel(const FNCircleListDataModel& model);
     void setFModel(const FNCircleOneModel& model);
-    void setModel(const FNCircleOneModel& model) { setFModel(model); }
+    const FNCircleListDataModel& model() const { return m_model; }
     const FNCircleOneModel& fModel() const { return m_fModel; }
 
-    // How the grid uses the tile; 1: the buttons refer to the post given by setFModel.
+    // 1: favourites mode (the like button reports the full post's id); anything else: listed mode.
     int64_t type = 0;
 
-    // The cancel-favourite button was tapped: the post.
-    std::function<void(const FNCircleOneModel& model)> cancelCollectionClick;
     // The like button was tapped: the post's id.
     std::function<void(const std::string& itemId)> loveButtonClick;
-    // The delete button (hidden unless the grid shows it) was tapped: the post.
-    std::function<void(const FNCircleOneModel& model)> deleteButtonClick;
+    // The delete button (hidden unless the grid shows it) was tapped: the listed post.
+    std::function<void(const FNCircleListDataModel& model)> deleteButtonClick;
+    // The cancel-favourite button was tapped: the full post.
+    std::function<void(const FNCircleOneModel& model)> cancelCollectionClick;
 
-    std::shared_ptr<ui::ImageView> coverImageView;
-    std::shared_ptr<ui::ImageView> playImageView;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::ImageView> avatarImageView;
-    std::shared_ptr<ui::Label> nameLabel;
-    std::shared_ptr<ui::Button> loveButton;
-    std::shared_ptr<ui::Button> collectionButton;
+    std::shared_ptr<ui::ImageView> coveImage;
+    std::shared_ptr<ui::ImageView> PlayImage;
+    std::shared_ptr<ui::Button> userHead;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::Label> contentLabel;
+    std::shared_ptr<ui::Button> loveBtn;
     std::shared_ptr<ui::Button> deleteButton;
+    std::shared_ptr<ui::Button> collectionButton;
 
     void prepareForReuse() override;
     void layoutSubviews() override;
 
 private:
-    void collectionButtonClick(ui::Button& sender);
-    void loveButtonAction(ui::Button& sender);
-    void deleteButtonAction(ui::Button& sender);
+    void loveButtonClickEvent(ui::Button& sender);
+    void deleteButtonClickEvent(ui::Button& sender);
+    void collectionButtonClickEvent(ui::Button& sender);
+    // Name, title, like state and count, the same in both modes.
+    void showCommon(const std::string& type, const std::string& name, const std::string& title, int64_t love, int64_t thumbs);
 
+    FNCircleListDataModel m_model;
     FNCircleOneModel m_fModel;
 };

@@ -3,16 +3,16 @@
 #include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 
-std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleOneModel& post)
+std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, const std::string& itemId)
 {
     std::shared_ptr<ui::ViewController> details;
-    if (post.type == "2") {
+    if (type == "2") {
         auto screen = std::make_shared<FNImageCircleDetailsVC>();
-        screen->itemId = post.itemId;
+        screen->itemId = itemId;
         details = screen;
-    } else if (post.type == "1") {
+    } else if (type == "1") {
         auto screen = std::make_shared<FNVIideoCircleDetailsVC>();
-        screen->itemId = post.itemId;
+        screen->itemId = itemId;
         details = screen;
     } else {
         return nullptr;
@@ -21,4 +21,4 @@ std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleOneModel& post
     return details;
 }
 
-double FNPostTileHeight(const FNCircleOneModel& post) { return post.type == "2" ? 330 : 365; }
+double FNPostTileHeight(const std::string& type) { return type == "2" ? 330 : 365; }

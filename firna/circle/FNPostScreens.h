@@ -1,8 +1,10 @@
 #pragma once
 
+#include "firna/circle/FNCircleListDataModel.h"
 #include "firna/circle/FNCircleOneModel.h"
 
 #include <memory>
+#include <string>
 
 namespace ui {
 class ViewController;
@@ -11,5 +13,9 @@ class ViewController;
 // What the post grids share: the screen a post opens (an image post "2" its image screen, a video
 // post "1" its video screen, given the post's id, bottom bar hidden; nothing for another type) and
 // the height of its tile (330 for an image post, 365 for any other).
-std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleOneModel& post);
-double FNPostTileHeight(const FNCircleOneModel& post);
+std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, const std::string& itemId);
+inline std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleOneModel& post) { return FNPostScreenFor(post.type, post.itemId); }
+inline std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleListDataModel& post) { return FNPostScreenFor(post.type, post.itemId); }
+double FNPostTileHeight(const std::string& type);
+inline double FNPostTileHeight(const FNCircleOneModel& post) { return FNPostTileHeight(post.type); }
+inline double FNPostTileHeight(const FNCircleListDataModel& post) { return FNPostTileHeight(post.type); }

@@ -7,6 +7,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ViewCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataTimeTool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolUtils.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageAddressPolicy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ButtonClickRange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ButtonStyle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextFieldForbiddenSelect.cpp

@@ -16,6 +16,7 @@
 #include "platform/core/Settings.h"
 #include "tools/devserver/DevServer.h"
 #include "platform/sdk/calendar/EventStore.h"
+#include "tools/devserver/CircleService.h"
 #include "tools/devserver/CourseService.h"
 #include "tools/devserver/PersonaService.h"
 #include "tools/devserver/TeamService.h"
@@ -294,6 +295,12 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
                   << (resortsDocument && coursesDocument ? error : std::string("cannot be read")) << ")\n";
+        auto circleDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/circle.json");
+        if (auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr)
+            circle->install(*m_server);
+        else
+            m_err << "firnaApp: warning: no demo circle (" << devserver::DevServer::demoDir() << "/circle.json: "
+                  << (circleDocument ? error : std::string("cannot be read")) << ")\n";
         m_out << "demo server at " << m_server->baseUrl() << "\n";
     } else {
         core::Settings::set("FIRNA_SERVER_URL", options.server);

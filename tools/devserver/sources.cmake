@@ -3,4 +3,5 @@ target_sources(devserver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TeamService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PersonaService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CourseService.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CircleService.cpp
 )

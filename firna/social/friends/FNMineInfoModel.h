@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/circle/FNCircleListDataModel.h"
 #include "platform/core/Model.h"
 
 #include <cstdint>

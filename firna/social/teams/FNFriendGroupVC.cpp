@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kNoHelmetText = "您还没有绑定设备，请绑定设备后。再试。";
+const char* const kFriendGroupNoHelmetText = "您还没有绑定设备，请绑定设备后。再试。";
 
 std::string typed(const KLCodeResignView& input)
 {
@@ -212,7 +212,7 @@ void FNFriendGroupVC::TouchJoinButton(ui::Button&)
     if (typed(*PassWordView).size() < 4)
         return showLoadingMeg(*view(), "请输入队伍密码", 1);
     if (FNBoundHelmetNumber().empty())
-        return showLoadingMeg(*view(), kNoHelmetText, 1);
+        return showLoadingMeg(*view(), kFriendGroupNoHelmetText, 1);
     requestjoinTeamTroopWithParam();
 }
 

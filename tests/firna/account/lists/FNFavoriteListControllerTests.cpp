@@ -68,9 +68,9 @@ TEST_F(FavoriteList, EachKindLoadsItsListUnderItsTitle)
         ASSERT_EQ(screen->ArrList.size(), 2u);
         auto* first = tile(*screen, 0);
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->titleLabel->text(), "标题1");
-        EXPECT_EQ(first->loveButton->currentTitle(), "12");
-        EXPECT_TRUE(first->loveButton->isSelected());
+        EXPECT_EQ(first->contentLabel->text(), "标题1");
+        EXPECT_EQ(first->loveBtn->currentTitle(), "12");
+        EXPECT_TRUE(first->loveBtn->isSelected());
         EXPECT_EQ(!first->collectionButton->isHidden(), kind.cancelButton);
         EXPECT_EQ(screen->page(), 2);
     }

@@ -215,7 +215,7 @@ TEST_F(PersonalHome, ALikeNeedsASignInAndAnIdAndReloadsThePage)
     server.reply("POST", "/app/user/getUserInfo", profile(rows));
 
     LPUserDefaults::saveValue("0", "LoginStatus");
-    ASSERT_TRUE(driver.raw().tapView(*tile(0)->loveButton));
+    ASSERT_TRUE(driver.raw().tapView(*tile(0)->loveBtn));
     app.settle();
     EXPECT_TRUE(driver.findVisible("去登录"));
     EXPECT_TRUE(server.requests("/app/circle/love").empty());
@@ -224,12 +224,12 @@ TEST_F(PersonalHome, ALikeNeedsASignInAndAnIdAndReloadsThePage)
     app.settle();
 
     LPUserDefaults::saveValue("1", "LoginStatus");
-    ASSERT_TRUE(driver.raw().tapView(*tile(1)->loveButton));
+    ASSERT_TRUE(driver.raw().tapView(*tile(1)->loveBtn));
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/circle/love").empty()) << "no like without an id";
 
     const size_t before = loads();
-    ASSERT_TRUE(driver.raw().tapView(*tile(0)->loveButton));
+    ASSERT_TRUE(driver.raw().tapView(*tile(0)->loveBtn));
     waitForReplies();
     auto likes = server.requests("/app/circle/love");
     ASSERT_EQ(likes.size(), 1u);

@@ -1,0 +1,61 @@
+#include "firna/common/ImageAddressPolicy.h"
+
+#include "firna/net/NetInstance.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+
+namespace image_address {
+
+namespace {
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The scheme, host and port of an address, with the "/" that ends them.
+std::string origin(const std::string& address)
+{
+    auto scheme = address.find("://");
+    if (scheme == std::string::npos)
+        return "";
+    auto path = address.find('/', scheme + 3);
+    return path == std::string::npos ? address + "/" : address.substr(0, path + 1);
+}
+
+bool hasControlOrSpace(const std::string& address)
+{
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+}
+
+bool allowed(const std::string& address)
+{
+    if (address.empty() || hasControlOrSpace(address))
+        return false;
+    if (startsWith(address, "https://") && address.size() > 8)
+        return true;
+    const std::string own = origin(NetInstance::shareInstance().uploadBaseUrl());
+    return !own.empty() && own.size() > 8 && startsWith(address, own);
+}
+
+void load(ui::ImageView& view, const std::string& address, ui::ImagePtr placeholder)
+{
+    if (allowed(address))
+        return view.setImageWithURL(address, placeholder);
+    view.setImage(std::move(placeholder));
+}
+
+void load(ui::Button& button, const std::string& address, unsigned state, ui::ImagePtr placeholder)
+{
+    if (allowed(address))
+        return button.setImageWithURL(address, state, placeholder);
+    button.setImageWithURL("", state, placeholder);
+}
+
+}

@@ -1,0 +1,99 @@
+// The demo server's circle: the two feeds' orders and pages, and the like that flips.
+#include "ServiceClient.h"
+
+#include "platform/storage/AtomicFile.h"
+#include "tools/devserver/CircleService.h"
+#include "tools/devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+// Posts 1..count, oldest first; post n has n % 4 likes.
+std::string circleDocument(int count)
+{
+    json posts = json::array();
+    for (int n = 1; n <= count; ++n)
+        posts.push_back({ { "id", n }, { "type", n % 2 ? "1" : "2" }, { "title", "帖子" + std::to_string(n) }, { "thumbs", n % 4 }, { "love", 1 } });
+    return json { { "posts", posts } }.dump();
+}
+
+std::vector<int> ids(const json& reply)
+{
+    std::vector<int> out;
+    for (const auto& post : reply["data"]["list"])
+        out.push_back(post["id"].get<int>());
+    return out;
+}
+
+class CircleServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        std::string error;
+        auto service = devserver::CircleService::create(circleDocument(25), &error);
+        ASSERT_TRUE(service) << error;
+        service->install(server);
+    }
+    json find(int type, int page) { return client.post("circle/find", { { "page", page }, { "size", 20 }, { "data", { { "type", type } } } }); }
+
+    devserver::DevServer server;
+    testing_support::ServiceClient client { server };
+};
+
+TEST_F(CircleServiceTest, TheLatestAndTheHotFeedsComeInTwoPages)
+{
+    auto latest = find(1, 1);
+    EXPECT_EQ(latest["status"], 200);
+    ASSERT_EQ(ids(latest).size(), 20u);
+    EXPECT_EQ(ids(latest).front(), 25);
+    EXPECT_EQ(ids(find(1, 2)), (std::vector<int> { 5, 4, 3, 2, 1 }));
+    EXPECT_TRUE(ids(find(1, 3)).empty());
+
+    // Most liked first (3 likes: 23, 19, ...), ties newest first.
+    auto hot = ids(find(2, 1));
+    ASSERT_EQ(hot.size(), 20u);
+    EXPECT_EQ((std::vector<int>(hot.begin(), hot.begin() + 3)), (std::vector<int> { 23, 19, 15 }));
+    EXPECT_EQ(ids(find(2, 2)).size(), 5u);
+}
+
+TEST_F(CircleServiceTest, ALikeFlipsTheUsersLikeAndTheCount)
+{
+    auto post25 = [&] { return find(1, 1)["data"]["list"][0]; };
+    ASSERT_EQ(post25()["thumbs"], 1);
+    EXPECT_EQ(client.get("circle/love?id=25")["status"], 200);
+    EXPECT_EQ(post25()["love"], 2);
+    EXPECT_EQ(post25()["thumbs"], 2);
+    EXPECT_EQ(client.get("circle/love?id=25")["status"], 200);
+    EXPECT_EQ(post25()["love"], 1);
+    EXPECT_EQ(post25()["thumbs"], 1);
+
+    for (const char* query : { "circle/love?id=999", "circle/love", "circle/love?id=" }) {
+        SCOPED_TRACE(query);
+        auto refused = client.get(query);
+        EXPECT_EQ(refused["status"], 500);
+        EXPECT_EQ(refused["msg"], "帖子不存在");
+    }
+}
+
+TEST(CircleServiceDocument, IsCheckedAndTheDemoOneLoads)
+{
+    const char* bad[] = { "", "[]", R"({"posts":{}})", R"({"posts":[{"type":"1"}]})", R"({"posts":[{"id":1,"type":"3"}]})",
+        R"({"posts":[{"id":1,"type":"1"},{"id":"1","type":"2"}]})" };
+    for (const char* document : bad) {
+        SCOPED_TRACE(document);
+        std::string error;
+        EXPECT_FALSE(devserver::CircleService::create(document, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    auto demo = storage::readWholeFile(devserver::DevServer::demoDir() + "/circle.json");
+    ASSERT_TRUE(demo);
+    std::string error;
+    EXPECT_TRUE(devserver::CircleService::create(*demo, &error)) << error;
+}
+
+}
