@@ -4,6 +4,7 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -74,6 +75,8 @@ void DMWaterfallFlowLayout::prepareLayout()
     m_columnHeightArray.clear();
     m_attrsArray.clear();
     m_index.clear();
+    m_startsInOrder = true;
+    m_tallestElement = 0;
 
     auto* collection = collectionView();
     const long sections = collection ? collection->numberOfSections() : 0;
@@ -117,6 +120,12 @@ void DMWaterfallFlowLayout::prepareLayout()
             for (float& height : heights)
                 height = static_cast<float>(static_cast<double>(height) + footerHeight);
         }
+    }
+    for (size_t i = 0; i < m_attrsArray.size(); ++i) {
+        const ui::Rect& frame = m_attrsArray[i].frame;
+        m_tallestElement = std::max(m_tallestElement, std::abs(frame.height()));
+        if (i > 0 && frame.minY() < m_attrsArray[i - 1].frame.minY())
+            m_startsInOrder = false;
     }
 }
 
@@ -182,9 +191,24 @@ std::optional<ui::CollectionViewLayoutAttributes> DMWaterfallFlowLayout::layoutA
     return m_attrsArray[*position];
 }
 
-std::vector<ui::CollectionViewLayoutAttributes> DMWaterfallFlowLayout::layoutAttributesForElementsInRect(const ui::Rect&)
+std::vector<ui::CollectionViewLayoutAttributes> DMWaterfallFlowLayout::layoutAttributesForElementsInRect(const ui::Rect& rect)
 {
-    return m_attrsArray;
+    std::vector<ui::CollectionViewLayoutAttributes> found;
+    // Each element starts no higher than the one before (an item goes to the lowest column, a
+    // footer below every column, the next section below that), so the elements a rect meets lie
+    // between the first that may reach its top and the first that starts below it.
+    size_t first = 0, end = m_attrsArray.size();
+    if (m_startsInOrder) {
+        auto startsBefore = [](const ui::CollectionViewLayoutAttributes& a, double y) { return a.frame.minY() < y; };
+        first = static_cast<size_t>(std::lower_bound(m_attrsArray.begin(), m_attrsArray.end(), rect.minY() - m_tallestElement, startsBefore)
+            - m_attrsArray.begin());
+        end = static_cast<size_t>(std::lower_bound(m_attrsArray.begin() + static_cast<long>(first), m_attrsArray.end(), rect.maxY(), startsBefore)
+            - m_attrsArray.begin());
+    }
+    for (size_t i = first; i < end; ++i)
+        if (m_attrsArray[i].frame.intersects(rect))
+            found.push_back(m_attrsArray[i]);
+    return found;
 }
 
 ui::Size DMWaterfallFlowLayout::collectionViewContentSize()

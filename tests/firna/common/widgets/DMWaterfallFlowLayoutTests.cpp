@@ -209,7 +209,7 @@ TEST(DMWaterfallFlowLayout, PlacesItemsHeadersAndFooters)
         grid.prepare();
         auto& layout = *grid.layout;
 
-        const auto placed = layout.layoutAttributesForElementsInRect(ui::Rect(0, 0, 1, 1));
+        const auto placed = layout.attrsArray();
         ASSERT_EQ(placed.size(), c.expected.size());
         for (size_t i = 0; i < placed.size(); ++i) {
             SCOPED_TRACE("element " + std::to_string(i));
@@ -245,7 +245,7 @@ TEST(DMWaterfallFlowLayout, WithoutDelegateEveryItemIsFlatInTheLeftColumn)
     counts.items = { 3 };
     Grid grid(nullptr, 375, 375, &counts);
     grid.prepare();
-    const auto placed = grid.layout->layoutAttributesForElementsInRect({});
+    const auto placed = grid.layout->attrsArray();
     ASSERT_EQ(placed.size(), 3u);
     for (const auto& attributes : placed) {
         EXPECT_EQ(attributes.frame, ui::Rect(0, 10, 182.5, 0));
@@ -329,6 +329,36 @@ TEST(DMWaterfallFlowLayout, TheCollectionViewBuildsOnlyTheVisibleTiles)
     auto* third = grid.view->cellForItemAtIndexPath(ui::IndexPath::forItem(3, 0));
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->frame(), ui::Rect(190, 335, 185, 330));
+}
+
+TEST(DMWaterfallFlowLayout, ARectGetsExactlyTheElementsItMeets)
+{
+    // Two sections with headers and footers and uneven items, and a grid whose negative height
+    // breaks the top-to-bottom order: each answers what a scan of every element answers.
+    auto ordered = postGrid({ { 330, 365, 200, 330, 365, 120, 330 }, { 365, 330, 330 } });
+    ordered.headers = { { 0, 120 }, { 1, 40 } };
+    ordered.footers = { { 0, 30 } };
+    auto disordered = postGrid({ { 330, -500, 365, 330, 200 } });
+    for (auto* d : { &ordered, &disordered }) {
+        Grid grid(d);
+        grid.prepare();
+        const double bottom = grid.layout->collectionViewContentSize().height;
+        for (double top = -700; top < bottom + 100; top += 37) {
+            for (double height : { 1.0, 120.0, 600.0 }) {
+                const ui::Rect rect(0, top, 375, height);
+                SCOPED_TRACE(std::to_string(top) + " + " + std::to_string(height));
+                std::vector<ui::IndexPath> expected, found;
+                std::vector<Kind> expectedKinds, foundKinds;
+                for (const auto& a : grid.layout->attrsArray())
+                    if (a.frame.intersects(rect))
+                        expected.push_back(a.indexPath), expectedKinds.push_back(kindOf(a));
+                for (const auto& a : grid.layout->layoutAttributesForElementsInRect(rect))
+                    found.push_back(a.indexPath), foundKinds.push_back(kindOf(a));
+                EXPECT_EQ(found, expected);
+                EXPECT_EQ(foundKinds, expectedKinds);
+            }
+        }
+    }
 }
 
 }
