@@ -93,6 +93,12 @@ TEST(FNPersonHomeCollectionCell, ButtonsHandTheirPostToTheBlocks)
     FNPersonHomeCollectionCell bare;
     bare.setModel(listed({ { "id", "5" } }));
     bare.loveBtn->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+
+    // Both modes fetch a cover that is not cached yet; a refused address asks nothing.
+    bare.setFModel(FNCircleOneModel::fromJson({ { "id", "43" }, { "cover", "https://img.example.test/c.png" } }));
+    EXPECT_EQ(bare.coveImage->imageURL(), "https://img.example.test/c.png");
+    bare.setModel(listed({ { "id", "44" }, { "cover", "file:///etc/hosts" } }));
+    EXPECT_EQ(bare.coveImage->imageURL(), "");
 }
 
 TEST(CirclePostRecords, MapNumbersToTextAndToleratesMissingKeys)
