@@ -346,7 +346,7 @@ void FNDeviceVC::requestgetUserHelmetWithParam(const std::string& RFID)
         if (!self)
             return;
         if (success)
-            core::log("%s", reply.dump().c_str());
+            core::log("%s", core::dumpJson(reply).c_str());
         if (auto* header = refresh::RefreshHeader::of(*self->scrollView))
             header->endRefreshing();
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))

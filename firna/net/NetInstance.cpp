@@ -1,4 +1,5 @@
 #include "firna/net/NetInstance.h"
+#include "platform/core/Json.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -50,6 +51,6 @@ std::shared_ptr<NetRequestEnty> NetInstance::commonRequestEnty(int64_t type, con
 core::Json NetInstance::basicParameter() const
 {
     core::Json parameters = core::Json::object();
-    core::log("dict == 基础参数 == %s", parameters.dump().c_str());
+    core::log("dict == 基础参数 == %s", core::dumpJson(parameters).c_str());
     return parameters;
 }

@@ -27,6 +27,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ImageCache.h"
+#include <exception>
 
 #include <readline/history.h>
 #include <readline/readline.h>
@@ -425,7 +426,13 @@ bool Runner::execute(const std::string& rawLine)
     const Command* command = m_commands.find(name);
     if (!command)
         return fail("unknown command: " + name + " (try help)");
-    bool ok = command->handler(*this, argument);
+    // A command that throws (outside text a library refuses) fails its line; the app goes on.
+    bool ok = false;
+    try {
+        ok = command->handler(*this, argument);
+    } catch (const std::exception& error) {
+        ok = fail(name + " failed: " + error.what());
+    }
     m_out << std::flush;
     return ok;
 }

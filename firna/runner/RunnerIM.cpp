@@ -1,5 +1,6 @@
 // The runner's commands for the messaging service: peer and im.
 #include "firna/runner/Runner.h"
+#include "platform/core/Json.h"
 #include "firna/runner/RunnerCommands.h"
 
 #include "platform/sdk/im/IMManager.h"
@@ -50,7 +51,7 @@ bool peerInvite(Runner& r, const std::vector<std::string>& words)
     notification.identifier = "invite-" + peer;
     notification.content.title = "组队邀请";
     notification.content.body = "邀请您加入队伍";
-    notification.content.userInfo["json"] = payload.dump();
+    notification.content.userInfo["json"] = core::dumpJson(payload);
     if (!push::UserNotificationCenter::current().presentInForeground(notification))
         return r.fail("nobody received the notification");
     r.settle();

@@ -48,7 +48,7 @@ bool requestsCommand(Runner& r, const std::string&)
             r.out() << "?" << request.query;
         auto body = request.json();
         if (!body.is_null())
-            r.out() << " " << body.dump();
+            r.out() << " " << core::dumpJson(body);
         r.out() << "\n";
     }
     server->clearRequests();
@@ -63,7 +63,7 @@ bool pushCommand(Runner& r, const std::string& argument)
     push::Notification notification;
     notification.identifier = "runner";
     for (auto& [key, value] : payload->items())
-        notification.content.userInfo[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        notification.content.userInfo[key] = value.is_string() ? value.get<std::string>() : core::dumpJson(value);
     auto options = push::UserNotificationCenter::current().presentInForeground(notification);
     if (!options)
         return r.fail("nobody received the notification");

@@ -139,7 +139,7 @@ void FNHelmetVC::requestTotals()
 {
     std::weak_ptr<FNHelmetVC> weak = weakSelf(this);
     NetApiManager::requestgetUserSkiingWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        core::log("userSkiing/getUserSkiing: %s", reply.dump().c_str());
+        core::log("userSkiing/getUserSkiing: %s", core::dumpJson(reply).c_str());
         auto self = weak.lock();
         if (!self)
             return;
@@ -200,7 +200,7 @@ void FNHelmetVC::TouchToGroupLocation(ui::Button&)
         return showLoginAlertView();
     std::weak_ptr<FNHelmetVC> weak = weakSelf(this);
     NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        core::log("user/getUserTeam: %s", reply.dump().c_str());
+        core::log("user/getUserTeam: %s", core::dumpJson(reply).c_str());
         auto self = weak.lock();
         if (!self)
             return;

@@ -1,4 +1,5 @@
 #include "firna/skiing/FNMyLevelController.h"
+#include "platform/core/Json.h"
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -161,7 +162,7 @@ void FNMyLevelController::getUserLevel()
     std::weak_ptr<FNMyLevelController> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userLevel/findUserLevel", core::Json::object(), NetRequestTypePOST, true,
         [weak](bool success, const core::Json& reply) {
-            core::log("userLevel/findUserLevel: %s", reply.dump().c_str());
+            core::log("userLevel/findUserLevel: %s", core::dumpJson(reply).c_str());
             auto self = weak.lock();
             if (!self)
                 return;

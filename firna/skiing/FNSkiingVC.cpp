@@ -277,7 +277,7 @@ void FNSkiingVC::friendsViewButtonClickEvent(ui::Button&)
         if (!self)
             return;
         if (success)
-            core::log("%s", reply.dump().c_str());
+            core::log("%s", core::dumpJson(reply).c_str());
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self->showToast(*problem);
         self->teamModel = FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply));

@@ -1,14 +1,35 @@
 #include "platform/core/RunLoop.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <thread>
 #include <vector>
 
 namespace core {
+
+namespace {
+
+// One event: what it throws is logged and dropped at its boundary, so a fault in one handler
+// (outside text that a library refuses, say) never ends the app or the loop's other work.
+template<class Work>
+void runGuarded(Work& work, const char* where)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        log("%s: an event failed and was dropped: %s", where, error.what());
+    } catch (...) {
+        log("%s: an event failed and was dropped", where);
+    }
+}
+
+}
+
 
 RunLoop& RunLoop::main()
 {
@@ -81,7 +102,7 @@ size_t RunLoop::runPending()
     double due = 0;
     // Bounded so that work which keeps posting itself for "now" cannot hang the caller.
     while (ran < 1000000 && takeDue(Clock::shared().now(), task, due)) {
-        task();
+        runGuarded(task, "main loop");
         task = nullptr;
         ++ran;
     }
@@ -102,7 +123,7 @@ void RunLoop::advance(double seconds)
     size_t ran = 0;
     while (ran < 10000000 && takeDue(target, task, due)) {
         virtualClock->set(due);
-        task();
+        runGuarded(task, "main loop");
         task = nullptr;
         ++ran;
     }
@@ -275,7 +296,7 @@ BackgroundExecutor::BackgroundExecutor()
                     state->jobs.pop_front();
                     ++state->running;
                 }
-                job();
+                runGuarded(job, "background queue");
                 job = nullptr;
                 std::lock_guard lock(state->mutex);
                 --state->running;

@@ -1,4 +1,5 @@
 #include "platform/sdk/calendar/EventStore.h"
+#include "platform/core/Json.h"
 
 #include "platform/core/DateFormatter.h"
 #include "platform/core/RunLoop.h"
@@ -99,7 +100,7 @@ std::vector<Calendar> loadCalendars()
     if (read.status == storage::FileRead::Status::Missing) {
         std::vector<Calendar> defaults { { "calendar-1", "日历" } };
         nlohmann::json list = nlohmann::json::array({ { { "id", "calendar-1" }, { "title", "日历" } } });
-        storage::writeFileAtomically(path, list.dump());
+        storage::writeFileAtomically(path, core::dumpJson(list));
         return defaults;
     }
     std::vector<Calendar> calendars;
@@ -265,7 +266,7 @@ bool EventStore::saveEvent(Event& event, Span, Error* error)
     nlohmann::json line { { "id", identifier }, { "calendar", event.calendar->calendarIdentifier }, { "title", event.title },
         { "startDate", event.startDate }, { "endDate", event.endDate }, { "start", readable(event.startDate) }, { "end", readable(event.endDate) } };
     std::string why;
-    if (!appendLine(folderPath() + "/" + kEventsFile, line.dump(), why))
+    if (!appendLine(folderPath() + "/" + kEventsFile, core::dumpJson(line), why))
         return fail("The calendar could not be saved: " + why);
     event.eventIdentifier = identifier;
     return true;

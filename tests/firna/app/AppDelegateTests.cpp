@@ -343,6 +343,26 @@ TEST_F(AppStart, ForegroundPushOfAnotherTypeOnlySetsTheMessageTip)
     EXPECT_TRUE(LPUserDefaults::valueWithKey("Notification13900001111").is_null());
 }
 
+TEST_F(AppStart, PushTextThatIsNotUtf8NeverStopsTheApp)
+{
+    signIn("13900001111");
+    launch();
+    // Raw bytes that are no UTF-8 inside the payload, a lone surrogate escape, and a field of
+    // the notification itself: each is stored or dropped, and the app goes on.
+    auto bad = pushWithJson("{\"type\":1,\"userUid\":\"u77\",\"code\":\"AB\xff\xfe\",\"password\":\"pw\"}");
+    bad.content.userInfo["title"] = "\xc3\x28";
+    bad.content.title = "\xff";
+    EXPECT_TRUE(push::UserNotificationCenter::current().presentInForeground(bad));
+    EXPECT_TRUE(push::UserNotificationCenter::current().presentInForeground(pushWithJson(R"({"type":1,"code":"\ud800"})")));
+    core::RunLoop::main().runPending();
+    EXPECT_TRUE(LPUserDefaults::valueWithKey("Notification13900001111").is_null()) << "a payload that does not parse has no type";
+
+    // A raw store of such text keeps the rest readable.
+    LPUserDefaults::saveValue(std::string("\xff\xfe邀请"), "Notification13900001111");
+    EXPECT_NE(core::textOf(LPUserDefaults::valueWithKey("Notification13900001111")).find("邀请"), std::string::npos);
+    EXPECT_TRUE(AppDelegate::shared()->mainTabBarController);
+}
+
 TEST_F(AppStart, ForegroundInvitationWhileSignedOutStoresNothing)
 {
     LPUserDefaults::saveValue("13900001111", "userPhone");

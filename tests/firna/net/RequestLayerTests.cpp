@@ -271,6 +271,16 @@ TEST_F(RequestLayer, RepliesThatAreNotJsonTooDeepOrTooLargeFailWithoutACrash)
     EXPECT_EQ(showTimes(), 0);
 }
 
+TEST_F(RequestLayer, AReplyFieldThatIsNotUtf8FailsWithoutACrash)
+{
+    server.reply("POST", "/app/bytes", std::string("{\"status\":200,\"msg\":\"\xff\xfe\",\"data\":null}"));
+    HandlerRecord bytes;
+    NetApiManager::commonReuqestWithUrl("bytes", {}, 2, false, bytes.handle());
+    ASSERT_TRUE(waitFor(bytes));
+    EXPECT_EQ(bytes.calls, 1);
+    EXPECT_FALSE(bytes.success);
+}
+
 TEST_F(RequestLayer, TheIndicatorStaysUntilTheLastRequestThatShowedItEnds)
 {
     server.reply("POST", "/app/with", held(R"({"status":200})", "with"));

@@ -1,16 +1,42 @@
 #include "TestClock.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 using core::RunLoop;
 using core::Timer;
+
+TEST(EventBoundary, WorkThatThrowsIsLoggedAndDroppedAndTheRestRuns)
+{
+    testing_support::VirtualTime time;
+    core::LogCapture log;
+    std::vector<std::string> order;
+    auto& loop = RunLoop::main();
+    loop.post([&] { order.push_back("before"); });
+    loop.post([] { throw std::runtime_error("invalid UTF-8 byte"); });
+    loop.postAfter(1.0, [] { throw 7; });
+    loop.post([&] { order.push_back("after"); });
+    loop.postAfter(2.0, [&] { order.push_back("later"); });
+    loop.runPending();
+    time.advance(3.0);
+    EXPECT_EQ(order, (std::vector<std::string> { "before", "after", "later" }));
+    EXPECT_TRUE(log.contains("main loop: an event failed and was dropped: invalid UTF-8 byte"));
+    EXPECT_TRUE(log.contains("main loop: an event failed and was dropped"));
+
+    // A background job that throws leaves its queue working.
+    std::atomic<int> done { 0 };
+    core::BackgroundExecutor::shared().async([] { throw std::runtime_error("bad file name"); });
+    core::BackgroundExecutor::shared().async([&] { done = 1; });
+    ASSERT_TRUE(loop.pumpUntil([&] { return done.load() == 1; }, 10));
+}
 
 TEST(VirtualClockLoop, RunsDueWorkInTimeOrderWithTheClockAtEachDueTime)
 {

@@ -107,6 +107,19 @@ TEST_F(PrivateChat, SentMessagesAreCopiedOnceWithTheirContent)
     EXPECT_TRUE(driver.showsToast("保存失败"));
 }
 
+TEST_F(PrivateChat, MessageTextThatIsNotUtf8IsCopiedWithReplacementsAndTheAppGoesOn)
+{
+    auto chat = chatWith("10000", "踏雪无痕");
+    app.setRoot(ui::NavigationController::create(chat));
+    app.settle();
+    chat->chatVC->sendText("集合\xff\xfe");
+    app.settle();
+    auto copies = mirrored();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]["content"], "集合\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(chat->chatVC->conversation().userID, "10000");
+}
+
 TEST_F(PrivateChat, NothingIsCopiedForAFailedSendAFailedHistoryOrNoPeer)
 {
     auto chat = chatWith("10000", "踏雪无痕");
