@@ -1,5 +1,9 @@
 #include "firna/coach/FNResortChips.h"
 
+#include "platform/core/RunLoop.h"
+
+#include <algorithm>
+
 #include "firna/common/ColorCategory.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
@@ -55,4 +59,15 @@ double FNLayoutResortChips(const std::vector<std::shared_ptr<ui::View>>& chips, 
 double FNResortChipFontSize(double screenWidth)
 {
     return screenWidth == 320 ? 13 : screenWidth == 375 ? 15 : 17;
+}
+
+void FNRemoveResortChip(std::vector<std::shared_ptr<ui::View>>& chips, int tag)
+{
+    auto chip = std::find_if(chips.begin(), chips.end(), [tag](const auto& c) { return c->tag() == tag; });
+    if (chip == chips.end())
+        return;
+    auto keep = *chip;
+    keep->removeFromSuperview();
+    chips.erase(chip);
+    core::RunLoop::main().post([keep] {});
 }

@@ -28,5 +28,9 @@ std::shared_ptr<ui::View> FNMakeResortChip(int64_t resortId, const std::string& 
 // height: the last row's top + the chip height + `gap` (0 without chips).
 double FNLayoutResortChips(const std::vector<std::shared_ptr<ui::View>>& chips, double rowWidth, double gap, double top);
 
+// Takes the chip tagged `tag` off the screen and out of `chips`. The chip's own remove icon is
+// what was tapped, so the chip is released after the current event, never inside its action.
+void FNRemoveResortChip(std::vector<std::shared_ptr<ui::View>>& chips, int tag);
+
 // The system font size of the chips' names: 13 on 320-point-wide screens, 15 on 375, 17 else.
 double FNResortChipFontSize(double screenWidth);

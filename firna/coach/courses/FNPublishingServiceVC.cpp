@@ -437,11 +437,7 @@ void FNPublishingServiceVC::TouchChipDelete(ui::Button& sender)
     if (it == snowIdArray.end())
         return;
     snowIdArray.erase(it);
-    auto chip = std::find_if(resortChips.begin(), resortChips.end(), [&](const auto& c) { return c->tag() == sender.tag(); });
-    if (chip != resortChips.end()) {
-        (*chip)->removeFromSuperview();
-        resortChips.erase(chip);
-    }
+    FNRemoveResortChip(resortChips, sender.tag());
     layoutChips();
 }
 

@@ -303,11 +303,7 @@ void FNTeachingAssistantPostsVC::TouchSnowResortView(ui::Button& badge)
     if (it == snowIdArray.end())
         return;
     snowIdArray.erase(it);
-    auto chip = std::find_if(SnowResortViewBtnList.begin(), SnowResortViewBtnList.end(), [&](const auto& c) { return c->tag() == badge.tag(); });
-    if (chip != SnowResortViewBtnList.end()) {
-        (*chip)->removeFromSuperview();
-        SnowResortViewBtnList.erase(chip);
-    }
+    FNRemoveResortChip(SnowResortViewBtnList, badge.tag());
     layoutChips();
 }
 
