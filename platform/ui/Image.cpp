@@ -135,7 +135,7 @@ std::optional<Image::Bitmap> Image::bitmap() const
         }
         return bitmap;
     }
-    if (m_kind != Kind::Data || m_data.empty())
+    if (m_kind != Kind::Data || m_data.empty() || exceedsPictureLimit())
         return std::nullopt;
     int w = 0, h = 0, comp = 0;
     unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m_data.data()), static_cast<int>(m_data.size()), &w,
@@ -149,11 +149,21 @@ std::optional<Image::Bitmap> Image::bitmap() const
     return bitmap;
 }
 
+bool Image::exceedsPictureLimit() const
+{
+    if (m_kind != Kind::Data)
+        return false;
+    const int64_t w = std::llround(m_size.width * m_scale), h = std::llround(m_size.height * m_scale);
+    return !withinPictureLimit(w, h);
+}
+
 std::string Image::pngData() const
 {
     int w = static_cast<int>(std::lround(m_size.width * m_scale));
     int h = static_cast<int>(std::lround(m_size.height * m_scale));
     if (m_kind == Kind::Data) {
+        if (exceedsPictureLimit())
+            return {};
         int dw = 0, dh = 0, comp = 0;
         unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m_data.data()),
             static_cast<int>(m_data.size()), &dw, &dh, &comp, 4);

@@ -47,6 +47,17 @@ public:
     };
     std::optional<Bitmap> bitmap() const;
 
+    // Pictures from outside (the album, the camera, the network) larger than this are never
+    // decoded: their pixels would take gigabytes. Their size is read from the header alone.
+    static constexpr int kMaxPictureSide = 8192;
+    static constexpr int64_t kMaxPicturePixels = 40'000'000;
+    static bool withinPictureLimit(int64_t width, int64_t height)
+    {
+        return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= kMaxPicturePixels;
+    }
+    // An image from data whose header says it is over the limit (bitmap and pngData give nothing).
+    bool exceedsPictureLimit() const;
+
     Kind kind() const { return m_kind; }
     const std::string& name() const { return m_name; }
     Size size() const { return m_size; }

@@ -1,5 +1,6 @@
 #include "firna/account/mine/FNAvatarChooser.h"
 
+#include "firna/common/ViewToast.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -64,6 +65,10 @@ void FNAvatarChooser::didFinishPickingMediaWithInfo(picker::ImagePickerControlle
     if (info.mediaType != picker::MediaTypeImage)
         return;
     ui::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
+    if (picture && picture->exceedsPictureLimit()) {
+        showLoadingMegOnKeyWindow("图片太大，请选择较小的图片", 1);
+        return;
+    }
     if (picture && m_chosen)
         m_chosen(picture);
 }

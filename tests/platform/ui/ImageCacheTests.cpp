@@ -104,3 +104,33 @@ TEST_F(ImageLoading, DiskStoreSizeAndClearing)
 }
 
 }
+
+namespace {
+
+TEST(PictureLimit, APictureOverTheLimitIsNeverDecoded)
+{
+    struct Case {
+        int width, height;
+        bool decoded;
+    };
+    const Case cases[] = {
+        { 8192, 2, true },
+        { 8193, 2, false },
+        { 2, 9000, false },
+        { 64, 48, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        auto picture = ui::Image::fromPixels(c.width, c.height, std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height * 4, 0x80));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->exceedsPictureLimit(), !c.decoded);
+        EXPECT_EQ(picture->bitmap().has_value(), c.decoded);
+        EXPECT_EQ(picture->pngData().empty(), !c.decoded);
+    }
+    // Both sides within the limit, the area not: 41 megapixels.
+    EXPECT_FALSE(ui::Image::withinPictureLimit(6400, 6400));
+    EXPECT_TRUE(ui::Image::withinPictureLimit(6000, 6000));
+    EXPECT_FALSE(ui::Image::withColor(ui::Color::black(), { 10000, 10000 })->exceedsPictureLimit()) << "only pictures from data";
+}
+
+}
