@@ -30,6 +30,11 @@ TEST(QRReader, ReadsPicturesMadeByTheWriter)
     EXPECT_TRUE(vistrel::readQRCodes(*qr_pictures::blank()).empty());
     EXPECT_TRUE(vistrel::readQRCodes(*ui::Image::named("qr_pick_bg")).empty());
     EXPECT_EQ(vistrel::readQRCodes(*qr_pictures::make("中文 二维码")).at(0), "中文 二维码");
+
+    // A large frame is shrunk before it is decoded, and its code is still read.
+    auto large = qr_pictures::make(kBinding, Variant::Plain, vistrel::kDecodeSide + 200);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(vistrel::readQRCodes(*large), (std::vector<std::string> { kBinding }));
 }
 
 class Scanner : public testing_support::ScreenTest {
