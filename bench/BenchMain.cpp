@@ -15,6 +15,7 @@ namespace {
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times; // real time per iteration, in ns
+    std::map<std::string, std::map<std::string, double>> counters;
 
     CollectingReporter()
         : ConsoleReporter(OO_None)
@@ -25,7 +26,11 @@ public:
     {
         for (auto& run : runs)
             if (!run.error_occurred && run.iterations > 0)
+            {
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                for (const auto& [name, counter] : run.counters)
+                    counters[run.benchmark_name()][name] = counter.value;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -43,6 +48,17 @@ bench::RegisterRatio::RegisterRatio(const char* name, const char* measured, cons
     ratios().push_back({ name, measured, baseline, scale });
 }
 
+std::vector<bench::Size>& bench::sizes()
+{
+    static std::vector<Size> all;
+    return all;
+}
+
+bench::RegisterSize::RegisterSize(const char* name, const char* benchmark, const char* counter)
+{
+    sizes().push_back({ name, benchmark, counter });
+}
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -57,6 +73,14 @@ int main(int argc, char** argv)
             continue;
         }
         std::printf("%s ratio %.3f\n", r.name.c_str(), m->second / b->second * r.scale);
+    }
+    for (auto& size : bench::sizes()) {
+        auto run = reporter.counters.find(size.benchmark);
+        if (run == reporter.counters.end() || !run->second.count(size.counter)) {
+            std::printf("%s bytes n/a\n", size.name.c_str());
+            continue;
+        }
+        std::printf("%s bytes %.0f\n", size.name.c_str(), run->second.at(size.counter));
     }
     return 0;
 }

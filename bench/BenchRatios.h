@@ -19,4 +19,16 @@ struct RegisterRatio {
     RegisterRatio(const char* name, const char* measured, const char* baseline, double scale = 1.0);
 };
 
+// A size figure printed beside the ratios as "NAME bytes VALUE": the counter `counter` of the
+// benchmark run `benchmark`.
+struct Size {
+    std::string name;
+    std::string benchmark;
+    std::string counter;
+};
+std::vector<Size>& sizes();
+struct RegisterSize {
+    RegisterSize(const char* name, const char* benchmark, const char* counter);
+};
+
 }
