@@ -9,6 +9,8 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/sdk/popup/PopupPresenter.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 
 #include <nlohmann/json.hpp>
@@ -60,7 +62,7 @@ int64_t FNAppVersionCheck::now()
     return core::integerOf(core::Json(ToolUtils::getTimestampSince1970()), 0);
 }
 
-bool FNAppVersionCheck::shouldRequestVersion(int64_t now)
+bool FNAppVersionCheck::shouldRequestVersion(int64_t now, bool onlyForcedRepeats)
 {
     if (!isStored(LPUserDefaults::valueWithKey("kAppLatestVersion")))
         return true;
@@ -68,7 +70,8 @@ bool FNAppVersionCheck::shouldRequestVersion(int64_t now)
     if (ToolUtils::hasNewVersionInstalled()) {
         // Every successful check stores the status, so while a newer version is known every
         // activation asks again.
-        if (!LPUserDefaults::valueWithKey("KAPPMustUpdate").is_null())
+        const core::Json mustUpdate = LPUserDefaults::valueWithKey("KAPPMustUpdate");
+        if (onlyForcedRepeats ? core::integerOf(mustUpdate, 0) == 1 : !mustUpdate.is_null())
             return true;
         if (!isStored(lastCheck))
             return true;
@@ -98,7 +101,7 @@ void FNAppVersionCheck::storeVersionRecord(const FNAppVersionModel& model, int64
 
 void FNAppVersionCheck::appActiveAction()
 {
-    if (shouldRequestVersion(now()))
+    if (shouldRequestVersion(now(), onlyForcedRepeats))
         versionUpdateAction();
 }
 
@@ -164,9 +167,13 @@ void FNAppVersionCheck::versionPopViewWithContent(const std::string& content)
             shown->dismiss(true);
         LPUserDefaults::saveValue(secondsText(now()), "KAppNotUpdateTime");
     };
-    card->sureButtonBlock = [weakPresenter] {
+    card->sureButtonBlock = [weakPresenter, opensStore = updateOpensStore] {
         if (auto shown = weakPresenter.lock())
             shown->dismiss(true);
+        if (!opensStore)
+            return;
+        if (!ui::Application::shared().openURL(core::Settings::value("FIRNA_APP_STORE_URL")))
+            core::log("app store page not opened: no address set");
     };
     if (!reuse)
         presenter->show(host->view().get(), popup::PopupPresenter::SpringDuration);

@@ -32,6 +32,13 @@ public:
     static std::shared_ptr<FNAppVersionCheck> create(ui::ViewController& host);
     explicit FNAppVersionCheck(std::weak_ptr<ui::ViewController> host);
 
+    // While a newer version is known every activation asks again when "KAPPMustUpdate" holds any
+    // value (the base screens' rule); with this set, only when it holds 1 (a forced update), and
+    // an optional update waits out the day like any other check.
+    bool onlyForcedRepeats = false;
+    // "更新" also opens the app's page in the store (setting FIRNA_APP_STORE_URL).
+    bool updateOpensStore = false;
+
     // The last record received (none before the first successful check).
     std::optional<FNAppVersionModel> vModel;
     // The card, made on first use and reused for every showing.
@@ -47,7 +54,7 @@ public:
     void versionPopViewWithContent(const std::string& content);
 
     // The decisions, over the stored keys and `now` (seconds since 1970).
-    static bool shouldRequestVersion(int64_t now);
+    static bool shouldRequestVersion(int64_t now, bool onlyForcedRepeats = false);
     static bool shouldShowCard(const FNAppVersionModel& model, int64_t now);
     // Stores a record as every successful check does: "VersionUpdateDict" = now,
     // "kAppLatestVersion" = version (an empty version is not stored), "KAPPMustUpdate" = status.

@@ -5,6 +5,7 @@
 #include "firna/circle/FNCircleListModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/CollectionView.h"
 
 #include <cstdint>
@@ -26,7 +27,8 @@ class ScrollView;
 class FNCircleListVC : public FNBaseViewController,
                        public ui::CollectionViewDataSource,
                        public ui::CollectionViewDelegate,
-                       public DMWaterfallFlowLayoutDelegate {
+                       public DMWaterfallFlowLayoutDelegate,
+                       public category::ListViewDelegate {
 public:
     ~FNCircleListVC() override;
 
@@ -51,9 +53,9 @@ public:
     void requestcircleLoveWithItmeId(const std::string& itemId);
 
     // The pager's list protocol.
-    ui::View& listView() { return *view(); }
-    ui::ScrollView& listScrollView();
-    void listViewDidScrollCallback(std::function<void(ui::ScrollView&)> callback) { listScrollViewDidScroll = std::move(callback); }
+    ui::View& listView() override { return *view(); }
+    ui::ScrollView& listScrollView() override;
+    void listViewDidScrollCallback(std::function<void(ui::ScrollView&)> callback) override { listScrollViewDidScroll = std::move(callback); }
 
     long numberOfItemsInSection(ui::CollectionView&, long) override { return static_cast<long>(ArrList.size()); }
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;

@@ -1,107 +1,186 @@
 #include "firna/circle/FNCircleVC.h"
-#include "firna/circle/FNCircleListVC.h"
-#include "firna/coach/role/FNTeachingAssistantVC.h"
 
+#include "firna/app/FNAppVersionCheck.h"
+#include "firna/circle/FNCircleListVC.h"
+#include "firna/circle/PagingViewTableHeaderView.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
-#include "firna/skiing/FNLeaderboardVC.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/VisibleViewController.h"
-
-#include "platform/ui/Application.h"
-
-#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/LPUserDefaults.h"
-#include "firna/common/ZKTools.h"
-#include "platform/core/Log.h"
-#include "firna/net/NetApiManager.h"
-#include "platform/sdk/im/IMManager.h"
-#include "firna/social/chat/GenerateTestUserSig.h"
+#include "firna/common/ScreenScaling.h"
 #include "firna/common/UserSigProvider.h"
+#include "firna/common/ZKTools.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/chatkit/ChatKitLogin.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
+double FNCircleVC::headerHeight(double screenWidth)
+{
+    return FNScaledLength(194, screenWidth);
+}
+
+double FNCircleVC::pinnedBarHeight(double screenWidth)
+{
+    return FNScaledLength(46, screenWidth);
+}
 
 void FNCircleVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    const double width = FNScreenWidth();
+
+    titles = { "最新", "热门" };
+    for (size_t i = 0; i < titles.size(); ++i)
+        VCList.push_back(std::make_shared<FNCircleListVC>());
+
     m_becameActive = core::NotificationCenter::defaultCenter().addObserver(ui::Application::DidBecomeActiveNotification,
         [this](const core::Notification&) { appActiveAction(); });
+    versionCheck()->onlyForcedRepeats = true;
+    versionCheck()->updateOpensStore = true;
+
+    userHeaderView = PagingViewTableHeaderView::create(ui::Rect(0, 0, width, headerHeight(width)));
+    userHeaderView->setSupreVC(this);
+
+    categoryView = category::TitleBar::create(ui::Rect(0, 0, FNScaledLength(110), pinnedBarHeight(width)), titles);
+    categoryView->setIdentifier("circleCategoryBar");
+    categoryView->setBackgroundColor(ui::Color::whiteColor());
+    categoryView->titleSelectedColor = colorWithHexString("#1D253D");
+    categoryView->titleColor = colorWithHexString("#808080");
+    categoryView->titleFontSize = FNScaledFontSize(15);
+    categoryView->titleColorGradientEnabled = true;
+    categoryView->cellWidthZoomEnabled = true;
+    categoryView->averageCellSpacingEnabled = false;
+    categoryView->didSelect = [this](long index) { categoryViewDidSelectedItemAtIndex(index); };
+    categoryView->reload();
+
+    pagingView = category::PagingView::create(this);
+    pagingView->setIdentifier("circlePagingView");
+    view()->addSubview(pagingView);
+
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    refresh::RefreshHeader::attach(pagingView->mainTableView(), refresh::RefreshHeader::create([weak, this] {
+        if (!weak.lock())
+            return;
+        const long index = categoryView->selectedIndex();
+        if (index >= 0 && static_cast<size_t>(index) < VCList.size())
+            VCList[static_cast<size_t>(index)]->reloadCollectionViewData(&pagingView->mainTableView());
+    }));
+    categoryView->setListContainer(&pagingView->listContainerView());
+    allowSwipeBack(categoryView->selectedIndex() == 0);
+
+    requestUserInfoWithParam();
     LPUserDefaults::saveValue("0", "deviceConnectStatus");
-    requestUserInfo();
     ZKTools::requestsetGpsTokenWithParam();
-
-    leaderboardButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(view()->bounds().width() - 15 - 80, DeviceUtils::StatusBarHeight() + 44 + 10, 80, 30));
-    leaderboardButton->setIdentifier("leaderboardButton");
-    leaderboardButton->setTitle("排行榜");
-    leaderboardButton->setTitleColor(colorWithHexString("#1D253D"));
-    leaderboardButton->addTarget(this, &FNCircleVC::TouchToLeaderboard, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(leaderboardButton);
-    teachingAssistantButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, leaderboardButton->frame().y(), 80, 30));
-    teachingAssistantButton->setIdentifier("teachingAssistantButton");
-    teachingAssistantButton->setTitle("助教");
-    teachingAssistantButton->setTitleColor(colorWithHexString("#1D253D"));
-    teachingAssistantButton->addTarget(this, &FNCircleVC::TouchToTeachingAssistantVC, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(teachingAssistantButton);
-
-    latestList = std::make_shared<FNCircleListVC>();
-    latestList->setType(1);
-    addChildViewController(latestList);
-    view()->addSubview(latestList->view());
-    latestList->didMoveToParentViewController(this);
 }
 
 void FNCircleVC::viewDidLayoutSubviews()
 {
     FNBaseViewController::viewDidLayoutSubviews();
-    if (!latestList || !leaderboardButton)
+    if (!pagingView)
         return;
-    const double top = leaderboardButton->frame().maxY() + 10;
-    const ui::Rect frame(0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top));
-    if (latestList->view()->frame() != frame)
-        latestList->view()->setFrame(frame);
+    const double top = DeviceUtils::StatusBarHeight();
+    const ui::Rect area = view()->bounds();
+    const ui::Rect frame(0, top, area.width(), std::max(0.0, area.height() - top));
+    if (pagingView->frame() != frame)
+        pagingView->setFrame(frame);
 }
 
-void FNCircleVC::TouchToLeaderboard(ui::Button&)
+std::shared_ptr<ui::View> FNCircleVC::tableHeaderViewInPagingView(category::PagingView&)
 {
-    auto board = std::make_shared<FNLeaderboardVC>();
-    board->hidesBottomBarWhenPushed = true;
-    if (auto* top = ui::visibleViewController())
-        if (auto* navigation = top->navigationController())
-            navigation->pushViewController(board, true);
+    return userHeaderView;
 }
 
-void FNCircleVC::requestUserInfo()
+double FNCircleVC::tableHeaderViewHeightInPagingView(category::PagingView&)
 {
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), [](bool success, const core::Json& result) {
-        if (!success || core::integer(result, "status") != 200)
+    return headerHeight(FNScreenWidth());
+}
+
+std::shared_ptr<ui::View> FNCircleVC::viewForPinSectionHeaderInPagingView(category::PagingView&)
+{
+    return categoryView;
+}
+
+double FNCircleVC::heightForPinSectionHeaderInPagingView(category::PagingView&)
+{
+    return pinnedBarHeight(FNScreenWidth());
+}
+
+std::shared_ptr<ui::ViewController> FNCircleVC::pagingViewInitListAtIndex(category::PagingView&, long index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= VCList.size())
+        return nullptr;
+    auto& list = VCList[static_cast<size_t>(index)];
+    list->setType(index + 1);
+    return list;
+}
+
+void FNCircleVC::mainTableViewDidScroll(ui::ScrollView& scrollView)
+{
+    if (userHeaderView)
+        userHeaderView->scrollViewDidScroll(scrollView.contentOffset().y);
+}
+
+void FNCircleVC::categoryViewDidSelectedItemAtIndex(long index)
+{
+    allowSwipeBack(index == 0);
+}
+
+void FNCircleVC::allowSwipeBack(bool allowed)
+{
+    if (auto* navigation = navigationController())
+        navigation->interactivePopGestureEnabled = allowed;
+}
+
+void FNCircleVC::requestUserInfoWithParam()
+{
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    NetApiManager::requestUserInfoWithParam(core::Json::object(), [weak, this](bool success, const core::Json& result) {
+        // The reply carries the phone number: only its status goes to the log.
+        core::log("user/userInfo answered: %s", success ? std::to_string(NetResponseEnvelope::statusOf(result)).c_str() : "failed");
+        if (!weak.lock())
             return;
-        auto user = FNUserInfoModel::fromJson(core::member(result, "data"));
+        if (!success)
+            return toastServerWord(false, result);
+        if (NetResponseEnvelope::statusOf(result) != 200)
+            return toastServerWord(true, result);
+        const core::Json& data = NetResponseEnvelope::dataOf(result);
+        auto user = FNUserInfoModel::fromJson(data);
         ZKTools::shareInstance().setUserInfo(user);
-        const core::Json& phone = core::member(core::member(result, "data"), "phone");
+        const core::Json& phone = core::member(data, "phone");
         LPUserDefaults::saveValue(phone.is_null() ? phone : core::Json(user.phone), "userPhone");
-
-        std::string userSig = UserSigProvider::shared().userSigFor(user.userUid);
-        im::IMManager::shared().login(user.userUid, userSig,
-            [name = user.name, avatar = user.avatar]() {
-                im::IMManager::shared().setSelfInfo(name, avatar, nullptr, [](const im::Error& error) {
-                    core::log("chat profile not set: %d %s", error.code, error.desc.c_str());
-                });
-            },
-            [](const im::Error& error) { core::log("chat login failed: %d %s", error.code, error.desc.c_str()); });
+        registerUserIdToTencentIm(user);
     });
 }
 
-void FNCircleVC::TouchToTeachingAssistantVC(ui::Button&)
+void FNCircleVC::registerUserIdToTencentIm(const FNUserInfoModel& user)
 {
-    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
-        return showLoginAlertView();
-    ui::ViewController* top = ui::visibleViewController();
-    auto* navigation = top ? top->navigationController() : nullptr;
-    if (!navigation)
+    if (user.userUid.empty()) {
+        core::logLine("chat login skipped: the profile has no user id");
         return;
-    auto hub = std::make_shared<FNTeachingAssistantVC>();
-    hub->hidesBottomBarWhenPushed = true;
-    navigation->pushViewController(hub, true);
+    }
+    const std::string userSig = UserSigProvider::shared().userSigFor(user.userUid);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    chatkit::login(UserSigProvider::sdkAppId(), user.userUid, userSig,
+        [weak, this, user] {
+            core::logLine("login,success");
+            if (weak.lock())
+                setUserInfoToIm(user);
+        },
+        [](const im::Error& error) { core::log("login,failed,code:%d,msg:%s", error.code, error.desc.c_str()); });
+}
+
+void FNCircleVC::setUserInfoToIm(const FNUserInfoModel& user)
+{
+    im::IMManager::shared().setSelfInfo(user.name, user.avatar, [] { core::logLine("userInfoSetSuccess"); },
+        [](const im::Error&) { core::logLine("userInfoSetFaild"); });
 }

@@ -9,5 +9,8 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNVIideoCircleDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPostScreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCircleSearchVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAddCircleVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PagingViewTableHeaderView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleVC.cpp
 )

@@ -306,3 +306,14 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 }
 
 }
+
+namespace ui {
+
+bool NavigationController::swipeBack()
+{
+    if (!interactivePopGestureEnabled || viewControllers().size() < 2)
+        return false;
+    return popViewController(true) != nullptr;
+}
+
+}

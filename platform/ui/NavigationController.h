@@ -35,6 +35,11 @@ public:
 
     void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
     std::shared_ptr<ViewController> popViewController(bool animated);
+    // The edge swipe that goes back a screen; a screen may switch it off.
+    bool interactivePopGestureEnabled = true;
+    // The user swipes in from the left edge: pops the top screen when the gesture is enabled and
+    // there is a screen to go back to. True when it popped.
+    bool swipeBack();
     std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToViewController(ViewController& controller, bool animated);
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);

@@ -36,7 +36,7 @@ std::shared_ptr<ui::View> makeRow(const std::string& identifier)
     return row;
 }
 
-std::shared_ptr<ui::TextField> makeField(const std::string& identifier, const std::string& placeholder)
+std::shared_ptr<ui::TextField> makeLoginField(const std::string& identifier, const std::string& placeholder)
 {
     auto field = ui::TextField::create();
     field->setIdentifier(identifier);
@@ -108,7 +108,7 @@ void FNLoginVC::buildLayout()
     phoneView->addSubview(areaCodeBtn);
     ui::pin(*areaCodeBtn, ui::Pin().left(0).top(0).bottom(1).width(50));
 
-    phoneTF = makeField("phoneTF", "请输入手机号");
+    phoneTF = makeLoginField("phoneTF", "请输入手机号");
     phoneTF->keyboardType = ui::KeyboardType::NumberPad;
     phoneView->addSubview(phoneTF);
     ui::pin(*phoneTF, ui::Pin().left(60).right(0).top(0).bottom(1));
@@ -117,7 +117,7 @@ void FNLoginVC::buildLayout()
     root.addSubview(passwordView);
     ui::pin(*passwordView, ui::Pin().left(kSide).right(kSide).height(kRowHeight).below(phoneView, 20));
 
-    PassWordTF = makeField("PassWordTF", "请输入密码");
+    PassWordTF = makeLoginField("PassWordTF", "请输入密码");
     PassWordTF->secureTextEntry = true;
     passwordView->addSubview(PassWordTF);
     ui::pin(*PassWordTF, ui::Pin().left(0).right(0).top(0).bottom(1));

@@ -30,7 +30,7 @@ std::shared_ptr<ui::Label> makeLabel(const std::string& identifier, const std::s
     return label;
 }
 
-std::shared_ptr<ui::TextField> makeField(const std::string& identifier, const std::string& placeholder)
+std::shared_ptr<ui::TextField> makePasswordField(const std::string& identifier, const std::string& placeholder)
 {
     auto field = ui::TextField::create();
     field->setIdentifier(identifier);
@@ -73,7 +73,7 @@ const std::shared_ptr<ui::Label>& FNPasswdSetController::pwdLabel()
 const std::shared_ptr<ui::TextField>& FNPasswdSetController::pwdField()
 {
     if (!m_pwdField) {
-        m_pwdField = makeField("pwdField", "请输入新密码");
+        m_pwdField = makePasswordField("pwdField", "请输入新密码");
         view()->addSubview(m_pwdField);
     }
     return m_pwdField;
@@ -100,7 +100,7 @@ const std::shared_ptr<ui::Label>& FNPasswdSetController::pwdReLabel()
 const std::shared_ptr<ui::TextField>& FNPasswdSetController::pwdReField()
 {
     if (!m_pwdReField) {
-        m_pwdReField = makeField("pwdReField", "请再次输入新密码");
+        m_pwdReField = makePasswordField("pwdReField", "请再次输入新密码");
         view()->addSubview(m_pwdReField);
     }
     return m_pwdReField;

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::shared_ptr<ui::TextField> makeField(const std::string& identifier, const std::string& placeholder)
+std::shared_ptr<ui::TextField> makeRegisterField(const std::string& identifier, const std::string& placeholder)
 {
     auto field = ui::TextField::create();
     field->setIdentifier(identifier);
@@ -53,12 +53,12 @@ void FNRegisterAccountVC::buildForm()
     root.setBackgroundColor(colorWithHexString("#F2F5F8"));
     const double side = 24, rowHeight = 48, gap = 16;
 
-    Phone = makeField("Phone", "请输入手机号");
+    Phone = makeRegisterField("Phone", "请输入手机号");
     Phone->keyboardType = ui::KeyboardType::NumberPad;
     root.addSubview(Phone);
     ui::pin(*Phone, ui::Pin().top(64 + 30).left(side).right(side).height(rowHeight));
 
-    codeTF = makeField("codeTF", "请输入验证码");
+    codeTF = makeRegisterField("codeTF", "请输入验证码");
     codeTF->keyboardType = ui::KeyboardType::NumberPad;
     root.addSubview(codeTF);
     ui::pin(*codeTF, ui::Pin().left(side).right(side + 120).height(rowHeight).below(Phone, gap));
@@ -74,12 +74,12 @@ void FNRegisterAccountVC::buildForm()
     root.addSubview(senderCodeBtn);
     ui::pin(*senderCodeBtn, ui::Pin().right(side).width(108).height(rowHeight).below(Phone, gap));
 
-    password = makeField("password", "请设置6-18位字母和数字密码");
+    password = makeRegisterField("password", "请设置6-18位字母和数字密码");
     password->secureTextEntry = true;
     root.addSubview(password);
     ui::pin(*password, ui::Pin().left(side).right(side).height(rowHeight).below(codeTF, gap));
 
-    verifyPassword = makeField("verifyPassword", "请再次输入密码");
+    verifyPassword = makeRegisterField("verifyPassword", "请再次输入密码");
     verifyPassword->secureTextEntry = true;
     root.addSubview(verifyPassword);
     ui::pin(*verifyPassword, ui::Pin().left(side).right(side).height(rowHeight).below(password, gap));

@@ -1,6 +1,7 @@
 #include "firna/common/widgets/PhotoPickerController.h"
 
 #include "firna/common/widgets/PhotoPickerAlbum.h"
+#include "firna/common/widgets/PhotoPickerCamera.h"
 
 #include "platform/ui/Screen.h"
 
@@ -34,7 +35,9 @@ void PhotoPickerController::viewDidLoad()
         std::vector<PhotoModel> chosen;
         const auto& items = Album::shared().items;
         for (size_t index : m_chosen)
-            if (index < items.size())
+            if (auto edited = m_edited.find(index); edited != m_edited.end())
+                chosen.push_back(edited->second);
+            else if (index < items.size())
                 chosen.push_back(items[index]);
         auto handler = didDone;
         dismissViewController(true);
@@ -63,6 +66,7 @@ void PhotoPickerController::toggle(size_t index)
     auto found = std::find(m_chosen.begin(), m_chosen.end(), index);
     if (found != m_chosen.end()) {
         m_chosen.erase(found);
+        m_edited.erase(index);
         m_itemButtons[index]->setSelected(false);
         return;
     }
@@ -72,7 +76,19 @@ void PhotoPickerController::toggle(size_t index)
     // Room left besides what is chosen already, and a kind the manager allows.
     PhotoManager trial = *m_manager;
     for (size_t chosen : m_chosen)
-        trial.addSelected(items[chosen]);
+        trial.addSelected(m_edited.count(chosen) ? m_edited.at(chosen) : items[chosen]);
+    if (trial.needsEditing(items[index])) {
+        // Too long: chosen once the editor has cut it.
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        offerToManager(trial, items[index], [weak, this, index](const PhotoModel& edited) {
+            if (!weak.lock())
+                return;
+            m_edited[index] = edited;
+            m_chosen.push_back(index);
+            m_itemButtons[index]->setSelected(true);
+        });
+        return;
+    }
     if (!trial.canAdd(items[index]))
         return;
     m_chosen.push_back(index);

@@ -6,6 +6,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@ private:
     std::shared_ptr<PhotoManager> m_manager;
     std::vector<std::shared_ptr<ui::Button>> m_itemButtons;
     std::vector<size_t> m_chosen; // album indices, in the order they were selected
+    std::map<size_t, PhotoModel> m_edited; // videos cut by the editor, by album index
 };
 
 }

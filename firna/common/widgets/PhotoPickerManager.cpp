@@ -7,15 +7,47 @@ PhotoManager::PhotoManager(SelectType type)
 {
 }
 
+std::shared_ptr<PhotoManager> PhotoManager::circlePreset()
+{
+    auto manager = std::make_shared<PhotoManager>(SelectType::PhotoAndVideo);
+    manager->photoMaxNum = 9;
+    manager->videoMaximumDuration = 15;
+    manager->cropsSquare = true;
+    return manager;
+}
+
+namespace {
+
+bool lengthFits(const PhotoModel& model, double maximum)
+{
+    if (model.type != PhotoModel::Type::Video)
+        return true;
+    const bool recording = !model.videoFile.empty();
+    const double length = model.playedDuration();
+    if (recording && length < 3)
+        return false;
+    if (maximum > 0)
+        return length <= maximum;
+    return recording ? length <= 60 : length <= 180;
+}
+
+}
+
+bool PhotoManager::needsEditing(const PhotoModel& model) const
+{
+    if (videoMaximumDuration <= 0 || model.type != PhotoModel::Type::Video || model.playedDuration() <= videoMaximumDuration)
+        return false;
+    PhotoModel cut = model;
+    cut.videoClipDuration = videoMaximumDuration;
+    return canAdd(cut);
+}
+
 bool PhotoManager::canAdd(const PhotoModel& model) const
 {
     if (m_selected.size() >= photoMaxNum)
         return false;
-    if (model.type == PhotoModel::Type::Video) {
-        const bool recording = !model.videoFile.empty();
-        if (recording ? model.videoDuration < 3 || model.videoDuration > 60 : model.videoDuration > 180)
-            return false;
-    }
+    if (!lengthFits(model, videoMaximumDuration))
+        return false;
     switch (m_type) {
     case SelectType::Photo:
         return !model.isVideo();

@@ -25,9 +25,13 @@ struct PhotoModel {
     std::string videoFile;
     std::optional<picker::LibraryItem> asset;
     double videoDuration = 0;
+    // An edited video keeps only its first this many seconds (0: the whole video).
+    double videoClipDuration = 0;
     std::string networkVideoUrl; // a video already on the network
 
     bool isVideo() const { return type == Type::Video || type == Type::NetworkVideo; }
+    // The length the video will have: its clip when edited, else the whole.
+    double playedDuration() const { return videoClipDuration > 0 ? videoClipDuration : videoDuration; }
 };
 
 }

@@ -1,5 +1,6 @@
 #include "firna/common/widgets/PhotoPickerView.h"
 
+#include "firna/common/widgets/PhotoPickerCamera.h"
 #include "firna/common/widgets/PhotoPickerController.h"
 
 #include "platform/sdk/picker/ImagePickerController.h"
@@ -129,43 +130,6 @@ void PhotoView::deleteModelAt(size_t index)
     changed();
 }
 
-// Hands the camera's picture to the view as a chosen photo.
-class PhotoView::CameraListener : public picker::ImagePickerControllerDelegate {
-public:
-    explicit CameraListener(PhotoView* owner)
-        : m_owner(owner)
-    {
-    }
-    void didFinishPickingMediaWithInfo(picker::ImagePickerController& camera, const picker::MediaInfo& info) override
-    {
-        camera.dismissViewController(true);
-        if (info.mediaType == picker::MediaTypeMovie && !info.mediaURL.empty()) {
-            // A recording: the camera's own file, its first picture and its length.
-            const auto recorded = picker::PhotoLibrary::videoItem(info.mediaURL, "");
-            PhotoModel model;
-            model.type = PhotoModel::Type::Video;
-            model.videoFile = info.mediaURL;
-            model.videoDuration = recorded.duration;
-            model.thumbPhoto = recorded.image;
-            model.previewPhoto = recorded.image;
-            m_owner->addModels({ model });
-            return;
-        }
-        ui::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
-        if (info.mediaType != picker::MediaTypeImage || !picture)
-            return;
-        PhotoModel model;
-        model.type = PhotoModel::Type::Photo;
-        model.thumbPhoto = picture;
-        model.previewPhoto = picture;
-        m_owner->addModels({ model });
-    }
-    void imagePickerControllerDidCancel(picker::ImagePickerController& camera) override { camera.dismissViewController(true); }
-
-private:
-    PhotoView* m_owner;
-};
-
 void PhotoView::setNetworkPhotos(const std::vector<std::string>& urls)
 {
     for (const auto& url : urls) {
@@ -213,15 +177,14 @@ void PhotoView::openCamera()
     ui::ViewController* top = ui::visibleViewController();
     if (!top)
         return;
-    if (!m_camera)
-        m_camera = std::make_shared<CameraListener>(this);
-    auto camera = picker::ImagePickerController::create();
-    camera->sourceType = picker::SourceType::Camera;
-    camera->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
-    camera->setDelegate(m_camera.get());
-    if (m_manager->type() != SelectType::Photo)
-        camera->mediaTypes = { picker::MediaTypeImage, picker::MediaTypeMovie };
-    top->presentViewController(camera, true);
+    if (!m_camera) {
+        std::weak_ptr<PhotoView> weak = std::static_pointer_cast<PhotoView>(shared_from_this());
+        m_camera = std::make_shared<CameraPicker>(m_manager, [weak](const PhotoModel& model) {
+            if (auto self = weak.lock())
+                self->addModels({ model });
+        });
+    }
+    m_camera->present(*top);
 }
 
 void PhotoView::openAlbum()

@@ -14,6 +14,7 @@
 namespace photopicker {
 
 class PhotoView;
+class CameraPicker;
 
 class PhotoViewDelegate : public ui::DelegateProtocol {
 public:
@@ -62,7 +63,6 @@ public:
     void layoutSubviews() override;
 
 private:
-    class CameraListener;
     void openPicker();
     void openAlbum();
     void openCamera();
@@ -73,7 +73,7 @@ private:
     ui::DelegateRef<PhotoViewDelegate> m_delegate;
     std::shared_ptr<ui::Button> m_addButton;
     std::vector<std::shared_ptr<ui::View>> m_tiles;
-    std::shared_ptr<CameraListener> m_camera;
+    std::shared_ptr<CameraPicker> m_camera;
 };
 
 }

@@ -16,4 +16,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoListUpload.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerCamera.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerSheet.cpp
 )

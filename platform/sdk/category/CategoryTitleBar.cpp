@@ -1,6 +1,7 @@
 #include "platform/sdk/category/CategoryTitleBar.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ TitleBar::TitleBar(ui::Rect frame, std::vector<std::string> titles)
     const double width = m_titles.empty() ? 0 : frame.width() / static_cast<double>(m_titles.size());
     for (size_t i = 0; i < m_titles.size(); ++i) {
         auto button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(width * static_cast<double>(i), 0, width, frame.height()));
+        button->setIdentifier("categoryTitle" + std::to_string(i));
         button->setTitle(m_titles[i]);
         button->setTag(static_cast<int>(i));
         button->addTarget(this, &TitleBar::tapped, ui::ControlEvent::TouchUpInside);
@@ -43,8 +45,39 @@ ui::Color blend(const ui::Color& from, const ui::Color& to, double t)
 
 }
 
+ui::Rect TitleBar::itemFrame(long index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_titles.size())
+        return {};
+    const double height = bounds().height();
+    if (averageCellSpacingEnabled) {
+        const double width = bounds().width() / static_cast<double>(m_titles.size());
+        return ui::Rect(width * static_cast<double>(index), 0, width, height);
+    }
+    // Packed: every title as wide as its text (at the unzoomed size), spaced apart.
+    const ui::Font font = ui::Font::system(titleFontSize);
+    double x = cellSpacing;
+    for (long i = 0; i < index; ++i)
+        x += ui::TextMetrics::width(m_titles[static_cast<size_t>(i)], font) + cellWidthIncrement + cellSpacing;
+    return ui::Rect(x, 0, ui::TextMetrics::width(m_titles[static_cast<size_t>(index)], font) + cellWidthIncrement, height);
+}
+
+void TitleBar::placeItems()
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setFrame(itemFrame(static_cast<long>(i)));
+}
+
+void TitleBar::layoutSubviews()
+{
+    ui::View::layoutSubviews();
+    placeItems();
+    placeIndicator(m_position);
+}
+
 void TitleBar::reload()
 {
+    placeItems();
     m_scales.assign(m_buttons.size(), 1.0);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         bool selected = static_cast<long>(i) == m_selected;
@@ -68,8 +101,11 @@ void TitleBar::placeIndicator(double position)
         return;
     const double last = static_cast<double>(m_buttons.size() - 1);
     position = std::min(position, last);
-    const double width = bounds().width() / static_cast<double>(m_buttons.size());
-    const double middle = width * (position + 0.5);
+    m_position = position;
+    const auto left = static_cast<long>(std::floor(position));
+    const long right = std::min(left + 1, static_cast<long>(m_buttons.size()) - 1);
+    const double t = position - static_cast<double>(left);
+    const double middle = itemFrame(left).midX() * (1 - t) + itemFrame(right).midX() * t;
     m_indicator->setFrame(ui::Rect(middle - indicatorSize.width / 2, bounds().height() - indicatorSize.height, indicatorSize.width,
         indicatorSize.height));
 }

@@ -14,7 +14,9 @@ namespace category {
 class ListContainer;
 
 // A bar of tab titles with a line indicator under the selected one. Titles share the bar's width
-// evenly; the selected title takes the selected colour (and bold when asked). A tap selects a
+// evenly, or, with `averageCellSpacingEnabled` off, are packed from the left: each as wide as its
+// text plus `cellWidthIncrement`, `cellSpacing` before each and after the last. The selected
+// title takes the selected colour (and bold when asked). A tap selects a
 // title and tells `didSelect` (and the linked container shows that page). While the linked
 // container is swiped between two pages, their titles blend from one colour to the other and,
 // with `cellWidthZoomEnabled`, the leaving title shrinks as the coming one grows to
@@ -34,6 +36,9 @@ public:
     bool titleColorGradientEnabled = true;
     bool cellWidthZoomEnabled = false;
     double cellWidthZoomScale = 1.1;
+    bool averageCellSpacingEnabled = true;
+    double cellSpacing = 20;
+    double cellWidthIncrement = 0;
     std::function<void(long index)> didSelect;
 
     const std::vector<std::string>& titles() const { return m_titles; }
@@ -49,6 +54,9 @@ public:
     double titleScale(long index) const;
     // Applies the looks after they were set.
     void reload();
+    // Where the title of an index sits in the bar.
+    ui::Rect itemFrame(long index) const;
+    void layoutSubviews() override;
 
 private:
     void tapped(ui::Button& button);
@@ -56,14 +64,26 @@ private:
     std::vector<std::shared_ptr<ui::Button>> m_buttons;
     std::shared_ptr<ui::View> m_indicator;
     void placeIndicator(double position);
+    void placeItems();
     long m_selected = 0;
+    double m_position = 0; // where the indicator stands, in titles
     ListContainer* m_container = nullptr;
     std::vector<double> m_scales;
 };
 
+// What a page of a paging view offers (the circle's feeds): its view, the scroll view that
+// scrolls its content, and a callback for that scroll view's scrolling.
+class ListViewDelegate {
+public:
+    virtual ~ListViewDelegate() = default;
+    virtual ui::View& listView() = 0;
+    virtual ui::ScrollView& listScrollView() = 0;
+    virtual void listViewDidScrollCallback(std::function<void(ui::ScrollView&)> callback) = 0;
+};
+
 // Pages side by side in a horizontal paging scroll view, one per index, each made when first
 // shown (its view loaded at once). A swipe that comes to rest on another page selects it, through
-// the linked title bar when there is one.
+// the linked title bar when there is one; with swiping off only the bar changes pages.
 class ListContainer : public ui::View {
 public:
     using PageFactory = std::function<std::shared_ptr<ui::ViewController>(long index)>;
@@ -76,6 +96,8 @@ public:
     ui::ViewController* page(long index) const;
     ui::ScrollView& scrollView() { return *m_scroll; }
     void setTitleBar(TitleBar* bar) { m_bar = bar; }
+    void setScrollEnabled(bool enabled) { m_scroll->scrollEnabled = enabled; }
+    bool scrollEnabled() const { return m_scroll->scrollEnabled; }
 
     void layoutSubviews() override;
 

@@ -1,4 +1,5 @@
 #include "platform/sdk/category/CategoryTitleBar.h"
+#include "platform/sdk/category/PagingView.h"
 
 #include "platform/ui/ViewController.h"
 
@@ -91,6 +92,130 @@ TEST_F(Category, ASwipeBlendsTheTitlesAndSelectsWhereItComesToRest)
     EXPECT_EQ(container->currentIndex(), 1);
     EXPECT_EQ(selected, std::vector<long> { 1 });
     EXPECT_EQ(colourOf(1), ui::Color::rgba(1, 1, 1, 1));
+}
+
+}
+
+namespace {
+
+TEST(CategoryBar, PackedTitlesTakeTheirTextWidthAndSpacing)
+{
+    auto bar = category::TitleBar::create(ui::Rect(0, 0, 110, 46), { "最新", "热门" });
+    bar->titleFontSize = 15;
+    bar->averageCellSpacingEnabled = false;
+    bar->reload();
+    // Two CJK characters at 15 pt are 30 pt wide; 20 pt before each.
+    EXPECT_EQ(bar->itemFrame(0), ui::Rect(20, 0, 30, 46));
+    EXPECT_EQ(bar->itemFrame(1), ui::Rect(70, 0, 30, 46));
+    bar->cellWidthIncrement = 10;
+    bar->cellSpacing = 5;
+    bar->reload();
+    EXPECT_EQ(bar->itemFrame(1), ui::Rect(50, 0, 40, 46));
+    // The indicator stands under the selected title.
+    bar->selectItemAtIndex(1);
+    auto* indicator = bar->subviews().back().get();
+    EXPECT_DOUBLE_EQ(indicator->frame().midX(), 70);
+    // Even shares when asked.
+    bar->averageCellSpacingEnabled = true;
+    bar->reload();
+    EXPECT_EQ(bar->itemFrame(1), ui::Rect(55, 0, 55, 46));
+}
+
+TEST_F(Category, WithSwipingOffOnlyTheBarChangesPages)
+{
+    container->setScrollEnabled(false);
+    container->scrollView().drag(-200, 0);
+    container->scrollView().release();
+    EXPECT_EQ(container->currentIndex(), 0);
+    EXPECT_EQ(container->scrollView().contentOffset().x, 0);
+    bar->selectItemAtIndex(2);
+    EXPECT_EQ(container->currentIndex(), 2);
+}
+
+}
+
+namespace {
+
+// A list whose content is 2000 points tall.
+class TallList : public ui::ViewController, public category::ListViewDelegate {
+public:
+    ui::View& listView() override { return *view(); }
+    ui::ScrollView& listScrollView() override { return *scroll; }
+    void listViewDidScrollCallback(std::function<void(ui::ScrollView&)> callback) override { didScroll = std::move(callback); }
+
+    std::shared_ptr<ui::ScrollView> scroll;
+    std::function<void(ui::ScrollView&)> didScroll;
+
+protected:
+    void viewDidLoad() override
+    {
+        scroll = ui::ScrollView::create(view()->bounds());
+        scroll->setContentSize(ui::Size(375, 2000));
+        scroll->addObserver([this](ui::ScrollView& sv, ui::ScrollView::Event event) {
+            if (event == ui::ScrollView::Event::DidScroll && didScroll)
+                didScroll(sv);
+        });
+        view()->addSubview(scroll);
+    }
+};
+
+class PagingOwner : public category::PagingViewDelegate {
+public:
+    std::shared_ptr<ui::View> header = ui::View::create(ui::Rect(0, 0, 375, 200));
+    std::shared_ptr<ui::View> bar = ui::View::create(ui::Rect(0, 0, 375, 40));
+    std::vector<std::shared_ptr<TallList>> lists;
+    std::vector<double> mainOffsets;
+
+    std::shared_ptr<ui::View> tableHeaderViewInPagingView(category::PagingView&) override { return header; }
+    double tableHeaderViewHeightInPagingView(category::PagingView&) override { return 200; }
+    std::shared_ptr<ui::View> viewForPinSectionHeaderInPagingView(category::PagingView&) override { return bar; }
+    double heightForPinSectionHeaderInPagingView(category::PagingView&) override { return 40; }
+    long numberOfListsInPagingView(category::PagingView&) override { return 2; }
+    std::shared_ptr<ui::ViewController> pagingViewInitListAtIndex(category::PagingView&, long) override
+    {
+        lists.push_back(std::make_shared<TallList>());
+        return lists.back();
+    }
+    void mainTableViewDidScroll(ui::ScrollView& sv) override { mainOffsets.push_back(sv.contentOffset().y); }
+};
+
+TEST(PagingView, TheHeaderScrollsAwayThenTheBarStaysAndTheListScrolls)
+{
+    PagingOwner owner;
+    auto paging = category::PagingView::create(&owner);
+    paging->setFrame(ui::Rect(0, 0, 375, 600));
+    paging->layoutIfNeeded();
+    auto& main = paging->mainTableView();
+    ASSERT_EQ(owner.lists.size(), 1u) << "only the shown list is made";
+    auto& list = *owner.lists[0]->scroll;
+    EXPECT_EQ(main.maximumOffsetY(), 200) << "the main table scrolls by the header only";
+    EXPECT_EQ(paging->listContainerView().frame().height(), 560);
+
+    struct Step {
+        const char* what;
+        bool onList;
+        double dy;
+        double mainY, listY;
+    };
+    const Step steps[] = {
+        { "the list hands its movement to the main table", true, 150, 150, 0 },
+        { "until the bar is pinned", true, 100, 200, 50 },
+        { "a list away from its top keeps the bar pinned", false, -30, 200, 50 },
+        { "back at the list's top the header comes back", true, -80, 170, 0 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ui::ScrollView& target = step.onList ? list : static_cast<ui::ScrollView&>(main);
+        target.drag(0, step.dy);
+        target.release();
+        EXPECT_DOUBLE_EQ(main.contentOffset().y, step.mainY);
+        EXPECT_DOUBLE_EQ(list.contentOffset().y, step.listY);
+    }
+    ASSERT_FALSE(owner.mainOffsets.empty());
+    EXPECT_DOUBLE_EQ(owner.mainOffsets.back(), 170) << "the owner hears of every move of the main table";
+
+    paging->showList(1);
+    EXPECT_EQ(owner.lists.size(), 2u);
 }
 
 }
