@@ -22,6 +22,18 @@ namespace runner {
 
 namespace {
 
+// A relative name that is not found from here, looked for in the demo folder.
+std::string inDemoFolder(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && std::filesystem::path(path).is_relative()) {
+        const auto demo = std::filesystem::path(devserver::DevServer::demoDir()) / path;
+        if (std::filesystem::exists(demo, ec))
+            return demo.string();
+    }
+    return path;
+}
+
 // A movie file named by the argument (".mov" or ".mp4", any case), or nothing. A relative name
 // that is not found from here is looked for in the demo folder ("video/ski.mov").
 std::optional<std::string> movieArgument(const std::string& argument)
@@ -35,13 +47,7 @@ std::optional<std::string> movieArgument(const std::string& argument)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (tail != ".mov" && tail != ".mp4")
         return std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::exists(*path, ec) && std::filesystem::path(*path).is_relative()) {
-        const auto demo = std::filesystem::path(devserver::DevServer::demoDir()) / *path;
-        if (std::filesystem::exists(demo, ec))
-            return demo.string();
-    }
-    return *path;
+    return inDemoFolder(*path);
 }
 
 ui::ImagePtr picture(Runner& r, const std::string& argument, const std::string& command)
@@ -56,7 +62,7 @@ ui::ImagePtr picture(Runner& r, const std::string& argument, const std::string& 
         r.usageError(command);
         return nullptr;
     }
-    auto bytes = storage::readWholeFile(*path);
+    auto bytes = storage::readWholeFile(inDemoFolder(*path));
     if (!bytes) {
         r.fail("cannot read " + *path);
         return nullptr;
@@ -80,8 +86,9 @@ bool cameraCommand(Runner& r, const std::string& argument)
     if (!image)
         return false;
     auto& camera = picker::CaptureDevice::shared();
+    camera.setNextPhoto(image);
     if (camera.watcherCount() == 0)
-        r.out() << "camera: no screen is reading the camera now; the frame goes unseen\n";
+        r.out() << "camera: no screen is reading the camera now; the shutter takes it next\n";
     camera.showFrame(image);
     r.settle();
     return true;
@@ -100,7 +107,9 @@ bool albumCommand(Runner& r, const std::string& argument)
     if (!image)
         return false;
     picker::Albumry::shared().setNextPicture(image);
-    r.out() << "album: the next picture chosen from the album\n";
+    const std::string name = std::filesystem::path(argument).filename().string();
+    photopicker::Album::shared().addPhoto(image, name);
+    r.out() << "album: the next picture chosen from the album, and " << name << " among the album's items\n";
     return true;
 }
 
@@ -108,8 +117,8 @@ bool albumCommand(Runner& r, const std::string& argument)
 
 void registerCameraCommands(CommandTable& table)
 {
-    table.add({ "camera", "camera FILE", "the camera sees the picture FILE (PNG or JPEG) as its next frame (the QR scanner reads it); a movie FILE (.mov, .mp4) is its next recording", cameraCommand });
-    table.add({ "album", "album FILE", "FILE becomes the picture the album picker returns; a movie FILE (.mov, .mp4) becomes a video of the album", albumCommand });
+    table.add({ "camera", "camera FILE", "the camera sees the picture FILE (PNG or JPEG) as its next frame (the QR scanner reads it) and its next photo; a movie FILE (.mov, .mp4) is its next recording", cameraCommand });
+    table.add({ "album", "album FILE", "FILE becomes the picture the album picker returns and an item of the album (named FILE's name); a movie FILE (.mov, .mp4) becomes a video of the album", albumCommand });
 }
 
 }

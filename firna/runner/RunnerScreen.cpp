@@ -221,19 +221,36 @@ bool scrollCommand(Runner& r, const std::string& argument)
     auto keep = list->shared_from_this();
     list->layoutIfNeeded();
 
+    // A list inside a scrolling page (the circle's feeds) may hand the movement to the page.
+    auto offsets = [&] {
+        std::vector<double> ys;
+        for (ui::View* v = list; v; v = v->superview())
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v))
+                ys.push_back(scroll->contentOffset().y);
+        return ys;
+    };
     auto step = [&](double dy) {
-        double before = list->contentOffset().y;
+        const std::vector<double> before = offsets();
         list->drag(0, dy);
         list->release();
         list->layoutIfNeeded();
         r.settle();
-        return std::abs(list->contentOffset().y - before) > 0.5;
+        const std::vector<double> after = offsets();
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+            if (std::abs(after[i] - before[i]) > 0.5)
+                return true;
+        return false;
     };
     double page = std::max(20.0, list->bounds().height() * 0.8);
 
     if (direction != "to") {
-        double dy = direction == "down" ? std::min(page, list->maximumOffsetY() - list->contentOffset().y)
-                                        : -std::min(page, list->contentOffset().y - list->minimumOffsetY());
+        double toTop = 0, toEnd = 0; // the list's way up and down, and that of the pages it sits in
+        for (ui::View* v = list; v; v = v->superview())
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && !scroll->pagingEnabled) {
+                toTop += std::max(0.0, scroll->contentOffset().y - scroll->minimumOffsetY());
+                toEnd += std::max(0.0, scroll->maximumOffsetY() - scroll->contentOffset().y);
+            }
+        double dy = direction == "down" ? std::min(page, toEnd) : -std::min(page, toTop);
         if (!step(dy))
             r.out() << (direction == "down" ? "already at the end\n" : "already at the top\n");
         return true;

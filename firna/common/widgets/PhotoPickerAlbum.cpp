@@ -36,4 +36,13 @@ void Album::addVideo(const std::string& path, const std::string& originalFilenam
     items.push_back(model);
 }
 
+void Album::addPhoto(const ui::ImagePtr& picture, const std::string& name)
+{
+    PhotoModel model;
+    model.name = name;
+    model.thumbPhoto = picture;
+    model.previewPhoto = picture;
+    items.push_back(model);
+}
+
 }

@@ -18,6 +18,8 @@ public:
     // Puts the movie at `path` into the album as a library video that came in as
     // `originalFilename`, with its first picture and length.
     void addVideo(const std::string& path, const std::string& originalFilename);
+    // Puts a picture into the album under `name`.
+    void addPhoto(const ui::ImagePtr& picture, const std::string& name);
 };
 
 }
