@@ -1,17 +1,121 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
+#include "firna/circle/FNCircleOneModel.h"
+#include "firna/circle/FNCommentModel.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-// The image post detail screen: the opener sets the post id and pushes it; the screen loads the
-// post itself.
+namespace banner {
+class CycleScrollView;
+}
+class FNCommentListCell;
+
+// A picture post: a top bar with the author and a follow button; a table whose header shows the
+// pictures in a carousel, the title, the text, the co-creators and the posting time, and whose
+// rows are the post's threaded comments; and an input bar with the comment field and the like,
+// favourite and comment buttons. The opener sets the post id; the screen loads the post itself
+// ("circle/findOne") and reloads it after every follow, like, favourite, comment sent or deleted.
 //
-// For now it loads the post and shows its title; the details come with the circle's screens.
-class FNImageCircleDetailsVC : public FNBaseViewController {
+// Like, favourite, follow and comment like share one busy flag: while one is on its way, taps on
+// any of them are ignored; every reply of theirs clears it, whatever its outcome.
+class FNImageCircleDetailsVC : public FNBaseViewController,
+                               public ui::TableViewDataSource,
+                               public ui::TableViewDelegate,
+                               public ui::TextFieldDelegate {
 public:
     std::string itemId;
+    void setItemId(std::string id) { itemId = std::move(id); }
+
+    FNCircleOneModel model;
+    bool isRequesting = false;
+    // The reply target: the post and the comment the next comment answers (0: none).
+    int64_t circleId = 0;
+    int64_t superiorId = 0;
+    int64_t likeButtonId = 0;
+    std::vector<FNCommentModel> commentArray;
+
+    // Top bar.
+    std::shared_ptr<ui::View> topView;
+    std::shared_ptr<ui::Button> backButton;
+    std::shared_ptr<ui::Button> userIconButton;
+    std::shared_ptr<ui::Label> userNameLabel;
+    std::shared_ptr<ui::Button> followButton;
+    // The post header.
+    std::shared_ptr<ui::View> headerView;
+    std::shared_ptr<banner::CycleScrollView> cycleScrollView;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> contentLabel;
+    std::shared_ptr<ui::View> friendsView;
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::View> lineView;
+    std::shared_ptr<ui::Label> commentCountLabel;
+    // The comments and the input bar.
+    std::shared_ptr<ui::TableView> tableview;
+    std::shared_ptr<ui::View> inputView;
+    std::shared_ptr<ui::TextField> commentTF;
+    std::shared_ptr<ui::Button> likeButton;
+    std::shared_ptr<ui::Button> collectButton;
+    std::shared_ptr<ui::Button> commentButton;
+
+    // The post.
+    void requestcirclefindOneWithParam();
+    void setModel(const FNCircleOneModel& post, const core::Json& raw);
+    void followButtonClickEvent();
+    void likeButtonClickEvent();
+    void collectButtonClickEvent();
+    void TouchToPersonalHomeVC();
+    // The co-creator chips' frames in the block of `width` (the first is the "共创" chip), and
+    // the block's height: chips flow left to right, 10 apart, wrapping at `width`, rows 6 apart.
+    static std::vector<ui::Rect> chipFrames(const std::vector<double>& widths, double width, double& blockHeight);
+    // "MM-dd HH:mm" of a creation time, read in any offset and written eight hours east of
+    // Greenwich; "" when it does not read.
+    static std::string postTime(const std::string& createTime);
+
+    // The comments.
+    void requestcirclecommentsFindWithParam();
+    void requestcirclecommentsInsertWithParam();
+    void likeButtonClick(const FNCommentModel& comment);
+    void repeatButtonClick(const FNCommentModel& comment);
+    void refreshCommentDataWithIndex(const ui::IndexPath& indexPath);
+    void popAlertView(const FNCommentModel& comment);
+    // Whether the signed-in user may delete the comment: its author or the post's.
+    static bool mayManage(const std::string& signedInUid, const std::string& postAuthorUid, const std::string& commentAuthorUid);
+    void deleteCommentData(const FNCommentModel& comment);
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(commentArray.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    bool textFieldShouldReturn(ui::TextField&) override;
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void buildTopBar();
+    void buildHeader();
+    void buildInputBar();
+    void layoutHeader();
+    void createFriendButton();
+    void keyboardWillShow(double height);
+    void keyboardWillHide();
+    void toast(const std::string& text);
+    bool refused(bool success, const core::Json& reply);
+
+    std::vector<std::shared_ptr<ui::View>> m_chips;
+    double m_friendsHeight = 0;
+    core::ObserverToken m_keyboardShow;
+    core::ObserverToken m_keyboardHide;
+    bool m_keyboardManagerWasOn = false;
 };

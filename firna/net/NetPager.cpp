@@ -101,6 +101,11 @@ void NetPager::arrived(uint64_t ticket, int64_t page, bool success, const core::
             applyRows(rows, first);
         if (static_cast<int64_t>(rows.size()) < m_shortPageBelow)
             m_ended = true;
+        if (endsAtPages) {
+            const int64_t pages = core::integerOf(core::member(data, "pages"), 0);
+            if (pages > 0 && page >= pages)
+                m_ended = true;
+        }
     } else if (first) {
         if (applyRows)
             applyRows(rows, true);

@@ -52,6 +52,8 @@ public:
     // than `shortPageBelow` rows ends the list, and the footer hides while fewer than
     // `hideFooterBelow` rows are shown. Both default to the page size.
     void setEndRule(int64_t shortPageBelow, int64_t hideFooterBelow);
+    // Also ends the list at the page that the reply's `pages` names as the last (when it names one).
+    bool endsAtPages = false;
 
     // Pull-down: the counter goes back to 1 and page 1 is asked; earlier replies become stale.
     void refresh();

@@ -283,7 +283,8 @@ bool Runner::start(const Options& options)
         m_server->installAsAppServer();
         std::string error;
         auto teamsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json");
-        if (auto teams = teamsDocument ? devserver::TeamService::create(*teamsDocument, &error) : nullptr)
+        auto teams = teamsDocument ? devserver::TeamService::create(*teamsDocument, &error) : nullptr;
+        if (teams)
             teams->install(*m_server);
         else
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
@@ -297,9 +298,12 @@ bool Runner::start(const Options& options)
             m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
                   << (resortsDocument && coursesDocument ? error : std::string("cannot be read")) << ")\n";
         auto circleDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/circle.json");
-        if (auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr)
+        if (auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr) {
             circle->install(*m_server);
-        else
+            // The peers' profiles carry their circle posts and the follow state.
+            if (teams)
+                teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
+        } else
             m_err << "firnaApp: warning: no demo circle (" << devserver::DevServer::demoDir() << "/circle.json: "
                   << (circleDocument ? error : std::string("cannot be read")) << ")\n";
         m_out << "demo server at " << m_server->baseUrl() << "\n";

@@ -124,6 +124,7 @@ std::shared_ptr<View> TableView::dequeueReusableHeaderFooterView(const std::stri
 void TableView::reloadData()
 {
     m_modelValid = false;
+    m_measured.clear();
     // Every visible cell goes back to the pool; the rows are asked for again.
     auto visible = std::move(m_visible);
     m_visible.clear();
@@ -146,6 +147,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
 {
     m_modelValid = false;
     for (const auto& p : indexPaths) {
+        m_measured.erase(p);
         auto it = m_visible.find(p);
         if (it == m_visible.end())
             continue;
@@ -170,7 +172,21 @@ double TableView::heightOfRow(const IndexPath& path)
     double h = AutomaticDimension;
     if (auto* d = m_delegate.get())
         h = d->heightForRowAtIndexPath(*this, path);
-    return h < 0 ? rowHeight : h;
+    if (h >= 0)
+        return h;
+    if (rowHeight >= 0)
+        return rowHeight;
+    if (auto it = m_measured.find(path); it != m_measured.end())
+        return it->second;
+    return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
+}
+
+bool TableView::selfSizing(const IndexPath& path)
+{
+    if (rowHeight >= 0)
+        return false;
+    auto* d = m_delegate.get();
+    return !d || d->heightForRowAtIndexPath(*this, path) < 0;
 }
 
 void TableView::ensureModel()
@@ -390,6 +406,7 @@ void TableView::layoutVisible()
     double top = visible.minY();
     double bottom = visible.maxY();
     std::map<IndexPath, bool> needed;
+    bool remeasured = false;
     for (size_t s = 0; s < m_sections.size(); ++s) {
         const auto& sec = m_sections[s];
         long section = static_cast<long>(s);
@@ -433,6 +450,18 @@ void TableView::layoutVisible()
                 continue;
             }
             it = m_visible.emplace(path, cell).first;
+            if (selfSizing(path)) {
+                // Measured once, when the row is built; a change moves the rows below.
+                cell->setFrame(Rect(0, r.minY(), visible.width(), r.height()));
+                const double fitted = std::max(0.0, cell->fittingHeight(visible.width()));
+                auto known = m_measured.find(path);
+                if (known == m_measured.end() || std::abs(known->second - fitted) > 0.25) {
+                    m_measured[path] = fitted;
+                    if (std::abs(fitted - r.height()) > 0.25)
+                        remeasured = true;
+                }
+                r.size.height = fitted;
+            }
             cell->setFrame(r);
             bool selected = std::find(m_selected.begin(), m_selected.end(), path) != m_selected.end();
             cell->setSelected(selected, false);
@@ -444,6 +473,13 @@ void TableView::layoutVisible()
         }
     }
     m_inLayout = false;
+    if (remeasured && m_remeasurePasses < 8) {
+        // Rows took their measured heights: place everything again.
+        ++m_remeasurePasses;
+        buildModel();
+        layoutVisible();
+        --m_remeasurePasses;
+    }
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const

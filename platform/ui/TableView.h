@@ -64,6 +64,9 @@ public:
     void setDelegate(TableViewDelegate* delegate);
     TableViewDelegate* delegate() const { return m_delegate.get(); }
 
+    // AutomaticDimension: self-sizing rows. A row is as high as its cell's fittingHeight at the
+    // table's width, measured when the cell is built for display; rows not built yet count
+    // `estimatedRowHeight` (44 when that is 0). A reload forgets the measures of what it reloads.
     double rowHeight = 44;
     double sectionHeaderHeight;
     double sectionFooterHeight;
@@ -143,6 +146,7 @@ private:
     void layoutVisible();
     void recycle(const IndexPath& path, std::shared_ptr<TableViewCell> cell);
     double heightOfRow(const IndexPath& path);
+    bool selfSizing(const IndexPath& path);
     void placeSupplementary(long section, bool header, const Rect& rect);
     bool validPath(const IndexPath& p) const;
 
@@ -161,6 +165,8 @@ private:
     std::vector<Section> m_sections;
     std::vector<IndexPath> m_selected;
     bool m_modelValid = false;
+    std::map<IndexPath, double> m_measured; // self-sizing rows: heights measured so far
+    int m_remeasurePasses = 0;
     bool m_inLayout = false;
     double m_modelWidth = -1;
     size_t m_cellsMade = 0;

@@ -102,4 +102,18 @@ void TableViewCell::describe(ViewDescription& d) const
     View::describe(d);
 }
 
+
+double TableViewCell::fittingHeight(double width)
+{
+    Rect frame = this->frame();
+    frame.size.width = width;
+    setFrame(frame);
+    layoutIfNeeded();
+    double bottom = 0;
+    for (const auto& view : m_contentView->subviews())
+        if (!view->isHidden())
+            bottom = std::max(bottom, view->frame().maxY());
+    return bottom;
+}
+
 }

@@ -40,6 +40,9 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     virtual void setHighlighted(bool highlighted, bool animated);
     virtual void prepareForReuse() { }
+    // The height the cell needs at `width` (self-sizing rows): laid out at that width, the lowest
+    // bottom edge of the content view's visible subviews. Cells that know better answer themselves.
+    virtual double fittingHeight(double width);
 
     void layoutSubviews() override;
     void describe(ViewDescription& d) const override;

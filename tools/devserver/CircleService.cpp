@@ -53,8 +53,167 @@ int64_t integerOr(const nlohmann::json& object, const char* key, int64_t fallbac
 using namespace circle;
 
 struct CircleService::State {
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::vector<nlohmann::json> posts; // oldest first
+    std::vector<nlohmann::json> comments; // oldest first, flat (`superiorId` links them)
+    nlohmann::json me = nlohmann::json::object();
+    std::set<std::string> followed;
+    int64_t nextCommentId = 1;
+
+    nlohmann::json* post(const std::string& id)
+    {
+        for (auto& candidate : posts)
+            if (!id.empty() && idText(candidate["id"]) == id)
+                return &candidate;
+        return nullptr;
+    }
+
+    int64_t commentCount(const std::string& postId) const
+    {
+        int64_t count = 0;
+        for (const auto& comment : comments)
+            count += idText(comment["circleId"]) == postId ? 1 : 0;
+        return count;
+    }
+
+    // The post as the details read it.
+    nlohmann::json details(const nlohmann::json& stored) const
+    {
+        nlohmann::json out = stored;
+        const std::string author = idText(stored.value("userUid", nlohmann::json()));
+        out["concern"] = followed.count(author) ? 2 : 1;
+        out["comments"] = commentCount(idText(stored["id"]));
+        if (!out.contains("collectionStatus"))
+            out["collectionStatus"] = 1;
+        if (!out.contains("collection"))
+            out["collection"] = 0;
+        return out;
+    }
+
+    Reply findOne(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const auto* found = post(body.is_object() && body.contains("type") ? idText(body["type"]) : "");
+        if (!found)
+            return answer(500, "帖子不存在");
+        return answer(200, "成功", details(*found));
+    }
+
+    Reply collect(const std::string& id)
+    {
+        std::lock_guard lock(mutex);
+        auto* found = post(id);
+        if (!found)
+            return answer(500, "帖子不存在");
+        const bool kept = integerOr(*found, "collectionStatus", 1) == 2;
+        (*found)["collectionStatus"] = kept ? 1 : 2;
+        (*found)["collection"] = std::max<int64_t>(0, integerOr(*found, "collection", 0) + (kept ? -1 : 1));
+        return answer(200, kept ? "已取消收藏" : "收藏成功");
+    }
+
+    Reply follow(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const std::string uid = body.is_object() && body.contains("publicityUid") ? idText(body["publicityUid"]) : "";
+        if (uid.empty())
+            return answer(500, "用户不存在");
+        if (followed.erase(uid))
+            return answer(200, "已取消关注");
+        followed.insert(uid);
+        return answer(200, "关注成功");
+    }
+
+    // The replies of a comment, each with its own replies, oldest first.
+    nlohmann::json repliesTo(int64_t id) const
+    {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& comment : comments)
+            if (integerOr(comment, "superiorId", 0) == id) {
+                nlohmann::json node = comment;
+                node["children"] = repliesTo(integerOr(comment, "id", 0));
+                out.push_back(std::move(node));
+            }
+        return out;
+    }
+
+    Reply findComments(const std::string& postId)
+    {
+        std::lock_guard lock(mutex);
+        if (!post(postId))
+            return answer(500, "帖子不存在");
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& comment : comments)
+            if (idText(comment["circleId"]) == postId && integerOr(comment, "superiorId", 0) == 0) {
+                nlohmann::json node = comment;
+                node["children"] = repliesTo(integerOr(comment, "id", 0));
+                list.push_back(std::move(node));
+            }
+        return answer(200, "成功", list);
+    }
+
+    Reply insertComment(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const std::string postId = body.is_object() && body.contains("circleId") ? idText(body["circleId"]) : "";
+        if (!post(postId))
+            return answer(500, "帖子不存在");
+        const std::string content = body.value("content", nlohmann::json("")).is_string() ? body["content"].get<std::string>() : "";
+        if (content.empty())
+            return answer(500, "评论内容不能为空");
+        const int64_t superior = integerOr(body, "superiorId", 0);
+        if (superior != 0 && !commentById(superior))
+            return answer(500, "回复的评论不存在");
+        nlohmann::json comment = { { "id", nextCommentId++ }, { "circleId", integerOr(body, "circleId", 0) }, { "superiorId", superior },
+            { "content", content }, { "userUid", me.value("userUid", "") }, { "userName", me.value("userName", "") },
+            { "userUrl", me.value("userUrl", "") }, { "cerateTime", "2026-12-18 10:00:00" }, { "number", 0 }, { "love", 0 } };
+        comments.push_back(std::move(comment));
+        return answer(200, "评论成功");
+    }
+
+    nlohmann::json* commentById(int64_t id)
+    {
+        for (auto& comment : comments)
+            if (integerOr(comment, "id", 0) == id)
+                return &comment;
+        return nullptr;
+    }
+
+    Reply loveComment(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* comment = commentById(integerOr(body, "id", 0));
+        if (!comment)
+            return answer(500, "评论不存在");
+        const bool liked = integerOr(*comment, "love", 0) != 0;
+        (*comment)["love"] = liked ? 0 : 1;
+        (*comment)["number"] = std::max<int64_t>(0, integerOr(*comment, "number", 0) + (liked ? -1 : 1));
+        return answer(200, "操作成功");
+    }
+
+    // The comment's author or the post's may delete it; its replies go with it.
+    Reply deleteComment(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const int64_t id = integerOr(body, "id", 0);
+        auto* comment = commentById(id);
+        if (!comment)
+            return answer(500, "评论不存在");
+        const std::string mine = me.value("userUid", "");
+        const auto* owner = post(idText((*comment)["circleId"]));
+        const bool author = idText((*comment)["userUid"]) == mine;
+        const bool postAuthor = owner && idText(owner->value("userUid", nlohmann::json())) == mine;
+        if (mine.empty() || (!author && !postAuthor))
+            return answer(500, "无权删除该评论");
+        std::set<int64_t> doomed { id };
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& c : comments)
+                if (doomed.count(integerOr(c, "superiorId", 0)) && doomed.insert(integerOr(c, "id", 0)).second)
+                    grew = true;
+        }
+        std::erase_if(comments, [&](const nlohmann::json& c) { return doomed.count(integerOr(c, "id", 0)) != 0; });
+        return answer(200, "删除成功");
+    }
 
     Reply find(const nlohmann::json& body)
     {
@@ -102,6 +261,8 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
     if (!json.is_object() || !json.contains("posts") || !json["posts"].is_array())
         return fail("no \"posts\" array");
     auto state = std::make_shared<State>();
+    if (json.contains("me") && json["me"].is_object())
+        state->me = json["me"];
     std::set<std::string> ids;
     for (const auto& post : json["posts"]) {
         const std::string id = post.is_object() && post.contains("id") ? idText(post["id"]) : "";
@@ -114,6 +275,13 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
             return fail("the post " + id + " has a type other than \"1\" or \"2\"");
         state->posts.push_back(post);
     }
+    for (const auto& comment : json.value("comments", nlohmann::json::array())) {
+        const int64_t id = integerOr(comment, "id", 0);
+        if (!comment.is_object() || id <= 0 || !ids.count(idText(comment.value("circleId", nlohmann::json()))))
+            return fail("a comment without a positive \"id\" or a known \"circleId\"");
+        state->comments.push_back(comment);
+        state->nextCommentId = std::max(state->nextCommentId, id + 1);
+    }
     auto service = std::shared_ptr<CircleService>(new CircleService());
     service->m_state = std::move(state);
     return service;
@@ -124,6 +292,30 @@ void CircleService::install(DevServer& server)
     auto state = m_state;
     server.respond("POST", "/app/circle/find", [state](const RecordedRequest& r) { return state->find(r.json()); });
     server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->love(r.queryValue("id")); });
+    server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
+    server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->collect(r.queryValue("id")); });
+    server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->follow(r.json()); });
+    server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id")); });
+    server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->insertComment(r.json()); });
+    server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->loveComment(r.json()); });
+    server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->deleteComment(r.json()); });
+}
+
+nlohmann::json CircleService::profileExtras(const std::string& userUid, const nlohmann::json& body) const
+{
+    std::lock_guard lock(m_state->mutex);
+    const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
+    const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+    std::vector<const nlohmann::json*> own;
+    for (auto it = m_state->posts.rbegin(); it != m_state->posts.rend(); ++it)
+        if (idText(it->value("userUid", nlohmann::json())) == userUid)
+            own.push_back(&*it);
+    nlohmann::json list = nlohmann::json::array();
+    for (size_t i = static_cast<size_t>((page - 1) * size); i < own.size() && list.size() < static_cast<size_t>(size); ++i)
+        list.push_back(*own[i]);
+    const int64_t pages = (static_cast<int64_t>(own.size()) + size - 1) / size;
+    return { { "pageVo", { { "pages", pages }, { "total", own.size() }, { "list", list } } },
+        { "con", m_state->followed.count(userUid) ? 2 : 1 } };
 }
 
 }

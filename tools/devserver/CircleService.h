@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace devserver {
@@ -12,15 +14,31 @@ class DevServer;
 // ties newest first) and "circle/love" (GET `id`: flips the demo user's like of that post and its
 // count; an unknown or missing id is refused with status 500 and a message).
 //
-// Start state: a document {"posts": [post...]} in the order they were published, oldest first;
-// each post is an object with a text or number `id` (unique), `type` "1" or "2", `title`,
-// `cover`, `userName`, `userUrl`, `userUid`, `thumbs` (likes) and `love` (2 when the demo user
-// likes it, 1 otherwise).
+// The post details too: "circle/findOne" (POST, the id under `type`: the post with the demo
+// user's favourite state `collectionStatus`, the follow state `concern` of its author and its
+// comment count), "circle/collection" (GET `id`: flips the favourite), "userPublicity/publicity"
+// (POST `publicityUid`: flips the follow), and each post's comments: "circle/commentsFind" (GET
+// `id`: the top-level comments, each with its replies nested in `children`), "circle/commentsInsert"
+// (POST `circleId`, `superiorId`, `content`), "circle/commentsLove" (POST `id`: flips the like)
+// and "circle/commentsDelete" (POST `id` as text: the comment and the replies under it; only the
+// comment's author or the post's may delete).
+//
+// Start state: a document {"me": {userUid, userName, userUrl}, "posts": [post...], "comments":
+// [comment...]}; posts in the order they were published, oldest first, each an object with a
+// text or number `id` (unique), `type` "1" or "2", `title`, `cover`, `userName`, `userUrl`,
+// `userUid`, `thumbs` (likes) and `love` (2 when the demo user likes it, 1 otherwise), and any
+// further fields of the post record (`content`, `text`, `creation`, `users` ...); comments oldest
+// first, each with a number `id`, `circleId`, `superiorId` (0 at the top), `content`, `userUid`,
+// `userName`, `userUrl`, `cerateTime`, `number` and `love`.
 class CircleService {
 public:
     // Nullptr (and `error` set) when the document is not as above.
     static std::shared_ptr<CircleService> create(const std::string& document, std::string* error = nullptr);
     void install(DevServer& server);
+
+    // What a peer's profile carries of the circle: the user's posts, newest first, paged by the
+    // body's `page` and `size` (`pageVo`), and whether the demo user follows them (`con` 2 or 1).
+    nlohmann::json profileExtras(const std::string& userUid, const nlohmann::json& body) const;
 
     struct State;
 

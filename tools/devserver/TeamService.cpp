@@ -115,6 +115,7 @@ struct TeamService::State {
     int64_t nextCode = 510001;
     nlohmann::json levels = nlohmann::json::array(); // the ski levels offered for matching
     std::map<std::string, std::string> invited;   // user → team code the signed-in user invited them to
+    ProfileExtras profileExtras;
 
     std::string newCode()
     {
@@ -430,6 +431,11 @@ struct TeamService::State {
         if (user == users.end())
             return refuse("用户不存在");
         nlohmann::json data = user->second;
+        if (profileExtras) {
+            const nlohmann::json extras = profileExtras(user->first, body);
+            for (const auto& [key, value] : extras.items())
+                data[key] = value;
+        }
         if (!data.contains("pageVo"))
             data["pageVo"] = { { "pages", 0 }, { "total", 0 }, { "list", nlohmann::json::array() } };
         return ok(data);
@@ -515,6 +521,12 @@ void TeamService::install(DevServer& server)
     });
     server.respond("POST", "/app/user/random", [state](const RecordedRequest& r) { return state->random(r.json()); });
     server.respond("POST", "/app/helmetTeam/randomCreateTroop", [state](const RecordedRequest& r) { return state->pairUp(r.json()); });
+}
+
+void TeamService::setProfileExtras(ProfileExtras extras)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->profileExtras = std::move(extras);
 }
 
 std::string TeamService::teamOf(const std::string& user) const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace devserver {
@@ -43,6 +46,12 @@ public:
 
     // The code of the team `user` is in, or "".
     std::string teamOf(const std::string& user) const;
+
+    // Fields another service adds to a peer's profile ("user/getTouUserInfo"): given the user id
+    // and the request body, an object merged into the profile (the circle's posts in `pageVo`,
+    // the follow state `con`).
+    using ProfileExtras = std::function<nlohmann::json(const std::string& userUid, const nlohmann::json& body)>;
+    void setProfileExtras(ProfileExtras extras);
 
     struct State;
 
