@@ -229,7 +229,6 @@ std::shared_ptr<ui::View> FNCommentListCell::createSubCommentView(const FNCommen
     answer->setTitle("回复");
     answer->setTitleColor(colorWithHexString(kCommentInk));
     answer->titleLabel().setFont(commentReplyFont());
-    answer->setTag(static_cast<int>(replyId));
     answer->addTarget(ui::ControlEvent::TouchUpInside, [this, replyId](ui::Control&) { replyButtonTapped(replyId); });
     row->addSubview(answer);
 

@@ -1,5 +1,8 @@
-# The circle feeds and the circle tab.
+# The circle feeds, the circle tab, the image post with its comments, another user's circle home.
 firna_test_suite(test_firna_circle
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListVCTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleVCTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCommentListCellTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNImageCircleDetailsVCTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCircleUserHomeControllerTests.cpp
 )

@@ -1,4 +1,5 @@
 firna_test_suite(test_platform_sdk
+    ${CMAKE_CURRENT_LIST_DIR}/BannerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CalendarTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CategoryTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChatKitTests.cpp

@@ -242,3 +242,68 @@ TEST(FlowLayout, ItemsFillLinesLeftToRightWithSpacingAndInsets)
 }
 
 }
+
+namespace {
+
+// A cell whose content is `lines` rows of 20 points.
+class TallCell : public ui::TableViewCell {
+public:
+    TallCell()
+        : TableViewCell(ui::TableViewCellStyle::Default, "TallCell")
+    {
+    }
+    int lines = 1;
+    double measuredAt = -1;
+    double fittingHeight(double width) override
+    {
+        measuredAt = width;
+        return 20.0 * lines;
+    }
+};
+
+class SelfSizing : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::vector<int> lines;
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(lines.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = std::dynamic_pointer_cast<TallCell>(table.dequeueReusableCell("TallCell", path));
+        cell->lines = lines[static_cast<size_t>(path.row)];
+        return cell;
+    }
+};
+
+TEST(SelfSizingRows, BuiltRowsTakeTheirFittingHeightOthersTheEstimate)
+{
+    SelfSizing source;
+    source.lines = std::vector<int>(1000, 1);
+    source.lines[0] = 3;
+    source.lines[2] = 5;
+    auto table = ui::TableView::create(ui::Rect(0, 0, 320, 200));
+    table->registerCellClass<TallCell>("TallCell");
+    table->rowHeight = ui::AutomaticDimension;
+    table->estimatedRowHeight = 100;
+    table->setDataSource(&source);
+    table->setDelegate(&source);
+    table->reloadData();
+
+    // The rows on screen are measured at the table's width and placed one under the other.
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 0 }), ui::Rect(0, 0, 320, 60));
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 1 }), ui::Rect(0, 60, 320, 20));
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 2 }), ui::Rect(0, 80, 320, 100));
+    auto* built = dynamic_cast<TallCell*>(table->cellForRowAtIndexPath({ 0, 1 }));
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->measuredAt, 320);
+    EXPECT_EQ(built->frame().height(), 20);
+    // The rest count the estimate until they are built.
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 500 }).height(), 100);
+    EXPECT_LT(table->visibleCells().size(), 10u) << "only the rows on screen are built";
+
+    // A reload of one row measures it again.
+    source.lines[1] = 2;
+    table->reloadRowsAtIndexPaths({ { 0, 1 } });
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 1 }).height(), 40);
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 2 }).minY(), 100);
+}
+
+}

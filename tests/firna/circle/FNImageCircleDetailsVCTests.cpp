@@ -1,0 +1,397 @@
+// The image post screen: binding the post (follow looks, pictures, time, co-creators), the busy
+// flag, and the inline comments (sending, replying, liking, the menu, deleting, the keyboard).
+
+#include "ListsFixture.h"
+
+#include "firna/circle/FNCommentListCell.h"
+#include "firna/circle/FNImageCircleDetailsVC.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/FNUserInfoModel.h"
+#include "firna/common/ZKTools.h"
+#include "platform/sdk/banner/CycleScrollView.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
+#include "platform/ui/AlertController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+using core::Json;
+
+Json post(const std::string& author = "10003")
+{
+    return { { "id", "127" }, { "type", "2" }, { "title", "树林道探索" }, { "text", "雪况很好" }, { "userUid", author }, { "userName", "冰雪奇缘" },
+        { "content", "https://img.example.test/a.jpg,https://img.example.test/b.jpg,https://img.example.test/c.jpg" },
+        { "cover", "https://img.example.test/cover.jpg" }, { "love", 1 }, { "thumbs", 21 }, { "collection", 4 }, { "collectionStatus", 1 },
+        { "comments", 2 }, { "concern", 0 }, { "creation", 2 }, { "users", Json::array({ { { "name", "雪地精灵" }, { "avator", "" } } }) },
+        { "createTime", "2026-03-05T16:30:00.000+00:00" } };
+}
+
+std::string ok(const Json& data) { return Json { { "status", 200 }, { "msg", "成功" }, { "data", data } }.dump(); }
+
+Json thread()
+{
+    Json replies = Json::array();
+    for (int i = 0; i < 4; ++i)
+        replies.push_back({ { "id", 10 + i }, { "circleId", 127 }, { "superiorId", 1 }, { "userUid", "10004" }, { "userName", "雪地精灵" },
+            { "content", "回复" + std::to_string(i) }, { "children", Json::array() } });
+    return Json::array({ { { "id", 1 }, { "circleId", 127 }, { "superiorId", 0 }, { "userUid", "10000" }, { "userName", "踏雪无痕" },
+                             { "content", "树间距有点窄" }, { "children", replies } },
+        { { "id", 2 }, { "circleId", 127 }, { "superiorId", 0 }, { "userUid", "10001" }, { "userName", "雪山飞狐" }, { "content", "好看" },
+            { "children", Json::array() } } });
+}
+
+class ImagePost : public ListsScreenTest {
+protected:
+    void SetUp() override
+    {
+        ListsScreenTest::SetUp();
+        keyboard::KeyboardManager::reset();
+        server.reply("GET", "/app/circle/commentsFind", ok(thread()));
+        signInAs("10001");
+    }
+    void TearDown() override
+    {
+        ZKTools::shareInstance().setUserInfo(std::shared_ptr<const FNUserInfoModel> {});
+        keyboard::KeyboardManager::reset();
+        ListsScreenTest::TearDown();
+    }
+    void signInAs(const std::string& uid)
+    {
+        FNUserInfoModel me;
+        me.userUid = uid;
+        ZKTools::shareInstance().setUserInfo(me);
+    }
+    FNImageCircleDetailsVC& openPost(const Json& record = post())
+    {
+        server.reply("POST", "/app/circle/findOne", ok(record));
+        screen = open<FNImageCircleDetailsVC>([](FNImageCircleDetailsVC& s) { s.setItemId("127"); });
+        waitForReplies();
+        return *screen;
+    }
+    std::vector<std::string> paths()
+    {
+        std::vector<std::string> out;
+        for (const auto& r : server.requests())
+            out.push_back(r.path);
+        return out;
+    }
+    std::shared_ptr<FNImageCircleDetailsVC> screen;
+};
+
+TEST_F(ImagePost, LoadsThePostByItsIdUnderTypeAndShowsIt)
+{
+    openPost();
+    EXPECT_EQ(bodies("/app/circle/findOne"), (std::vector<Json> { { { "type", "127" } } }));
+    EXPECT_EQ(server.requests("/app/circle/commentsFind")[0].queryValue("id"), "127");
+    EXPECT_EQ(screen->titleLabel->text(), "树林道探索");
+    EXPECT_EQ(screen->userNameLabel->text(), "冰雪奇缘");
+    EXPECT_EQ(screen->likeButton->currentTitle(), "21");
+    EXPECT_EQ(screen->collectButton->currentTitle(), "4");
+    EXPECT_EQ(screen->commentButton->currentTitle(), "2");
+    EXPECT_EQ(screen->commentCountLabel->text(), "共2条评论");
+    EXPECT_EQ(screen->timeLabel->text(), "03-06 00:30");
+    EXPECT_EQ(screen->circleId, 127);
+    EXPECT_EQ(screen->cycleScrollView->imageURLStringsGroup(),
+        (std::vector<std::string> { "https://img.example.test/a.jpg", "https://img.example.test/b.jpg", "https://img.example.test/c.jpg" }));
+    EXPECT_EQ(screen->cycleScrollView->frame().height(), 500);
+    EXPECT_EQ(screen->commentArray.size(), 2u);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+}
+
+TEST_F(ImagePost, PicturesComeFromTheContentOrTheCoverAndFollowTheAddressPolicy)
+{
+    struct Case {
+        const char* name;
+        Json content;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        { "no content: the cover", nullptr, { "https://img.example.test/cover.jpg" } },
+        { "an empty content: one blank picture", "", { "" } },
+        { "an address elsewhere stays blank", "http://tracker.example/x.jpg,https://img.example.test/b.jpg",
+            { "", "https://img.example.test/b.jpg" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json record = post();
+        if (c.content.is_null())
+            record.erase("content");
+        else
+            record["content"] = c.content;
+        openPost(record);
+        EXPECT_EQ(screen->cycleScrollView->imageURLStringsGroup(), c.shown);
+    }
+}
+
+TEST_F(ImagePost, TheFollowButtonShowsTheFollowStateAndHidesOnTheUsersOwnPost)
+{
+    struct Case {
+        int concern;
+        std::string author;
+        const char* title; // "" hidden
+        const char* border;
+        bool filled;
+    };
+    const Case cases[] = {
+        { 2, "10003", "已关注", "#676769", false },
+        { 3, "10003", "互相关注", "#A0C728", false },
+        { 0, "10003", "关注", "#A0C728", true },
+        { 2, "10001", "", "", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.concern) + " by " + c.author);
+        Json record = post(c.author);
+        record["concern"] = c.concern;
+        openPost(record);
+        auto& follow = *screen->followButton;
+        if (!*c.title) {
+            EXPECT_TRUE(follow.isHidden());
+            continue;
+        }
+        EXPECT_FALSE(follow.isHidden());
+        EXPECT_EQ(follow.currentTitle(), c.title);
+        EXPECT_EQ(follow.layer().borderColor, colorWithHexString(c.border));
+        EXPECT_EQ(follow.backgroundColor(), c.filled ? baseColor() : ui::Color::whiteColor());
+    }
+}
+
+TEST(ImagePostTime, ReadsAnyOffsetAndWritesBeijingTimeWhateverThePhonesZone)
+{
+    for (const char* zone : { "UTC0", "EST5EDT" }) {
+        SCOPED_TRACE(zone);
+        const char* old = std::getenv("TZ");
+        const std::string saved = old ? old : "";
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        EXPECT_EQ(FNImageCircleDetailsVC::postTime("2026-03-05T16:30:00.000+00:00"), "03-06 00:30");
+        EXPECT_EQ(FNImageCircleDetailsVC::postTime("2026-03-05T08:30:00.000+08:00"), "03-05 08:30");
+        EXPECT_EQ(FNImageCircleDetailsVC::postTime("2026-03-05 08:30"), "");
+        EXPECT_EQ(FNImageCircleDetailsVC::postTime(""), "");
+        if (old)
+            ::setenv("TZ", saved.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+}
+
+TEST(ImagePostChips, FlowLeftToRightAndWrapAtTheBlocksWidth)
+{
+    double height = -1;
+    // 345 wide (a 375-point screen): 100 + 10 + 200 fits, the next 50 does not.
+    auto frames = FNImageCircleDetailsVC::chipFrames({ 100, 200, 50, 30 }, 345, height);
+    EXPECT_EQ(frames, (std::vector<ui::Rect> { { 0, 0, 100, 20 }, { 110, 0, 200, 20 }, { 0, 26, 50, 20 }, { 60, 26, 30, 20 } }));
+    EXPECT_EQ(height, 52);
+    FNImageCircleDetailsVC::chipFrames({}, 345, height);
+    EXPECT_EQ(height, 0);
+}
+
+TEST_F(ImagePost, CoCreatorsAndTheTimeLine)
+{
+    Json record = post();
+    record["creation"] = 1;
+    openPost(record);
+    auto& block = *screen->friendsView;
+    ASSERT_EQ(block.subviews().size(), 2u);
+    EXPECT_TRUE(block.subviews()[0]->isHidden()) << "共创 hidden when the post is not co-created";
+    EXPECT_EQ(block.subviews()[1]->frame().minX(), block.subviews()[0]->frame().width() + 10) << "the hidden chip keeps its place";
+    EXPECT_EQ(block.frame().height(), 26);
+    EXPECT_GT(screen->timeLabel->frame().minY(), block.frame().maxY());
+
+    record["users"] = Json::array();
+    openPost(record);
+    EXPECT_EQ(screen->friendsView->frame().height(), 0);
+    EXPECT_EQ(screen->timeLabel->frame().minY(), screen->friendsView->frame().maxY()) << "the time sits right under the text";
+}
+
+TEST_F(ImagePost, OneBusyFlagAcrossLikeFavouriteFollowAndCommentLike)
+{
+    openPost();
+    devserver::Reply slow = devserver::Reply::json(ok(nullptr));
+    slow.held = true;
+    slow.gate = "like";
+    server.replyOnce("GET", "/app/circle/love", slow);
+    // The loading indicator covers the screen while the like is out: the other taps come as calls.
+    ASSERT_TRUE(driver.tap("#postLikeButton"));
+    screen->likeButtonClickEvent();
+    screen->followButtonClickEvent();
+    screen->collectButtonClickEvent();
+    screen->likeButtonClick(screen->commentArray[0]);
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 1; }, 5));
+    EXPECT_TRUE(screen->isRequesting);
+    EXPECT_EQ(server.requests("/app/circle/love").size(), 1u);
+    EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
+    EXPECT_TRUE(server.requests("/app/circle/collection").empty());
+    EXPECT_TRUE(server.requests("/app/circle/commentsLove").empty());
+
+    // Whatever the reply, it clears the flag; a refused one leaves the buttons as they were.
+    server.reply("GET", "/app/circle/collection", statusReply(500, "操作太频繁"));
+    server.release("like");
+    waitForReplies();
+    EXPECT_FALSE(screen->isRequesting);
+    EXPECT_EQ(server.requests("/app/circle/findOne").size(), 2u) << "a like reloads the post";
+    screen->collectButtonClickEvent();
+    waitForReplies();
+    EXPECT_FALSE(screen->isRequesting);
+    EXPECT_TRUE(driver.showsToast("操作太频繁"));
+    EXPECT_EQ(server.requests("/app/circle/findOne").size(), 2u);
+    screen->followButtonClickEvent();
+    waitForReplies();
+    EXPECT_EQ(bodies("/app/userPublicity/publicity").back(), (Json { { "publicityUid", "10003" } }));
+}
+
+TEST_F(ImagePost, ASentCommentResetsTheTargetCountsAndReloadsCommentsThenThePost)
+{
+    openPost();
+    // A reply to a reply: that reply's own id goes as the superior.
+    FNCommentModel answered;
+    answered.itemId = 11;
+    answered.circleId = 127;
+    screen->repeatButtonClick(answered);
+    EXPECT_EQ(screen->superiorId, 11);
+    EXPECT_TRUE(screen->commentTF->isFirstResponder());
+
+    // A failed send keeps the text and the target.
+    server.replyOnce("POST", "/app/circle/commentsInsert", devserver::Reply::json(statusReply(500, "含有敏感词")));
+    ASSERT_TRUE(driver.type("#commentTF", "一起 去"));
+    ASSERT_TRUE(driver.pressReturn("#commentTF"));
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast("含有敏感词"));
+    EXPECT_EQ(screen->commentTF->text(), "一起 去");
+    EXPECT_EQ(screen->superiorId, 11);
+
+    server.clearRequests();
+    server.replyOnce("POST", "/app/circle/commentsInsert", devserver::Reply::json(statusReply(200, "评论成功")));
+    screen->commentTF->becomeFirstResponder();
+    ASSERT_TRUE(driver.pressReturn("#commentTF"));
+    waitForReplies();
+    EXPECT_EQ(bodies("/app/circle/commentsInsert"), (std::vector<Json> { { { "circleId", 127 }, { "superiorId", 11 }, { "content", "一起 去" } } }));
+    EXPECT_EQ(screen->commentTF->text(), "");
+    EXPECT_EQ(screen->superiorId, 0);
+    EXPECT_EQ(screen->circleId, 127);
+    auto order = paths();
+    std::erase_if(order, [](const std::string& p) { return p != "/app/circle/commentsFind" && p != "/app/circle/findOne"; });
+    EXPECT_EQ(order, (std::vector<std::string> { "/app/circle/commentsFind", "/app/circle/findOne", "/app/circle/commentsFind" }))
+        << "the comments, the post, then the binding's comments";
+    EXPECT_FALSE(screen->commentTF->isFirstResponder());
+
+    // An empty field sends nothing; the keyboard still closes.
+    server.clearRequests();
+    screen->commentTF->becomeFirstResponder();
+    ASSERT_TRUE(driver.pressReturn("#commentTF"));
+    waitForReplies();
+    EXPECT_TRUE(server.requests("/app/circle/commentsInsert").empty());
+    EXPECT_FALSE(screen->commentTF->isFirstResponder());
+}
+
+TEST_F(ImagePost, TheCountOnTheButtonGrowsAsSoonAsASendSucceeds)
+{
+    openPost();
+    server.replyOnce("POST", "/app/circle/commentsInsert", devserver::Reply::json(statusReply(200, "评论成功")));
+    devserver::Reply slow = devserver::Reply::json(ok(post()));
+    slow.held = true;
+    slow.gate = "post";
+    server.replyOnce("POST", "/app/circle/findOne", slow);
+    ASSERT_TRUE(driver.type("#commentTF", "好"));
+    ASSERT_TRUE(driver.pressReturn("#commentTF"));
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 1; }, 5));
+    core::RunLoop::main().runPending();
+    EXPECT_EQ(screen->commentButton->currentTitle(), "3");
+    server.release("post");
+    waitForReplies();
+}
+
+TEST_F(ImagePost, MoreRepliesOneRowAtATimeAndAReloadFoldsThemBack)
+{
+    openPost();
+    screen->tableview->scrollToRowAtIndexPath({ 0, 0 }, ui::TableViewScrollPosition::Top, false);
+    auto* cell = dynamic_cast<FNCommentListCell*>(screen->tableview->cellForRowAtIndexPath({ 0, 0 }));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->replyRows().size(), 3u);
+    const double folded = screen->tableview->rectForRowAtIndexPath({ 0, 0 }).height();
+    cell->expandButtonClickEvent();
+    cell = dynamic_cast<FNCommentListCell*>(screen->tableview->cellForRowAtIndexPath({ 0, 0 }));
+    EXPECT_EQ(cell->replyRows().size(), 4u);
+    EXPECT_GT(screen->tableview->rectForRowAtIndexPath({ 0, 0 }).height(), folded) << "the row grew with its replies";
+    EXPECT_EQ(screen->commentArray[0].moreType, 1);
+
+    // A comment like reloads the list: every comment folds back to three replies.
+    server.replyOnce("POST", "/app/circle/commentsLove", devserver::Reply::json(statusReply(200, "成功")));
+    screen->likeButtonClick(screen->commentArray[1]);
+    waitForReplies();
+    EXPECT_EQ(bodies("/app/circle/commentsLove"), (std::vector<Json> { { { "id", 2 } } }));
+    EXPECT_EQ(screen->commentArray[0].moreType, 0);
+    cell = dynamic_cast<FNCommentListCell*>(screen->tableview->cellForRowAtIndexPath({ 0, 0 }));
+    EXPECT_EQ(cell->replyRows().size(), 3u);
+}
+
+TEST(ImagePostMenu, OnlyTheCommentsAuthorOrThePostsMayManageIt)
+{
+    struct Case {
+        const char* me;
+        const char* postAuthor;
+        const char* commentAuthor;
+        bool may;
+    };
+    for (const Case& c : { Case { "1", "1", "2", true }, Case { "2", "1", "2", true }, Case { "3", "1", "2", false }, Case { "", "", "", false } })
+        EXPECT_EQ(FNImageCircleDetailsVC::mayManage(c.me, c.postAuthor, c.commentAuthor), c.may) << c.me << c.postAuthor << c.commentAuthor;
+}
+
+TEST_F(ImagePost, TheLongPressMenuRepliesOrDeletesAndTheDeleteNamesTheCommentAsText)
+{
+    openPost();
+    FNCommentModel stranger;
+    stranger.itemId = 1;
+    stranger.userUid = "10000";
+    screen->popAlertView(stranger);
+    app.settle();
+    EXPECT_FALSE(dynamic_cast<ui::AlertController*>(screen->presentedViewController())) << "neither author: no menu";
+
+    FNCommentModel own;
+    own.itemId = 2;
+    own.circleId = 127;
+    own.userUid = "10001";
+    screen->popAlertView(own);
+    app.settle();
+    ASSERT_TRUE(dynamic_cast<ui::AlertController*>(screen->presentedViewController()));
+    server.clearRequests();
+    server.replyOnce("POST", "/app/circle/commentsDelete", devserver::Reply::json(statusReply(200, "删除成功")));
+    ASSERT_TRUE(driver.triggerAlertAction("删除"));
+    waitForReplies();
+    EXPECT_EQ(bodies("/app/circle/commentsDelete"), (std::vector<Json> { { { "id", "2" } } }));
+    EXPECT_EQ(server.requests("/app/circle/commentsFind").size(), 2u) << "the comments, then the rebound post's";
+    EXPECT_EQ(server.requests("/app/circle/findOne").size(), 1u);
+
+    // A comment without an id is not sent.
+    server.clearRequests();
+    screen->deleteCommentData(FNCommentModel {});
+    waitForReplies();
+    EXPECT_TRUE(server.requests("/app/circle/commentsDelete").empty());
+
+    // Without a signed-in profile: no menu.
+    ZKTools::shareInstance().setUserInfo(std::shared_ptr<const FNUserInfoModel> {});
+    screen->popAlertView(own);
+    app.settle();
+    EXPECT_FALSE(dynamic_cast<ui::AlertController*>(screen->presentedViewController()));
+}
+
+TEST_F(ImagePost, TheKeyboardWidensTheFieldAndCarriesTheBar)
+{
+    openPost();
+    const double viewHeight = screen->view()->bounds().height();
+    EXPECT_EQ(screen->commentTF->frame().width(), 160);
+    keyboard::KeyboardManager::postKeyboardWillShow(300);
+    app.advance(0.5);
+    EXPECT_EQ(screen->commentTF->frame().width(), 375 - 30);
+    EXPECT_EQ(screen->inputView->frame().maxY(), viewHeight - 300);
+    keyboard::KeyboardManager::postKeyboardWillHide();
+    app.advance(0.5);
+    EXPECT_EQ(screen->commentTF->frame().width(), 160);
+    EXPECT_EQ(screen->inputView->frame().maxY(), viewHeight);
+}
+
+}
