@@ -121,6 +121,9 @@ std::shared_ptr<ui::ViewController> FNCircleVC::pagingViewInitListAtIndex(catego
         return nullptr;
     auto& list = VCList[static_cast<size_t>(index)];
     list->setType(index + 1);
+    // A child of the tab's screen: a tapped post is pushed on the tab's navigation stack.
+    if (!list->parentViewController())
+        addChildViewController(list);
     return list;
 }
 

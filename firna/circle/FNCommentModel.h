@@ -3,6 +3,8 @@
 #include "platform/core/Json.h"
 #include "platform/core/Model.h"
 
+#include <nlohmann/json.hpp> // `children` is held by value
+
 #include <cstdint>
 #include <string>
 

@@ -165,7 +165,15 @@ bool selectCommand(Runner& r, const std::string& argument)
     std::reverse(found.begin(), found.end());
     std::stable_partition(found.begin(), found.end(), [&](ui::View* view) { return r.driver().isTouchable(*view); });
     for (ui::View* view : found) {
-        if (auto* cell = ancestorOf<ui::TableViewCell>(view)) {
+        // The nearest row holding the text: a collection inside a table's row (a pager's page)
+        // selects its own item, not the row around it.
+        ui::View* nearest = view;
+        while (nearest && !dynamic_cast<ui::TableViewCell*>(nearest) && !dynamic_cast<ui::CollectionViewCell*>(nearest))
+            nearest = nearest->superview();
+        if (!nearest)
+            continue;
+        view = nearest;
+        if (auto* cell = dynamic_cast<ui::TableViewCell*>(view)) {
             if (auto* table = ancestorOf<ui::TableView>(cell->superview())) {
                 if (auto indexPath = table->indexPathForCell(*cell)) {
                     table->userSelectRow(*indexPath);
@@ -174,7 +182,7 @@ bool selectCommand(Runner& r, const std::string& argument)
                 }
             }
         }
-        if (auto* cell = ancestorOf<ui::CollectionViewCell>(view)) {
+        if (auto* cell = dynamic_cast<ui::CollectionViewCell*>(view)) {
             if (auto* collection = ancestorOf<ui::CollectionView>(cell->superview())) {
                 if (auto indexPath = collection->indexPathForCell(*cell)) {
                     collection->userSelectItem(*indexPath);

@@ -8,6 +8,8 @@
 #include "firna/circle/FNCircleListVC.h"
 #include "firna/circle/FNCircleSearchVC.h"
 #include "firna/circle/FNCircleVC.h"
+#include "firna/circle/FNImageCircleDetailsVC.h"
+#include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/circle/PagingViewTableHeaderView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/UserSigProvider.h"
@@ -85,12 +87,11 @@ TEST_F(CircleTab, StartUpLoadsTheUserThenSignsInToChatAndKeepsThePhoneOutOfTheLo
     openTab();
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([] { return im::IMManager::shared().selfNickName() == "雪友"; }, 5));
 
-    // The user fetch goes out first, then the token upload.
-    std::vector<std::string> order;
-    for (const auto& request : server.requests())
-        if (request.path == "/app/user/userInfo" || request.path == "/app/user/setGpsToken")
-            order.push_back(request.path);
-    EXPECT_EQ(order, (std::vector<std::string> { "/app/user/userInfo", "/app/user/setGpsToken" }));
+    // The user fetch goes out first, then the token upload (the log names each request as it is
+    // sent; the two may reach the server in either order).
+    const std::string sent = log.text();
+    ASSERT_NE(sent.find("/app/user/userInfo"), std::string::npos);
+    EXPECT_LT(sent.find("/app/user/userInfo"), sent.find("/app/user/setGpsToken"));
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "0");
 
     auto user = ZKTools::shareInstance().UserInfo();
@@ -207,6 +208,27 @@ TEST_F(CircleTab, TheBarSelectsTheFeedAndAPullReloadsOnlyTheSelectedOne)
     ASSERT_TRUE(driver.tap("最新"));
     waitForReplies();
     EXPECT_TRUE(navigation->interactivePopGestureEnabled);
+}
+
+TEST_F(CircleTab, ATileOpensItsPostOnTheTabsOwnStack)
+{
+    server.reply("POST", "/app/circle/find", pageReply(Json::array({ Json { { "id", 127 }, { "type", "2" }, { "title", "树林道探索" } },
+                                                           Json { { "id", 128 }, { "type", "1" }, { "title", "小朋友学滑雪" } } })));
+    openTab();
+    auto& feed = *circle->VCList[0];
+    EXPECT_EQ(feed.parentViewController(), circle.get()) << "the feeds are the tab screen's children";
+    struct Case {
+        long row;
+        const char* screen;
+    } cases[] = { { 0, "FNImageCircleDetailsVC" }, { 1, "FNVIideoCircleDetailsVC" } };
+    for (const auto& c : cases) {
+        feed.CollectionView->userSelectItem(ui::IndexPath::forItem(c.row, 0));
+        app.settle();
+        ASSERT_NE(top(), circle.get()) << c.screen;
+        EXPECT_EQ(top()->className(), c.screen);
+        navigation->popViewController(false);
+        app.settle();
+    }
 }
 
 TEST_F(CircleTab, APullDownStretchesTheHeaderImageUpward)

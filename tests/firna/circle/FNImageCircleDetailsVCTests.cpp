@@ -11,11 +11,15 @@
 #include "platform/sdk/banner/CycleScrollView.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/AlertController.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -71,13 +75,6 @@ protected:
         screen = open<FNImageCircleDetailsVC>([](FNImageCircleDetailsVC& s) { s.setItemId("127"); });
         waitForReplies();
         return *screen;
-    }
-    std::vector<std::string> paths()
-    {
-        std::vector<std::string> out;
-        for (const auto& r : server.requests())
-            out.push_back(r.path);
-        return out;
     }
     std::shared_ptr<FNImageCircleDetailsVC> screen;
 };
@@ -266,6 +263,7 @@ TEST_F(ImagePost, ASentCommentResetsTheTargetCountsAndReloadsCommentsThenThePost
 
     server.clearRequests();
     server.replyOnce("POST", "/app/circle/commentsInsert", devserver::Reply::json(statusReply(200, "评论成功")));
+    core::LogCapture log; // names each request as it is sent (they may reach the server in any order)
     screen->commentTF->becomeFirstResponder();
     ASSERT_TRUE(driver.pressReturn("#commentTF"));
     waitForReplies();
@@ -273,8 +271,13 @@ TEST_F(ImagePost, ASentCommentResetsTheTargetCountsAndReloadsCommentsThenThePost
     EXPECT_EQ(screen->commentTF->text(), "");
     EXPECT_EQ(screen->superiorId, 0);
     EXPECT_EQ(screen->circleId, 127);
-    auto order = paths();
-    std::erase_if(order, [](const std::string& p) { return p != "/app/circle/commentsFind" && p != "/app/circle/findOne"; });
+    std::vector<std::string> order;
+    std::istringstream lines(log.text());
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* path : { "/app/circle/commentsFind", "/app/circle/findOne" })
+            if (line.size() >= std::strlen(path) && line.ends_with(path) && line.starts_with("http"))
+                order.push_back(path);
+    }
     EXPECT_EQ(order, (std::vector<std::string> { "/app/circle/commentsFind", "/app/circle/findOne", "/app/circle/commentsFind" }))
         << "the comments, the post, then the binding's comments";
     EXPECT_FALSE(screen->commentTF->isFirstResponder());
