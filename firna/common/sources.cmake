@@ -12,4 +12,5 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ButtonStyle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextFieldForbiddenSelect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextViewExtension.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMoney.cpp
 )

@@ -1,5 +1,6 @@
 #include "tools/devserver/CourseService.h"
 
+#include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
 #include "tools/devserver/DevServer.h"
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -327,15 +329,222 @@ struct CourseService::State {
         return page(body, rows);
     }
 
+    // --- Booking a course
+
+    // Days since 1970-01-01 of "yyyy-MM-dd" or "yyyy/MM/dd".
+    static std::optional<int64_t> dayNumber(const std::string& day)
+    {
+        int year = 0, month = 0, date = 0;
+        char a = 0, b = 0;
+        if (day.size() != 10 || std::sscanf(day.c_str(), "%4d%c%2d%c%2d", &year, &a, &month, &b, &date) != 5 || a != b || (a != '-' && a != '/')
+            || month < 1 || month > 12 || date < 1 || date > core::Calendar::daysInMonth(year, month))
+            return std::nullopt;
+        return core::Calendar::daysFromCivil(year, month, date);
+    }
+    static std::string dayText(int64_t days, char separator)
+    {
+        int64_t year = 0;
+        int month = 0, date = 0;
+        core::Calendar::civilFromDays(days, year, month, date);
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", static_cast<int>(year), separator, month, separator, date);
+        return text;
+    }
+    // A slot's id: the course, the day of the course, the resort and the slot.
+    static int64_t slotId(int64_t course, int64_t day, size_t resort, size_t slot)
+    {
+        return course * 100000 + day * 100 + static_cast<int64_t>(resort) * 10 + static_cast<int64_t>(slot);
+    }
+    // People booked on a slot (orders booked or completed).
+    int64_t booked(int64_t slot) const
+    {
+        int64_t count = 0;
+        for (const auto& order : orders) {
+            const int64_t status = order.value("status", int64_t(0));
+            if ((status != 1 && status != 2) || !order.contains("serveOrderDetailList"))
+                continue;
+            for (const auto& detail : order["serveOrderDetailList"])
+                if (detail.value("timeId", int64_t(0)) == slot)
+                    ++count;
+        }
+        return count;
+    }
+    const nlohmann::json* courseById(int64_t id) const
+    {
+        for (const auto& course : courses)
+            if (course.value("id", int64_t(0)) == id)
+                return &course;
+        return nullptr;
+    }
+    const nlohmann::json* coachOf(const std::string& uid) const
+    {
+        for (const auto& coach : coaches)
+            if (coach.value("userUid", "") == uid)
+                return &coach;
+        return nullptr;
+    }
+
+    // The booking form of a course: its bookable days (one a day from its first to its last, at
+    // most 31; a day without a date follows the first), each with the course's resorts and its
+    // daily slots, every slot with its bookings so far.
+    nlohmann::json bookingDetail(const nlohmann::json& course) const
+    {
+        const int64_t id = course.value("id", int64_t(0));
+        const auto first = dayNumber(course.value("startTime", "")), last = dayNumber(course.value("endTime", ""));
+        nlohmann::json days = nlohmann::json::array();
+        const auto resortIds = split(course.value("snowResortsId", ""));
+        for (int64_t d = 0; first && last && *first + d <= *last && d < 31; ++d) {
+            const std::string day = dayText(*first + d, '-');
+            nlohmann::json resortsOfDay = nlohmann::json::array();
+            for (size_t r = 0; r < resortIds.size(); ++r) {
+                auto name = resorts.find(resortIds[r]);
+                nlohmann::json slots = nlohmann::json::array();
+                const auto& times = course.value("dateTimesVOList", nlohmann::json::array());
+                for (size_t t = 0; t < times.size() && t < 10; ++t) {
+                    const int64_t slot = slotId(id, d, r, t);
+                    slots.push_back({ { "id", slot }, { "dayTime", day }, { "startTime", times[t].value("startTime", "") },
+                        { "endTime", times[t].value("endTime", "") }, { "number", booked(slot) }, { "serveRoleId", std::to_string(id) },
+                        { "snowResortsId", resortIds[r] } });
+                }
+                resortsOfDay.push_back({ { "id", std::stoll("0" + resortIds[r].substr(0, 9)) },
+                    { "name", name == resorts.end() ? std::string() : name->second }, { "serveRoleTimeList", slots } });
+            }
+            days.push_back({ { "dayTime", day }, { "severVOList", resortsOfDay } });
+            if (d == 0)
+                days.push_back({ { "severVOList", nlohmann::json::array() } });
+        }
+        nlohmann::json detail = course;
+        detail.erase("dateTimesVOList");
+        detail.erase("listVOS");
+        detail["startTime"] = first ? dayText(*first, '/') : "";
+        detail["endTime"] = last ? dayText(*last, '/') : "";
+        detail["listVOList"] = days;
+        return detail;
+    }
+
     Reply courseDetail(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
         const auto id = integer(body, "id");
-        for (const auto& course : courses)
-            if (id && course.value("id", int64_t(0)) == *id)
-                return answer(200, "成功", course);
-        return answer(500, "服务不存在");
+        const auto* course = id ? courseById(*id) : nullptr;
+        return course ? answer(200, "成功", bookingDetail(*course)) : answer(500, "服务不存在");
     }
+
+    // "wxPay/wxCreateOrder": the slots (all of one course, day and resort, none full, none twice)
+    // become one booked order of the signed-in user.
+    Reply createOrder(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const std::string courseText = text(body, "serverRoleId"), resort = text(body, "snowResortsId");
+        const int64_t courseId = courseText.empty() || courseText.find_first_not_of("0123456789") != std::string::npos || courseText.size() > 12
+            ? 0
+            : std::stoll(courseText);
+        const auto* course = courseById(courseId);
+        if (!course)
+            return answer(500, "课程不存在");
+        if (!body.contains("serveRoleTimeList") || !body["serveRoleTimeList"].is_array() || body["serveRoleTimeList"].empty())
+            return answer(500, "请选择时段");
+        const nlohmann::json detail = bookingDetail(*course);
+        const int64_t maxNumber = course->value("maxNumber", int64_t(0));
+        std::vector<nlohmann::json> chosen;
+        std::string day;
+        for (const auto& item : body["serveRoleTimeList"]) {
+            const auto id = integer(item, "id");
+            const nlohmann::json* found = nullptr;
+            for (const auto& entry : detail["listVOList"])
+                for (const auto& place : entry["severVOList"])
+                    for (const auto& slot : place["serveRoleTimeList"])
+                        if (id && slot.value("id", int64_t(0)) == *id)
+                            found = &slot;
+            if (!found || found->value("snowResortsId", "") != resort)
+                return answer(500, "时段不存在");
+            if (!day.empty() && found->value("dayTime", "") != day)
+                return answer(500, "请选择同一天的时段");
+            for (const auto& earlier : chosen)
+                if (earlier.value("id", int64_t(0)) == *id)
+                    return answer(500, "时段重复");
+            if (found->value("number", int64_t(0)) >= maxNumber)
+                return answer(500, "该时段已约满");
+            day = found->value("dayTime", "");
+            chosen.push_back(*found);
+        }
+        const int64_t orderId = nextOrderId++;
+        const auto now = core::Clock::shared().now();
+        nlohmann::json slots = nlohmann::json::array();
+        for (const auto& slot : chosen)
+            slots.push_back({ { "id", orderId * 10 + static_cast<int64_t>(slots.size()) }, { "startTime", slot.value("startTime", "") },
+                { "endTime", slot.value("endTime", "") }, { "serveOrderId", std::to_string(orderId) }, { "timeId", slot.value("id", int64_t(0)) } });
+        const std::string coachUid = course->value("userUid", "");
+        const auto* coach = coachOf(coachUid);
+        auto resortName = resorts.find(resort);
+        nlohmann::json order { { "id", orderId }, { "name", course->value("title", "") },
+            { "code", core::DateFormatter("yyyyMMdd").stringFromDate(now) + std::to_string(orderId) }, { "snowResortsId", resort },
+            { "snowResortsName", resortName == resorts.end() ? std::string() : resortName->second },
+            { "coachUid", std::stoll("0" + coachUid.substr(0, 12)) }, { "phone", coach ? coach->value("phone", "") : "" }, { "userUid", me },
+            { "userName", coach ? coach->value("name", "") : "" }, { "userUrl", coach ? coach->value("avatar", "") : "" },
+            { "sex", coach ? coach->value("sex", "") : "" }, { "skill", coach ? coach->value("skill", "") : "" },
+            { "number", coach ? coach->value("certificates", int64_t(1)) : 0 }, { "dayTime", day },
+            { "createTime", core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(now) }, { "cancelTime", nullptr }, { "cancelInfo", "" },
+            { "finishTime", "" }, { "status", 1 }, { "amount", course->value("price", int64_t(0)) * static_cast<int64_t>(chosen.size()) },
+            { "star", 0 }, { "appraise", "" }, { "serveOrderDetailList", slots } };
+        orders.insert(orders.begin(), order);
+        return answer(200, "下单成功", { { "id", orderId } });
+    }
+
+    // The signed-in user's own orders of a status, newest first.
+    Reply userOrders(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const auto status = integer(body.value("data", nlohmann::json::object()), "status");
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& order : orders)
+            if (order.value("userUid", "") == me && (!status || order.value("status", int64_t(0)) == *status))
+                rows.push_back(&order);
+        return page(body, rows);
+    }
+
+    // The user's booked order named by `id`, or nothing.
+    nlohmann::json* ownBookedOrder(const nlohmann::json& body)
+    {
+        const auto id = integer(body, "id");
+        for (auto& order : orders)
+            if (id && order.value("id", int64_t(0)) == *id && order.value("userUid", "") == me)
+                return &order;
+        return nullptr;
+    }
+
+    Reply cancelOrder(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* order = ownBookedOrder(body);
+        if (!order)
+            return answer(500, "订单不存在");
+        if (order->value("status", int64_t(0)) != 1)
+            return answer(500, "订单不能取消");
+        (*order)["status"] = 3;
+        (*order)["cancelInfo"] = text(body, "cancelInfo");
+        (*order)["cancelTime"] = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
+        return answer(200, "取消成功");
+    }
+
+    Reply finishOrder(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto* order = ownBookedOrder(body);
+        if (!order)
+            return answer(500, "订单不存在");
+        if (order->value("status", int64_t(0)) != 1)
+            return answer(500, "订单不能完成");
+        const auto& star = body.contains("star") ? body["star"] : nlohmann::json();
+        if (!star.is_number() || star.get<double>() < 0 || star.get<double>() > 5)
+            return answer(500, "评分不正确");
+        (*order)["status"] = 2;
+        (*order)["star"] = static_cast<int64_t>(star.get<double>() + 0.5);
+        (*order)["appraise"] = text(body, "appraise");
+        (*order)["finishTime"] = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
+        return answer(200, "服务已完成");
+    }
+    int64_t nextOrderId = 1001;
 
     Reply findTalent(const nlohmann::json& body)
     {
@@ -430,6 +639,10 @@ void CourseService::install(DevServer& server)
     server.respond("POST", "/app/serveRole/findServeList", [state](const RecordedRequest& r) { return state->coachCourses(r.json()); });
     server.respond("POST", "/app/serveOrder/findList", [state](const RecordedRequest& r) { return state->coachEvaluations(r.json()); });
     server.respond("POST", "/app/serveRole/findOneDetail", [state](const RecordedRequest& r) { return state->courseDetail(r.json()); });
+    server.respond("POST", "/app/wxPay/wxCreateOrder", [state](const RecordedRequest& r) { return state->createOrder(r.json()); });
+    server.respond("POST", "/app/serveOrder/userList", [state](const RecordedRequest& r) { return state->userOrders(r.json()); });
+    server.respond("POST", "/app/serveOrder/cancel", [state](const RecordedRequest& r) { return state->cancelOrder(r.json()); });
+    server.respond("POST", "/app/serveOrder/finish", [state](const RecordedRequest& r) { return state->finishOrder(r.json()); });
     server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 

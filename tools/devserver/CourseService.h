@@ -25,7 +25,14 @@ class DevServer;
 // removes one of the user's courses or posts. A coach's public page: "userPersonaInfo/findOne"
 // (`userUid`, from the document's "coaches"), "serveRole/findServeList" (`data.userUid`'s
 // courses), "serveOrder/findList" (their completed orders as ratings) and
-// "serveRole/findOneDetail" (`id`, a course).
+// "serveRole/findOneDetail" (`id`, a course, as its booking form: one day a day from its first to
+// its last, at most 31, and one day without a date after the first; each day with the course's
+// resorts and daily slots, each slot with the people booked on it). Bookings of the signed-in
+// user: "wxPay/wxCreateOrder" (`serverRoleId`, `snowResortsId` and the slots' ids, all of one day
+// and that resort, none full or twice) makes a booked order (status 1, the amount the price ×
+// the slots); "serveOrder/userList" lists the user's orders by `data.status`, newest first;
+// "serveOrder/cancel" (`id`, `cancelInfo`) moves one of the user's booked orders to 3 and frees
+// its slots, "serveOrder/finish" (`id`, `star` 0–5, `appraise`) to 2.
 //
 // Start state: the resort list of "snowResorts/find" ({"data": {"list": [{"id", "name"}...]}})
 // and a courses document {"me": USER, "courses": [course...], "orders": [order...], "posts":

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "firna/assist/FNCourseOrderModels.h"
 #include "platform/core/Model.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// An order's state on the coach's side.
-enum FNServiceOrderStatus : int64_t {
-    FNServiceOrderStatusOngoing = 1,   // "进行中"
-    FNServiceOrderStatusCompleted = 2, // "已完成"
-    FNServiceOrderStatusCancelled = 3, // "已取消"
-};
+// An order's state on the coach's side: the one order status, under the coach's tab names.
+using FNServiceOrderStatus = ServeOrderStatus;
+constexpr FNServiceOrderStatus FNServiceOrderStatusOngoing = ServeOrderStatusBooked;       // "进行中"
+constexpr FNServiceOrderStatus FNServiceOrderStatusCompleted = ServeOrderStatusCompleted; // "已完成"
+constexpr FNServiceOrderStatus FNServiceOrderStatusCancelled = ServeOrderStatusCancelled; // "已取消"
 
 // One booked time slot of an order (JSON "id" is `timeId`).
 struct FNServiceOrderTimeModel {

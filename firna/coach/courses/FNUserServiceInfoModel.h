@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/common/FNMoney.h" // the amounts of courses and orders
 #include "platform/core/Model.h"
 
 #include <cstdint>
@@ -53,12 +54,3 @@ struct FNUserServiceListModel {
 
     FN_MODEL_DECLARE(FNUserServiceListModel)
 };
-
-// An amount in fen as lists show it: "¥19.99".
-std::string FNPriceText(int64_t fen);
-// An amount in fen as the course form shows it: "19.99".
-std::string FNPriceFieldText(int64_t fen);
-// The whole fen of a typed yuan amount: a plain decimal above 0 with at most two places
-// ("19.99" → 1999, "0.5" and ".5" → 50, "12" → 1200); nothing for anything else ("", "abc", "12.345",
-// "0", "-1", "1e3", " 5").
-std::optional<int64_t> FNFenFromYuanText(const std::string& text);

@@ -54,12 +54,14 @@ ui::Rect TitleBar::itemFrame(long index) const
         const double width = bounds().width() / static_cast<double>(m_titles.size());
         return ui::Rect(width * static_cast<double>(index), 0, width, height);
     }
-    // Packed: every title as wide as its text (at the unzoomed size), spaced apart.
+    // Packed: every title as wide as its text (at the unzoomed size) or of the fixed width,
+    // spaced apart.
     const ui::Font font = ui::Font::system(titleFontSize);
+    auto widthOf = [&](size_t i) { return (cellWidth > 0 ? cellWidth : ui::TextMetrics::width(m_titles[i], font)) + cellWidthIncrement; };
     double x = cellSpacing;
     for (long i = 0; i < index; ++i)
-        x += ui::TextMetrics::width(m_titles[static_cast<size_t>(i)], font) + cellWidthIncrement + cellSpacing;
-    return ui::Rect(x, 0, ui::TextMetrics::width(m_titles[static_cast<size_t>(index)], font) + cellWidthIncrement, height);
+        x += widthOf(static_cast<size_t>(i)) + cellSpacing;
+    return ui::Rect(x, 0, widthOf(static_cast<size_t>(index)), height);
 }
 
 void TitleBar::placeItems()
@@ -89,6 +91,16 @@ void TitleBar::reload()
             m_scales[i] = cellWidthZoomScale;
         const double size = titleFontSize * m_scales[i];
         b->titleLabel().setFont(selected && selectedBold ? ui::Font::boldSystem(size) : ui::Font::system(size));
+        if (attributedTitle) {
+            b->titleLabel().setNumberOfLines(2);
+            b->setAttributedTitle(attributedTitle(static_cast<long>(i), false));
+            b->setAttributedTitle(attributedTitle(static_cast<long>(i), true), ui::ControlState::Selected);
+        }
+    }
+    // A block behind the titles, or a line under them.
+    if (indicatorStyle == IndicatorStyle::Background) {
+        m_indicator->removeFromSuperview();
+        insertSubview(m_indicator, 0);
     }
     m_indicator->setBackgroundColor(indicatorColor);
     m_indicator->layer().cornerRadius = indicatorCornerRadius;
@@ -106,6 +118,12 @@ void TitleBar::placeIndicator(double position)
     const long right = std::min(left + 1, static_cast<long>(m_buttons.size()) - 1);
     const double t = position - static_cast<double>(left);
     const double middle = itemFrame(left).midX() * (1 - t) + itemFrame(right).midX() * t;
+    if (indicatorStyle == IndicatorStyle::Background) {
+        const double width = itemFrame(left).width() * (1 - t) + itemFrame(right).width() * t;
+        const double height = backgroundIndicatorHeight > 0 ? backgroundIndicatorHeight : bounds().height();
+        m_indicator->setFrame(ui::Rect(middle - width / 2, (bounds().height() - height) / 2, width, height));
+        return;
+    }
     m_indicator->setFrame(ui::Rect(middle - indicatorSize.width / 2, bounds().height() - indicatorSize.height, indicatorSize.width,
         indicatorSize.height));
 }

@@ -39,6 +39,16 @@ public:
     bool averageCellSpacingEnabled = true;
     double cellSpacing = 20;
     double cellWidthIncrement = 0;
+    // Packed titles of one fixed width (0: each as wide as its text).
+    double cellWidth = 0;
+    // Titles drawn from attributed texts (two lines allowed), one for each look; the plain
+    // colours and font then play no part.
+    std::function<ui::AttributedString(long index, bool selected)> attributedTitle;
+    // The selected title is marked by a line under it, or by a rounded block behind it (as wide
+    // as the title, `backgroundIndicatorHeight` high, centred in the bar, `indicatorCornerRadius`).
+    enum class IndicatorStyle { Line, Background };
+    IndicatorStyle indicatorStyle = IndicatorStyle::Line;
+    double backgroundIndicatorHeight = 0;
     std::function<void(long index)> didSelect;
 
     const std::vector<std::string>& titles() const { return m_titles; }

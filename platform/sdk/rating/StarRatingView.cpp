@@ -3,6 +3,7 @@
 #include "platform/ui/ImageView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rating {
 
@@ -35,6 +36,52 @@ ui::Size StarRatingView::intrinsicSize() const
     return { m_count > 0 ? static_cast<double>(m_count) * m_side + static_cast<double>(m_count - 1) * m_spacing : 0, m_side };
 }
 
+void StarRatingView::setInputEnabled(bool enabled)
+{
+    m_input = enabled;
+    setUserInteractionEnabled(enabled);
+    for (auto& star : subviews())
+        star->setUserInteractionEnabled(false);
+}
+
+void StarRatingView::touchedAt(const ui::Touch& touch)
+{
+    if (!m_input || m_count <= 0)
+        return;
+    const double x = touch.locationIn(*this).x;
+    const double pitch = m_side + m_spacing;
+    // The star under the finger (a finger in the gap counts for the star before it); left of
+    // the first star still gives one star, right of the last gives all.
+    long stars = pitch > 0 ? static_cast<long>(std::floor(x / pitch)) + 1 : m_count;
+    stars = std::clamp(stars, 1L, m_count);
+    if (stars == m_score)
+        return;
+    setScore(stars);
+    if (scoreChanged)
+        scoreChanged(floatScore());
+}
+
+void StarRatingView::touchesBegan(const ui::Touch& touch)
+{
+    if (!m_input)
+        return ui::View::touchesBegan(touch);
+    touchedAt(touch);
+}
+
+void StarRatingView::touchesMoved(const ui::Touch& touch)
+{
+    if (!m_input)
+        return ui::View::touchesMoved(touch);
+    touchedAt(touch);
+}
+
+void StarRatingView::touchesEnded(const ui::Touch& touch)
+{
+    if (!m_input)
+        return ui::View::touchesEnded(touch);
+    touchedAt(touch);
+}
+
 void StarRatingView::rebuild()
 {
     for (auto& child : std::vector(subviews()))
@@ -42,6 +89,7 @@ void StarRatingView::rebuild()
     for (long i = 0; i < m_count; ++i) {
         auto star = ui::ImageView::create({ static_cast<double>(i) * (m_side + m_spacing), 0, m_side, m_side });
         star->setImage(ui::Image::named(i < m_score ? m_bright : m_dark));
+        star->setUserInteractionEnabled(false);
         addSubview(star);
     }
 }

@@ -152,7 +152,7 @@ TEST_F(CoachPage, CardsAndRowHeights)
     EXPECT_EQ(details->sModel.itemId, 101);
     waitForReplies();
     EXPECT_EQ(bodies("/app/serveRole/findOneDetail").back(), (Json { { "id", 101 } }));
-    EXPECT_EQ(details->snowView->subviews().size(), 1u);
+    EXPECT_EQ(details->snowListView->subviews().size(), 1u);
     navigation->popViewController(false);
     app.settle();
 
