@@ -104,6 +104,65 @@ TEST_F(CourseServiceTest, TalentPostsArePublishedReadAndDeleted)
     EXPECT_EQ(post_("serveRole/findDetail", { { "id", id } })["status"], 500);
 }
 
+TEST_F(CourseServiceTest, ACourseIsBookedListedCancelledAndCompleted)
+{
+    auto published = course();
+    published["maxNumber"] = "1";
+    published["dateTimeVOList"].push_back({ { "startTime", "13:00:00" }, { "endTime", "15:00:00" } });
+    ASSERT_EQ(post("serveRole/insert", published)["status"], 200);
+    auto detail = post("serveRole/findOneDetail", { { "id", 7 } })["data"];
+    EXPECT_EQ(detail["startTime"], "2027/01/05");
+    EXPECT_EQ(detail["endTime"], "2027/01/07");
+    ASSERT_EQ(detail["listVOList"].size(), 4u) << "three days and one without a date";
+    EXPECT_FALSE(detail["listVOList"][1].contains("dayTime"));
+    const auto& day = detail["listVOList"][0];
+    EXPECT_EQ(day["dayTime"], "2027-01-05");
+    ASSERT_EQ(day["severVOList"].size(), 2u);
+    EXPECT_EQ(day["severVOList"][0]["name"], "万龙滑雪场");
+    const auto& slots = day["severVOList"][0]["serveRoleTimeList"];
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(slots[1]["startTime"], "13:00:00");
+    EXPECT_EQ(slots[1]["number"], 0);
+    EXPECT_EQ(slots[1]["serveRoleId"], "7");
+    EXPECT_EQ(slots[1]["snowResortsId"], "3");
+
+    auto order = [&](std::vector<json> ids, const char* resort = "3") {
+        json list = json::array();
+        for (auto& id : ids)
+            list.push_back({ { "id", id } });
+        return post("wxPay/wxCreateOrder", { { "snowResortsId", resort }, { "serverRoleId", "7" }, { "serveRoleTimeList", list } });
+    };
+    EXPECT_EQ(order({ slots[0]["id"] }, "1")["status"], 500) << "a slot of another resort";
+    EXPECT_EQ(order({ slots[0]["id"], slots[0]["id"] })["status"], 500) << "a slot twice";
+    EXPECT_EQ(order({ slots[0]["id"], detail["listVOList"][2]["severVOList"][0]["serveRoleTimeList"][0]["id"] })["status"], 500) << "two days";
+    auto made = order({ slots[0]["id"], slots[1]["id"] });
+    ASSERT_EQ(made["status"], 200) << made.dump();
+    EXPECT_EQ(order({ slots[0]["id"] })["status"], 500) << "full now";
+    EXPECT_EQ(post("serveRole/findOneDetail", { { "id", 7 } })["data"]["listVOList"][0]["severVOList"][0]["serveRoleTimeList"][0]["number"], 1);
+
+    auto booked = post("serveOrder/userList", { { "page", 1 }, { "size", 10 }, { "data", { { "status", 1 } } } })["data"]["list"];
+    ASSERT_EQ(booked.size(), 1u);
+    EXPECT_EQ(booked[0]["amount"], 1999 * 2);
+    EXPECT_EQ(booked[0]["serveOrderDetailList"].size(), 2u);
+    const json id = booked[0]["id"];
+    EXPECT_EQ(post("serveOrder/finish", { { "id", id }, { "star", 9 } })["status"], 500);
+    ASSERT_EQ(post("serveOrder/cancel", { { "id", id }, { "cancelInfo", "有事" } })["status"], 200);
+    EXPECT_EQ(post("serveOrder/cancel", { { "id", id }, { "cancelInfo", "" } })["status"], 500) << "only a booked order";
+    auto cancelled = post("serveOrder/userList", { { "page", 1 }, { "data", { { "status", 3 } } } })["data"]["list"];
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0]["cancelInfo"], "有事");
+    EXPECT_EQ(post("serveRole/findOneDetail", { { "id", 7 } })["data"]["listVOList"][0]["severVOList"][0]["serveRoleTimeList"][0]["number"], 0)
+        << "a cancelled order frees its slots";
+
+    ASSERT_EQ(order({ slots[0]["id"] })["status"], 200);
+    const json again = post("serveOrder/userList", { { "page", 1 }, { "data", { { "status", 1 } } } })["data"]["list"][0]["id"];
+    ASSERT_EQ(post("serveOrder/finish", { { "id", again }, { "star", 4.0 }, { "appraise", "好" } })["status"], 200);
+    auto completed = post("serveOrder/userList", { { "page", 1 }, { "data", { { "status", 2 } } } })["data"]["list"];
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0]["star"], 4);
+    EXPECT_EQ(completed[0]["appraise"], "好");
+}
+
 TEST(CourseServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)
 {
     const std::string demo = devserver::DevServer::demoDir();

@@ -121,6 +121,30 @@ TEST(CategoryBar, PackedTitlesTakeTheirTextWidthAndSpacing)
     EXPECT_EQ(bar->itemFrame(1), ui::Rect(55, 0, 55, 46));
 }
 
+TEST(CategoryBar, FixedWidthTwoLineTitlesOverABlock)
+{
+    auto bar = category::TitleBar::create(ui::Rect(0, 0, 300, 65), { "周六\n01-20", "周一\n01-22" });
+    bar->averageCellSpacingEnabled = false;
+    bar->cellWidth = 65;
+    bar->cellSpacing = 0;
+    bar->indicatorStyle = category::TitleBar::IndicatorStyle::Background;
+    bar->backgroundIndicatorHeight = 65;
+    bar->attributedTitle = [](long index, bool selected) {
+        return ui::AttributedString(std::to_string(index), std::nullopt, selected ? ui::Color::whiteColor() : ui::Color::black());
+    };
+    bar->reload();
+    EXPECT_EQ(bar->itemFrame(1), ui::Rect(65, 0, 65, 65));
+    auto* indicator = bar->subviews().front().get();
+    EXPECT_EQ(indicator->identifier(), "indicator") << "the block lies behind the titles";
+    EXPECT_EQ(indicator->frame(), ui::Rect(0, 0, 65, 65));
+    auto* second = dynamic_cast<ui::Button*>(bar->subviews()[2].get());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->attributedTitleForState(ui::ControlState::Selected)->runs[0].color, ui::Color::whiteColor());
+    bar->selectItemAtIndex(1);
+    EXPECT_EQ(indicator->frame(), ui::Rect(65, 0, 65, 65));
+    EXPECT_TRUE(second->isSelected());
+}
+
 TEST_F(Category, WithSwipingOffOnlyTheBarChangesPages)
 {
     container->setScrollEnabled(false);

@@ -1,0 +1,5 @@
+# Course booking, the order confirmation, My appointments and ending an order.
+firna_test_suite(test_firna_assist
+    ${CMAKE_CURRENT_LIST_DIR}/BookingTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppointmentTests.cpp
+)
