@@ -1,10 +1,14 @@
 #include "firna/app/AppDelegate.h"
 
+#include "firna/skiing/FNRecordingJournal.h"
+
 #include "firna/account/signin/FNLoginVC.h"
 #include "firna/account/signin/FNOneClickLoginController.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
+#include "firna/common/ViewToast.h"
+#include "firna/skiing/FNRecordingJournal.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -152,6 +156,13 @@ void AppDelegate::showTabVc(int index)
     transitionToRoot(mainTabBarController, false);
     if (window)
         window->makeKeyAndVisible();
+    // A ski session an earlier run recorded but never got to the server goes now.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    FNRecordingJournal::sendPending([weak](const std::string& sentence) {
+        auto self = weak.lock();
+        if (self && self->window)
+            showLoadingMeg(*self->window, sentence, 2);
+    });
 }
 
 void AppDelegate::showOneClickLogin()

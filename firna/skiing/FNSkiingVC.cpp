@@ -103,6 +103,7 @@ void FNSkiingVC::viewDidLoad()
         stopwatchLabel->reset();
     stopwatchLabel->start();
     startTime = DataTimeTool::stringFromDate(nowSeconds(), kTimeFormat);
+    m_journal = FNRecordingJournal::begin(startTime);
     showState(State::Running);
 }
 
@@ -210,6 +211,11 @@ void FNSkiingVC::viewDidDisappear(bool animated)
                 inStack = screen.get() == c;
     if (inStack)
         return;
+    // Left without ending: the session is dropped, as it always was. Ended but not taken by the
+    // server: its journal stays for the next start.
+    if (m_journal && !m_finished && !m_endAsked)
+        m_journal->remove();
+    m_journal.reset();
     stopTracking();
     if (locationManager)
         locationManager->stopUpdatingLocation();
@@ -239,6 +245,8 @@ void FNSkiingVC::TouchToPauseButton(ui::Button&)
 {
     stopwatchLabel->pause();
     endTime = DataTimeTool::stringFromDate(nowSeconds(), kTimeFormat);
+    if (m_journal)
+        m_journal->pause(endTime);
     showState(State::Paused);
 }
 
@@ -250,6 +258,8 @@ void FNSkiingVC::TouchToLockButton(ui::Button&)
 void FNSkiingVC::TouchToContinueButton(ui::Button&)
 {
     stopwatchLabel->start();
+    if (m_journal)
+        m_journal->resume();
     showState(State::Running);
 }
 
@@ -305,6 +315,8 @@ void FNSkiingVC::mapViewDidUpdateUserLocation(maps::MapView& map, const maps::Us
         core::log("La:%.2f, Lo:%.2f", fix.coordinate.latitude, fix.coordinate.longitude);
     }
     bool first = !m_session.preLocation;
+    if (m_journal && !m_finished)
+        m_journal->addFix(fix);
     auto step = m_session.trackStep(fix);
     if (!first)
         core::log("与上一位置点的距离为:%f", m_session.lastStepDistance);
@@ -339,6 +351,8 @@ void FNSkiingVC::locationManagerDidUpdateLocations(loc::LocationManager&, const 
     if (fix.verticalAccuracy < 0)
         return; // this fix has no altitude
     elevationLabel->setText(figure(fix.altitude));
+    if (m_journal && !m_finished)
+        m_journal->addAltitude(fix.altitude);
     m_session.dropStep(fix.altitude);
     slidingDropLabel->setText(figure(m_session.elevationLoss));
 }
@@ -364,6 +378,8 @@ void FNSkiingVC::requestResortName(const loc::Location& fix)
                 return; // no resort here: the next position asks again
             self->lModel = FNSelectLocationModel::fromJson(data);
             self->slidingLocation = self->lModel->name;
+            if (self->m_journal)
+                self->m_journal->setResort(*self->lModel);
         });
 }
 
@@ -423,21 +439,10 @@ void FNSkiingVC::upload()
 {
     if (m_finished || m_uploading)
         return;
-    core::Json body = core::Json::object();
-    if (auto gps = FNUserSkiingRecordDataModel::gpsTextFromLocations(m_session.locationArrayM))
-        body["gps"] = *gps;
-    body["createTime"] = startTime;
-    body["endTime"] = endTime;
-    body["km"] = m_session.sumDistance / 1000;
-    body["slope"] = m_session.elevationLoss;
-    body["time"] = DataTimeTool::getTimeIntervalWithStart(startTime, endTime);
-    body["number"] = m_session.countNum;
-    body["speed"] = m_session.fastSpeed;
-    body["maxSlope"] = m_session.maxPitch;
-    if (lModel) {
-        body["snowResorts"] = lModel->name;
-        body["snowId"] = lModel->itemId;
-    }
+    const core::Json body = FNSkiingRecordBody(m_session, startTime, endTime, lModel);
+    m_endAsked = true;
+    if (m_journal)
+        m_journal->ended(endTime);
     dataModel = FNUserSkiingRecordDataModel::fromJson(body);
     if (auto user = ZKTools::shareInstance().UserInfo()) {
         dataModel.userUid = user->userUid;
@@ -453,6 +458,8 @@ void FNSkiingVC::upload()
         self->m_uploading = false;
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self->showToast(*problem);
+        if (self->m_journal)
+            self->m_journal->remove();
         self->finish();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
+#include "firna/skiing/FNRecordingJournal.h"
 #include "firna/skiing/FNSkiingSession.h"
 #include "firna/skiing/FNUserSkiingRecordDataModel.h"
 #include "firna/skiing/HBLockSliderView.h"
@@ -103,4 +104,10 @@ private:
     bool m_uploading = false;
     bool m_lookingUpResort = false;
     bool m_finished = false;
+    // What survives a kill or a failed upload (see FNRecordingJournal).
+    std::unique_ptr<FNRecordingJournal> m_journal;
+    bool m_endAsked = false; // the user ended the session (its upload was tried)
+
+public:
+    const FNRecordingJournal* journal() const { return m_journal.get(); }
 };

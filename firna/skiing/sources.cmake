@@ -18,6 +18,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNSkilingRecordInfoView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiingRankModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiingSession.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNRecordingJournal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiingVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNUserSkiingRecordDataModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNUserSkiingRecordModel.cpp

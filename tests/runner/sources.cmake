@@ -28,3 +28,8 @@ add_test(NAME runner_installed_program
     COMMAND sh -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1/prefix\" >/dev/null && test -f \"$1/prefix/share/firna/demo/tour.txt\" && test -f \"$1/prefix/lib/libVistrel.so\" && cd / && \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data\" --script \"$3\" >/dev/null"
         sh ${CMAKE_CURRENT_BINARY_DIR}/installed ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
 set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)
+
+# A recording killed mid-way reaches the server at the next start; a failed upload, at the one after.
+add_test(NAME runner_journal_checks
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/journal_checks.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tests/data/gpx/miraski-2015.gpx)
+set_tests_properties(runner_journal_checks PROPERTIES TIMEOUT 300)

@@ -11,6 +11,7 @@
 #include "firna/net/NetRequestManager.h"
 #include "firna/skiing/FNHelmetVC.h"
 #include "firna/skiing/FNMotionTrajectoryVC.h"
+#include "firna/skiing/FNRecordingJournal.h"
 #include "firna/skiing/FNSkiingVC.h"
 #include "firna/snowmap/FNSnowMapVC.h"
 #include "firna/social/teams/FNLocationMapVC.h"
@@ -25,6 +26,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -278,6 +281,10 @@ TEST_F(Recording, TwoPausesWithoutAResortAndAFailedUpload)
     EXPECT_TRUE(driver.showsToast("服务繁忙"));
     EXPECT_EQ(navigation->topViewController(), &screen);
     EXPECT_EQ(screen.state(), FNSkiingVC::State::Paused);
+    ASSERT_TRUE(screen.journal());
+    const std::string journalPath = screen.journal()->path();
+    EXPECT_EQ(FNRecordingJournal::pending(), std::vector<std::string> {}) << "a live recording's journal is not sent from under it";
+    EXPECT_TRUE(std::ifstream(journalPath).good()) << "a refused upload keeps the journal";
 
     app.advance(1); // the toast goes; the user ends again
     holdEnd(3.0);
@@ -285,6 +292,7 @@ TEST_F(Recording, TwoPausesWithoutAResortAndAFailedUpload)
     auto uploads = bodies("/app/userSkiingRecord/insert");
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_EQ(uploads[0], uploads[1]); // nothing was lost
+    EXPECT_FALSE(std::ifstream(journalPath).good()) << "taken by the server, the journal goes";
     EXPECT_EQ(uploads[1]["time"], 200); // the whole span, paused time included
     EXPECT_EQ(uploads[1]["endTime"], DataTimeTool::stringFromDate(started + 200, "yyyy-MM-dd HH:mm:ss"));
     EXPECT_FALSE(uploads[1].contains("snowResorts"));
@@ -319,6 +327,97 @@ TEST_F(Recording, RecordingGoesOnUnderTheSnowMapAndEndsWhenTheScreenIsLeft)
     EXPECT_EQ(loc::PositionSource::shared().listenerCount(), 0u);
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/userSkiingRecord/insert").empty());
+    EXPECT_TRUE(FNRecordingJournal::pending().empty()) << "a session left without an end leaves no journal";
+}
+
+TEST_F(Recording, TheJournalRebuildsTheSessionAsRecorded)
+{
+    auto& screen = start();
+    const double started = app.time.now();
+    replay(walkPoints(2000, { { 1000, -200, 100, 100 }, { 200, 60, 60, 60 } }));
+    app.advance(0);
+    waitForReplies();
+    app.advance(165);
+    waitForReplies();
+    ASSERT_TRUE(screen.journal());
+    const std::string path = screen.journal()->path();
+    // Written within ten seconds, before any pause: what a kill now would leave.
+    auto written = FNRecordingJournal::read(path);
+    ASSERT_TRUE(written);
+    EXPECT_GE(written->fixes, 100u);
+    ASSERT_TRUE(driver.tap("#pauseButton"));
+    auto kept = FNRecordingJournal::read(path);
+    ASSERT_TRUE(kept);
+    // A kill in the middle of a line leaves it torn: it is left out.
+    { std::ofstream(path, std::ios::app) << R"({"k":"fix","la":46.1,"lo":)"; }
+    auto recovered = FNRecordingJournal::read(path);
+    ASSERT_TRUE(recovered);
+    const FNSkiingSession& live = screen.session();
+    EXPECT_EQ(recovered->fixes, kept->fixes);
+    EXPECT_EQ(recovered->startTime, screen.startTime);
+    EXPECT_EQ(recovered->endTime, DataTimeTool::stringFromDate(started + 160, "yyyy-MM-dd HH:mm:ss")) << "the last fix's time";
+    EXPECT_EQ(recovered->session.sumDistance, live.sumDistance);
+    EXPECT_EQ(recovered->session.elevationLoss, live.elevationLoss);
+    EXPECT_EQ(recovered->session.countNum, live.countNum);
+    EXPECT_EQ(recovered->session.fastSpeed, live.fastSpeed);
+    EXPECT_EQ(recovered->session.maxPitch, live.maxPitch);
+    EXPECT_EQ(recovered->session.locationArrayM.size(), live.locationArrayM.size());
+    ASSERT_TRUE(recovered->resort);
+    EXPECT_EQ(recovered->resort->name, "北大湖滑雪场");
+    EXPECT_EQ(FNSkiingRecordBody(recovered->session, recovered->startTime, screen.endTime, recovered->resort),
+        FNSkiingRecordBody(live, screen.startTime, screen.endTime, screen.lModel));
+}
+
+TEST_F(Recording, JournalsLeftBehindAreSentAtTheNextStart)
+{
+    LPUserDefaults::saveValue("13900001111", "userPhone");
+    auto journalOf = [](double metres, const char* owner = nullptr) {
+        auto journal = FNRecordingJournal::begin("2015-01-11 08:00:00");
+        for (int i = 0; i <= 10; ++i) {
+            loc::Location fix;
+            fix.coordinate = { 46.0 + metres * i / 10 / tracks::kMetresPerDegree, 10.0 };
+            fix.altitude = 2000 - i;
+            fix.timestamp = 1420985411.0 + i;
+            journal->addFix(fix);
+            journal->addAltitude(fix.altitude);
+        }
+        std::string path = journal->path();
+        journal.reset(); // flushed, as a kill after the last flush leaves it
+        if (owner) {
+            std::string text;
+            { std::ifstream in(path); text.assign(std::istreambuf_iterator<char>(in), {}); }
+            const auto at = text.find("\"owner\":\"") + 9;
+            text.replace(at, text.find('"', at) - at, owner);
+            std::ofstream(path, std::ios::trunc) << text;
+        }
+        return path;
+    };
+    auto exists = [](const std::string& path) { return std::ifstream(path).good(); };
+    const std::string mine = journalOf(100), shortOne = journalOf(8), theirs = journalOf(100, "0123456789abcdef");
+    std::vector<std::string> said;
+    auto say = [&](const std::string& sentence) { said.push_back(sentence); };
+
+    // Refused: kept, and said once.
+    server.replyOnce("POST", "/app/userSkiingRecord/insert", devserver::Reply::json(reply(500, "服务繁忙")));
+    FNRecordingJournal::sendPending(say);
+    waitForReplies();
+    EXPECT_EQ(said, std::vector<std::string> { "上次的滑雪记录未能上传，将在下次启动时重试" });
+    EXPECT_TRUE(exists(mine));
+    EXPECT_FALSE(exists(shortOne)) << "under 10 m is not sent, as at the end of a recording";
+    EXPECT_TRUE(exists(theirs)) << "another user's day is not sent as this user's";
+
+    FNRecordingJournal::sendPending(say);
+    waitForReplies();
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_FALSE(exists(mine));
+    EXPECT_TRUE(exists(theirs));
+    auto uploads = bodies("/app/userSkiingRecord/insert");
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0], uploads[1]);
+    EXPECT_EQ(uploads[1]["createTime"], "2015-01-11 08:00:00");
+    EXPECT_EQ(uploads[1]["endTime"], DataTimeTool::stringFromDate(1420985421.0, "yyyy-MM-dd HH:mm:ss"));
+    EXPECT_NEAR(uploads[1]["km"].get<double>(), 0.1, 1e-6);
+    EXPECT_NEAR(uploads[1]["slope"].get<double>(), 10, 1e-9);
 }
 
 TEST_F(Recording, LockedTheSlideToTheEndUnlocks)

@@ -1,0 +1,282 @@
+#include "firna/skiing/FNRecordingJournal.h"
+
+#include "firna/common/DataTimeTool.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "firna/skiing/FNUserSkiingRecordDataModel.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/storage/AppFolders.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cmath>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kJournalTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+// Journals a live recording is writing: never sent from under it.
+std::set<std::string>& openJournals()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// FNV-1a, 64 bits, as hex: who recorded a journal, without keeping the phone number there.
+std::string ownerDigest(const std::string& phone)
+{
+    if (phone.empty())
+        return "";
+    uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : phone) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+bool finite(const core::Json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
+
+}
+
+core::Json FNSkiingRecordBody(const FNSkiingSession& session, const std::string& startTime, const std::string& endTime,
+    const std::optional<FNSelectLocationModel>& resort)
+{
+    core::Json body = core::Json::object();
+    if (auto gps = FNUserSkiingRecordDataModel::gpsTextFromLocations(session.locationArrayM))
+        body["gps"] = *gps;
+    body["createTime"] = startTime;
+    body["endTime"] = endTime;
+    body["km"] = session.sumDistance / 1000;
+    body["slope"] = session.elevationLoss;
+    body["time"] = DataTimeTool::getTimeIntervalWithStart(startTime, endTime);
+    body["number"] = session.countNum;
+    body["speed"] = session.fastSpeed;
+    body["maxSlope"] = session.maxPitch;
+    if (resort) {
+        body["snowResorts"] = resort->name;
+        body["snowId"] = resort->itemId;
+    }
+    return body;
+}
+
+std::string FNRecordingJournal::folder() { return storage::AppFolders::dataDirectory() + "/recordings"; }
+
+std::string FNRecordingJournal::currentOwner() { return ownerDigest(core::textOf(LPUserDefaults::valueWithKey("userPhone"))); }
+
+std::unique_ptr<FNRecordingJournal> FNRecordingJournal::begin(const std::string& startTime)
+{
+    storage::AppFolders::makeDirectories(folder());
+    // One file a session, named by the moment it began (a second session in the same
+    // millisecond gets a suffix).
+    const auto now = static_cast<long long>(std::llround(core::Clock::shared().now() * 1000));
+    std::string path;
+    for (int n = 0; n < 100; ++n) {
+        path = folder() + "/" + std::to_string(now) + (n ? "-" + std::to_string(n) : "") + ".jsonl";
+        if (::access(path.c_str(), F_OK) != 0)
+            break;
+    }
+    auto journal = std::unique_ptr<FNRecordingJournal>(new FNRecordingJournal(path));
+    journal->append(core::Json { { "k", "begin" }, { "v", 1 }, { "start", startTime }, { "owner", currentOwner() } }, true);
+    return journal;
+}
+
+FNRecordingJournal::FNRecordingJournal(std::string path)
+    : m_path(std::move(path))
+{
+    openJournals().insert(m_path);
+    m_timer = core::Timer::scheduled(kFlushInterval, true, [this](core::Timer&) { flush(); });
+}
+
+FNRecordingJournal::~FNRecordingJournal()
+{
+    if (m_timer)
+        m_timer->invalidate();
+    if (!m_removed)
+        flush();
+    openJournals().erase(m_path);
+}
+
+void FNRecordingJournal::append(const core::Json& line, bool now)
+{
+    if (m_removed)
+        return;
+    m_waiting += line.dump() + "\n";
+    if (now)
+        flush();
+}
+
+void FNRecordingJournal::flush()
+{
+    if (m_removed || m_waiting.empty())
+        return;
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        core::log("[Journal] cannot open %s: %s", m_path.c_str(), std::strerror(errno));
+        return;
+    }
+    size_t done = 0;
+    while (done < m_waiting.size()) {
+        const ssize_t n = ::write(fd, m_waiting.data() + done, m_waiting.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::fdatasync(fd);
+    ::close(fd);
+    m_waiting.erase(0, done);
+}
+
+void FNRecordingJournal::addFix(const loc::Location& fix)
+{
+    append(core::Json { { "k", "fix" }, { "la", fix.coordinate.latitude }, { "lo", fix.coordinate.longitude }, { "al", fix.altitude },
+               { "ha", fix.horizontalAccuracy }, { "va", fix.verticalAccuracy }, { "sp", fix.speed }, { "co", fix.course },
+               { "t", fix.timestamp } },
+        false);
+}
+
+void FNRecordingJournal::addAltitude(double altitude) { append(core::Json { { "k", "alt" }, { "al", altitude } }, false); }
+
+void FNRecordingJournal::setResort(const FNSelectLocationModel& resort)
+{
+    append(core::Json { { "k", "resort" }, { "resort", resort.toJson() } }, false);
+}
+
+void FNRecordingJournal::pause(const std::string& endTime) { append(core::Json { { "k", "pause" }, { "end", endTime } }, true); }
+
+void FNRecordingJournal::resume() { append(core::Json { { "k", "resume" } }, false); }
+
+void FNRecordingJournal::ended(const std::string& endTime) { append(core::Json { { "k", "end" }, { "end", endTime } }, true); }
+
+void FNRecordingJournal::remove()
+{
+    m_removed = true;
+    m_waiting.clear();
+    if (m_timer)
+        m_timer->invalidate();
+    ::unlink(m_path.c_str());
+}
+
+std::optional<FNRecordingJournal::Recovered> FNRecordingJournal::read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    Recovered found;
+    found.path = path;
+    bool begun = false;
+    double lastFix = -1;
+    std::string line;
+    while (std::getline(in, line)) {
+        // A line cut short by a kill does not parse and is left out.
+        auto entry = nlohmann::json::parse(line, nullptr, false);
+        if (!entry.is_object())
+            continue;
+        const std::string kind = core::textAt(entry, "k");
+        if (kind == "begin" && !begun) {
+            begun = true;
+            found.startTime = core::textAt(entry, "start");
+            found.owner = core::textAt(entry, "owner");
+        } else if (!begun) {
+            continue;
+        } else if (kind == "fix") {
+            if (!finite(entry["la"]) || !finite(entry["lo"]) || !finite(entry["t"]))
+                continue;
+            loc::Location fix;
+            fix.coordinate = { entry["la"].get<double>(), entry["lo"].get<double>() };
+            fix.altitude = core::decimal(entry, "al");
+            fix.horizontalAccuracy = core::decimal(entry, "ha", 5);
+            fix.verticalAccuracy = core::decimal(entry, "va", 5);
+            fix.speed = core::decimal(entry, "sp", -1);
+            fix.course = core::decimal(entry, "co", -1);
+            fix.timestamp = entry["t"].get<double>();
+            found.session.trackStep(fix);
+            lastFix = std::max(lastFix, fix.timestamp);
+            ++found.fixes;
+        } else if (kind == "alt") {
+            if (finite(entry["al"]))
+                found.session.dropStep(entry["al"].get<double>());
+        } else if (kind == "resort") {
+            found.resort = FNSelectLocationModel::fromJson(entry["resort"]);
+        }
+    }
+    if (!begun)
+        return std::nullopt;
+    found.endTime = lastFix >= 0 ? DataTimeTool::stringFromDate(lastFix, kJournalTimeFormat) : found.startTime;
+    return found;
+}
+
+std::vector<std::string> FNRecordingJournal::pending()
+{
+    std::vector<std::string> paths;
+    DIR* dir = ::opendir(folder().c_str());
+    if (!dir)
+        return paths;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= 6 || name.compare(name.size() - 6, 6, ".jsonl") != 0)
+            continue;
+        const std::string path = folder() + "/" + name;
+        if (!openJournals().count(path))
+            paths.push_back(path);
+    }
+    ::closedir(dir);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void FNRecordingJournal::sendPending(std::function<void(const std::string&)> say)
+{
+    auto told = std::make_shared<bool>(false);
+    const std::string owner = currentOwner();
+    for (const auto& path : pending()) {
+        auto journal = read(path);
+        if (!journal) {
+            core::log("[Journal] %s holds no session: left as it is", path.c_str());
+            continue;
+        }
+        if (!journal->owner.empty() && !owner.empty() && journal->owner != owner) {
+            core::log("[Journal] %s belongs to another user: kept", path.c_str());
+            continue;
+        }
+        if (journal->session.sumDistance < kShortestSession) {
+            // As at the end of a recording: too short a session is not sent.
+            core::log("[Journal] %s: %.1f m is too short to upload; removed", path.c_str(), journal->session.sumDistance);
+            ::unlink(path.c_str());
+            continue;
+        }
+        openJournals().insert(path); // one upload at a time for this file
+        const core::Json body = FNSkiingRecordBody(journal->session, journal->startTime, journal->endTime, journal->resort);
+        core::log("[Journal] sending the session of %s (%zu fixes) left by an earlier run", journal->startTime.c_str(), journal->fixes);
+        NetApiManager::commonReuqestWithUrl("userSkiingRecord/insert", body, NetRequestTypePOST, false,
+            [path, told, say](bool success, const core::Json& reply) {
+                openJournals().erase(path);
+                if (auto problem = NetResponseEnvelope::failureMessage(success, reply)) {
+                    core::log("[Journal] %s not taken (%s): kept for the next start", path.c_str(), problem->c_str());
+                    if (!*told && say) {
+                        *told = true;
+                        say("上次的滑雪记录未能上传，将在下次启动时重试");
+                    }
+                    return;
+                }
+                ::unlink(path.c_str());
+                core::log("[Journal] %s uploaded and removed", path.c_str());
+            });
+    }
+}
