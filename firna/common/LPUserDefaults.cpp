@@ -39,6 +39,12 @@ void firstUseInProcess()
     using State = storage::JsonFileStore::LoadState;
     State settings = defaults().loadState();
     bool hasToken = keychain().password(kKeychainService, kLoginToken).has_value();
+    // Every settings file the app writes holds "LoginStatus" from its first use on: one that
+    // parses without it ({} or an object padded out) did not come from here and is damaged.
+    if (settings == State::Loaded && !defaults().contains("LoginStatus")) {
+        defaults().setAsideLoadedFile("lacks the app's first-use mark");
+        settings = defaults().loadState();
+    }
     if (settings == State::SetAside || settings == State::Unreadable) {
         // A damaged settings file is not a new installation: the keychain and its token stay.
         if (hasToken) {
@@ -52,6 +58,7 @@ void firstUseInProcess()
     if (!defaults().contains("LoginStatus")) {
         if (hasToken)
             keychain().removePassword(kKeychainService, kLoginToken); // a new installation
+        defaults().set("LoginStatus", "0"); // the first-use mark
         return;
     }
     if (core::truthyOf(defaults().object("LoginStatus")) && !hasToken) {

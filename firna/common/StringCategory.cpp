@@ -1,4 +1,5 @@
 #include "firna/common/StringCategory.h"
+#include <algorithm>
 
 #include "platform/ui/TextMetrics.h"
 #include "firna/common/DeviceUtils.h"
@@ -168,9 +169,20 @@ std::string md5(std::string_view text)
     return convertDataToHexStr(std::vector<uint8_t>(digest, digest + length));
 }
 
+std::string FNDecimalText(double value, int places, const std::string& failure)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= kFNUnbelievableFigure)
+        return failure;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(places, 0, 6), value);
+    return buffer;
+}
+
 std::string reviseString(std::string_view numberText)
 {
     double value = core::decimalOf(core::Json(std::string(numberText)), 0);
+    if (!std::isfinite(value) || std::fabs(value) >= kFNUnbelievableFigure)
+        return "0";
     return core::textOf(core::normaliseNumbers(core::Json(value)));
 }
 

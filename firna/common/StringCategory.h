@@ -32,7 +32,14 @@ std::string hexToDecimal(std::string_view hexText);
 // MD5 of the UTF-8 bytes as 32 lower-case hexadecimal digits.
 std::string md5(std::string_view text);
 
-// The number printed with "%lf" and read back as a decimal, as text ("0.100000" → "0.1").
+// Figures no screen should show: not finite, or this large (a 63-digit distance).
+constexpr double kFNUnbelievableFigure = 1e12;
+// `value` with `places` decimals ("%.*f"), or `failure` for a figure that is not finite or whose
+// size reaches kFNUnbelievableFigure.
+std::string FNDecimalText(double value, int places, const std::string& failure);
+
+// The number printed with "%lf" and read back as a decimal, as text ("0.100000" → "0.1"); "0"
+// for a figure FNDecimalText would not show.
 std::string reviseString(std::string_view numberText);
 
 // Texts of milliseconds since 1970, in the phone's time zone. An empty or non-numeric text gives "".

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+bool FNSkiingSession::believableAltitude(double altitude)
+{
+    return std::isfinite(altitude) && altitude >= kLowestAltitude && altitude <= kHighestAltitude;
+}
+
 FNSkiingSession::Step FNSkiingSession::trackStep(const loc::Location& fix)
 {
     if (!preLocation) {
@@ -17,6 +22,8 @@ FNSkiingSession::Step FNSkiingSession::trackStep(const loc::Location& fix)
     double dt = fix.timestamp - preLocation->timestamp;
     if (!(dt > 0))
         return Step::NoTimeElapsed;
+    if (!(d <= kLongestStep))
+        return Step::ImpossibleJump;
     double v = d / dt * 3.6;
     if (!(v <= kImpossibleSpeed))
         return Step::ImpossibleSpeed;
@@ -24,9 +31,11 @@ FNSkiingSession::Step FNSkiingSession::trackStep(const loc::Location& fix)
     sumDistance += d;
     if (v > fastSpeed)
         fastSpeed = v;
-    double r = (preLocation->altitude - fix.altitude) / d;
-    if (std::isfinite(r) && r > maxPitch)
-        maxPitch = r;
+    if (believableAltitude(preLocation->altitude) && believableAltitude(fix.altitude)) {
+        double r = (preLocation->altitude - fix.altitude) / d;
+        if (std::isfinite(r) && r > maxPitch)
+            maxPitch = r;
+    }
     countRuns(fix.altitude);
     locationArrayM.push_back(fix);
     preLocation = fix;
@@ -35,7 +44,7 @@ FNSkiingSession::Step FNSkiingSession::trackStep(const loc::Location& fix)
 
 void FNSkiingSession::countRuns(double altitude)
 {
-    if (!std::isfinite(altitude))
+    if (!believableAltitude(altitude))
         return;
     switch (m_phase) {
     case Phase::Unknown:
@@ -69,7 +78,7 @@ void FNSkiingSession::countRuns(double altitude)
 
 void FNSkiingSession::dropStep(double altitude)
 {
-    if (!std::isfinite(altitude))
+    if (!believableAltitude(altitude))
         return;
     if (lastElevation && altitude < *lastElevation)
         elevationLoss += *lastElevation - altitude;

@@ -30,13 +30,20 @@ public:
     static constexpr double kDescentStart = 10.0;      // metres
     static constexpr double kRunDrop = 30.0;           // metres
     static constexpr double kLiftRise = 20.0;          // metres
+    // Figures no ski session can have: altitudes outside this range are glitches and change no
+    // figure, and no single step is longer than kLongestStep (a jump across the earth after a
+    // long gap is not a distance skied).
+    static constexpr double kLowestAltitude = -500.0;  // metres
+    static constexpr double kHighestAltitude = 9000.0; // metres
+    static constexpr double kLongestStep = 100000.0;   // metres
+    static bool believableAltitude(double altitude);
 
-    enum class Step { First, TooShort, NoTimeElapsed, ImpossibleSpeed, Accepted };
+    enum class Step { First, TooShort, NoTimeElapsed, ImpossibleSpeed, ImpossibleJump, Accepted };
 
     // The track step for one fix; the fix is stored unless the answer is TooShort,
-    // NoTimeElapsed or ImpossibleSpeed.
+    // NoTimeElapsed, ImpossibleSpeed or ImpossibleJump.
     Step trackStep(const loc::Location& fix);
-    // The drop step for one altitude reading.
+    // The drop step for one altitude reading (an unbelievable altitude is left out).
     void dropStep(double altitude);
 
     std::vector<loc::Location> locationArrayM;     // the stored track

@@ -1,5 +1,7 @@
 #include "firna/skiing/FNSkiingVC.h"
 
+#include "firna/common/StringCategory.h"
+
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DataTimeTool.h"
 #include "firna/common/DeviceUtils.h"
@@ -34,9 +36,7 @@ constexpr double kShortestSession = 10.0; // metres
 
 std::string figure(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", std::isfinite(value) ? value : 0.0);
-    return buffer;
+    return FNDecimalText(value, 2, "0.00");
 }
 
 double nowSeconds()
@@ -332,6 +332,9 @@ void FNSkiingVC::mapViewDidUpdateUserLocation(maps::MapView& map, const maps::Us
     case FNSkiingSession::Step::ImpossibleSpeed:
         core::log("[Skiing] a fix too far from the last one for the time passed is left out");
         return;
+    case FNSkiingSession::Step::ImpossibleJump:
+        core::log("[Skiing] a fix too far from the last one to be skied is left out");
+        return;
     case FNSkiingSession::Step::Accepted:
         break;
     }
@@ -350,6 +353,8 @@ void FNSkiingVC::locationManagerDidUpdateLocations(loc::LocationManager&, const 
         fix.horizontalAccuracy, fix.altitude);
     if (fix.verticalAccuracy < 0)
         return; // this fix has no altitude
+    if (!FNSkiingSession::believableAltitude(fix.altitude))
+        return; // a glitch: no figure changes
     elevationLabel->setText(figure(fix.altitude));
     if (m_journal && !m_finished)
         m_journal->addAltitude(fix.altitude);

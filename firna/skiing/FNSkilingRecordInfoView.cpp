@@ -1,5 +1,9 @@
 #include "firna/skiing/FNSkilingRecordInfoView.h"
 
+#include "firna/common/StringCategory.h"
+
+#include <cmath>
+
 #include "firna/common/ColorCategory.h"
 #include "platform/sdk/stopwatch/StopwatchLabel.h"
 
@@ -12,9 +16,10 @@ std::string decimal(const std::string& text)
 {
     if (text.empty())
         return "0";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<float>(std::strtod(text.c_str(), nullptr)));
-    return buffer;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) >= kFNUnbelievableFigure)
+        return "0";
+    return FNDecimalText(static_cast<float>(value), 2, "0");
 }
 
 std::shared_ptr<stopwatch::StopwatchLabel> showDuration(const std::shared_ptr<ui::Label>& label, const std::string& seconds)

@@ -91,6 +91,24 @@ void JsonFileStore::loadIfNeeded()
     report(m_fileName + " was damaged; kept as " + aside + ", starting empty");
 }
 
+bool JsonFileStore::setAsideLoadedFile(const std::string& why)
+{
+    std::lock_guard lock(m_mutex);
+    loadIfNeeded();
+    if (m_state != LoadState::Loaded)
+        return m_state == LoadState::SetAside;
+    *m_object = core::Json::object();
+    std::string aside = freeAsideName(m_path, ".unreadable");
+    if (std::rename(m_path.c_str(), aside.c_str()) != 0) {
+        m_state = LoadState::Unreadable;
+        report(m_fileName + " " + why + " and cannot be set aside (" + std::strerror(errno) + "); it is left as it is and changes are kept for this run only");
+        return false;
+    }
+    m_state = LoadState::SetAside;
+    report(m_fileName + " " + why + "; kept as " + aside + ", starting empty");
+    return true;
+}
+
 bool JsonFileStore::writeLocked()
 {
     if (m_state == LoadState::Unreadable) {

@@ -48,6 +48,10 @@ public:
 
     // What the last load found (loading first when needed).
     LoadState loadState();
+    // A file that loaded but that its owner cannot have written (it lacks what every file of
+    // theirs holds): set aside as a damaged file is, and the store starts empty. False when it
+    // could not be moved (the store is then read-only for the run, as for an unreadable file).
+    bool setAsideLoadedFile(const std::string& why);
     // Whether the last save failed (the values are then in memory only).
     bool lastSaveFailed();
 

@@ -28,4 +28,6 @@ core::Json UserDefaults::dictionaryRepresentation() { return store().snapshot();
 
 JsonFileStore::LoadState UserDefaults::loadState() { return store().loadState(); }
 
+bool UserDefaults::setAsideLoadedFile(const std::string& why) { return store().setAsideLoadedFile(why); }
+
 }

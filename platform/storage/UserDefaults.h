@@ -27,6 +27,7 @@ public:
     std::string filePath();
     // What loading its file found: fresh, loaded, damaged and set aside, or unreadable.
     JsonFileStore::LoadState loadState();
+    bool setAsideLoadedFile(const std::string& why);
     core::Json dictionaryRepresentation();
 };
 

@@ -1,5 +1,7 @@
 #include "firna/social/teams/FNInviteTeamView.h"
 
+#include "firna/common/StringCategory.h"
+
 #include "firna/common/ColorCategory.h"
 #include "firna/social/teams/FNFailJoinTeamView.h"
 #include "platform/ui/Button.h"
@@ -50,8 +52,7 @@ void FNInviteTeamView::setAlertView()
     nameLabel->setFont(ui::Font::boldSystem(fontSize(18)));
     auto slogan = line("sloganLabel", "vozedu", nameLabel->frame().maxY() + FNTeamLength(0.016), 14, "#8E94A4");
 
-    char distance[64];
-    std::snprintf(distance, sizeof distance, "距您%.2fkm", core::decimal(invitation, "distance"));
+    const std::string distance = "距您" + FNDecimalText(core::decimal(invitation, "distance"), 2, "0.00") + "km";
     distanceLabel = line("distanceLabel", distance, slogan->frame().maxY() + FNTeamLength(0.032), 14, "#8E94A4");
     distanceLabel->sizeToFit();
     ui::Rect frame = distanceLabel->frame();

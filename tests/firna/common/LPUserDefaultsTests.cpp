@@ -7,6 +7,8 @@
 #include "platform/storage/UserDefaults.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
@@ -149,12 +151,25 @@ TEST_F(KeyValueStore, ATokenLeftInThePlainDefaultsMovesToTheKeychainWhenRead)
 
 TEST_F(KeyValueStore, AFreshInstallationPurgesTheKeychainToken)
 {
-    // The keychain outlived an earlier installation; the new defaults hold no "LoginStatus".
+    // The keychain outlived an earlier installation; the new one has no settings file yet.
     LPUserDefaults::saveValue("stale", "LoginToken");
-    storage::UserDefaults::standard().remove("LoginStatus");
+    std::remove((folder.path() + "/UserDefaults.json").c_str());
     folder.restart();
     EXPECT_TRUE(LPUserDefaults::valueWithKey("LoginToken").is_null());
     EXPECT_EQ(keychainFile().dump().find("stale"), std::string::npos);
+    EXPECT_EQ(LPUserDefaults::valueWithKey("LoginStatus"), "0") << "the first use marks the new file";
+
+    // A file that parses but lacks the mark ({} or an object padded out) did not come from the
+    // app: it is set aside like a damaged one, and the sign-in is kept.
+    for (const char* found : { "{}", "{\"padding\":\"                                \"}" }) {
+        LPUserDefaults::saveValue("kept", "LoginToken");
+        storage::writeFileAtomically(folder.path() + "/UserDefaults.json", found);
+        folder.restart();
+        EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "kept") << found;
+        EXPECT_EQ(LPUserDefaults::valueWithKey("LoginStatus"), "1") << found;
+        EXPECT_TRUE(storage::readWholeFile(folder.path() + "/UserDefaults.json.unreadable")) << found;
+        std::remove((folder.path() + "/UserDefaults.json.unreadable").c_str());
+    }
 
     // "LoginStatus" "0" is not a new installation: the check is for the key's presence only.
     LPUserDefaults::saveValue("0", "LoginStatus");
@@ -216,7 +231,8 @@ const char* const kGoodKeychain = R"({"firna.session":{"LoginToken":"tok-1"}})";
 
 INSTANTIATE_TEST_SUITE_P(Start, SignInAtStart,
     ::testing::Values(StartCase { "SignedIn", R"({"LoginStatus":"1"})", kGoodKeychain, "1", true },
-        StartCase { "NewInstallationPurgesAnOldToken", nullptr, kGoodKeychain, "", false },
+        StartCase { "NewInstallationPurgesAnOldToken", nullptr, kGoodKeychain, "0", false },
+        StartCase { "SettingsWithoutTheFirstUseMarkKeepTheSignIn", "{}", kGoodKeychain, "1", true },
         StartCase { "DamagedSettingsKeepTheSignIn", R"({"LoginStatus":"1","userPh)", kGoodKeychain, "1", true },
         StartCase { "EmptySettingsKeepTheSignIn", "", kGoodKeychain, "1", true },
         StartCase { "DamagedSettingsWithoutTokenStartSignedOut", "garbage", nullptr, "", false },

@@ -2,9 +2,13 @@
 #include "platform/location/Gpx.h"
 #include "Tracks.h"
 
+#include "firna/common/StringCategory.h"
+#include "firna/skiing/FNSkilingRecordInfoView.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,45 @@ TEST(SkiingSession, OutliersAddNeitherDistanceNorSpeed)
     EXPECT_NEAR(s.fastSpeed, 36, 1e-3);
     EXPECT_EQ(s.locationArrayM.size(), 3u);
     EXPECT_TRUE(std::isfinite(s.fastSpeed) && std::isfinite(s.maxPitch));
+}
+
+TEST(SkiingSession, UnbelievableFiguresChangeNothing)
+{
+    FNSkiingSession s;
+    s.trackStep(fix(0, 2000, 0));
+    s.dropStep(2000);
+    // Altitudes no slope has: no drop, no pitch, no run, though the step itself counts.
+    for (double glitch : { -501.0, 9001.0, 1e308, -1e308 }) {
+        s.dropStep(glitch);
+        s.dropStep(2000);
+    }
+    EXPECT_EQ(s.elevationLoss, 0);
+    EXPECT_EQ(s.trackStep(fix(10, -4000, 1)), FNSkiingSession::Step::Accepted);
+    EXPECT_EQ(s.maxPitch, 0);
+    EXPECT_EQ(s.trackStep(fix(20, 2000, 2)), FNSkiingSession::Step::Accepted);
+    EXPECT_EQ(s.countNum, 0);
+    EXPECT_EQ(s.maxPitch, 0);
+    // Half the earth after a year away is not a distance skied, however slow.
+    loc::Location far = fix(20, 2000, 3.15e7);
+    far.coordinate = { -46.0, -170.0 };
+    EXPECT_EQ(s.trackStep(far), FNSkiingSession::Step::ImpossibleJump);
+    EXPECT_NEAR(s.sumDistance, 20, 1e-3);
+}
+
+TEST(FigureTexts, NumbersNoScreenShouldShowGiveTheFailureValue)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = { { 1.005, "1.00" }, { -2.5, "-2.50" }, { 1e11, "100000000000.00" }, { 1e12, "--" }, { -1e308, "--" },
+        { std::numeric_limits<double>::infinity(), "--" }, { std::numeric_limits<double>::quiet_NaN(), "--" } };
+    for (const auto& c : cases)
+        EXPECT_EQ(FNDecimalText(c.value, 2, "--"), c.text) << c.value;
+    EXPECT_EQ(reviseString("1e63"), "0");
+    EXPECT_EQ(reviseString("0.100000"), "0.1");
+    EXPECT_EQ(record_figures::decimal("1e63"), "0");
+    EXPECT_EQ(record_figures::decimal("inf"), "0");
+    EXPECT_EQ(record_figures::decimal("6.985"), "6.99");
 }
 
 TEST(SkiingSession, TheDropStartsFromTheFirstReading)

@@ -100,7 +100,7 @@ TEST_F(Registration, RefusedSignInStaysOnTheScreen)
     ASSERT_TRUE(driver.tap("#SaveBtn"));
     ASSERT_TRUE(waitForReplies(kLoginPath));
     EXPECT_TRUE(toast("验证码已过期"));
-    EXPECT_FALSE(isStored("LoginStatus"));
+    EXPECT_FALSE(core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus"))) << "not signed in";
     EXPECT_FALSE(isStored("LoginToken"));
     EXPECT_TRUE(driver.exists("#SaveBtn"));
 }

@@ -189,7 +189,7 @@ TEST_F(SmsCodeSignIn, RefusedSignInKeepsTheCodeAndARetypedDigitSubmitsAgain)
 
     EXPECT_TRUE(toast("验证码错误"));
     EXPECT_EQ(screen->codeView->contentF->text(), "4321");
-    EXPECT_FALSE(isStored("LoginStatus"));
+    EXPECT_FALSE(core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus"))) << "not signed in";
     EXPECT_FALSE(isStored("LoginToken"));
     EXPECT_FALSE(isStored("userPhone"));
 
