@@ -32,6 +32,7 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,10 +61,16 @@ constexpr const char* kHistoryFileName = "runner_history";
 
 }
 
-// The app's log: always into its file in the data folder; on the terminal too when asked.
+// The app's log: always into its file in the data folder (private to the user, mode 0600); on
+// the terminal too when asked. At kLogFileLimit bytes the file becomes "<name>.1" (one old file
+// is kept, an older one goes) and a new one is begun.
 struct Runner::LogFile {
+    static constexpr long kLogFileLimit = 8L * 1024 * 1024;
+
     std::mutex mutex;
     std::FILE* file = nullptr;
+    std::string path;
+    long size = 0;
     std::ostream* terminal = nullptr;
     bool onTerminal = false;
     core::LogSink previous;
@@ -73,12 +80,42 @@ struct Runner::LogFile {
         if (file)
             std::fclose(file);
     }
+    // Opens (appending) `at` as the log; false when it cannot be written.
+    bool open(const std::string& at)
+    {
+        path = at;
+        const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        ::fchmod(fd, 0600); // a log left by an earlier build may be readable by others
+        file = ::fdopen(fd, "a");
+        if (!file) {
+            ::close(fd);
+            return false;
+        }
+        struct stat st {};
+        size = ::fstat(fd, &st) == 0 ? static_cast<long>(st.st_size) : 0;
+        return true;
+    }
+    void rotate()
+    {
+        std::fclose(file);
+        file = nullptr;
+        std::rename(path.c_str(), (path + ".1").c_str());
+        open(path);
+        size = 0;
+    }
     void write(const std::string& line)
     {
         std::lock_guard lock(mutex);
         if (file) {
+            if (size + static_cast<long>(line.size()) + 1 > kLogFileLimit && size > 0)
+                rotate();
+        }
+        if (file) {
             std::fprintf(file, "%s\n", line.c_str());
             std::fflush(file);
+            size += static_cast<long>(line.size()) + 1;
         }
         if ((onTerminal || !file) && terminal)
             *terminal << line << "\n" << std::flush;
@@ -262,8 +299,7 @@ bool Runner::start(const Options& options)
     m_log->terminal = &m_err;
     m_log->onTerminal = options.verbose;
     m_logPath = dataDir + "/" + kLogFileName;
-    m_log->file = std::fopen(m_logPath.c_str(), "a");
-    if (!m_log->file) {
+    if (!m_log->open(m_logPath)) {
         m_err << "firnaApp: the log file " << m_logPath << " cannot be written (" << std::strerror(errno)
               << "); the log goes to the terminal\n";
         m_logPath.clear();

@@ -268,6 +268,25 @@ TEST_F(RunnerTest, TheAppLogGoesToItsFileUnlessAskedForHere)
     std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     for (const char* line : { "一行日志", "第二行日志", "第三行日志" })
         EXPECT_NE(all.find(line), std::string::npos) << line;
+
+    // Private to the user, and bounded: past 8 MB the file starts again beside one old file.
+    struct stat st {};
+    ASSERT_EQ(::stat(r->logPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string filler(1000, 'x');
+    for (int i = 0; i < 18 * 1024; ++i)
+        core::log("%s", filler.c_str());
+    core::log("最后一行");
+    ASSERT_EQ(::stat(r->logPath().c_str(), &st), 0);
+    EXPECT_LT(st.st_size, 8 * 1024 * 1024);
+    struct stat old {};
+    ASSERT_EQ(::stat((r->logPath() + ".1").c_str(), &old), 0);
+    EXPECT_LE(old.st_size, 8 * 1024 * 1024);
+    EXPECT_EQ(old.st_mode & 0777, 0600u);
+    EXPECT_FALSE(std::ifstream(r->logPath() + ".2").good()) << "one old file is kept";
+    std::ifstream latest(r->logPath());
+    std::string tail((std::istreambuf_iterator<char>(latest)), std::istreambuf_iterator<char>());
+    EXPECT_NE(tail.find("最后一行"), std::string::npos);
 }
 
 TEST_F(RunnerTest, AnUnusableDataFolderIsRefusedAtStart)
