@@ -311,12 +311,22 @@ bool Runner::start(const Options& options)
     if (options.server.empty()) {
         devserver::DevServer::Options serverOptions;
         serverOptions.cannedDir = devserver::DevServer::demoDir();
+        // What `requests` shows is the last 1,000 requests, bodies cut at 64 KB.
+        serverOptions.recordLimit = 1000;
+        serverOptions.recordBodyLimit = 64 * 1024;
         m_server = std::make_unique<devserver::DevServer>(serverOptions);
         if (!m_server->start()) {
             m_err << "firnaApp: the embedded demo server could not start\n" << std::flush;
             return false;
         }
         m_server->installAsAppServer();
+        // Uploads (PUT) are signed with the object-store key; without a configured one, the app
+        // and the embedded server share a key of this run only, so no other client can write.
+        if (core::Settings::value("FIRNA_OSS_KEY_ID").empty() || core::Settings::value("FIRNA_OSS_KEY_SECRET").empty()) {
+            core::Settings::set("FIRNA_OSS_KEY_ID", "demo-" + throwAwayKey().substr(0, 16));
+            core::Settings::set("FIRNA_OSS_KEY_SECRET", throwAwayKey());
+        }
+        m_server->requireObjectSignature(core::Settings::value("FIRNA_OSS_KEY_ID"), core::Settings::value("FIRNA_OSS_KEY_SECRET"));
         std::string error;
         auto teamsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json");
         auto teams = teamsDocument ? devserver::TeamService::create(*teamsDocument, &error) : nullptr;

@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -212,6 +219,99 @@ TEST_F(CannedReplies, MethodFilesComeFirstAndPathsStayInsideTheFolder)
     server.setCannedDir((dir / "app").string());
     EXPECT_EQ(call("GET", "/../secret").response.status, 404);
     EXPECT_EQ(call("GET", "/%2E%2E/secret").response.status, 404);
+    // The folder's own documents are not replies: only /app/ paths and paths naming a .json file.
+    server.setCannedDir(dir.string());
+    EXPECT_EQ(call("GET", "/secret").response.status, 404);
+    write("city.json.json", R"({"status":200,"data":[]})");
+    EXPECT_EQ(call("GET", "/city.json").response.status, 200);
+}
+
+// Raw HTTP over a loopback socket: what the test writes, byte for byte.
+int connectTo(int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string exchange(int port, const std::string& request)
+{
+    int fd = connectTo(port);
+    if (fd < 0)
+        return "";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buffer[4096];
+    timeval wait { 5, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return answer;
+}
+
+TEST_F(DevServerTest, HoldsUpToAHostileClient)
+{
+    // Clients that trickle their headers hold a thread each, not the server.
+    std::vector<int> slow;
+    for (int i = 0; i < 40; ++i) {
+        int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        ::send(fd, "POST /app/x HTTP/1.1\r\nHost: a\r\n", 33, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    server.reply("POST", "/app/ok", R"({"status":200})");
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(call("POST", "/app/ok", "{}").response.status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    for (int fd : slow)
+        ::close(fd);
+
+    // A body over 16 MB is refused unread.
+    const std::string big(16u * 1024 * 1024 + 1, 'x');
+    EXPECT_EQ(call("POST", "/app/ok", big).response.status, 413);
+
+    // Two lengths that disagree; a handler that throws says nothing of why.
+    const std::string twice = exchange(server.port(),
+        "POST /app/ok HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nContent-Length: 5\r\nConnection: close\r\n\r\n{}");
+    EXPECT_EQ(twice.rfind("HTTP/1.1 400", 0), 0u) << twice;
+    server.respond("POST", "/app/boom", [](const devserver::RecordedRequest&) -> devserver::Reply { throw std::runtime_error("secret detail"); });
+    auto boom = call("POST", "/app/boom", "{}");
+    EXPECT_EQ(boom.response.status, 500);
+    EXPECT_EQ(boom.response.body.find("secret detail"), std::string::npos);
+    for (const auto& [name, value] : boom.response.headers)
+        EXPECT_EQ(value.find("secret detail"), std::string::npos) << name;
+}
+
+TEST(DevServerRecord, TheDemoKeepsTheLastRequestsWithBodiesCut)
+{
+    testing_support::VirtualTime time;
+    devserver::DevServer::Options options;
+    options.recordLimit = 3;
+    options.recordBodyLimit = 4;
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.start());
+    net::HttpClient client;
+    for (int i = 0; i < 5; ++i) {
+        net::HttpRequest request;
+        request.method = "POST";
+        request.url = server.baseUrl() + "/app/n" + std::to_string(i);
+        request.body = "abcdefgh";
+        bool done = false;
+        client.send(request, [&](net::HttpResult) { done = true; });
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 20));
+    }
+    auto kept = server.requests();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.front().path, "/app/n2");
+    EXPECT_EQ(kept.back().body, "abcd");
 }
 
 }

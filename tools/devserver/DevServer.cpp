@@ -210,6 +210,10 @@ struct DevServer::Impl {
         {
             std::lock_guard lock(mutex);
             recorded.push_back(record);
+            if (options.recordBodyLimit && recorded.back().body.size() > options.recordBodyLimit)
+                recorded.back().body.resize(options.recordBodyLimit);
+            if (options.recordLimit && recorded.size() > options.recordLimit)
+                recorded.erase(recorded.begin(), recorded.begin() + static_cast<long>(recorded.size() - options.recordLimit));
             arrival = ++arrivals;
             canned = cannedDir;
             // A rule names the path as sent or with repeated slashes read as one.
@@ -332,6 +336,11 @@ struct DevServer::Impl {
             path.pop_back();
         if (!safeCannedPath(path))
             return false;
+        // The app's paths and files it fetches by name; the documents beside them are the demo
+        // services' state (the teams' passwords among them), not replies.
+        const bool named = path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0;
+        if (path.rfind("/app/", 0) != 0 && !named)
+            return false;
         std::optional<std::string> text = readFile(dir + path + "." + record.method + ".json");
         if (!text)
             text = readFile(dir + path + ".json");
@@ -391,6 +400,76 @@ struct DevServer::Impl {
     }
 };
 
+namespace {
+
+// The server's workers: a few threads, more while every one is busy (a slow client holds one
+// without holding the rest up), up to `most`; beyond that, connections wait their turn.
+class GrowingPool : public httplib::TaskQueue {
+public:
+    GrowingPool(size_t fewest, size_t most)
+        : m_most(most)
+    {
+        std::lock_guard lock(m_mutex);
+        for (size_t i = 0; i < fewest; ++i)
+            spawn();
+    }
+    ~GrowingPool() override = default;
+
+    void enqueue(std::function<void()> fn) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(fn));
+            if (m_idle < m_jobs.size() && m_threads.size() < m_most)
+                spawn();
+        }
+        m_wake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_shutdown = true;
+        }
+        m_wake.notify_all();
+        for (auto& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    void spawn() // caller holds m_mutex
+    {
+        m_threads.emplace_back([this] {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock lock(m_mutex);
+                    ++m_idle;
+                    m_wake.wait(lock, [this] { return m_shutdown || !m_jobs.empty(); });
+                    --m_idle;
+                    if (m_shutdown && m_jobs.empty())
+                        return;
+                    job = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                }
+                job();
+            }
+        });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    size_t m_idle = 0;
+    size_t m_most;
+    bool m_shutdown = false;
+};
+
+}
+
 DevServer::DevServer()
     : DevServer(Options {})
 {
@@ -423,9 +502,28 @@ bool DevServer::start()
     }
     if (!server->is_valid())
         return false;
-    server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    const size_t connections = std::max<size_t>(options.maxConnections, 8);
+    server->new_task_queue = [connections] { return new GrowingPool(8, connections); };
     // One request per connection: an idle kept-alive connection would hold stop() up.
     server->set_keep_alive_max_count(1);
+    server->set_read_timeout(2, 0);
+    server->set_write_timeout(5, 0);
+    server->set_payload_max_length(options.maxBodyBytes);
+    server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(R"({"status":500,"msg":"server error","data":null})", "application/json; charset=utf-8");
+    });
+    server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        // Two lengths that disagree: which body is meant cannot be told.
+        const size_t lengths = req.get_header_value_count("Content-Length");
+        for (size_t i = 1; i < lengths; ++i)
+            if (req.get_header_value("Content-Length", i) != req.get_header_value("Content-Length", 0)) {
+                res.status = 400;
+                res.set_content(R"({"status":400,"msg":"conflicting Content-Length","data":null})", "application/json; charset=utf-8");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     Impl* impl = m_impl.get();
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
     server->Get(".*", handler);

@@ -65,9 +65,16 @@ struct RecordedRequest {
 //      back (the object store's stand-in: the object's URL is baseUrl() + its path);
 //   4. canned replies from the canned folder: the path with repeated "/" collapsed, then
 //      "<folder><path>.<METHOD>.json" or "<folder><path>.json" (demo/app/user/userInfo.json answers
-//      /app/user/userInfo). A canned reply whose `data.list` is an array is paged by the request's
-//      `page` and `size` (JSON body or query): the rows of that page, `total` and `pages` set;
+//      /app/user/userInfo). Only paths under /app/ and paths that name a .json file (/city.json)
+//      are canned: the folder's own documents (the teams with their passwords) are never served.
+//      A canned reply whose `data.list` is an array is paged by the request's `page` and `size`
+//      (JSON body or query): the rows of that page, `total` and `pages` set;
 //   5. otherwise 404 with a JSON error body (timestamp, status, error, message, path).
+// It holds up to a hostile client: a body over Options::maxBodyBytes is answered 413 unread, a
+// request with two different Content-Length headers 400, a handler's exception a plain 500
+// (no exception text); reads time out after two seconds, and the connections being served at
+// once are bounded (Options::maxConnections), so clients that trickle their headers hold a few
+// threads, not the server.
 // Every request is recorded first.
 class DevServer {
 public:
@@ -75,6 +82,12 @@ public:
         std::string certFile; // certFile and keyFile (PEM) both set: HTTPS
         std::string keyFile;
         std::string cannedDir; // "" serves no canned replies
+        size_t maxBodyBytes = 16u * 1024 * 1024;
+        size_t maxConnections = 256;
+        // The record kept for requests(): 0 keeps every request, whole (tests); the demo keeps
+        // the last 1,000 with bodies cut at 64 KB.
+        size_t recordLimit = 0;
+        size_t recordBodyLimit = 0;
     };
 
     DevServer();
