@@ -1,5 +1,7 @@
 #include "firna/runner/RunnerCommands.h"
 
+#include <cstdio>
+
 #include <algorithm>
 
 namespace runner {
@@ -128,6 +130,26 @@ std::string selector(const std::string& target)
     return target;
 }
 
+}
+
+}
+
+namespace runner {
+
+std::string terminalText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 }

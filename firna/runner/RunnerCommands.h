@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runner {
@@ -42,6 +43,9 @@ void registerIMCommands(CommandTable& table);
 // With --shots: writes the picture of the screen as the next numbered stop. False (with the
 // failure printed) when it cannot be written.
 bool saveStopPicture(Runner& runner);
+// Text from peers and the server as the terminal may show it: control characters (escape
+// sequences among them) written as "\xHH"; line breaks and tabs stay.
+std::string terminalText(std::string_view text);
 // Forgets the runner's own hold on simulated devices (a new run).
 void resetRadioCommands();
 

@@ -27,7 +27,7 @@ void printLatest(Runner& r, std::vector<im::Message> latest)
 {
     std::reverse(latest.begin(), latest.end());
     for (const auto& m : latest)
-        r.out() << messageLine(m) << "\n";
+        r.out() << terminalText(messageLine(m)) << "\n";
 }
 
 // peer ID invite CODE PASSWORD [KM]: the push the server sends when that user invites the
@@ -110,12 +110,12 @@ bool imCommand(Runner& r, const std::string& argument)
         std::string members;
         for (const auto& m : g.members)
             members += (members.empty() ? "" : ",") + m;
-        r.out() << "  group " << g.groupID << " (" << g.groupType << ") " << g.groupName << " owner " << g.owner << " members " << members << "\n";
+        r.out() << terminalText("  group " + g.groupID + " (" + g.groupType + ") " + g.groupName + " owner " + g.owner + " members " + members) << "\n";
         printLatest(r, manager.latestMessages({}, {}, g.groupID, 3));
     }
     if (!user.empty()) {
         for (const auto& partner : manager.conversationPartners(user)) {
-            r.out() << "  with " << partner << "\n";
+            r.out() << "  with " << terminalText(partner) << "\n";
             printLatest(r, manager.latestMessages(user, partner, {}, 3));
         }
     }

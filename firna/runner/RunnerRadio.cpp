@@ -114,7 +114,8 @@ bool notifyCommand(Runner& r, const std::string& argument)
     auto words = arguments::split(argument, error);
     if (!words)
         return r.fail(error);
-    if (words->size() != 2 || !isHex((*words)[1]))
+    // Whole bytes only: an odd count of digits is no frame.
+    if (words->size() != 2 || !isHex((*words)[1]) || (*words)[1].size() % 2 != 0)
         return r.usageError("notify");
     auto device = ble::SimulatedRadio::shared().device((*words)[0]);
     if (!device)
@@ -152,7 +153,7 @@ void registerRadioCommands(CommandTable& table)
     table.add({ "press", "press", "the smart button's key goes down", [](Runner& r, const std::string&) { return keyCommand(r, true); } });
     table.add({ "release", "release", "the smart button's key comes up", [](Runner& r, const std::string&) { return keyCommand(r, false); } });
     table.add({ "drop", "drop NAME", "the device NAME loses its link", dropCommand });
-    table.add({ "notify", "notify NAME HEX", "the device NAME notifies these bytes on its notify characteristic", notifyCommand });
+    table.add({ "notify", "notify NAME HEX", "the device NAME notifies these bytes (two hexadecimal digits a byte) on its notify characteristic", notifyCommand });
     table.add({ "frames", "frames NAME", "every frame written to the device NAME: SECONDS HEX a line", framesCommand });
 }
 

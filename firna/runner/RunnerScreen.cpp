@@ -431,9 +431,9 @@ bool expectCommand(Runner& r, const std::string& argument, bool wanted)
     r.settle();
     bool shown = seesText(r.driver(), *text);
     if (wanted && !shown)
-        return r.fail("expected \"" + *text + "\" on screen; the screen is:\n" + r.driver().dump());
+        return r.fail("expected \"" + *text + "\" on screen; the screen is:\n" + terminalText(r.driver().dump()));
     if (!wanted && shown)
-        return r.fail("did not expect \"" + *text + "\" on screen; the screen is:\n" + r.driver().dump());
+        return r.fail("did not expect \"" + *text + "\" on screen; the screen is:\n" + terminalText(r.driver().dump()));
     return true;
 }
 
@@ -443,7 +443,7 @@ void registerScreenCommands(CommandTable& table)
 {
     table.add({ "screen", "screen", "print what is on screen (list rows top to bottom)", [](Runner& r, const std::string&) {
                    r.settle();
-                   r.out() << r.driver().dump();
+                   r.out() << terminalText(r.driver().dump());
                    return saveStopPicture(r);
                } });
     table.add({ "tap", "tap TEXT|#ID|@TAG", "tap the visible, enabled control showing TEXT (or by identifier, tag)", tapCommand });
@@ -475,7 +475,7 @@ void registerScreenCommands(CommandTable& table)
                    r.settle();
                    if (r.driver().findVisible("class:" + name) || r.driver().dump().find("[" + name + "]") != std::string::npos)
                        return true;
-                   return r.fail("expected a " + name + " on screen; the screen is:\n" + r.driver().dump());
+                   return r.fail("expected a " + name + " on screen; the screen is:\n" + terminalText(r.driver().dump()));
                } });
 }
 

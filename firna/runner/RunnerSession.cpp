@@ -43,13 +43,17 @@ bool requestsCommand(Runner& r, const std::string&)
         return r.fail("requests lists what the embedded demo server received; this run uses " + r.options().server);
     r.settle();
     for (auto& request : server->requests()) {
-        r.out() << request.method << " " << request.path;
+        std::string line = request.method + " " + request.path;
         if (!request.query.empty())
-            r.out() << "?" << request.query;
+            line += "?" + request.query;
         auto body = request.json();
         if (!body.is_null())
-            r.out() << " " << core::dumpJson(body);
-        r.out() << "\n";
+            line += " " + core::dumpJson(body);
+        // No line breaks either: one request a line.
+        for (char& c : line)
+            if (c == '\n' || c == '\t')
+                c = ' ';
+        r.out() << terminalText(line) << "\n";
     }
     server->clearRequests();
     return true;

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "firna/runner/Runner.h"
+#include "firna/runner/RunnerCommands.h"
 #include "firna/device/GJLightBlueTooth.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "firna/common/LPUserDefaults.h"
@@ -351,6 +352,7 @@ TEST_F(RunnerTest, RadioCommandsDriveTheSimulatedDevices)
         { "helmet HX-01", "a device named HX-01 is already there" },
         { "radio up", "usage: radio on|off" },
         { "notify HX-01 XYZ", "usage: notify NAME HEX" },
+        { "notify HX-01 BBB", "usage: notify NAME HEX" },
         { "frames nobody", "no device named nobody" },
         { "drop HX-01", "HX-01 has no link to lose" },
     };
@@ -616,6 +618,19 @@ TEST_F(RunnerTest, PeersWriteToTheSignedInUserAndTheirGroupsAndFailuresCanBeInje
     EXPECT_NE(out.str().find("im: the next send fails"), std::string::npos);
     EXPECT_EQ(play(*r, "peer 10003 say T-2048 我不在队里\n"), 1) << "a peer outside the group cannot write in it";
     EXPECT_NE(err.str().find("10003 is not a member of T-2048"), std::string::npos) << err.str();
+
+    // A peer's escape sequence reaches the terminal as text, not as a command to it.
+    out.str("");
+    EXPECT_EQ(play(*r, "peer 10000 say \x1b]0;owned\x07\x1b[2J清屏\nim\n"), 0) << err.str();
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find('\x07'), std::string::npos);
+    EXPECT_NE(out.str().find("\\x1B[2J清屏"), std::string::npos) << out.str();
+}
+
+TEST(RunnerTerminalText, ControlCharactersAreWrittenOut)
+{
+    EXPECT_EQ(runner::terminalText("a\x1b[31mb\tc\nd\x7f\x01"), "a\\x1B[31mb\tc\nd\\x7F\\x01");
+    EXPECT_EQ(runner::terminalText("雪友"), "雪友");
 }
 
 }
