@@ -14,6 +14,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/TimerSource.h"
 #include "platform/core/Settings.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "platform/sdk/calendar/EventStore.h"
 #include "tools/devserver/CircleService.h"
@@ -273,6 +274,12 @@ bool Runner::start(const Options& options)
     // A clock installed before (a test's) is kept.
     if (!options.realTime && !core::Clock::shared().isVirtual())
         core::Clock::install(std::make_shared<core::VirtualClock>(kVirtualStart));
+    // The demo's time zone (Beijing) whatever the machine's, so a script shows the same times on
+    // every machine; --real-time keeps the machine's zone with its clock.
+    if (!options.realTime) {
+        ::setenv("TZ", "CST-8", 1);
+        ::tzset();
+    }
 
     std::string dataDir = options.dataDir.empty() ? storage::AppFolders::dataDirectory() : options.dataDir;
     if (std::string problem = checkDataFolder(dataDir); !problem.empty()) {
@@ -336,6 +343,14 @@ bool Runner::start(const Options& options)
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
                   << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
         devserver::PersonaService::create("10001")->install(*m_server);
+        devserver::HelmetService::create()->install(*m_server);
+        auto recordsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiingRecord/find.json");
+        auto totalsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiing/getUserSkiing.json");
+        if (auto records = recordsDocument && totalsDocument ? devserver::SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr)
+            records->install(*m_server);
+        else
+            m_err << "firnaApp: warning: no demo ski records (" << devserver::DevServer::demoDir() << "/app/userSkiingRecord/find.json: "
+                  << (error.empty() ? "cannot be read" : error) << ")\n";
         auto resortsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
         auto coursesDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
         if (auto courses = resortsDocument && coursesDocument ? devserver::CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr)

@@ -4,6 +4,7 @@ firna_test_suite(test_devserver
     ${CMAKE_CURRENT_LIST_DIR}/TeamServiceTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PersonaServiceTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CourseServiceTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoUserServicesTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CircleServiceTests.cpp
 )
 target_link_libraries(test_devserver PRIVATE OpenSSL::SSL OpenSSL::Crypto)

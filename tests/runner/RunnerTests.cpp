@@ -544,6 +544,14 @@ TEST_F(RunnerTest, AReplayedDayIsRecordedAndUploaded)
     EXPECT_LT(body["km"].get<double>(), 7.5);
     EXPECT_NEAR(body["slope"].get<double>(), 1034, 1);
     EXPECT_EQ(body["snowResorts"], "阿尔卑斯雪乐园");
+
+    // The demo server keeps it: the home totals count it and the diary lists it first.
+    EXPECT_EQ(play(*r, "back\nwait 1\nback\nwait 1\nexpect 193.4\nexpect 13\ntap 里程日记\nwait 1\n"), 0) << err.str() << out.str();
+    const std::string screen = r->driver().dump();
+    const size_t first = screen.find("Label#snowNameLabel");
+    ASSERT_NE(first, std::string::npos) << screen;
+    const std::string firstRow = screen.substr(first, screen.find('\n', first) - first);
+    EXPECT_NE(firstRow.find("\"阿尔卑斯雪乐园\""), std::string::npos) << "the new session leads the diary: " << firstRow;
 }
 
 TEST_F(RunnerTest, WaitCarriesALongReplayToItsEnd)
@@ -580,25 +588,23 @@ namespace {
 
 TEST_F(RunnerTest, AQRPictureShownToTheScannerBindsTheHelmetAndUnbindingReleasesIt)
 {
+    // The demo server keeps the binding: the demo user's helmet starts bound; released, it stays
+    // released until its QR code binds it again.
     LPUserDefaults::saveValue("1", "LoginStatus");
     auto r = startRunner();
     auto* server = r->embeddedServer();
     ASSERT_NE(server, nullptr);
-    const std::string unbound = R"({"status":200,"msg":"成功","data":{"status":"0","matchCode":""}})";
-    const std::string bound = R"({"status":200,"msg":"成功","data":{"status":"1","matchCode":"KV-0007"}})";
-    server->reply("POST", "/app/user/getUserHelmet", unbound);
     std::string qr = std::string(FIRNA_TEST_DATA_DIR) + "/../../tools/devserver/demo/qr/bind-KV-0007.png";
-    EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\nhelmet KV-0007\nbutton KBL-7\ntap 添加设备\nwait 1\n"), 0) << err.str();
-    server->reply("POST", "/app/user/getUserHelmet", bound);
-    EXPECT_EQ(play(*r, "camera " + qr + "\nwait 3\nexpect 已连接\n"), 0) << err.str() << out.str();
+    EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\nhelmet KV-0007\nbutton KBL-7\nwait 1\ntap 确认连接\nwait 1\ntap 确认连接\nwait 3\nexpect 已连接\n"), 0) << err.str() << out.str();
+    EXPECT_EQ(play(*r, "tap #unbindButton\nwait 1\ntap 确认\nwait 3\nexpect 添加设备\n"), 0) << err.str() << out.str();
+    EXPECT_EQ(server->requests("/app/user/relieve").size(), 1u);
+    EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "0");
+    EXPECT_EQ(play(*r, "tab 0\nwait 1\ntab 3\nwait 1\nexpect 添加设备\n"), 0) << "still released: " << err.str();
+
+    EXPECT_EQ(play(*r, "tap 添加设备\nwait 1\ncamera " + qr + "\nwait 3\nexpect 已连接\n"), 0) << err.str() << out.str();
     auto binds = server->requests("/app/user/bind");
     ASSERT_EQ(binds.size(), 1u);
     EXPECT_EQ(binds[0].json()["uid"], "20230007");
-
-    server->reply("POST", "/app/user/getUserHelmet", unbound);
-    EXPECT_EQ(play(*r, "tap #unbindButton\nwait 1\ntap 确认\nwait 3\nexpect 添加设备\n"), 0) << err.str();
-    EXPECT_EQ(server->requests("/app/user/relieve").size(), 1u);
-    EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "0");
 
     EXPECT_EQ(play(*r, "camera /nonexistent.png\n"), 1);
     EXPECT_NE(err.str().find("cannot read /nonexistent.png"), std::string::npos);

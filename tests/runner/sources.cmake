@@ -4,15 +4,16 @@ firna_test_suite(test_runner
 target_link_libraries(test_runner PRIVATE firnarunner)
 
 # The demo tour, played end to end by the program itself on a fresh data folder; the course it
-# publishes leaves its event in the phone's calendar there.
+# publishes leaves its event in the phone's calendar there. Every request the tour makes has a
+# reply: the app's log holds no 404 from the demo server.
 add_test(NAME runner_demo_tour
-    COMMAND sh -c "rm -rf \"$1\" && \"$2\" --data-dir \"$1\" --script \"$3\" && grep -q '\"title\":\"单板入门私教课\"' \"$1/calendar/events.jsonl\""
+    COMMAND sh -c "rm -rf \"$1\" && \"$2\" --data-dir \"$1\" --script \"$3\" && grep -q '\"title\":\"单板入门私教课\"' \"$1/calendar/events.jsonl\" && ! grep -E ' 404$|No reply for' \"$1/firna.log\""
         sh ${CMAKE_CURRENT_BINARY_DIR}/tour-data $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
 set_tests_properties(runner_demo_tour PROPERTIES TIMEOUT 300)
 
 # The ski talent's side of the demo, end to end on a fresh data folder.
 add_test(NAME runner_talent_tour
-    COMMAND sh -c "rm -rf \"$1\" && exec \"$2\" --data-dir \"$1\" --script \"$3\""
+    COMMAND sh -c "rm -rf \"$1\" && \"$2\" --data-dir \"$1\" --script \"$3\" && ! grep -E ' 404$|No reply for' \"$1/firna.log\""
         sh ${CMAKE_CURRENT_BINARY_DIR}/talent-data $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tools/devserver/demo/talent-tour.txt)
 set_tests_properties(runner_talent_tour PROPERTIES TIMEOUT 300)
 

@@ -1,5 +1,8 @@
 #include "tools/devserver/TeamService.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
+
 #include "tools/devserver/DevServer.h"
 
 #include <nlohmann/json.hpp>
@@ -49,14 +52,10 @@ Reply refuse(const std::string& message)
     return Reply::json(nlohmann::json { { "status", 500 }, { "msg", message }, { "data", nullptr } }.dump());
 }
 
+// The moment on the app's clock (virtual in the demo, so a tour repeats exactly).
 std::string nowText()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    return core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
 }
 
 bool digits(const std::string& text, size_t count)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace devserver {
+
+class DevServer;
+
+// The demo user's helmet binding, kept for the run: "user/getUserHelmet" answers the bound helmet
+// ({"status":"1", …}) or {"status":"0","matchCode":""} once it is released; "user/relieve"
+// releases it; "user/bind" with the `uid` of a known helmet (its QR code's number) binds it.
+// Known helmets: KV-0007 (uid "20230007"), bound at the start.
+class HelmetService {
+public:
+    static std::shared_ptr<HelmetService> create();
+    void install(DevServer& server);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// The demo user's ski records, kept for the run: the list of "userSkiingRecord/find" (the
+// document's records at the start, then each "userSkiingRecord/insert" first, newest first,
+// twenty a page unless `size` says, `data.snowResorts` narrowing to a resort) and the totals of
+// "userSkiing/getUserSkiing" (the document's totals plus the uploaded sessions: days by their
+// dates, hours, kilometres). The record document is the canned "userSkiingRecord/find" reply, the
+// totals document the canned "userSkiing/getUserSkiing" reply.
+class SkiRecordService {
+public:
+    // Nullptr (and `error` set) when a document is not such a reply.
+    static std::shared_ptr<SkiRecordService> create(const std::string& recordsDocument, const std::string& totalsDocument,
+        std::string* error = nullptr);
+    void install(DevServer& server);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+}
