@@ -5,6 +5,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
 #include "platform/render/DesktopWindow.h"
+#include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/media/ScreenRecorder.h"
 #include "platform/sdk/maps/GeoLocation.h"
@@ -27,6 +28,7 @@
 #include "platform/storage/JsonFileStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/ImageCache.h"
 #include <exception>
 
@@ -453,6 +455,45 @@ void Runner::settle()
             && core::BackgroundExecutor::shared().busyCount() == 0;
     }, kReplyBound);
     loop.runPending();
+    noticeToasts();
+}
+
+// A toast that shows for a second inside a `wait` is heard too: every settle looks.
+void Runner::noticeToasts()
+{
+    ui::Window* window = ui::Application::shared().keyWindow();
+    if (!window)
+        return;
+    std::map<const void*, std::string> shown;
+    std::function<void(ui::View&)> visit = [&](ui::View& view) {
+        if (view.isHidden() || view.alpha() <= 0.01)
+            return;
+        if (auto* hud = dynamic_cast<hud::ProgressHud*>(&view)) {
+            std::string text = hud->label().text();
+            const std::string& details = hud->detailsLabel().text();
+            if (!details.empty())
+                text += (text.empty() ? "" : " ") + details;
+            if (!text.empty())
+                shown[hud] = text;
+            return;
+        }
+        for (const auto& child : view.subviews())
+            visit(*child);
+    };
+    visit(*window);
+    for (const auto& [hud, text] : shown) {
+        auto before = m_toastTexts.find(hud);
+        if (before == m_toastTexts.end() || before->second != text)
+            m_toasts.push_back(text);
+    }
+    m_toastTexts = std::move(shown);
+}
+
+std::vector<std::string> Runner::takeToasts()
+{
+    std::vector<std::string> toasts;
+    toasts.swap(m_toasts);
+    return toasts;
 }
 
 void Runner::letTimePass(double seconds)
@@ -498,6 +539,10 @@ bool Runner::execute(const std::string& rawLine)
     } catch (const std::exception& error) {
         ok = fail(name + " failed: " + error.what());
     }
+    // What the app said on the way: a refused action is never silent.
+    noticeToasts();
+    for (const auto& toast : takeToasts())
+        m_out << "toast: " << terminalText(toast) << "\n";
     m_out << std::flush;
     return ok;
 }

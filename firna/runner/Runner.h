@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,8 +112,14 @@ public:
     void setLogOnTerminal(bool on);
     bool logOnTerminal() const;
 
+    // Toasts and progress texts shown since they were last printed (each showing once).
+    std::vector<std::string> takeToasts();
+
 private:
     struct LogFile;
+    void noticeToasts();
+    std::map<const void*, std::string> m_toastTexts; // the text each shown toast had when last seen
+    std::vector<std::string> m_toasts;
 
     std::ostream& m_out;
     std::ostream& m_err;

@@ -36,19 +36,33 @@ bool waitCommand(Runner& r, const std::string& argument)
     return true;
 }
 
-bool requestsCommand(Runner& r, const std::string&)
+constexpr size_t kShownBody = 200;
+
+bool requestsCommand(Runner& r, const std::string& argument)
 {
     auto* server = r.embeddedServer();
     if (!server)
         return r.fail("requests lists what the embedded demo server received; this run uses " + r.options().server);
+    if (!argument.empty() && argument != "--full")
+        return r.usageError("requests");
+    const bool full = argument == "--full";
     r.settle();
     for (auto& request : server->requests()) {
         std::string line = request.method + " " + request.path;
         if (!request.query.empty())
             line += "?" + request.query;
         auto body = request.json();
-        if (!body.is_null())
-            line += " " + core::dumpJson(body);
+        if (!body.is_null()) {
+            std::string text = core::dumpJson(body);
+            // Long bodies (a recorded track, an upload) shortened to their first 200 characters.
+            if (!full && text.size() > kShownBody) {
+                size_t cut = kShownBody;
+                while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                    --cut; // whole UTF-8 characters only
+                text = text.substr(0, cut) + "… (" + std::to_string(text.size()) + " characters; requests --full shows all)";
+            }
+            line += " " + text;
+        }
         // No line breaks either: one request a line.
         for (char& c : line)
             if (c == '\n' || c == '\t')
@@ -106,7 +120,7 @@ bool logCommand(Runner& r, const std::string& argument)
 void registerSessionCommands(CommandTable& table)
 {
     table.add({ "wait", "wait SECONDS", "let that much time pass: replies, timers, toasts and animations run", waitCommand });
-    table.add({ "requests", "requests", "print what the embedded server received, then forget it", requestsCommand });
+    table.add({ "requests", "requests [--full]", "print what the embedded server received (long bodies shortened unless --full), then forget it", requestsCommand });
     table.add({ "push", "push JSON", "a remote notification arrives in the foreground (JSON: its user info)", pushCommand });
     table.add({ "open", "open URL", "the system opens URL with the app", openCommand });
     table.add({ "log", "log [on|off]", "show the app's log here, or stop (it always goes to firna.log)", logCommand });

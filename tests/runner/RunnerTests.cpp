@@ -2,6 +2,7 @@
 
 #include "firna/runner/Runner.h"
 #include "firna/runner/RunnerCommands.h"
+#include "platform/net/HttpClient.h"
 #include "firna/device/GJLightBlueTooth.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "firna/common/LPUserDefaults.h"
@@ -421,6 +422,26 @@ TEST_F(RunnerTest, RequestsListsWhatTheServerReceivedThenForgetsIt)
     EXPECT_EQ(play(*r, "wait 1\nrequests\n"), 0) << err.str();
     EXPECT_NE(out.str().find("POST /app/user/userInfo"), std::string::npos) << out.str();
     EXPECT_EQ(r->embeddedServer()->requestCount(), 0u);
+
+    // A long body shows its first 200 characters and its length, unless asked for whole.
+    const std::string text(300, 'a');
+    net::HttpClient client;
+    for (const char* asked : { "requests\n", "requests --full\n" }) {
+        net::HttpRequest request;
+        request.method = "POST";
+        request.url = r->embeddedServer()->baseUrl() + "/app/long";
+        request.body = nlohmann::json { { "text", text } }.dump();
+        request.headers = { { "Content-Type", "application/json" } };
+        bool done = false;
+        client.send(request, [&](net::HttpResult) { done = true; });
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 20));
+        out.str("");
+        EXPECT_EQ(play(*r, asked), 0) << err.str();
+        const bool full = std::string(asked).find("--full") != std::string::npos;
+        EXPECT_EQ(out.str().find(text) != std::string::npos, full) << out.str();
+        EXPECT_EQ(out.str().find("(311 characters; requests --full shows all)") != std::string::npos, !full) << out.str();
+    }
+    EXPECT_EQ(play(*r, "requests all\n"), 1);
 }
 
 TEST_F(RunnerTest, PasswordSignInReachesTheTabShellAndTheServerSeesIt)
@@ -586,6 +607,22 @@ TEST_F(RunnerTest, WaitCarriesALongReplayToItsEnd)
 
 namespace {
 
+TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
+{
+    // Joining a team needs a bound helmet: once it is released, the app says so, and so does the
+    // runner, though the toast is gone by the end of the wait.
+    LPUserDefaults::saveValue("1", "LoginStatus");
+    auto r = startRunner();
+    EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\ntap 停止搜索\nwait 1\ntap #unbindButton\nwait 1\ntap 确认\nwait 3\n"), 0) << err.str();
+    out.str("");
+    EXPECT_EQ(play(*r, "tab 1\nwait 1\ntap #friendGroupButton\nwait 1\ntype #TeamNumberViewField 204812\ntype #PassWordViewField 2048\n"
+                       "tap #joinButton\nwait 3\n"),
+        0)
+        << err.str();
+    EXPECT_NE(out.str().find("toast: 您还没有绑定设备，请绑定设备后。再试。\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("toast: 您还没有绑定设备", out.str().find("toast: 您还没有绑定设备") + 1), std::string::npos) << "once";
+}
+
 TEST_F(RunnerTest, AQRPictureShownToTheScannerBindsTheHelmetAndUnbindingReleasesIt)
 {
     // The demo server keeps the binding: the demo user's helmet starts bound; released, it stays
@@ -622,6 +659,8 @@ TEST_F(RunnerTest, PeersWriteToTheSignedInUserAndTheirGroupsAndFailuresCanBeInje
     EXPECT_NE(out.str().find("10002 北国风光: 集合了"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("10000 踏雪无痕: 你好 雪友"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("im: the next send fails"), std::string::npos);
+    EXPECT_EQ(play(*r, "peer 99999 say 你好\n"), 1) << "an unknown peer";
+    EXPECT_NE(err.str().find("there is no user 99999; the simulated users are 10000 (踏雪无痕)"), std::string::npos) << err.str();
     EXPECT_EQ(play(*r, "peer 10003 say T-2048 我不在队里\n"), 1) << "a peer outside the group cannot write in it";
     EXPECT_NE(err.str().find("10003 is not a member of T-2048"), std::string::npos) << err.str();
 

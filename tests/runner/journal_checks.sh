@@ -43,7 +43,7 @@ journals() { ls "$1"/recordings/*.jsonl 2>/dev/null | wc -l; }
 # Killed, then started again: the session is uploaded with the journal's points, and the journal goes.
 record "$WORK/d1"
 [ "$(journals "$WORK/d1")" -eq 1 ] || fail "a killed recording left no journal"
-printf 'wait 2\nrequests\n' >"$WORK/next.txt"
+printf 'wait 2\nrequests --full\n' >"$WORK/next.txt"
 "$APP" --data-dir "$WORK/d1" --script "$WORK/next.txt" >"$WORK/next.out" 2>&1 || fail "the next start failed"
 grep -q 'POST /app/userSkiingRecord/insert' "$WORK/next.out" || { fail "the next start did not upload the session"; tail -n 20 "$WORK/next.out"; }
 grep -q '"number":1' "$WORK/next.out" || fail "the upload does not carry the replayed run"

@@ -319,6 +319,13 @@ bool IMManager::peerSend(const std::string& peerID, const std::string& groupID, 
     };
     if (peerID.empty())
         return fail("a peer needs an id");
+    if (!m_users.empty() && !m_users.count(peerID)) {
+        std::string known;
+        for (const auto& [id, profile] : m_users)
+            if (id != m_loginUser)
+                known += (known.empty() ? "" : ", ") + id + (profile.nickName.empty() ? "" : " (" + profile.nickName + ")");
+        return fail("there is no user " + peerID + "; the simulated users are " + known);
+    }
     if (!groupID.empty()) {
         auto it = m_groups.find(groupID);
         if (it == m_groups.end())

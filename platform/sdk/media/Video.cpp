@@ -1,5 +1,7 @@
 #include "platform/sdk/media/Video.h"
 
+#include "platform/core/Log.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -9,6 +11,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdarg>
+#include <mutex>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +25,28 @@ std::string averror(int code)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
+}
+
+// The codec libraries' own messages go to the app's log, not to the terminal (warnings and
+// worse; their chatter is left out).
+void codecLog(void* object, int level, const char* format, va_list arguments)
+{
+    if (level > AV_LOG_WARNING)
+        return;
+    char line[1024];
+    int prefix = 1;
+    av_log_format_line(object, level, format, arguments, line, sizeof line, &prefix);
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (!text.empty())
+        core::log("[codec] %s", text.c_str());
+}
+
+void routeCodecLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_callback(codecLog); });
 }
 
 }
@@ -97,6 +123,7 @@ std::unique_ptr<VideoWriter> VideoWriter::open(const std::string& path, int widt
     State& s = *writer->m_state;
     s.width = width;
     s.height = height;
+    routeCodecLog();
     int rc = avformat_alloc_output_context2(&s.format, nullptr, "mp4", path.c_str());
     if (rc < 0 || !s.format) {
         error = "cannot make an MPEG-4 file: " + averror(rc);
@@ -270,6 +297,7 @@ bool readMovieFrames(const std::string& path, const FrameSink& sink, std::string
         error = "the movie has no video";
         return false;
     }
+    routeCodecLog();
     AVCodecContext* codec = avcodec_alloc_context3(decoder);
     AVFrame* frame = av_frame_alloc();
     AVPacket* packet = av_packet_alloc();
