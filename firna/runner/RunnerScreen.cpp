@@ -67,12 +67,51 @@ hud::ProgressHud* shownHud(ui::Window* window)
     return found;
 }
 
-// Explains a touch that a toast or progress box took, and when it goes.
+// The titles of the buttons a person sees on `view`, in order.
+void visibleButtonTitles(ui::View& view, std::vector<std::string>& titles)
+{
+    if (view.isHidden() || view.alpha() < 0.01)
+        return;
+    if (auto* button = dynamic_cast<ui::Button*>(&view)) {
+        if (!button->currentTitle().empty())
+            titles.push_back(button->currentTitle());
+        return;
+    }
+    for (auto& child : view.subviews())
+        visibleButtonTitles(*child, titles);
+}
+
+// A popup over the screen (a view added to the window above the screen's own): its class and
+// what its buttons say, so a person knows what to tap to close it.
+std::string popupNote(ui::Window* window)
+{
+    if (!window || window->subviews().size() < 2)
+        return {};
+    const auto& layers = window->subviews();
+    for (auto it = layers.rbegin(); it + 1 != layers.rend(); ++it) {
+        ui::View& top = **it;
+        if (top.isHidden() || top.alpha() < 0.01 || dynamic_cast<hud::ProgressHud*>(&top))
+            continue;
+        // A plain holder names the first view of a class of its own inside it.
+        ui::View* named = &top;
+        while (named->className() == "View" && named->subviews().size() == 1 && !dynamic_cast<ui::Control*>(named->subviews().front().get()))
+            named = named->subviews().front().get();
+        std::vector<std::string> titles;
+        visibleButtonTitles(top, titles);
+        std::string buttons;
+        for (const auto& title : titles)
+            buttons += (buttons.empty() ? "" : ", ") + title;
+        return "; the popup " + named->className() + (buttons.empty() ? std::string() : " (" + buttons + ")") + " covers it";
+    }
+    return {};
+}
+
+// Explains a touch that a toast, progress box or popup took, and when it goes.
 std::string coverNote(ui::Window* window)
 {
     auto* h = shownHud(window);
     if (!h)
-        return {};
+        return popupNote(window);
     std::string text = h->detailsLabel().text().empty() ? h->label().text() : h->detailsLabel().text();
     std::string what = text.empty() ? "the loading indicator" : "the toast \"" + text + "\"";
     if (auto due = h->hideDueAt()) {

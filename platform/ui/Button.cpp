@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include <functional>
+
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -289,6 +291,9 @@ void Button::layoutSubviews()
 void Button::describe(ViewDescription& d) const
 {
     d.text(currentTitle());
+    // Labels placed in the button (a card that is one big button) are its texts too.
+    for (const auto& text : placedTexts())
+        d.text(text);
     if (auto i = currentImage())
         d.attribute("image", i->describe());
     if (auto bg = currentBackgroundImage())
@@ -299,5 +304,28 @@ void Button::describe(ViewDescription& d) const
 }
 
 namespace ui {
-std::vector<std::string> Button::shownTexts() const { return { currentTitle() }; }
+std::vector<std::string> Button::shownTexts() const
+{
+    std::vector<std::string> texts { currentTitle() };
+    for (auto& text : placedTexts())
+        texts.push_back(std::move(text));
+    return texts;
+}
+
+std::vector<std::string> Button::placedTexts() const
+{
+    std::vector<std::string> texts;
+    std::function<void(const View&)> visit = [&](const View& view) {
+        if (view.isHidden() || view.alpha() < 0.01)
+            return;
+        if (auto* label = dynamic_cast<const Label*>(&view); label && !label->text().empty())
+            texts.push_back(label->text());
+        for (const auto& child : view.subviews())
+            visit(*child);
+    };
+    for (const auto& child : subviews())
+        if (child.get() != m_titleLabel.get() && child.get() != m_imageView.get())
+            visit(*child);
+    return texts;
+}
 }

@@ -85,6 +85,8 @@ public:
     void layoutSubviews() override;
     void describe(ViewDescription& d) const override;
     std::vector<std::string> shownTexts() const override;
+    // The texts of labels placed inside the button (not its own title label), in order.
+    std::vector<std::string> placedTexts() const;
     bool dumpsSubviews() const override { return false; }
 
 protected:

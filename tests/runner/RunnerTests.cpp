@@ -224,6 +224,20 @@ TEST_F(RunnerTrialScreen, TheDumpListsRowsTopToBottom)
     }
 }
 
+TEST_F(RunnerTrialScreen, ATapUnderAPopupNamesThePopupAndItsButtons)
+{
+    auto* window = ui::Application::shared().keyWindow();
+    auto popup = ui::View::create(window->bounds());
+    auto close = ui::Button::create(ui::ButtonType::Custom, ui::Rect(100, 300, 80, 40));
+    close->setTitle("关闭");
+    popup->addSubview(close);
+    window->addSubview(popup);
+    EXPECT_EQ(play(*r, "tap #secondOk\n"), 1);
+    EXPECT_NE(err.str().find("the popup View (关闭) covers it"), std::string::npos) << err.str();
+    popup->removeFromSuperview();
+    EXPECT_EQ(play(*r, "tap #secondOk\n"), 0) << err.str();
+}
+
 TEST_F(RunnerTrialScreen, ATapUnderAToastSaysWhatCoversItAndWhenItGoes)
 {
     hud::ProgressHud::showText(*screen->view(), "请稍候", 1.5);
@@ -615,10 +629,12 @@ TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
     auto r = startRunner();
     EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\ntap 停止搜索\nwait 1\ntap #unbindButton\nwait 1\ntap 确认\nwait 3\n"), 0) << err.str();
     out.str("");
-    EXPECT_EQ(play(*r, "tab 1\nwait 1\ntap #friendGroupButton\nwait 1\ntype #TeamNumberViewField 204812\ntype #PassWordViewField 2048\n"
+    // The lobby's cards are buttons whose texts are labels inside them: listed and tappable.
+    EXPECT_EQ(play(*r, "tab 1\nwait 1\nscreen\ntap 好友组队\nwait 1\ntype #TeamNumberViewField 204812\ntype #PassWordViewField 2048\n"
                        "tap #joinButton\nwait 3\n"),
         0)
         << err.str();
+    EXPECT_NE(out.str().find("Button#friendGroupButton (15,70,345,90) \"好友组队\" \"输入队伍编号加入，或创建自己的队伍\""), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("toast: 您还没有绑定设备，请绑定设备后。再试。\n"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("toast: 您还没有绑定设备", out.str().find("toast: 您还没有绑定设备") + 1), std::string::npos) << "once";
 }
