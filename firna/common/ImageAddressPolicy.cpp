@@ -44,6 +44,14 @@ bool allowed(const std::string& address)
     return !own.empty() && own.size() > 8 && startsWith(address, own);
 }
 
+bool onOwnServer(const std::string& address)
+{
+    if (address.empty() || hasControlOrSpace(address))
+        return false;
+    const std::string own = origin(NetInstance::shareInstance().uploadBaseUrl());
+    return !own.empty() && own.size() > 8 && startsWith(address, own);
+}
+
 void load(ui::ImageView& view, const std::string& address, ui::ImagePtr placeholder)
 {
     if (allowed(address))

@@ -16,6 +16,8 @@ class ImageView;
 namespace image_address {
 
 bool allowed(const std::string& address);
+// Whether the address lies on the app's own server (its upload root's scheme, host and port).
+bool onOwnServer(const std::string& address);
 
 // setImageWithURL for allowed addresses; the placeholder alone otherwise.
 void load(ui::ImageView& view, const std::string& address, ui::ImagePtr placeholder = nullptr);

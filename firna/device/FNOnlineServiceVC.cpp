@@ -1,5 +1,8 @@
 #include "firna/device/FNOnlineServiceVC.h"
 
+#include "firna/common/ImageAddressPolicy.h"
+#include "platform/net/HttpClient.h"
+
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
@@ -22,6 +25,9 @@ FNOnlineServiceVC::~FNOnlineServiceVC()
 
 std::optional<std::string> FNOnlineServiceVC::pageAddress()
 {
+    // A whole address wins (the demo server's help page); else the host's chat page.
+    if (std::string address = core::Settings::value("FIRNA_SERVICE_WEB_URL"); !address.empty())
+        return address;
     std::string host = core::Settings::value("FIRNA_SERVICE_WEB_HOST");
     if (host.empty())
         return std::nullopt;
@@ -49,6 +55,31 @@ void FNOnlineServiceVC::viewDidLoad()
     view()->bringSubviewToFront(*CustomerService);
 }
 
+void FNOnlineServiceVC::loadPage(const std::string& address)
+{
+    // The web view has no network of its own: a page on the app's own server (the demo's help
+    // page) is fetched here and shown with its address; any other address is only opened.
+    if (!image_address::onOwnServer(address)) {
+        webview->loadRequest(address);
+        return;
+    }
+    if (!m_pageClient)
+        m_pageClient = std::make_shared<net::HttpClient>();
+    net::HttpRequest request;
+    request.method = "GET";
+    request.url = address;
+    std::weak_ptr<FNOnlineServiceVC> weak = weakSelf(this);
+    m_pageClient->send(request, [weak, address](net::HttpResult result) {
+        auto self = weak.lock();
+        if (!self || !self->webview)
+            return;
+        if (result.ok() && result.response.status == 200)
+            self->webview->loadHTMLString(result.response.body, address);
+        else
+            self->webview->loadRequest(address);
+    });
+}
+
 void FNOnlineServiceVC::WebKit(const std::string& address)
 {
     view()->setBackgroundColor(ui::Color::whiteColor());
@@ -62,7 +93,7 @@ void FNOnlineServiceVC::WebKit(const std::string& address)
     webview->setUIDelegate(this);
     webview->setHidden(true);
     view()->addSubview(webview);
-    webview->loadRequest(address);
+    loadPage(address);
     std::weak_ptr<FNOnlineServiceVC> weak = weakSelf(this);
     m_progressObserver = webview->addObserver("estimatedProgress", [weak](web::WebView&, const std::string&) {
         if (auto self = weak.lock())

@@ -8,7 +8,12 @@
 
 #include <memory>
 
-// "在线客服": the customer-service web page (https://FIRNA_SERVICE_WEB_HOST/chatlink.html) with a
+namespace net {
+class HttpClient;
+}
+
+// "在线客服": the customer-service web page (FIRNA_SERVICE_WEB_URL, else
+// https://FIRNA_SERVICE_WEB_HOST/chatlink.html; fetched when it is on the app's own server) with a
 // loading bar, history swipes, "关闭" while the page can go back, page colours following the
 // light or dark style, and a button offering the hotline (FIRNA_SERVICE_HOTLINE).
 class FNOnlineServiceVC : public FNBaseViewController, public web::NavigationDelegate, public web::UIDelegate {
@@ -30,6 +35,8 @@ protected:
 
 private:
     void WebKit(const std::string& address);
+    void loadPage(const std::string& address);
+    std::shared_ptr<net::HttpClient> m_pageClient;
     void setupProgress();
     void progressChanged();
     uint64_t m_progressObserver = 0;

@@ -336,6 +336,18 @@ bool Runner::start(const Options& options)
             core::Settings::set("FIRNA_OSS_KEY_SECRET", throwAwayKey());
         }
         m_server->requireObjectSignature(core::Settings::value("FIRNA_OSS_KEY_ID"), core::Settings::value("FIRNA_OSS_KEY_SECRET"));
+        // The customer-service page and hotline of the demo, unless configured.
+        if (core::Settings::value("FIRNA_SERVICE_WEB_URL").empty() && core::Settings::value("FIRNA_SERVICE_WEB_HOST").empty()) {
+            if (auto page = storage::readWholeFile(devserver::DevServer::demoDir() + "/service/chatlink.html")) {
+                devserver::Reply reply;
+                reply.body = *page;
+                reply.contentType = "text/html; charset=utf-8";
+                m_server->reply("GET", "/service/chatlink.html", reply);
+                core::Settings::set("FIRNA_SERVICE_WEB_URL", m_server->baseUrl() + "/service/chatlink.html");
+            }
+        }
+        if (core::Settings::value("FIRNA_SERVICE_HOTLINE").empty())
+            core::Settings::set("FIRNA_SERVICE_HOTLINE", "400-000-0000");
         std::string error;
         auto teamsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json");
         auto teams = teamsDocument ? devserver::TeamService::create(*teamsDocument, &error) : nullptr;

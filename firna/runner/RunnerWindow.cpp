@@ -33,6 +33,8 @@ PromptLine* g_prompt = nullptr;
 
 void takeLine(char* raw)
 {
+    // No new prompt yet: it comes back after the command's output.
+    rl_callback_handler_remove();
     if (!g_prompt)
         return;
     g_prompt->done = true;
@@ -113,6 +115,8 @@ int Runner::runWithWindow(std::istream* in)
                 if (!arguments::trim(got.text).empty())
                     add_history(got.text.c_str());
                 execute(got.text);
+                if (!m_quit)
+                    rl_callback_handler_install("firna> ", takeLine);
             }
         } else {
             poll(nullptr, 0, kTickMs);

@@ -639,6 +639,17 @@ TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
     EXPECT_EQ(out.str().find("toast: 您还没有绑定设备", out.str().find("toast: 您还没有绑定设备") + 1), std::string::npos) << "once";
 }
 
+TEST_F(RunnerTest, TheDemoHasAHelpPageAndAHotline)
+{
+    LPUserDefaults::saveValue("1", "LoginStatus");
+    auto r = startRunner();
+    out.str("");
+    EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\ntap 停止搜索\nwait 1\ntap 在线客服\nwait 2\nscreen\ntap 客服电话\nwait 1\nexpect 400-000-0000\n"), 0)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("url=\"" + r->embeddedServer()->baseUrl() + "/service/chatlink.html\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("常见问题"), std::string::npos) << "the page was fetched and shown: " << out.str();
+}
+
 TEST_F(RunnerTest, AQRPictureShownToTheScannerBindsTheHelmetAndUnbindingReleasesIt)
 {
     // The demo server keeps the binding: the demo user's helmet starts bound; released, it stays
