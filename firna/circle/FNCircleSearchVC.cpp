@@ -1,16 +1,264 @@
 #include "firna/circle/FNCircleSearchVC.h"
 
+#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
-#include "firna/common/DeviceUtils.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "platform/core/RunLoop.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+FNCircleSearchVC::~FNCircleSearchVC() = default;
+
+int64_t FNCircleSearchVC::page() const { return m_pager ? m_pager->page() : 1; }
+
+NetPagerFooterState FNCircleSearchVC::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
 
 void FNCircleSearchVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    setTitle("搜索");
-    const double width = view()->bounds().width();
-    searchField = ui::TextField::create(ui::Rect(15, DeviceUtils::StatusBarHeight() + 44 + 10, width - 30, 36));
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    const double W = ui::Screen::bounds().width();
+
+    // The search bar as the navigation bar's title, between the back button and "搜索" (the
+    // bar fits a title view between its items).
+    const double barWidth = W - 2 * 56;
+    auto bar = ui::View::create(ui::Rect(0, 0, barWidth, 36));
+    bar->setIdentifier("circleSearchBar");
+    bar->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    bar->layer().cornerRadius = 18;
+    auto glass = ui::ImageView::create(ui::Rect(15, 10, 16, 16));
+    glass->setImage(ui::Image::named("sousuo"));
+    bar->addSubview(glass);
+    searchField = ui::TextField::create(ui::Rect(40, 0, barWidth - 40, 36));
     searchField->setIdentifier("circleSearchField");
     searchField->setPlaceholder("请输入要搜索的内容");
-    searchField->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    view()->addSubview(searchField);
+    searchField->setFont(ui::Font::system(FNScaledFontSize(15)));
+    searchField->returnKeyType = ui::ReturnKeyType::Search;
+    searchField->setDelegate(this);
+    bar->addSubview(searchField);
+    navigationItem().setTitleView(bar);
+    std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
+    auto search = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, 0, 44, 30));
+    search->setIdentifier("searchButton");
+    search->setTitle("搜索");
+    search->setTitleColor(colorWithHexString("#1D253D"));
+    search->titleLabel().setFont(ui::Font::system(FNScaledFontSize(14)));
+    search->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->TouchrightBarButton();
+    });
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(search));
+
+    // The results.
+    m_layout = std::make_shared<DMWaterfallFlowLayout>();
+    m_layout->setDelegate(this);
+    CollectionView = ui::CollectionView::create(view()->bounds(), m_layout);
+    CollectionView->setIdentifier("searchResults");
+    CollectionView->setBackgroundColor(colorWithHexString("#F7F7F7"));
+    CollectionView->showsHorizontalScrollIndicator = false;
+    CollectionView->pagingEnabled = false;
+    CollectionView->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    CollectionView->setDataSource(this);
+    CollectionView->setDelegate(this);
+    CollectionView->registerCellClass<FNPersonHomeCollectionCell>(FNPersonHomeCollectionCell::reuseIdentifier);
+    view()->addSubview(CollectionView);
+
+    // Each request reads the field when it goes out.
+    m_pager = NetPager::create(20, [weak](const NetPager::PageRequest& request, NetResponseHandle done) {
+        auto self = weak.lock();
+        const std::string text = self ? self->searchField->text() : std::string();
+        const core::Json body { { "page", request.page }, { "size", request.size }, { "data", { { "text", text } } } };
+        NetApiManager::requestcircleListFindWithParam(body, std::move(done));
+    });
+    m_pager->pageLoaded = [weak](const core::Json& data) {
+        if (auto self = weak.lock())
+            self->model = FNCircleListModel::fromJson(data);
+    };
+    m_pager->bindRows(ArrList);
+    m_pager->reloadData = [weak] {
+        if (auto self = weak.lock())
+            self->CollectionView->reloadData();
+    };
+    m_pager->showToast = [weak](const std::string& text) {
+        if (auto self = weak.lock())
+            showLoadingMeg(*self->view(), text, 1);
+    };
+    m_pager->setNoDataViewHidden = [weak](bool hidden) {
+        if (auto self = weak.lock())
+            self->showEmpty(!hidden);
+    };
+    m_pager->endRefreshing = [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto* footer = refresh::RefreshFooter::of(*self->CollectionView))
+            footer->endRefreshing();
+        if (auto* header = refresh::RefreshHeader::of(*self->CollectionView))
+            header->endRefreshing();
+    };
+    m_pager->setFooterState = [weak](NetPagerFooterState state) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto* footer = refresh::RefreshFooter::of(*self->CollectionView);
+        if (!footer)
+            return;
+        if (state == NetPagerFooterState::NoMoreData || (self->m_pager->hasEnded() && !self->ArrList.empty()))
+            footer->endRefreshingWithNoMoreData();
+        footer->setHidden(state == NetPagerFooterState::Hidden);
+        footer->setAlpha(self->ArrList.empty() ? 0 : 1);
+    };
+    refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create([weak] {
+        if (auto self = weak.lock())
+            self->refresh();
+    }));
+    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create([weak] {
+        if (auto self = weak.lock())
+            self->requestcircleListFindWithParam();
+    }));
+
+    // The white cover of a search without results, over the whole view.
+    emptyView = ui::View::create(view()->bounds());
+    emptyView->setIdentifier("searchEmptyView");
+    emptyView->setBackgroundColor(ui::Color::whiteColor());
+    emptyView->setHidden(true);
+    emptyLabel = ui::Label::create(ui::Rect(0, FNScaledLength(193), W, 20));
+    emptyLabel->setText("未搜索到相关内容");
+    emptyLabel->setFont(ui::Font::system(15));
+    emptyLabel->setTextAlignment(ui::TextAlignment::Center);
+    emptyLabel->setTextColor(ui::Color::rgb255(120, 124, 139));
+    emptyView->addSubview(emptyLabel);
+    view()->addSubview(emptyView);
+}
+
+void FNCircleSearchVC::viewDidAppear(bool animated)
+{
+    FNBaseViewController::viewDidAppear(animated);
+    // The keyboard comes up at once, on the first showing.
+    if (!m_focused) {
+        m_focused = true;
+        // Once the bar holds the field (it takes its title view as the push ends).
+        std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
+        core::RunLoop::main().post([weak] {
+            if (auto self = weak.lock())
+                self->searchField->becomeFirstResponder();
+        });
+    }
+}
+
+void FNCircleSearchVC::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    if (auto* navigation = navigationController())
+        if (auto* bar = navigation->navigationBarFor(*this))
+            bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
+}
+
+void FNCircleSearchVC::viewDidLayoutSubviews()
+{
+    FNBaseViewController::viewDidLayoutSubviews();
+    const ui::Rect area = view()->bounds();
+    const ui::Size screen = ui::Screen::bounds().size;
+    const double top = screen.width >= 375 && screen.height >= 812 ? 88 : 64;
+    const ui::Rect list(0, top, area.width(), std::max(0.0, area.height() - top));
+    if (CollectionView && CollectionView->frame() != list)
+        CollectionView->setFrame(list);
+    if (emptyView && emptyView->frame() != area)
+        emptyView->setFrame(area);
+}
+
+void FNCircleSearchVC::showEmpty(bool empty)
+{
+    if (!m_searched)
+        return;
+    emptyView->setHidden(!empty);
+}
+
+bool FNCircleSearchVC::textFieldShouldReturn(ui::TextField&)
+{
+    TouchrightBarButton();
+    return true;
+}
+
+void FNCircleSearchVC::TouchrightBarButton()
+{
+    searchField->resignFirstResponder();
+    if (searchField->text().empty())
+        return;
+    refresh();
+}
+
+void FNCircleSearchVC::refresh()
+{
+    m_searched = true;
+    m_pager->refresh();
+}
+
+void FNCircleSearchVC::requestcircleListFindWithParam()
+{
+    m_searched = true;
+    m_pager->loadMore();
+}
+
+void FNCircleSearchVC::requestcircleLoveWithItmeId(const std::string& itemId)
+{
+    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
+        return showLoginAlertView();
+    if (itemId.empty())
+        return;
+    std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
+    NetApiManager::requestcircleLoveWithParam(core::Json { { "id", itemId } }, [weak](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self || self->toastRequestProblem(success, reply))
+            return;
+        self->refresh();
+    });
+}
+
+double FNCircleSearchVC::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
+{
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return 0;
+    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)].type);
+}
+
+std::shared_ptr<ui::CollectionViewCell> FNCircleSearchVC::cellForItemAtIndexPath(ui::CollectionView& grid, const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(grid.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
+    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return cell;
+    cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
+    if (cell->deleteButton)
+        cell->deleteButton->setHidden(true);
+    std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
+    cell->loveButtonClick = [weak](const std::string& itemId) {
+        if (auto self = weak.lock())
+            self->requestcircleLoveWithItmeId(itemId);
+    };
+    return cell;
+}
+
+void FNCircleSearchVC::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return;
+    const auto& post = ArrList[static_cast<size_t>(indexPath.row)];
+    // An image post opens its page; any other type the video page.
+    auto details = FNPostScreenFor(post.type == "2" ? "2" : "1", post.itemId);
+    if (auto* navigation = navigationController(); details && navigation)
+        navigation->pushViewController(details, true);
 }

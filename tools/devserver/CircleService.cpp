@@ -218,12 +218,23 @@ struct CircleService::State {
     Reply find(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const int64_t type = integerOr(body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json(), "type", 1);
+        const nlohmann::json filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json();
+        const int64_t type = integerOr(filter, "type", 1);
+        // A search: the posts whose title or text holds the words, newest first.
+        const std::string words = filter.is_object() && filter.contains("text") && filter["text"].is_string() ? filter["text"].get<std::string>() : "";
         const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
         const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
-        std::vector<size_t> order(posts.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = posts.size() - 1 - i; // newest first
+        std::vector<size_t> order;
+        for (size_t i = posts.size(); i-- > 0;) {
+            if (filter.is_object() && filter.contains("text")) {
+                auto holds = [&](const char* key) {
+                    return posts[i].contains(key) && posts[i][key].is_string() && posts[i][key].get<std::string>().find(words) != std::string::npos;
+                };
+                if (!holds("title") && !holds("text"))
+                    continue;
+            }
+            order.push_back(i); // newest first
+        }
         if (type == 2)
             std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
                 return integerOr(posts[a], "thumbs", 0) > integerOr(posts[b], "thumbs", 0);
@@ -231,8 +242,8 @@ struct CircleService::State {
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < order.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(posts[order[i]]);
-        const int64_t pages = (static_cast<int64_t>(posts.size()) + size - 1) / size;
-        return answer(200, "成功", { { "pages", pages }, { "total", posts.size() }, { "list", list } });
+        const int64_t pages = (static_cast<int64_t>(order.size()) + size - 1) / size;
+        return answer(200, "成功", { { "pages", pages }, { "total", order.size() }, { "list", list } });
     }
 
     Reply love(const std::string& id)
