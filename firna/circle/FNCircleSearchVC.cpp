@@ -89,6 +89,15 @@ void FNCircleSearchVC::viewDidLoad()
             self->model = FNCircleListModel::fromJson(data);
     };
     m_pager->bindRows(ArrList);
+    // A further page is appended: the grid places only its tiles.
+    m_pager->applyRows = [weak, apply = m_pager->applyRows](const core::Json& rows, bool replace) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        apply(rows, replace);
+        if (!replace)
+            self->m_layout->itemsAppended();
+    };
     m_pager->reloadData = [weak] {
         if (auto self = weak.lock())
             self->CollectionView->reloadData();

@@ -68,10 +68,43 @@ double DMWaterfallFlowLayout::tallestColumn(long section) const
     return static_cast<double>(*std::max_element(heights.begin(), heights.end()));
 }
 
+bool DMWaterfallFlowLayout::prepareAppended()
+{
+    auto* collection = collectionView();
+    if (!collection || collection->numberOfSections() != 1 || m_index.size() != 1 || m_index[0].header || m_index[0].footer
+        || m_columnHeightArray.size() != 1 || m_openColumns.empty() || collection->frame().width() != m_width
+        || headerHeightInSection(0) > 0 || footerHeightInSection(0) > 0)
+        return false;
+    auto& index = m_index[0];
+    const long items = collection->numberOfItemsInSection(0);
+    if (items < static_cast<long>(index.items.size()) || m_openColumns.size() != static_cast<size_t>(columnCountInSection(0)))
+        return false;
+    m_columnHeightArray[0] = m_openColumns;
+    for (long item = static_cast<long>(index.items.size()); item < items; ++item) {
+        index.items.push_back(m_attrsArray.size());
+        m_attrsArray.push_back(placeItem(ui::IndexPath::forItem(item, 0)));
+        const ui::Rect& frame = m_attrsArray.back().frame;
+        m_tallestElement = std::max(m_tallestElement, std::abs(frame.height()));
+        if (m_attrsArray.size() > 1 && frame.minY() < m_attrsArray[m_attrsArray.size() - 2].frame.minY())
+            m_startsInOrder = false;
+    }
+    m_openColumns = m_columnHeightArray[0];
+    const double bottom = edgeInsetsInSection(0).bottom;
+    if (bottom > 0)
+        for (float& height : m_columnHeightArray[0])
+            height = static_cast<float>(static_cast<double>(height) + bottom);
+    return true;
+}
+
 void DMWaterfallFlowLayout::prepareLayout()
 {
     // The flow layout's own placement is not used: only the base preparation runs.
     ui::CollectionViewLayout::prepareLayout();
+    const bool appended = m_appendPending;
+    m_appendPending = false;
+    if (appended && prepareAppended())
+        return;
+    m_openColumns.clear();
     m_columnHeightArray.clear();
     m_attrsArray.clear();
     m_index.clear();
@@ -107,6 +140,8 @@ void DMWaterfallFlowLayout::prepareLayout()
         }
 
         auto& heights = m_columnHeightArray.back();
+        if (section == 0)
+            m_openColumns = heights;
         if (insets.bottom > 0) {
             for (float& height : heights)
                 height = static_cast<float>(static_cast<double>(height) + insets.bottom);

@@ -65,6 +65,12 @@ public:
     double rowMarginInSection(long section);
     ui::EdgeInsets edgeInsetsInSection(long section);
 
+    // The owner appended items to its only section and changed none before them (a further page
+    // of a list): the next preparation places only the new items, from where the columns ended,
+    // when the grid is as it was (one section without header or footer, the same width, no fewer
+    // items); otherwise it places everything again.
+    void itemsAppended() { m_appendPending = true; }
+
     // Headers, items and footers in the order they were placed.
     const std::vector<ui::CollectionViewLayoutAttributes>& attrsArray() const { return m_attrsArray; }
     // Per section, the bottom edge of each column, in single precision.
@@ -86,4 +92,7 @@ private:
         std::optional<size_t> header, footer;
     };
     std::vector<SectionIndex> m_index;
+    bool m_appendPending = false;
+    std::vector<float> m_openColumns; // section 0's column ends before its bottom inset
+    bool prepareAppended();
 };

@@ -362,3 +362,57 @@ TEST(DMWaterfallFlowLayout, ARectGetsExactlyTheElementsItMeets)
 }
 
 }
+
+namespace {
+
+std::vector<ui::Rect> framesOf(const DMWaterfallFlowLayout& layout)
+{
+    std::vector<ui::Rect> frames;
+    for (const auto& a : layout.attrsArray())
+        frames.push_back(a.frame);
+    return frames;
+}
+
+TEST(DMWaterfallFlowLayout, AppendedItemsArePlacedAsAFreshLayoutPlacesThem)
+{
+    struct Case {
+        const char* what;
+        std::optional<ui::EdgeInsets> insets;
+        std::map<int64_t, double> header;
+    } cases[] = {
+        { "the app's grid", ui::EdgeInsets { 5, 5, 5, 5 }, {} },
+        { "no insets", std::nullopt, {} },
+        { "a header: everything again", ui::EdgeInsets { 5, 5, 5, 5 }, { { 0, 40.5 } } },
+    };
+    for (const auto& c : cases) {
+        GridDelegate grown = postGrid({ { 330, 365, 330, 330, 365 } });
+        grown.insets = c.insets;
+        grown.headers = c.header;
+        Grid grid(&grown);
+        grid.prepare();
+        for (double h : { 365.0, 330.0, 330.0, 365.0, 330.0, 365.0, 330.0 })
+            grown.itemHeights[0].push_back(h);
+        grid.layout->itemsAppended();
+        grid.prepare();
+
+        GridDelegate fresh = grown;
+        Grid again(&fresh);
+        again.prepare();
+        EXPECT_EQ(framesOf(*grid.layout), framesOf(*again.layout)) << c.what;
+        EXPECT_EQ(grid.layout->collectionViewContentSize(), again.layout->collectionViewContentSize()) << c.what;
+        EXPECT_EQ(grid.layout->columnHeightArray(), again.layout->columnHeightArray()) << c.what;
+    }
+
+    // Fewer items than before (a new first page): placed again from the top.
+    GridDelegate shrunk = postGrid({ { 330, 365, 330, 330 } });
+    shrunk.insets = ui::EdgeInsets { 5, 5, 5, 5 };
+    Grid grid(&shrunk);
+    grid.prepare();
+    shrunk.itemHeights[0] = { 365, 365 };
+    grid.layout->itemsAppended();
+    grid.prepare();
+    ASSERT_EQ(grid.layout->attrsArray().size(), 2u);
+    EXPECT_EQ(grid.layout->attrsArray()[0].frame.height(), 365);
+}
+
+}
