@@ -14,6 +14,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleSearchVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAddCircleVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSelectFriendView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PagingViewTableHeaderView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleVC.cpp
 )

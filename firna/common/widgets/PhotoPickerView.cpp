@@ -85,6 +85,9 @@ void PhotoView::refreshView()
         insertSubviewBelow(tile, *m_addButton);
         m_tiles.push_back(tile);
     }
+    if (cellCallback)
+        for (size_t i = 0; i < m_tiles.size(); ++i)
+            cellCallback(*m_tiles[i], i);
     setNeedsLayout();
     const double height = neededHeight();
     if (std::fabs(height - frame().height()) > 1e-9) {

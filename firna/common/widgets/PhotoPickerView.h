@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     // The add tile first offers "拍照" (the camera) or "从相册中选择" (the album) when set; else
     // it opens the album.
     bool offersCamera = false;
+    // Told of each tile (a picture or video of the choice, not the add tile) as it is made: its
+    // view and index, so the owner can style it or lay something over it.
+    std::function<void(ui::View& tile, size_t index)> cellCallback;
+    const std::vector<std::shared_ptr<ui::View>>& tiles() const { return m_tiles; }
 
     // Adds album items as the picker does when the user confirms a choice.
     void addModels(const std::vector<PhotoModel>& models);

@@ -1,0 +1,226 @@
+#include "firna/circle/FNSelectFriendView.h"
+
+#include "firna/common/ColorCategory.h"
+#include "firna/common/ImageAddressPolicy.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+double pickerDp(double length) { return FNScaledLength(length); }
+
+}
+
+// --- The row
+
+FNSelectFriendCell::FNSelectFriendCell()
+{
+    setBackgroundColor(ui::Color::clear());
+    userHead = ui::ImageView::create();
+    userHead->setIdentifier("friendAvatar");
+    userHead->setClipsToBounds(true);
+    contentView().addSubview(userHead);
+    userName = ui::Label::create();
+    userName->setIdentifier("friendName");
+    userName->setFont(ui::Font::system(FNScaledFontSize(16)));
+    userName->setTextColor(colorWithHexString("#1D253D"));
+    contentView().addSubview(userName);
+    selectBtn = ui::Button::create(ui::ButtonType::Custom);
+    selectBtn->setIdentifier("friendSelectButton");
+    selectBtn->setImage(ui::Image::named("friend_select_nor"));
+    selectBtn->setImage(ui::Image::named("friend_select_sel"), ui::ControlState::Selected);
+    selectBtn->layer().cornerRadius = 11;
+    selectBtn->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { TouchSelectBtn(); });
+    contentView().addSubview(selectBtn);
+}
+
+void FNSelectFriendCell::layoutSubviews()
+{
+    ui::TableViewCell::layoutSubviews();
+    const ui::Rect area = contentView().bounds();
+    userHead->setFrame(ui::Rect(15, (area.height() - 44) / 2, 44, 44));
+    userHead->layer().cornerRadius = 22;
+    userName->setFrame(ui::Rect(71, 0, std::max(0.0, area.width() - 71 - 60), area.height()));
+    selectBtn->setFrame(ui::Rect(area.width() - 15 - 22, (area.height() - 22) / 2, 22, 22));
+}
+
+void FNSelectFriendCell::showSelected(bool selected)
+{
+    selectBtn->setSelected(selected);
+    selectBtn->setBackgroundColor(selected ? ui::Color::whiteColor() : baseColor());
+}
+
+void FNSelectFriendCell::setModel(const FNFriendInfoModel& friendInfo)
+{
+    model = friendInfo;
+    image_address::load(*userHead, friendInfo.friendAvatar, ui::Image::named("DefaultAvatar"));
+    userName->setText(friendInfo.friendName);
+    // Named by the friend, so the runner can tell the toggles apart.
+    selectBtn->setIdentifier("selectFriend" + friendInfo.friendUid);
+    showSelected(friendInfo.select != 0);
+}
+
+void FNSelectFriendCell::TouchSelectBtn()
+{
+    const bool selected = !selectBtn->isSelected();
+    showSelected(selected);
+    model.select = selected ? 1 : 0;
+    if (block)
+        block(model, selected);
+}
+
+// --- The sheet
+
+std::shared_ptr<FNSelectFriendView> FNSelectFriendView::initTitle(const std::string&, Block click)
+{
+    auto sheet = makeSheet<FNSelectFriendView>([&](FNSelectFriendView& made) { made.block = std::move(click); });
+    sheet->requestFriends();
+    return sheet;
+}
+
+FNSelectFriendView::~FNSelectFriendView() = default;
+
+void FNSelectFriendView::setAlertView()
+{
+    const ui::Rect screen = ui::Screen::bounds();
+    addAlertView(ui::Rect(0, screen.height(), screen.width(), pickerDp(580)), 0);
+    ui::View& card = *alertView;
+    card.setIdentifier("selectFriendCard");
+    card.setClipsToBounds(true);
+    card.layer().cornerRadius = pickerDp(25);
+    card.layer().maskedCorners = 0x1 | 0x2; // the top corners only
+    const double width = card.bounds().width();
+    const ui::Font font = ui::Font::system(FNScaledFontSize(17));
+
+    cancelButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 0, 60, 60));
+    cancelButton->setIdentifier("selectFriendCancel");
+    cancelButton->setTitle("取消");
+    cancelButton->setTitleColor(colorWithHexString("#808080"));
+    cancelButton->titleLabel().setFont(font);
+    cancelButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { dismiss(); });
+    card.addSubview(cancelButton);
+    confirmButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(width - 15 - 60, 0, 60, 60));
+    confirmButton->setIdentifier("selectFriendConfirm");
+    confirmButton->setTitle("确定");
+    confirmButton->setTitleColor(colorWithHexString("#1D253D"));
+    confirmButton->titleLabel().setFont(font);
+    confirmButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { confirm(); });
+    card.addSubview(confirmButton);
+    auto title = ui::Label::create(ui::Rect(75, 0, width - 150, 60));
+    title->setText("选择共创好友");
+    title->setFont(font);
+    title->setTextColor(colorWithHexString("#1D253D"));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    card.addSubview(title);
+    titleSubLabel = ui::Label::create(ui::Rect(0, pickerDp(80), width, 22));
+    titleSubLabel->setIdentifier("selectFriendCount");
+    titleSubLabel->setFont(font);
+    titleSubLabel->setTextColor(colorWithHexString("#2A3956"));
+    titleSubLabel->setTextAlignment(ui::TextAlignment::Center);
+    titleSubLabel->setText("已选择0");
+    card.addSubview(titleSubLabel);
+
+    tableview = FNListChrome::makeTable(card, ui::Rect(0, pickerDp(110), width, card.bounds().height() - pickerDp(110)), this);
+    tableview->setIdentifier("selectFriendTable");
+    tableview->registerCellClass<FNSelectFriendCell>(FNSelectFriendCell::reuseIdentifier);
+
+    m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done));
+    });
+    m_pager->setFilters(core::Json::object());
+    m_pager->pageLoaded = [this](const core::Json& data) { model = FNFriendsModel::fromJson(data); };
+    m_pager->applyRows = [this](const core::Json& rows, bool replace) {
+        auto friends = FNFriendInfoModel::arrayFromJson(rows);
+        if (replace)
+            dataArray.clear();
+        // The pre-selection, once, for the first rows; after that the working selection marks.
+        if (!m_preselectionApplied && !friends.empty()) {
+            m_preselectionApplied = true;
+            selectArray = selectDataArray;
+        }
+        for (auto& friendInfo : friends) {
+            const bool chosen = std::any_of(selectArray.begin(), selectArray.end(),
+                [&](const FNFriendInfoModel& other) { return other.friendUid == friendInfo.friendUid; });
+            friendInfo.select = chosen ? 1 : 0;
+            dataArray.push_back(std::move(friendInfo));
+        }
+        updateCounter();
+    };
+    FNListChrome::installTable(*m_pager, *tableview, card, [this] { requestFriends(); }, [this] { loadMoreFriends(); });
+}
+
+int64_t FNSelectFriendView::page() const { return m_pager ? m_pager->page() : 1; }
+
+NetPagerFooterState FNSelectFriendView::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+
+void FNSelectFriendView::setSelectDataArray(const std::vector<FNFriendInfoModel>& friends)
+{
+    selectDataArray = friends;
+    if (!m_preselectionApplied)
+        selectArray = friends;
+}
+
+void FNSelectFriendView::requestFriends()
+{
+    if (m_pager)
+        m_pager->refresh();
+}
+
+void FNSelectFriendView::loadMoreFriends()
+{
+    if (m_pager)
+        m_pager->loadMore();
+}
+
+double FNSelectFriendView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return pickerDp(65); }
+
+std::shared_ptr<ui::TableViewCell> FNSelectFriendView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = std::dynamic_pointer_cast<FNSelectFriendCell>(table.dequeueReusableCell(FNSelectFriendCell::reuseIdentifier, path));
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
+    cell->block = [this](const FNFriendInfoModel& friendInfo, bool selected) { toggled(friendInfo, selected); };
+    return cell;
+}
+
+void FNSelectFriendView::toggled(const FNFriendInfoModel& friendInfo, bool selected)
+{
+    // The row keeps the state last chosen when it scrolls out and back.
+    for (auto& row : dataArray)
+        if (row.friendUid == friendInfo.friendUid)
+            row.select = selected ? 1 : 0;
+    if (selected)
+        selectArray.push_back(friendInfo);
+    else
+        std::erase_if(selectArray, [&](const FNFriendInfoModel& other) { return other.friendUid == friendInfo.friendUid; });
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    core::RunLoop::main().post([weak] {
+        if (auto self = std::static_pointer_cast<FNSelectFriendView>(weak.lock()))
+            self->updateCounter();
+    });
+}
+
+void FNSelectFriendView::updateCounter()
+{
+    if (titleSubLabel)
+        titleSubLabel->setText("已选择" + std::to_string(selectArray.size()));
+}
+
+void FNSelectFriendView::confirm()
+{
+    if (!block)
+        return;
+    block(selectArray);
+    dismiss();
+}
