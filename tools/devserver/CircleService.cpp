@@ -2,6 +2,9 @@
 
 #include "tools/devserver/DevServer.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -151,6 +154,38 @@ struct CircleService::State {
         return answer(200, "成功", list);
     }
 
+    // The app's clock as text.
+    static std::string clockText(const char* pattern) { return core::DateFormatter(pattern).stringFromDate(core::Clock::shared().now()); }
+
+    // "circle/insert": the signed-in user's new post, leading the latest feed. A title, a text, a
+    // type of 1 (video) or 2 (pictures) and content (its addresses) are needed.
+    Reply insertPost(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        auto textOf = [&](const char* key) {
+            return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
+        };
+        const int64_t type = integerOr(body, "type", 0);
+        if (textOf("title").empty() || textOf("text").empty())
+            return answer(500, "请填写标题和正文");
+        if ((type != 1 && type != 2) || textOf("content").empty())
+            return answer(500, "请添加图片或视频");
+        int64_t id = 1;
+        for (const auto& existing : posts)
+            id = std::max(id, integerOr(existing, "id", 0) + 1);
+        nlohmann::json users = nlohmann::json::array();
+        if (body.contains("ids") && body["ids"].is_array())
+            for (const auto& uid : body["ids"])
+                if (uid.is_string())
+                    users.push_back({ { "userUid", uid }, { "userName", "" }, { "userUrl", "" } });
+        posts.push_back({ { "id", id }, { "type", std::to_string(type) }, { "title", textOf("title") }, { "text", textOf("text") },
+            { "content", textOf("content") }, { "cover", textOf("cover") }, { "userName", me.value("userName", "") },
+            { "userUrl", me.value("userUrl", "") }, { "userUid", me.value("userUid", "") }, { "thumbs", 0 }, { "love", 1 },
+            { "createTime", clockText("yyyy-MM-dd'T'HH:mm:ss.SSS'+08:00'") }, { "creation", integerOr(body, "creation", 1) },
+            { "users", users } });
+        return answer(200, "发布成功");
+    }
+
     Reply insertComment(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
@@ -165,7 +200,7 @@ struct CircleService::State {
             return answer(500, "回复的评论不存在");
         nlohmann::json comment = { { "id", nextCommentId++ }, { "circleId", integerOr(body, "circleId", 0) }, { "superiorId", superior },
             { "content", content }, { "userUid", me.value("userUid", "") }, { "userName", me.value("userName", "") },
-            { "userUrl", me.value("userUrl", "") }, { "cerateTime", "2026-12-18 10:00:00" }, { "number", 0 }, { "love", 0 } };
+            { "userUrl", me.value("userUrl", "") }, { "cerateTime", clockText("yyyy-MM-dd HH:mm:ss") }, { "number", 0 }, { "love", 0 } };
         comments.push_back(std::move(comment));
         return answer(200, "评论成功");
     }
@@ -302,6 +337,7 @@ void CircleService::install(DevServer& server)
 {
     auto state = m_state;
     server.respond("POST", "/app/circle/find", [state](const RecordedRequest& r) { return state->find(r.json()); });
+    server.respond("POST", "/app/circle/insert", [state](const RecordedRequest& r) { return state->insertPost(r.json()); });
     server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->love(r.queryValue("id")); });
     server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
     server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->collect(r.queryValue("id")); });

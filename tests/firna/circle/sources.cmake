@@ -3,6 +3,7 @@ firna_test_suite(test_firna_circle
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListVCTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleVCTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleSearchVCTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAddCircleVCTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentListCellTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNImageCircleDetailsVCTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleUserHomeControllerTests.cpp
