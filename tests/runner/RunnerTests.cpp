@@ -639,6 +639,31 @@ TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
     EXPECT_EQ(out.str().find("toast: 您还没有绑定设备", out.str().find("toast: 您还没有绑定设备") + 1), std::string::npos) << "once";
 }
 
+TEST_F(RunnerTest, AnAlbumVideoIsPublishedConvertedOrAsItIs)
+{
+    LPUserDefaults::saveValue("1", "LoginStatus");
+    auto r = startRunner();
+    struct Case {
+        const char* file;
+        bool converted; // a converted movie is stored under the conversion's name
+    } cases[] = { { "video/ski.mp4", false }, { "video/ski.mov", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        r->embeddedServer()->clearRequests();
+        EXPECT_EQ(play(*r, std::string("wait 1\nalbum ") + c.file + "\ntap #addCircleButton\ntap 从手机相册选择\nwait 1\ntap " + (std::string(c.file).substr(6))
+                           + "\ntap 完成\nwait 1\nexpect 编辑封面\ntype #titleField 八秒钟的滑雪小视频，来自相册里的一段影片\ntype #bodyText 视频\n"
+                             "tap #senderButton\nwait 3\nexpect-class FNCircleVC\n"),
+            0)
+            << err.str() << out.str();
+        auto inserts = r->embeddedServer()->requests("/app/circle/insert");
+        ASSERT_EQ(inserts.size(), 1u);
+        const std::string content = inserts[0].json()["content"];
+        EXPECT_EQ(inserts[0].json()["type"], 1);
+        EXPECT_EQ(content.compare(content.size() - 4, 4, ".mp4"), 0) << content;
+        EXPECT_EQ(content.find("_ski.mp4") == std::string::npos, c.converted) << content;
+    }
+}
+
 TEST_F(RunnerTest, TheDemoHasAHelpPageAndAHotline)
 {
     LPUserDefaults::saveValue("1", "LoginStatus");
