@@ -9,6 +9,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -196,6 +197,29 @@ TEST_F(Composer, AFailedVideoUploadSendsNothing)
     EXPECT_TRUE(driver.showsToast("上传失败"));
     EXPECT_TRUE(server.requests("/app/circle/insert").empty());
     EXPECT_EQ(top(), composer.get());
+}
+
+TEST_F(Composer, ALibraryMovieThatCannotBeConvertedSendsNothing)
+{
+    const std::string file = std::string(::testing::TempDir()) + "/IMG_0007.MOV";
+    std::ofstream(file) << "not a movie";
+    photopicker::PhotoModel item = video("");
+    picker::LibraryItem asset;
+    asset.mediaType = "movie";
+    asset.resources.push_back({ "IMG_0007.MOV", file });
+    item.asset = asset;
+    openComposer({ item });
+    fill(kTitle, "视频");
+    app.advance(1.5);
+    composer->TouchToSenderBtn();
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return driver.showsToast("上传失败"); }, 20)) << "the conversion answered \"\"";
+    waitForReplies();
+    EXPECT_TRUE(server.requests("/app/circle/insert").empty());
+    size_t puts = 0;
+    for (const auto& request : server.requests())
+        puts += request.method == "PUT";
+    EXPECT_EQ(puts, 0u) << "nothing was uploaded";
+    std::remove(file.c_str());
 }
 
 TEST_F(Composer, CoCreatorsGoOnlyWhileTheSwitchIsOnAndTheAreaStaysFiveRowsHigh)
