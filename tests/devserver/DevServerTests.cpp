@@ -264,7 +264,8 @@ TEST_F(DevServerTest, HoldsUpToAHostileClient)
     for (int i = 0; i < 40; ++i) {
         int fd = connectTo(server.port());
         ASSERT_GE(fd, 0);
-        ::send(fd, "POST /app/x HTTP/1.1\r\nHost: a\r\n", 33, MSG_NOSIGNAL);
+        const std::string start = "POST /app/x HTTP/1.1\r\nHost: a\r\n"; // and the headers never end
+        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
         slow.push_back(fd);
     }
     server.reply("POST", "/app/ok", R"({"status":200})");
