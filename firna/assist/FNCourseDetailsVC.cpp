@@ -392,6 +392,7 @@ std::shared_ptr<ui::Button> FNCourseDetailsVC::createCoursesCell(size_t index, c
     button->setIdentifier("slot" + std::to_string(index));
     button->setTag(static_cast<int>(index));
     button->titleLabel().setNumberOfLines(2);
+    button->titleLabel().setTextAlignment(ui::TextAlignment::Center);
     button->setAttributedTitle(twoLines(slotTitle(slot, "可选择"), 16, colorWithHexString("#A0C728")));
     button->setAttributedTitle(twoLines(slotTitle(slot, "已选择"), 15, ui::Color::whiteColor()), ui::ControlState::Selected);
     button->setAttributedTitle(twoLines(slotTitle(slot, "已被预约"), 15, colorWithHexString("#B4B7C0")), ui::ControlState::Disabled);

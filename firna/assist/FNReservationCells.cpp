@@ -286,5 +286,8 @@ void FNCancelledReservationListCell::layoutSubviews()
     UserEvaluationView->setFrame(ui::Rect(0, y - 10, w, 36));
     CancelReasonTitleLabel->setFrame(ui::Rect(15, y, 90, 18));
     y += 30;
-    contentLabel->setFrame(ui::Rect(15, y, w - 30, std::max(0.0, card->bounds().height() - y - 10)));
+    // The reason or appraisal from the top of its place, as high as its lines (three at most).
+    const double room = std::max(0.0, card->bounds().height() - y - 10);
+    const double lines = std::ceil(ui::TextMetrics::measure(contentLabel->text(), contentLabel->font(), w - 30, 3).height);
+    contentLabel->setFrame(ui::Rect(15, y, w - 30, std::min(room, lines)));
 }

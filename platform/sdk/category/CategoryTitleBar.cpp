@@ -93,6 +93,7 @@ void TitleBar::reload()
         b->titleLabel().setFont(selected && selectedBold ? ui::Font::boldSystem(size) : ui::Font::system(size));
         if (attributedTitle) {
             b->titleLabel().setNumberOfLines(2);
+            b->titleLabel().setTextAlignment(ui::TextAlignment::Center);
             b->setAttributedTitle(attributedTitle(static_cast<long>(i), false));
             b->setAttributedTitle(attributedTitle(static_cast<long>(i), true), ui::ControlState::Selected);
         }
