@@ -449,53 +449,35 @@ void FNImageCircleDetailsVC::createFriendButton()
     }
 }
 
-void FNImageCircleDetailsVC::followButtonClickEvent()
+void FNImageCircleDetailsVC::toggleThenReload(void (*send)(const core::Json&, NetResponseHandle), const core::Json& body)
 {
     if (isRequesting)
         return;
     isRequesting = true;
     std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", model.userUid } },
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->isRequesting = false;
-            if (!self->refused(success, reply))
-                self->requestcirclefindOneWithParam();
-        });
+    send(body, [weak](bool success, const core::Json& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->isRequesting = false;
+        if (!self->refused(success, reply))
+            self->requestcirclefindOneWithParam();
+    });
+}
+
+void FNImageCircleDetailsVC::followButtonClickEvent()
+{
+    toggleThenReload(&NetApiManager::requestuserPublicitypublicityWithParam, core::Json { { "publicityUid", model.userUid } });
 }
 
 void FNImageCircleDetailsVC::likeButtonClickEvent()
 {
-    if (isRequesting)
-        return;
-    isRequesting = true;
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestcircleLoveWithParam(core::Json { { "id", model.itemId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->isRequesting = false;
-        if (!self->refused(success, reply))
-            self->requestcirclefindOneWithParam();
-    });
+    toggleThenReload(&NetApiManager::requestcircleLoveWithParam, core::Json { { "id", model.itemId } });
 }
 
 void FNImageCircleDetailsVC::collectButtonClickEvent()
 {
-    if (isRequesting)
-        return;
-    isRequesting = true;
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestcircleCollectionWithParam(core::Json { { "id", model.itemId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->isRequesting = false;
-        if (!self->refused(success, reply))
-            self->requestcirclefindOneWithParam();
-    });
+    toggleThenReload(&NetApiManager::requestcircleCollectionWithParam, core::Json { { "id", model.itemId } });
 }
 
 void FNImageCircleDetailsVC::TouchToPersonalHomeVC()

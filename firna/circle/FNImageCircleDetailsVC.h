@@ -3,6 +3,7 @@
 #include "firna/app/FNBaseViewController.h"
 #include "firna/circle/FNCircleOneModel.h"
 #include "firna/circle/FNCommentModel.h"
+#include "firna/net/NetRequestEnty.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -112,6 +113,9 @@ private:
     void keyboardWillHide();
     void toast(const std::string& text);
     bool refused(bool success, const core::Json& reply);
+    // Follow, like and favourite: one request at a time under the busy flag, cleared on every
+    // answer; an accepted one reloads the post.
+    void toggleThenReload(void (*send)(const core::Json&, NetResponseHandle), const core::Json& body);
 
     std::vector<std::shared_ptr<ui::View>> m_chips;
     double m_friendsHeight = 0;
