@@ -1,52 +1,103 @@
 #include "firna/assist/FNAidCenterVC.h"
 
-#include "firna/coach/courses/FNCoachDetailsVC.h"
-#include "firna/coach/talent/FNTheContentPostDetailsVC.h"
+#include "firna/assist/FNIntelligentMatchingView.h"
+#include "firna/assist/FNMatchingResultVC.h"
+#include "firna/assist/FNProfessionalCoachVC.h"
+#include "firna/assist/FNSkiAssistantVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/ScreenScaling.h"
+#include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+
+namespace {
+
+// The height of the centre's bottom band.
+constexpr double kCentreBar = 60;
+
+}
+
+void FNAidCenterLobbyVC::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    const double W = FNScreenWidth(), H = ui::Screen::main().height;
+    const double top = DeviceUtils::StatusBarHeight() + 44;
+    categoryView = category::TitleBar::create(ui::Rect(0, top, W, 50), { "专业教练", "滑雪达人" });
+    categoryView->setIdentifier("lobbyTabs");
+    categoryView->setBackgroundColor(ui::Color::whiteColor());
+    categoryView->titleColor = colorWithHexString("#787C8B");
+    categoryView->titleSelectedColor = colorWithHexString("#1D253D");
+    categoryView->titleFontSize = FNScaledFontSize(15);
+    categoryView->selectedBold = true;
+    categoryView->cellWidthZoomEnabled = true;
+    categoryView->averageCellSpacingEnabled = false;
+    categoryView->indicatorColor = colorWithHexString("#1D253D");
+    categoryView->indicatorSize = ui::Size(15, 4);
+    categoryView->indicatorCornerRadius = 2;
+    categoryView->reload();
+    view()->addSubview(categoryView);
+    const double height = H - DeviceUtils::vg_safeDistanceBottom() - kCentreBar - 50 - top;
+    listContainerView = category::ListContainer::create(ui::Rect(0, top + 50, W, height), 2, [this](long index) {
+        std::shared_ptr<ui::ViewController> page;
+        if (index == 0)
+            page = std::make_shared<FNProfessionalCoachVC>();
+        else
+            page = std::make_shared<FNSkiAssistantVC>();
+        addChildViewController(page);
+        return page;
+    });
+    listContainerView->setIdentifier("lobbyPages");
+    view()->addSubview(listContainerView);
+    categoryView->setListContainer(listContainerView.get());
+    listContainerView->showPage(0);
+}
 
 void FNAidCenterVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    setTitle("助滑");
-    // The demo server's talent post 301 by 冰雪奇缘, as a talent list item.
-    demoTalentItem = FNCoachTalentInfoModel::fromJson(core::Json { { "id", 301 }, { "userUid", "10003" }, { "userName", "冰雪奇缘" },
-        { "userUrl", "" }, { "sex", "2" }, { "title", "周末崇礼陪滑" }, { "type", "1,3" }, { "typeTime", "2" }, { "startTime", "2027-01-09" },
-        { "endTime", "2027-01-10" }, { "snowResortsId", "3,4" } });
-    const double W = ui::Screen::main().width;
-    demoTalentRow = ui::Button::create(ui::ButtonType::Custom, { 15, DeviceUtils::StatusBarHeight() + 44 + 20, W - 30, 56 });
-    demoTalentRow->setIdentifier("demoTalentRow");
-    demoTalentRow->setTitle("达人服务 · " + demoTalentItem.userName + " · " + demoTalentItem.title);
-    demoTalentRow->setTitleColor(colorWithHexString("#1D253D"));
-    demoTalentRow->setBackgroundColor(ui::Color::whiteColor());
-    demoTalentRow->layer().cornerRadius = 10;
-    demoTalentRow->addTarget(this, &FNAidCenterVC::TouchTalentRow, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(demoTalentRow);
-    demoCoachRow = ui::Button::create(ui::ButtonType::Custom, { 15, demoTalentRow->frame().maxY() + 12, W - 30, 56 });
-    demoCoachRow->setIdentifier("demoCoachRow");
-    demoCoachRow->setTitle("专业教练 · 雪山飞狐");
-    demoCoachRow->setTitleColor(colorWithHexString("#1D253D"));
-    demoCoachRow->setBackgroundColor(ui::Color::whiteColor());
-    demoCoachRow->layer().cornerRadius = 10;
-    demoCoachRow->addTarget(this, &FNAidCenterVC::TouchCoachRow, ui::ControlEvent::TouchUpInside);
-    view()->addSubview(demoCoachRow);
+    setTitle("助滑中心");
+    const double W = FNScreenWidth(), H = ui::Screen::main().height;
+    const double barTop = H - DeviceUtils::vg_safeDistanceBottom() - kCentreBar;
+
+    lobby = std::make_shared<FNAidCenterLobbyVC>();
+    addChildViewController(lobby);
+    lobby->view()->setFrame(ui::Rect(0, 0, W, barTop));
+    view()->addSubview(lobby->view());
+    auto band = ui::View::create(ui::Rect(0, barTop, W, kCentreBar));
+    band->setIdentifier("centreBand");
+    band->setBackgroundColor(ui::Color::whiteColor());
+    view()->addSubview(band);
+
+    const double circle = FNScaledLength(64), inner = FNScaledLength(54);
+    centerCircle = ui::View::create(ui::Rect((W - circle) / 2, barTop - FNScaledLength(20), circle, circle));
+    centerCircle->setIdentifier("centerCircle");
+    centerCircle->setBackgroundColor(ui::Color::whiteColor());
+    centerCircle->layer().cornerRadius = circle / 2;
+    view()->addSubview(centerCircle);
+    centerButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect((circle - inner) / 2, (circle - inner) / 2, inner, inner));
+    centerButton->setIdentifier("centerButton");
+    centerButton->setBackgroundColor(baseColor());
+    centerButton->layer().cornerRadius = inner / 2;
+    centerButton->titleLabel().setNumberOfLines(2);
+    centerButton->titleLabel().setTextAlignment(ui::TextAlignment::Center);
+    centerButton->titleLabel().setFont(ui::Font::boldSystem(FNScaledFontSize(14)));
+    centerButton->setTitle("智能\n匹配");
+    centerButton->addTarget(this, &FNAidCenterVC::TouchCenterBtn, ui::ControlEvent::TouchUpInside);
+    centerCircle->addSubview(centerButton);
 }
 
-void FNAidCenterVC::TouchCoachRow(ui::Button&)
+void FNAidCenterVC::TouchCenterBtn(ui::Button&)
 {
-    auto page = std::make_shared<FNCoachDetailsVC>();
-    page->userUid = demoCoachUid;
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(page, true);
-}
-
-void FNAidCenterVC::TouchTalentRow(ui::Button&)
-{
-    auto details = std::make_shared<FNTheContentPostDetailsVC>();
-    details->type = 1;
-    details->tmodel = demoTalentItem;
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(details, true);
+    std::weak_ptr<FNAidCenterVC> weak = weakSelf(this);
+    auto popup = FNIntelligentMatchingView::initClick([weak](const core::Json& criteria) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto results = std::make_shared<FNMatchingResultVC>();
+        results->setDataDict(criteria);
+        if (auto* navigation = self->navigationController())
+            navigation->pushViewController(results, true);
+    });
+    popup->show();
 }

@@ -1,24 +1,35 @@
 #pragma once
 
 #include "firna/app/FNBaseViewController.h"
-#include "firna/coach/talent/FNTalentPostModels.h"
 
 #include "platform/ui/Button.h"
 
 #include <memory>
 
-// The ski-assist centre. This first form is the screen the role hub opens; the coaches, talents
-// and bookings come with the ski-assist work. Until its talent lists exist, one row stands for
-// the demo talent's post as those lists will show it, and opens its details with the poster;
-// another stands for the demo coach as the coach list will, and opens the coach's page.
+namespace category {
+class ListContainer;
+class TitleBar;
+}
+
+// The lobby: "专业教练" and "滑雪达人" in a bar packed from the left over the two lists, which
+// a swipe also switches.
+class FNAidCenterLobbyVC : public FNBaseViewController {
+public:
+    std::shared_ptr<category::TitleBar> categoryView;
+    std::shared_ptr<category::ListContainer> listContainerView;
+
+protected:
+    void viewDidLoad() override;
+};
+
+// "助滑中心": the lobby above a bottom band whose raised round button "智能\n匹配" opens the
+// smart-matching form; each confirmation pushes a new results screen with the criteria.
 class FNAidCenterVC : public FNBaseViewController {
 public:
-    FNCoachTalentInfoModel demoTalentItem;
-    std::shared_ptr<ui::Button> demoTalentRow;
-    std::shared_ptr<ui::Button> demoCoachRow;
-    std::string demoCoachUid = "10001";
-    void TouchTalentRow(ui::Button& sender);
-    void TouchCoachRow(ui::Button& sender);
+    std::shared_ptr<FNAidCenterLobbyVC> lobby;
+    std::shared_ptr<ui::View> centerCircle;
+    std::shared_ptr<ui::Button> centerButton;
+    void TouchCenterBtn(ui::Button& sender);
 
 protected:
     void viewDidLoad() override;

@@ -82,7 +82,9 @@ void FNRankingSkiResortView::setOffsetPoint(ui::Point offset)
 void FNRankingSkiResortView::setAlertView()
 {
     const double height = std::ceil(0.48 * FNScreenWidth());
-    alertView = ui::View::create(ui::Rect(m_anchorFrame.minX() + offsetPoint.x, superViewY - 6 + offsetPoint.y, m_anchorFrame.width(), height));
+    // Across, the panel follows the anchor's place in its own superview (the caller's offset
+    // stands for where that superview sits); down, the anchor's bottom on screen.
+    alertView = ui::View::create(ui::Rect((superV ? superV->frame().x() : m_anchorFrame.minX()) + offsetPoint.x, superViewY - 6 + offsetPoint.y, m_anchorFrame.width(), height));
     alertView->setIdentifier("alertView");
     alertView->setBackgroundColor(colorWithHexString("#F2F5F8"));
     alertView->setClipsToBounds(true);

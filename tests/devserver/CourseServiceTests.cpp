@@ -177,3 +177,68 @@ TEST(CourseServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)
 }
 
 }
+
+namespace {
+
+class LobbyServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        std::string error;
+        auto service = devserver::CourseService::create(kResorts, R"({"me":"10001","courses":[],
+            "coaches":[{"id":7,"userUid":"10001","name":"雪山飞狐","sex":"1","snowResortsId":"1,3","wxOpenid":"o-secret"},
+                       {"id":8,"userUid":"10002","name":"林海雪原","sex":"2","snowResortsId":"3"}],
+            "talents":[{"userUid":"10003","name":"冰雪奇缘","sex":"2","avatar":"https://x/a.png"}],
+            "posts":[{"id":301,"userUid":"10003","title":"拼车","type":"2","typeTime":1,"maxNumber":3,"snowResortsId":"3,1","phone":"13700003333"},
+                     {"id":302,"userUid":"10003","title":"陪滑","type":"1,3","typeTime":2,"maxNumber":1,"snowResortsId":"1",
+                      "severVOList":[{"id":1,"name":"北大湖"},{"id":1,"name":"北大湖夜场"}]}]})",
+            &error);
+        ASSERT_TRUE(service) << error;
+        service->install(server);
+    }
+    std::vector<std::string> names(const std::string& path, const json& data, const char* key = "name")
+    {
+        std::vector<std::string> out;
+        const json reply = client.post(path, { { "page", 1 }, { "size", 10 }, { "data", data } });
+        for (const auto& row : reply["data"]["list"])
+            out.push_back(row.value(key, ""));
+        return out;
+    }
+    devserver::DevServer server;
+    testing_support::ServiceClient client { server };
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(LobbyServiceTest, CoachesAndPostsAreListedByNameAndResortAndMatchedByTheCriteria)
+{
+    EXPECT_EQ(names("userPersonaInfo/findList", { { "name", "" }, { "snowResortsId", "" } }), (Names { "雪山飞狐", "林海雪原" }));
+    EXPECT_EQ(names("userPersonaInfo/findList", { { "name", "雪山" }, { "snowResortsId", "" } }), (Names { "雪山飞狐" }));
+    EXPECT_EQ(names("userPersonaInfo/findList", { { "name", "" }, { "snowResortsId", "1" } }), (Names { "雪山飞狐" }));
+    EXPECT_EQ(names("userPersonaInfo/findList", { { "name", "林" }, { "snowResortsId", "1" } }), Names {});
+    const auto listed = client.post("userPersonaInfo/findList", { { "page", 1 }, { "size", 10 }, { "data", json::object() } });
+    EXPECT_FALSE(listed["data"]["list"][0].contains("wxOpenid"));
+    EXPECT_EQ(names("userPersonaInfo/matching", { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 3 } }), (Names { "林海雪原" }));
+    EXPECT_EQ(names("userPersonaInfo/matching", { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 1 } }), Names {});
+
+    EXPECT_EQ(names("serveRole/findListServeRole", { { "name", "冰雪" }, { "id", "" } }, "title"), (Names { "拼车", "陪滑" }));
+    EXPECT_EQ(names("serveRole/findListServeRole", { { "name", "" }, { "id", "3" } }, "title"), (Names { "拼车" }));
+    const auto posts = client.post("serveRole/findListServeRole", { { "page", 1 }, { "size", 10 }, { "data", json::object() } })["data"]["list"];
+    EXPECT_EQ(posts[0]["userName"], "冰雪奇缘");
+    EXPECT_EQ(posts[0]["sex"], "2");
+    EXPECT_EQ(posts[0]["typeTime"], "1");
+    EXPECT_EQ(posts[0]["severVOList"], json::array({ { { "id", 3 }, { "name", "万龙滑雪场" } }, { { "id", 1 }, { "name", "北大湖滑雪场" } } }));
+    EXPECT_EQ(posts[1]["severVOList"].size(), 2u);
+    EXPECT_FALSE(posts[0].contains("phone"));
+    const json talent { { "roleType", 2 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 }, { "type", "" } };
+    EXPECT_EQ(names("serveRole/matching", talent, "title"), (Names { "拼车", "陪滑" }));
+    auto wanted = talent;
+    wanted["type"] = "3,2";
+    wanted["number"] = "2";
+    EXPECT_EQ(names("serveRole/matching", wanted, "title"), (Names { "拼车" }));
+    wanted["sex"] = 1;
+    EXPECT_EQ(names("serveRole/matching", wanted, "title"), Names {});
+}
+
+}

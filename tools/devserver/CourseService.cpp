@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -329,6 +330,121 @@ struct CourseService::State {
         return page(body, rows);
     }
 
+    // --- The lobby: coaches and talents' posts, listed and matched
+
+    // The person record of a user: a talent's persona, else a coach's.
+    const nlohmann::json* person(const std::string& userUid) const
+    {
+        for (const auto* list : { &talents, &coaches })
+            for (const auto& entry : *list)
+                if (entry.value("userUid", "") == userUid)
+                    return &entry;
+        return nullptr;
+    }
+
+    // A post as the lobby lists it: with its poster and its resorts by id.
+    nlohmann::json listedPost(const nlohmann::json& post) const
+    {
+        nlohmann::json row = post;
+        const auto* poster = person(post.value("userUid", ""));
+        row["userName"] = poster ? poster->value("name", "") : "";
+        row["userUrl"] = poster ? poster->value("avatar", "") : "";
+        row["sex"] = poster ? poster->value("sex", "") : "";
+        for (const char* key : { "typeTime", "maxNumber" })
+            if (row.contains(key) && row[key].is_number())
+                row[key] = std::to_string(row[key].get<int64_t>());
+        if (!row.contains("severVOList")) {
+            nlohmann::json places = nlohmann::json::array();
+            for (const auto& id : split(post.value("snowResortsId", ""))) {
+                auto it = resorts.find(id);
+                if (it != resorts.end())
+                    places.push_back({ { "id", std::atoll(id.c_str()) }, { "name", it->second } });
+            }
+            row["severVOList"] = places;
+        }
+        row.erase("phone");
+        return row;
+    }
+
+    static bool contains(const std::string& text, const std::string& part) { return part.empty() || text.find(part) != std::string::npos; }
+
+    static bool inList(const std::string& joined, const std::string& id)
+    {
+        if (id.empty() || id == "0")
+            return true;
+        const auto ids = split(joined);
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    // A filter value as text (a number or a text).
+    static std::string textOf(const nlohmann::json& filter, const char* key)
+    {
+        if (!filter.is_object() || !filter.contains(key))
+            return "";
+        const auto& v = filter[key];
+        return v.is_string() ? v.get<std::string>() : v.is_number_integer() ? std::to_string(v.get<int64_t>()) : "";
+    }
+
+    Reply pageOf(const nlohmann::json& body, const std::vector<nlohmann::json>& made)
+    {
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& row : made)
+            rows.push_back(&row);
+        return page(body, rows);
+    }
+
+    // "userPersonaInfo/findList": coaches by name and resort; "userPersonaInfo/matching" by the
+    // criteria's sex and resort.
+    Reply lobbyCoaches(const nlohmann::json& body, bool matching)
+    {
+        std::lock_guard lock(mutex);
+        const auto filter = body.value("data", nlohmann::json::object());
+        std::vector<nlohmann::json> made;
+        for (const auto& coach : coaches) {
+            if (matching) {
+                if (textOf(filter, "sex") != coach.value("sex", "") || !inList(coach.value("snowResortsId", ""), textOf(filter, "snowId")))
+                    continue;
+            } else if (!contains(coach.value("name", ""), text(filter, "name")) || !inList(coach.value("snowResortsId", ""), text(filter, "snowResortsId"))) {
+                continue;
+            }
+            nlohmann::json row = coach;
+            row.erase("wxOpenid");
+            made.push_back(std::move(row));
+        }
+        return pageOf(body, made);
+    }
+
+    // "serveRole/findListServeRole": every talent post by the poster's name and a resort ("id");
+    // "serveRole/matching" by the criteria: the poster's sex, the resort, any of the chosen
+    // service types and room for the number of people.
+    Reply lobbyPosts(const nlohmann::json& body, bool matching)
+    {
+        std::lock_guard lock(mutex);
+        const auto filter = body.value("data", nlohmann::json::object());
+        std::vector<nlohmann::json> made;
+        for (const auto& post : posts) {
+            nlohmann::json row = listedPost(post);
+            if (matching) {
+                if (textOf(filter, "sex") != row.value("sex", "") || !inList(post.value("snowResortsId", ""), textOf(filter, "snowId")))
+                    continue;
+                const auto wanted = split(text(filter, "type"));
+                const auto offered = split(post.value("type", ""));
+                if (!wanted.empty() && std::none_of(wanted.begin(), wanted.end(), [&](const std::string& t) {
+                        return std::find(offered.begin(), offered.end(), t) != offered.end();
+                    }))
+                    continue;
+                const std::string number = text(filter, "number");
+                if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos && number.size() < 9
+                    && std::atoll(row.value("maxNumber", "0").c_str()) < std::stoll(number))
+                    continue;
+            } else if (!contains(row.value("userName", ""), text(filter, "name")) || !inList(post.value("snowResortsId", ""), text(filter, "id"))) {
+                continue;
+            }
+            made.push_back(std::move(row));
+        }
+        return pageOf(body, made);
+    }
+
     // --- Booking a course
 
     // Days since 1970-01-01 of "yyyy-MM-dd" or "yyyy/MM/dd".
@@ -643,6 +759,10 @@ void CourseService::install(DevServer& server)
     server.respond("POST", "/app/serveOrder/userList", [state](const RecordedRequest& r) { return state->userOrders(r.json()); });
     server.respond("POST", "/app/serveOrder/cancel", [state](const RecordedRequest& r) { return state->cancelOrder(r.json()); });
     server.respond("POST", "/app/serveOrder/finish", [state](const RecordedRequest& r) { return state->finishOrder(r.json()); });
+    server.respond("POST", "/app/userPersonaInfo/findList", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), false); });
+    server.respond("POST", "/app/userPersonaInfo/matching", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), true); });
+    server.respond("POST", "/app/serveRole/findListServeRole", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), false); });
+    server.respond("POST", "/app/serveRole/matching", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), true); });
     server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 

@@ -194,11 +194,14 @@ TEST_F(CoachPage, CardsAndRowHeights)
     EXPECT_EQ(stars->frame().width(), 5 * 18 + 4 * 8);
 }
 
-TEST_F(CoachPage, TheSkiAssistCentreOpensTheDemoCoach)
+TEST_F(CoachPage, TheSkiAssistCentreOpensACoachFromItsList)
 {
+    server.reply("POST", "/app/userPersonaInfo/findList", jsonReply(200, "成功",
+        Json { { "list", Json::array({ Json { { "id", "7" }, { "userUid", "10001" }, { "name", "雪山飞狐" }, { "skill", "3" } } }) } }));
     server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(200, "成功", kHeader));
     auto centre = open<FNAidCenterVC>();
-    ASSERT_TRUE(driver.tap("#demoCoachRow"));
+    waitForReplies();
+    ASSERT_TRUE(driver.selectRow("#tableview", 0, 0));
     app.settle();
     auto* page = dynamic_cast<FNCoachDetailsVC*>(top());
     ASSERT_TRUE(page);

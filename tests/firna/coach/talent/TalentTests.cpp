@@ -472,16 +472,24 @@ TEST_F(Talent, TheProfile)
     waitForReplies();
 }
 
-TEST_F(Talent, TheSkiAssistCentreOpensTheDemoTalentPost)
+TEST_F(Talent, TheSkiAssistCentreOpensATalentPostFromItsList)
 {
+    Json post { { "id", 301 }, { "userUid", "10003" }, { "userName", "冰雪奇缘" }, { "sex", "2" }, { "title", "周末崇礼陪滑" }, { "type", "1,3" },
+        { "typeTime", "2" }, { "startTime", "2027-01-09" }, { "endTime", "2027-01-10" }, { "snowResortsId", "3" } };
+    server.reply("POST", "/app/userPersonaInfo/findList", jsonReply(200, "成功", Json { { "list", Json::array() } }));
+    server.reply("POST", "/app/serveRole/findListServeRole", jsonReply(200, "成功", Json { { "list", Json::array({ post }) } }));
     server.reply("POST", "/app/serveRole/findDetail", jsonReply(200, "成功", Json { { "id", 301 }, { "userUid", "10003" } }));
     auto centre = open<FNAidCenterVC>();
-    ASSERT_TRUE(driver.tap("#demoTalentRow"));
+    waitForReplies();
+    ASSERT_TRUE(driver.tap("滑雪达人"));
+    waitForReplies();
+    ASSERT_TRUE(driver.selectRow("#tableview", 0, 0));
     app.settle();
     auto* details = dynamic_cast<FNTheContentPostDetailsVC*>(top());
     ASSERT_TRUE(details);
     EXPECT_EQ(details->type, 1);
-    EXPECT_EQ(details->itemId, 301);
+    EXPECT_EQ(details->tmodel.itemId, 301);
+    EXPECT_EQ(details->tmodel.userName, "冰雪奇缘");
     waitForReplies();
 }
 

@@ -1,0 +1,157 @@
+#include "firna/assist/FNLobbyListPage.h"
+
+#include "firna/common/ButtonClickRange.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+
+int64_t FNLobbyListPage::page() const { return m_pager ? m_pager->page() : 1; }
+
+NetPagerFooterState FNLobbyListPage::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+
+void FNLobbyListPage::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    const Kind k = kind();
+    const double W = FNScreenWidth();
+    const double font = FNScaledFontSize(15);
+
+    tableHeadView = ui::View::create({ 0, 0, W, FNScaledLength(50) });
+    tableHeadView->setIdentifier("tableHeadView");
+    tableHeadView->setBackgroundColor(ui::Color::whiteColor());
+    view()->addSubview(tableHeadView);
+    const double rowHeight = tableHeadView->frame().height(), boxHeight = FNScaledLength(35);
+    const double boxTop = (rowHeight - boxHeight) / 2;
+
+    searchField = ui::TextField::create({ FNScaledLength(15), boxTop, W - FNScaledLength(15) - FNScaledLength(153), boxHeight });
+    searchField->setIdentifier("searchField");
+    searchField->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    searchField->layer().cornerRadius = 6;
+    searchField->setPlaceholder(k.placeholder);
+    searchField->setFont(ui::Font::system(font));
+    searchField->returnKeyType = ui::ReturnKeyType::Search;
+    auto glassBox = ui::View::create({ 0, 0, FNScaledLength(40), FNScaledLength(35) });
+    auto glass = ui::ImageView::create({ FNScaledLength(12), FNScaledLength(12), FNScaledLength(16), FNScaledLength(16) });
+    glass->setImage(ui::Image::named("sousuo"));
+    glassBox->addSubview(glass);
+    searchField->leftView = glassBox;
+    searchField->leftViewMode = ui::TextFieldViewMode::Always;
+    searchField->setDelegate(this);
+    tableHeadView->addSubview(searchField);
+
+    const double buttonLeft = searchField->frame().maxX() + FNScaledLength(10);
+    snowButton = ui::Button::create(ui::ButtonType::Custom, { buttonLeft, boxTop, W - FNScaledLength(15) - buttonLeft, boxHeight });
+    snowButton->setIdentifier("snowButton");
+    snowButton->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    snowButton->layer().cornerRadius = 6;
+    snowButton->setTitleColor(colorWithHexString("#787C8B"));
+    snowButton->titleLabel().setFont(ui::Font::system(font));
+    snowButton->setImage(ui::Image::named("xiala2"));
+    if (k.arrowTurns)
+        snowButton->setImage(ui::Image::named("shangla"), ui::ControlState::Selected);
+    snowButton->addTarget(this, &FNLobbyListPage::TouchSnowBtn, ui::ControlEvent::TouchUpInside);
+    tableHeadView->addSubview(snowButton);
+    setSnowTitle("雪场");
+
+    const double top = tableHeadView->frame().maxY();
+    tableview = FNListChrome::makeTable(*view(), { 0, top, W, std::max(0.0, view()->bounds().height() - top) }, this);
+    tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
+
+    const std::string path = k.path;
+    m_pager = NetPager::create(k.pageSize, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+    });
+    bindPager(*m_pager);
+    std::weak_ptr<FNLobbyListPage> weak = weakSelf(this);
+    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
+        if (auto self = weak.lock())
+            self->pullDown();
+    }, [weak] {
+        if (auto self = weak.lock())
+            self->m_pager->loadMore();
+    });
+    searchData();
+}
+
+void FNLobbyListPage::viewDidLayoutSubviews()
+{
+    ui::ViewController::viewDidLayoutSubviews();
+    // The table fills the page below the search row.
+    if (tableview) {
+        const double top = tableHeadView->frame().maxY();
+        tableview->setFrame({ 0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top) });
+    }
+}
+
+core::Json FNLobbyListPage::filters() const
+{
+    // Both filters are texts; the resort id stays text ("12", not 12).
+    return core::Json { { "name", searchName }, { kind().resortKey, snowId } };
+}
+
+void FNLobbyListPage::searchData()
+{
+    m_pager->setFilters(filters());
+    m_pager->refresh();
+}
+
+void FNLobbyListPage::pullDown()
+{
+    searchName.clear();
+    snowId.clear();
+    setSnowTitle("雪场");
+    if (kind().pullDownClearsField)
+        searchField->setText("");
+    searchData();
+}
+
+void FNLobbyListPage::addNodataViewHidden(bool hidden) { LPNoDataView::setHiddenInList(*tableview, hidden); }
+
+bool FNLobbyListPage::textFieldShouldReturn(ui::TextField& field)
+{
+    field.resignFirstResponder();
+    searchName = field.text();
+    searchData();
+    return true;
+}
+
+void FNLobbyListPage::setSnowTitle(const std::string& title)
+{
+    snowButton->setTitle(title);
+    layoutButtonTitleImageEdgeInsetsWithStyle(*snowButton, 0, 4);
+}
+
+void FNLobbyListPage::TouchSnowBtn(ui::Button& sender)
+{
+    sender.setSelected(!sender.isSelected());
+    if (!sender.isSelected()) {
+        if (snowView)
+            snowView->setHidden(true);
+        return;
+    }
+    const auto& screen = ui::Screen::main();
+    FNSnowResortsView::showOver(snowView, *view(), { 0, DeviceUtils::StatusBarHeight() + 44, screen.width, screen.height }, weakSelf(this),
+        &FNLobbyListPage::chooseResort, &FNLobbyListPage::closeResortPicker);
+}
+
+void FNLobbyListPage::closeResortPicker()
+{
+    if (snowView)
+        snowView->setHidden(true);
+    snowButton->setSelected(false);
+}
+
+void FNLobbyListPage::chooseResort(const FNSnowResortsInfoModel& resort)
+{
+    snowId = std::to_string(resort.itemId);
+    setSnowTitle(resort.name);
+    closeResortPicker();
+    searchData();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "firna/app/FNBaseViewCell.h"
+#include "firna/assist/FNCoachListModels.h"
+#include "firna/assist/FNLobbyListPage.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A coach row: avatar, name, skill, certificate count, the certified badge and the sex icon.
+// Every fill sets every area, so a reused cell shows nothing of the coach before.
+class FNProfessionalCoachCell : public FNBaseViewCell {
+public:
+    std::shared_ptr<ui::ImageView> userIcon;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::Label> userSkill;
+    std::shared_ptr<ui::Label> numLabel;
+    std::shared_ptr<ui::ImageView> professorImg;
+    std::shared_ptr<ui::ImageView> genderImg;
+    FNCoachLInfoModel model;
+
+    void setModel(const FNCoachLInfoModel& coach);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+};
+
+// The sex icon of a person row: "nan" for "1", "nv" for "2", none otherwise.
+ui::ImagePtr FNSexIcon(const std::string& sex);
+
+// "专业教练": the coaches ("userPersonaInfo/findList", twenty a page), searched by name
+// ("教练名称") and filtered by one resort ("snowResortsId"); a row opens the coach's page. A
+// pull-down clears both filters and the typed name.
+class FNProfessionalCoachVC : public FNLobbyListPage {
+public:
+    std::vector<FNCoachLInfoModel> ArrList;
+    FNCoachListModel model; // the last page received
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+    // The coach row's height: a third of the screen width, rounded up (125 on 375).
+    static double rowHeight();
+
+protected:
+    Kind kind() const override { return { "教练名称", 20, "userPersonaInfo/findList", "snowResortsId", true, true }; }
+    void bindPager(NetPager& pager) override;
+};
+
+// Opens a coach's public page on `from`'s navigation stack.
+void FNOpenCoachPage(ui::ViewController& from, const std::string& userUid);

@@ -1,0 +1,204 @@
+#include "firna/assist/FNSkiAssistantVC.h"
+
+#include "firna/assist/FNProfessionalCoachVC.h"
+#include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
+#include "firna/coach/talent/FNTalentServiceType.h"
+#include "firna/coach/talent/FNTheContentPostDetailsVC.h"
+#include "firna/coach/talent/FNTheContentPostVC.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/PhotoListUpload.h"
+#include "firna/net/NetPager.h"
+#include "platform/core/Json.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/VisibleViewController.h"
+
+#include <sstream>
+
+namespace {
+
+void removeChildren(ui::View& area)
+{
+    for (auto& child : std::vector(area.subviews()))
+        child->removeFromSuperview();
+}
+
+// A comma-joined text in its pieces, empty ones kept ("3,,5" is three pieces).
+std::vector<std::string> lobbyPieces(const std::string& joined)
+{
+    std::vector<std::string> pieces;
+    if (joined.empty())
+        return pieces;
+    std::stringstream in(joined);
+    std::string piece;
+    while (std::getline(in, piece, ','))
+        pieces.push_back(piece);
+    if (joined.back() == ',')
+        pieces.emplace_back();
+    return pieces;
+}
+
+}
+
+void FNOpenTalentPost(ui::ViewController& from, const FNCoachTalentInfoModel& post)
+{
+    auto details = std::make_shared<FNTheContentPostDetailsVC>();
+    details->type = 1;
+    details->tmodel = post;
+    if (auto* navigation = from.navigationController())
+        navigation->pushViewController(details, true);
+}
+
+// --- The cell
+
+void FNSkiAssistantCell::awakeFromNib()
+{
+    addCard();
+    userIcon = ui::Button::create(ui::ButtonType::Custom);
+    userIcon->setIdentifier("userIcon");
+    userIcon->layer().cornerRadius = 22;
+    userIcon->setClipsToBounds(true);
+    userIcon->addTarget(this, &FNSkiAssistantCell::TouchPersonHeadImage, ui::ControlEvent::TouchUpInside);
+    contentView().addSubview(userIcon);
+    userName = addContentLabel("userName", 15, "#1D253D");
+    userName->setFont(ui::Font::system(15, ui::FontWeight::Medium));
+    genderImg = ui::ImageView::create();
+    genderImg->setIdentifier("genderImg");
+    contentView().addSubview(genderImg);
+    titleLabel = addContentLabel("titleLabel", 17, "#1D253D");
+    titleLabel->setFont(ui::Font::system(17, ui::FontWeight::Semibold));
+    typeView = ui::View::create();
+    typeView->setIdentifier("typeView");
+    contentView().addSubview(typeView);
+    timeLabel = addContentLabel("timeLabel", 14, "#787C8B");
+    snowView = ui::View::create();
+    snowView->setIdentifier("snowView");
+    snowView->setClipsToBounds(true);
+    contentView().addSubview(snowView);
+    pictureView = ui::View::create();
+    pictureView->setIdentifier("pictureView");
+    contentView().addSubview(pictureView);
+    contentLabel = addContentLabel("contentLabel", 14, "#1D253D");
+    contentLabel->setNumberOfLines(2);
+}
+
+std::vector<std::string> FNSkiAssistantCell::resortNames(const FNCoachTalentInfoModel& post)
+{
+    std::vector<std::string> names;
+    for (const auto& piece : lobbyPieces(post.snowResortsId)) {
+        const int64_t id = core::integerOf(core::Json(piece));
+        for (const auto& entry : post.severVOList)
+            if (entry.itemId == id && !entry.name.empty())
+                names.push_back(entry.name);
+    }
+    return names;
+}
+
+void FNSkiAssistantCell::setModel(const FNCoachTalentInfoModel& post)
+{
+    model = post;
+    // Every area starts empty, so nothing of the post shown before stays.
+    removeChildren(*typeView);
+    removeChildren(*snowView);
+    removeChildren(*pictureView);
+    timeLabel->setText("");
+    genderImg->setImage(nullptr);
+
+    userIcon->setImageWithURL(post.userUrl, ui::ControlState::Normal, ui::Image::named("DefaultAvatar"));
+    userName->setText(post.userName);
+    genderImg->setImage(FNSexIcon(post.sex));
+    titleLabel->setText(post.title);
+    const auto types = lobbyPieces(post.type);
+    for (size_t i = 0; i < types.size(); ++i)
+        addTypeViewWithIndex(static_cast<long>(i), types[i]);
+    if (auto time = FNPostTimeText(core::integerOf(core::Json(post.typeTime)), post.startTime, post.endTime))
+        timeLabel->setText(*time);
+    double x = 0;
+    for (const auto& name : resortNames(post))
+        x = addSnowContentViewWithName(name, x) + 10;
+    const auto pictures = photopicker::splitUrls(post.url);
+    auto strip = ui::ScrollView::create(pictureView->bounds());
+    strip->setIdentifier("pictureStrip");
+    strip->showsHorizontalScrollIndicator = false;
+    pictureView->addSubview(strip);
+    if (!pictures.empty())
+        FNFillPictureStrip(*strip, post.url);
+    strip->setContentSize({ static_cast<double>(pictures.size()) * 102, 90 });
+    contentLabel->setText(post.content);
+    setNeedsLayout();
+}
+
+void FNSkiAssistantCell::addTypeViewWithIndex(long index, const std::string& type)
+{
+    auto chip = FNServiceTypeTag(type);
+    chip->setFrame({ 53 * static_cast<double>(index), 0, 46, 22 });
+    typeView->addSubview(chip);
+}
+
+double FNSkiAssistantCell::addSnowContentViewWithName(const std::string& name, double x)
+{
+    const ui::Font font = ui::Font::system(15, ui::FontWeight::Medium);
+    const double width = ui::TextMetrics::measure(name, font, 0).width + 24;
+    auto chip = ui::Button::create(ui::ButtonType::Custom, { x, 0, width, 37 });
+    chip->setIdentifier("resortChip");
+    chip->setTitle(name);
+    chip->setTitleColor(colorWithHexString("#1D253D"));
+    chip->titleLabel().setFont(font);
+    chip->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    chip->layer().cornerRadius = 5;
+    chip->setClipsToBounds(true);
+    snowView->addSubview(chip);
+    return x + width;
+}
+
+void FNSkiAssistantCell::TouchPersonHeadImage(ui::Button&)
+{
+    auto profile = std::make_shared<FNSkiingPersonalDetailsVC>();
+    profile->userUid = model.userUid;
+    ui::ViewController* top = ui::visibleViewController();
+    if (auto* navigation = top ? top->navigationController() : nullptr)
+        navigation->pushViewController(profile, true);
+}
+
+void FNSkiAssistantCell::layoutSubviews()
+{
+    FNBaseViewCell::layoutSubviews();
+    placeCard(6);
+    const double width = contentView().bounds().width();
+    const double left = 30, inner = width - 60;
+    userIcon->setFrame({ left, 20, 44, 44 });
+    const double nameWidth = std::min(userName->sizeThatFits({ inner, 22 }).width, inner - 80);
+    userName->setFrame({ left + 54, 31, nameWidth, 22 });
+    genderImg->setFrame({ userName->frame().maxX() + 6, 34, 16, 16 });
+    titleLabel->setFrame({ left, 76, inner, 24 });
+    typeView->setFrame({ left, 108, inner, 22 });
+    timeLabel->setFrame({ left, 138, inner, 20 });
+    snowView->setFrame({ left, 166, inner, 37 });
+    pictureView->setFrame({ left, 213, inner, 90 });
+    for (const auto& strip : pictureView->subviews())
+        strip->setFrame(pictureView->bounds());
+    contentLabel->setFrame({ left, 309, inner, 30 });
+}
+
+// --- The list
+
+void FNSkiAssistantVC::bindPager(NetPager& pager)
+{
+    pager.bindRows(ArrList);
+    pager.pageLoaded = [this](const core::Json& data) { model = FNCoachTalentListModel::fromJson(data); };
+}
+
+std::shared_ptr<ui::TableViewCell> FNSkiAssistantVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    auto cell = FNBaseViewCell::cellWithTableView<FNSkiAssistantCell>(table);
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
+    return cell;
+}
+
+void FNSkiAssistantVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    if (static_cast<size_t>(path.row) < ArrList.size())
+        FNOpenTalentPost(*this, ArrList[static_cast<size_t>(path.row)]);
+}

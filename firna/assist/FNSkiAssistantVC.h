@@ -1,0 +1,65 @@
+#pragma once
+
+#include "firna/app/FNBaseViewCell.h"
+#include "firna/assist/FNLobbyListPage.h"
+#include "firna/coach/talent/FNTalentPostModels.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A talent's service post as the lobby lists it: the poster (avatar button, name, sex icon), the
+// title, the service-type chips, the time, the resort chips, a strip of pictures and the text.
+// Each fill clears every area first, so a reused cell shows nothing of the post before.
+class FNSkiAssistantCell : public FNBaseViewCell {
+public:
+    std::shared_ptr<ui::Button> userIcon;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::ImageView> genderImg;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::View> typeView;
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::View> snowView;
+    std::shared_ptr<ui::View> pictureView;
+    std::shared_ptr<ui::Label> contentLabel;
+    FNCoachTalentInfoModel model;
+
+    void setModel(const FNCoachTalentInfoModel& post);
+    // The chip of type `type` at (53 · index, 0) in `typeView`.
+    void addTypeViewWithIndex(long index, const std::string& type);
+    // A resort chip at (x, 0) in `snowView`; answers its right edge.
+    double addSnowContentViewWithName(const std::string& name, double x);
+    // Opens the poster's profile.
+    void TouchPersonHeadImage(ui::Button& sender);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+    // The names of a post's resorts: for each id of `snowResortsId` in order, every entry of
+    // `severVOList` with that id and a name.
+    static std::vector<std::string> resortNames(const FNCoachTalentInfoModel& post);
+};
+
+// "滑雪达人": the talents' service posts ("serveRole/findListServeRole", ten a page), searched
+// by name ("达人名称") and filtered by one resort (sent as "id"); a row opens the post's details.
+// A pull-down clears both filters but leaves the typed name in its field.
+class FNSkiAssistantVC : public FNLobbyListPage {
+public:
+    std::vector<FNCoachTalentInfoModel> ArrList;
+    FNCoachTalentListModel model; // the last page received
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 351; }
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+protected:
+    Kind kind() const override { return { "达人名称", 10, "serveRole/findListServeRole", "id", false, false }; }
+    void bindPager(NetPager& pager) override;
+};
+
+// Opens a talent post's details (mode 1, with the list item) on `from`'s navigation stack.
+void FNOpenTalentPost(ui::ViewController& from, const FNCoachTalentInfoModel& post);

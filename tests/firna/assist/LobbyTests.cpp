@@ -1,0 +1,702 @@
+// The ski-assist lobby: the coach and talent lists with their search and resort filters, their
+// cells, the smart-matching form and its results.
+
+#include "ListsFixture.h"
+
+#include "firna/assist/FNAidCenterVC.h"
+#include "firna/assist/FNIntelligentMatchingView.h"
+#include "firna/assist/FNMatchingResultVC.h"
+#include "firna/assist/FNProfessionalCoachVC.h"
+#include "firna/assist/FNSkiAssistantVC.h"
+#include "firna/coach/courses/FNCoachDetailsVC.h"
+#include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
+#include "firna/coach/talent/FNTheContentPostDetailsVC.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/net/NetPager.h"
+#include "firna/snowmap/FNRankingSkiResortView.h"
+#include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/category/CategoryTitleBar.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "Replies.h"
+
+using testing_support::jsonReply;
+
+namespace {
+
+using core::Json;
+
+Json coachRow(int i)
+{
+    return { { "id", std::to_string(i) }, { "userUid", std::to_string(10100 + i) }, { "name", "教练" + std::to_string(i) }, { "skill", "1" },
+        { "sex", "1" }, { "number", 2 }, { "avatar", "" } };
+}
+
+Json postRow(int i)
+{
+    return { { "id", i }, { "userUid", std::to_string(10300 + i) }, { "userName", "达人" + std::to_string(i) }, { "title", "帖子" + std::to_string(i) },
+        { "type", "1" }, { "typeTime", "1" }, { "startTime", "2027-01-0" + std::to_string(1 + i % 9) }, { "sex", "2" } };
+}
+
+Json rows(Json (*make)(int), int first, int count)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(make(first + i));
+    return list;
+}
+
+std::string listReply(const Json& list) { return jsonReply(200, "成功", Json { { "list", list }, { "pages", "3" }, { "total", "30" } }); }
+
+bool emptyViewShows(ui::View& table)
+{
+    for (const auto& child : table.subviews())
+        if (auto* empty = dynamic_cast<LPNoDataView*>(child.get()))
+            return !empty->isHidden();
+    return false;
+}
+
+const char* kCoaches = "/app/userPersonaInfo/findList";
+const char* kPosts = "/app/serveRole/findListServeRole";
+const char* kResorts = "/app/snowResorts/find";
+
+class Lobby : public ListsScreenTest {
+protected:
+    void SetUp() override
+    {
+        ListsScreenTest::SetUp();
+        server.reply("POST", kResorts, pageReply(Json::array({ Json { { "id", 12 }, { "name", "渔阳滑雪场" } }, Json { { "id", 3 }, { "name", "万龙滑雪场" } } })));
+    }
+
+    template<class Page>
+    std::shared_ptr<Page> openList()
+    {
+        auto page = open<Page>();
+        waitForReplies();
+        return page;
+    }
+
+    // The filters each request of `path` sent, in order.
+    std::vector<Json> filters(const std::string& path) const
+    {
+        std::vector<Json> out;
+        for (const auto& body : bodies(path))
+            out.push_back(body.value("data", Json::object()));
+        return out;
+    }
+
+    void chooseResort(FNLobbyListPage& page, int64_t id, const std::string& name)
+    {
+        page.TouchSnowBtn(*page.snowButton);
+        waitForReplies();
+        ASSERT_TRUE(page.snowView);
+        FNSnowResortsInfoModel resort;
+        resort.itemId = id;
+        resort.name = name;
+        page.snowView->selectItem(resort);
+        waitForReplies();
+    }
+
+    void search(FNLobbyListPage& page, const std::string& name)
+    {
+        page.searchField->setText(name);
+        page.textFieldShouldReturn(*page.searchField);
+        waitForReplies();
+    }
+};
+
+// --- Paging
+
+struct PagingCase {
+    const char* name;
+    bool talents;
+    int first, second; // rows of page 1 and of page 2 (-1: no second page asked)
+    size_t shown;
+    NetPagerFooterState footer;
+    bool empty;
+};
+
+TEST_F(Lobby, PagesFollowTheirSizeOfTwentyAndTen)
+{
+    const PagingCase cases[] = {
+        { "coaches short", false, 7, -1, 7, NetPagerFooterState::Hidden, false },
+        { "coaches full then empty", false, 20, 0, 20, NetPagerFooterState::NoMoreData, false },
+        { "coaches full then short", false, 20, 5, 25, NetPagerFooterState::NoMoreData, false },
+        { "coaches empty", false, 0, -1, 0, NetPagerFooterState::Hidden, true },
+        { "talents short", true, 4, -1, 4, NetPagerFooterState::Hidden, false },
+        { "talents full then empty", true, 10, 0, 10, NetPagerFooterState::NoMoreData, false },
+        { "talents full then short", true, 10, 3, 13, NetPagerFooterState::NoMoreData, false },
+        { "talents empty", true, 0, -1, 0, NetPagerFooterState::Hidden, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearReplies();
+        server.clearRequests();
+        const char* path = c.talents ? kPosts : kCoaches;
+        auto make = c.talents ? postRow : coachRow;
+        server.replyOnce("POST", path, devserver::Reply::json(listReply(rows(make, 0, c.first))));
+        std::shared_ptr<FNLobbyListPage> page;
+        if (c.talents)
+            page = openList<FNSkiAssistantVC>();
+        else
+            page = openList<FNProfessionalCoachVC>();
+        if (c.second >= 0) {
+            EXPECT_EQ(page->footerState(), NetPagerFooterState::Idle);
+            server.replyOnce("POST", path, devserver::Reply::json(listReply(rows(make, c.first, c.second))));
+            page->pager().loadMore();
+            waitForReplies();
+        }
+        const auto sent = bodies(path);
+        ASSERT_EQ(sent.size(), c.second >= 0 ? 2u : 1u);
+        EXPECT_EQ(sent.front()["size"], c.talents ? 10 : 20);
+        EXPECT_EQ(sent.back()["page"], c.second >= 0 ? 2 : 1);
+        EXPECT_EQ(static_cast<size_t>(page->tableview->numberOfRowsInSection(0)), c.shown);
+        EXPECT_EQ(page->footerState(), c.footer);
+        EXPECT_EQ(emptyViewShows(*page->tableview), c.empty);
+    }
+}
+
+// --- Filters
+
+TEST_F(Lobby, EachListSendsItsFilterKeysAsTextAndEachFilterKeepsTheOther)
+{
+    server.reply("POST", kCoaches, listReply(rows(coachRow, 0, 3)));
+    server.reply("POST", kPosts, listReply(rows(postRow, 0, 3)));
+    auto coaches = openList<FNProfessionalCoachVC>();
+    search(*coaches, "雪山");
+    chooseResort(*coaches, 12, "渔阳滑雪场");
+    EXPECT_EQ(coaches->snowButton->currentTitle(), "渔阳滑雪场");
+    auto sent = filters(kCoaches);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], (Json { { "name", "" }, { "snowResortsId", "" } }));
+    EXPECT_EQ(sent[1], (Json { { "name", "雪山" }, { "snowResortsId", "" } }));
+    EXPECT_EQ(sent[2], (Json { { "name", "雪山" }, { "snowResortsId", "12" } }));
+    EXPECT_EQ(bodies(kCoaches)[2]["page"], 1);
+
+    auto talents = openList<FNSkiAssistantVC>();
+    chooseResort(*talents, 12, "渔阳滑雪场");
+    search(*talents, "冰雪");
+    sent = filters(kPosts);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1], (Json { { "name", "" }, { "id", "12" } }));
+    EXPECT_EQ(sent[2], (Json { { "name", "冰雪" }, { "id", "12" } }));
+}
+
+TEST_F(Lobby, NamesTravelOnlyInTheBodyAndStayOutOfTheLog)
+{
+    server.reply("POST", kCoaches, listReply(Json::array()));
+    core::LogCapture log;
+    auto coaches = openList<FNProfessionalCoachVC>();
+    search(*coaches, "秘密名字");
+    EXPECT_EQ(filters(kCoaches).back()["name"], "秘密名字");
+    EXPECT_EQ(log.text().find("秘密名字"), std::string::npos);
+}
+
+TEST_F(Lobby, APullDownClearsTheFiltersTheCoachFieldAndNotTheTalentField)
+{
+    server.reply("POST", kCoaches, listReply(rows(coachRow, 0, 3)));
+    server.reply("POST", kPosts, listReply(rows(postRow, 0, 3)));
+    for (bool talents : { false, true }) {
+        SCOPED_TRACE(talents ? "talents" : "coaches");
+        std::shared_ptr<FNLobbyListPage> page;
+        if (talents)
+            page = openList<FNSkiAssistantVC>();
+        else
+            page = openList<FNProfessionalCoachVC>();
+        search(*page, "阿甘");
+        chooseResort(*page, 3, "万龙滑雪场");
+        ASSERT_TRUE(driver.pullDown("#tableview"));
+        waitForReplies();
+        const auto sent = filters(talents ? kPosts : kCoaches);
+        EXPECT_EQ(sent.back(), (Json { { "name", "" }, { talents ? "id" : "snowResortsId", "" } }));
+        EXPECT_EQ(bodies(talents ? kPosts : kCoaches).back()["page"], 1);
+        EXPECT_EQ(page->snowButton->currentTitle(), "雪场");
+        EXPECT_EQ(page->searchField->text(), talents ? "阿甘" : "");
+    }
+}
+
+TEST_F(Lobby, TheResortPickerOpensAndClosesWithoutAskingForCoaches)
+{
+    server.reply("POST", kCoaches, listReply(rows(coachRow, 0, 3)));
+    auto coaches = openList<FNProfessionalCoachVC>();
+    coaches->TouchSnowBtn(*coaches->snowButton);
+    waitForReplies();
+    ASSERT_TRUE(coaches->snowView);
+    EXPECT_FALSE(coaches->snowView->isHidden());
+    EXPECT_TRUE(coaches->snowButton->isSelected());
+    EXPECT_EQ(coaches->snowButton->imageForState(ui::ControlState::Selected)->name(), "shangla");
+    coaches->TouchSnowBtn(*coaches->snowButton);
+    EXPECT_TRUE(coaches->snowView->isHidden());
+    // The dim outside the grid closes it too.
+    coaches->TouchSnowBtn(*coaches->snowButton);
+    coaches->snowView->backGroundTapped();
+    EXPECT_TRUE(coaches->snowView->isHidden());
+    EXPECT_FALSE(coaches->snowButton->isSelected());
+    EXPECT_EQ(bodies(kCoaches).size(), 1u);
+}
+
+TEST_F(Lobby, ALateReplyOfAnEarlierFilterChangesNothing)
+{
+    devserver::Reply slow = devserver::Reply::json(listReply(rows(coachRow, 0, 20)));
+    slow.held = true;
+    slow.gate = "first";
+    server.replyOnce("POST", kCoaches, slow);
+    auto coaches = open<FNProfessionalCoachVC>();
+    ASSERT_TRUE(app.pumpUntil([&] { return server.heldCount() == 1; }));
+    server.replyOnce("POST", kCoaches, devserver::Reply::json(listReply(rows(coachRow, 50, 2))));
+    coaches->searchField->setText("教练5");
+    coaches->textFieldShouldReturn(*coaches->searchField);
+    ASSERT_TRUE(app.pumpUntil([&] { return server.requests(kCoaches).size() == 2; }));
+    app.pumpUntil([&] { return coaches->ArrList.size() == 2; });
+    server.release("first");
+    waitForReplies();
+    ASSERT_EQ(coaches->ArrList.size(), 2u);
+    EXPECT_EQ(coaches->ArrList[0].name, "教练50");
+    EXPECT_EQ(coaches->page(), 2);
+}
+
+// --- Cells
+
+TEST_F(Lobby, CoachCellsShowSkillCountAndSexAndForgetTheCoachBefore)
+{
+    struct Case {
+        const char* skill;
+        const char* sex;
+        int number;
+        const char* skillText;
+        const char* icon; // "" for none
+    };
+    const Case cases[] = {
+        { "1", "1", 3, "技能: 单板", "nan" },
+        { "2", "2", 1, "技能: 双板", "nv" },
+        { "3", "1", 12, "技能: 单板/双板", "nan" },
+        { "7", "0", 0, "技能:", "" },
+    };
+    Json list = Json::array();
+    for (const auto& c : cases)
+        list.push_back(Json { { "id", "1" }, { "userUid", "1" }, { "name", "甲" }, { "skill", c.skill }, { "sex", c.sex }, { "number", c.number } });
+    server.reply("POST", kCoaches, listReply(list));
+    auto coaches = openList<FNProfessionalCoachVC>();
+    EXPECT_EQ(coaches->heightForRowAtIndexPath(*coaches->tableview, ui::IndexPath::forRow(0, 0)), std::ceil(ui::Screen::main().width / 3));
+    // One cell filled with each coach in turn: every area follows the coach it shows.
+    auto cell = FNBaseViewCell::cellWithTableView<FNProfessionalCoachCell>(*coaches->tableview);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].skill);
+        cell->setModel(coaches->ArrList.at(i));
+        EXPECT_EQ(cell->userSkill->text(), cases[i].skillText);
+        EXPECT_EQ(cell->numLabel->text(), "证书数量: " + std::to_string(cases[i].number));
+        const auto image = cell->genderImg->image();
+        EXPECT_EQ(image ? image->name() : std::string(), cases[i].icon);
+    }
+}
+
+class TalentCell : public Lobby {
+protected:
+    void SetUp() override
+    {
+        Lobby::SetUp();
+        server.reply("POST", kPosts, listReply(Json::array()));
+        page = openList<FNSkiAssistantVC>();
+        cell = FNBaseViewCell::cellWithTableView<FNSkiAssistantCell>(*page->tableview);
+        cell->setFrame({ 0, 0, ui::Screen::main().width, 351 });
+        cell->layoutIfNeeded();
+    }
+    void fill(const Json& post)
+    {
+        cell->setModel(FNCoachTalentInfoModel::fromJson(post));
+        cell->layoutIfNeeded();
+    }
+    std::vector<double> xs(ui::View& area) const
+    {
+        std::vector<double> out;
+        for (const auto& child : area.subviews())
+            out.push_back(child->frame().x());
+        return out;
+    }
+    std::vector<std::string> chipTexts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& chip : cell->typeView->subviews()) {
+            std::string text;
+            for (const auto& child : chip->subviews())
+                if (auto* label = dynamic_cast<ui::Label*>(child.get()))
+                    text = label->text();
+            out.push_back(text);
+        }
+        return out;
+    }
+    std::shared_ptr<FNSkiAssistantVC> page;
+    std::shared_ptr<FNSkiAssistantCell> cell;
+};
+
+TEST_F(TalentCell, TypeChipsStand53ApartAndAnUnknownTypeLeavesABlankSlot)
+{
+    fill({ { "type", "3,1" } });
+    EXPECT_EQ(chipTexts(), (std::vector<std::string> { "拼票", "陪滑" }));
+    EXPECT_EQ(xs(*cell->typeView), (std::vector<double> { 0, 53 }));
+    fill({ { "type", "2,9" } });
+    EXPECT_EQ(chipTexts(), (std::vector<std::string> { "拼车", "" }));
+}
+
+TEST_F(TalentCell, TheTimeFollowsItsMode)
+{
+    struct Case {
+        const char* typeTime;
+        const char* start;
+        const char* end;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "1", "S", "E", "S" },
+        { "2", "S", "E", "S-E" },
+        { "2", "S", "", "S" },
+        { "2", "", "E", "E" },
+        { "2", "", "", "" },
+        { "5", "S", "E", "" }, // another mode shows nothing, not the post before
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typeTime) + c.start + c.end);
+        fill({ { "typeTime", "1" }, { "startTime", "BEFORE" } });
+        fill({ { "typeTime", c.typeTime }, { "startTime", c.start }, { "endTime", c.end } });
+        EXPECT_EQ(cell->timeLabel->text(), c.shown);
+    }
+}
+
+TEST_F(TalentCell, ResortChipsFollowTheIdOrderWithDuplicatesTenApart)
+{
+    fill({ { "snowResortsId", "3,5" },
+        { "severVOList", Json::array({ Json { { "id", 5 }, { "name", "太舞滑雪小镇" } }, Json { { "id", 3 }, { "name", "万龙" } },
+                             Json { { "id", 3 }, { "name", "万龙夜场" } }, Json { { "id", 7 }, { "name", "不在帖子里" } } }) } });
+    std::vector<std::string> names;
+    std::vector<double> widths;
+    for (const auto& chip : cell->snowView->subviews()) {
+        names.push_back(static_cast<ui::Button&>(*chip).currentTitle());
+        widths.push_back(chip->frame().width());
+        EXPECT_EQ(chip->frame().height(), 37);
+    }
+    EXPECT_EQ(names, (std::vector<std::string> { "万龙", "万龙夜场", "太舞滑雪小镇" }));
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_EQ(xs(*cell->snowView), (std::vector<double> { 0, widths[0] + 10, widths[0] + widths[1] + 20 }));
+}
+
+TEST_F(TalentCell, PicturesStand102ApartInAStripOfTheirWidth)
+{
+    fill({ { "url", "https://a.test/1.png,https://a.test/2.png,https://a.test/3.png" } });
+    ASSERT_EQ(cell->pictureView->subviews().size(), 1u);
+    auto* strip = dynamic_cast<ui::ScrollView*>(cell->pictureView->subviews().front().get());
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(xs(*strip), (std::vector<double> { 0, 102, 204 }));
+    EXPECT_EQ(strip->contentSize().width, 306);
+    for (const auto& picture : strip->subviews())
+        EXPECT_EQ(picture->frame().size, ui::Size(90, 90));
+}
+
+TEST_F(TalentCell, AReusedCellKeepsNothingOfThePostBefore)
+{
+    fill({ { "userName", "甲" }, { "sex", "2" }, { "title", "满" }, { "type", "1,2" }, { "typeTime", "1" }, { "startTime", "2027-01-01" },
+        { "snowResortsId", "3" }, { "severVOList", Json::array({ Json { { "id", 3 }, { "name", "万龙" } } }) }, { "url", "https://a.test/1.png" },
+        { "content", "正文" } });
+    ASSERT_EQ(cell->typeView->subviews().size(), 2u);
+    fill({ { "userName", Json() }, { "sex", "0" }, { "title", "空" }, { "type", "" }, { "typeTime", "" }, { "snowResortsId", "9" } });
+    EXPECT_EQ(cell->userName->text(), "");
+    EXPECT_FALSE(cell->genderImg->image());
+    EXPECT_TRUE(cell->typeView->subviews().empty());
+    EXPECT_EQ(cell->timeLabel->text(), "");
+    EXPECT_TRUE(cell->snowView->subviews().empty());
+    auto* strip = dynamic_cast<ui::ScrollView*>(cell->pictureView->subviews().front().get());
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(strip->subviews().empty());
+    EXPECT_EQ(cell->contentLabel->text(), "");
+}
+
+TEST_F(Lobby, RowsOpenTheCoachPageThePostDetailsAndThePostersProfile)
+{
+    server.reply("POST", kCoaches, listReply(rows(coachRow, 4, 1)));
+    server.reply("POST", kPosts, listReply(rows(postRow, 8, 1)));
+    server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(500, "教练不存在"));
+    server.reply("POST", "/app/serveRole/findDetail", jsonReply(500, "内容不存在"));
+    auto coaches = openList<FNProfessionalCoachVC>();
+    coaches->didSelectRowAtIndexPath(*coaches->tableview, ui::IndexPath::forRow(0, 0));
+    app.settle();
+    auto* coachPage = dynamic_cast<FNCoachDetailsVC*>(top());
+    ASSERT_TRUE(coachPage);
+    EXPECT_EQ(coachPage->userUid, "10104");
+    waitForReplies();
+
+    auto talents = openList<FNSkiAssistantVC>();
+    EXPECT_EQ(talents->heightForRowAtIndexPath(*talents->tableview, ui::IndexPath::forRow(0, 0)), 351);
+    talents->didSelectRowAtIndexPath(*talents->tableview, ui::IndexPath::forRow(0, 0));
+    app.settle();
+    auto* details = dynamic_cast<FNTheContentPostDetailsVC*>(top());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->type, 1);
+    EXPECT_EQ(details->tmodel.itemId, 8);
+    waitForReplies();
+    navigation->popViewController(false);
+    app.settle();
+    auto* cell = dynamic_cast<FNSkiAssistantCell*>(talents->tableview->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(cell);
+    cell->TouchPersonHeadImage(*cell->userIcon);
+    app.settle();
+    auto* profile = dynamic_cast<FNSkiingPersonalDetailsVC*>(top());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->userUid, "10308");
+    waitForReplies();
+}
+
+// --- Smart matching
+
+class Matching : public Lobby {
+public:
+    std::shared_ptr<FNIntelligentMatchingView> showForm()
+    {
+        open<ui::ViewController>();
+        form = FNIntelligentMatchingView::initClick([this](const Json& criteria) {
+            got.push_back(criteria);
+            stillShown = form && form->superview();
+        });
+        form->show();
+        app.advance(0.5);
+        app.settle();
+        return form;
+    }
+    void tap(ui::Button& button)
+    {
+        button.sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        app.advance(0.5);
+        app.settle();
+    }
+    std::vector<Json> got;
+    bool stillShown = false;
+    std::shared_ptr<FNIntelligentMatchingView> form;
+};
+
+TEST_F(Matching, TheCriteriaFollowTheChoicesInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Matching&, FNIntelligentMatchingView&)> act;
+        Json expected;
+    };
+    const Case cases[] = {
+        { "untouched", [](Matching&, FNIntelligentMatchingView&) {}, Json { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } } },
+        { "ticket then accompany",
+            [](Matching& t, FNIntelligentMatchingView& f) {
+                t.tap(*f.AmateurBtn);
+                t.tap(*f.ticketpoolingBtn);
+                t.tap(*f.skaterBtn);
+            },
+            Json { { "roleType", 2 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 }, { "type", "3,1" } } },
+        { "unselected",
+            [](Matching& t, FNIntelligentMatchingView& f) {
+                t.tap(*f.AmateurBtn);
+                t.tap(*f.skaterBtn);
+                t.tap(*f.CarPoolingBtn);
+                t.tap(*f.skaterBtn);
+                t.tap(*f.nanBtn);
+                f.textField->setText("3");
+            },
+            Json { { "roleType", 2 }, { "number", "3" }, { "sex", 1 }, { "snowId", 0 }, { "type", "2" } } },
+        { "back to coach drops the types",
+            [](Matching& t, FNIntelligentMatchingView& f) {
+                t.tap(*f.AmateurBtn);
+                t.tap(*f.CarPoolingBtn);
+                t.tap(*f.professionBtn);
+            },
+            Json { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } } },
+        { "and forth keeps them",
+            [](Matching& t, FNIntelligentMatchingView& f) {
+                t.tap(*f.AmateurBtn);
+                t.tap(*f.CarPoolingBtn);
+                t.tap(*f.professionBtn);
+                t.tap(*f.AmateurBtn);
+            },
+            Json { { "roleType", 2 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 }, { "type", "2" } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        got.clear();
+        auto shown = showForm();
+        c.act(*this, *shown);
+        tap(*shown->confirmButton);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0], c.expected);
+        EXPECT_TRUE(stillShown); // the block runs before the form goes
+        EXPECT_FALSE(shown->superview());
+    }
+}
+
+TEST_F(Matching, TheCardGrowsUpwardForTheServiceTypes)
+{
+    auto shown = showForm();
+    const auto& screen = ui::Screen::main();
+    const double scale = screen.width / 375;
+    EXPECT_TRUE(shown->skaterBtn->isHidden());
+    EXPECT_EQ(shown->NumberPeopleLabel->frame().y(), std::ceil(130 * scale));
+    const double bottom = shown->alertView->frame().maxY();
+    tap(*shown->AmateurBtn);
+    EXPECT_FALSE(shown->skaterBtn->isHidden());
+    EXPECT_EQ(shown->alertView->frame().height(), std::ceil(473 * scale));
+    EXPECT_EQ(shown->NumberPeopleLabel->frame().y(), std::ceil(166 * scale));
+    EXPECT_DOUBLE_EQ(shown->alertView->frame().maxY(), bottom);
+    tap(*shown->professionBtn);
+    EXPECT_TRUE(shown->skaterBtn->isHidden());
+    EXPECT_EQ(shown->alertView->frame().height(), std::ceil(437 * scale));
+    EXPECT_DOUBLE_EQ(shown->alertView->frame().maxY(), bottom);
+    // The rows under "人数" follow it.
+    EXPECT_GT(shown->confirmButton->frame().y(), shown->selectedView->frame().maxY());
+    EXPECT_LE(shown->cancelButton->frame().maxY(), shown->alertView->frame().height());
+}
+
+TEST_F(Matching, TheMaskAndCancelCloseWithoutAnswering)
+{
+    auto shown = showForm();
+    tap(*shown->cancelButton);
+    EXPECT_FALSE(shown->superview());
+    shown = showForm();
+    ASSERT_TRUE(driver.raw().tapAt({ 20, 40 }).ok);
+    app.advance(0.5);
+    app.settle();
+    EXPECT_FALSE(shown->superview());
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(Matching, TheResortDropdownOpensUnderTheFieldAndNamesTheChoice)
+{
+    auto shown = showForm();
+    tap(*shown->selectedView);
+    waitForReplies();
+    FNRankingSkiResortView* dropdown = nullptr;
+    for (const auto& child : ui::Application::shared().keyWindow()->subviews())
+        if (auto* found = dynamic_cast<FNRankingSkiResortView*>(child.get()))
+            dropdown = found;
+    ASSERT_TRUE(dropdown);
+    ASSERT_TRUE(dropdown->alertView);
+    const ui::Rect field = shown->selectedView->convertRectTo(shown->selectedView->bounds(), nullptr);
+    // 375 points wide: the card's inset is the 10 points of the offset.
+    ASSERT_EQ(ui::Screen::main().width, 375);
+    EXPECT_DOUBLE_EQ(dropdown->alertView->frame().x(), field.x());
+    EXPECT_DOUBLE_EQ(dropdown->alertView->frame().width(), field.width());
+    EXPECT_DOUBLE_EQ(dropdown->alertView->frame().y(), field.maxY() - 6);
+    ASSERT_EQ(dropdown->dataArray.size(), 2u);
+    dropdown->didSelectRowAtIndexPath(*dropdown->tableview, ui::IndexPath::forRow(0, 0));
+    app.advance(0.5);
+    app.settle();
+    EXPECT_EQ(shown->selectedView->currentTitle(), "渔阳滑雪场");
+    EXPECT_TRUE(shown->selectLabel->isHidden());
+    tap(*shown->confirmButton);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["snowId"], 12);
+}
+
+// --- Results
+
+TEST_F(Lobby, ResultsAskByTheRoleAndSendTheCriteriaUnchanged)
+{
+    struct Case {
+        Json criteria;
+        const char* path; // nullptr: nothing asked
+        const char* header;
+    };
+    const Json talent { { "roleType", 2 }, { "number", "2" }, { "sex", 1 }, { "snowId", 3 }, { "type", "3,1" } };
+    const Json coach { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } };
+    const Case cases[] = {
+        { coach, "/app/userPersonaInfo/matching", "专业教练" },
+        { talent, "/app/serveRole/matching", "滑雪达人" },
+        { Json { { "roleType", 3 } }, nullptr, "" },
+        { Json(), nullptr, "" },
+    };
+    server.reply("POST", "/app/userPersonaInfo/matching", listReply(rows(coachRow, 0, 10)));
+    server.reply("POST", "/app/serveRole/matching", listReply(rows(postRow, 0, 7)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.criteria.dump());
+        server.clearRequests();
+        auto results = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(c.criteria); });
+        waitForReplies();
+        EXPECT_EQ(results->headerLabel->text(), c.header);
+        const size_t asked = server.requests("/app/userPersonaInfo/matching").size() + server.requests("/app/serveRole/matching").size();
+        if (!c.path) {
+            EXPECT_EQ(asked, 0u);
+            continue;
+        }
+        ASSERT_EQ(asked, 1u);
+        const auto body = bodies(c.path).front();
+        EXPECT_EQ(body, (Json { { "page", 1 }, { "size", 10 }, { "data", c.criteria } }));
+    }
+}
+
+TEST_F(Lobby, ResultsPageByTenAndSayWhenNothingMatched)
+{
+    const Json coach { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } };
+    server.replyOnce("POST", "/app/userPersonaInfo/matching", devserver::Reply::json(listReply(rows(coachRow, 0, 10))));
+    server.replyOnce("POST", "/app/userPersonaInfo/matching", devserver::Reply::json(listReply(Json::array())));
+    auto results = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(coach); });
+    waitForReplies();
+    EXPECT_EQ(results->coachListArray.size(), 10u);
+    EXPECT_EQ(results->footerState(), NetPagerFooterState::Idle);
+    EXPECT_EQ(results->heightForRowAtIndexPath(*results->tableview, ui::IndexPath::forRow(0, 0)), 140);
+    ASSERT_TRUE(driver.scrollToBottom("#tableview"));
+    waitForReplies();
+    EXPECT_EQ(results->coachListArray.size(), 10u);
+    EXPECT_EQ(results->footerState(), NetPagerFooterState::NoMoreData);
+    results->didSelectRowAtIndexPath(*results->tableview, ui::IndexPath::forRow(3, 0));
+    server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(500, "教练不存在"));
+    app.settle();
+    auto* page = dynamic_cast<FNCoachDetailsVC*>(top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->userUid, "10103");
+    waitForReplies();
+
+    server.reply("POST", "/app/serveRole/matching", listReply(Json::array()));
+    auto none = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(Json { { "roleType", 2 }, { "type", "" } }); });
+    waitForReplies();
+    EXPECT_EQ(none->heightForRowAtIndexPath(*none->tableview, ui::IndexPath::forRow(0, 0)), 363);
+    EXPECT_TRUE(emptyViewShows(*none->tableview));
+    EXPECT_TRUE(driver.shows("未匹配到符合您要求的内容"));
+    EXPECT_EQ(none->footerState(), NetPagerFooterState::Hidden);
+}
+
+TEST_F(Lobby, TheCentreButtonPushesANewResultsScreenForEachConfirmation)
+{
+    server.reply("POST", kCoaches, listReply(rows(coachRow, 0, 2)));
+    server.reply("POST", kPosts, listReply(rows(postRow, 0, 2)));
+    server.reply("POST", "/app/userPersonaInfo/matching", listReply(Json::array()));
+    auto centre = open<FNAidCenterVC>();
+    waitForReplies();
+    EXPECT_TRUE(driver.shows("教练0"));
+    ASSERT_TRUE(driver.tap("#centerButton"));
+    app.advance(0.5);
+    app.settle();
+    ASSERT_TRUE(driver.tap("#cancelBtn"));
+    app.advance(0.5);
+    app.settle();
+    EXPECT_EQ(top(), centre.get());
+    ASSERT_TRUE(driver.tap("#centerButton"));
+    app.advance(0.5);
+    app.settle();
+    ASSERT_TRUE(driver.tap("#matchButton"));
+    app.advance(0.5);
+    app.settle();
+    auto* results = dynamic_cast<FNMatchingResultVC*>(top());
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->dataDict, (Json { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } }));
+    waitForReplies();
+    // A swipe in the lobby moves between the two lists.
+    navigation->popViewController(false);
+    app.settle();
+    ASSERT_TRUE(driver.tap("滑雪达人"));
+    waitForReplies();
+    EXPECT_EQ(centre->lobby->categoryView->selectedIndex(), 1);
+    EXPECT_TRUE(driver.shows("帖子0"));
+}
+
+}
