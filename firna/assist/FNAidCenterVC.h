@@ -22,13 +22,17 @@ protected:
     void viewDidLoad() override;
 };
 
-// "助滑中心": the lobby above a bottom band whose raised round button "智能\n匹配" opens the
-// smart-matching form; each confirmation pushes a new results screen with the criteria.
+// "助滑中心": the lobby ("大厅") and the mine page ("我的"), switched only by the bottom bar; the
+// raised round button "智能\n匹配" over the bar's middle opens the smart-matching form, and each
+// confirmation pushes a new results screen with the criteria.
 class FNAidCenterVC : public FNBaseViewController {
 public:
-    std::shared_ptr<FNAidCenterLobbyVC> lobby;
+    std::shared_ptr<category::TitleBar> categoryView;
+    std::shared_ptr<category::ListContainer> listContainerView;
     std::shared_ptr<ui::View> centerCircle;
     std::shared_ptr<ui::Button> centerButton;
+    // The lobby page (made with the centre).
+    FNAidCenterLobbyVC* lobby() const;
     void TouchCenterBtn(ui::Button& sender);
 
 protected:

@@ -1,4 +1,5 @@
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterMyMineVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCancelServiceVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCoachListModels.cpp

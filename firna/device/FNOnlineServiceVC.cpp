@@ -1,7 +1,6 @@
 #include "firna/device/FNOnlineServiceVC.h"
 
-#include "firna/common/ImageAddressPolicy.h"
-#include "platform/net/HttpClient.h"
+#include "firna/common/FNWebPage.h"
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -57,27 +56,7 @@ void FNOnlineServiceVC::viewDidLoad()
 
 void FNOnlineServiceVC::loadPage(const std::string& address)
 {
-    // The web view has no network of its own: a page on the app's own server (the demo's help
-    // page) is fetched here and shown with its address; any other address is only opened.
-    if (!image_address::onOwnServer(address)) {
-        webview->loadRequest(address);
-        return;
-    }
-    if (!m_pageClient)
-        m_pageClient = std::make_shared<net::HttpClient>();
-    net::HttpRequest request;
-    request.method = "GET";
-    request.url = address;
-    std::weak_ptr<FNOnlineServiceVC> weak = weakSelf(this);
-    m_pageClient->send(request, [weak, address](net::HttpResult result) {
-        auto self = weak.lock();
-        if (!self || !self->webview)
-            return;
-        if (result.ok() && result.response.status == 200)
-            self->webview->loadHTMLString(result.response.body, address);
-        else
-            self->webview->loadRequest(address);
-    });
+    FNLoadWebPage(webview, address, m_pageClient);
 }
 
 void FNOnlineServiceVC::WebKit(const std::string& address)

@@ -346,6 +346,13 @@ bool Runner::start(const Options& options)
                 core::Settings::set("FIRNA_SERVICE_WEB_URL", m_server->baseUrl() + "/service/chatlink.html");
             }
         }
+        // The subscription mode's description, which the demo's "agreement/findOneMode" names.
+        if (auto page = storage::readWholeFile(devserver::DevServer::demoDir() + "/service/subscription.html")) {
+            devserver::Reply reply;
+            reply.body = *page;
+            reply.contentType = "text/html; charset=utf-8";
+            m_server->reply("GET", "/service/subscription.html", reply);
+        }
         if (core::Settings::value("FIRNA_SERVICE_HOTLINE").empty())
             core::Settings::set("FIRNA_SERVICE_HOTLINE", "400-000-0000");
         std::string error;

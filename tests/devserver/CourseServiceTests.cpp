@@ -241,4 +241,18 @@ TEST_F(LobbyServiceTest, CoachesAndPostsAreListedByNameAndResortAndMatchedByTheC
     EXPECT_EQ(names("serveRole/matching", wanted, "title"), Names {});
 }
 
+TEST_F(LobbyServiceTest, TheMinePageTotalsAndTheTwoSwitchesAreKept)
+{
+    EXPECT_EQ(client.post("serveOrder/countUserOrder")["data"], (json { { "amount", 0 }, { "courseTotal", 0 }, { "dayTotal", 0 } }));
+    EXPECT_EQ(client.post("user/getUserGpsData")["data"], (json { { "subscribe", 0 }, { "course", 1 } }));
+    EXPECT_EQ(client.post("user/setUserGpsStatus", { { "type", 2 } })["status"], 200);
+    EXPECT_EQ(client.post("user/setUserGpsStatus", { { "type", 3 } })["status"], 500);
+    EXPECT_EQ(client.post("user/getUserGpsData")["data"], (json { { "subscribe", 0 }, { "course", 0 } }));
+    EXPECT_EQ(client.post("serveRole/setStatus")["status"], 200);
+    EXPECT_EQ(client.post("user/getUserGpsData")["data"]["subscribe"], 1);
+    EXPECT_EQ(client.post("user/setUserGpsStatus", { { "type", 1 } })["status"], 200);
+    EXPECT_EQ(client.post("user/getUserGpsData")["data"]["subscribe"], 0);
+    EXPECT_EQ(client.post("agreement/findOneMode")["data"]["subscriptionMode"], server.baseUrl() + "/service/subscription.html");
+}
+
 }

@@ -445,6 +445,53 @@ struct CourseService::State {
         return pageOf(body, made);
     }
 
+    // --- The centre's mine page and preferences
+
+    // The signed-in user's order totals: the amount and number of the orders not cancelled, and
+    // of those the booked ones.
+    Reply countUserOrders()
+    {
+        std::lock_guard lock(mutex);
+        int64_t amount = 0, total = 0, booked = 0;
+        for (const auto& order : orders) {
+            if (order.value("userUid", "") != me || order.value("status", int64_t(0)) == 3)
+                continue;
+            amount += order.value("amount", int64_t(0));
+            ++total;
+            booked += order.value("status", int64_t(0)) == 1 ? 1 : 0;
+        }
+        return answer(200, "成功", { { "amount", amount }, { "courseTotal", total }, { "dayTotal", booked } });
+    }
+
+    int64_t subscribe = 0, courseNotices = 1;
+
+    Reply preferences()
+    {
+        std::lock_guard lock(mutex);
+        return answer(200, "成功", { { "subscribe", subscribe }, { "course", courseNotices } });
+    }
+
+    // Flips the switch the body names: 1 the subscription, 2 the course notices.
+    Reply togglePreference(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const auto type = integer(body, "type");
+        if (type == 1)
+            subscribe = subscribe ? 0 : 1;
+        else if (type == 2)
+            courseNotices = courseNotices ? 0 : 1;
+        else
+            return answer(500, "类型不正确");
+        return answer(200, "设置成功");
+    }
+
+    Reply subscribeNow()
+    {
+        std::lock_guard lock(mutex);
+        subscribe = 1;
+        return answer(200, "开通成功");
+    }
+
     // --- Booking a course
 
     // Days since 1970-01-01 of "yyyy-MM-dd" or "yyyy/MM/dd".
@@ -763,6 +810,15 @@ void CourseService::install(DevServer& server)
     server.respond("POST", "/app/userPersonaInfo/matching", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), true); });
     server.respond("POST", "/app/serveRole/findListServeRole", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), false); });
     server.respond("POST", "/app/serveRole/matching", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), true); });
+    server.respond("POST", "/app/serveOrder/countUserOrder", [state](const RecordedRequest&) { return state->countUserOrders(); });
+    server.respond("POST", "/app/user/getUserGpsData", [state](const RecordedRequest&) { return state->preferences(); });
+    server.respond("POST", "/app/user/setUserGpsStatus", [state](const RecordedRequest& r) { return state->togglePreference(r.json()); });
+    server.respond("POST", "/app/serveRole/setStatus", [state](const RecordedRequest&) { return state->subscribeNow(); });
+    // The subscription mode's page lies on this server (the runner serves it).
+    DevServer* host = &server;
+    server.respond("POST", "/app/agreement/findOneMode", [host](const RecordedRequest&) {
+        return answer(200, "成功", { { "subscriptionMode", host->baseUrl() + "/service/subscription.html" } });
+    });
     server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 

@@ -9,6 +9,41 @@
 
 namespace category {
 
+namespace {
+
+// A title button that stands its picture above its title when it has one.
+class TitleImageButton : public ui::Button {
+public:
+    explicit TitleImageButton(ui::Rect frame)
+        : ui::Button(ui::ButtonType::Custom, frame)
+    {
+        titleLabel().setTextAlignment(ui::TextAlignment::Center);
+    }
+    ui::Size imageSize { 24, 24 };
+    double spacing = 2;
+
+    ui::Rect imageRectForContentRect(const ui::Rect& content) const override
+    {
+        if (!currentImage())
+            return ui::Button::imageRectForContentRect(content);
+        const double top = content.y() + (content.height() - stackHeight()) / 2;
+        return ui::Rect(content.x() + (content.width() - imageSize.width) / 2, top, imageSize.width, imageSize.height);
+    }
+    ui::Rect titleRectForContentRect(const ui::Rect& content) const override
+    {
+        if (!currentImage())
+            return ui::Button::titleRectForContentRect(content);
+        const double top = content.y() + (content.height() - stackHeight()) / 2 + imageSize.height + spacing;
+        return ui::Rect(content.x(), top, content.width(), titleHeight());
+    }
+
+private:
+    double titleHeight() const { return std::ceil(titleLabel().font().lineHeight()); }
+    double stackHeight() const { return imageSize.height + spacing + titleHeight(); }
+};
+
+}
+
 std::shared_ptr<TitleBar> TitleBar::create(ui::Rect frame, std::vector<std::string> titles)
 {
     auto bar = std::make_shared<TitleBar>(frame, std::move(titles));
@@ -22,7 +57,7 @@ TitleBar::TitleBar(ui::Rect frame, std::vector<std::string> titles)
 {
     const double width = m_titles.empty() ? 0 : frame.width() / static_cast<double>(m_titles.size());
     for (size_t i = 0; i < m_titles.size(); ++i) {
-        auto button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(width * static_cast<double>(i), 0, width, frame.height()));
+        auto button = std::make_shared<TitleImageButton>(ui::Rect(width * static_cast<double>(i), 0, width, frame.height()));
         button->setIdentifier("categoryTitle" + std::to_string(i));
         button->setTitle(m_titles[i]);
         button->setTag(static_cast<int>(i));
@@ -50,6 +85,11 @@ ui::Rect TitleBar::itemFrame(long index) const
     if (index < 0 || static_cast<size_t>(index) >= m_titles.size())
         return {};
     const double height = bounds().height();
+    const double count = static_cast<double>(m_titles.size());
+    if (averageCellSpacingEnabled && cellWidth > 0 && contentEdgeInset >= 0) {
+        const double spacing = count > 1 ? (bounds().width() - 2 * contentEdgeInset - count * cellWidth) / (count - 1) : 0;
+        return ui::Rect(contentEdgeInset + static_cast<double>(index) * (cellWidth + spacing), 0, cellWidth, height);
+    }
     if (averageCellSpacingEnabled) {
         const double width = bounds().width() / static_cast<double>(m_titles.size());
         return ui::Rect(width * static_cast<double>(index), 0, width, height);
@@ -91,6 +131,13 @@ void TitleBar::reload()
             m_scales[i] = cellWidthZoomScale;
         const double size = titleFontSize * m_scales[i];
         b->titleLabel().setFont(selected && selectedBold ? ui::Font::boldSystem(size) : ui::Font::system(size));
+        if (i < imageNames.size()) {
+            auto& stacked = static_cast<TitleImageButton&>(*b);
+            stacked.imageSize = imageSize;
+            stacked.spacing = imageSpacing;
+            b->setImage(ui::Image::named(imageNames[i]));
+            b->setImage(ui::Image::named(i < selectedImageNames.size() ? selectedImageNames[i] : imageNames[i]), ui::ControlState::Selected);
+        }
         if (attributedTitle) {
             b->titleLabel().setNumberOfLines(2);
             b->titleLabel().setTextAlignment(ui::TextAlignment::Center);

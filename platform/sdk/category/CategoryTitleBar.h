@@ -46,6 +46,17 @@ public:
     std::function<ui::AttributedString(long index, bool selected)> attributedTitle;
     // The selected title is marked by a line under it, or by a rounded block behind it (as wide
     // as the title, `backgroundIndicatorHeight` high, centred in the bar, `indicatorCornerRadius`).
+    // Titles with pictures: the picture of each index (`imageSize`, centred above its title
+    // `imageSpacing` apart, the pair centred in the bar), and another for the selected title.
+    // Names of the app's images; an empty list draws titles alone.
+    std::vector<std::string> imageNames;
+    std::vector<std::string> selectedImageNames;
+    ui::Size imageSize { 24, 24 };
+    double imageSpacing = 2;
+    // With `averageCellSpacingEnabled` and a fixed `cellWidth`: the first title starts this far in
+    // from the left edge, the last ends as far from the right one, and the rest of the width is
+    // spread between the titles (negative: titles share the bar's width, the default).
+    double contentEdgeInset = -1;
     enum class IndicatorStyle { Line, Background };
     IndicatorStyle indicatorStyle = IndicatorStyle::Line;
     double backgroundIndicatorHeight = 0;

@@ -695,7 +695,7 @@ TEST_F(Lobby, TheCentreButtonPushesANewResultsScreenForEachConfirmation)
     app.settle();
     ASSERT_TRUE(driver.tap("滑雪达人"));
     waitForReplies();
-    EXPECT_EQ(centre->lobby->categoryView->selectedIndex(), 1);
+    EXPECT_EQ(centre->lobby()->categoryView->selectedIndex(), 1);
     EXPECT_TRUE(driver.shows("帖子0"));
 }
 
