@@ -1,5 +1,7 @@
 #include "firna/app/AppDelegate.h"
 
+#include "firna/common/FNWeChatAuth.h"
+
 #include "firna/skiing/FNRecordingJournal.h"
 
 #include "firna/account/signin/FNLoginVC.h"
@@ -264,6 +266,12 @@ bool AppDelegate::continueUserActivity(ui::Application&, const ui::UserActivity&
 
 void AppDelegate::onResp(const wechat::BaseResponse& response)
 {
+    if (response.kind() == wechat::ResponseKind::Authorization) {
+        // To the screen that asked, if it still waits for this answer.
+        wechat::AuthResponse answer = static_cast<const wechat::AuthResponse&>(response);
+        core::RunLoop::main().post([answer] { FNWeChatAuthorizer::shared().deliver(answer); });
+        return;
+    }
     if (response.kind() != wechat::ResponseKind::Payment)
         return;
     int code = response.errCode;

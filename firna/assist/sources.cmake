@@ -16,4 +16,5 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNReservationCells.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceCompletionVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiAssistantVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWithdrawalRecordVC.cpp
 )

@@ -14,4 +14,5 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TextViewExtension.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMoney.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNWebPage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWeChatAuth.cpp
 )

@@ -353,6 +353,12 @@ bool Runner::start(const Options& options)
             reply.contentType = "text/html; charset=utf-8";
             m_server->reply("GET", "/service/subscription.html", reply);
         }
+        // WeChat in the demo: an application id of the demo (the runner's `wechat` command answers
+        // its requests) and the demo server's code exchange.
+        if (core::Settings::value("FIRNA_WECHAT_APP_ID").empty())
+            core::Settings::set("FIRNA_WECHAT_APP_ID", "wxdemo0000000000");
+        if (core::Settings::value("FIRNA_WECHAT_OPENID_URL").empty())
+            core::Settings::set("FIRNA_WECHAT_OPENID_URL", m_server->baseUrl() + "/wechat/openid");
         if (core::Settings::value("FIRNA_SERVICE_HOTLINE").empty())
             core::Settings::set("FIRNA_SERVICE_HOTLINE", "400-000-0000");
         std::string error;

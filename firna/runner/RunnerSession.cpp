@@ -2,6 +2,9 @@
 // log, help, quit.
 #include "firna/runner/Runner.h"
 #include "firna/runner/RunnerCommands.h"
+#include "platform/sdk/wechat/WeChatApi.h"
+
+#include <sstream>
 
 #include "platform/core/Json.h"
 #include "tools/devserver/DevServer.h"
@@ -100,6 +103,27 @@ bool openCommand(Runner& r, const std::string& argument)
     return true;
 }
 
+// WeChat answers the app's pending authorisation request: approved with a code, or turned down.
+bool wechatCommand(Runner& r, const std::string& argument)
+{
+    std::istringstream in(argument);
+    std::string verb, code, extra;
+    in >> verb >> code >> extra;
+    if (!extra.empty() || (verb == "approve" && code.empty()) || (verb == "cancel" && !code.empty()) || (verb != "approve" && verb != "cancel"))
+        return r.usageError("wechat");
+    auto& api = wechat::WeChatApi::shared();
+    const auto& pending = api.pendingAuthRequest();
+    if (!pending)
+        return r.fail("no WeChat authorisation is waiting for an answer");
+    const std::string url = verb == "approve" ? wechat::WeChatApi::authResponseURL(api.appId(), code, pending->state)
+                                              : wechat::WeChatApi::authCancelURL(api.appId(), pending->state);
+    const bool handled = ui::Application::shared().deliverOpenURL(url);
+    r.out() << (handled ? "WeChat answered the authorisation (" + pending->scope + ")" : std::string("the app did not take WeChat's answer"))
+            << "\n";
+    r.settle();
+    return true;
+}
+
 bool logCommand(Runner& r, const std::string& argument)
 {
     if (argument == "on" || argument == "off") {
@@ -123,6 +147,8 @@ void registerSessionCommands(CommandTable& table)
     table.add({ "requests", "requests [--full]", "print what the embedded server received (long bodies shortened unless --full), then forget it", requestsCommand });
     table.add({ "push", "push JSON", "a remote notification arrives in the foreground (JSON: its user info)", pushCommand });
     table.add({ "open", "open URL", "the system opens URL with the app", openCommand });
+    table.add({ "wechat", "wechat approve CODE|cancel", "WeChat answers the app's authorisation request: approved with CODE, or turned down",
+        wechatCommand });
     table.add({ "log", "log [on|off]", "show the app's log here, or stop (it always goes to firna.log)", logCommand });
     table.add({ "help", "help", "this list", [](Runner& r, const std::string&) {
                    r.out() << r.commands().helpText();

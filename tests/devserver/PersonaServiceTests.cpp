@@ -2,6 +2,8 @@
 #include "ServiceClient.h"
 #include "TestClock.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
 #include "platform/core/RunLoop.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
@@ -90,6 +92,61 @@ TEST_F(PersonaServiceTest, CertificatesAndVideosOfTheApprovedCoach)
     ASSERT_EQ(post("userVideo/deleted", { { "id", id } })["status"], 200);
     EXPECT_EQ(post("userVideo/findOne", { { "id", id } })["status"], 500);
     ASSERT_EQ(post("userCert/deleted", { { "id", mine[0]["id"] } })["status"], 200);
+}
+
+}
+
+namespace {
+
+class WalletServiceTest : public PersonaServiceTest {
+protected:
+    void SetUp() override
+    {
+        PersonaServiceTest::SetUp();
+        ASSERT_EQ(post("userPersona/addApplication", { { "roleType", 1 }, { "name", "雪山飞狐" }, { "phone", "139" }, { "text", "单板" } })["status"], 200);
+        time.advance(60);
+    }
+};
+
+TEST_F(WalletServiceTest, AWithdrawalNeedsTheBindingAndMovesTheAmountIntoARecord)
+{
+    EXPECT_EQ(post("coachPurse/findMy")["data"]["amount"], 88800);
+    EXPECT_EQ(post("userPersonaInfo/getStatus")["data"], false);
+    EXPECT_EQ(post("coachPurseRecord/apply", { { "amount", 10000 } })["status"], 500) << "not bound";
+    EXPECT_EQ(post("userPersonaInfo/setUserPersonaInfo", { { "wxOpenid", "" } })["status"], 500);
+    EXPECT_EQ(post("userPersonaInfo/setUserPersonaInfo", { { "wxOpenid", "o-1" } })["status"], 200);
+    EXPECT_EQ(post("userPersonaInfo/getStatus")["data"], true);
+    for (const nlohmann::json& amount : { nlohmann::json(4999), nlohmann::json(88801), nlohmann::json(100.5), nlohmann::json("10000") })
+        EXPECT_EQ(post("coachPurseRecord/apply", { { "amount", amount } })["status"], 500) << amount;
+    EXPECT_EQ(post("coachPurseRecord/apply", { { "amount", 10000 } })["status"], 200);
+    const auto wallet = post("coachPurse/findMy")["data"];
+    EXPECT_EQ(wallet["amount"], 78800);
+    EXPECT_EQ(wallet["carryAmount"], 22000);
+
+    const std::string month = core::DateFormatter("yyyy-MM").stringFromDate(core::Clock::shared().now());
+    auto records = post("coachPurseRecord/findList", { { "page", 1 }, { "size", 10 }, { "data", { { "date", month }, { "userUid", "" } } } });
+    ASSERT_EQ(records["status"], 200) << records.dump();
+    EXPECT_EQ(records["data"]["withdrawn"], 30000);
+    EXPECT_EQ(records["data"]["auditAmount"], 22000);
+    const auto& list = records["data"]["pageVo"]["list"];
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0]["amount"], 10000);
+    EXPECT_EQ(list[0]["status"], 1);
+    EXPECT_EQ(list[0]["remainingAmount"], 78800);
+    EXPECT_EQ(post("coachPurseRecord/findList", { { "data", { { "date", "2001-01" } } } })["data"]["pageVo"]["list"].size(), 0u);
+    EXPECT_EQ(post("coachPurseRecord/findList", { { "data", { { "date", "bad" } } } })["status"], 500);
+
+    auto income = post("serveOrder/findPage", { { "page", 1 }, { "size", 10 }, { "data", { { "date", month } } } })["data"];
+    EXPECT_EQ(income["mothAmount"], 12444);
+    EXPECT_EQ(income["pageVo"]["list"].size(), 2u);
+}
+
+TEST_F(WalletServiceTest, TheCodeExchangeGivesAnOpenidForACode)
+{
+    const auto answer = client.postAt("/wechat/openid", { { "code", "c-1" } });
+    EXPECT_TRUE(answer["openid"].is_string());
+    EXPECT_FALSE(answer["openid"].get<std::string>().empty());
+    EXPECT_FALSE(client.postAt("/wechat/openid", nlohmann::json::object()).contains("openid"));
 }
 
 }

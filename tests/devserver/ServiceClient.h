@@ -30,6 +30,16 @@ public:
         request.headers = { { "Content-Type", "application/json" } };
         return send(request);
     }
+    // POST `body` to `path` as it stands (outside /app/).
+    nlohmann::json postAt(const std::string& path, const nlohmann::json& body)
+    {
+        net::HttpRequest request;
+        request.method = "POST";
+        request.url = m_server.baseUrl() + path;
+        request.body = body.dump();
+        request.headers = { { "Content-Type", "application/json" } };
+        return send(request);
+    }
     // GET /app/`pathAndQuery`.
     nlohmann::json get(const std::string& pathAndQuery)
     {

@@ -1,12 +1,14 @@
 #include "tools/devserver/PersonaService.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/DateFormatter.h"
 #include "tools/devserver/DevServer.h"
 
 #include <nlohmann/json.hpp>
 
 #include <mutex>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -216,6 +218,116 @@ struct PersonaService::State {
         return answer(200, "成功", persona);
     }
 
+    // --- The coach's wallet: its amounts (fen), withdrawal records and income, made at the
+    // first look, dated in the clock's month.
+
+    nlohmann::json wallet;
+    std::vector<nlohmann::json> withdrawals;
+    std::vector<nlohmann::json> income;
+    int64_t nextWithdrawal = 9001;
+
+    static std::string clockTime(double moment) { return core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(moment); }
+
+    void openWallet()
+    {
+        if (wallet.is_object())
+            return;
+        const double now = core::Clock::shared().now();
+        wallet = { { "id", 1 }, { "userUid", userUid }, { "amount", 88800 }, { "carryAmount", 12000 }, { "payoutsAmount", 30000 } };
+        auto record = [&](int64_t amount, int status, const std::string& cause, int64_t remaining) {
+            withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", amount },
+                { "status", status }, { "cause", cause }, { "createTime", clockTime(now) }, { "remainingAmount", remaining } });
+        };
+        // All at the first look, so all in the clock's month.
+        record(30000, 2, "", 100800);
+        record(5000, 3, "收款账户信息有误", 100800);
+        record(12000, 1, "", 88800);
+        income = {
+            { { "code", "20261201000" }, { "name", "单板入门私教 1" }, { "amount", 12345 }, { "startTime", clockTime(now) },
+                { "endTime", clockTime(now + 7200) } },
+            { { "code", "20261202037" }, { "name", "双板进阶小班 2" }, { "amount", 99 }, { "startTime", clockTime(now) }, { "endTime", "" } },
+        };
+    }
+
+    Reply findWallet()
+    {
+        std::lock_guard lock(mutex);
+        if (!approved())
+            return answer(500, "尚未通过认证");
+        openWallet();
+        return answer(200, "成功", wallet);
+    }
+
+    Reply boundStatus()
+    {
+        std::lock_guard lock(mutex);
+        if (!approved())
+            return answer(500, "尚未通过认证");
+        return answer(200, "成功", !persona.value("wxOpenid", "").empty());
+    }
+
+    Reply bind(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        if (!approved())
+            return answer(500, "尚未通过认证");
+        const std::string openid = text(body, "wxOpenid");
+        if (openid.empty())
+            return answer(500, "缺少微信信息");
+        persona["wxOpenid"] = openid;
+        return answer(200, "绑定成功");
+    }
+
+    // A withdrawal: a bound coach, a whole amount in fen from 5000 to the withdrawable amount.
+    Reply withdraw(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        if (!approved())
+            return answer(500, "尚未通过认证");
+        if (persona.value("wxOpenid", "").empty())
+            return answer(500, "请先绑定微信");
+        openWallet();
+        const auto amount = number(body, "amount");
+        if (!amount || !body["amount"].is_number_integer() || *amount < 5000 || *amount > wallet["amount"].get<int64_t>())
+            return answer(500, "提现金额有误");
+        wallet["amount"] = wallet["amount"].get<int64_t>() - *amount;
+        wallet["carryAmount"] = wallet["carryAmount"].get<int64_t>() + *amount;
+        withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", *amount },
+            { "status", 1 }, { "cause", "" }, { "createTime", clockTime(core::Clock::shared().now()) }, { "remainingAmount", wallet["amount"] } });
+        return answer(200, "提现申请已提交");
+    }
+
+    // A month ("yyyy-MM" in `data.date`) of records, with the month's totals, the page in `pageVo`.
+    Reply monthPage(const nlohmann::json& body, bool withdrawalsAsked)
+    {
+        std::lock_guard lock(mutex);
+        if (!approved())
+            return answer(500, "尚未通过认证");
+        openWallet();
+        const std::string month = text(body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object(), "date");
+        if (month.size() != 7 || month[4] != '-')
+            return answer(500, "日期不正确");
+        std::vector<nlohmann::json> rows;
+        int64_t first = 0, second = 0, all = 0;
+        for (const auto& row : withdrawalsAsked ? withdrawals : income) {
+            all += row.value("amount", int64_t(0));
+            const std::string time = withdrawalsAsked ? row.value("createTime", "") : row.value("startTime", "");
+            if (time.compare(0, 7, month) != 0)
+                continue;
+            rows.push_back(row);
+            if (!withdrawalsAsked)
+                first += row.value("amount", int64_t(0));
+            else if (row.value("status", 0) == 2)
+                first += row.value("amount", int64_t(0));
+            else if (row.value("status", 0) == 1)
+                second += row.value("amount", int64_t(0));
+        }
+        nlohmann::json paged = nlohmann::json::parse(pageOf(body, rows).body)["data"];
+        if (withdrawalsAsked)
+            return answer(200, "成功", { { "withdrawn", first }, { "auditAmount", second }, { "pageVo", paged } });
+        return answer(200, "成功", { { "totalAmount", all }, { "mothAmount", first }, { "pageVo", paged } });
+    }
+
     Reply update(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
@@ -245,6 +357,19 @@ void PersonaService::install(DevServer& server)
     server.respond("POST", "/app/userPersona/addApplicationOne", [state](const RecordedRequest& r) { return state->apply(r.json()); });
     server.respond("POST", "/app/userPersonaInfo/getUserPersonaInfo", [state](const RecordedRequest&) { return state->personaInfo(); });
     server.respond("POST", "/app/userPersonaInfo/updateUserPersonaInfo", [state](const RecordedRequest& r) { return state->update(r.json()); });
+    server.respond("POST", "/app/coachPurse/findMy", [state](const RecordedRequest&) { return state->findWallet(); });
+    server.respond("POST", "/app/userPersonaInfo/getStatus", [state](const RecordedRequest&) { return state->boundStatus(); });
+    server.respond("POST", "/app/userPersonaInfo/setUserPersonaInfo", [state](const RecordedRequest& r) { return state->bind(r.json()); });
+    server.respond("POST", "/app/coachPurseRecord/apply", [state](const RecordedRequest& r) { return state->withdraw(r.json()); });
+    server.respond("POST", "/app/coachPurseRecord/findList", [state](const RecordedRequest& r) { return state->monthPage(r.json(), true); });
+    server.respond("POST", "/app/serveOrder/findPage", [state](const RecordedRequest& r) { return state->monthPage(r.json(), false); });
+    // WeChat's code exchange as the app's own server would offer it: a code gives its openid.
+    server.respond("POST", "/wechat/openid", [](const RecordedRequest& r) {
+        const std::string code = text(r.json(), "code");
+        if (code.empty())
+            return Reply::json(R"({"errcode":40029,"errmsg":"invalid code"})");
+        return Reply::json(nlohmann::json { { "openid", "o-demo-" + std::to_string(std::hash<std::string> {}(code) % 1000000007) } }.dump());
+    });
     server.respond("POST", "/app/userCert/findList", [state](const RecordedRequest& r) { return state->certificateList(r.json()); });
     server.respond("POST", "/app/userCert/insert", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), true); });
     server.respond("POST", "/app/userCert/modify", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), false); });

@@ -18,7 +18,16 @@ class DevServer;
 // as a number; `certName`, `certInfo`, `url` required), "userCert/modify" and "userCert/deleted"
 // (`id`); the display videos: "userVideo/findList", "userVideo/findOne", "userVideo/insert" and
 // "userVideo/modify" (`name`, `info`, `cover`, `url` required), "userVideo/deleted". Others see
-// them through "userCert/findListUser" and "userVideo/findListUser" (`data.userUid`).
+// them through "userCert/findListUser" and "userVideo/findListUser" (`data.userUid`). The approved
+// coach's wallet, made at the first look with records dated in the clock's month:
+// "coachPurse/findMy" (88,800 fen withdrawable), "userPersonaInfo/getStatus" (whether the persona
+// record holds a `wxOpenid`), "userPersonaInfo/setUserPersonaInfo" (stores a non-empty
+// `wxOpenid`), "coachPurseRecord/apply" (a bound coach's whole `amount` in fen from 5000 to the
+// withdrawable amount moves to `carryAmount` and makes a status-1 record),
+// "coachPurseRecord/findList" and "serveOrder/findPage" (`data.date` "yyyy-MM": the month's
+// withdrawal records of each status or its income of 12345 and 99 fen, with the totals, the page in
+// `pageVo`). "/wechat/openid" stands for the server side of WeChat's code exchange: {"code"} gives
+// {"openid"}.
 class PersonaService {
 public:
     static std::shared_ptr<PersonaService> create(std::string userUid, double approvalDelay = 60);

@@ -140,6 +140,8 @@ bool WeChatApi::deliver(const std::string& path, const std::string& query, Respo
         return true;
     }
     if (action == "oauth") {
+        if (m_pendingAuth && values["state"] == m_pendingAuth->state)
+            m_pendingAuth.reset();
         AuthResponse response;
         response.errCode = values.count("code") ? 0 : parseCode(values["ret"], -2);
         response.errStr = values["errStr"];
@@ -186,6 +188,28 @@ bool WeChatApi::handleOpenUniversalLink(const ui::UserActivity& activity, Respon
     if (handled)
         ++m_handledLinks;
     return handled;
+}
+
+bool WeChatApi::sendAuthRequest(const std::string& scope, const std::string& state)
+{
+    if (!m_registered) {
+        core::logLine("[WeChat] authorisation not sent: the app is not registered");
+        return false;
+    }
+    m_authRequests.push_back({ scope, state });
+    m_pendingAuth = m_authRequests.back();
+    core::log("[WeChat] authorisation asked (%s)", scope.c_str());
+    return true;
+}
+
+std::string WeChatApi::authResponseURL(const std::string& appId, const std::string& code, const std::string& state)
+{
+    return appId + "://oauth?code=" + percentEncode(code) + "&state=" + percentEncode(state);
+}
+
+std::string WeChatApi::authCancelURL(const std::string& appId, const std::string& state)
+{
+    return appId + "://oauth?ret=-2&state=" + percentEncode(state);
 }
 
 std::string WeChatApi::paymentResponseURL(const std::string& appId, int errCode, const std::string& errStr)

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,22 @@ public:
     void shareToSession(Share share) { m_shares.push_back(std::move(share)); }
     const std::vector<Share>& shares() const { return m_shares; }
 
+    // An authorisation request handed to WeChat (the "send request" of the SDK): the scope asked
+    // for and the app's state text, which WeChat gives back with the answer. The stand-in keeps
+    // them in order; the last one stays pending until an answer carrying its state is handled.
+    struct AuthRequest {
+        std::string scope;
+        std::string state;
+    };
+    bool sendAuthRequest(const std::string& scope, const std::string& state);
+    const std::vector<AuthRequest>& authRequests() const { return m_authRequests; }
+    const std::optional<AuthRequest>& pendingAuthRequest() const { return m_pendingAuth; }
+
     // Addresses WeChat would open after a payment (tests, the runner).
     static std::string paymentResponseURL(const std::string& appId, int errCode, const std::string& errStr = {});
+    // ... after the user approved an authorisation (with its code) or turned it down.
+    static std::string authResponseURL(const std::string& appId, const std::string& code, const std::string& state);
+    static std::string authCancelURL(const std::string& appId, const std::string& state);
 
 private:
     bool deliver(const std::string& path, const std::string& query, ResponseDelegate* delegate);
@@ -77,6 +92,8 @@ private:
     int m_handledURLs = 0;
     int m_handledLinks = 0;
     std::vector<Share> m_shares;
+    std::vector<AuthRequest> m_authRequests;
+    std::optional<AuthRequest> m_pendingAuth;
 };
 
 }
