@@ -39,18 +39,7 @@ std::shared_ptr<ui::Label> recordLabel(ui::View& parent, const std::string& iden
 void fetchMonthPage(const std::string& path, const NetPager::PageRequest& request, NetResponseHandle done)
 {
     NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
-        [done = std::move(done)](bool success, const core::Json& reply) {
-            if (!success || NetResponseEnvelope::statusOf(reply) != 200)
-                return done(success, reply);
-            core::Json paged = reply;
-            core::Json& data = paged["data"];
-            if (!data.is_object())
-                data = core::Json::object();
-            const core::Json& vo = core::member(data, "pageVo");
-            const core::Json& list = core::member(vo, "list");
-            data["list"] = list.is_array() ? list : core::Json::array();
-            done(success, paged);
-        });
+        [done = std::move(done)](bool success, const core::Json& reply) { done(success, success ? NetPager::liftPageVo(reply) : reply); });
 }
 
 }

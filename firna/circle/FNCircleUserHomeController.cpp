@@ -28,15 +28,8 @@ void fetchUserPage(const NetPager::PageRequest& request, NetResponseHandle done)
     NetApiManager::requestusergetTouUserInfoWithParam(request.params(), [done = std::move(done)](bool success, const core::Json& reply) {
         if (!success || NetResponseEnvelope::statusOf(reply) != 200)
             return done(success, reply);
-        core::Json paged = reply;
-        core::Json& data = paged["data"];
-        if (!data.is_object())
-            data = core::Json::object();
-        const core::Json& vo = core::member(data, "pageVo");
-        const core::Json& posts = core::member(vo, "list");
-        data["profileList"] = core::member(data, "list");
-        data["list"] = posts.is_array() ? posts : core::Json::array();
-        data["pages"] = core::member(vo, "pages");
+        core::Json paged = NetPager::liftPageVo(reply);
+        paged["data"]["profileList"] = core::member(core::member(reply, "data"), "list");
         done(success, paged);
     });
 }

@@ -137,3 +137,18 @@ void NetPager::updateChrome()
     if (setNoDataViewHidden)
         setNoDataViewHidden(m_rowCount > 0);
 }
+
+core::Json NetPager::liftPageVo(const core::Json& reply)
+{
+    if (NetResponseEnvelope::statusOf(reply) != 200)
+        return reply;
+    core::Json paged = reply;
+    core::Json& data = paged["data"];
+    if (!data.is_object())
+        data = core::Json::object();
+    const core::Json vo = core::member(data, "pageVo");
+    const core::Json& list = core::member(vo, "list");
+    data["list"] = list.is_array() ? list : core::Json::array();
+    data["pages"] = core::member(vo, "pages");
+    return paged;
+}

@@ -45,6 +45,11 @@ public:
 
     static std::shared_ptr<NetPager> create(int64_t pageSize, Fetch fetch);
 
+    // Replies whose page stands in `data.pageVo` (a profile with its posts, a month of records):
+    // an accepted reply with the page's rows as `data.list` (an empty list when there are none)
+    // and its `pages` as `data.pages`; other replies as they are.
+    static core::Json liftPageVo(const core::Json& reply);
+
     // The list's filters, sent as `data` (an empty object unless set).
     void setFilters(const core::Json& filters);
 
