@@ -1,4 +1,7 @@
 #include "firna/circle/FNCommentListCell.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/AlertController.h"
 
 #include "firna/circle/FNCircleUserHomeController.h"
 #include "firna/common/ButtonClickRange.h"
@@ -381,3 +384,23 @@ void FNOpenUserHome(const std::string& userUid)
     page->hidesBottomBarWhenPushed = true;
     navigation->pushViewController(page, true);
 }
+
+void FNAddCommentPen(ui::TextField& field)
+{
+    auto holder = ui::View::create(ui::Rect(0, 0, 36, 36));
+    auto pen = ui::ImageView::create(ui::Rect(8, 8, 16, 16));
+    pen->setImage(ui::Image::named("tianxiepingjia"));
+    holder->addSubview(pen);
+    field.leftView = holder;
+    field.leftViewMode = ui::TextFieldViewMode::Always;
+}
+
+void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, std::function<void()> remove)
+{
+    auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
+    sheet->addAction(ui::AlertAction::create("回复", ui::AlertActionStyle::Default, [reply](ui::AlertAction&) { reply(); }));
+    sheet->addAction(ui::AlertAction::create("删除", ui::AlertActionStyle::Default, [remove](ui::AlertAction&) { remove(); }));
+    sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
+    on.presentViewController(sheet, true);
+}
+

@@ -86,3 +86,34 @@ private:
 // user's circle home otherwise. A page on the stack showing that user is popped back to; if there
 // is none, a new one is pushed (animated, bottom bar hidden).
 void FNOpenUserHome(const std::string& userUid);
+
+namespace ui {
+class TextField;
+class ViewController;
+}
+
+// The comment fields' pen: a 36 × 36 left view with "tianxiepingjia" at (8, 8, 16, 16), always shown.
+void FNAddCommentPen(ui::TextField& field);
+
+// What a comment list answers to its cells (the comment cell's five blocks), held weakly.
+template<class Owner>
+void FNWireCommentCell(FNCommentListCell& cell, std::weak_ptr<Owner> owner, void (Owner::*like)(const FNCommentModel&),
+    void (Owner::*reply)(const FNCommentModel&), void (Owner::*expand)(const ui::IndexPath&), void (Owner::*menu)(const FNCommentModel&),
+    std::function<void(const std::string&)> avatar)
+{
+    auto call = [owner](auto method) {
+        return [owner, method](const auto& value) {
+            if (auto self = owner.lock())
+                ((*self).*method)(value);
+        };
+    };
+    cell.likeButtonClick = call(like);
+    cell.repeatButtonClick = call(reply);
+    cell.refreshCellHeight = call(expand);
+    cell.commendCellLongPressClick = call(menu);
+    cell.userHeaderIconClick = std::move(avatar);
+}
+
+// The long-press menu of a comment on `on`: "回复", "删除" (at once) and "取消".
+void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, std::function<void()> remove);
+

@@ -256,12 +256,7 @@ void FNImageCircleDetailsVC::buildInputBar()
     commentTF->setPlaceholder("说点什么...");
     commentTF->setFont(ui::Font::system(FNScaledFontSize(16)));
     commentTF->returnKeyType = ui::ReturnKeyType::Send;
-    auto icon = ui::View::create(ui::Rect(0, 0, 36, 36));
-    auto pen = ui::ImageView::create(ui::Rect(8, 8, 16, 16));
-    pen->setImage(ui::Image::named("tianxiepingjia"));
-    icon->addSubview(pen);
-    commentTF->leftView = icon;
-    commentTF->leftViewMode = ui::TextFieldViewMode::Always;
+    FNAddCommentPen(*commentTF);
     commentTF->setDelegate(this);
     inputView->addSubview(commentTF);
 
@@ -291,6 +286,27 @@ void FNImageCircleDetailsVC::toast(const std::string& text)
 {
     if (!text.empty())
         showLoadingMeg(*view(), text, 1);
+}
+
+void FNApplyFollowLook(ui::Button& button, int64_t concern)
+{
+    button.layer().borderWidth = 1;
+    if (concern == 2) {
+        button.setTitle("已关注");
+        button.setTitleColor(colorWithHexString("#676769"));
+        button.layer().borderColor = colorWithHexString("#676769");
+        button.setBackgroundColor(ui::Color::whiteColor());
+    } else if (concern == 3) {
+        button.setTitle("互相关注");
+        button.setTitleColor(baseColor());
+        button.layer().borderColor = baseColor();
+        button.setBackgroundColor(ui::Color::whiteColor());
+    } else {
+        button.setTitle("关注");
+        button.setTitleColor(ui::Color::whiteColor());
+        button.layer().borderColor = baseColor();
+        button.setBackgroundColor(baseColor());
+    }
 }
 
 bool FNImageCircleDetailsVC::refused(bool success, const core::Json& reply)
@@ -331,23 +347,7 @@ void FNImageCircleDetailsVC::setModel(const FNCircleOneModel& post, const core::
     // The follow button: hidden on the user's own post, else by the follow state.
     auto user = ZKTools::shareInstance().UserInfo();
     followButton->setHidden(user && user->userUid == model.userUid);
-    followButton->layer().borderWidth = 1;
-    if (model.concern == 2) {
-        followButton->setTitle("已关注");
-        followButton->setTitleColor(colorWithHexString("#676769"));
-        followButton->layer().borderColor = colorWithHexString("#676769");
-        followButton->setBackgroundColor(ui::Color::whiteColor());
-    } else if (model.concern == 3) {
-        followButton->setTitle("互相关注");
-        followButton->setTitleColor(baseColor());
-        followButton->layer().borderColor = baseColor();
-        followButton->setBackgroundColor(ui::Color::whiteColor());
-    } else {
-        followButton->setTitle("关注");
-        followButton->setTitleColor(ui::Color::whiteColor());
-        followButton->layer().borderColor = baseColor();
-        followButton->setBackgroundColor(baseColor());
-    }
+    FNApplyFollowLook(*followButton, model.concern);
 
     userNameLabel->setText(model.userName);
     if (image_address::allowed(model.userUrl))
@@ -590,17 +590,13 @@ void FNImageCircleDetailsVC::popAlertView(const FNCommentModel& comment)
     if (!user || !mayManage(user->userUid, model.userUid, comment.userUid))
         return;
     std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction::create("回复", ui::AlertActionStyle::Default, [weak, comment](ui::AlertAction&) {
+    FNPresentCommentMenu(*this, [weak, comment] {
         if (auto self = weak.lock())
             self->repeatButtonClick(comment);
-    }));
-    sheet->addAction(ui::AlertAction::create("删除", ui::AlertActionStyle::Default, [weak, comment](ui::AlertAction&) {
+    }, [weak, comment] {
         if (auto self = weak.lock())
             self->deleteCommentData(comment);
-    }));
-    sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
-    presentViewController(sheet, true);
+    });
 }
 
 void FNImageCircleDetailsVC::deleteCommentData(const FNCommentModel& comment)
@@ -632,24 +628,9 @@ std::shared_ptr<ui::TableViewCell> FNImageCircleDetailsVC::cellForRowAtIndexPath
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     cell->indexPath = indexPath;
     cell->setModel(commentArray[static_cast<size_t>(indexPath.row)]);
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    cell->likeButtonClick = [weak](const FNCommentModel& comment) {
-        if (auto self = weak.lock())
-            self->likeButtonClick(comment);
-    };
-    cell->userHeaderIconClick = [](const std::string&) { };
-    cell->repeatButtonClick = [weak](const FNCommentModel& comment) {
-        if (auto self = weak.lock())
-            self->repeatButtonClick(comment);
-    };
-    cell->refreshCellHeight = [weak](const ui::IndexPath& path) {
-        if (auto self = weak.lock())
-            self->refreshCommentDataWithIndex(path);
-    };
-    cell->commendCellLongPressClick = [weak](const FNCommentModel& comment) {
-        if (auto self = weak.lock())
-            self->popAlertView(comment);
-    };
+    FNWireCommentCell<FNImageCircleDetailsVC>(*cell, weakSelf(this), &FNImageCircleDetailsVC::likeButtonClick,
+        &FNImageCircleDetailsVC::repeatButtonClick, &FNImageCircleDetailsVC::refreshCommentDataWithIndex, &FNImageCircleDetailsVC::popAlertView,
+        [](const std::string&) { });
     return cell;
 }
 

@@ -21,6 +21,10 @@ class CycleScrollView;
 }
 class FNCommentListCell;
 
+// The follow button of the post screens by the follow state: "已关注" (2) grey on white,
+// "互相关注" (3) accent on white, else "关注" white on the accent colour; a 1-point border.
+void FNApplyFollowLook(ui::Button& button, int64_t concern);
+
 // A picture post: a top bar with the author and a follow button; a table whose header shows the
 // pictures in a carousel, the title, the text, the co-creators and the posting time, and whose
 // rows are the post's threaded comments; and an input bar with the comment field and the like,

@@ -4,11 +4,12 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListDataModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonHomeCollectionCell.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCircleDetailsLoader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentListCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNImageCircleDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleUserHomeController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GKDYVideoPortraitView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCommentListView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNVIideoCircleDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPostScreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListVC.cpp

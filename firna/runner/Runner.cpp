@@ -346,6 +346,13 @@ bool Runner::start(const Options& options)
                 core::Settings::set("FIRNA_SERVICE_WEB_URL", m_server->baseUrl() + "/service/chatlink.html");
             }
         }
+        // The demo's video posts play the demo movie from the upload root.
+        if (auto movie = storage::readWholeFile(devserver::DevServer::demoDir() + "/video/ski.mov")) {
+            devserver::Reply reply;
+            reply.body = *movie;
+            reply.contentType = "video/quicktime";
+            m_server->reply("GET", "/api/demo/ski.mov", reply);
+        }
         // The subscription mode's description, which the demo's "agreement/findOneMode" names.
         if (auto page = storage::readWholeFile(devserver::DevServer::demoDir() + "/service/subscription.html")) {
             devserver::Reply reply;

@@ -93,13 +93,18 @@ struct CircleService::State {
         return out;
     }
 
-    Reply findOne(const nlohmann::json& body)
+    // `uploadRoot`: where "upload:" addresses of the document lie (the server's upload root).
+    Reply findOne(const nlohmann::json& body, const std::string& uploadRoot)
     {
         std::lock_guard lock(mutex);
         const auto* found = post(body.is_object() && body.contains("type") ? idText(body["type"]) : "");
         if (!found)
             return answer(500, "帖子不存在");
-        return answer(200, "成功", details(*found));
+        nlohmann::json out = details(*found);
+        const std::string content = out.value("content", "");
+        if (content.rfind("upload:", 0) == 0)
+            out["content"] = uploadRoot + content.substr(7);
+        return answer(200, "成功", out);
     }
 
     Reply collect(const std::string& id)
@@ -339,7 +344,8 @@ void CircleService::install(DevServer& server)
     server.respond("POST", "/app/circle/find", [state](const RecordedRequest& r) { return state->find(r.json()); });
     server.respond("POST", "/app/circle/insert", [state](const RecordedRequest& r) { return state->insertPost(r.json()); });
     server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->love(r.queryValue("id")); });
-    server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
+    DevServer* host = &server;
+    server.respond("POST", "/app/circle/findOne", [state, host](const RecordedRequest& r) { return state->findOne(r.json(), host->baseUrl() + "/api/"); });
     server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->collect(r.queryValue("id")); });
     server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->follow(r.json()); });
     server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id")); });

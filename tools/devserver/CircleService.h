@@ -27,7 +27,8 @@ class DevServer;
 // [comment...]}; posts in the order they were published, oldest first, each an object with a
 // text or number `id` (unique), `type` "1" or "2", `title`, `cover`, `userName`, `userUrl`,
 // `userUid`, `thumbs` (likes) and `love` (2 when the demo user likes it, 1 otherwise), and any
-// further fields of the post record (`content`, `text`, `creation`, `users` ...); comments oldest
+// further fields of the post record (`content`, `text`, `creation`, `users` ...; a `content` of
+// "upload:PATH" is read out as PATH under the server's upload root, /api/); comments oldest
 // first, each with a number `id`, `circleId`, `superiorId` (0 at the top), `content`, `userUid`,
 // `userName`, `userUrl`, `cerateTime`, `number` and `love`.
 class CircleService {

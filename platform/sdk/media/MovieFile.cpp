@@ -82,13 +82,22 @@ std::optional<MovieFile> MovieFile::read(const std::string& path, std::string& e
         return std::nullopt;
     }
     in.seekg(0);
-    MovieFile file;
-    file.m_path = path;
-    file.m_bytes.resize(length);
-    if (length && !in.read(reinterpret_cast<char*>(file.m_bytes.data()), static_cast<std::streamsize>(length))) {
+    std::vector<uint8_t> bytes(length);
+    if (length && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length))) {
         error = "cannot read " + path;
         return std::nullopt;
     }
+    auto file = parse(std::move(bytes), error);
+    if (file)
+        file->m_path = path;
+    return file;
+}
+
+std::optional<MovieFile> MovieFile::parse(std::vector<uint8_t> bytes, std::string& error)
+{
+    MovieFile file;
+    file.m_bytes = std::move(bytes);
+    const uint64_t length = file.m_bytes.size();
     if (!parseBoxes(file.m_bytes, 0, length, file.m_boxes) || file.m_boxes.empty()) {
         error = "not a movie file";
         return std::nullopt;

@@ -25,6 +25,8 @@ public:
     // Reads and checks the file; nullopt with `error` set when it is not a well-formed movie
     // (top-level boxes must tile the file and a "moov" box must be present).
     static std::optional<MovieFile> read(const std::string& path, std::string& error);
+    // The same for a movie's bytes already in memory (downloaded); its path stays empty.
+    static std::optional<MovieFile> parse(std::vector<uint8_t> bytes, std::string& error);
 
     const std::string& path() const { return m_path; }
     const std::vector<uint8_t>& bytes() const { return m_bytes; }

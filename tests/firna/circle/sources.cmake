@@ -1,4 +1,4 @@
-# The circle feeds, the circle tab, the image post with its comments, another user's circle home.
+# The circle feeds, the circle tab, the image post with its comments, the video post with its player and comment sheet, another user's circle home.
 firna_test_suite(test_firna_circle
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListVCTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleVCTests.cpp
@@ -7,4 +7,5 @@ firna_test_suite(test_firna_circle
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentListCellTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNImageCircleDetailsVCTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleUserHomeControllerTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VideoPostTests.cpp
 )

@@ -1,0 +1,326 @@
+#include "platform/sdk/player/Player.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sdk/media/MovieFile.h"
+#include "platform/ui/Label.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace player {
+
+namespace {
+
+double clockNow() { return core::Clock::shared().now(); }
+
+// The last part of an address's path: what the movie view names.
+std::string movieName(const std::string& url)
+{
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}
+
+std::shared_ptr<PlaybackEngine> PlaybackEngine::create() { return std::shared_ptr<PlaybackEngine>(new PlaybackEngine); }
+
+PlaybackEngine::PlaybackEngine()
+{
+    m_view = ui::View::create();
+    m_view->setIdentifier("playerView");
+    m_view->setBackgroundColor(ui::Color::black());
+    m_title = ui::Label::create();
+    m_title->setTextColor(ui::Color::rgba(1, 1, 1, 0.35));
+    m_title->setFont(ui::Font::system(12));
+    m_title->setTextAlignment(ui::TextAlignment::Center);
+    m_view->addSubview(m_title);
+}
+
+PlaybackEngine::~PlaybackEngine() { stopClock(); }
+
+void PlaybackEngine::setLoadState(LoadState state)
+{
+    if (m_loadState == state)
+        return;
+    m_loadState = state;
+    if (playerLoadStateChanged)
+        playerLoadStateChanged(state);
+}
+
+void PlaybackEngine::setAssetURL(const std::string& url)
+{
+    stop();
+    m_url = url;
+    m_title->setText(movieName(url));
+    m_title->setFrame(ui::Rect(0, m_view->bounds().height() / 2 - 10, m_view->bounds().width(), 20));
+    if (url.empty())
+        return;
+    const uint64_t generation = ++m_generation;
+    m_wantsPlay = true;
+    setLoadState(LoadState::Prepare);
+    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
+    auto done = [weak, generation](std::optional<Bytes> bytes, std::string error) {
+        if (auto self = weak.lock())
+            self->loaded(generation, std::move(bytes), error);
+    };
+    if (m_loader)
+        return m_loader(url, std::move(done));
+    if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
+        if (!m_client)
+            m_client = std::make_shared<net::HttpClient>();
+        net::HttpRequest request;
+        request.method = "GET";
+        request.url = url;
+        m_client->send(request, [done](net::HttpResult result) {
+            if (!result.ok() || result.response.status != 200)
+                return done(std::nullopt, "the movie could not be fetched");
+            done(Bytes(result.response.body.begin(), result.response.body.end()), "");
+        });
+        return;
+    }
+    std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        core::RunLoop::main().post([done] { done(std::nullopt, "the movie could not be opened"); });
+        return;
+    }
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    core::RunLoop::main().post([done, bytes = std::move(bytes)]() mutable { done(std::move(bytes), ""); });
+}
+
+void PlaybackEngine::loaded(uint64_t generation, std::optional<Bytes> bytes, const std::string& error)
+{
+    if (generation != m_generation)
+        return; // another movie was asked for since
+    std::string why = error;
+    std::optional<media::MovieFile> movie;
+    if (bytes)
+        movie = media::MovieFile::parse(std::move(*bytes), why);
+    if (!movie || movie->duration() <= 0) {
+        core::log("player: %s", (movie ? std::string("the movie has no length") : why).c_str());
+        setLoadState(LoadState::Unknown);
+        if (playerPlayFailed)
+            playerPlayFailed(movie ? "the movie has no length" : why);
+        return;
+    }
+    m_loaded = true;
+    m_total = movie->duration();
+    m_position = 0;
+    setLoadState(LoadState::PlaythroughOK);
+    if (m_wantsPlay)
+        play();
+}
+
+double PlaybackEngine::currentTime() const
+{
+    if (!m_playing || m_stalled)
+        return m_position;
+    return std::min(m_total, m_position + (clockNow() - m_since));
+}
+
+void PlaybackEngine::play()
+{
+    m_wantsPlay = true;
+    if (!m_loaded || m_playing)
+        return;
+    if (m_position >= m_total)
+        m_position = 0;
+    m_playing = true;
+    m_since = clockNow();
+    if (!m_stalled)
+        startClock();
+}
+
+void PlaybackEngine::pause()
+{
+    m_wantsPlay = false;
+    if (!m_playing)
+        return;
+    m_position = currentTime();
+    m_playing = false;
+    stopClock();
+}
+
+void PlaybackEngine::replay()
+{
+    if (!m_loaded)
+        return;
+    pause();
+    m_position = 0;
+    play();
+}
+
+void PlaybackEngine::stop()
+{
+    stopClock();
+    ++m_generation;
+    m_loaded = false;
+    m_playing = false;
+    m_wantsPlay = false;
+    m_stalled = false;
+    m_total = 0;
+    m_position = 0;
+    setLoadState(LoadState::Unknown);
+}
+
+void PlaybackEngine::seekToTime(double seconds, std::function<void(bool)> completion)
+{
+    if (!m_loaded) {
+        if (completion)
+            core::RunLoop::main().post([completion] { completion(false); });
+        return;
+    }
+    const bool playing = m_playing;
+    if (playing)
+        pause();
+    m_position = std::clamp(seconds, 0.0, m_total);
+    if (playing)
+        play();
+    if (completion)
+        core::RunLoop::main().post([completion] { completion(true); });
+}
+
+void PlaybackEngine::stall()
+{
+    if (m_stalled)
+        return;
+    m_position = currentTime();
+    m_stalled = true;
+    stopClock();
+    setLoadState(LoadState::Stalled);
+}
+
+void PlaybackEngine::endStall()
+{
+    if (!m_stalled)
+        return;
+    m_stalled = false;
+    m_since = clockNow();
+    setLoadState(LoadState::PlaythroughOK);
+    if (m_playing)
+        startClock();
+}
+
+void PlaybackEngine::startClock()
+{
+    stopClock();
+    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
+    m_tick = core::RunLoop::main().postAfter(timeRefreshInterval, [weak] {
+        if (auto self = weak.lock())
+            self->tick();
+    });
+    m_end = core::RunLoop::main().postAfter(std::max(0.0, m_total - m_position), [weak] {
+        if (auto self = weak.lock())
+            self->reachedEnd();
+    });
+}
+
+void PlaybackEngine::stopClock()
+{
+    if (m_tick)
+        core::RunLoop::main().cancel(m_tick);
+    if (m_end)
+        core::RunLoop::main().cancel(m_end);
+    m_tick = m_end = 0;
+}
+
+void PlaybackEngine::tick()
+{
+    m_tick = 0;
+    if (!m_playing || m_stalled)
+        return;
+    if (playerPlayTimeChanged)
+        playerPlayTimeChanged(currentTime(), m_total);
+    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
+    m_tick = core::RunLoop::main().postAfter(timeRefreshInterval, [weak] {
+        if (auto self = weak.lock())
+            self->tick();
+    });
+}
+
+void PlaybackEngine::reachedEnd()
+{
+    m_end = 0;
+    stopClock();
+    m_position = m_total;
+    m_playing = false;
+    if (playerPlayTimeChanged)
+        playerPlayTimeChanged(m_total, m_total);
+    if (playerDidToEnd)
+        playerDidToEnd();
+}
+
+// --- The controller
+
+std::shared_ptr<PlayerController> PlayerController::create(std::shared_ptr<PlaybackEngine> engine, std::shared_ptr<ui::View> container)
+{
+    return std::make_shared<PlayerController>(std::move(engine), std::move(container));
+}
+
+PlayerController::PlayerController(std::shared_ptr<PlaybackEngine> engine, std::shared_ptr<ui::View> container)
+    : m_engine(std::move(engine))
+    , m_container(std::move(container))
+{
+    m_container->addSubview(m_engine->view());
+    layout();
+}
+
+PlayerController::~PlayerController()
+{
+    if (m_pendingSingle)
+        core::RunLoop::main().cancel(m_pendingSingle);
+    if (m_tap && m_controlView)
+        m_controlView->removeGestureRecognizer(*m_tap);
+    if (m_control)
+        m_control->setPlayer(nullptr);
+    m_engine->stop();
+}
+
+void PlayerController::layout()
+{
+    const ui::Rect area = m_container->bounds();
+    m_engine->view()->setFrame(area);
+    if (m_controlView)
+        m_controlView->setFrame(area);
+}
+
+void PlayerController::setControlView(std::shared_ptr<ui::View> view, ControlView* control)
+{
+    if (m_tap && m_controlView)
+        m_controlView->removeGestureRecognizer(*m_tap);
+    m_controlView = std::move(view);
+    m_control = control;
+    m_container->addSubview(m_controlView);
+    layout();
+    m_tap = ui::TapGestureRecognizer::create([this](ui::GestureRecognizer& recognizer) { tapped(recognizer); });
+    m_controlView->addGestureRecognizer(m_tap);
+    if (m_control)
+        m_control->setPlayer(this);
+}
+
+void PlayerController::tapped(ui::GestureRecognizer& recognizer)
+{
+    if (!m_control)
+        return;
+    const TapGesture gesture { recognizer.locationInView(m_controlView.get()) };
+    const double now = clockNow();
+    if (m_pendingSingle && now - m_lastTap <= DoubleTapInterval) {
+        core::RunLoop::main().cancel(m_pendingSingle);
+        m_pendingSingle = 0;
+        m_lastTap = -1;
+        m_control->gestureDoubleTapped(gesture);
+        return;
+    }
+    m_lastTap = now;
+    m_pendingSingle = core::RunLoop::main().postAfter(DoubleTapInterval, [this, gesture] {
+        m_pendingSingle = 0;
+        if (m_control)
+            m_control->gestureSingleTapped(gesture);
+    });
+}
+
+}
