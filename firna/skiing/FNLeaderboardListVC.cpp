@@ -108,6 +108,16 @@ void FNLeaderboardListVC::viewDidLoad()
     getSnowRankList();
 }
 
+void FNLeaderboardListVC::viewDidLayoutSubviews()
+{
+    FNBaseViewController::viewDidLayoutSubviews();
+    // The list fills its page below the own place, whatever size the page container gives it.
+    if (ListView) {
+        ListView->setFrame(ui::Rect(0, 166, view()->bounds().width(), std::max(0.0, view()->bounds().height() - 166)));
+        tableview->setFrame(ListView->bounds());
+    }
+}
+
 void FNLeaderboardListVC::viewWillAppear(bool animated)
 {
     FNBaseViewController::viewWillAppear(animated);

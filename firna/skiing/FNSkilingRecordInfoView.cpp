@@ -100,6 +100,7 @@ void FNSkilingRecordInfoView::layoutSubviews()
     Figure* right[] = { &distance, &topSpeed, &steepest };
     Figure* left[] = { &duration, &drop, &runs };
     for (int i = 0; i < 3; ++i) {
+        right[i]->title->sizeToFit(); // measured before it is centred on its neighbour
         double y = i == 0 ? 25 : left[i]->title->frame().midY() - right[i]->title->frame().height() / 2;
         placeFigure(*right[i], 177, y);
         // Each further label lies on the middle line of its left neighbour.

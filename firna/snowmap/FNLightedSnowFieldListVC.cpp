@@ -5,6 +5,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/snowmap/FNUPLoadNewSnowPoint.h"
 
+#include <algorithm>
 #include <cmath>
 
 void FNLightedSnowFieldListVC::viewDidLoad()
@@ -42,6 +43,23 @@ void FNLightedSnowFieldListVC::viewDidLoad()
         self->search(text ? *text : std::string());
     });
     list->search("");
+}
+
+void FNLightedSnowFieldListVC::viewDidLayoutSubviews()
+{
+    ui::ViewController::viewDidLayoutSubviews();
+    // The list fills its page (the upload button's place kept under it), whatever size the
+    // page container gives the page.
+    const ui::Rect b = view()->bounds();
+    ui::Rect tableFrame = b;
+    if (uploadButton) {
+        ui::Rect button = uploadButton->frame();
+        button.origin.y = b.height() - 10 - DeviceUtils::vg_safeDistanceBottom() - 55;
+        uploadButton->setFrame(button);
+        tableFrame = ui::Rect(0, 0, b.width(), std::max(0.0, button.y() - 10));
+    }
+    if (list && list->tableview)
+        list->tableview->setFrame(tableFrame);
 }
 
 void FNLightedSnowFieldListVC::uploadButtonClickEvent(ui::Button&)

@@ -16,6 +16,7 @@ public:
     {
     }
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
     std::shared_ptr<FNSnowLightList> list;
     std::shared_ptr<ui::Button> uploadButton; // lit page only; never shown

@@ -104,6 +104,9 @@ TEST_F(Leaderboard, APageShowsTheTopThreeTheRestAndTheOwnPlace)
     };
     open();
     auto& p = page(0);
+    p.view()->layoutIfNeeded();
+    EXPECT_EQ(p.ListView->frame().maxY(), p.view()->bounds().height()) << "the list ends with its page";
+    EXPECT_EQ(p.tableview->frame(), p.ListView->bounds());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
         p.setModel(FNSkiingRankModel::fromJson(core::parseJson(board(c.rows, c.index, c.ownId))->at("data")));

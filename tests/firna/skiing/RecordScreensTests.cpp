@@ -142,6 +142,17 @@ TEST_P(TrajectoryTracks, PinsLineAndRouteMarkersFollowTheTrack)
 INSTANTIATE_TEST_SUITE_P(RecordScreens, TrajectoryTracks,
     ::testing::Values(TrackCase { 2, 2, 2, true }, TrackCase { 1, 0, 1, true }, TrackCase { 0, 0, 0, false }, TrackCase { 40, 2, 40, true }));
 
+TEST_F(RecordScreens, TheCompactPanelCentresEachRightTitleOnItsNeighbourFromTheFirstLayout)
+{
+    auto panel = std::make_shared<FNSkilingRecordInfoView>(ui::Rect(0, 0, 330, 280));
+    panel->setModel(record(100, 2));
+    panel->layoutIfNeeded(); // the first layout only
+    EXPECT_EQ(panel->distance.title->frame().y(), 25);
+    EXPECT_DOUBLE_EQ(panel->topSpeed.title->frame().midY(), panel->drop.title->frame().midY());
+    EXPECT_DOUBLE_EQ(panel->steepest.title->frame().midY(), panel->runs.title->frame().midY());
+    EXPECT_DOUBLE_EQ(panel->topSpeed.value->frame().midY(), panel->drop.value->frame().midY());
+}
+
 TEST_F(RecordScreens, TheSharedPictureShowsTheTrackAndNamesTheResort)
 {
     auto screen = open<FNMotionTrajectoryVC>(record(2000, 30), 1);

@@ -75,6 +75,10 @@ TEST_F(LitFields, TheSearchReloadsTheShownPagesWithTheNameAndPagingFollowsTheRul
     EXPECT_EQ(lit->list->ArrList.size(), 20u);
     EXPECT_EQ(lit->list->page(), 2);
     EXPECT_TRUE(lit->uploadButton->isHidden());
+    // The list ends within its page, the upload button's place under it.
+    lit->view()->layoutIfNeeded();
+    EXPECT_EQ(lit->list->tableview->frame().maxY(), lit->uploadButton->frame().y() - 10);
+    EXPECT_LE(lit->uploadButton->frame().maxY(), lit->view()->bounds().height());
     // The counts and the lit page's first load.
     auto sent = bodies();
     ASSERT_EQ(sent.size(), 3u);
@@ -100,6 +104,8 @@ TEST_F(LitFields, TheSearchReloadsTheShownPagesWithTheNameAndPagingFollowsTheRul
     EXPECT_EQ(bodies().back(), query(1, 2, "")) << "a page made later starts unfiltered";
     auto* unlit = dynamic_cast<FNNorLightedSnowFieldListVC*>(screen->listContainerView->page(1));
     ASSERT_TRUE(unlit);
+    unlit->view()->layoutIfNeeded();
+    EXPECT_EQ(unlit->list->tableview->frame(), unlit->view()->bounds());
     auto cell = std::dynamic_pointer_cast<FNPunchSnowCell>(unlit->list->cellForRowAtIndexPath(*unlit->list->tableview, ui::IndexPath { 0, 0 }));
     EXPECT_TRUE(cell->snowTime->isHidden());
     auto litCell = std::dynamic_pointer_cast<FNPunchSnowCell>(lit->list->cellForRowAtIndexPath(*lit->list->tableview, ui::IndexPath { 0, 0 }));
