@@ -1,5 +1,6 @@
 #include "firna/device/FNDeviceVC.h"
 
+#include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNUserInfoModel.h"
@@ -30,6 +31,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
@@ -200,7 +202,12 @@ void FNDeviceVC::initCustomView()
     CustomerService->setTitle("在线客服");
     CustomerService->setTitleColor(ui::Color::whiteColor());
     CustomerService->setBackgroundColor(baseColor());
-    CustomerService->layer().cornerRadius = radius;
+    // Only the right-hand corners are rounded: the button stands against the card's right edge.
+    auto serviceShape = ui::Layer::create();
+    serviceShape->pathRect = CustomerService->bounds();
+    serviceShape->pathCornerRadius = radius;
+    serviceShape->pathCorners = 0x2 | 0x8; // top right and bottom right
+    CustomerService->layer().mask = serviceShape;
     CustomerService->addTarget(this, &FNDeviceVC::TouchToOnlineService, ui::ControlEvent::TouchUpInside);
     DeviceView->addSubview(CustomerService);
 
@@ -223,6 +230,14 @@ void FNDeviceVC::initCustomView()
     lightBtn = makeButton("lightBtn", "灯效", ui::Rect(0, 10, third, 60));
     GPSBtn = makeButton("GPSBtn", "定位", ui::Rect(third, 10, third, 60));
     GroupBtn = makeButton("GroupBtn", "队伍", ui::Rect(2 * third, 10, third, 60));
+    const std::pair<ui::Button*, const char*> pictures[] = { { lightBtn.get(), "device_light" }, { GPSBtn.get(), "device_gps" },
+        { GroupBtn.get(), "device_team" } };
+    for (const auto& [button, picture] : pictures) {
+        // The picture above the title, 10 points apart.
+        button->setImage(ui::Image::named(picture));
+        button->setImage(ui::Image::named(std::string(picture) + "_sel"), ui::ControlState::Selected);
+        layoutButtonTitleImageEdgeInsetsWithStyle(*button, 3, 10);
+    }
     for (auto* b : { &lightBtn, &GPSBtn, &GroupBtn }) {
         (*b)->addTarget(this, &FNDeviceVC::ToouchDeviceModelViewToggleButton, ui::ControlEvent::TouchUpInside);
         switchRow->addSubview(*b);

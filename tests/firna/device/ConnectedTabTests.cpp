@@ -267,6 +267,18 @@ TEST_F(Connected, ServicePageAndDataPlanPages)
     EXPECT_EQ(page->webview->evaluatedScripts()[0], "document.body.style.backgroundColor=\"#FFFFFF\"");
     app.advance(0.6);
     EXPECT_EQ(page->progressLayer->opacity, 0);
+    {
+        auto* service = driver.findAs<ui::Button>("#CustomerService");
+        ASSERT_TRUE(service);
+        ASSERT_TRUE(service->layer().mask);
+        EXPECT_EQ(service->layer().mask->pathCorners, 0x2u | 0x8u) << "only the right-hand corners are rounded";
+        EXPECT_EQ(service->layer().mask->pathCornerRadius, std::ceil(ui::Screen::main().width * 16 / 375));
+        auto* light = driver.find("#lightBtn");
+        ASSERT_TRUE(light);
+        auto& lightButton = static_cast<ui::Button&>(*light);
+        lightButton.layoutIfNeeded();
+        EXPECT_NEAR(lightButton.titleLabel().frame().y() - lightButton.imageView().frame().maxY(), 10, 0.5) << "the picture above the title";
+    }
     ASSERT_TRUE(driver.tap("#CustomerService"));
     EXPECT_TRUE(driver.shows("40012345678"));
     ASSERT_TRUE(driver.tap("取消"));
