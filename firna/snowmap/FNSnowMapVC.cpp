@@ -114,13 +114,13 @@ void FNSnowMapVC::TouchesToBack(ui::Button&)
 
 void FNSnowMapVC::TouchesViewPlusBtn(ui::Button&)
 {
-    mapView->setCameraDegree(mapView->cameraDegree() + 10, true, 0.5);
+    mapView->setCameraDegree(mapView->cameraDegree() + 10);
     core::log("mapView CameraDegree = %f", mapView->cameraDegree());
 }
 
 void FNSnowMapVC::TouchesVisualSubBtn(ui::Button&)
 {
-    mapView->setCameraDegree(mapView->cameraDegree() - 10, true, 0.5);
+    mapView->setCameraDegree(mapView->cameraDegree() - 10);
     core::log("mapView CameraDegree = %f", mapView->cameraDegree());
 }
 

@@ -124,11 +124,18 @@ void FNUPLoadNewSnowPoint::dismiss()
 {
     auto keep = shared_from_this();
     textField->resignFirstResponder();
-    ui::Animation::animate(0.2, [this] {
-        bgView->setAlpha(0);
-        ui::Rect f = alertView->frame();
-        alertView->setFrame(ui::Rect(f.x(), ui::Screen::bounds().height(), f.width(), f.height()));
-    }, [keep](bool) { keep->removeFromSuperview(); });
+    // Together: the card slides down as the dim fades (linear), and shrinks to 0.4 (ease-in).
+    ui::Animation::animate(
+        0.2, 0, ui::AnimationOption::CurveLinear,
+        [this] {
+            bgView->setAlpha(0);
+            ui::Rect f = alertView->frame();
+            alertView->setFrame(ui::Rect(f.x(), ui::Screen::bounds().height(), f.width(), f.height()));
+        },
+        [keep](bool) { keep->removeFromSuperview(); });
+    ui::Animation::animate(
+        0.2, 0, ui::AnimationOption::CurveEaseIn, [this] { alertView->setTransform(ui::Transform::scale(0.4, 0.4)); },
+        [keep](bool) { static_cast<FNUPLoadNewSnowPoint&>(*keep).alertView->setTransform(ui::Transform::identity()); });
 }
 
 bool FNUPLoadNewSnowPoint::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& replacement)

@@ -163,7 +163,10 @@ TEST_F(LitFields, ThePopupPutsTheFirstMatchingResortIntoTheField)
     second->show();
     app.advance(0.5);
     ASSERT_TRUE(driver.tap("#cancelButton"));
-    app.advance(0.5);
+    app.advance(0.1);
+    EXPECT_EQ(second->alertView->transform().scaleX, 0.4) << "the card shrinks to 0.4 as it slides away";
+    app.advance(0.4);
+    EXPECT_EQ(second->alertView->transform().scaleX, 1) << "and takes its size back once gone";
     EXPECT_EQ(results.size(), 1u) << "cancel hands nothing back";
     EXPECT_FALSE(second->superview());
 }

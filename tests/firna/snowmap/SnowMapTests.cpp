@@ -91,9 +91,11 @@ TEST_F(SnowMapTest, AResortWithoutAnIdDrawsNothingAndTheScreenStopsLocatingWhenI
 TEST_F(SnowMapTest, CameraButtonsAndTheSearchBar)
 {
     auto map = open<FNSnowMapVC>();
+    core::LogCapture log;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(driver.tap("#viewPlusButton"));
     EXPECT_EQ(map->mapView->cameraDegree(), 30);
+    EXPECT_TRUE(log.contains("mapView CameraDegree = 30.000000")) << "each step sets the pitch at once and logs it";
     ASSERT_TRUE(driver.tap("#visualSubButton"));
     EXPECT_EQ(map->mapView->cameraDegree(), 20);
     ASSERT_TRUE(driver.tap("#orientationButton"));
