@@ -171,6 +171,10 @@ void FNGroupVC::TouchInviteTeamButton(ui::Button&)
             self->forgetInvitation();
     };
     popup->show();
+    // Seen: the red dot goes now. The invitation itself stays until it is refused or joined,
+    // so an accept that fails (no helmet yet, no network) can be tried again.
+    if (auto* shell = dynamic_cast<FNTabBarViewController*>(tabBarController()))
+        shell->hideBadgeOnItemIndex(1);
 }
 
 void FNGroupVC::forgetInvitation()

@@ -335,21 +335,21 @@ TEST_F(Lobby, ThePopupShowsTheInviterAndALateProfileLeavesItUnchanged)
 TEST_F(Lobby, TheInvitationLastsUntilAJoinARefusalOrANotificationTap)
 {
     signIn();
-    // Opening the popup and closing it on its mask keep the invitation and the dot.
+    // Opening the popup takes the dot away; closing it on its mask keeps the invitation.
     storeInvitation();
     openLobby();
     shell->showBadgeOnItemIndex(1);
     ASSERT_TRUE(openPopup());
     EXPECT_FALSE(LPUserDefaults::valueWithKey(kKey).is_null());
-    EXPECT_TRUE(dotShown());
+    EXPECT_FALSE(dotShown());
     ASSERT_TRUE(driver.raw().tapAt({ 187, 100 })); // the mask above the card
     app.advance(0.5);
     app.settle();
     EXPECT_FALSE(driver.findVisible("class:FNInviteTeamView"));
     EXPECT_FALSE(LPUserDefaults::valueWithKey(kKey).is_null());
-    EXPECT_TRUE(dotShown());
+    EXPECT_FALSE(dotShown());
 
-    // A refused join keeps them too.
+    // A refused join keeps the invitation, to be tried again.
     server.reply("POST", "/app/helmetTeam/joinTeam", reply(500, "队伍已满"));
     ASSERT_TRUE(openPopup());
     ASSERT_TRUE(driver.tap("同意入队"));
@@ -359,7 +359,7 @@ TEST_F(Lobby, TheInvitationLastsUntilAJoinARefusalOrANotificationTap)
     app.settle();
     EXPECT_TRUE(lobby());
     EXPECT_FALSE(LPUserDefaults::valueWithKey(kKey).is_null());
-    EXPECT_TRUE(dotShown());
+    EXPECT_FALSE(dotShown());
 
     // "拒绝" ends it: nothing is sent.
     ASSERT_TRUE(openPopup());
