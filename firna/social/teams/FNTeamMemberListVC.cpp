@@ -1,5 +1,7 @@
 #include "firna/social/teams/FNTeamMemberListVC.h"
 
+#include "platform/sdk/maps/GeoLocation.h"
+
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ViewToast.h"
@@ -40,20 +42,21 @@ im::IMManager::Failure logFailure(std::string what)
 
 }
 
-class FNTeamMemberListVC::LocationListener : public loc::LocationManagerDelegate {
+class FNTeamMemberListVC::LocationListener : public maps::GeoLocationManagerDelegate {
 public:
     explicit LocationListener(FNTeamMemberListVC* page)
         : m_page(page)
     {
     }
-    void locationManagerDidUpdateLocations(loc::LocationManager&, const std::vector<loc::Location>& fixes) override
+    void geoLocationManagerDidUpdateLocation(maps::GeoLocationManager&, const loc::Location& location,
+        const std::optional<maps::ReGeocode>& address) override
     {
-        if (m_page && !fixes.empty())
-            m_page->myLocation = fixes.back();
+        if (m_page)
+            m_page->located(location, address);
     }
-    void locationManagerDidFailWithError(loc::LocationManager&, const std::string& error) override
+    void geoLocationManagerDidFailWithError(maps::GeoLocationManager&, const maps::GeoLocationError& error) override
     {
-        core::log("team page position: %s", error.c_str());
+        core::log("team page position: %ld %s", error.code, error.message.c_str());
     }
     void detach() { m_page = nullptr; }
 
@@ -227,12 +230,34 @@ void FNTeamMemberListVC::viewWillAppear(bool animated)
 
 void FNTeamMemberListVC::startLocation()
 {
-    locationManager = loc::LocationManager::create();
+    locationManager = maps::GeoLocationManager::create();
     locationManager->distanceFilter = 200;
     locationManager->desiredAccuracy = 0; // the best the source has
+    locationManager->locationTimeout = 10;
+    locationManager->reGeocodeTimeout = 10;
+    locationManager->locatingWithReGeocode = true;
     m_locationListener = std::make_shared<LocationListener>(this);
     locationManager->setDelegate(m_locationListener);
     locationManager->startUpdatingLocation();
+    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
+    locationManager->requestLocation(true,
+        [weak](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address, std::optional<maps::GeoLocationError> error) {
+            if (error) {
+                core::log("team page position: %ld %s", error->code, error->message.c_str());
+                if (error->code == 2)
+                    return;
+            }
+            auto self = weak.lock();
+            if (self && location)
+                self->located(*location, address);
+        });
+}
+
+void FNTeamMemberListVC::located(const loc::Location& location, const std::optional<maps::ReGeocode>& address)
+{
+    myLocation = location;
+    if (address) // only logged
+        core::log("team page address: %s", address->formattedAddress.c_str());
 }
 
 bool FNTeamMemberListVC::isOneToOne() const

@@ -4,6 +4,7 @@
 #include "firna/social/teams/FNTeamMemberModel.h"
 #include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/location/Location.h"
+#include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -29,7 +30,7 @@ public:
     FNUserIsTeamModel teamModel;
     FNTeamMemberModel memberModel;
     std::optional<loc::Location> myLocation;
-    std::shared_ptr<loc::LocationManager> locationManager;
+    std::shared_ptr<maps::GeoLocationManager> locationManager;
     std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<ui::View> tableFooterView; // the one-to-one footer
 
@@ -86,6 +87,7 @@ protected:
 
 private:
     class LocationListener;
+    void located(const loc::Location& location, const std::optional<maps::ReGeocode>& address);
     void buildPanel();
     void layoutPage();
     bool isOneToOne() const;

@@ -145,6 +145,11 @@ TEST_F(PrivateChat, NothingIsCopiedForAFailedSendAFailedHistoryOrNoPeer)
 
 TEST_F(PrivateChat, OnlyTheChatAMessageBelongsToCopiesItAndAClosedOneNothing)
 {
+    // The lower conversation holds messages of its own: a copy found by anything but the
+    // message's id would pick one of them.
+    im::IMManager::shared().peerSend("10000", "", "在吗");
+    im::IMManager::shared().peerSend("10000", "", "明天去吗");
+    app.settle();
     auto lower = chatWith("10000", "踏雪无痕");
     auto upper = chatWith("10002", "北国风光");
     auto navigation = ui::NavigationController::create(lower);
@@ -156,7 +161,7 @@ TEST_F(PrivateChat, OnlyTheChatAMessageBelongsToCopiesItAndAClosedOneNothing)
     app.settle();
     auto copies = mirrored();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(copies[0]["userUid"], "10002");
+    EXPECT_EQ(copies[0], (Json { { "content", "你好" }, { "userUid", "10002" } }));
 
     // Closed: the upper chat goes; a later result of its conversation is copied by nobody.
     navigation->popViewController(false);

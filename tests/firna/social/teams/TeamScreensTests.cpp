@@ -16,6 +16,7 @@
 #include "firna/social/teams/FNGroupVC.h"
 #include "firna/social/teams/FNLocationMapVC.h"
 #include "firna/social/teams/FNNearbyFriendVC.h"
+#include "platform/location/PositionSource.h"
 #include "firna/social/teams/FNTeamHistoryVC.h"
 #include "firna/social/teams/FNTeamMemberListCell.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
@@ -551,6 +552,31 @@ TEST_F(TeamScreens, TheChatAndNearbyButtons)
     EXPECT_FALSE(nearby->hidesBottomBarWhenPushed);
     EXPECT_TRUE(driver.findVisible("检测到没获取定位权限，请前往设置开启定位"));
     core::Settings::clear("FIRNA_LOCATION_SERVICES");
+}
+
+TEST_F(TeamScreens, ThePageLocatesOnceWithItsAddressAndKeepsFollowing)
+{
+    core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "whenInUse");
+    loc::LocationManager::resetAuthorization();
+    loc::PositionSource::shared().setFixed({ 43.43, 126.62 });
+    core::LogCapture log;
+    auto& page = openTeamPage(R"({"status":"1","teamName":"204812","imCode":"T-2048","captain":"1","type":"0"})");
+    app.advance(1);
+    settle();
+    ASSERT_TRUE(page.myLocation);
+    EXPECT_DOUBLE_EQ(page.myLocation->coordinate.latitude, 43.43);
+    ASSERT_TRUE(page.locationManager);
+    EXPECT_EQ(page.locationManager->locationTimeout, 10);
+    EXPECT_EQ(page.locationManager->reGeocodeTimeout, 10);
+    EXPECT_TRUE(page.locationManager->locatingWithReGeocode);
+    EXPECT_TRUE(page.locationManager->isUpdating());
+    loc::PositionSource::shared().setFixed({ 43.50, 126.70 });
+    app.advance(1);
+    settle();
+    EXPECT_DOUBLE_EQ(page.myLocation->coordinate.latitude, 43.50) << "every position reported is kept";
+    loc::PositionSource::shared().stop();
+    core::Settings::clear("FIRNA_LOCATION_AUTHORIZATION");
+    loc::LocationManager::resetAuthorization();
 }
 
 // --- The team chat screen
