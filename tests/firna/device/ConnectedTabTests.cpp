@@ -250,6 +250,20 @@ TEST_F(Connected, TheButtonTalksInTheTeamChatFromAnyTab)
     EXPECT_TRUE(tab.BLEButtonDown);
 }
 
+TEST_F(Connected, TheCardsServiceButtonAndThePanelSwitchButtonsHaveTheirShapes)
+{
+    auto& tab = connect();
+    ASSERT_TRUE(tab.CustomerService->layer().mask);
+    EXPECT_EQ(tab.CustomerService->layer().mask->pathCorners, 0x2u | 0x8u) << "only the right-hand corners are rounded";
+    EXPECT_EQ(tab.CustomerService->layer().mask->pathCornerRadius, std::ceil(ui::Screen::main().width * 16 / 375));
+    EXPECT_EQ(tab.CustomerService->layer().cornerRadius, 0);
+    for (auto* button : { tab.lightBtn.get(), tab.GPSBtn.get(), tab.GroupBtn.get() }) {
+        button->layoutIfNeeded();
+        EXPECT_NEAR(button->titleLabel().frame().y() - button->imageView().frame().maxY(), 10, 0.5) << "the picture above the title";
+        EXPECT_NEAR(button->imageView().frame().midX(), button->bounds().width() / 2, 0.5);
+    }
+}
+
 TEST_F(Connected, ServicePageAndDataPlanPages)
 {
     core::Settings::set("FIRNA_SERVICE_WEB_HOST", "kefu.example.com");
@@ -267,18 +281,6 @@ TEST_F(Connected, ServicePageAndDataPlanPages)
     EXPECT_EQ(page->webview->evaluatedScripts()[0], "document.body.style.backgroundColor=\"#FFFFFF\"");
     app.advance(0.6);
     EXPECT_EQ(page->progressLayer->opacity, 0);
-    {
-        auto* service = driver.findAs<ui::Button>("#CustomerService");
-        ASSERT_TRUE(service);
-        ASSERT_TRUE(service->layer().mask);
-        EXPECT_EQ(service->layer().mask->pathCorners, 0x2u | 0x8u) << "only the right-hand corners are rounded";
-        EXPECT_EQ(service->layer().mask->pathCornerRadius, std::ceil(ui::Screen::main().width * 16 / 375));
-        auto* light = driver.find("#lightBtn");
-        ASSERT_TRUE(light);
-        auto& lightButton = static_cast<ui::Button&>(*light);
-        lightButton.layoutIfNeeded();
-        EXPECT_NEAR(lightButton.titleLabel().frame().y() - lightButton.imageView().frame().maxY(), 10, 0.5) << "the picture above the title";
-    }
     ASSERT_TRUE(driver.tap("#CustomerService"));
     EXPECT_TRUE(driver.shows("40012345678"));
     ASSERT_TRUE(driver.tap("取消"));
