@@ -14,6 +14,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -405,6 +406,15 @@ TEST_F(VideoPost, TheSheetOpensOverTheLowerScreenAndGivesTheVideoBackWhenClosed)
     EXPECT_TRUE(sheet()->commentTF->isFirstResponder());
     EXPECT_FALSE(screen->commentTF->isFirstResponder());
     waitForReplies();
+    // The input bar rides on the keyboard and comes back down with it.
+    const double keyboard = ui::Keyboard::shared().height();
+    ASSERT_GT(keyboard, 0);
+    auto* view = sheet();
+    EXPECT_NEAR(view->inputBar->frame().maxY(), view->alertView->bounds().height() - ui::Screen::main().safeAreaInsets.bottom - keyboard, 1e-6);
+    view->commentTF->resignFirstResponder();
+    app.advance(0.5);
+    app.settle();
+    EXPECT_NEAR(view->inputBar->frame().maxY(), view->alertView->bounds().height() - ui::Screen::main().safeAreaInsets.bottom, 1e-6);
 }
 
 class CommentSheet : public VideoPost {
