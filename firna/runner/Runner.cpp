@@ -1,4 +1,5 @@
 #include "firna/runner/Runner.h"
+#include "platform/render/NamedPictures.h"
 
 #include "firna/app/AppDelegate.h"
 #include "platform/bluetooth/SimulatedRadio.h"
@@ -657,6 +658,8 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
+        // Pictures without a size of their own take their drawing's.
+        render::installNamedPictureSizes();
         Runner runner(std::cout, std::cerr);
         if (!runner.start(*options))
             return 1;

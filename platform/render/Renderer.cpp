@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/NamedPictures.h"
+
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/maps/MapView.h"
 #include "platform/ui/Button.h"
@@ -443,15 +445,38 @@ void Painter::drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::Cont
         cairo_fill(m_cr);
         return;
     }
+    cairo_surface_t* surface = nullptr;
     if (image->kind() == ui::Image::Kind::Named) {
-        drawPlaceholder(*image, box, tint);
-        return;
+        // Drawn from its file at the size it takes on screen (at this picture's scale); a name
+        // without a drawing stays a labelled box.
+        const ui::Size natural = image->size();
+        double w = natural.width, h = natural.height;
+        if (mode == ui::ContentMode::ScaleToFill || mode == ui::ContentMode::Redraw) {
+            w = box.width();
+            h = box.height();
+        } else if (mode == ui::ContentMode::ScaleAspectFit || mode == ui::ContentMode::ScaleAspectFill) {
+            const double s = mode == ui::ContentMode::ScaleAspectFit ? std::min(box.width() / w, box.height() / h)
+                                                                      : std::max(box.width() / w, box.height() / h);
+            w *= s;
+            h *= s;
+        }
+        double sx = 1, sy = 1;
+        cairo_user_to_device_distance(m_cr, &sx, &sy);
+        const int pw = std::max(1, static_cast<int>(std::lround(w * std::fabs(sx)))), ph = std::max(1, static_cast<int>(std::lround(h * std::fabs(sy))));
+        surface = NamedPictures::shared().surface(image->name(), pw, ph);
+        if (!surface) {
+            drawPlaceholder(*image, box, tint);
+            return;
+        }
+    } else {
+        surface = PictureStore::shared().surfaceFor(image);
     }
-    cairo_surface_t* surface = PictureStore::shared().surfaceFor(image);
     if (!surface)
         return;
     double pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
     ui::Size natural = image->size();
+    if (image->kind() == ui::Image::Kind::Named)
+        natural = ui::Size(std::max(1.0, natural.width), std::max(1.0, natural.height));
     double w = natural.width, h = natural.height;
     switch (mode) {
     case ui::ContentMode::ScaleToFill:
@@ -488,7 +513,7 @@ void Painter::drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::Cont
     cairo_restore(m_cr);
 }
 
-// The app's own picture files are not shipped: a named picture is a tinted box with its name.
+// A named picture without a drawing: a tinted box with its name, so a missing one is seen.
 void Painter::drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint)
 {
     ui::Color color = image.renderingMode() == ui::ImageRenderingMode::AlwaysTemplate && tint ? *tint : ui::Color::rgb255(142, 142, 147);

@@ -1,9 +1,11 @@
 # Drawing the view tree into pictures (cairo and pango) and the desktop window (SDL2).
 target_sources(platform PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/NamedPictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Picture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextDrawing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DesktopWindow.cpp
 )
-target_compile_definitions(platform PRIVATE FIRNA_FONTCONFIG_FILE="${CMAKE_CURRENT_LIST_DIR}/fonts.conf")
-target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE SDL2::SDL2)
+target_compile_definitions(platform PRIVATE FIRNA_FONTCONFIG_FILE="${CMAKE_CURRENT_LIST_DIR}/fonts.conf"
+    FIRNA_IMAGES_DIR="${PROJECT_SOURCE_DIR}/assets/images")
+target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE PkgConfig::RSVG SDL2::SDL2)

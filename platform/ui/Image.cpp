@@ -59,10 +59,31 @@ ImagePtr Image::named(const std::string& name)
     auto image = std::make_shared<Image>();
     image->m_kind = Kind::Named;
     image->m_name = name;
-    std::lock_guard lock(registryMutex());
-    auto it = registry().find(name);
-    image->m_size = it == registry().end() ? Size { 24, 24 } : it->second;
+    std::optional<Size> registered;
+    NamedSizeProvider provider;
+    {
+        std::lock_guard lock(registryMutex());
+        auto it = registry().find(name);
+        if (it != registry().end())
+            registered = it->second;
+        provider = namedSizeProvider();
+    }
+    // A registered size, else the picture file's own, else 24 × 24.
+    std::optional<Size> natural = registered ? registered : provider ? provider(name) : std::nullopt;
+    image->m_size = natural.value_or(Size { 24, 24 });
     return image;
+}
+
+Image::NamedSizeProvider& Image::namedSizeProvider()
+{
+    static NamedSizeProvider provider;
+    return provider;
+}
+
+void Image::setNamedSizeProvider(NamedSizeProvider provider)
+{
+    std::lock_guard lock(registryMutex());
+    namedSizeProvider() = std::move(provider);
 }
 
 void Image::registerNamed(const std::string& name, Size size)

@@ -4,6 +4,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ public:
     static ImagePtr empty();
 
     static void registerNamed(const std::string& name, Size size);
+    // Where a named image without a registered size takes its natural size from (the picture
+    // files' own sizes, when the renderer provides them); nothing keeps 24 × 24.
+    using NamedSizeProvider = std::function<std::optional<Size>(const std::string& name)>;
+    static void setNamedSizeProvider(NamedSizeProvider provider);
     // A picture from RGBA pixels (4 bytes a pixel, rows top to bottom); null for a wrong size.
     static ImagePtr fromPixels(int width, int height, const std::vector<uint8_t>& rgba);
 
@@ -78,6 +83,7 @@ public:
     Image() = default;
 
 private:
+    static NamedSizeProvider& namedSizeProvider();
     Kind m_kind = Kind::Named;
     std::string m_name;
     Size m_size;

@@ -1,8 +1,9 @@
-# Pictures of the view tree: the renderer's looks probed at points, text placed by its ink, the
+# Pictures of the view tree and the app's own drawings: the renderer's looks probed at points, text placed by its ink, the
 # sign-in entry against its reference picture, the runner's pictures.
 firna_test_suite(test_render
     ${CMAKE_CURRENT_LIST_DIR}/RendererTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScreenPictureTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NamedPicturesTests.cpp
 )
 
 # The desktop window needs a display: its tests run as one program under a virtual X server.

@@ -119,11 +119,17 @@ TEST_F(VideoPost, ThePlayerRunsOnTheClockToTheMoviesLengthAndLoops)
     EXPECT_DOUBLE_EQ(engine.totalTime(), duration);
     EXPECT_TRUE(engine.isPlaying());
     EXPECT_EQ(engine.loadState(), player::LoadState::PlaythroughOK);
+    // The movie may have begun while the post was loading: time is measured from here.
+    const double start = engine.currentTime();
+    ASSERT_LT(start, 1.0);
     app.advance(1.0);
-    EXPECT_NEAR(engine.currentTime(), 1.0, 1e-6);
-    EXPECT_NEAR(screen->portraitView->slider->currentTime, 1.0, 1e-6);
-    EXPECT_NEAR(screen->portraitView->slider->sliderView->value(), 1.0 / duration, 1e-6);
-    app.advance(duration - 1.0 + 0.1);
+    EXPECT_NEAR(engine.currentTime(), start + 1.0, 1e-6);
+    // The slider hears the time every half second of play.
+    const double heard = screen->portraitView->slider->currentTime;
+    EXPECT_LE(heard, start + 1.0 + 1e-9);
+    EXPECT_GT(heard, start + 1.0 - 0.5 - 1e-9);
+    EXPECT_NEAR(screen->portraitView->slider->sliderView->value(), heard / duration, 1e-6);
+    app.advance(duration - engine.currentTime() + 0.1);
     EXPECT_TRUE(engine.isPlaying()) << "the end starts it again";
     EXPECT_LT(engine.currentTime(), 0.5);
     EXPECT_TRUE(screen->portraitView->playBtn->isHidden());
