@@ -1,5 +1,6 @@
 #include "firna/assist/FNAidCenterMyMineVC.h"
 
+#include "firna/assist/FNAssistParts.h"
 #include "firna/assist/FNMyAppointmentVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -22,36 +23,6 @@ FN_MODEL_DEFINE(FNCountOrderModel, amount, courseTotal, dayTotal)
 FN_MODEL_DEFINE(FNCoachPreferSetModel, subscribe, course)
 
 namespace {
-
-std::shared_ptr<ui::Label> mineLabel(ui::View& parent, ui::Rect frame, const std::string& text, double size, const char* colour, bool bold)
-{
-    auto label = ui::Label::create(frame);
-    label->setText(text);
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setTextColor(colorWithHexString(colour));
-    label->setFont(bold ? ui::Font::boldSystem(size) : ui::Font::system(size));
-    parent.addSubview(label);
-    return label;
-}
-
-// A white row with a title and an arrow that runs `action`.
-std::shared_ptr<ui::Button> mineRow(ui::View& parent, ui::Rect frame, const std::string& title, const std::string& identifier)
-{
-    auto row = ui::Button::create(ui::ButtonType::Custom, frame);
-    row->setIdentifier(identifier);
-    row->setBackgroundColor(ui::Color::whiteColor());
-    row->layer().cornerRadius = 10;
-    row->setTitle(title);
-    row->setTitleColor(colorWithHexString("#1D253D"));
-    row->titleLabel().setFont(ui::Font::system(16, ui::FontWeight::Medium));
-    row->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
-    row->contentEdgeInsets = ui::EdgeInsets(0, 20, 0, 20);
-    auto arrow = ui::ImageView::create(ui::Rect(frame.width() - 20 - 16, (frame.height() - 16) / 2, 16, 16));
-    arrow->setImage(ui::Image::named("Mine_arrow"));
-    row->addSubview(arrow);
-    parent.addSubview(row);
-    return row;
-}
 
 void pushPlain(ui::ViewController& from, std::shared_ptr<ui::ViewController> screen)
 {
@@ -76,19 +47,19 @@ void FNAidCenterMyMineVC::viewDidLoad()
     card->layer().cornerRadius = 10;
     view()->addSubview(card);
     const double third = (W - 30) / 3;
-    priceLabel = mineLabel(*card, ui::Rect(0, 40, third, 30), "0.00", 22, "#1D253D", true);
+    priceLabel = FNAssistLabel(*card, ui::Rect(0, 40, third, 30), "0.00", 22, "#1D253D", true, ui::TextAlignment::Center);
     priceLabel->setIdentifier("priceLabel");
-    mineLabel(*card, ui::Rect(0, 80, third, 20), "订单金额(元)", 13, "#787C8B", false);
-    allCourseLabel = mineLabel(*card, ui::Rect(third, 40, third, 30), "0", 22, "#1D253D", true);
+    FNAssistLabel(*card, ui::Rect(0, 80, third, 20), "订单金额(元)", 13, "#787C8B", false, ui::TextAlignment::Center);
+    allCourseLabel = FNAssistLabel(*card, ui::Rect(third, 40, third, 30), "0", 22, "#1D253D", true, ui::TextAlignment::Center);
     allCourseLabel->setIdentifier("allCourseLabel");
-    mineLabel(*card, ui::Rect(third, 80, third, 20), "全部课程", 13, "#787C8B", false);
-    currentCourseLabel = mineLabel(*card, ui::Rect(2 * third, 40, third, 30), "0", 22, "#1D253D", true);
+    FNAssistLabel(*card, ui::Rect(third, 80, third, 20), "全部课程", 13, "#787C8B", false, ui::TextAlignment::Center);
+    currentCourseLabel = FNAssistLabel(*card, ui::Rect(2 * third, 40, third, 30), "0", 22, "#1D253D", true, ui::TextAlignment::Center);
     currentCourseLabel->setIdentifier("currentCourseLabel");
-    mineLabel(*card, ui::Rect(2 * third, 80, third, 20), "当前课程", 13, "#787C8B", false);
+    FNAssistLabel(*card, ui::Rect(2 * third, 80, third, 20), "当前课程", 13, "#787C8B", false, ui::TextAlignment::Center);
 
-    auto preference = mineRow(*view(), ui::Rect(15, card->frame().maxY() + 15, W - 30, 56), "偏好设置", "preferenceRow");
+    auto preference = FNAssistRow(*view(), ui::Rect(15, card->frame().maxY() + 15, W - 30, 56), "偏好设置", "preferenceRow");
     preference->addTarget(this, &FNAidCenterMyMineVC::TouchToPreferenceSetting, ui::ControlEvent::TouchUpInside);
-    auto appointments = mineRow(*view(), ui::Rect(15, preference->frame().maxY() + 12, W - 30, 56), "我的预约", "appointmentRow");
+    auto appointments = FNAssistRow(*view(), ui::Rect(15, preference->frame().maxY() + 12, W - 30, 56), "我的预约", "appointmentRow");
     appointments->addTarget(this, &FNAidCenterMyMineVC::TouchToMyAppointment, ui::ControlEvent::TouchUpInside);
     getCountUserOrderInfo();
 }

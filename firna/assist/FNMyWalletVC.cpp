@@ -1,5 +1,6 @@
 #include "firna/assist/FNMyWalletVC.h"
 
+#include "firna/assist/FNAssistParts.h"
 #include "firna/assist/FNWithdrawalRecordVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -19,21 +20,6 @@
 FN_MODEL_DEFINE(FNUserWalletModel, itemId, userUid, amount, carryAmount, payoutsAmount)
 FN_MODEL_DEFINE(FNUserAmountRuleModel, payoutsRules, premium)
 
-namespace {
-
-std::shared_ptr<ui::Label> walletLabel(ui::View& parent, ui::Rect frame, const std::string& text, double size, const char* colour,
-    bool bold = false)
-{
-    auto label = ui::Label::create(frame);
-    label->setText(text);
-    label->setTextColor(colorWithHexString(colour));
-    label->setFont(bold ? ui::Font::boldSystem(size) : ui::Font::system(size));
-    parent.addSubview(label);
-    return label;
-}
-
-}
-
 // --- The wallet
 
 void FNMyWalletVC::viewDidLoad()
@@ -49,31 +35,19 @@ void FNMyWalletVC::viewDidLoad()
     card->setBackgroundColor(baseColor());
     card->layer().cornerRadius = 12;
     view()->addSubview(card);
-    walletLabel(*card, ui::Rect(20, 20, W - 70, 20), "累计提现(元)", 14, "#FFFFFF");
-    payoutsLabel = walletLabel(*card, ui::Rect(20, 46, W - 70, 40), "0.00", 32, "#FFFFFF", true);
+    FNAssistLabel(*card, ui::Rect(20, 20, W - 70, 20), "累计提现(元)", 14, "#FFFFFF");
+    payoutsLabel = FNAssistLabel(*card, ui::Rect(20, 46, W - 70, 40), "0.00", 32, "#FFFFFF", true);
     payoutsLabel->setIdentifier("payoutsLabel");
-    carryLabel = walletLabel(*card, ui::Rect(20, 110, (W - 70) / 2, 20), "提现中金额：0.00", 13, "#FFFFFF");
+    carryLabel = FNAssistLabel(*card, ui::Rect(20, 110, (W - 70) / 2, 20), "提现中金额：0.00", 13, "#FFFFFF");
     carryLabel->setIdentifier("carryLabel");
-    availableLabel = walletLabel(*card, ui::Rect(20 + (W - 70) / 2, 110, (W - 70) / 2, 20), "可提现金额：0.00", 13, "#FFFFFF");
+    availableLabel = FNAssistLabel(*card, ui::Rect(20 + (W - 70) / 2, 110, (W - 70) / 2, 20), "可提现金额：0.00", 13, "#FFFFFF");
     availableLabel->setIdentifier("availableLabel");
 
     double y = card->frame().maxY() + 15;
     for (auto [title, tag] : { std::pair { "提现", 1000 }, std::pair { "提现记录", 1001 }, std::pair { "收益明细", 1002 } }) {
-        auto row = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, y, W - 30, 56));
-        row->setIdentifier("walletRow" + std::to_string(tag));
+        auto row = FNAssistRow(*view(), ui::Rect(15, y, W - 30, 56), title, "walletRow" + std::to_string(tag));
         row->setTag(tag);
-        row->setBackgroundColor(ui::Color::whiteColor());
-        row->layer().cornerRadius = 10;
-        row->setTitle(title);
-        row->setTitleColor(colorWithHexString("#1D253D"));
-        row->titleLabel().setFont(ui::Font::system(16, ui::FontWeight::Medium));
-        row->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
-        row->contentEdgeInsets = ui::EdgeInsets(0, 20, 0, 20);
-        auto arrow = ui::ImageView::create(ui::Rect(W - 30 - 36, 20, 16, 16));
-        arrow->setImage(ui::Image::named("Mine_arrow"));
-        row->addSubview(arrow);
         row->addTarget(this, &FNMyWalletVC::TouchListRowButton, ui::ControlEvent::TouchUpInside);
-        view()->addSubview(row);
         y += 56 + 12;
     }
 }
@@ -152,17 +126,17 @@ void FNWithdrawVC::viewDidLoad()
     back->setImage(ui::Image::named("BackBttonImage"));
     back->addTarget(this, &FNWithdrawVC::TouchToback, ui::ControlEvent::TouchUpInside);
     view()->addSubview(back);
-    walletLabel(*view(), ui::Rect(40, top + 10, W - 80, 24), "提现", 17, "#1D253D", true)->setTextAlignment(ui::TextAlignment::Center);
+    FNAssistLabel(*view(), ui::Rect(40, top + 10, W - 80, 24), "提现", 17, "#1D253D", true)->setTextAlignment(ui::TextAlignment::Center);
 
     WithdraView = ui::View::create(ui::Rect(15, top + 60, W - 30, 230));
     WithdraView->setIdentifier("WithdraView");
     WithdraView->setBackgroundColor(ui::Color::whiteColor());
     WithdraView->layer().cornerRadius = 12;
     view()->addSubview(WithdraView);
-    walletLabel(*WithdraView, ui::Rect(20, 18, 90, 22), "提现金额", 16, "#1D253D", true);
-    premiumLabel = walletLabel(*WithdraView, ui::Rect(110, 18, W - 160, 22), "", 13, "#787C8B");
+    FNAssistLabel(*WithdraView, ui::Rect(20, 18, 90, 22), "提现金额", 16, "#1D253D", true);
+    premiumLabel = FNAssistLabel(*WithdraView, ui::Rect(110, 18, W - 160, 22), "", 13, "#787C8B");
     premiumLabel->setIdentifier("premiumLabel");
-    walletLabel(*WithdraView, ui::Rect(20, 62, 30, 40), "￥", 28, "#1D253D", true);
+    FNAssistLabel(*WithdraView, ui::Rect(20, 62, 30, 40), "￥", 28, "#1D253D", true);
     amountField = ui::TextField::create(ui::Rect(52, 62, W - 102, 40));
     amountField->setIdentifier("amountField");
     amountField->setPlaceholder("请输入提现金额");
@@ -172,7 +146,7 @@ void FNWithdrawVC::viewDidLoad()
     auto line = ui::View::create(ui::Rect(20, 110, W - 70, 1));
     line->setBackgroundColor(colorWithHexString("#F2F5F8"));
     WithdraView->addSubview(line);
-    availableLabel = walletLabel(*WithdraView, ui::Rect(20, 124, W - 160, 20), "", 13, "#787C8B");
+    availableLabel = FNAssistLabel(*WithdraView, ui::Rect(20, 124, W - 160, 20), "", 13, "#787C8B");
     availableLabel->setIdentifier("availableLabel");
     auto all = ui::Button::create(ui::ButtonType::Custom, ui::Rect(W - 30 - 100, 119, 80, 30));
     all->setIdentifier("allButton");
@@ -190,9 +164,9 @@ void FNWithdrawVC::viewDidLoad()
     withdrawButton->addTarget(this, &FNWithdrawVC::TouchToSave, ui::ControlEvent::TouchUpInside);
     WithdraView->addSubview(withdrawButton);
 
-    ruleLabel1 = walletLabel(*view(), ui::Rect(20, WithdraView->frame().maxY() + 20, W - 40, 20), "提现规则", 15, "#1D253D", true);
+    ruleLabel1 = FNAssistLabel(*view(), ui::Rect(20, WithdraView->frame().maxY() + 20, W - 40, 20), "提现规则", 15, "#1D253D", true);
     ruleLabel1->setIdentifier("ruleLabel1");
-    ruleLabel2 = walletLabel(*view(), ui::Rect(20, ruleLabel1->frame().maxY() + 8, W - 40, 120), "", 13, "#787C8B");
+    ruleLabel2 = FNAssistLabel(*view(), ui::Rect(20, ruleLabel1->frame().maxY() + 8, W - 40, 120), "", 13, "#787C8B");
     ruleLabel2->setIdentifier("ruleLabel2");
     ruleLabel2->setNumberOfLines(0);
 
@@ -203,8 +177,8 @@ void FNWithdrawVC::viewDidLoad()
     auto done = ui::ImageView::create(ui::Rect((W - 30 - 56) / 2, 30, 56, 56));
     done->setImage(ui::Image::named("withdraw_success"));
     SuccessView->addSubview(done);
-    walletLabel(*SuccessView, ui::Rect(0, 100, W - 30, 26), "提现申请已提交", 18, "#1D253D", true)->setTextAlignment(ui::TextAlignment::Center);
-    walletLabel(*SuccessView, ui::Rect(0, 134, W - 30, 20), "审核通过后将转入您的微信零钱", 13, "#787C8B")->setTextAlignment(ui::TextAlignment::Center);
+    FNAssistLabel(*SuccessView, ui::Rect(0, 100, W - 30, 26), "提现申请已提交", 18, "#1D253D", true)->setTextAlignment(ui::TextAlignment::Center);
+    FNAssistLabel(*SuccessView, ui::Rect(0, 134, W - 30, 20), "审核通过后将转入您的微信零钱", 13, "#787C8B")->setTextAlignment(ui::TextAlignment::Center);
     SuccessView->setHidden(true);
     view()->addSubview(SuccessView);
     getRuleAndPremium();

@@ -1,6 +1,7 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterMyMineVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAssistParts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCancelServiceVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCoachListModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseDetailModels.cpp
