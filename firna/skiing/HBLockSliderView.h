@@ -55,6 +55,7 @@ public:
 
     void touchesBegan(const ui::Touch& touch) override;
     void touchesMoved(const ui::Touch& touch) override;
+    bool tracksDrags() const override { return true; }
     void touchesEnded(const ui::Touch& touch) override;
     void layoutSubviews() override;
     void describe(ui::ViewDescription& description) const override;

@@ -95,16 +95,42 @@ double RunLoop::nextDue() const
     return m_tasks.begin()->first.due;
 }
 
+RunLoop::ObserverId RunLoop::addTurnObserver(std::function<void()> observer)
+{
+    ObserverId id = m_nextObserver++;
+    m_turnObservers.emplace(id, std::move(observer));
+    return id;
+}
+
+void RunLoop::removeTurnObserver(ObserverId id) { m_turnObservers.erase(id); }
+
+void RunLoop::endTurn()
+{
+    if (m_turnObservers.empty() || m_inTurnEnd)
+        return;
+    m_inTurnEnd = true;
+    auto observers = m_turnObservers;
+    for (auto& [id, observer] : observers) {
+        if (!m_turnObservers.count(id))
+            continue;
+        auto work = [&observer] { observer(); };
+        runGuarded(work, "main loop");
+    }
+    m_inTurnEnd = false;
+}
+
 size_t RunLoop::runPending()
 {
     size_t ran = 0;
     Task task;
     double due = 0;
+    endTurn();
     // Bounded so that work which keeps posting itself for "now" cannot hang the caller.
     while (ran < 1000000 && takeDue(Clock::shared().now(), task, due)) {
         runGuarded(task, "main loop");
         task = nullptr;
         ++ran;
+        endTurn();
     }
     return ran;
 }
@@ -121,11 +147,13 @@ void RunLoop::advance(double seconds)
     Task task;
     double due = 0;
     size_t ran = 0;
+    endTurn();
     while (ran < 10000000 && takeDue(target, task, due)) {
         virtualClock->set(due);
         runGuarded(task, "main loop");
         task = nullptr;
         ++ran;
+        endTurn();
     }
     virtualClock->set(target);
 }

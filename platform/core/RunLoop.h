@@ -46,6 +46,13 @@ public:
     void run();
     void quit();
 
+    // Work done at the end of every turn of the loop, before later work runs (the window's layout
+    // pass): after each task, and when runPending or advance begins (what the caller changed
+    // outside the loop). Main thread only. The id removes it.
+    using ObserverId = uint64_t;
+    ObserverId addTurnObserver(std::function<void()> observer);
+    void removeTurnObserver(ObserverId id);
+
     // Number of tasks waiting (due or not).
     size_t pendingCount() const;
     // Drops every waiting task and timer (tests start from an empty loop).
@@ -64,6 +71,7 @@ private:
     };
 
     TaskId schedule(double due, Task task);
+    void endTurn();
     bool takeDue(double limit, Task& out, double& due);
     double nextDue() const;
 
@@ -73,6 +81,10 @@ private:
     std::map<TaskId, Key> m_keys;
     uint64_t m_seq = 0;
     bool m_quit = false;
+    // Touched on the main thread only.
+    std::map<ObserverId, std::function<void()>> m_turnObservers;
+    ObserverId m_nextObserver = 1;
+    bool m_inTurnEnd = false;
 };
 
 // A timer on the main run loop. The loop keeps a scheduled timer alive until it is

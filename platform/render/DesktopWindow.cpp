@@ -22,10 +22,12 @@ namespace {
 // A press that moves less than this (points) is a tap.
 constexpr double kTapSlop = 6;
 
+// The list a vertical wheel turn scrolls: the innermost scroll view under the pointer that
+// scrolls vertically (a horizontal strip passes it on, as it does a finger's vertical drag).
 ui::ScrollView* scrollViewAt(ui::Window& window, ui::Point point)
 {
     for (ui::View* v = window.hitTest(point); v; v = v->superview())
-        if (auto* scroll = dynamic_cast<ui::ScrollView*>(v))
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->scrollsDrag(true))
             return scroll;
     return nullptr;
 }
@@ -54,9 +56,7 @@ struct DesktopWindow::Sdl {
 
 struct DesktopWindow::Press {
     ui::Point start;
-    ui::Point last;
-    bool dragging = false;
-    std::weak_ptr<ui::View> scroll; // the list that follows the pointer
+    std::unique_ptr<ui::FingerDrag> finger; // once the pointer has moved beyond a tap
 };
 
 DesktopWindow::~DesktopWindow() = default;
@@ -149,7 +149,7 @@ void DesktopWindow::handle(const void* raw)
         SDL_GetMouseState(&x, &y);
         if (auto* scroll = scrollViewAt(*m_window, ui::Point { double(x), double(y) })) {
             auto keep = scroll->shared_from_this();
-            scroll->drag(0, -e.wheel.y * 40.0);
+            scroll->pull(0, -e.wheel.y * 40.0);
             scroll->release();
         }
         break;
@@ -198,39 +198,28 @@ void DesktopWindow::handle(const void* raw)
 void DesktopWindow::press(ui::Point point)
 {
     m_press = std::make_unique<Press>();
-    m_press->start = m_press->last = point;
+    m_press->start = point;
 }
 
 void DesktopWindow::move(ui::Point point)
 {
     Press& p = *m_press;
-    if (!p.dragging && std::hypot(point.x - p.start.x, point.y - p.start.y) < kTapSlop)
+    if (!p.finger && std::hypot(point.x - p.start.x, point.y - p.start.y) < kTapSlop)
         return;
-    if (!p.dragging) {
-        p.dragging = true;
-        if (auto* scroll = scrollViewAt(*m_window, p.start))
-            p.scroll = scroll->shared_from_this();
-    }
-    if (auto view = p.scroll.lock()) {
-        // The content follows the pointer: moving up shows what lies further down.
-        static_cast<ui::ScrollView&>(*view).drag(0, -(point.y - p.last.y));
-        view->layoutIfNeeded();
-    }
-    p.last = point;
+    if (!p.finger)
+        p.finger = std::make_unique<ui::FingerDrag>(*m_window, p.start);
+    p.finger->moveTo(point);
 }
 
 void DesktopWindow::release(ui::Point point)
 {
     auto p = std::move(m_press);
     ui::Driver driver(m_window);
-    if (!p->dragging) {
+    if (!p->finger)
         driver.tapAt(p->start);
-    } else if (auto view = p->scroll.lock()) {
-        static_cast<ui::ScrollView&>(*view).release();
-        view->layoutIfNeeded();
-    } else {
-        driver.dragFrom(p->start, ui::Point { point.x - p->start.x, point.y - p->start.y });
-    }
+    else
+        p->finger->end(point);
+    p.reset();
     driver.settle();
 }
 

@@ -85,7 +85,14 @@ cairo_surface_t* NamedPictures::surface(const std::string& name, int pixelWidth,
         if (handle) {
             drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
             cairo_t* cr = cairo_create(drawn);
+            // Stretched to the size asked, as the phone scales a picture to fill a button or a
+            // view (a drawing of its own proportions would sit as a square in a wide button).
             RsvgRectangle viewport { 0, 0, static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
+            double iw = 0, ih = 0;
+            if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) && iw > 0 && ih > 0) {
+                cairo_scale(cr, pixelWidth / iw, pixelHeight / ih);
+                viewport = RsvgRectangle { 0, 0, iw, ih };
+            }
             if (!rsvg_handle_render_document(handle, cr, &viewport, &error)) {
                 cairo_surface_destroy(drawn);
                 drawn = nullptr;

@@ -28,6 +28,8 @@ namespace {
 
 const ui::Color kSystemBlue = ui::Color::rgb255(0, 122, 255);
 const ui::Color kPlaceholderGrey = ui::Color::rgb255(196, 196, 199);
+// How strongly a disabled button's picture and title show.
+constexpr double kDisabledAlpha = 0.4;
 const ui::Color kMapGround = ui::Color::rgb255(236, 240, 232);
 
 void setSource(cairo_t* cr, const ui::Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
@@ -200,11 +202,20 @@ void Painter::drawView(ui::View& view)
         roundedRect(m_cr, bounds, view.layer().cornerRadius, view.layer().maskedCorners);
         cairo_clip(m_cr);
     }
+    // A disabled button without a look of its own for it shows its picture and title dimmed.
+    auto* button = dynamic_cast<ui::Button*>(&view);
+    bool dimmed = button && button->dimsWhenDisabled();
+    if (dimmed)
+        cairo_push_group(m_cr);
     drawContent(view, bounds);
     drawCanvas(view.drawing());
     auto children = view.subviews(); // a drawing never changes the tree, but hold the views anyway
     for (const auto& child : children)
         drawSubview(*child);
+    if (dimmed) {
+        cairo_pop_group_to_source(m_cr);
+        cairo_paint_with_alpha(m_cr, kDisabledAlpha);
+    }
     drawOverContent(view, bounds);
     cairo_restore(m_cr);
     drawBorder(view, bounds);

@@ -22,10 +22,12 @@ Application::Application()
 {
     static uint64_t next = 0;
     m_instanceId = ++next;
+    m_turnObserver = core::RunLoop::main().addTurnObserver([this] { layoutWindows(); });
 }
 
 Application::~Application()
 {
+    core::RunLoop::main().removeTurnObserver(m_turnObserver);
     // Release the delegate (and its window) while this object still answers shared().
     auto delegate = std::move(m_delegate);
     delegate.reset();
@@ -44,6 +46,19 @@ void Application::reset()
     // unregister from the new one harmlessly.
     fresh.reset();
     resetting = false;
+}
+
+void Application::layoutWindows()
+{
+    if (!View::takeLayoutRequest())
+        return;
+    auto windows = m_windows;
+    for (Window* window : windows) {
+        if (std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end() || !window->isShown())
+            continue;
+        auto keep = window->shared_from_this();
+        window->layoutIfNeeded();
+    }
 }
 
 void Application::setKeyWindow(Window* window)

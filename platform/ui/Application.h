@@ -108,8 +108,13 @@ public:
     // application tell a new one from an old one by it).
     uint64_t instanceId() const { return m_instanceId; }
 
+    // Lays out every shown window whose views asked for it (the end of every turn of the main
+    // loop does it).
+    void layoutWindows();
+
 private:
     uint64_t m_instanceId;
+    uint64_t m_turnObserver = 0;
     std::shared_ptr<ApplicationDelegate> m_delegate;
     Window* m_keyWindow = nullptr;
     std::vector<Window*> m_windows;

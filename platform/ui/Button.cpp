@@ -58,6 +58,20 @@ const T* Button::lookup(const std::map<unsigned, T>& table, unsigned state)
     return nullptr;
 }
 
+bool Button::dimsWhenDisabled() const
+{
+    if (isEnabled() || !adjustsImageWhenDisabled)
+        return false;
+    auto ownDisabled = [](const auto& table) {
+        for (const auto& entry : table)
+            if (entry.first & ControlState::Disabled)
+                return true;
+        return false;
+    };
+    return !ownDisabled(m_titles) && !ownDisabled(m_attributedTitles) && !ownDisabled(m_titleColors) && !ownDisabled(m_images)
+        && !ownDisabled(m_backgroundImages);
+}
+
 void Button::setTitle(const std::string& title, unsigned state)
 {
     if (title.empty() && state != ControlState::Normal)

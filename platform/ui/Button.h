@@ -61,6 +61,11 @@ public:
     EdgeInsets titleEdgeInsets;
     EdgeInsets imageEdgeInsets;
     bool adjustsImageWhenHighlighted = true;
+    bool adjustsImageWhenDisabled = true;
+    // Whether the button is disabled and shows its normal look for it: no title, title colour,
+    // picture or background picture of its own for the disabled state. Such a button's picture
+    // and title are drawn dimmed.
+    bool dimsWhenDisabled() const;
 
     virtual Rect contentRectForBounds(const Rect& bounds) const;
     virtual Rect imageRectForContentRect(const Rect& contentRect) const;

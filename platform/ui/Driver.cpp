@@ -7,6 +7,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/TextInput.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace ui {
@@ -214,6 +216,27 @@ GestureRecognizer* recognizerFor(View* hit, const Touch& touch, bool stopAtContr
     }
     return nullptr;
 }
+// The view sits in a group that takes no touches (an overlay whose parts are drawn over a view
+// that handles the taps itself with a tap recogniser), and the touch falls to that group's own
+// ancestors: a finger on the view's place reaches `hit`, which is not a cover but the view meant
+// to take it.
+bool passesTouchesTo(View& view, View& hit, Point at)
+{
+    for (View* v = view.superview(); v; v = v->superview()) {
+        if (v == &hit)
+            return false;
+        if (!v->isUserInteractionEnabled()) {
+            if (!v->superview() || !v->superview()->isDescendantOf(hit))
+                return false;
+            Touch touch { at, &hit };
+            return recognizerFor<TapGestureRecognizer>(&hit, touch, true,
+                       [](TapGestureRecognizer& g) { return g.numberOfTapsRequired == 1 && g.numberOfTouchesRequired == 1; })
+                != nullptr;
+        }
+    }
+    return false;
+}
+
 }
 
 bool Driver::isTouchable(View& view) const
@@ -236,6 +259,8 @@ DriverResult Driver::tapView(View& view)
     if (!p)
         return DriverResult::failure("outside the window: " + name(view));
     View* hit = w->hitTest(*p);
+    if (hit && !related(hit, &view) && passesTouchesTo(view, *hit, *p))
+        return tapAt(*p); // a finger there is the view below's to handle
     if (!hit || !related(hit, &view))
         return DriverResult::failure(name(view) + " is covered by " + (hit ? name(*hit) : std::string("nothing that takes touches")));
     return tapAt(*p);
@@ -390,37 +415,141 @@ DriverResult Driver::drag(const std::string& selector, Point translation, int st
         return DriverResult::failure("no visible view matches " + selector);
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
-    // A pan recogniser on the target itself (or between it and the view the finger lands on)
-    // takes the drag as a pan; anything else sees the raw touches.
-    Touch touch { *p, hit };
-    for (View* carrier = hit; carrier; carrier = carrier->superview()) {
-        for (auto& g : carrier->gestureRecognizers())
-            if (auto* pan = dynamic_cast<PanGestureRecognizer*>(g.get()); pan && pan->accepts(touch))
-                return this->pan(selector, translation);
-        if (carrier == v)
-            break;
-    }
-    dragFrom(*p, translation, steps);
-    return DriverResult::success("dragged " + name(*v));
+    return dragFrom(*p, translation, steps, v);
 }
 
-DriverResult Driver::dragFrom(Point windowPoint, Point translation, int steps)
+DriverResult Driver::dragFrom(Point windowPoint, Point translation, int steps, View* aimedAt)
 {
     Window* w = window();
     View* hit = w ? w->hitTest(windowPoint) : nullptr;
     if (!hit)
         return DriverResult::failure("nothing takes a touch there");
-    auto keep = hit->shared_from_this();
-    Touch touch { windowPoint, hit };
-    Application::shared().noteTouch(touch);
-    hit->touchesBegan(touch);
+    FingerDrag finger(*w, windowPoint, aimedAt);
     steps = std::max(1, steps);
+    Point at = windowPoint;
     for (int i = 1; i <= steps; ++i) {
-        touch.windowLocation = Point { windowPoint.x + translation.x * i / steps, windowPoint.y + translation.y * i / steps };
-        hit->touchesMoved(touch);
+        at = Point { windowPoint.x + translation.x * i / steps, windowPoint.y + translation.y * i / steps };
+        finger.moveTo(at);
     }
-    hit->touchesEnded(touch);
-    return DriverResult::success("dragged " + name(*hit));
+    finger.end(at);
+    return DriverResult::success("dragged " + finger.taker());
+}
+
+// MARK: FingerDrag
+
+FingerDrag::FingerDrag(Window& window, Point start, View* aimedAt)
+    : m_window(window)
+    , m_start(start)
+    , m_last(start)
+{
+    if (aimedAt)
+        m_aimedAt = aimedAt->shared_from_this();
+    m_window.layoutIfNeeded();
+    if (View* hit = m_window.hitTest(start)) {
+        m_hit = hit->shared_from_this();
+        Application::shared().noteTouch(Touch { start, hit });
+    }
+}
+
+FingerDrag::~FingerDrag()
+{
+    if (!m_ended)
+        end(m_last);
+}
+
+void FingerDrag::choose(Point point)
+{
+    m_chosen = true;
+    if (!m_hit)
+        return;
+    double dx = point.x - m_start.x, dy = point.y - m_start.y;
+    bool vertical = std::abs(dy) >= std::abs(dx);
+    Touch touch { m_start, m_hit.get() };
+    auto takePan = [&](View& v, PanGestureRecognizer& pan) {
+        m_pan = pan.shared_from_this();
+        m_taker = Driver::name(v);
+        pan.setTranslation(Point {}, nullptr);
+        pan.moveTo(Point {}, Point {});
+        pan.fire(GestureRecognizer::State::Began, m_start);
+    };
+    if (auto aimed = m_aimedAt.lock(); aimed && m_hit->isDescendantOf(*aimed)) {
+        for (View* v = m_hit.get(); v; v = v->superview()) {
+            for (auto& g : v->gestureRecognizers())
+                if (auto* pan = dynamic_cast<PanGestureRecognizer*>(g.get()); pan && pan->accepts(touch))
+                    return takePan(*v, *pan);
+            if (v == aimed.get())
+                break;
+        }
+    }
+    for (View* v = m_hit.get(); v; v = v->superview()) {
+        if (v->tracksDrags()) {
+            m_raw = true;
+            m_taker = Driver::name(*m_hit);
+            m_hit->touchesBegan(touch);
+            return;
+        }
+        for (auto& g : v->gestureRecognizers()) {
+            auto* pan = dynamic_cast<PanGestureRecognizer*>(g.get());
+            if (pan && pan->accepts(touch))
+                return takePan(*v, *pan);
+        }
+        if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->scrollsDrag(vertical)) {
+            m_scroll = scroll->shared_from_this();
+            m_taker = Driver::name(*v);
+            return;
+        }
+    }
+    m_raw = true;
+    m_taker = Driver::name(*m_hit);
+    m_hit->touchesBegan(touch);
+}
+
+void FingerDrag::moveTo(Point point)
+{
+    if (m_ended)
+        return;
+    if (!m_chosen)
+        choose(point);
+    Point delta { point.x - m_last.x, point.y - m_last.y };
+    m_last = point;
+    if (m_raw && m_hit) {
+        m_hit->touchesMoved(Touch { point, m_hit.get() });
+    } else if (auto g = m_pan.lock()) {
+        auto* pan = static_cast<PanGestureRecognizer*>(g.get());
+        // A handler that set the translation back (to take the moves one at a time) gets the
+        // move since then.
+        Point t = pan->translationInView(nullptr);
+        Point moved { t.x + delta.x, t.y + delta.y };
+        Point total { point.x - m_start.x, point.y - m_start.y };
+        pan->moveTo(moved, Point { total.x * 4, total.y * 4 });
+        pan->fire(GestureRecognizer::State::Changed, point);
+    } else if (auto view = m_scroll.lock()) {
+        // Content follows the finger: a finger moving down shows what lies further up.
+        static_cast<ScrollView&>(*view).pull(-delta.x, -delta.y);
+        view->layoutIfNeeded();
+    }
+}
+
+void FingerDrag::end(Point point)
+{
+    if (m_ended)
+        return;
+    if (m_chosen && (point.x != m_last.x || point.y != m_last.y))
+        moveTo(point);
+    m_ended = true;
+    if (m_raw && m_hit) {
+        m_hit->touchesEnded(Touch { point, m_hit.get() });
+    } else if (auto g = m_pan.lock()) {
+        g->fire(GestureRecognizer::State::Ended, point);
+    } else if (auto view = m_scroll.lock()) {
+        static_cast<ScrollView&>(*view).release();
+        view->layoutIfNeeded();
+    } else if (!m_chosen && m_hit) {
+        // Lifted where it went down: no drag at all.
+        Touch touch { point, m_hit.get() };
+        m_hit->touchesBegan(touch);
+        m_hit->touchesEnded(touch);
+    }
 }
 
 DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction)

@@ -39,6 +39,43 @@ struct DriverResult {
 // covers the target. On the way, tap gesture recognisers of the hit view and its superviews
 // are asked first (the deepest that accepts the touch takes it), unless a control comes first;
 // then the touch goes to the hit view (controls send their touch-up-inside).
+class ScrollView;
+
+// One finger dragging over the window, as the phone hands it out: at its first move, the views
+// from the one under the finger outwards are asked in turn, and the first that takes the drag
+// has it all: a view that tracks drags itself hears the raw touches; a pan recogniser that
+// accepts the touch is moved through its states; a scroll view that scrolls along the drag's
+// main axis follows the finger (with the rubber band beyond its edges) and springs back at the
+// lift. A drag nobody takes reaches the view under the finger as raw touches. The runner's
+// `drag` and the desktop window's mouse both go through it.
+class FingerDrag {
+public:
+    // `aimedAt`: the view the finger was put on by name (the runner's `drag TARGET`); a pan
+    // recogniser on it or between it and the view under the finger takes the drag first.
+    FingerDrag(Window& window, Point start, View* aimedAt = nullptr);
+    ~FingerDrag();
+    // The finger is now at `point` (window coordinates).
+    void moveTo(Point point);
+    // The finger lifts at `point`.
+    void end(Point point);
+    // What took the drag ("" before the first move).
+    const std::string& taker() const { return m_taker; }
+
+private:
+    void choose(Point point);
+    Window& m_window;
+    Point m_start;
+    Point m_last;
+    std::shared_ptr<View> m_hit;
+    std::weak_ptr<View> m_aimedAt;
+    std::weak_ptr<GestureRecognizer> m_pan;
+    std::weak_ptr<View> m_scroll;
+    bool m_raw = false;
+    bool m_chosen = false;
+    bool m_ended = false;
+    std::string m_taker;
+};
+
 class Driver {
 public:
     // Works on `window`, or on the key window at each call when none is given.
@@ -70,11 +107,10 @@ public:
     DriverResult lift();
     bool isHolding() const;
     // A finger goes down at the view's centre, moves by `translation` in `steps` even steps and
-    // lifts: the hit view hears touchesBegan, touchesMoved at each step and touchesEnded. When a
-    // pan recogniser sits on the target or between it and the hit view, the drag is that pan.
+    // lifts, as a FingerDrag (below) carries it out.
     DriverResult drag(const std::string& selector, Point translation, int steps = 10);
-    // The same from a point of the window (a mouse's drag): the view hit there hears the touches.
-    DriverResult dragFrom(Point windowPoint, Point translation, int steps = 10);
+    // The same from a point of the window.
+    DriverResult dragFrom(Point windowPoint, Point translation, int steps = 10, View* aimedAt = nullptr);
     DriverResult swipe(const std::string& selector, SwipeDirection direction);
     DriverResult pan(const std::string& selector, Point translation);
 

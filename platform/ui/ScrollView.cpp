@@ -20,6 +20,14 @@ void ScrollView::setContentSize(Size size)
         return;
     m_contentSize = size;
     setNeedsLayout();
+    // Content that shrank under the offset takes the offset back inside it (a list reloaded
+    // with fewer rows shows its last rows, not an empty area); a finger holding it keeps it.
+    if (!m_dragging) {
+        Point o = contentOffset();
+        Point inside { std::min(o.x, maximumOffsetX()), std::min(o.y, maximumOffsetY()) };
+        if (inside.y < o.y || inside.x < o.x)
+            applyOffset(inside);
+    }
     notify(Event::ContentSizeChanged);
 }
 
@@ -122,6 +130,48 @@ void ScrollView::drag(double dx, double dy)
     Point o = contentOffset();
     double x = maximumOffsetX() > minimumOffsetX() ? o.x + dx : o.x;
     applyOffset(Point { x, o.y + dy });
+}
+
+namespace {
+// The part of a move from `from` by `delta` that lies beyond [low, high] is halved; without
+// bounces the move stops at the edge.
+double pulled(double from, double delta, double low, double high, bool bounces)
+{
+    double to = from + delta;
+    if (!bounces)
+        return std::clamp(to, std::min(from, low), std::max(from, high));
+    auto damp = [&](double edge, bool beyondHigh) {
+        double startBeyond = beyondHigh ? std::max(from, edge) : std::min(from, edge);
+        return startBeyond + (to - startBeyond) / 2;
+    };
+    if (to > high && delta > 0)
+        return damp(high, true);
+    if (to < low && delta < 0)
+        return damp(low, false);
+    return to;
+}
+}
+
+void ScrollView::pull(double dx, double dy)
+{
+    if (!scrollEnabled)
+        return;
+    Point o = contentOffset();
+    double x = maximumOffsetX() > minimumOffsetX() ? pulled(o.x, dx, minimumOffsetX(), maximumOffsetX(), bounces) : o.x;
+    double y = pulled(o.y, dy, minimumOffsetY(), maximumOffsetY(), bounces);
+    drag(x - o.x, y - o.y);
+}
+
+bool ScrollView::scrollsDrag(bool vertical) const
+{
+    if (!scrollEnabled)
+        return false;
+    Size size = bounds().size;
+    bool wide = m_contentSize.width > size.width + 0.5;
+    bool tall = m_contentSize.height > size.height + 0.5;
+    if (vertical)
+        return tall || alwaysBounceVertical || !(wide || pagingEnabled);
+    return wide;
 }
 
 void ScrollView::release()

@@ -72,6 +72,13 @@ public:
     void drag(double dx, double dy);
     // The finger lifts: the content springs back inside its edges.
     void release();
+    // A finger's move of (dx, dy) on the content (positive: further down): inside the edges the
+    // content follows the finger, beyond them at half its pace (the rubber band), and not at all
+    // without bounces.
+    void pull(double dx, double dy);
+    // Whether a drag mainly along this axis scrolls this view; one it refuses goes to the
+    // scroll view around it (a horizontally paging strip passes vertical drags on).
+    bool scrollsDrag(bool vertical) const;
     // Scrolls so that `rect` (content coordinates) is visible.
     void scrollRectToVisible(const Rect& rect, bool animated = false);
 

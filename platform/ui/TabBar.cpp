@@ -1,5 +1,6 @@
 #include "platform/ui/TabBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -34,11 +35,14 @@ void TabBarButton::layoutSubviews()
     Size is = m_image->image() ? m_image->image()->size() : Size { 0, 0 };
     EdgeInsets in = m_item->imageInsets();
     Point offset = m_item->titlePositionAdjustment();
-    double ix = (w - is.width) / 2 + (in.left - in.right) / 2;
-    double iy = 7 + (in.top - in.bottom) / 2;
-    m_image->setFrame(Rect(ix, iy, is.width, is.height));
+    // The title sits at the foot of the bar, the picture above it without touching it, as the
+    // phone stacks them; the item's adjustments move each from there.
     double th = m_title->font().lineHeight();
-    m_title->setFrame(Rect(offset.x, 35 - th / 2 + offset.y, w, th));
+    double titleTop = TabBar::Height - 2 - th + offset.y;
+    double ix = (w - is.width) / 2 + (in.left - in.right) / 2;
+    double iy = std::min(7.0, titleTop - 1 - is.height) + (in.top - in.bottom) / 2;
+    m_image->setFrame(Rect(ix, iy, is.width, is.height));
+    m_title->setFrame(Rect(offset.x, titleTop, w, th));
 }
 
 void TabBarButton::describe(ViewDescription& d) const

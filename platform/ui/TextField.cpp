@@ -178,6 +178,29 @@ bool TextField::resignFirstResponder()
     return true;
 }
 
+void TextField::placeSideView(const std::shared_ptr<View>& view, TextFieldViewMode mode, std::weak_ptr<View>& placed, bool left)
+{
+    auto before = placed.lock();
+    if (before && (before != view || mode == TextFieldViewMode::Never) && before->superview() == this)
+        before->removeFromSuperview();
+    placed.reset();
+    if (!view || mode == TextFieldViewMode::Never)
+        return;
+    Size size = view->bounds().size;
+    double x = left ? 0 : bounds().width() - size.width;
+    view->setFrame(Rect(x, (bounds().height() - size.height) / 2, size.width, size.height));
+    if (view->superview() != this)
+        addSubview(view);
+    placed = view;
+}
+
+void TextField::layoutSubviews()
+{
+    Control::layoutSubviews();
+    placeSideView(leftView, leftViewMode, m_placedLeft, true);
+    placeSideView(rightView, rightViewMode, m_placedRight, false);
+}
+
 Size TextField::intrinsicContentSize() const
 {
     const std::string& shown = m_edit.text.empty() ? m_placeholder : m_edit.text;

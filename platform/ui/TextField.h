@@ -98,16 +98,24 @@ public:
     bool resignFirstResponder() override;
 
     Size intrinsicContentSize() const override;
+    // Places the left and right views (shown unless their mode is Never) at the field's ends,
+    // centred vertically in their own size; the text takes the room between them.
+    void layoutSubviews() override;
     void touchesEnded(const Touch& touch) override;
     void describe(ViewDescription& d) const override;
     std::vector<std::string> shownTexts() const override;
-    bool dumpsSubviews() const override { return false; }
+    // The field shows its text itself; its side views (a send-code button) are listed.
+    bool dumpsSubviews() const override { return !subviews().empty(); }
 
 private:
     bool replace(TextRange range, const std::string& replacement, bool markResult, bool askDelegate);
     void textChanged();
 
+    void placeSideView(const std::shared_ptr<View>& view, TextFieldViewMode mode, std::weak_ptr<View>& placed, bool left);
+
     TextEditState m_edit;
+    std::weak_ptr<View> m_placedLeft;
+    std::weak_ptr<View> m_placedRight;
     std::string m_placeholder;
     std::optional<AttributedString> m_attributedPlaceholder;
     Font m_font = Font::system(17);

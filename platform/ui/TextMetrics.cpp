@@ -117,6 +117,20 @@ double asciiEms(char c)
     }
 }
 
+// Marks that close a phrase: a line never starts with one (the character before it moves down
+// with it).
+bool isClosingPunctuation(char32_t c)
+{
+    switch (c) {
+    case U'。': case U'，': case U'、': case U'！': case U'？': case U'：': case U'；': case U'」': case U'』': case U'）':
+    case U'】': case U'》': case U'〉': case U'”': case U'’': case U'…': case U'．': case U'〕': case U'］': case U'｝':
+    case U'～': case U'!': case U'?': case U',': case U'.': case U':': case U';': case U')':
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isWordCharacter(char32_t c)
 {
     return c < 0x80 ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '-')
@@ -180,7 +194,15 @@ std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& f
             }
             // Move a Latin word to the next line when the line has a space before it.
             std::vector<char32_t> carry;
-            if (isWordCharacter(c)) {
+            if (isClosingPunctuation(c)) {
+                size_t k = line.size() - 1;
+                while (k > 0 && isClosingPunctuation(line[k]))
+                    --k;
+                if (k > 0 && line[k] != ' ') {
+                    carry.assign(line.begin() + static_cast<long>(k), line.end());
+                    line.resize(k);
+                }
+            } else if (isWordCharacter(c)) {
                 size_t k = line.size();
                 while (k > 0 && isWordCharacter(line[k - 1]))
                     --k;

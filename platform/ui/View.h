@@ -115,7 +115,19 @@ public:
     ViewController* viewController() const { return m_viewController; }
 
     // --- Layout
-    void setNeedsLayout() { m_needsLayout = true; }
+    void setNeedsLayout()
+    {
+        m_needsLayout = true;
+        s_layoutRequested = true;
+    }
+    // Whether any view asked for layout since the last call; clears the request (the
+    // application's layout pass at the end of a turn of the main loop).
+    static bool takeLayoutRequest()
+    {
+        bool requested = s_layoutRequested;
+        s_layoutRequested = false;
+        return requested;
+    }
     bool needsLayout() const { return m_needsLayout; }
     // Lays out this view (when marked) and then its subtree.
     void layoutIfNeeded();
@@ -154,6 +166,9 @@ public:
     // A finger that went down on this view moved (drags); `touch.view` stays the view it began on.
     virtual void touchesMoved(const Touch& touch);
     virtual void touchesEnded(const Touch& touch);
+    // Whether a finger dragging over this view moves it by its raw touches (a slider thumb, a
+    // colour wheel) rather than scrolling the list around it.
+    virtual bool tracksDrags() const { return false; }
 
     // --- First responder (text input)
     virtual bool canBecomeFirstResponder() const { return false; }
@@ -226,6 +241,7 @@ private:
     std::vector<std::shared_ptr<View>> m_subviews;
     ViewController* m_viewController = nullptr;
     bool m_needsLayout = true;
+    static inline bool s_layoutRequested = true;
     bool m_needsDisplay = true;
     bool m_userInteractionEnabled = true;
     std::optional<EdgeInsets> m_safeAreaOverride;

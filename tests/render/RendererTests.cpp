@@ -3,6 +3,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/maps/MapView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -289,6 +290,88 @@ TEST(Renderer, ControlsBadgesAndMapLinesHaveTheirLooks)
     EXPECT_TRUE(near(p.colorAt({ image.maxX() + 2, image.y() - 2 }), ui::Color::rgb255(255, 59, 48), 20)) << "the badge is red";
     EXPECT_TRUE(near(p.colorAt({ 160, 120 }), kRed, 20)) << "the line crosses the map";
     EXPECT_FALSE(near(p.colorAt({ 160, 105 }), kRed, 60)) << "the ground around it is the map's";
+}
+
+// The darkest red channel (0–255) inside a box of points.
+int darkestIn(const render::Picture& p, const ui::Rect& box)
+{
+    int darkest = 255;
+    double s = p.scale();
+    for (int y = static_cast<int>(box.y() * s); y < static_cast<int>(box.maxY() * s); ++y)
+        for (int x = static_cast<int>(box.x() * s); x < static_cast<int>(box.maxX() * s); ++x)
+            darkest = std::min(darkest, static_cast<int>(p.pixel(x, y).red * 255));
+    return darkest;
+}
+
+TEST(Renderer, ControlPartsTakeTheirPlacesAndStates)
+{
+    auto root = ground(400, 240);
+    auto titled = [&](ui::Rect frame, bool enabled) {
+        auto b = ui::Button::create(ui::ButtonType::Custom, frame);
+        b->setTitle("立即预约");
+        b->setTitleColor(kBlack);
+        b->setEnabled(enabled);
+        root->addSubview(b);
+        return b;
+    };
+    auto enabled = titled(ui::Rect(0, 0, 120, 40), true);
+    auto disabled = titled(ui::Rect(130, 0, 120, 40), false);
+    auto ownLook = titled(ui::Rect(260, 0, 120, 40), false);
+    ownLook->setTitleColor(kBlack, ui::ControlState::Disabled);
+    // A square picture stretched over a wide button, as the phone fills it.
+    auto slot = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, 50, 160, 70));
+    slot->setBackgroundImage(ui::Image::named("buttonBG_Selected"));
+    root->addSubview(slot);
+    // A field's left view is drawn and the text starts after it.
+    auto field = ui::TextField::create(ui::Rect(200, 60, 180, 40));
+    auto pen = ui::View::create(ui::Rect(0, 0, 30, 30));
+    pen->setBackgroundColor(kRed);
+    field->leftView = pen;
+    field->leftViewMode = ui::TextFieldViewMode::Always;
+    field->setText("评论");
+    root->addSubview(field);
+    root->layoutIfNeeded();
+
+    render::Picture p = render::draw(*root, 2);
+    int normal = darkestIn(p, enabled->frame());
+    EXPECT_LT(normal, 60) << "the enabled title is black";
+    EXPECT_GT(darkestIn(p, disabled->frame()), normal + 80) << "a disabled button's title is dimmed";
+    EXPECT_LT(darkestIn(p, ownLook->frame()), 60) << "a disabled look of the button's own is shown as it is";
+    EXPECT_TRUE(near(p.colorAt({ 6, 85 }), ui::Color::rgb255(0x8D, 0xB2, 0x1F), 20)) << "the picture reaches the button's left end";
+    EXPECT_TRUE(near(p.colorAt({ 154, 85 }), ui::Color::rgb255(0x8D, 0xB2, 0x1F), 20)) << "and its right end";
+    EXPECT_TRUE(near(p.colorAt({ 215, 80 }), kRed)) << "the left view is drawn";
+    auto text = inkBox(render::draw(*field, 2), ui::Color::clear(), 20);
+    ASSERT_TRUE(text);
+    EXPECT_LT(text->x(), 5) << "the left view is part of the field's picture";
+}
+
+TEST(Renderer, TabItemsStandTheirPictureAboveTheirTitle)
+{
+    struct Case {
+        const char* name;
+        ui::Point titleAdjustment;
+        ui::EdgeInsets imageInsets;
+    };
+    const Case cases[] = {
+        { "plain", { 0, 0 }, {} },
+        { "title raised by 4", { 0, -4 }, {} },
+        { "picture raised by 10", { 0, -4 }, { -10, 0, 10, 0 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bar = ui::TabBar::create(ui::Rect(0, 0, 320, 49));
+        auto item = std::make_shared<ui::TabBarItem>("圈子", ui::Image::named("tabBar01_icon"), ui::Image::named("tabBar01_icon_sel"));
+        item->setTitlePositionAdjustment(c.titleAdjustment);
+        item->setImageInsets(c.imageInsets);
+        bar->setItems({ item });
+        bar->layoutIfNeeded();
+        auto& button = *bar->buttonAt(0);
+        ui::Rect image = button.imageView().frame(), title = button.titleLabel().frame();
+        EXPECT_GT(image.height(), 0);
+        EXPECT_LE(image.maxY(), title.minY()) << "no overlap";
+        EXPECT_GE(image.minY(), -10);
+        EXPECT_LE(title.maxY(), ui::TabBar::Height);
+    }
 }
 
 TEST(Renderer, WhatViewsDrawThemselvesIsDrawn)

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -779,6 +780,64 @@ TEST_F(RunnerTest, ATeamOfOnesOwnIsCreatedChattedInWithAHeldVoiceAndDisbanded)
     EXPECT_NE(err.str().find("hold: SECONDS is a number of seconds"), std::string::npos) << err.str();
     EXPECT_EQ(play(*r, "back\nwait 1\ntap #teamControlsBtn\nwait 1\ntap 确定退出\nwait 2\nexpect-class FNGroupVC\n"), 0) << err.str();
     EXPECT_FALSE(im::IMManager::shared().groupInfo(group)) << "the chat group went with the team";
+}
+
+}
+
+namespace {
+
+// What a fresh run prints for `script` after a password sign-in and a look at its requests.
+std::string playSignedIn(const std::string& script)
+{
+    testing_support::AppHarness app;
+    std::ostringstream out, err;
+    runner::Runner r(out, err);
+    runner::Options options;
+    EXPECT_TRUE(r.start(options)) << err.str();
+    std::istringstream in("tap #ToPasswordLogin\ntype #phoneTF 13900001111\ntype #PassWordTF abc123\ntap #LoginBtn\nwait 2\n"
+                          "requests\n"
+        + script);
+    EXPECT_EQ(r.run(in, false), 0) << err.str();
+    return out.str();
+}
+
+// The request lines of a run's output, sorted (requests in flight together arrive in any order).
+std::string requestLines(const std::string& printed)
+{
+    std::vector<std::string> sorted;
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("POST /", 0) == 0 || line.rfind("GET /", 0) == 0)
+            sorted.push_back(line);
+    std::sort(sorted.begin(), sorted.end());
+    std::string lines;
+    for (const auto& line : sorted)
+        lines += line + "\n";
+    return lines;
+}
+
+TEST(RunnerLayout, WhatHappensDoesNotDependOnLookingAtTheScreen)
+{
+    const std::string signInOnly = requestLines(playSignedIn(""));
+    struct Case {
+        const char* tab;
+        const char* request; // one the tab sends without being looked at
+    };
+    const Case cases[] = { { "0", "/app/circle/find" }, { "1", "/app/user/getUserTeam" }, { "3", "/app/user/getUserHelmet" }, { "4", "/app/user/userInfo" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("tab ") + c.tab);
+        const std::string unseen = playSignedIn(std::string("tab ") + c.tab + "\nwait 3\nrequests\nscreen\n");
+        const std::string looked = playSignedIn(std::string("tab ") + c.tab + "\nscreen\nwait 3\nrequests\nscreen\n");
+        EXPECT_EQ(requestLines(unseen), requestLines(looked));
+        // The circle tab is the first: its feed goes out with the sign-in; the others on their own.
+        const std::string sent = requestLines(unseen);
+        EXPECT_NE(sent.find(c.request), std::string::npos) << sent;
+        if (std::string(c.tab) != "0")
+            EXPECT_GT(sent.size(), signInOnly.size()) << sent;
+        // The screen at the end is the same.
+        auto lastDump = [](const std::string& printed) { return printed.substr(printed.rfind("\nWindow ")); };
+        EXPECT_EQ(lastDump(unseen), lastDump(looked));
+    }
 }
 
 }

@@ -37,7 +37,7 @@ std::shared_ptr<ui::TextField> FNModifyPhoneView::makeField(const std::string& c
     alertView->addSubview(field);
 
     // The caption in the field's left view (always shown), laid over the field's left end.
-    auto left = ui::View::create(ui::Rect(field->frame().minX(), field->frame().minY(), scaled(90), scaled(55)));
+    auto left = ui::View::create(ui::Rect(0, 0, scaled(90), scaled(55)));
     auto label = ui::Label::create(left->bounds());
     label->setText(caption);
     label->setFont(ui::Font::system(fontSize(16)));
@@ -47,7 +47,6 @@ std::shared_ptr<ui::TextField> FNModifyPhoneView::makeField(const std::string& c
     left->setUserInteractionEnabled(false);
     field->leftView = left;
     field->leftViewMode = ui::TextFieldViewMode::Always;
-    alertView->addSubview(left);
     return field;
 }
 
@@ -60,7 +59,7 @@ void FNModifyPhoneView::setAlertView()
     CodeTF = makeField("验证码", 150, "CodeTF");
 
     // The send-code button fills the code field's right view (always shown).
-    auto right = ui::View::create(ui::Rect(CodeTF->frame().maxX() - scaled(90), CodeTF->frame().minY(), scaled(90), scaled(55)));
+    auto right = ui::View::create(ui::Rect(0, 0, scaled(90), scaled(55)));
     CoderightBtn = ui::Button::create(ui::ButtonType::Custom, right->bounds());
     CoderightBtn->setIdentifier("CoderightBtn");
     CoderightBtn->setTitle("获取验证码");
@@ -70,7 +69,6 @@ void FNModifyPhoneView::setAlertView()
     right->addSubview(CoderightBtn);
     CodeTF->rightView = right;
     CodeTF->rightViewMode = ui::TextFieldViewMode::Always;
-    alertView->addSubview(right);
 
     addSheetButtons([this](ui::Button& sender) { touchUpInside(sender); });
 }

@@ -101,6 +101,7 @@ public:
 
     void touchesEnded(const ui::Touch& touch) override;
     void touchesMoved(const ui::Touch& touch) override;
+    bool tracksDrags() const override { return draggable; }
     void describe(ui::ViewDescription& description) const override;
 
     // The picture the view shows, its size the view's. A view given no picture (null) shows

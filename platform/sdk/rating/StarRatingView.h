@@ -32,6 +32,7 @@ public:
 
     void touchesBegan(const ui::Touch& touch) override;
     void touchesMoved(const ui::Touch& touch) override;
+    bool tracksDrags() const override { return m_input; }
     void touchesEnded(const ui::Touch& touch) override;
 
 private:

@@ -3,6 +3,7 @@ firna_test_suite(test_platform_sdk
     ${CMAKE_CURRENT_LIST_DIR}/CalendarTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CategoryTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChatKitTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FingerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HudTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IMServiceTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupKeyboardTests.cpp

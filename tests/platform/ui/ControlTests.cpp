@@ -98,6 +98,26 @@ TEST(TextMetricsModel, WidthsLinesAndWrapping)
     EXPECT_EQ(ui::TextMetrics::lines("一二三四五六七八九十", f, 30, 2).size(), 2u);
 }
 
+TEST(TextLines, AClosingMarkNeverStartsALine)
+{
+    // Fifteen-point characters, six to a 90-point line.
+    ui::Font f = ui::Font::system(15);
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        { "一二三四五六。", { "一二三四五", "六。" } },
+        { "一二三四五六，七八", { "一二三四五", "六，七八" } },
+        { "一二三四五六」。", { "一二三四五", "六」。" } },
+        { "一二三四五」」。", { "一二三四", "五」」。" } },
+        { "一二三四五六七", { "一二三四五六", "七" } },
+        { "。。。。。。。", { "。。。。。。", "。" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::TextMetrics::lines(c.text, f, 90), c.lines) << c.text;
+}
+
 TEST(LabelSize, MultiLineLabelsWrapAtTheirWidth)
 {
     auto l = ui::Label::create(ui::Rect(0, 0, 100, 0));

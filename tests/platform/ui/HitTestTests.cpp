@@ -87,6 +87,35 @@ TEST_F(ScreenTest, ACoveringViewTakesTheTapAndTheDriverSaysSo)
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(ScreenTest, AControlInAGroupThatLetsTouchesThroughIsTappedAtItsPlace)
+{
+    // An overlay whose parts are drawn over a view that takes the taps itself and looks where
+    // they land (a video's follow button); a real cover over it still refuses.
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto player = ui::View::create(ui::Rect(0, 0, 375, 600));
+    screen.view()->addSubview(player);
+    std::vector<ui::Point> taps;
+    auto tap = ui::TapGestureRecognizer::create([&](ui::GestureRecognizer& g) { taps.push_back(g.locationInView(g.view())); });
+    player->addGestureRecognizer(tap);
+    auto overlay = ui::View::create(ui::Rect(0, 400, 375, 200));
+    overlay->setUserInteractionEnabled(false);
+    player->addSubview(overlay);
+    auto follow = addButton(*overlay, "followBtn", ui::Rect(200, 50, 74, 26));
+    EXPECT_TRUE(driver.tap("#followBtn"));
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_TRUE(ui::Rect(200, 450, 74, 26).contains(taps[0])) << "the player heard the tap at the button's place";
+
+    player->removeGestureRecognizer(*tap);
+    EXPECT_FALSE(driver.tap("#followBtn")) << "nothing below handles it";
+    player->addGestureRecognizer(tap);
+    auto toast = ui::View::create(ui::Rect(150, 420, 200, 100));
+    screen.view()->addSubview(toast);
+    auto covered = driver.tap("#followBtn");
+    EXPECT_FALSE(covered);
+    EXPECT_NE(std::string(covered.message()).find("covered by View"), std::string::npos) << covered.message();
+    EXPECT_EQ(taps.size(), 1u);
+}
+
 TEST_F(ScreenTest, TapRecognisersAskTheirDelegateAndYieldToControls)
 {
     struct Sheet : ui::View, ui::GestureRecognizerDelegate {
