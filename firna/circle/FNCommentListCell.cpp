@@ -138,9 +138,16 @@ ui::AttributedString FNCommentListCell::replyText(const std::string& topAuthor, 
 {
     const ui::Font font = commentReplyFont();
     ui::AttributedString text;
-    text.append(ui::TextRun { "回复 ", font, colorWithHexString(kCommentInk) });
-    text.append(ui::TextRun { topAuthor, font, colorWithHexString(kCommentGrey) });
-    text.append(ui::TextRun { "：" + content, font, colorWithHexString(kCommentInk) });
+    auto run = [&](std::string part, const char* color) {
+        ui::TextRun r;
+        r.text = std::move(part);
+        r.font = font;
+        r.color = colorWithHexString(color);
+        text.append(std::move(r));
+    };
+    run("回复 ", kCommentInk);
+    run(topAuthor, kCommentGrey);
+    run("：" + content, kCommentInk);
     return text;
 }
 

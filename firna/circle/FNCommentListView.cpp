@@ -2,6 +2,7 @@
 
 #include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
@@ -192,6 +193,10 @@ bool FNCommentListView::textFieldShouldReturn(ui::TextField& field)
     field.resignFirstResponder();
     if (field.text().empty())
         return true;
+    if (model.itemId.empty()) {
+        showLoadingMeg(*this, kNoPostYet, 1); // the typed text stays
+        return true;
+    }
     requestcirclecommentsInsertWithParam();
     return true;
 }

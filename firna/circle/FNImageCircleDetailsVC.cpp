@@ -1,5 +1,7 @@
 #include "firna/circle/FNImageCircleDetailsVC.h"
 
+#include "firna/circle/FNPostScreens.h"
+
 #include "firna/circle/FNCommentListCell.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
@@ -317,7 +319,9 @@ bool FNImageCircleDetailsVC::refused(bool success, const core::Json& reply)
 void FNImageCircleDetailsVC::requestcirclefindOneWithParam()
 {
     std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestcirclefindOneWithParam(core::Json { { "type", itemId } }, [weak](bool success, const core::Json& reply) {
+    // Without a post id the body is empty, as the request's own rule has it.
+    const core::Json body = itemId.empty() ? core::Json::object() : core::Json { { "type", itemId } };
+    NetApiManager::requestcirclefindOneWithParam(body, [weak](bool success, const core::Json& reply) {
         auto self = weak.lock();
         if (!self || self->refused(success, reply))
             return;
@@ -449,9 +453,17 @@ void FNImageCircleDetailsVC::createFriendButton()
     }
 }
 
+bool FNImageCircleDetailsVC::refusedWithoutPost()
+{
+    if (!model.itemId.empty())
+        return false;
+    toast(kNoPostYet);
+    return true;
+}
+
 void FNImageCircleDetailsVC::toggleThenReload(void (*send)(const core::Json&, NetResponseHandle), const core::Json& body)
 {
-    if (isRequesting)
+    if (isRequesting || refusedWithoutPost())
         return;
     isRequesting = true;
     std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
@@ -535,8 +547,8 @@ void FNImageCircleDetailsVC::requestcirclecommentsInsertWithParam()
 bool FNImageCircleDetailsVC::textFieldShouldReturn(ui::TextField& field)
 {
     field.resignFirstResponder();
-    if (field.text().empty())
-        return true;
+    if (field.text().empty() || refusedWithoutPost())
+        return true; // the typed text stays for when the post is there
     requestcirclecommentsInsertWithParam();
     return true;
 }

@@ -117,6 +117,8 @@ private:
     void keyboardWillHide();
     void toast(const std::string& text);
     bool refused(bool success, const core::Json& reply);
+    // True (with a toast) when no post has been bound yet: nothing may be sent for it.
+    bool refusedWithoutPost();
     // Follow, like and favourite: one request at a time under the busy flag, cleared on every
     // answer; an accepted one reloads the post.
     void toggleThenReload(void (*send)(const core::Json&, NetResponseHandle), const core::Json& body);

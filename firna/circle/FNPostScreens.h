@@ -17,5 +17,8 @@ std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, con
 inline std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleOneModel& post) { return FNPostScreenFor(post.type, post.itemId); }
 inline std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleListDataModel& post) { return FNPostScreenFor(post.type, post.itemId); }
 double FNPostTileHeight(const std::string& type);
+// What a post screen says to a like, favourite, follow or comment before its post has arrived
+// (it failed to load, or is still on its way): nothing is sent for a post it does not have.
+inline constexpr const char* kNoPostYet = "帖子未加载，暂时无法操作";
 inline double FNPostTileHeight(const FNCircleOneModel& post) { return FNPostTileHeight(post.type); }
 inline double FNPostTileHeight(const FNCircleListDataModel& post) { return FNPostTileHeight(post.type); }

@@ -3,11 +3,13 @@
 #include "firna/circle/FNCircleUserHomeController.h"
 #include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNCommentListView.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
@@ -197,9 +199,17 @@ void FNVIideoCircleDetailsVC::TouchToBack(ui::Button&)
         navigation->popViewController(true);
 }
 
+bool FNVIideoCircleDetailsVC::refusedWithoutPost()
+{
+    if (!model.itemId.empty())
+        return false;
+    showLoadingMeg(*view(), kNoPostYet, 1);
+    return true;
+}
+
 void FNVIideoCircleDetailsVC::toggleCount(ui::Button& button, bool like)
 {
-    if (isRequesting)
+    if (isRequesting || refusedWithoutPost())
         return;
     isRequesting = true;
     const bool wasSelected = button.isSelected();
@@ -237,7 +247,7 @@ void FNVIideoCircleDetailsVC::TouchCollectBtn(ui::Button& sender) { toggleCount(
 
 void FNVIideoCircleDetailsVC::didClickFollowButton()
 {
-    if (isRequesting)
+    if (isRequesting || refusedWithoutPost())
         return;
     isRequesting = true;
     std::weak_ptr<FNVIideoCircleDetailsVC> weak = weakSelf(this);
@@ -280,6 +290,8 @@ bool FNVIideoCircleDetailsVC::textFieldShouldBeginEditing(ui::TextField& field)
 
 void FNVIideoCircleDetailsVC::TouchToCommentView(bool withKeyboard)
 {
+    if (refusedWithoutPost())
+        return;
     portraitView->willBeginDragging();
     std::weak_ptr<FNVIideoCircleDetailsVC> weak = weakSelf(this);
     auto sheet = FNCommentListView::initTitle(core::Json::object(), [weak](const std::string&) {

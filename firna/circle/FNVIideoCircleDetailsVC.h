@@ -63,6 +63,8 @@ private:
     void placeContainer(double bottomInset);
     // Like or favourite: flips `button` and its count on the phone once the server accepts.
     void toggleCount(ui::Button& button, bool like);
+    // True (with a toast) when no post has been bound yet: nothing may be sent for it.
+    bool refusedWithoutPost();
     double barInset() const;
     double m_containerBottom = 0;
     bool m_keyboardManagerWasOn = false;

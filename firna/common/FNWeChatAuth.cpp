@@ -6,6 +6,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/wechat/WeChatApi.h"
+#include "platform/ui/Application.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,32 @@ FNWeChatAuthorizer& FNWeChatAuthorizer::shared()
 {
     static FNWeChatAuthorizer authorizer;
     return authorizer;
+}
+
+FNWeChatAuthorizer::FNWeChatAuthorizer()
+{
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_background = center.addObserver(ui::Application::DidEnterBackgroundNotification, [this](const core::Notification&) {
+        if (m_pending)
+            m_pending->leftApp = true;
+    });
+    m_active = center.addObserver(ui::Application::DidBecomeActiveNotification, [this](const core::Notification&) { cameBack(); });
+}
+
+void FNWeChatAuthorizer::cameBack()
+{
+    // WeChat's answer opens the app before it becomes active: a request still pending now had
+    // none.
+    if (!m_pending || !m_pending->leftApp)
+        return;
+    core::logLine("[WeChat] back without an answer: the authorisation request is dropped");
+    wechat::AuthResponse cancelled;
+    cancelled.errCode = -2;
+    cancelled.state = m_pending->state;
+    Receiver receiver = std::move(m_pending->receiver);
+    m_pending.reset();
+    if (receiver)
+        receiver(cancelled);
 }
 
 std::string FNWeChatAuthorizer::makeState()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +19,10 @@ struct AuthResponse;
 // `deliver`, which passes it to the screen that asked — only when it carries the state sent with
 // the pending request. Each request gets a fresh unpredictable state, which is used once: a
 // second answer with it, an answer with another state or one without a pending request is
-// ignored. A new request replaces the one pending.
+// ignored. A new request replaces the one pending. A user who left for WeChat and came back
+// without deciding sends no answer: when the app becomes active again after going to the
+// background with a request pending, the request is dropped and its screen hears a cancel
+// (errCode −2), so that the next tap starts afresh.
 class FNWeChatAuthorizer {
 public:
     using Receiver = std::function<void(const wechat::AuthResponse& response)>;
@@ -35,11 +40,16 @@ public:
     static std::string makeState();
 
 private:
+    FNWeChatAuthorizer();
+    void cameBack();
     struct Pending {
         std::string state;
         Receiver receiver;
+        bool leftApp = false;
     };
     std::optional<Pending> m_pending;
+    core::ObserverToken m_background;
+    core::ObserverToken m_active;
 };
 
 // Turns an authorisation code into the user's WeChat openid. The app holds no WeChat secret:

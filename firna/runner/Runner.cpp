@@ -9,6 +9,7 @@
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/media/ScreenRecorder.h"
+#include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/core/Clock.h"
@@ -139,15 +140,20 @@ std::string throwAwayKey()
 
 std::string usage()
 {
-    return "usage: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--real-time] [--verbose] [--shots DIR] [--window]\n"
+    return "usage: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--keep-going] [--real-time] [--verbose] [--shots DIR]\n"
+           "                [--window [--exit]]\n"
            "  --server URL    the app server (scheme, host and port); without it the embedded demo server runs\n"
            "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log)\n"
-           "  --script FILE   run the commands of FILE (\"-\": standard input) and end\n"
+           "  --script FILE   run the commands of FILE (\"-\": standard input) and end; the first failing line\n"
+           "                  stops it (exit status 1)\n"
+           "  --keep-going    a failing line of the script is reported and the script goes on (exit status 1)\n"
            "  --real-time     use the real clock (time is virtual by default: it moves only with wait)\n"
            "  --verbose       show the app's log on the terminal too (it always goes to firna.log in the data folder)\n"
            "  --shots DIR     every screen command also writes a picture of the screen into DIR (01-NAME.png, 02-...)\n"
            "  --window        show the phone's screen in a desktop window as well: a click taps, a drag scrolls,\n"
-           "                  keys type into the focused field, Esc goes back\n";
+           "                  keys type into the focused field, Esc goes back; after a script the window stays\n"
+           "                  open for you\n"
+           "  --exit          with --window and --script: end the run (and close the window) with the script\n";
 }
 
 std::optional<Options> parseArguments(const std::vector<std::string>& arguments, std::string& error)
@@ -184,6 +190,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
                 return std::nullopt;
         } else if (a == "--window") {
             options.window = true;
+        } else if (a == "--exit") {
+            options.exitAfterScript = true;
+        } else if (a == "--keep-going") {
+            options.keepGoing = true;
         } else if (a == "--real-time") {
             options.realTime = true;
         } else if (a == "--verbose" || a == "-v") {
@@ -194,6 +204,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
             error = "unknown option: " + a;
             return std::nullopt;
         }
+    }
+    if (options.exitAfterScript && !(options.window && options.scriptGiven)) {
+        error = "--exit goes with --window and --script";
+        return std::nullopt;
     }
     return options;
 }
@@ -399,6 +413,10 @@ bool Runner::start(const Options& options)
             // The peers' profiles carry their circle posts and the follow state.
             if (teams)
                 teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
+            // The user's own home page lists the user's posts of the circle.
+            auto profile = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/user/getUserInfo.json");
+            if (!profile || !circle->installOwnProfile(*m_server, *profile))
+                m_err << "firnaApp: warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)\n";
         } else
             m_err << "firnaApp: warning: no demo circle (" << devserver::DevServer::demoDir() << "/circle.json: "
                   << (circleDocument ? error : std::string("cannot be read")) << ")\n";
@@ -491,6 +509,16 @@ void Runner::settle()
     noticeToasts();
 }
 
+// The app waiting for WeChat is said once a request, with how to answer.
+void Runner::noticeWeChat()
+{
+    const auto& pending = wechat::WeChatApi::shared().pendingAuthRequest();
+    const std::string state = pending ? pending->state : std::string();
+    if (!state.empty() && state != m_announcedWeChat)
+        m_out << "wechat: authorisation asked; answer with \"wechat approve CODE\" or \"wechat cancel\"\n";
+    m_announcedWeChat = state;
+}
+
 // A toast that shows for a second inside a `wait` is heard too: every settle looks.
 void Runner::noticeToasts()
 {
@@ -576,6 +604,7 @@ bool Runner::execute(const std::string& rawLine)
     noticeToasts();
     for (const auto& toast : takeToasts())
         m_out << "toast: " << terminalText(toast) << "\n";
+    noticeWeChat();
     m_out << std::flush;
     return ok;
 }
@@ -584,6 +613,7 @@ int Runner::run(std::istream& in, bool interactive)
 {
     std::string line;
     int lineNumber = 0;
+    bool failed = false;
     for (;;) {
         if (interactive)
             m_out << "firna> " << std::flush;
@@ -592,6 +622,11 @@ int Runner::run(std::istream& in, bool interactive)
         ++lineNumber;
         bool ok = execute(line);
         if (!ok && !interactive) {
+            if (m_options.keepGoing) {
+                m_err << "line " << lineNumber << " failed, the script goes on: " << arguments::trim(line) << "\n" << std::flush;
+                failed = true;
+                continue;
+            }
             m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n" << std::flush;
             return 1;
         }
@@ -600,7 +635,7 @@ int Runner::run(std::istream& in, bool interactive)
     }
     if (interactive)
         m_out << "\n" << std::flush;
-    return 0;
+    return failed ? 1 : 0;
 }
 
 int Runner::runAtTerminal()

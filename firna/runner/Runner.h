@@ -38,6 +38,8 @@ struct Options {
     bool help = false;
     std::string shotsDir; // when set, every `screen` also leaves a numbered picture here
     bool window = false;  // show the screen in a desktop window too
+    bool keepGoing = false; // a script goes on past a failing line (and ends with status 1)
+    bool exitAfterScript = false; // --window: the run ends with the script, the window closes
 };
 
 // Reads the command line. Gives nullopt and an error text for an unknown or incomplete option.
@@ -69,8 +71,9 @@ public:
     // `quit` is set by the quit command.
     bool execute(const std::string& line);
 
-    // Runs every line of `in`; in a script the first failure ends the run with status 1.
-    // Interactive: prints a prompt before each line and carries on after failures.
+    // Runs every line of `in`; in a script the first failure ends the run with status 1 (with
+    // --keep-going the script goes on and ends with status 1). Interactive: prints a prompt
+    // before each line and carries on after failures.
     int run(std::istream& in, bool interactive);
     // Interactive on a terminal, with line editing and a history kept in the data folder.
     int runAtTerminal();
@@ -82,9 +85,10 @@ public:
     // Handles what the person did in the window and redraws it; false once it was closed.
     bool pumpWindow();
     // With the window open: runs the script's lines (`in`, when given; the first failure ends the
-    // run with status 1), then takes commands at the terminal prompt (when standard input is
-    // one) while the window takes clicks and keys, until quit or the window closes. While it
-    // waits for the person, time moves with the wall clock.
+    // run with status 1), says that the window stays open and then takes commands at the
+    // terminal prompt (when standard input is one) while the window takes clicks and keys,
+    // until quit or the window closes; with --exit the run ends with the script. While it waits
+    // for the person, time moves with the wall clock.
     int runWithWindow(std::istream* in);
 
     // Releases the app (screens, their timers and observers), stops the server and gives the
@@ -118,6 +122,8 @@ public:
 private:
     struct LogFile;
     void noticeToasts();
+    void noticeWeChat();
+    std::string m_announcedWeChat; // the state of the WeChat request last said to be waiting
     std::map<const void*, std::string> m_toastTexts; // the text each shown toast had when last seen
     std::vector<std::string> m_toasts;
 

@@ -190,6 +190,17 @@ bool typeCommand(Runner& r, const std::string& argument)
     return acted(r, r.driver().type(arguments::selector(parts->first), *value));
 }
 
+bool clearCommand(Runner& r, const std::string& argument)
+{
+    std::string error;
+    auto target = arguments::text(argument, error);
+    if (!target)
+        return r.fail(error);
+    if (target->empty())
+        return r.usageError("clear");
+    return acted(r, r.driver().clear(arguments::selector(*target)));
+}
+
 bool selectCommand(Runner& r, const std::string& argument)
 {
     std::string error;
@@ -199,8 +210,11 @@ bool selectCommand(Runner& r, const std::string& argument)
     if (text->empty())
         return r.usageError("select");
     // A row a finger can reach comes first (a picker open over a list shows the same names),
-    // the topmost first; then any row that shows the text.
+    // the topmost first; then any row that shows the text. A row showing the whole text is
+    // taken before one whose text holds it.
     auto found = r.driver().findAll(*text);
+    if (found.empty())
+        found = r.driver().findAllContaining(*text);
     std::reverse(found.begin(), found.end());
     std::stable_partition(found.begin(), found.end(), [&](ui::View* view) { return r.driver().isTouchable(*view); });
     for (ui::View* view : found) {
@@ -234,10 +248,10 @@ bool selectCommand(Runner& r, const std::string& argument)
     return r.fail("no visible row shows \"" + *text + "\" (scroll LIST to \"" + *text + "\" brings it into view)");
 }
 
-// Whether a view inside `list` shows `text` within the list's visible part.
+// Whether a view inside `list` shows `text` (or a text holding it) within the list's visible part.
 bool listShows(ui::Driver& driver, ui::ScrollView& list, const std::string& text)
 {
-    for (ui::View* v : driver.findAll(text)) {
+    for (ui::View* v : driver.findAllContaining(text)) {
         if (!v->isDescendantOf(list) || v == &list)
             continue;
         ui::Rect r = v->convertRectTo(v->bounds(), &list);
@@ -486,7 +500,10 @@ void registerScreenCommands(CommandTable& table)
                    return saveStopPicture(r);
                } });
     table.add({ "tap", "tap TEXT|#ID|@TAG", "tap the visible, enabled control showing TEXT (or by identifier, tag)", tapCommand });
-    table.add({ "type", "type TARGET VALUE", "type VALUE into the field TARGET (#ID, placeholder or text; \"\" types nothing)", typeCommand });
+    table.add({ "type", "type TARGET VALUE",
+        "type VALUE into the field TARGET (#ID, placeholder or text; \"\" types nothing), after what it holds, as a finger would",
+        typeCommand });
+    table.add({ "clear", "clear TARGET", "empty the field TARGET, as a held delete key does", clearCommand });
     table.add({ "select", "select TEXT", "select the table or collection row that shows TEXT", selectCommand });
     table.add({ "scroll", "scroll TARGET up|down|to TEXT", "scroll the list holding TARGET a page, or until a row shows TEXT", scrollCommand });
     table.add({ "back", "back", "go back one screen", backCommand });

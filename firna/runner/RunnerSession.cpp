@@ -103,18 +103,30 @@ bool openCommand(Runner& r, const std::string& argument)
     return true;
 }
 
-// WeChat answers the app's pending authorisation request: approved with a code, or turned down.
+// WeChat answers the app's pending authorisation request: approved with a code, or turned down;
+// or the user comes back to the app without answering.
 bool wechatCommand(Runner& r, const std::string& argument)
 {
     std::istringstream in(argument);
     std::string verb, code, extra;
     in >> verb >> code >> extra;
-    if (!extra.empty() || (verb == "approve" && code.empty()) || (verb == "cancel" && !code.empty()) || (verb != "approve" && verb != "cancel"))
+    if (!extra.empty() || (verb == "approve" && code.empty()) || (verb != "approve" && !code.empty())
+        || (verb != "approve" && verb != "cancel" && verb != "back"))
         return r.usageError("wechat");
     auto& api = wechat::WeChatApi::shared();
     const auto& pending = api.pendingAuthRequest();
     if (!pending)
         return r.fail("no WeChat authorisation is waiting for an answer");
+    if (verb == "back") {
+        // The phone's round trip: the app went away to WeChat and comes back with no answer.
+        api.abandonAuthRequest();
+        auto& app = ui::Application::shared();
+        app.enterBackground();
+        app.enterForeground();
+        r.out() << "back from WeChat without an answer\n";
+        r.settle();
+        return true;
+    }
     const std::string url = verb == "approve" ? wechat::WeChatApi::authResponseURL(api.appId(), code, pending->state)
                                               : wechat::WeChatApi::authCancelURL(api.appId(), pending->state);
     const bool handled = ui::Application::shared().deliverOpenURL(url);
@@ -147,7 +159,8 @@ void registerSessionCommands(CommandTable& table)
     table.add({ "requests", "requests [--full]", "print what the embedded server received (long bodies shortened unless --full), then forget it", requestsCommand });
     table.add({ "push", "push JSON", "a remote notification arrives in the foreground (JSON: its user info)", pushCommand });
     table.add({ "open", "open URL", "the system opens URL with the app", openCommand });
-    table.add({ "wechat", "wechat approve CODE|cancel", "WeChat answers the app's authorisation request: approved with CODE, or turned down",
+    table.add({ "wechat", "wechat approve CODE|cancel|back",
+        "WeChat answers the app's authorisation request: approved with CODE, or turned down; back: you come back without answering",
         wechatCommand });
     table.add({ "log", "log [on|off]", "show the app's log here, or stop (it always goes to firna.log)", logCommand });
     table.add({ "help", "help", "this list", [](Runner& r, const std::string&) {

@@ -82,17 +82,27 @@ bool Runner::pumpWindow()
 
 int Runner::runWithWindow(std::istream* in)
 {
+    int status = 0;
     if (in) {
         std::string line;
         int lineNumber = 0;
         while (!m_quit && std::getline(*in, line)) {
             ++lineNumber;
             if (!execute(line)) {
-                m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n" << std::flush;
-                return 1;
+                if (!m_options.keepGoing) {
+                    m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n" << std::flush;
+                    return 1;
+                }
+                m_err << "line " << lineNumber << " failed, the script goes on: " << arguments::trim(line) << "\n" << std::flush;
+                status = 1;
             }
             pumpWindow();
         }
+        if (m_options.exitAfterScript || m_quit)
+            return status;
+        m_out << "the script has ended; the window stays open for you: close it or type quit to end "
+                 "(--exit ends the run with the script)\n"
+              << std::flush;
     }
     bool terminal = isatty(STDIN_FILENO) && (!in || in != &std::cin);
     PromptLine prompt;
@@ -132,7 +142,7 @@ int Runner::runWithWindow(std::istream* in)
         g_prompt = nullptr;
         m_out << "\n" << std::flush;
     }
-    return 0;
+    return status;
 }
 
 }

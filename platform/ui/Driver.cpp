@@ -10,7 +10,9 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Dump.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/VisibleViewController.h"
@@ -75,6 +77,15 @@ bool Driver::matches(const View& view, const Query& q)
         auto drawn = const_cast<View&>(view).drawing().texts();
         return std::find(drawn.begin(), drawn.end(), q.value) != drawn.end();
     }
+    case Kind::TextPart: {
+        for (const auto& t : view.shownTexts())
+            if (t.find(q.value) != std::string::npos)
+                return true;
+        for (const auto& t : const_cast<View&>(view).drawing().texts())
+            if (t.find(q.value) != std::string::npos)
+                return true;
+        return false;
+    }
     }
     return false;
 }
@@ -122,6 +133,13 @@ View* Driver::findVisible(const std::string& selector) const
 }
 
 std::vector<View*> Driver::findAll(const std::string& selector) const { return collect(parse(selector), false); }
+
+std::vector<View*> Driver::findAllContaining(const std::string& part) const
+{
+    if (part.empty())
+        return {};
+    return collect(Query { Kind::TextPart, part }, false);
+}
 
 bool Driver::shows(const std::string& text) const { return !collect(Query { Kind::Text, text }, false).empty(); }
 
@@ -643,6 +661,30 @@ DriverResult Driver::deleteBackward(const std::string& selector, int count)
     auto* input = dynamic_cast<KeyInput*>(v);
     for (int i = 0; i < count; ++i)
         input->deleteBackward();
+    return DriverResult::success();
+}
+
+DriverResult Driver::clear(const std::string& selector)
+{
+    View* v = find(selector);
+    if (!v)
+        return DriverResult::failure("no visible, enabled view matches " + selector);
+    auto keep = v->shared_from_this();
+    if (auto r = focus(*v); !r)
+        return r;
+    auto text = [v]() -> std::string {
+        if (auto* field = dynamic_cast<TextField*>(v))
+            return field->text();
+        if (auto* textView = dynamic_cast<TextView*>(v))
+            return textView->text();
+        return {};
+    };
+    auto* input = dynamic_cast<KeyInput*>(v);
+    for (std::string before = text(); !before.empty(); before = text()) {
+        input->deleteBackward();
+        if (text() == before)
+            return DriverResult::failure(name(*v) + " keeps \"" + before + "\"");
+    }
     return DriverResult::success();
 }
 

@@ -86,6 +86,8 @@ public:
     View* find(const std::string& selector) const;
     View* findVisible(const std::string& selector) const; // disabled controls too
     std::vector<View*> findAll(const std::string& selector) const;
+    // Every visible view showing a text that holds `part` (as `expect` reads the screen).
+    std::vector<View*> findAllContaining(const std::string& part) const;
     bool exists(const std::string& selector) const { return findVisible(selector) != nullptr; }
     // Whether a finger at the view's centre would reach it (nothing covers it).
     bool isTouchable(View& view) const;
@@ -119,6 +121,9 @@ public:
     // Puts the whole text in at once, as a paste does.
     DriverResult paste(const std::string& selector, const std::string& text);
     DriverResult deleteBackward(const std::string& selector, int count = 1);
+    // Focuses the field and deletes its text a character at a time, as a held delete key does
+    // (the field's delegate is asked each time); fails when some of it stays.
+    DriverResult clear(const std::string& selector);
     // A composition: each step becomes the marked text (in the keyboard's `language`), then
     // `commit` replaces it (nullopt: the composition stays open, marked).
     DriverResult compose(const std::string& selector, const std::vector<std::string>& steps, std::optional<std::string> commit,
@@ -152,7 +157,7 @@ public:
     static std::string name(const View& view);
 
 private:
-    enum class Kind { Identifier, Tag, Class, Text };
+    enum class Kind { Identifier, Tag, Class, Text, TextPart };
     struct Query {
         Kind kind;
         std::string value;

@@ -832,8 +832,9 @@ TEST(RunnerLayout, WhatHappensDoesNotDependOnLookingAtTheScreen)
         // The circle tab is the first: its feed goes out with the sign-in; the others on their own.
         const std::string sent = requestLines(unseen);
         EXPECT_NE(sent.find(c.request), std::string::npos) << sent;
-        if (std::string(c.tab) != "0")
+        if (std::string(c.tab) != "0") {
             EXPECT_GT(sent.size(), signInOnly.size()) << sent;
+        }
         // The screen at the end is the same.
         auto lastDump = [](const std::string& printed) { return printed.substr(printed.rfind("\nWindow ")); };
         EXPECT_EQ(lastDump(unseen), lastDump(looked));

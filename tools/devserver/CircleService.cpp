@@ -159,6 +159,22 @@ struct CircleService::State {
         return answer(200, "成功", list);
     }
 
+    // A user's posts, newest first, paged by the body's `page` and `size` (a `pageVo`).
+    nlohmann::json postsOf(const std::string& userUid, const nlohmann::json& body) const
+    {
+        const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        std::vector<const nlohmann::json*> own;
+        for (auto it = posts.rbegin(); it != posts.rend(); ++it)
+            if (idText(it->value("userUid", nlohmann::json())) == userUid)
+                own.push_back(&*it);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((page - 1) * size); i < own.size() && list.size() < static_cast<size_t>(size); ++i)
+            list.push_back(*own[i]);
+        const int64_t pages = (static_cast<int64_t>(own.size()) + size - 1) / size;
+        return { { "pages", pages }, { "total", own.size() }, { "list", list } };
+    }
+
     // The app's clock as text.
     static std::string clockText(const char* pattern) { return core::DateFormatter(pattern).stringFromDate(core::Clock::shared().now()); }
 
@@ -354,21 +370,25 @@ void CircleService::install(DevServer& server)
     server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->deleteComment(r.json()); });
 }
 
+bool CircleService::installOwnProfile(DevServer& server, const std::string& profileDocument)
+{
+    auto reply = nlohmann::json::parse(profileDocument, nullptr, false);
+    if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
+        return false;
+    auto state = m_state;
+    server.respond("POST", "/app/user/getUserInfo", [state, reply](const RecordedRequest& r) {
+        nlohmann::json out = reply;
+        std::lock_guard lock(state->mutex);
+        out["data"]["pageVo"] = state->postsOf(state->me.value("userUid", ""), r.json());
+        return Reply::json(out.dump());
+    });
+    return true;
+}
+
 nlohmann::json CircleService::profileExtras(const std::string& userUid, const nlohmann::json& body) const
 {
     std::lock_guard lock(m_state->mutex);
-    const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
-    const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
-    std::vector<const nlohmann::json*> own;
-    for (auto it = m_state->posts.rbegin(); it != m_state->posts.rend(); ++it)
-        if (idText(it->value("userUid", nlohmann::json())) == userUid)
-            own.push_back(&*it);
-    nlohmann::json list = nlohmann::json::array();
-    for (size_t i = static_cast<size_t>((page - 1) * size); i < own.size() && list.size() < static_cast<size_t>(size); ++i)
-        list.push_back(*own[i]);
-    const int64_t pages = (static_cast<int64_t>(own.size()) + size - 1) / size;
-    return { { "pageVo", { { "pages", pages }, { "total", own.size() }, { "list", list } } },
-        { "con", m_state->followed.count(userUid) ? 2 : 1 } };
+    return { { "pageVo", m_state->postsOf(userUid, body) }, { "con", m_state->followed.count(userUid) ? 2 : 1 } };
 }
 
 }

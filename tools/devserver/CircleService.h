@@ -41,6 +41,12 @@ public:
     // body's `page` and `size` (`pageVo`), and whether the demo user follows them (`con` 2 or 1).
     nlohmann::json profileExtras(const std::string& userUid, const nlohmann::json& body) const;
 
+    // The demo user's own profile, "user/getUserInfo" (POST, paged like the feed): the fixed
+    // reply `profileDocument` ({"status", "msg", "data"}) with the user's own posts of the circle
+    // in `data.pageVo`, so a post the user publishes shows on their home page and each one opens.
+    // False when the document has no `data` object.
+    bool installOwnProfile(DevServer& server, const std::string& profileDocument);
+
     struct State;
 
 private:

@@ -63,7 +63,7 @@ void PlaybackEngine::setAssetURL(const std::string& url)
     m_wantsPlay = true;
     setLoadState(LoadState::Prepare);
     std::weak_ptr<PlaybackEngine> weak = weak_from_this();
-    auto done = [weak, generation](std::optional<Bytes> bytes, std::string error) {
+    auto done = [weak, generation](std::optional<Bytes>&& bytes, std::string error) {
         if (auto self = weak.lock())
             self->loaded(generation, std::move(bytes), error);
     };
@@ -92,7 +92,7 @@ void PlaybackEngine::setAssetURL(const std::string& url)
     core::RunLoop::main().post([done, bytes = std::move(bytes)]() mutable { done(std::move(bytes), ""); });
 }
 
-void PlaybackEngine::loaded(uint64_t generation, std::optional<Bytes> bytes, const std::string& error)
+void PlaybackEngine::loaded(uint64_t generation, std::optional<Bytes>&& bytes, const std::string& error)
 {
     if (generation != m_generation)
         return; // another movie was asked for since

@@ -71,7 +71,7 @@ public:
 private:
     PlaybackEngine();
     void setLoadState(LoadState state);
-    void loaded(uint64_t generation, std::optional<Bytes> bytes, const std::string& error);
+    void loaded(uint64_t generation, std::optional<Bytes>&& bytes, const std::string& error);
     void startClock();
     void stopClock();
     void tick();

@@ -76,6 +76,8 @@ public:
     bool sendAuthRequest(const std::string& scope, const std::string& state);
     const std::vector<AuthRequest>& authRequests() const { return m_authRequests; }
     const std::optional<AuthRequest>& pendingAuthRequest() const { return m_pendingAuth; }
+    // The user left WeChat without deciding: nothing answers the pending request.
+    void abandonAuthRequest() { m_pendingAuth.reset(); }
 
     // Addresses WeChat would open after a payment (tests, the runner).
     static std::string paymentResponseURL(const std::string& appId, int errCode, const std::string& errStr = {});

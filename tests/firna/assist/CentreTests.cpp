@@ -200,8 +200,9 @@ TEST_F(Preferences, EachToggleNamesItsSwitchAndARefusalOrFailurePutsItBack)
         EXPECT_EQ(sent[0], (Json { { "type", c.subscription ? 1 : 2 } }));
         app.settle();
         EXPECT_EQ(toggle.isOn(), c.back ? before : !before);
-        if (!c.reply.empty() && c.back)
+        if (!c.reply.empty() && c.back) {
             EXPECT_TRUE(driver.showsToast("设置失败"));
+        }
     }
 }
 

@@ -57,7 +57,7 @@ Json rows(Json (*make)(int), int first, int count)
 
 std::string listReply(const Json& list) { return jsonReply(200, "成功", Json { { "list", list }, { "pages", "3" }, { "total", "30" } }); }
 
-bool emptyViewShows(ui::View& table)
+bool lobbyEmptyViewShows(ui::View& table)
 {
     for (const auto& child : table.subviews())
         if (auto* empty = dynamic_cast<LPNoDataView*>(child.get()))
@@ -161,7 +161,7 @@ TEST_F(Lobby, PagesFollowTheirSizeOfTwentyAndTen)
         EXPECT_EQ(sent.back()["page"], c.second >= 0 ? 2 : 1);
         EXPECT_EQ(static_cast<size_t>(page->tableview->numberOfRowsInSection(0)), c.shown);
         EXPECT_EQ(page->footerState(), c.footer);
-        EXPECT_EQ(emptyViewShows(*page->tableview), c.empty);
+        EXPECT_EQ(lobbyEmptyViewShows(*page->tableview), c.empty);
     }
 }
 
@@ -660,7 +660,7 @@ TEST_F(Lobby, ResultsPageByTenAndSayWhenNothingMatched)
     auto none = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(Json { { "roleType", 2 }, { "type", "" } }); });
     waitForReplies();
     EXPECT_EQ(none->heightForRowAtIndexPath(*none->tableview, ui::IndexPath::forRow(0, 0)), 363);
-    EXPECT_TRUE(emptyViewShows(*none->tableview));
+    EXPECT_TRUE(lobbyEmptyViewShows(*none->tableview));
     EXPECT_TRUE(driver.shows("未匹配到符合您要求的内容"));
     EXPECT_EQ(none->footerState(), NetPagerFooterState::Hidden);
 }

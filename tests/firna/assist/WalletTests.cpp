@@ -369,8 +369,9 @@ TEST_F(Wallet, WithdrawalRecordsShowTheirStatusAmountAndCause)
         cell->setModel(screen->dataArray[i]);
         EXPECT_EQ(cell->statusLabel->text(), cases[i].status);
         EXPECT_EQ(cell->withDrawnNum->text(), cases[i].amount);
-        if (cases[i].colour)
+        if (cases[i].colour) {
             EXPECT_EQ(cell->withDrawnNum->textColor(), colorWithHexString(cases[i].colour));
+        }
         EXPECT_EQ(cell->reasonLabel->isHidden(), !cases[i].cause);
         EXPECT_EQ(FNWithdrawalRecordVC::causeRowHeight(screen->dataArray[i]), cases[i].cause ? std::ceil(45 * ui::Screen::main().width / 375) : 0);
         EXPECT_EQ(cell->purseIdLabel->text(), "#" + std::to_string(i + 1));

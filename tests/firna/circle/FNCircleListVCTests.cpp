@@ -201,13 +201,16 @@ TEST_F(CircleFeed, ATapOpensThePostByItsKind)
             ASSERT_NE(top(), &list);
             EXPECT_EQ(top()->className(), c.opens);
             EXPECT_TRUE(top()->hidesBottomBarWhenPushed);
-            if (auto* image = dynamic_cast<FNImageCircleDetailsVC*>(top()))
+            if (auto* image = dynamic_cast<FNImageCircleDetailsVC*>(top())) {
                 EXPECT_EQ(image->itemId, "7");
-            if (auto* video = dynamic_cast<FNVIideoCircleDetailsVC*>(top()))
+            }
+            if (auto* video = dynamic_cast<FNVIideoCircleDetailsVC*>(top())) {
                 EXPECT_EQ(video->itemId, "7");
+            }
         }
-        if (c.prompt)
+        if (c.prompt) {
             ASSERT_TRUE(driver.tap("再想想"));
+        }
         app.advance(0.5);
         app.settle();
     }

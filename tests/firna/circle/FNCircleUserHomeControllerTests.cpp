@@ -103,8 +103,9 @@ TEST_F(UserHome, TheListEndsByItsOwnPageNotByTheTopLevelList)
         SCOPED_TRACE(c.name);
         openHome("10003", profile(posts(1, c.rows), c.pages));
         EXPECT_EQ(footer().isHidden(), c.footerHidden);
-        if (!c.footerHidden)
+        if (!c.footerHidden) {
             EXPECT_EQ(footer().state(), c.footer);
+        }
     }
     // No posts: the header, the empty view and a transparent footer.
     openHome("10003", profile(Json::array(), 0));

@@ -135,13 +135,15 @@ TEST_F(CircleTab, AProfileThatCannotBeHadOrUsedLeavesChatSignedOut)
         server.reply("POST", "/app/user/userInfo", c.reply);
         circle = open<FNCircleVC>();
         waitForReplies();
-        if (*c.toast)
+        if (*c.toast) {
             EXPECT_TRUE(driver.showsToast(c.toast));
+        }
         EXPECT_EQ(static_cast<bool>(ZKTools::shareInstance().UserInfo()), c.userKept);
         app.advance(2);
         EXPECT_EQ(im::IMManager::shared().getLoginStatus(), im::LoginStatus::LoggedOut);
-        if (*c.logLine)
+        if (*c.logLine) {
             EXPECT_TRUE(log.contains(c.logLine));
+        }
     }
 }
 
