@@ -1,6 +1,9 @@
 #include "AppHarness.h"
 
 #include "firna/runner/Runner.h"
+#include "platform/ui/TextField.h"
+#include "platform/sdk/wechat/WeChatApi.h"
+#include "firna/common/FNWeChatAuth.h"
 #include "firna/runner/RunnerCommands.h"
 #include "platform/net/HttpClient.h"
 #include "firna/device/GJLightBlueTooth.h"
@@ -161,6 +164,8 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         { { "--server", "ftp://host" }, "--server takes an address beginning with http:// or https://" },
         { { "--script" }, "--script needs a value" },
         { { "--loud" }, "unknown option: --loud" },
+        { { "--exit" }, "--exit goes with --window and --script" },
+        { { "--window", "--exit" }, "--exit goes with --window and --script" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -212,6 +217,34 @@ TEST_F(RunnerTrialScreen, ScrollReachesAndSelectsTheLastRowOfALongList)
     EXPECT_NE(err.str().find("usage: scroll TARGET up|down|to TEXT"), std::string::npos) << err.str();
 }
 
+TEST_F(RunnerTrialScreen, FieldsAreClearedAndRowsFoundByPartOfTheirText)
+{
+    auto field = ui::TextField::create(ui::Rect(20, 620, 200, 30));
+    field->setIdentifier("name");
+    screen->view()->addSubview(field);
+    struct Case {
+        const char* script;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "type #name 雪山\ntype #name 飞狐\n", "雪山飞狐" }, // typing goes after what is there
+        { "clear #name\n", "" },
+        { "clear #name\ntype #name 冰雪\n", "冰雪" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(play(*r, c.script), 0) << err.str();
+        EXPECT_EQ(field->text(), c.text);
+    }
+    EXPECT_EQ(play(*r, "clear\n"), 1);
+    EXPECT_NE(err.str().find("usage: clear TARGET"), std::string::npos) << err.str();
+
+    EXPECT_EQ(play(*r, "scroll #rows to 199\nselect 199\n"), 0) << err.str();
+    EXPECT_EQ(screen->selected, std::vector<long> { 199 });
+    EXPECT_EQ(play(*r, "select 第198\n"), 0) << err.str();
+    EXPECT_EQ(screen->selected.back(), 198);
+}
+
 TEST_F(RunnerTrialScreen, TheDumpListsRowsTopToBottom)
 {
     EXPECT_EQ(play(*r, "scroll #rows down\nscroll #rows up\nscreen\n"), 0) << err.str();
@@ -247,6 +280,36 @@ TEST_F(RunnerTrialScreen, ATapUnderAToastSaysWhatCoversItAndWhenItGoes)
     EXPECT_EQ(screen->okTaps, 0);
     EXPECT_EQ(play(*r, "wait 1.5\ntap #secondOk\n"), 0) << err.str();
     EXPECT_EQ(screen->okTaps, 1);
+}
+
+TEST_F(RunnerTest, AWeChatWaitIsAnnouncedAndCanBeLeftUnanswered)
+{
+    auto r = startRunner();
+    std::vector<int> answers;
+    ASSERT_TRUE(FNWeChatAuthorizer::shared().request("snsapi_userinfo", [&](const wechat::AuthResponse& a) { answers.push_back(a.errCode); }));
+    out.str("");
+    EXPECT_EQ(play(*r, "wait 0.1\nwait 0.1\n"), 0) << err.str();
+    const std::string announcement = "wechat: authorisation asked; answer with \"wechat approve CODE\" or \"wechat cancel\"\n";
+    EXPECT_EQ(out.str(), announcement) << "said once";
+    EXPECT_EQ(play(*r, "wechat back\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("back from WeChat without an answer"), std::string::npos) << out.str();
+    EXPECT_EQ(answers, std::vector<int> { -2 }) << "the screen that asked hears that nothing came";
+    EXPECT_FALSE(FNWeChatAuthorizer::shared().isPending());
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::Application::State::Active);
+    EXPECT_EQ(play(*r, "wechat back\n"), 1);
+    EXPECT_NE(err.str().find("no WeChat authorisation is waiting for an answer"), std::string::npos) << err.str();
+    EXPECT_EQ(play(*r, "wechat back now\n"), 1);
+}
+
+TEST_F(RunnerTest, KeepGoingReportsAFailingLineAndGoesOn)
+{
+    auto r = std::make_unique<runner::Runner>(out, err);
+    runner::Options options;
+    options.keepGoing = true;
+    ASSERT_TRUE(r->start(options)) << err.str();
+    EXPECT_EQ(play(*r, "expect 没有这行字\nwait 1\nexpect-not 没有这行字\n"), 1) << "a failure still fails the run";
+    EXPECT_NE(err.str().find("line 1 failed, the script goes on: expect 没有这行字"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("line 3"), std::string::npos) << err.str();
 }
 
 TEST_F(RunnerTest, WaitRunsATimerDueAtItsEnd)
@@ -838,6 +901,42 @@ TEST(RunnerLayout, WhatHappensDoesNotDependOnLookingAtTheScreen)
         // The screen at the end is the same.
         auto lastDump = [](const std::string& printed) { return printed.substr(printed.rfind("\nWindow ")); };
         EXPECT_EQ(lastDump(unseen), lastDump(looked));
+    }
+}
+
+}
+
+namespace {
+
+// A like from far down a list (its second page) reloads its first page: the list shows the rows
+// that are left, not an empty area below them.
+TEST(RunnerLists, AListReloadedFromItsSecondPageStillShowsRows)
+{
+    struct Case {
+        const char* name;
+        const char* open;
+        const char* pagePath;
+        const char* like;
+    };
+    const Case cases[] = {
+        { "the circle feed", "", "/app/circle/find", "tap @109" },
+        { "the own home page", "tab 4\nwait 1\ntap 个人主页\nwait 1\n", "/app/user/getUserInfo", "tap 33" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = c.open;
+        for (int i = 0; i < 8; ++i)
+            script += "scroll #CollectionView down\n";
+        script += std::string("wait 1\nrequests\n") + c.like + "\nwait 2\nrequests\nscreen\n";
+        const std::string printed = playSignedIn(script);
+        const std::string page2 = std::string("POST ") + c.pagePath + " {\"data\":";
+        ASSERT_NE(printed.find("\"page\":2"), std::string::npos) << printed;
+        const size_t liked = printed.find("GET /app/circle/love?id=");
+        ASSERT_NE(liked, std::string::npos) << printed;
+        EXPECT_NE(printed.find(page2, liked), std::string::npos) << "the like reloads the list";
+        const size_t list = printed.rfind("CollectionView#CollectionView");
+        ASSERT_NE(list, std::string::npos);
+        EXPECT_NE(printed.find("FNPersonHomeCollectionCell", list), std::string::npos) << printed.substr(list, 400);
     }
 }
 

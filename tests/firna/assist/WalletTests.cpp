@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/sdk/wechat/WeChatApi.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -255,6 +256,36 @@ TEST_F(Wallet, ATurnedDownOrFailedBindingEndsTheFlowAndFailuresAreSaid)
     answer("code-4", wechat::WeChatApi::shared().authRequests().back().state);
     EXPECT_TRUE(driver.showsToast("绑定失败"));
     EXPECT_FALSE(screen->isBusy());
+}
+
+TEST_F(Wallet, ComingBackFromWeChatWithoutAnAnswerFreesTheButton)
+{
+    auto screen = openWithdraw(12345, false);
+    withdraw(*screen, "60");
+    ASSERT_TRUE(screen->isBusy());
+    const std::string first = wechat::WeChatApi::shared().authRequests().back().state;
+    // A return that is not from WeChat's trip (the app never left) changes nothing.
+    ui::Application::shared().resignActive();
+    ui::Application::shared().becomeActive();
+    EXPECT_TRUE(screen->isBusy());
+
+    // The user switches to WeChat, then back without deciding: no answer arrives.
+    wechat::WeChatApi::shared().abandonAuthRequest();
+    ui::Application::shared().enterBackground();
+    ui::Application::shared().enterForeground();
+    waitForReplies();
+    EXPECT_FALSE(screen->isBusy());
+    EXPECT_FALSE(FNWeChatAuthorizer::shared().isPending());
+    withdraw(*screen, "60");
+    ASSERT_EQ(wechat::WeChatApi::shared().authRequests().size(), 2u) << "the next tap asks WeChat again";
+    answer("code-late", first);
+    EXPECT_TRUE(exchange->codes.empty()) << "the dropped request's state answers nothing";
+
+    // An answer that opens the app on its way back is taken before the app is active.
+    ui::Application::shared().enterBackground();
+    answer("code-5", wechat::WeChatApi::shared().authRequests().back().state);
+    ui::Application::shared().enterForeground();
+    EXPECT_EQ(exchange->codes, (std::vector<std::string> { "code-5" }));
 }
 
 TEST_F(Wallet, TheAppHandsWeChatsAuthorisationAnswerToTheScreenThatAsked)

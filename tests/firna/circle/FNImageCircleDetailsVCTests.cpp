@@ -5,6 +5,7 @@
 
 #include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"
@@ -395,6 +396,50 @@ TEST_F(ImagePost, TheKeyboardWidensTheFieldAndCarriesTheBar)
     app.advance(0.5);
     EXPECT_EQ(screen->commentTF->frame().width(), 160);
     EXPECT_EQ(screen->inputView->frame().maxY(), viewHeight);
+}
+
+}
+
+namespace {
+
+// A post that did not load (the server does not know it, or no id was given) sends no like,
+// favourite, follow or comment: each says why instead.
+TEST_F(ImagePost, APostThatDidNotLoadTakesNoActionAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        const char* itemId;
+        Json findOneBody;
+    };
+    const Case cases[] = {
+        { "unknown post", "127", { { "type", "127" } } },
+        { "no id: an empty body", "", Json::object() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.reply("POST", "/app/circle/findOne", statusReply(500, "帖子不存在"));
+        const std::string id = c.itemId;
+        screen = open<FNImageCircleDetailsVC>([&](FNImageCircleDetailsVC& s) { s.setItemId(id); });
+        waitForReplies();
+        EXPECT_EQ(bodies("/app/circle/findOne"), (std::vector<Json> { c.findOneBody }));
+        app.advance(1.5);
+        screen->likeButtonClickEvent();
+        EXPECT_TRUE(driver.showsToast(kNoPostYet));
+        screen->collectButtonClickEvent();
+        screen->followButtonClickEvent();
+        app.advance(1.5);
+        ASSERT_TRUE(driver.type("#commentTF", "好雪"));
+        ASSERT_TRUE(driver.pressReturn("#commentTF"));
+        waitForReplies();
+        EXPECT_TRUE(server.requests("/app/circle/love").empty());
+        EXPECT_TRUE(server.requests("/app/circle/collection").empty());
+        EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
+        EXPECT_TRUE(server.requests("/app/circle/commentsInsert").empty()) << "no comment with circleId 0";
+        EXPECT_EQ(screen->commentTF->text(), "好雪") << "the typed text stays";
+        EXPECT_FALSE(screen->isRequesting);
+        app.advance(1.5);
+    }
 }
 
 }

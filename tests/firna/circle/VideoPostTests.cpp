@@ -5,6 +5,7 @@
 
 #include "firna/circle/FNCircleUserHomeController.h"
 #include "firna/circle/FNCommentListView.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/circle/GKDYVideoPortraitView.h"
 #include "firna/common/FNUserInfoModel.h"
@@ -507,6 +508,29 @@ TEST_F(CommentSheet, ALateReplyStillReloadsThePostAfterTheSheetClosed)
     server.release();
     waitForReplies();
     EXPECT_EQ(server.requests("/app/circle/findOne").size(), 2u);
+}
+
+}
+
+namespace {
+
+TEST_F(VideoPost, APostThatDidNotLoadTakesNoActionAndSaysWhy)
+{
+    server.reply("POST", "/app/circle/findOne", statusReply(500, "帖子不存在"));
+    screen = open<FNVIideoCircleDetailsVC>([](FNVIideoCircleDetailsVC& s) { s.setItemId("101"); });
+    waitForReplies();
+    app.advance(1.5);
+    screen->TouchLikeBtn(*screen->LikeBtn);
+    EXPECT_TRUE(driver.showsToast(kNoPostYet));
+    screen->TouchCollectBtn(*screen->CollectBtn);
+    screen->didClickFollowButton();
+    screen->TouchToCommentView(true);
+    waitForReplies();
+    EXPECT_EQ(sheet(), nullptr) << "no comment sheet for a post it does not have";
+    EXPECT_TRUE(server.requests("/app/circle/love").empty());
+    EXPECT_TRUE(server.requests("/app/circle/collection").empty());
+    EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
+    EXPECT_FALSE(screen->isRequesting);
 }
 
 }
