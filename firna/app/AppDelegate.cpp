@@ -1,6 +1,7 @@
 #include "firna/app/AppDelegate.h"
 
 #include "firna/common/FNWeChatAuth.h"
+#include "firna/common/ImageAddressPolicy.h"
 
 #include "firna/skiing/FNRecordingJournal.h"
 
@@ -73,6 +74,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     hooks.moninNet = [weak]() { auto self = weak.lock(); return self ? self->moninNet : nullptr; };
     hooks.client = [weak]() { auto self = weak.lock(); return self ? self->client : nullptr; };
     NetRequestManager::installAppHooks(std::move(hooks));
+    // Every picture any screen loads from an address follows the app's address rule.
+    image_address::installInImageCache();
 
     // 1. Reachability. 2. Object storage.
     startCheckNet();

@@ -1,8 +1,8 @@
 #include "firna/circle/FNImageCircleDetailsVC.h"
 
-#include "firna/circle/FNPostScreens.h"
-
 #include "firna/circle/FNCommentListCell.h"
+#include "firna/circle/FNPostScreens.h"
+#include "platform/core/Log.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -42,6 +42,10 @@ std::string carouselAddress(const std::string& address)
     return image_address::allowed(address) ? address : std::string();
 }
 
+// A post shows at most this many pictures; further addresses in a reply are not shown (nor
+// fetched).
+constexpr size_t kMostPictures = 9;
+
 std::vector<std::string> splitPictureAddresses(const std::string& text)
 {
     std::vector<std::string> out;
@@ -51,6 +55,10 @@ std::vector<std::string> splitPictureAddresses(const std::string& text)
         out.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos)
             return out;
+        if (out.size() == kMostPictures) {
+            core::log("a post lists more than %zu pictures: the rest are not shown", kMostPictures);
+            return out;
+        }
         start = comma + 1;
     }
 }

@@ -3,6 +3,7 @@
 #include "firna/net/NetInstance.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 
 namespace image_address {
@@ -34,14 +35,27 @@ bool hasControlOrSpace(const std::string& address)
 
 }
 
-bool allowed(const std::string& address)
+namespace {
+bool allowedUnder(const std::string& address, const std::string& own)
 {
     if (address.empty() || hasControlOrSpace(address))
         return false;
     if (startsWith(address, "https://") && address.size() > 8)
         return true;
-    const std::string own = origin(NetInstance::shareInstance().uploadBaseUrl());
     return !own.empty() && own.size() > 8 && startsWith(address, own);
+}
+}
+
+bool allowed(const std::string& address) { return allowedUnder(address, origin(NetInstance::shareInstance().uploadBaseUrl())); }
+
+std::function<bool(const std::string&)> rule()
+{
+    return [own = origin(NetInstance::shareInstance().uploadBaseUrl())](const std::string& address) { return allowedUnder(address, own); };
+}
+
+void installInImageCache()
+{
+    ui::ImageCache::shared().setAddressPolicy([](const std::string& address) { return allowed(address); });
 }
 
 bool onOwnServer(const std::string& address)

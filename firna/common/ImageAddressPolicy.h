@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 
+#include <functional>
 #include <string>
 
 namespace ui {
@@ -16,6 +17,11 @@ class ImageView;
 namespace image_address {
 
 bool allowed(const std::string& address);
+// The rule as it stands now, as a function that any thread may call (the app's own upload root
+// is read once, here): for redirects of picture fetches.
+std::function<bool(const std::string&)> rule();
+// Makes the rule the image cache's: every picture any view loads from an address follows it.
+void installInImageCache();
 // Whether the address lies on the app's own server (its upload root's scheme, host and port).
 bool onOwnServer(const std::string& address);
 

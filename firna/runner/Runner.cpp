@@ -2,6 +2,7 @@
 #include "platform/render/NamedPictures.h"
 
 #include "firna/app/AppDelegate.h"
+#include "firna/common/ImageAddressPolicy.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
@@ -454,6 +455,7 @@ bool Runner::start(const Options& options)
         }
         net::HttpRequest request;
         request.url = url;
+        request.redirectAllowed = image_address::rule(); // a redirect follows the picture rule too
         client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
             done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
         });

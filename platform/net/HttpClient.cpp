@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -69,6 +70,8 @@ struct HttpClient::Impl {
         size_t readOffset = 0;
         HttpResponse response;
         bool tooLarge = false;
+        long headerStatus = 0;       // the status line of the response whose headers arrive
+        std::string refusedRedirect; // where a refused redirect would have gone
         int64_t lastSent = -1;
         size_t maxBytes = 0;
     };
@@ -316,12 +319,72 @@ struct HttpClient::Impl {
         if (line.substr(0, 5) == "HTTP/") {
             // A new response begins (after a redirect or an interim reply): start afresh.
             transfer->response.headers.clear();
+            auto space = line.find(' ');
+            transfer->headerStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
             return bytes;
         }
         auto colon = line.find(':');
-        if (colon != std::string_view::npos)
-            transfer->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        if (colon == std::string_view::npos)
+            return bytes;
+        std::string name = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
+        if (transfer->headerStatus >= 300 && transfer->headerStatus < 400 && lowercase(name) == "location" && !redirectAllowed(*transfer, value))
+            return 0; // ends the transfer before it follows
+        transfer->response.headers.emplace_back(std::move(name), std::move(value));
         return bytes;
+    }
+
+    static std::string lowercase(std::string text)
+    {
+        for (auto& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    // The scheme and the host with its port of an absolute address ("" when it has none).
+    static std::pair<std::string, std::string> schemeAndHost(const std::string& url)
+    {
+        std::pair<std::string, std::string> parts;
+        CURLU* parsed = curl_url();
+        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+            char* scheme = nullptr;
+            char* host = nullptr;
+            char* port = nullptr;
+            if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
+                parts.first = lowercase(scheme);
+            if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+                parts.second = lowercase(host);
+            if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+                parts.second += std::string(":") + port;
+            curl_free(scheme);
+            curl_free(host);
+            curl_free(port);
+        }
+        curl_url_cleanup(parsed);
+        return parts;
+    }
+
+    // Whether the transfer may follow a redirect to `location` (relative to where it is now).
+    static bool redirectAllowed(Transfer& transfer, const std::string& location)
+    {
+        char* here = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &here);
+        std::string target;
+        CURLU* resolved = curl_url();
+        if (curl_url_set(resolved, CURLUPART_URL, here ? here : transfer.request.url.c_str(), 0) == CURLUE_OK
+            && curl_url_set(resolved, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+            char* full = nullptr;
+            if (curl_url_get(resolved, CURLUPART_URL, &full, 0) == CURLUE_OK)
+                target = full;
+            curl_free(full);
+        }
+        curl_url_cleanup(resolved);
+        const auto from = schemeAndHost(transfer.request.url), to = schemeAndHost(target);
+        bool allowed = !target.empty() && !to.first.empty() && to.first == from.first;
+        if (allowed)
+            allowed = transfer.request.redirectAllowed ? transfer.request.redirectAllowed(target) : to.second == from.second;
+        if (!allowed)
+            transfer.refusedRedirect = target.empty() ? location : target;
+        return allowed;
     }
 
     static size_t onRead(char* buffer, size_t size, size_t count, void* user)
@@ -374,6 +437,10 @@ struct HttpClient::Impl {
                 finish(id, HttpErrorKind::None, {});
             else
                 finish(id, HttpErrorKind::BadStatus, "HTTP status " + std::to_string(status));
+            return;
+        }
+        if (!transfer.refusedRedirect.empty()) {
+            finish(id, HttpErrorKind::Refused, "redirected to an address that is not allowed");
             return;
         }
         HttpErrorKind kind = HttpErrorKind::Network;

@@ -33,6 +33,11 @@ struct HttpRequest {
     double timeout = 0;      // seconds; 0 takes the client's time-out
     // Upload progress (bytes sent, bytes to send), called on the main loop while the body goes out.
     std::function<void(int64_t sent, int64_t total)> progress;
+    // Whether a redirect may go on to `url` (the absolute target). A redirect never changes the
+    // scheme; beyond that it is followed only when this allows it, or, when unset, only to the
+    // same host and port. A refused one ends the transfer as Refused. Called on the client's
+    // worker thread: it must not touch the main thread's state.
+    std::function<bool(const std::string& url)> redirectAllowed;
 };
 
 struct HttpResponse {
@@ -51,6 +56,7 @@ enum class HttpErrorKind {
     Cancelled, // cancel() or cancelAll()
     TooLarge,  // the reply was longer than the client accepts
     BadStatus, // the server answered outside 2xx; the reply (and its body) is kept
+    Refused,   // a redirect led to an address the request does not allow
 };
 
 struct HttpResult {

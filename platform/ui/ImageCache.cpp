@@ -37,6 +37,12 @@ ImageCache& ImageCache::shared() { return *instance(); }
 
 void ImageCache::install(std::shared_ptr<ImageCache> cache) { instance() = cache ? std::move(cache) : std::make_shared<ImageCache>(); }
 
+void ImageCache::setAddressPolicy(AddressPolicy policy)
+{
+    std::lock_guard lock(m_mutex);
+    m_policy = std::move(policy);
+}
+
 void ImageCache::setFetcher(Fetcher fetcher)
 {
     std::lock_guard lock(m_mutex);
@@ -118,6 +124,15 @@ void ImageCache::loadImage(const std::string& url, Completion completion)
     };
     if (url.empty())
         return post(nullptr, false);
+    AddressPolicy policy;
+    {
+        std::lock_guard lock(m_mutex);
+        policy = m_policy;
+    }
+    if (policy && !policy(url)) {
+        core::log("picture address refused: %s", url.c_str());
+        return post(nullptr, false);
+    }
     if (auto image = imageFromCache(url))
         return post(image, true);
     Fetcher fetcher;

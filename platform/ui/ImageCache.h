@@ -29,6 +29,11 @@ public:
     static void install(std::shared_ptr<ImageCache> cache);
 
     void setFetcher(Fetcher fetcher);
+    // Which addresses may be loaded at all: every picture of every view goes through loadImage,
+    // so the app's address rule set here holds for all of them. A refused address fails at once
+    // (nothing is fetched, the placeholder stays). Unset: every address.
+    using AddressPolicy = std::function<bool(const std::string& url)>;
+    void setAddressPolicy(AddressPolicy policy);
     // Where the disk store lives. By default the folder "ImageCache" in the app's data folder
     // (storage::AppFolders), followed when that changes; setDiskFolder overrides it.
     void setDiskFolder(const std::string& folder);
@@ -56,6 +61,7 @@ private:
 
     mutable std::mutex m_mutex;
     Fetcher m_fetcher;
+    AddressPolicy m_policy;
     std::string m_folder;
     std::map<std::string, ImagePtr> m_memory;
     std::map<std::string, std::vector<Completion>> m_waiting;

@@ -23,8 +23,10 @@ CycleScrollView::CycleScrollView(ui::Rect frame)
     m_scroll->showsHorizontalScrollIndicator = false;
     m_scroll->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
     m_scroll->addObserver([this](ui::ScrollView&, ui::ScrollView::Event event) {
-        if (event == ui::ScrollView::Event::DidScroll)
+        if (event == ui::ScrollView::Event::DidScroll) {
             m_dots->setCurrentPage(currentIndex());
+            loadNearPages();
+        }
     });
     addSubview(m_scroll);
     m_dots = ui::PageControl::create();
@@ -78,7 +80,7 @@ void CycleScrollView::rebuild()
         image->setContentMode(m_mode);
         image->setClipsToBounds(true);
         image->setUserInteractionEnabled(true);
-        image->setImageWithURL(m_urls[i], placeholderImage);
+        image->setImage(placeholderImage); // its picture is fetched when its page comes near
         const long index = static_cast<long>(i);
         image->addGestureRecognizer(ui::TapGestureRecognizer::create([this, index](ui::GestureRecognizer&) {
             if (didSelect)
@@ -87,10 +89,26 @@ void CycleScrollView::rebuild()
         m_scroll->addSubview(image);
         m_images.push_back(image);
     }
+    m_requested.assign(m_images.size(), false);
     m_dots->setNumberOfPages(static_cast<long>(m_images.size()));
     m_scroll->setContentOffset(ui::Point(0, 0));
+    loadNearPages();
     setNeedsLayout();
     layoutIfNeeded();
+}
+
+void CycleScrollView::loadNearPages()
+{
+    if (m_images.empty())
+        return;
+    const long current = currentIndex();
+    for (long i = std::max(0L, current - 1); i <= std::min(static_cast<long>(m_images.size()) - 1, current + 1); ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (at >= m_requested.size() || m_requested[at])
+            continue;
+        m_requested[at] = true;
+        m_images[at]->setImageWithURL(m_urls[at], placeholderImage);
+    }
 }
 
 void CycleScrollView::layoutSubviews()

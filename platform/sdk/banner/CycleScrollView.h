@@ -48,6 +48,9 @@ private:
     std::shared_ptr<ui::ScrollView> m_scroll;
     std::shared_ptr<ui::PageControl> m_dots;
     std::vector<std::shared_ptr<ui::ImageView>> m_images;
+    std::vector<bool> m_requested; // whose picture has been asked for
+    // Asks for the pictures of the page in view and its neighbours, each once.
+    void loadNearPages();
 };
 
 }

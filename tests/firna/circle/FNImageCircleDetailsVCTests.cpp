@@ -443,3 +443,19 @@ TEST_F(ImagePost, APostThatDidNotLoadTakesNoActionAndSaysWhy)
 }
 
 }
+
+namespace {
+
+TEST_F(ImagePost, APostShowsAtMostNinePictures)
+{
+    Json record = post();
+    std::string many;
+    for (int i = 0; i < 10000; ++i)
+        many += (i ? "," : "") + std::string("https://img.example.test/") + std::to_string(i) + ".jpg";
+    record["content"] = many;
+    openPost(record);
+    ASSERT_EQ(screen->cycleScrollView->imageURLStringsGroup().size(), 9u);
+    EXPECT_EQ(screen->cycleScrollView->imageURLStringsGroup().back(), "https://img.example.test/8.jpg");
+}
+
+}

@@ -163,3 +163,49 @@ TEST(ImageAddressPolicy, LoadsHttpsAndTheAppsOwnUploadRootOnly)
 }
 
 }
+
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
+
+namespace {
+
+// Every way a view loads a picture from an address goes through the image cache, where the
+// app's rule is installed: a screen that calls setImageWithURL itself gets the rule as well.
+TEST(ImageAddressPolicy, EveryPictureLoadOfEveryViewFollowsTheRule)
+{
+    core::Settings::set("FIRNA_SERVER_URL", "http://127.0.0.1:8123");
+    ui::ImageCache::install(nullptr);
+    std::vector<std::string> fetched;
+    ui::ImageCache::shared().setFetcher([&](const std::string& url, std::function<void(bool, std::string)> done) {
+        fetched.push_back(url);
+        done(false, {});
+    });
+    image_address::installInImageCache();
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> load;
+    };
+    ui::ImageView view;
+    ui::Button button;
+    const Case cases[] = {
+        { "image view", [&](const std::string& url) { view.setImageWithURL(url, ui::Image::named("DefaultAvatar")); } },
+        { "button picture", [&](const std::string& url) { button.setImageWithURL(url, ui::ControlState::Normal); } },
+        { "button background", [&](const std::string& url) { button.setBackgroundImageWithURL(url, ui::ControlState::Normal); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fetched.clear();
+        c.load("http://169.254.169.254/latest/meta-data");
+        c.load("http://img.example.test/a.png");
+        c.load("https://img.example.test/a.png");
+        c.load("http://127.0.0.1:8123/objects/a.png");
+        core::RunLoop::main().runPending();
+        EXPECT_EQ(fetched, (std::vector<std::string> { "https://img.example.test/a.png", "http://127.0.0.1:8123/objects/a.png" }));
+    }
+    ui::ImageCache::install(nullptr);
+    core::Settings::set("FIRNA_SERVER_URL", "");
+}
+
+}

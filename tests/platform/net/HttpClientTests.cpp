@@ -216,3 +216,60 @@ TEST_F(HttpClientTest, RefusesRepliesLongerThanItsLimitAndUnreachableHosts)
 }
 
 }
+
+namespace {
+
+// A redirect goes only where the request's rule lets it, and never to another scheme; a refused
+// one reaches nobody and ends the transfer as refused.
+TEST_F(HttpClientTest, RedirectsFollowTheRequestsAddressRule)
+{
+    devserver::DevServer canary;
+    ASSERT_TRUE(canary.start());
+    canary.reply("GET", "/app/canary", devserver::Reply::json("{\"where\":\"canary\"}"));
+    server.reply("GET", "/app/here", devserver::Reply::json("{\"where\":\"here\"}"));
+    auto redirect = [&](const std::string& path, const std::string& to) {
+        devserver::Reply moved;
+        moved.status = 302;
+        moved.headers = { { "Location", to } };
+        server.reply("GET", path, moved);
+    };
+    const std::string canaryPort = canary.baseUrl().substr(canary.baseUrl().rfind(':'));
+    auto onCanaryPort = [canaryPort](const std::string& target) { return target.find(canaryPort + "/") != std::string::npos; };
+    struct Case {
+        const char* name;
+        std::string location;
+        std::function<bool(const std::string&)> rule;
+        const char* where; // nullptr: refused
+    };
+    const Case cases[] = {
+        { "same server, relative", "/app/here", nullptr, "here" },
+        { "another port, no rule: same host and port only", canary.baseUrl() + "/app/canary", nullptr, nullptr },
+        { "another port the rule allows", canary.baseUrl() + "/app/canary", onCanaryPort, "canary" },
+        { "another port the rule refuses", canary.baseUrl() + "/app/canary", [](const std::string&) { return false; }, nullptr },
+        { "another scheme, whatever the rule", "https" + canary.baseUrl().substr(4) + "/app/canary", [](const std::string&) { return true; },
+            nullptr },
+        { "a scheme curl does not speak", "file:///etc/passwd", [](const std::string&) { return true; }, nullptr },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/app/moved" + std::to_string(++n);
+        redirect(path, c.location);
+        const size_t canaryBefore = canary.requests("/app/canary").size();
+        HttpRequest request;
+        request.url = url(path);
+        request.redirectAllowed = c.rule;
+        HttpResult result = fetch(request);
+        if (c.where) {
+            ASSERT_TRUE(result.ok()) << result.errorText;
+            EXPECT_EQ(nlohmann::json::parse(result.response.body)["where"], c.where);
+        } else {
+            EXPECT_EQ(result.error, HttpErrorKind::Refused) << result.errorText;
+            EXPECT_TRUE(result.response.body.empty());
+            EXPECT_EQ(canary.requests("/app/canary").size(), canaryBefore) << "nothing reached the other address";
+        }
+    }
+    canary.stop();
+}
+
+}

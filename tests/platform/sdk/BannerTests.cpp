@@ -42,3 +42,27 @@ TEST(Banner, OnePageAPictureWithDotsAndTapsByIndex)
 }
 
 }
+
+namespace {
+
+TEST(Banner, APagesPictureIsAskedForWhenThePageComesNear)
+{
+    auto banner = banner::CycleScrollView::create(ui::Rect(0, 0, 300, 200));
+    std::vector<std::string> urls;
+    for (int i = 0; i < 10000; ++i)
+        urls.push_back("https://img.example.test/" + std::to_string(i) + ".jpg");
+    banner->setImageURLStringsGroup(urls);
+    auto asked = [&] {
+        std::vector<size_t> pages;
+        for (size_t i = 0; i < banner->imageViews().size(); ++i)
+            if (!banner->imageViews()[i]->imageURL().empty())
+                pages.push_back(i);
+        return pages;
+    };
+    EXPECT_EQ(asked(), (std::vector<size_t> { 0, 1 })) << "the first page and the next";
+    banner->scrollToIndex(5);
+    EXPECT_EQ(asked(), (std::vector<size_t> { 0, 1, 4, 5, 6 }));
+    EXPECT_EQ(banner->imageViews()[5]->imageURL(), "https://img.example.test/5.jpg");
+}
+
+}
