@@ -392,7 +392,14 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
                   << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
-        devserver::PersonaService::create("10001")->install(*m_server);
+        auto persona = devserver::PersonaService::create("10001");
+        // The demo user's services answer only the demo user: the token the demo sign-in hands out.
+        if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {
+            auto reply = nlohmann::json::parse(*login, nullptr, false);
+            if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
+                persona->requireToken(reply["msg"].get<std::string>());
+        }
+        persona->install(*m_server);
         devserver::HelmetService::create()->install(*m_server);
         auto recordsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiingRecord/find.json");
         auto totalsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiing/getUserSkiing.json");

@@ -55,7 +55,7 @@ bool peerInvite(Runner& r, const std::vector<std::string>& words)
     if (!push::UserNotificationCenter::current().presentInForeground(notification))
         return r.fail("nobody received the notification");
     r.settle();
-    r.out() << "peer " << peer << " invited you to team " << words[2] << "\n";
+    r.out() << "peer " << peer << " invited you to team " << terminalText(words[2]) << "\n";
     return true;
 }
 

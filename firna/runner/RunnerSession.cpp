@@ -55,14 +55,21 @@ bool requestsCommand(Runner& r, const std::string& argument)
         if (!request.query.empty())
             line += "?" + request.query;
         auto body = request.json();
-        if (!body.is_null()) {
-            std::string text = core::dumpJson(body);
+        // A body the server kept only the start of (over 64 KB) is no whole JSON: its start is
+        // shown as it came, with its length.
+        const bool cutByServer = request.bodySize > request.body.size();
+        std::string text = !body.is_null() ? core::dumpJson(body) : cutByServer ? request.body : std::string();
+        if (!text.empty()) {
             // Long bodies (a recorded track, an upload) shortened to their first 200 characters.
-            if (!full && text.size() > kShownBody) {
-                size_t cut = kShownBody;
-                while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            if (!full && (text.size() > kShownBody || cutByServer)) {
+                size_t cut = std::min(kShownBody, text.size());
+                while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
                     --cut; // whole UTF-8 characters only
-                text = text.substr(0, cut) + "… (" + std::to_string(text.size()) + " characters; requests --full shows all)";
+                text = text.substr(0, cut) + "… (" + std::to_string(cutByServer ? request.bodySize : text.size())
+                    + (cutByServer ? " bytes; the server kept the first " + std::to_string(request.body.size()) + ")"
+                                   : " characters; requests --full shows all)");
+            } else if (cutByServer) {
+                text += "… (" + std::to_string(request.bodySize) + " bytes; the server kept the first " + std::to_string(request.body.size()) + ")";
             }
             line += " " + text;
         }

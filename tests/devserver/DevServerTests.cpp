@@ -279,10 +279,24 @@ TEST_F(DevServerTest, HoldsUpToAHostileClient)
     const std::string big(16u * 1024 * 1024 + 1, 'x');
     EXPECT_EQ(call("POST", "/app/ok", big).response.status, 413);
 
-    // Two lengths that disagree; a handler that throws says nothing of why.
-    const std::string twice = exchange(server.port(),
-        "POST /app/ok HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nContent-Length: 5\r\nConnection: close\r\n\r\n{}");
-    EXPECT_EQ(twice.rfind("HTTP/1.1 400", 0), 0u) << twice;
+    // Lengths that disagree, are no number, or come with chunks; chunks alone (read whole before
+    // any limit could hold) are refused unread. A handler that throws says nothing of why.
+    struct Framing {
+        const char* head;
+        const char* status;
+    };
+    const Framing framings[] = {
+        { "Content-Length: 2\r\nContent-Length: 5\r\n", "HTTP/1.1 400" },
+        { "Content-Length: 2x\r\n", "HTTP/1.1 400" },
+        { "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n", "HTTP/1.1 400" },
+        { "Transfer-Encoding: chunked\r\n", "HTTP/1.1 411" },
+        { "Content-Length: 2\r\n", "HTTP/1.1 200" },
+    };
+    for (const auto& f : framings) {
+        SCOPED_TRACE(f.head);
+        const std::string answer = exchange(server.port(), std::string("POST /app/ok HTTP/1.1\r\nHost: a\r\n") + f.head + "Connection: close\r\n\r\n{}");
+        EXPECT_EQ(answer.rfind(f.status, 0), 0u) << answer;
+    }
     server.respond("POST", "/app/boom", [](const devserver::RecordedRequest&) -> devserver::Reply { throw std::runtime_error("secret detail"); });
     auto boom = call("POST", "/app/boom", "{}");
     EXPECT_EQ(boom.response.status, 500);
@@ -304,7 +318,8 @@ TEST(DevServerRecord, TheDemoKeepsTheLastRequestsWithBodiesCut)
         net::HttpRequest request;
         request.method = "POST";
         request.url = server.baseUrl() + "/app/n" + std::to_string(i);
-        request.body = "abcdefgh";
+        request.body = "abcd" + std::string(100000, 'x');
+        request.headers = { { "Content-Type", "application/octet-stream" } };
         bool done = false;
         client.send(request, [&](net::HttpResult) { done = true; });
         ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 20));
@@ -313,6 +328,51 @@ TEST(DevServerRecord, TheDemoKeepsTheLastRequestsWithBodiesCut)
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept.front().path, "/app/n2");
     EXPECT_EQ(kept.back().body, "abcd");
+    EXPECT_EQ(kept.back().bodySize, 100004u) << "the length it came with";
+    EXPECT_LT(kept.back().body.capacity(), 100u) << "only the kept start is held";
+}
+
+}
+
+#include <filesystem>
+
+namespace {
+
+size_t threadsOfThisProcess()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+TEST(DevServerWorkers, ThreadsGrownUnderLoadEndWhenIdle)
+{
+    testing_support::VirtualTime time;
+    devserver::DevServer::Options options;
+    options.idleWorkerSeconds = 0.2;
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.start());
+    // Once the server has answered, its eight standing workers are there.
+    server.reply("GET", "/app/ok", "{}");
+    const std::string first = exchange(server.port(), "GET /app/ok HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+    ASSERT_EQ(first.rfind("HTTP/1.1 200", 0), 0u) << first;
+    const size_t before = threadsOfThisProcess();
+    std::vector<int> slow;
+    for (int i = 0; i < 30; ++i) {
+        int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        const std::string start = "POST /app/x HTTP/1.1\r\nHost: a\r\n";
+        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    size_t most = 0;
+    core::RunLoop::main().pumpUntil([&] { most = std::max(most, threadsOfThisProcess()); return most >= before + 8; }, 5);
+    ASSERT_GE(most, before + 8) << "it grows under load";
+    for (int fd : slow)
+        ::close(fd);
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return threadsOfThisProcess() <= before + 1; }, 10)) << threadsOfThisProcess() << " vs " << before;
+    server.stop();
 }
 
 }

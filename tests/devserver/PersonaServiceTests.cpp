@@ -150,3 +150,38 @@ TEST_F(WalletServiceTest, TheCodeExchangeGivesAnOpenidForACode)
 }
 
 }
+
+namespace {
+
+TEST(PersonaServiceToken, ServicesActingForTheUserRefuseARequestWithoutTheUsersToken)
+{
+    testing_support::VirtualTime time;
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    auto service = devserver::PersonaService::create("10001", 60);
+    service->requireToken("demo-token");
+    service->install(server);
+    testing_support::ServiceClient client { server };
+    struct Case {
+        const char* token;
+        int status;
+    };
+    const Case cases[] = { { "", 401 }, { "someone-else", 401 }, { "demo-token", 200 } };
+    const nlohmann::json application = { { "roleType", 2 }, { "name", "雪山飞狐" }, { "phone", "139" }, { "text", "刻滑" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        client.token = c.token;
+        EXPECT_EQ(client.post("userPersona/findOneApplication")["status"], c.status);
+        EXPECT_EQ(client.post("userPersona/addApplication", application)["status"], c.status);
+        EXPECT_EQ(client.post("coachPurseRecord/apply", { { "amount", 5000 } })["status"] == 401, c.status == 401);
+        if (c.status == 401) {
+            client.token = "demo-token";
+            EXPECT_TRUE(client.post("userPersona/findOneApplication")["data"].is_null()) << "nothing was filed";
+        }
+    }
+    client.token = "demo-token";
+    EXPECT_FALSE(client.post("userPersona/findOneApplication")["data"].is_null());
+    server.stop();
+}
+
+}

@@ -20,6 +20,8 @@ public:
         : m_server(server)
     {
     }
+    // Sent as the Authorization of /app/ requests when not empty (a signed-in user's token).
+    std::string token;
     // POST `body` to /app/`path`.
     nlohmann::json post(const std::string& path, const nlohmann::json& body = nlohmann::json::object())
     {
@@ -28,6 +30,8 @@ public:
         request.url = m_server.baseUrl() + "/app/" + path;
         request.body = body.dump();
         request.headers = { { "Content-Type", "application/json" } };
+        if (!token.empty())
+            request.headers.emplace_back("Authorization", token);
         return send(request);
     }
     // POST `body` to `path` as it stands (outside /app/).

@@ -200,6 +200,7 @@ struct DevServer::Impl {
         for (auto& [key, value] : req.headers)
             record.headers.emplace_back(key, value);
         record.body = req.body;
+        record.bodySize = req.body.size();
         for (auto& [name, file] : req.files)
             record.form.push_back({ file.name, file.filename, file.content_type, file.content });
 
@@ -209,9 +210,21 @@ struct DevServer::Impl {
         std::string canned;
         {
             std::lock_guard lock(mutex);
-            recorded.push_back(record);
-            if (options.recordBodyLimit && recorded.back().body.size() > options.recordBodyLimit)
-                recorded.back().body.resize(options.recordBodyLimit);
+            // What is kept of a long body (and of each uploaded part) is its start only, in a
+            // string of that size: the whole of it is the handler's, for this request alone.
+            const size_t limit = options.recordBodyLimit;
+            auto start = [limit](const std::string& text) { return limit && text.size() > limit ? std::string(text, 0, limit) : text; };
+            RecordedRequest kept;
+            kept.method = record.method;
+            kept.path = record.path;
+            kept.target = record.target;
+            kept.query = record.query;
+            kept.headers = record.headers;
+            kept.body = start(record.body);
+            kept.bodySize = record.bodySize;
+            for (const auto& part : record.form)
+                kept.form.push_back({ part.name, part.fileName, part.contentType, start(part.data) });
+            recorded.push_back(std::move(kept));
             if (options.recordLimit && recorded.size() > options.recordLimit)
                 recorded.erase(recorded.begin(), recorded.begin() + static_cast<long>(recorded.size() - options.recordLimit));
             arrival = ++arrivals;
@@ -406,8 +419,10 @@ namespace {
 // without holding the rest up), up to `most`; beyond that, connections wait their turn.
 class GrowingPool : public httplib::TaskQueue {
 public:
-    GrowingPool(size_t fewest, size_t most)
-        : m_most(most)
+    GrowingPool(size_t fewest, size_t most, double idleEnd)
+        : m_fewest(fewest)
+        , m_most(most)
+        , m_idleEnd(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(idleEnd)))
     {
         std::lock_guard lock(m_mutex);
         for (size_t i = 0; i < fewest; ++i)
@@ -420,7 +435,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_jobs.push_back(std::move(fn));
-            if (m_idle < m_jobs.size() && m_threads.size() < m_most)
+            if (m_idle < m_jobs.size() && m_live < m_most)
                 spawn();
         }
         m_wake.notify_one();
@@ -433,38 +448,69 @@ public:
             m_shutdown = true;
         }
         m_wake.notify_all();
-        for (auto& thread : m_threads)
-            if (thread.joinable())
-                thread.join();
+        for (auto& worker : m_threads)
+            if (worker.thread.joinable())
+                worker.thread.join();
+    }
+
+    size_t liveThreads()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_live;
     }
 
 private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<bool> done;
+    };
+
     void spawn() // caller holds m_mutex
     {
-        m_threads.emplace_back([this] {
+        // Threads that ended are joined here, so the list stays as long as the live ones.
+        for (auto it = m_threads.begin(); it != m_threads.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = m_threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto done = std::make_shared<bool>(false);
+        ++m_live;
+        m_threads.push_back({ std::thread([this, done] {
             for (;;) {
                 std::function<void()> job;
                 {
                     std::unique_lock lock(m_mutex);
                     ++m_idle;
-                    m_wake.wait(lock, [this] { return m_shutdown || !m_jobs.empty(); });
+                    const bool woke = m_wake.wait_for(lock, m_idleEnd, [this] { return m_shutdown || !m_jobs.empty(); });
                     --m_idle;
-                    if (m_shutdown && m_jobs.empty())
+                    if ((m_shutdown && m_jobs.empty()) || (!woke && m_live > m_fewest)) {
+                        --m_live;
+                        *done = true;
                         return;
+                    }
+                    if (m_jobs.empty())
+                        continue;
                     job = std::move(m_jobs.front());
                     m_jobs.pop_front();
                 }
                 job();
             }
-        });
+        }),
+            done });
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
-    std::vector<std::thread> m_threads;
+    std::vector<Worker> m_threads;
     size_t m_idle = 0;
+    size_t m_live = 0;
+    size_t m_fewest;
     size_t m_most;
+    std::chrono::milliseconds m_idleEnd; // a thread grown under load ends after this long idle
     bool m_shutdown = false;
 };
 
@@ -503,7 +549,8 @@ bool DevServer::start()
     if (!server->is_valid())
         return false;
     const size_t connections = std::max<size_t>(options.maxConnections, 8);
-    server->new_task_queue = [connections] { return new GrowingPool(8, connections); };
+    const double idleEnd = options.idleWorkerSeconds > 0 ? options.idleWorkerSeconds : 5;
+    server->new_task_queue = [connections, idleEnd] { return new GrowingPool(8, connections, idleEnd); };
     // One request per connection: an idle kept-alive connection would hold stop() up.
     server->set_keep_alive_max_count(1);
     server->set_read_timeout(2, 0);
@@ -514,14 +561,24 @@ bool DevServer::start()
         res.set_content(R"({"status":500,"msg":"server error","data":null})", "application/json; charset=utf-8");
     });
     server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        auto refuse = [&res](int status, const char* why) {
+            res.status = status;
+            res.set_content(std::string(R"({"status":)") + std::to_string(status) + R"(,"msg":")" + why + R"(","data":null})",
+                "application/json; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        };
         // Two lengths that disagree: which body is meant cannot be told.
         const size_t lengths = req.get_header_value_count("Content-Length");
         for (size_t i = 1; i < lengths; ++i)
-            if (req.get_header_value("Content-Length", i) != req.get_header_value("Content-Length", 0)) {
-                res.status = 400;
-                res.set_content(R"({"status":400,"msg":"conflicting Content-Length","data":null})", "application/json; charset=utf-8");
-                return httplib::Server::HandlerResponse::Handled;
-            }
+            if (req.get_header_value("Content-Length", i) != req.get_header_value("Content-Length", 0))
+                return refuse(400, "conflicting Content-Length");
+        const std::string length = req.get_header_value("Content-Length");
+        if (lengths > 0 && (length.empty() || length.size() > 18 || length.find_first_not_of("0123456789") != std::string::npos))
+            return refuse(400, "Content-Length is not a number");
+        // A body sent in chunks is read whole before any limit applies: only bodies that say
+        // their length up front are taken (and held to the limit), and never both at once.
+        if (req.has_header("Transfer-Encoding"))
+            return lengths > 0 ? refuse(400, "both Content-Length and Transfer-Encoding") : refuse(411, "a body needs its Content-Length");
         return httplib::Server::HandlerResponse::Unhandled;
     });
     Impl* impl = m_impl.get();

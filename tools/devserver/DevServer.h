@@ -43,7 +43,8 @@ struct RecordedRequest {
     std::string target; // the raw request target as sent, escapes and query included
     std::string query;  // the raw text after "?" ("" when none)
     Headers headers;
-    std::string body;
+    std::string body;           // as recorded: only the start of a longer one when the server cuts (recordBodyLimit)
+    size_t bodySize = 0;        // the whole body's length as it arrived
     std::vector<FormPart> form; // multipart/form-data parts
 
     std::string header(std::string_view name) const;
@@ -84,6 +85,8 @@ public:
         std::string cannedDir; // "" serves no canned replies
         size_t maxBodyBytes = 16u * 1024 * 1024;
         size_t maxConnections = 256;
+        // Worker threads grown under load end after this long without work, down to eight.
+        double idleWorkerSeconds = 5;
         // The record kept for requests(): 0 keeps every request, whole (tests); the demo keeps
         // the last 1,000 with bodies cut at 64 KB.
         size_t recordLimit = 0;

@@ -32,6 +32,7 @@ std::string text(const nlohmann::json& body, const char* key)
 }
 
 struct PersonaService::State {
+    std::string token; // the signed-in user's, when required
     std::mutex mutex;
     std::string userUid;
     double approvalDelay = 60;
@@ -349,20 +350,30 @@ std::shared_ptr<PersonaService> PersonaService::create(std::string userUid, doub
     return service;
 }
 
+void PersonaService::requireToken(std::string token) { m_state->token = std::move(token); }
+
 void PersonaService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/userPersona/findOneApplication", [state](const RecordedRequest&) { return state->find(); });
-    server.respond("POST", "/app/userPersona/addApplication", [state](const RecordedRequest& r) { return state->apply(r.json()); });
-    server.respond("POST", "/app/userPersona/addApplicationOne", [state](const RecordedRequest& r) { return state->apply(r.json()); });
-    server.respond("POST", "/app/userPersonaInfo/getUserPersonaInfo", [state](const RecordedRequest&) { return state->personaInfo(); });
-    server.respond("POST", "/app/userPersonaInfo/updateUserPersonaInfo", [state](const RecordedRequest& r) { return state->update(r.json()); });
-    server.respond("POST", "/app/coachPurse/findMy", [state](const RecordedRequest&) { return state->findWallet(); });
-    server.respond("POST", "/app/userPersonaInfo/getStatus", [state](const RecordedRequest&) { return state->boundStatus(); });
-    server.respond("POST", "/app/userPersonaInfo/setUserPersonaInfo", [state](const RecordedRequest& r) { return state->bind(r.json()); });
-    server.respond("POST", "/app/coachPurseRecord/apply", [state](const RecordedRequest& r) { return state->withdraw(r.json()); });
-    server.respond("POST", "/app/coachPurseRecord/findList", [state](const RecordedRequest& r) { return state->monthPage(r.json(), true); });
-    server.respond("POST", "/app/serveOrder/findPage", [state](const RecordedRequest& r) { return state->monthPage(r.json(), false); });
+    // Everything under /app/ acts for the signed-in user: without the user's token it is refused.
+    auto respond = [&server, state](const char* method, const char* path, DevServer::Responder handler) {
+        server.respond(method, path, [state, handler = std::move(handler)](const RecordedRequest& r) {
+            if (!state->token.empty() && r.header("Authorization") != state->token)
+                return answer(401, "请先登录");
+            return handler(r);
+        });
+    };
+    respond("POST", "/app/userPersona/findOneApplication", [state](const RecordedRequest&) { return state->find(); });
+    respond("POST", "/app/userPersona/addApplication", [state](const RecordedRequest& r) { return state->apply(r.json()); });
+    respond("POST", "/app/userPersona/addApplicationOne", [state](const RecordedRequest& r) { return state->apply(r.json()); });
+    respond("POST", "/app/userPersonaInfo/getUserPersonaInfo", [state](const RecordedRequest&) { return state->personaInfo(); });
+    respond("POST", "/app/userPersonaInfo/updateUserPersonaInfo", [state](const RecordedRequest& r) { return state->update(r.json()); });
+    respond("POST", "/app/coachPurse/findMy", [state](const RecordedRequest&) { return state->findWallet(); });
+    respond("POST", "/app/userPersonaInfo/getStatus", [state](const RecordedRequest&) { return state->boundStatus(); });
+    respond("POST", "/app/userPersonaInfo/setUserPersonaInfo", [state](const RecordedRequest& r) { return state->bind(r.json()); });
+    respond("POST", "/app/coachPurseRecord/apply", [state](const RecordedRequest& r) { return state->withdraw(r.json()); });
+    respond("POST", "/app/coachPurseRecord/findList", [state](const RecordedRequest& r) { return state->monthPage(r.json(), true); });
+    respond("POST", "/app/serveOrder/findPage", [state](const RecordedRequest& r) { return state->monthPage(r.json(), false); });
     // WeChat's code exchange as the app's own server would offer it: a code gives its openid.
     server.respond("POST", "/wechat/openid", [](const RecordedRequest& r) {
         const std::string code = text(r.json(), "code");
@@ -370,17 +381,17 @@ void PersonaService::install(DevServer& server)
             return Reply::json(R"({"errcode":40029,"errmsg":"invalid code"})");
         return Reply::json(nlohmann::json { { "openid", "o-demo-" + std::to_string(std::hash<std::string> {}(code) % 1000000007) } }.dump());
     });
-    server.respond("POST", "/app/userCert/findList", [state](const RecordedRequest& r) { return state->certificateList(r.json()); });
-    server.respond("POST", "/app/userCert/insert", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), true); });
-    server.respond("POST", "/app/userCert/modify", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), false); });
-    server.respond("POST", "/app/userCert/deleted", [state](const RecordedRequest& r) { return state->certificateDelete(r.json()); });
-    server.respond("POST", "/app/userCert/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->certificates); });
-    server.respond("POST", "/app/userVideo/findList", [state](const RecordedRequest& r) { return state->videoList(r.json()); });
-    server.respond("POST", "/app/userVideo/findOne", [state](const RecordedRequest& r) { return state->videoOne(r.json()); });
-    server.respond("POST", "/app/userVideo/insert", [state](const RecordedRequest& r) { return state->videoChange(r.json(), true); });
-    server.respond("POST", "/app/userVideo/modify", [state](const RecordedRequest& r) { return state->videoChange(r.json(), false); });
-    server.respond("POST", "/app/userVideo/deleted", [state](const RecordedRequest& r) { return state->videoDelete(r.json()); });
-    server.respond("POST", "/app/userVideo/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->videos); });
+    respond("POST", "/app/userCert/findList", [state](const RecordedRequest& r) { return state->certificateList(r.json()); });
+    respond("POST", "/app/userCert/insert", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), true); });
+    respond("POST", "/app/userCert/modify", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), false); });
+    respond("POST", "/app/userCert/deleted", [state](const RecordedRequest& r) { return state->certificateDelete(r.json()); });
+    respond("POST", "/app/userCert/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->certificates); });
+    respond("POST", "/app/userVideo/findList", [state](const RecordedRequest& r) { return state->videoList(r.json()); });
+    respond("POST", "/app/userVideo/findOne", [state](const RecordedRequest& r) { return state->videoOne(r.json()); });
+    respond("POST", "/app/userVideo/insert", [state](const RecordedRequest& r) { return state->videoChange(r.json(), true); });
+    respond("POST", "/app/userVideo/modify", [state](const RecordedRequest& r) { return state->videoChange(r.json(), false); });
+    respond("POST", "/app/userVideo/deleted", [state](const RecordedRequest& r) { return state->videoDelete(r.json()); });
+    respond("POST", "/app/userVideo/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->videos); });
 }
 
 }

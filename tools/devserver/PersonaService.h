@@ -32,6 +32,9 @@ class PersonaService {
 public:
     static std::shared_ptr<PersonaService> create(std::string userUid, double approvalDelay = 60);
     void install(DevServer& server);
+    // From now on, every request under /app/ must carry this token as its Authorization (the
+    // signed-in user's); one without it is answered with status 401 and changes nothing.
+    void requireToken(std::string token);
 
     struct State;
 
