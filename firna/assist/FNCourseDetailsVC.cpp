@@ -2,6 +2,7 @@
 
 #include "firna/assist/FNPaymentVC.h"
 #include "firna/coach/courses/FNCourseCardParts.h"
+#include "firna/common/ViewToast.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNMoney.h"
@@ -246,7 +247,8 @@ void FNCourseDetailsVC::setModel(const FNCourseDetailModel& course)
     nameLabel->setText(course.title);
     titleLabel->setText(course.title);
     maxNumLabel->setText("最大人数: " + std::to_string(course.maxNumber));
-    priceLabel->setText(FNPriceText(m_priceFen));
+    // A price beyond reason is said as such, and the course cannot be ordered.
+    priceLabel->setText(FNPriceIsSane(m_priceFen) ? FNPriceText(m_priceFen) : kFNBadPriceText);
     allPriceLabel->setText(FNSpacedPriceText(0));
     allTimeLabel->setText("已选0节课");
     contentLabel->setText(course.content);
@@ -423,9 +425,10 @@ void FNCourseDetailsVC::TouchCoursesCell(ui::Button& button)
 void FNCourseDetailsVC::updateTotals()
 {
     const auto lessons = static_cast<int64_t>(selectedArray.size());
-    allPriceLabel->setText(FNSpacedPriceText(m_priceFen * lessons));
+    const auto total = FNFenTimes(m_priceFen, lessons);
+    allPriceLabel->setText(total ? FNSpacedPriceText(*total) : std::string(kFNBadPriceText));
     allTimeLabel->setText("已选" + std::to_string(lessons) + "节课");
-    orderButton->setEnabled(!selectedArray.empty());
+    orderButton->setEnabled(!selectedArray.empty() && total.has_value());
 }
 
 void FNCourseDetailsVC::TouchDateBtn()
@@ -465,6 +468,10 @@ void FNCourseDetailsVC::TouchSaveBtn()
 {
     if (selectedArray.empty())
         return;
+    if (!FNFenTimes(m_priceFen, static_cast<int64_t>(selectedArray.size()))) {
+        showLoadingMeg(*view(), kFNBadPriceText, 1);
+        return;
+    }
     auto payment = std::make_shared<FNPaymentVC>();
     payment->dataArray = selectedArray;
     const int64_t resort = core::integerOf(core::Json(selectedArray.front().snowResortsId));

@@ -121,8 +121,10 @@ void FNPaymentVC::viewDidLoad()
     titleLabel->setText(courseTitle);
     snowLabe->setText(snowName);
     numberLabel->setText(std::to_string(dataArray.size()) + "节课");
-    priceLabel->setText(FNPriceText(totalFen()));
-    payLabel->setText(FNPriceText(totalFen()));
+    const auto total = totalFen();
+    priceLabel->setText(total ? FNPriceText(*total) : kFNBadPriceText);
+    payLabel->setText(total ? FNPriceText(*total) : kFNBadPriceText);
+    payButton->setEnabled(total.has_value());
     const auto n = static_cast<double>(dataArray.size());
     contentHeight = 25 * n - 10;
     pageViewHeight = kPageViewBaseHeight + 25 * n - 25;
@@ -190,7 +192,7 @@ void FNPaymentVC::placeAll()
 
 void FNPaymentVC::payButtonClickEvent()
 {
-    if (m_completed || !payButton->isEnabled())
+    if (m_completed || !payButton->isEnabled() || !totalFen())
         return;
     payButton->setEnabled(false);
     std::weak_ptr<FNPaymentVC> weak = weakSelf(this);

@@ -2,10 +2,12 @@
 
 #include "firna/app/FNBaseViewController.h"
 #include "firna/assist/FNCourseDetailModels.h"
+#include "firna/common/FNMoney.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,8 @@ public:
     // Told once when the order went through.
     std::function<void()> orderCompleted;
 
-    int64_t totalFen() const { return priceFen * static_cast<int64_t>(dataArray.size()); }
+    // The price of every lesson; nothing when it is beyond reason or overflows (nothing is paid).
+    std::optional<int64_t> totalFen() const { return FNFenTimes(priceFen, static_cast<int64_t>(dataArray.size())); }
     bool completed() const { return m_completed; }
     // The order body: the last slot's resort and course, every slot's id in order.
     core::Json orderBody() const;

@@ -65,3 +65,13 @@ int64_t FNFenFromNumber(double fen)
         return -static_cast<int64_t>(bound);
     return std::llround(fen);
 }
+
+bool FNPriceIsSane(int64_t fen) { return fen >= 0 && fen <= kFNMostPriceFen; }
+
+std::optional<int64_t> FNFenTimes(int64_t fen, int64_t count)
+{
+    int64_t product = 0;
+    if (!FNPriceIsSane(fen) || count < 0 || __builtin_mul_overflow(fen, count, &product))
+        return std::nullopt;
+    return product;
+}

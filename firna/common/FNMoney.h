@@ -26,3 +26,12 @@ std::optional<int64_t> FNFenFromYuanText(const std::string& text);
 // The whole fen of an amount the server sends in fen as a JSON number (19950 or 19950.0): rounded
 // to the nearest fen once, when it is read.
 int64_t FNFenFromNumber(double fen);
+
+// The most one price may be: 10,000,000 yuan. A course priced above it (or below zero) is
+// refused for ordering with kFNBadPriceText.
+inline constexpr int64_t kFNMostPriceFen = 1'000'000'000;
+inline constexpr const char* kFNBadPriceText = "价格有误";
+bool FNPriceIsSane(int64_t fen);
+// `fen` × `count` when the price is sane, the count not negative and the product fits; nothing
+// otherwise. Every amount that is multiplied goes through here.
+std::optional<int64_t> FNFenTimes(int64_t fen, int64_t count);

@@ -334,17 +334,7 @@ TEST(DevServerRecord, TheDemoKeepsTheLastRequestsWithBodiesCut)
 
 }
 
-#include <filesystem>
-
 namespace {
-
-size_t threadsOfThisProcess()
-{
-    size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++n;
-    return n;
-}
 
 TEST(DevServerWorkers, ThreadsGrownUnderLoadEndWhenIdle)
 {
@@ -357,21 +347,24 @@ TEST(DevServerWorkers, ThreadsGrownUnderLoadEndWhenIdle)
     server.reply("GET", "/app/ok", "{}");
     const std::string first = exchange(server.port(), "GET /app/ok HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
     ASSERT_EQ(first.rfind("HTTP/1.1 200", 0), 0u) << first;
-    const size_t before = threadsOfThisProcess();
-    std::vector<int> slow;
-    for (int i = 0; i < 30; ++i) {
+    // Twenty requests held in their handler hold a thread each.
+    devserver::Reply held = devserver::Reply::json("{}");
+    held.held = true;
+    server.reply("POST", "/app/held", held);
+    std::vector<int> waiting;
+    for (int i = 0; i < 20; ++i) {
         int fd = connectTo(server.port());
         ASSERT_GE(fd, 0);
-        const std::string start = "POST /app/x HTTP/1.1\r\nHost: a\r\n";
-        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
-        slow.push_back(fd);
+        const std::string request = "POST /app/held HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        waiting.push_back(fd);
     }
-    size_t most = 0;
-    core::RunLoop::main().pumpUntil([&] { most = std::max(most, threadsOfThisProcess()); return most >= before + 8; }, 5);
-    ASSERT_GE(most, before + 8) << "it grows under load";
-    for (int fd : slow)
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 20; }, 10)) << server.heldCount();
+    EXPECT_GE(server.workerThreads(), 20u) << "it grows under load";
+    server.release();
+    for (int fd : waiting)
         ::close(fd);
-    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return threadsOfThisProcess() <= before + 1; }, 10)) << threadsOfThisProcess() << " vs " << before;
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.workerThreads() == 8; }, 10)) << server.workerThreads() << " threads; eight stand";
     server.stop();
 }
 

@@ -178,6 +178,7 @@ struct DevServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
+    std::function<size_t()> workerCount; // the running pool's live threads (under mutex)
     uint64_t arrivals = 0;                     // sequence of arrivals
     uint64_t releasedAll = 0;                  // every held arrival up to here may go
     std::map<std::string, uint64_t> releasedGates; // per gate, likewise
@@ -550,7 +551,13 @@ bool DevServer::start()
         return false;
     const size_t connections = std::max<size_t>(options.maxConnections, 8);
     const double idleEnd = options.idleWorkerSeconds > 0 ? options.idleWorkerSeconds : 5;
-    server->new_task_queue = [connections, idleEnd] { return new GrowingPool(8, connections, idleEnd); };
+    Impl* owner = m_impl.get();
+    server->new_task_queue = [connections, idleEnd, owner] {
+        auto* pool = new GrowingPool(8, connections, idleEnd);
+        std::lock_guard lock(owner->mutex);
+        owner->workerCount = [pool] { return pool->liveThreads(); };
+        return pool;
+    };
     // One request per connection: an idle kept-alive connection would hold stop() up.
     server->set_keep_alive_max_count(1);
     server->set_read_timeout(2, 0);
@@ -620,6 +627,10 @@ void DevServer::stop()
     m_impl->server->stop();
     if (m_impl->thread.joinable())
         m_impl->thread.join();
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->workerCount = nullptr;
+    }
     m_impl->server.reset();
     m_impl->port = 0;
 }
@@ -627,6 +638,12 @@ void DevServer::stop()
 bool DevServer::isRunning() const
 {
     return m_impl->server != nullptr;
+}
+
+size_t DevServer::workerThreads() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->workerCount ? m_impl->workerCount() : 0;
 }
 
 int DevServer::port() const

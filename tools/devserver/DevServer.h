@@ -104,6 +104,8 @@ public:
     void stop();
     bool isRunning() const;
     int port() const;
+    // The threads answering now (eight while idle, more under load for a while).
+    size_t workerThreads() const;
     // "http://127.0.0.1:PORT" (or https); no trailing "/".
     std::string baseUrl() const;
 

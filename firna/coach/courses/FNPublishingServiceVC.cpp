@@ -257,7 +257,7 @@ void FNPublishingServiceVC::setModel(const FNUserServiceInfoModel& course)
         layoutChips();
     }
 
-    priceField->setText(FNPriceFieldText(course.price));
+    priceField->setText(FNPriceFieldText(course.priceFen()));
     auto day = [](std::string text) {
         std::replace(text.begin(), text.end(), '/', '-');
         return text.empty() ? std::string(kUnset) : text;

@@ -74,7 +74,7 @@ void FNMyServiceListCell::setModel(const FNUserServiceInfoModel& course)
     model = course;
     titleLabel->setText(course.title);
     dateLabel->setText(dayText(course.startTime, course.endTime));
-    priceLabel->setText(FNPriceText(course.price));
+    priceLabel->setText(FNPriceText(course.priceFen()));
     std::vector<std::string> names;
     for (const auto& resort : course.listVOS)
         names.push_back(resort.name);

@@ -33,7 +33,9 @@ struct FNUserServiceInfoModel {
     int64_t roleType = 0;
     int64_t maxNumber = 0;
     std::string title;
-    int64_t price = 0;
+    double price = 0; // in fen as the server sends it; priceFen() reads it as every screen does
+    // The price in whole fen, rounded once (FNFenFromNumber), as the course details read it too.
+    int64_t priceFen() const;
     int64_t type = 0;
     std::string endTime; // "yyyy-MM-dd" (or "yyyy/MM/dd")
     std::string createTime;
