@@ -116,6 +116,39 @@ TEST(Money, TextsAreMadeOfWholeFen)
     EXPECT_EQ(FNFenFromNumber(1999.9999999), 2000);
     EXPECT_EQ(FNFenFromNumber(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(FNFenFromNumber(1e300), static_cast<int64_t>(9.2e18));
+
+    // Multiplied amounts: a price beyond reason, a negative count or an overflow give nothing.
+    struct Times {
+        int64_t fen;
+        int64_t count;
+        std::optional<int64_t> product;
+    };
+    const Times products[] = {
+        { 12345, 3, 37035 },
+        { kFNMostPriceFen, 9, 9 * kFNMostPriceFen },
+        { kFNMostPriceFen + 1, 1, std::nullopt },
+        { -1, 1, std::nullopt },
+        { 100, -1, std::nullopt },
+        { kFNMostPriceFen, std::numeric_limits<int64_t>::max() / 2, std::nullopt },
+        { static_cast<int64_t>(9.2e18), 2, std::nullopt },
+    };
+    for (const auto& t : products)
+        EXPECT_EQ(FNFenTimes(t.fen, t.count), t.product) << t.fen << " x " << t.count;
+}
+
+TEST_F(Booking, APriceBeyondReasonCannotBeOrdered)
+{
+    Json detail = courseDetail();
+    detail["price"] = 1e300;
+    auto& screen = openCourse(detail);
+    EXPECT_EQ(screen.priceLabel->text(), kFNBadPriceText);
+    tapSlot(0);
+    tapSlot(2);
+    EXPECT_EQ(screen.allPriceLabel->text(), kFNBadPriceText) << "never a wrapped-around total";
+    EXPECT_FALSE(screen.orderButton->isEnabled());
+    screen.TouchSaveBtn();
+    EXPECT_EQ(top(), &screen) << "no order screen";
+    EXPECT_TRUE(server.requests("/app/serveOrder/insert").empty());
 }
 
 TEST_F(Booking, TheCourseFillsTheScreenAndTheDaysBecomeTabs)

@@ -3,6 +3,7 @@
 #include "ListsFixture.h"
 
 #include "firna/common/widgets/PhotoListUpload.h"
+#include "firna/assist/FNCourseDetailModels.h"
 #include "firna/coach/courses/FNCalendarManager.h"
 #include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/courses/FNPublishingServiceVC.h"
@@ -53,7 +54,14 @@ TEST(CourseRecord, ReadsTheServersCourse)
         { "listVOS", Json::array({ { { "name", "万龙" } }, { { "name", "北大湖" } } }) }, { "extra", true } };
     auto course = FNUserServiceInfoModel::fromJson(data);
     EXPECT_EQ(course.itemId, 7);
-    EXPECT_EQ(course.price, 1999);
+    EXPECT_EQ(course.priceFen(), 1999);
+    // A fraction of a fen is rounded once, as the course details round it.
+    for (const auto& [sent, fen] : { std::pair { 1.5, 2 }, std::pair { 1.49, 1 }, std::pair { 1999.9999, 2000 } }) {
+        Json priced = data;
+        priced["price"] = sent;
+        EXPECT_EQ(FNUserServiceInfoModel::fromJson(priced).priceFen(), fen) << sent;
+        EXPECT_EQ(FNUserServiceInfoModel::fromJson(priced).priceFen(), FNFenFromNumber(FNCourseDetailModel::fromJson(priced).price));
+    }
     EXPECT_EQ(course.maxNumber, 4);
     ASSERT_EQ(course.dateTimesVOList.size(), 1u);
     EXPECT_EQ(course.dateTimesVOList[0].startTime, "09:00");
