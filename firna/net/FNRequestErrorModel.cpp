@@ -20,7 +20,7 @@ std::string FNRequestErrorModel::failureText(const core::Json& result)
     if (!result.is_string())
         return {};
     const auto& text = result.get_ref<const std::string&>();
-    if (text == NetRequestManager::kTimeoutText || text == NetRequestManager::kOfflineText)
+    if (text == NetRequestManager::kTimeoutText || text == NetRequestManager::kOfflineText || text == NetRequestManager::kTooLargeText)
         return text;
     return modelWithFailure(result).message;
 }

@@ -217,6 +217,8 @@ std::string NetRequestManager::returnStringWithError(const net::HttpResult& erro
     core::log("请求失败: %s", error.errorText.c_str());
     if (!NetApiManager::getNetStaus())
         return kOfflineText;
+    if (error.error == net::HttpErrorKind::BadStatus && error.response.status == 413)
+        return kTooLargeText;
     if (!error.response.body.empty())
         return error.response.body;
     return kTimeoutText;

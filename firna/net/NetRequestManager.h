@@ -47,6 +47,8 @@ class NetRequestManager {
 public:
     static constexpr const char* kTimeoutText = "当前网络请求超时,请稍候再试";
     static constexpr const char* kOfflineText = "网络不给力，请稍候再试";
+    // The server refused the request as too large (413).
+    static constexpr const char* kTooLargeText = "数据过大，服务器拒绝接收";
     static constexpr const char* kLoginExpiredText = "登录信息失效，请重新登录";
 
     static void requestWithEnty(const std::shared_ptr<NetRequestEnty>& enty);

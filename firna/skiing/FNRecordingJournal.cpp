@@ -3,12 +3,14 @@
 #include "firna/common/DataTimeTool.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
+#include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNUserSkiingRecordDataModel.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +21,8 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <set>
 #include <unistd.h>
 
@@ -113,7 +116,7 @@ FNRecordingJournal::~FNRecordingJournal()
 
 void FNRecordingJournal::append(const core::Json& line, bool now)
 {
-    if (m_removed)
+    if (m_removed || m_unusable)
         return;
     m_waiting += line.dump() + "\n";
     if (now)
@@ -124,9 +127,15 @@ void FNRecordingJournal::flush()
 {
     if (m_removed || m_waiting.empty())
         return;
-    const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        core::log("[Journal] cannot open %s: %s", m_path.c_str(), std::strerror(errno));
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        // Nowhere to write: nothing is journalled (and nothing piles up in memory meanwhile).
+        core::log("[Journal] cannot write %s: %s; this session is not journalled", m_path.c_str(), std::strerror(fd < 0 ? errno : EINVAL));
+        if (fd >= 0)
+            ::close(fd);
+        m_unusable = true;
+        m_waiting.clear();
         return;
     }
     size_t done = 0;
@@ -175,9 +184,11 @@ void FNRecordingJournal::remove()
 
 std::optional<FNRecordingJournal::Recovered> FNRecordingJournal::read(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A plain file only (never a FIFO, a device or a link in its place), of a bounded size.
+    auto file = storage::readFile(path);
+    if (file.status != storage::FileRead::Status::Read)
         return std::nullopt;
+    std::istringstream in(std::move(file.content));
     Recovered found;
     found.path = path;
     bool begun = false;
@@ -248,7 +259,10 @@ void FNRecordingJournal::sendPending(std::function<void(const std::string&)> say
     for (const auto& path : pending()) {
         auto journal = read(path);
         if (!journal) {
-            core::log("[Journal] %s holds no session: left as it is", path.c_str());
+            // Kept for whoever wants to look, but under a name that is never read again.
+            const std::string aside = storage::freeAsideName(path, ".damaged");
+            ::rename(path.c_str(), aside.c_str());
+            core::log("[Journal] %s holds no session: kept as %s and never sent", path.c_str(), aside.c_str());
             continue;
         }
         if (!journal->owner.empty() && !owner.empty() && journal->owner != owner) {
@@ -263,20 +277,49 @@ void FNRecordingJournal::sendPending(std::function<void(const std::string&)> say
         }
         openJournals().insert(path); // one upload at a time for this file
         const core::Json body = FNSkiingRecordBody(journal->session, journal->startTime, journal->endTime, journal->resort);
-        core::log("[Journal] sending the session of %s (%zu fixes) left by an earlier run", journal->startTime.c_str(), journal->fixes);
-        NetApiManager::commonReuqestWithUrl("userSkiingRecord/insert", body, NetRequestTypePOST, false,
-            [path, told, say](bool success, const core::Json& reply) {
-                openJournals().erase(path);
-                if (auto problem = NetResponseEnvelope::failureMessage(success, reply)) {
-                    core::log("[Journal] %s not taken (%s): kept for the next start", path.c_str(), problem->c_str());
-                    if (!*told && say) {
-                        *told = true;
-                        say("上次的滑雪记录未能上传，将在下次启动时重试");
+        const std::string start = journal->startTime;
+        const size_t fixes = journal->fixes;
+        auto keep = [path, told, say](const std::string& problem) {
+            openJournals().erase(path);
+            if (problem == NetRequestManager::kTooLargeText) {
+                // Sending it again at every start would be refused again: it is kept aside.
+                const std::string aside = storage::freeAsideName(path, ".too-large");
+                ::rename(path.c_str(), aside.c_str());
+                core::log("[Journal] %s is too large for the server: kept as %s and not sent again", path.c_str(), aside.c_str());
+                if (say)
+                    say("上次的滑雪记录过大，服务器拒绝接收");
+                return;
+            }
+            core::log("[Journal] %s not taken (%s): kept for the next start", path.c_str(), problem.c_str());
+            if (!*told && say) {
+                *told = true;
+                say("上次的滑雪记录未能上传，将在下次启动时重试");
+            }
+        };
+        // A run killed after the server took the session but before its answer left the
+        // journal behind: the server's records say whether the session is already there.
+        const core::Json recent { { "page", 1 }, { "size", 50 }, { "data", core::Json::object() } };
+        NetApiManager::requestuserSkiingRecordListWithParam(recent, [path, start, fixes, body, keep](bool success, const core::Json& reply) {
+            if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+                return keep(*problem);
+            const core::Json& list = core::member(NetResponseEnvelope::dataOf(reply), "list");
+            if (list.is_array())
+                for (const auto& record : list)
+                    if (core::textAt(record, "createTime") == start) {
+                        openJournals().erase(path);
+                        ::unlink(path.c_str());
+                        core::log("[Journal] the session of %s is already recorded: its journal is removed", start.c_str());
+                        return;
                     }
-                    return;
-                }
-                ::unlink(path.c_str());
-                core::log("[Journal] %s uploaded and removed", path.c_str());
-            });
+            core::log("[Journal] sending the session of %s (%zu fixes) left by an earlier run", start.c_str(), fixes);
+            NetApiManager::commonReuqestWithUrl("userSkiingRecord/insert", body, NetRequestTypePOST, false,
+                [path, keep](bool sent, const core::Json& answer) {
+                    if (auto problem = NetResponseEnvelope::failureMessage(sent, answer))
+                        return keep(*problem);
+                    openJournals().erase(path);
+                    ::unlink(path.c_str());
+                    core::log("[Journal] %s uploaded and removed", path.c_str());
+                });
+        });
     }
 }

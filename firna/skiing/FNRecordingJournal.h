@@ -54,6 +54,9 @@ public:
     // Writes what is waiting.
     void flush();
     const std::string& path() const { return m_path; }
+    // False once the journal could not be written (the recordings folder is unusable): the
+    // session is then kept in memory only.
+    bool usable() const { return !m_unusable; }
 
     // A journal read back.
     struct Recovered {
@@ -83,4 +86,5 @@ private:
     std::string m_waiting;
     std::shared_ptr<core::Timer> m_timer;
     bool m_removed = false;
+    bool m_unusable = false;
 };

@@ -104,6 +104,8 @@ void FNSkiingVC::viewDidLoad()
     stopwatchLabel->start();
     startTime = DataTimeTool::stringFromDate(nowSeconds(), kTimeFormat);
     m_journal = FNRecordingJournal::begin(startTime);
+    if (!m_journal->usable()) // said on the screen, once a session: a kill would lose it
+        showLoadingMeg(*view(), "无法在本机暂存本次滑雪记录，中途退出将丢失记录", 2);
     showState(State::Running);
 }
 

@@ -81,17 +81,39 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, unsign
     return true;
 }
 
-FileRead readFile(const std::string& path)
+FileRead readFile(const std::string& path, size_t maxBytes)
 {
     FileRead result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         result.status = errno == ENOENT ? FileRead::Status::Missing : FileRead::Status::Failed;
         result.error = errno;
+        result.notAFile = errno == ELOOP; // a symbolic link
         return result;
     }
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    const bool regular = known && S_ISREG(info.st_mode);
+    if (!regular || static_cast<uint64_t>(info.st_size) > maxBytes) {
+        result.status = FileRead::Status::Failed;
+        // A folder is a failure of its own (left where it is); anything else is no file.
+        const bool folder = known && S_ISDIR(info.st_mode);
+        result.error = folder ? EISDIR : regular ? EFBIG : EINVAL;
+        result.notAFile = !folder;
+        ::close(fd);
+        return result;
+    }
+    result.content.reserve(static_cast<size_t>(info.st_size));
     char buf[65536];
     while (true) {
+        if (result.content.size() > maxBytes) { // it grew while being read
+            result.status = FileRead::Status::Failed;
+            result.error = EFBIG;
+            result.notAFile = true;
+            result.content.clear();
+            ::close(fd);
+            return result;
+        }
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR)
@@ -111,9 +133,9 @@ FileRead readFile(const std::string& path)
     return result;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path)
+std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes)
 {
-    auto read = readFile(path);
+    auto read = readFile(path, maxBytes);
     if (read.status != FileRead::Status::Read)
         return std::nullopt;
     return std::move(read.content);

@@ -21,11 +21,19 @@ struct FileRead {
     Status status = Status::Missing;
     std::string content;
     int error = 0; // errno when Failed
+    // Failed because what lies there is no plain file of a sane size (a FIFO, a device, a
+    // socket, a symbolic link, or more than the limit): never read, and safe to set aside. A
+    // folder is Failed with EISDIR and not this.
+    bool notAFile = false;
 };
-FileRead readFile(const std::string& path);
+// The most a file of the data folder is read: 256 MB.
+inline constexpr size_t kMostFileBytes = 256u * 1024 * 1024;
+// Reads a regular file (opened without following a symbolic link and without blocking, so a FIFO
+// or a device in its place can neither hang nor flood the reader) of at most `maxBytes`.
+FileRead readFile(const std::string& path, size_t maxBytes = kMostFileBytes);
 
 // The whole content of a file, or nothing when it cannot be read (missing or failed).
-std::optional<std::string> readWholeFile(const std::string& path);
+std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes = kMostFileBytes);
 
 // A free name beside `path` for a copy set aside: "<path><suffix>", else "<path><suffix>.2",
 // ".3" ... so earlier copies are never replaced.

@@ -69,6 +69,15 @@ void JsonFileStore::loadIfNeeded()
     auto read = readFile(m_path);
     if (read.status == FileRead::Status::Missing)
         return;
+    if (read.status == FileRead::Status::Failed && read.notAFile) {
+        // A FIFO, a device, a link or a giant in the file's place: set aside, never read.
+        std::string aside = freeAsideName(m_path, ".unreadable");
+        if (std::rename(m_path.c_str(), aside.c_str()) == 0) {
+            m_state = LoadState::SetAside;
+            report(m_fileName + " was no plain file (" + std::strerror(read.error) + "); kept as " + aside + ", starting empty");
+            return;
+        }
+    }
     if (read.status == FileRead::Status::Failed) {
         // Not the same as no file: whatever is there stays as it is, and is never overwritten.
         m_state = LoadState::Unreadable;

@@ -140,6 +140,10 @@ void SkiRecordService::install(DevServer& server)
         if (!body.is_object() || bodyText(body, "createTime").empty())
             return demoAnswer(500, "参数错误");
         std::lock_guard lock(state->mutex);
+        // One record a session: the same start twice is the same session sent again.
+        for (const auto& existing : state->records)
+            if (bodyText(existing, "createTime") == bodyText(body, "createTime"))
+                return demoAnswer(500, "该滑雪记录已存在");
         nlohmann::json record = body;
         record["id"] = std::to_string(state->nextId++);
         char km[32];

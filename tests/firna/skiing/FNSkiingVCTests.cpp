@@ -23,6 +23,8 @@
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -397,6 +399,8 @@ TEST_F(Recording, JournalsLeftBehindAreSentAtTheNextStart)
     std::vector<std::string> said;
     auto say = [&](const std::string& sentence) { said.push_back(sentence); };
 
+    // The server's records do not hold the session yet.
+    server.reply("POST", "/app/userSkiingRecord/find", devserver::Reply::json(R"({"status":200,"msg":"成功","data":{"list":[]}})"));
     // Refused: kept, and said once.
     server.replyOnce("POST", "/app/userSkiingRecord/insert", devserver::Reply::json(reply(500, "服务繁忙")));
     FNRecordingJournal::sendPending(say);
@@ -418,6 +422,66 @@ TEST_F(Recording, JournalsLeftBehindAreSentAtTheNextStart)
     EXPECT_EQ(uploads[1]["endTime"], DataTimeTool::stringFromDate(1420985421.0, "yyyy-MM-dd HH:mm:ss"));
     EXPECT_NEAR(uploads[1]["km"].get<double>(), 0.1, 1e-6);
     EXPECT_NEAR(uploads[1]["slope"].get<double>(), 10, 1e-9);
+}
+
+TEST_F(Recording, AJournalIsSentOnceAndAJournalThatCannotBeSentIsSetAside)
+{
+    LPUserDefaults::saveValue("13900001111", "userPhone");
+    auto journalAt = [](const char* start) {
+        auto journal = FNRecordingJournal::begin(start);
+        for (int i = 0; i <= 10; ++i) {
+            loc::Location fix;
+            fix.coordinate = { 46.0 + 100.0 * i / 10 / tracks::kMetresPerDegree, 10.0 };
+            fix.altitude = 2000 - i;
+            fix.timestamp = 1420985411.0 + i;
+            journal->addFix(fix);
+        }
+        std::string path = journal->path();
+        journal.reset();
+        return path;
+    };
+    auto exists = [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; };
+    std::vector<std::string> said;
+    auto say = [&](const std::string& sentence) { said.push_back(sentence); };
+    const std::string folder = FNRecordingJournal::folder();
+
+    // Killed after the server took it, before its answer: the server already has that start.
+    const std::string taken = journalAt("2015-01-11 08:00:02");
+    server.reply("POST", "/app/userSkiingRecord/find",
+        devserver::Reply::json(R"({"status":200,"msg":"成功","data":{"list":[{"id":"1","createTime":"2015-01-11 08:00:02"}]}})"));
+    FNRecordingJournal::sendPending(say);
+    waitForReplies();
+    EXPECT_FALSE(exists(taken));
+    EXPECT_TRUE(server.requests("/app/userSkiingRecord/insert").empty()) << "not sent a second time";
+
+    // Too large for the server: said as such, kept aside, never sent again.
+    const std::string big = journalAt("2015-01-12 08:00:00");
+    server.reply("POST", "/app/userSkiingRecord/find", devserver::Reply::json(R"({"status":200,"msg":"成功","data":{"list":[]}})"));
+    devserver::Reply tooLarge;
+    tooLarge.status = 413;
+    tooLarge.body = "";
+    server.reply("POST", "/app/userSkiingRecord/insert", tooLarge);
+    FNRecordingJournal::sendPending(say);
+    waitForReplies();
+    EXPECT_EQ(said, std::vector<std::string> { "上次的滑雪记录过大，服务器拒绝接收" });
+    EXPECT_FALSE(exists(big));
+    EXPECT_TRUE(exists(big + ".too-large"));
+    FNRecordingJournal::sendPending(say);
+    waitForReplies();
+    EXPECT_EQ(server.requests("/app/userSkiingRecord/insert").size(), 1u);
+
+    // What is no journal: garbage, empty, a folder, a FIFO, a link to a device. None hangs the
+    // start or is sent; each readable name is set aside.
+    std::ofstream(folder + "/1.jsonl") << "garbage\n";
+    std::ofstream(folder + "/2.jsonl") << "";
+    ::mkdir((folder + "/3.jsonl").c_str(), 0700);
+    ::mkfifo((folder + "/4.jsonl").c_str(), 0600);
+    ASSERT_EQ(::symlink("/dev/zero", (folder + "/5.jsonl").c_str()), 0);
+    FNRecordingJournal::sendPending(say);
+    waitForReplies();
+    EXPECT_EQ(server.requests("/app/userSkiingRecord/insert").size(), 1u);
+    for (const char* name : { "1", "2", "4", "5" })
+        EXPECT_TRUE(exists(folder + "/" + name + ".jsonl.damaged")) << name;
 }
 
 TEST_F(Recording, LockedTheSlideToTheEndUnlocks)

@@ -285,6 +285,37 @@ TEST(DamagedDataFolders, BothStoresDamagedAtOnceAreBothKept)
     EXPECT_EQ(damagedBytes(folder.path() + "/Keychain.json.unreadable"), "{\"firna.session\"");
 }
 
+TEST(DamagedDataFolders, WhatIsNoPlainFileInAStoresPlaceIsSetAsideUnread)
+{
+    // A FIFO would hang the start, /dev/zero would fill memory: neither is read.
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& path)> make;
+    };
+    const Case cases[] = {
+        { "a FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; } },
+        { "a link to a device", [](const std::string& path) { return ::symlink("/dev/zero", path.c_str()) == 0; } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDataDirectory folder;
+        const std::string path = folder.path() + "/UserDefaults.json";
+        ASSERT_TRUE(c.make(path));
+        folder.restart();
+        EXPECT_FALSE(UserDefaults::standard().contains("LoginStatus"));
+        EXPECT_EQ(UserDefaults::standard().loadState(), storage::JsonFileStore::LoadState::SetAside);
+        EXPECT_EQ(storage::storeProblems().size(), 1u);
+        struct stat aside {};
+        EXPECT_EQ(::lstat((path + ".unreadable").c_str(), &aside), 0) << "kept beside, under its own name";
+        UserDefaults::standard().set("a", "b");
+        auto read = storage::readFile(path);
+        EXPECT_EQ(read.status, storage::FileRead::Status::Read) << "a fresh plain file takes its place";
+    }
+    auto giant = storage::readFile("/dev/zero");
+    EXPECT_EQ(giant.status, storage::FileRead::Status::Failed);
+    EXPECT_TRUE(giant.notAFile);
+}
+
 TEST(DamagedDataFolders, EverySetAsideCopyKeepsANameOfItsOwn)
 {
     ScopedDataDirectory folder;
