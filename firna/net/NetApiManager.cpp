@@ -239,14 +239,45 @@ std::shared_ptr<objectstore::Client> NetApiManager::objectStoreClient()
     return fromSettings;
 }
 
+namespace {
+
+// The bytes of a picture to store, or nothing when there are none to send: no picture, one over
+// the size limit (never decoded), or one that gives no PNG. Zero bytes are never uploaded.
+std::optional<std::string> uploadBytes(const std::shared_ptr<const ui::Image>& image)
+{
+    if (!image || image->exceedsPictureLimit())
+        return std::nullopt;
+    std::string png = image->pngData();
+    if (png.empty())
+        return std::nullopt;
+    return png;
+}
+
+// Said when a picture cannot be uploaded because of its size, as the avatar chooser says it.
+constexpr const char* kPictureTooLargeText = "图片太大，请选择较小的图片";
+
+void refuseUpload(const NetApiManager::UploadHandle& handle)
+{
+    core::log("a picture that gives nothing to upload (none, too large or not encodable) was refused");
+    core::RunLoop::main().post([handle] {
+        if (handle)
+            handle(false, kPictureTooLargeText);
+    });
+}
+
+}
+
 void NetApiManager::QCloudFileUploadObject(std::shared_ptr<const ui::Image> image, UploadHandle handle)
 {
+    auto bytes = uploadBytes(image);
+    if (!bytes)
+        return refuseUpload(handle);
     DSBaActivityView::showActiviTy();
     auto client = objectStoreClient();
     objectstore::PutObjectRequest request;
     request.bucket = bucket();
     request.objectKey = singleImageKey();
-    request.body = image ? image->pngData() : std::string();
+    request.body = std::move(*bytes);
     request.contentType = "image/png";
     request.uploadProgress = logProgress;
     std::string address = client->objectUrl(request.bucket, request.objectKey);
@@ -265,6 +296,14 @@ void NetApiManager::QCloudFileUploadObject(std::shared_ptr<const ui::Image> imag
 
 void NetApiManager::QCloudFileUploadListObject(const std::vector<std::shared_ptr<const ui::Image>>& images, UploadHandle handle)
 {
+    // Every picture is checked before any is sent: one that cannot go stops the whole list.
+    std::vector<std::string> bytes;
+    for (const auto& image : images) {
+        auto one = uploadBytes(image);
+        if (!one)
+            return refuseUpload(handle);
+        bytes.push_back(std::move(*one));
+    }
     DSBaActivityView::showActiviTy();
     struct ListUpload {
         std::vector<std::string> addresses;
@@ -289,7 +328,7 @@ void NetApiManager::QCloudFileUploadListObject(const std::vector<std::shared_ptr
         objectstore::PutObjectRequest request;
         request.bucket = bucket();
         request.objectKey = listImageKey(i);
-        request.body = images[i] ? images[i]->pngData() : std::string();
+        request.body = std::move(bytes[i]);
         request.contentType = "image/png";
         request.uploadProgress = logProgress;
         std::string address = client->objectUrl(request.bucket, request.objectKey);

@@ -1,3 +1,4 @@
+#include "firna/common/ViewToast.h"
 #include "firna/common/widgets/PhotoPickerCamera.h"
 
 #include "platform/core/Log.h"
@@ -47,6 +48,10 @@ void CameraPicker::didFinishPickingMediaWithInfo(picker::ImagePickerController& 
     ui::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
     if (info.mediaType != picker::MediaTypeImage || !picture)
         return;
+    if (picture->exceedsPictureLimit()) {
+        showLoadingMegOnKeyWindow("图片太大，请选择较小的图片", 1);
+        return;
+    }
     PhotoModel model;
     model.type = PhotoModel::Type::Photo;
     model.thumbPhoto = picture;

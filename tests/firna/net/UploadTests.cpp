@@ -167,3 +167,35 @@ TEST_F(Uploads, AVideoKeepsItsFileNameAtTheEndOfItsKey)
 }
 
 }
+
+namespace {
+
+// A picture over the size limit (or none at all) is never sent as an empty object: the upload
+// is refused before anything leaves, with the avatar chooser's words.
+TEST_F(Uploads, APictureThatGivesNoBytesIsRefusedBeforeAnythingIsSent)
+{
+    auto huge = ui::Image::fromPixels(8193, 2, std::vector<uint8_t>(8193 * 2 * 4, 0x80));
+    ASSERT_TRUE(huge && huge->exceedsPictureLimit());
+    struct Case {
+        const char* name;
+        std::function<void(NetApiManager::UploadHandle)> upload;
+    };
+    const Case cases[] = {
+        { "one picture over the limit", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(huge, h); } },
+        { "no picture", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(nullptr, h); } },
+        { "a list with one over the limit", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadListObject({ picture(1), huge, picture(3) }, h); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UploadRecord record;
+        c.upload(record.handle());
+        ASSERT_TRUE(waitFor(record));
+        EXPECT_EQ(record.calls, 1);
+        EXPECT_FALSE(record.success);
+        EXPECT_EQ(record.result, "图片太大，请选择较小的图片");
+    }
+    core::RunLoop::main().runPending();
+    EXPECT_TRUE(server.requests().empty()) << "not one byte was stored";
+}
+
+}
