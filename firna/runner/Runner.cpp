@@ -7,6 +7,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
 #include "platform/render/DesktopWindow.h"
+#include "platform/render/HtmlPage.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/media/ScreenRecorder.h"
@@ -704,6 +705,8 @@ int main(int argc, char** argv)
     {
         // Pictures without a size of their own take their drawing's.
         render::installNamedPictureSizes();
+        // Web views lay out and draw their pages.
+        render::installHtmlPages();
         Runner runner(std::cout, std::cerr);
         if (!runner.start(*options))
             return 1;

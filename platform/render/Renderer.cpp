@@ -4,6 +4,7 @@
 
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/maps/MapView.h"
+#include "platform/sdk/web/WebView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -393,6 +394,16 @@ void Painter::drawContent(ui::View& view, const ui::Rect& bounds)
         }
     } else if (auto* map = dynamic_cast<maps::MapView*>(&view)) {
         drawMap(*map, bounds);
+    } else if (auto* page = dynamic_cast<web::PageView*>(&view); page && page->layout()) {
+        // Only the part on screen is drawn: a long page costs what shows of it.
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+        const double left = std::max(x1, bounds.minX()), top = std::max(y1, bounds.minY());
+        const ui::Rect shown(left, top, std::min(x2, bounds.maxX()) - left, std::min(y2, bounds.maxY()) - top);
+        if (!shown.isEmpty())
+            page->layout()->draw(m_cr, shown, [this](const ui::ImagePtr& image, const ui::Rect& box) {
+                drawImage(image, box, ui::ContentMode::ScaleToFill, std::nullopt);
+            });
     }
 }
 

@@ -5,7 +5,9 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextDrawing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DesktopWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HtmlPage.cpp
 )
 target_compile_definitions(platform PRIVATE FIRNA_FONTCONFIG_FILE="${CMAKE_CURRENT_LIST_DIR}/fonts.conf"
     FIRNA_IMAGES_DIR="${PROJECT_SOURCE_DIR}/assets/images")
-target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE PkgConfig::RSVG SDL2::SDL2)
+target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE PkgConfig::RSVG SDL2::SDL2 litehtml)
+target_include_directories(platform SYSTEM PRIVATE ${FIRNA_LITEHTML_INCLUDE})

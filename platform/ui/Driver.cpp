@@ -195,6 +195,17 @@ DriverResult Driver::tap(const std::string& selector)
             return DriverResult::failure("not enabled: " + name(*disabled));
         return DriverResult::failure("no visible view matches " + selector);
     }
+    // A view that shows the text as one part of many (a link of a page) is tapped on that part.
+    const Query q = parse(selector);
+    if (q.kind == Kind::Text)
+        if (auto part = v->pointShowing(q.value); part && window()) {
+            window()->layoutIfNeeded();
+            const Point at = v->convertPointTo(*part, nullptr);
+            View* hit = window()->hitTest(at);
+            if (!hit || !hit->isDescendantOf(*v))
+                return DriverResult::failure(name(*v) + " is covered where it shows \"" + q.value + "\"");
+            return tapAt(at);
+        }
     return tapView(*v);
 }
 

@@ -209,6 +209,10 @@ public:
     // The texts the view shows (what the driver finds it by): a label's text, a button's title,
     // a field's text and placeholder ...
     virtual std::vector<std::string> shownTexts() const { return {}; }
+    // Where inside the view (its coordinates) a part showing `text` lies, for a view that shows
+    // many texts in one (a link of a web page): a tap on the text lands there. None: the view's
+    // middle.
+    virtual std::optional<Point> pointShowing(const std::string& /*text*/) const { return std::nullopt; }
 
 protected:
     virtual void willMoveToSuperview(View*) { }

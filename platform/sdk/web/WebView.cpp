@@ -250,11 +250,82 @@ std::shared_ptr<WebView> WebView::create(ui::Rect frame, WebViewConfiguration co
 }
 
 WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
-    : ui::View(frame)
+    : ui::ScrollView(frame)
     , m_configuration(std::move(configuration))
 {
     if (!m_configuration.userContentController)
         m_configuration.userContentController = UserContentController::create();
+    contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    alwaysBounceVertical = true;
+}
+
+// MARK: The drawn page
+
+PageView::PageView(WebView& owner)
+    : m_owner(owner)
+{
+}
+
+void PageView::touchesEnded(const ui::Touch& touch)
+{
+    if (!m_layout)
+        return;
+    const std::string href = m_layout->linkAt(touch.locationIn(*this));
+    if (!href.empty())
+        m_owner.tappedLink(href);
+}
+
+void WebView::layoutSubviews()
+{
+    ui::ScrollView::layoutSubviews();
+    if (!m_page || !m_page->layout())
+        return;
+    const double width = bounds().width();
+    const double height = m_page->layout()->layout(width);
+    m_page->setFrame(ui::Rect(0, 0, width, height));
+    m_page->setNeedsDisplay();
+    setContentSize(ui::Size { width, height });
+}
+
+std::optional<ui::Point> WebView::pointShowing(const std::string& text) const
+{
+    if (!m_page || !m_page->layout())
+        return std::nullopt;
+    auto box = m_page->layout()->linkShowing(text);
+    if (!box)
+        return std::nullopt;
+    return m_page->convertPointTo(ui::Point { box->midX(), box->midY() }, this);
+}
+
+void WebView::showPage()
+{
+    std::shared_ptr<PageLayout> layout = m_html.empty() ? nullptr : PageLayout::make(m_html, m_baseURL);
+    if (!layout) {
+        if (m_page)
+            m_page->removeFromSuperview();
+        m_page.reset();
+        setContentSize(ui::Size {});
+        return;
+    }
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    layout->changed = [weak] {
+        if (auto self = weak.lock())
+            self->setNeedsLayout(); // a picture arrived: the page is laid out again
+    };
+    if (!m_page) {
+        m_page = std::make_shared<PageView>(*this);
+        m_page->setIdentifier("webPage");
+        addSubview(m_page);
+    }
+    m_page->setLayout(std::move(layout));
+    setContentOffset(ui::Point { 0, 0 });
+    setNeedsLayout();
+}
+
+void WebView::tappedLink(const std::string& href)
+{
+    // The same rules as following it by its address: a page's own link with a scheme navigates.
+    followLink(href);
 }
 
 WebView::~WebView()
@@ -339,6 +410,7 @@ uint64_t WebView::startLoad(Entry entry, std::optional<size_t> target)
         bool urlChanged = view.m_url != entry.url;
         view.m_url = entry.url;
         view.m_title = titleOfHTML(view.m_html);
+        view.showPage();
         view.setNeedsDisplay();
         view.m_tasks.push_back(core::RunLoop::main().postAfter(StepDuration, finish));
         if (urlChanged)

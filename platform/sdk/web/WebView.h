@@ -3,6 +3,8 @@
 #include "platform/core/Json.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/DelegateRef.h"
+#include "platform/sdk/web/PageLayout.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 #include <cstdint>
@@ -74,7 +76,23 @@ struct Link {
 //     scripts); a completion gets a null result and the error kNoScriptEngine.
 // Observers of "estimatedProgress", "title", "loading", "URL", "canGoBack" and "canGoForward"
 // are called after each change of that value.
-class WebView : public ui::View {
+// The page drawn inside a web view: as tall as the laid-out page, scrolled by the web view. A tap
+// on a link follows it through the web view.
+class PageView : public ui::View {
+public:
+    explicit PageView(WebView& owner);
+    PageLayout* layout() const { return m_layout.get(); }
+    void setLayout(std::shared_ptr<PageLayout> layout) { m_layout = std::move(layout); }
+    void touchesEnded(const ui::Touch& touch) override;
+    void touchesBegan(const ui::Touch&) override { }
+    bool dumpsSubviews() const override { return false; }
+
+private:
+    WebView& m_owner;
+    std::shared_ptr<PageLayout> m_layout;
+};
+
+class WebView : public ui::ScrollView {
 public:
     static constexpr double StepDuration = 0.1;
     static constexpr const char* BlankURL = "about:blank";
@@ -142,6 +160,13 @@ public:
     void describe(ui::ViewDescription& d) const override;
     bool dumpsSubviews() const override { return false; }
     std::vector<std::string> shownTexts() const override { return textLines(); }
+    std::optional<ui::Point> pointShowing(const std::string& text) const override;
+    // Lays the page out at the view's width (the content size follows its height).
+    void layoutSubviews() override;
+    // The drawn page (null until a page with HTML has been committed).
+    PageView* pageView() const { return m_page.get(); }
+    // A link of the page was tapped: followed as followLink would.
+    void tappedLink(const std::string& href);
 
 private:
     struct Entry {
@@ -156,8 +181,11 @@ private:
     void setProgress(double progress);
     void setLoading(bool loading);
     void notify(const std::string& keyPath);
+    // Makes the page view for the committed HTML (or drops it).
+    void showPage();
 
     WebViewConfiguration m_configuration;
+    std::shared_ptr<PageView> m_page;
     ui::DelegateRef<NavigationDelegate> m_navigationDelegate;
     ui::DelegateRef<UIDelegate> m_uiDelegate;
 
