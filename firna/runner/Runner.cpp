@@ -370,6 +370,24 @@ bool Runner::start(const Options& options)
             reply.contentType = "video/quicktime";
             m_server->reply("GET", "/api/demo/ski.mov", reply);
         }
+        // The pictures of the demo's web pages, on the upload root; pages that travel inside a
+        // reply name them "upload:demo/...", read out here as the upload root's address.
+        if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/pages/slope.png")) {
+            devserver::Reply reply;
+            reply.body = *picture;
+            reply.contentType = "image/png";
+            m_server->reply("GET", "/api/demo/pages/slope.png", reply);
+        }
+        for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
+            if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json")) {
+                std::string text = *document;
+                const std::string root = m_server->baseUrl() + "/api/";
+                for (size_t at = 0; (at = text.find("upload:demo/", at)) != std::string::npos; at += root.size())
+                    text.replace(at, 7, root);
+                for (const char* method : { "GET", "POST" })
+                    m_server->reply(method, path, devserver::Reply::json(text));
+            }
+        }
         // The subscription mode's description, which the demo's "agreement/findOneMode" names.
         if (auto page = storage::readWholeFile(devserver::DevServer::demoDir() + "/service/subscription.html")) {
             devserver::Reply reply;

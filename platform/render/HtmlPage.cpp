@@ -364,13 +364,13 @@ public:
         }
         if (!bg.image.empty() && drawImage) {
             if (auto image = imageFor(bg.image.c_str(), bg.baseurl.c_str())) {
-                const auto& origin = bg.origin_box;
+                // The engine gives the picture's place on the page itself.
                 const double w = bg.image_size.width > 0 ? bg.image_size.width : image->size().width;
                 const double h = bg.image_size.height > 0 ? bg.image_size.height : image->size().height;
                 cairo_save(cr);
                 cairo_rectangle(cr, box.x, box.y, box.width, box.height);
                 cairo_clip(cr);
-                drawImage(image, ui::Rect(origin.x + bg.position_x, origin.y + bg.position_y, w, h));
+                drawImage(image, ui::Rect(bg.position_x, bg.position_y, w, h));
                 cairo_restore(cr);
             }
         }

@@ -255,7 +255,7 @@ WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
 {
     if (!m_configuration.userContentController)
         m_configuration.userContentController = UserContentController::create();
-    contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    // As a phone's web view: the page starts below bars that cover the view's top.
     alwaysBounceVertical = true;
 }
 
@@ -318,7 +318,7 @@ void WebView::showPage()
         addSubview(m_page);
     }
     m_page->setLayout(std::move(layout));
-    setContentOffset(ui::Point { 0, 0 });
+    setContentOffset(ui::Point { 0, minimumOffsetY() });
     setNeedsLayout();
 }
 
