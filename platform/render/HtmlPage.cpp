@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace render {
 
@@ -187,6 +188,10 @@ struct FontEntry {
     PangoFontDescription* description = nullptr;
     bool underline = false;
     bool strikethrough = false;
+    // The engine measures a page word by word (a CJK page character by character): each
+    // measured text is kept, and one layout serves every measurement.
+    std::shared_ptr<std::unordered_map<std::string, int>> widths = std::make_shared<std::unordered_map<std::string, int>>();
+    PangoLayout* measuring = nullptr;
 };
 
 // The document container: fonts and text through pango, shapes through cairo, pictures
@@ -204,7 +209,7 @@ public:
     ~Container()
     {
         for (auto& [id, font] : m_fonts)
-            pango_font_description_free(font.description);
+            release(font);
         g_object_unref(m_pango);
         cairo_destroy(m_scratchContext);
         cairo_surface_destroy(m_scratch);
@@ -245,7 +250,7 @@ public:
         auto it = m_fonts.find(id);
         if (it == m_fonts.end())
             return;
-        pango_font_description_free(it->second.description);
+        release(it->second);
         m_fonts.erase(it);
     }
 
@@ -254,13 +259,21 @@ public:
         auto it = m_fonts.find(id);
         if (it == m_fonts.end() || !text)
             return 0;
-        PangoLayout* layout = pango_layout_new(m_pango);
-        pango_layout_set_font_description(layout, it->second.description);
-        pango_layout_set_text(layout, text, -1);
+        FontEntry& font = it->second;
+        auto known = font.widths->find(text);
+        if (known != font.widths->end())
+            return known->second;
+        if (!font.measuring) {
+            font.measuring = pango_layout_new(m_pango);
+            pango_layout_set_font_description(font.measuring, font.description);
+        }
+        pango_layout_set_text(font.measuring, text, -1);
         PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        g_object_unref(layout);
-        return static_cast<int>(std::ceil(double(logical.width) / PANGO_SCALE));
+        pango_layout_get_extents(font.measuring, nullptr, &logical);
+        const int width = static_cast<int>(std::ceil(double(logical.width) / PANGO_SCALE));
+        if (font.widths->size() < 100000)
+            font.widths->emplace(text, width);
+        return width;
     }
 
     void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr id, litehtml::web_color color,
@@ -444,6 +457,12 @@ public:
     }
 
 private:
+    static void release(FontEntry& font)
+    {
+        if (font.measuring)
+            g_object_unref(font.measuring);
+        pango_font_description_free(font.description);
+    }
     static void setColor(cairo_t* cr, const litehtml::web_color& c)
     {
         cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
