@@ -378,6 +378,17 @@ bool Runner::start(const Options& options)
             reply.contentType = "image/png";
             m_server->reply("GET", "/api/demo/pages/slope.png", reply);
         }
+        // The pictures of the demo's posts.
+        for (int n = 1; n <= 12; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "scene%02d.png", n);
+            if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/pictures/" + name)) {
+                devserver::Reply reply;
+                reply.body = *picture;
+                reply.contentType = "image/png";
+                m_server->reply("GET", std::string("/api/demo/pictures/") + name, reply);
+            }
+        }
         for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
             if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json")) {
                 std::string text = *document;

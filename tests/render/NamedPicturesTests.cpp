@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -65,7 +67,12 @@ TEST(NamedPictures, EveryDrawingReadsAndDrawsPixels)
         cairo_surface_t* drawn = pictures.surface(name, 48, 48);
         ASSERT_TRUE(drawn);
         EXPECT_GT(inkedPixels(drawn), 20);
-        EXPECT_EQ(pictures.naturalSize(name), ui::Size(24, 24));
+        // Icons are drawn on a 24-point square; pictures made for one place have its size.
+        const std::map<std::string, ui::Size> sized = { { "Leaderboard2", { 212, 120 } }, { "Leaderboard", { 120, 120 } },
+            { "buttonBG_Normal", { 160, 70 } }, { "buttonBG_Selected", { 160, 70 } }, { "buttonBG_Disabled", { 160, 70 } },
+            { "erwei_167huaxuechang", { 30, 38 } } };
+        auto own = sized.find(name);
+        EXPECT_EQ(pictures.naturalSize(name), own == sized.end() ? ui::Size(24, 24) : own->second);
         ++count;
     }
     EXPECT_GT(count, 100);

@@ -337,8 +337,8 @@ TEST(Renderer, ControlPartsTakeTheirPlacesAndStates)
     EXPECT_LT(normal, 60) << "the enabled title is black";
     EXPECT_GT(darkestIn(p, disabled->frame()), normal + 80) << "a disabled button's title is dimmed";
     EXPECT_LT(darkestIn(p, ownLook->frame()), 60) << "a disabled look of the button's own is shown as it is";
-    EXPECT_TRUE(near(p.colorAt({ 6, 85 }), ui::Color::rgb255(0x8D, 0xB2, 0x1F), 20)) << "the picture reaches the button's left end";
-    EXPECT_TRUE(near(p.colorAt({ 154, 85 }), ui::Color::rgb255(0x8D, 0xB2, 0x1F), 20)) << "and its right end";
+    EXPECT_TRUE(near(p.colorAt({ 6, 85 }), ui::Color::rgb255(0xA0, 0xC7, 0x28), 20)) << "the picture reaches the button's left end";
+    EXPECT_TRUE(near(p.colorAt({ 154, 85 }), ui::Color::rgb255(0xA0, 0xC7, 0x28), 20)) << "and its right end";
     EXPECT_TRUE(near(p.colorAt({ 215, 80 }), kRed)) << "the left view is drawn";
     auto text = inkBox(render::draw(*field, 2), ui::Color::clear(), 20);
     ASSERT_TRUE(text);

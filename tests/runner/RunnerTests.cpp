@@ -899,7 +899,18 @@ TEST(RunnerLayout, WhatHappensDoesNotDependOnLookingAtTheScreen)
             EXPECT_GT(sent.size(), signInOnly.size()) << sent;
         }
         // The screen at the end is the same.
-        auto lastDump = [](const std::string& printed) { return printed.substr(printed.rfind("\nWindow ")); };
+        auto lastDump = [](const std::string& printed) {
+            // The demo server's port differs from run to run.
+            std::string dump = printed.substr(printed.rfind("\nWindow "));
+            for (size_t at = 0; (at = dump.find("127.0.0.1:", at)) != std::string::npos;) {
+                at += 10;
+                size_t end = at;
+                while (end < dump.size() && std::isdigit(static_cast<unsigned char>(dump[end])))
+                    ++end;
+                dump.replace(at, end - at, "PORT");
+            }
+            return dump;
+        };
         EXPECT_EQ(lastDump(unseen), lastDump(looked));
     }
 }

@@ -62,6 +62,32 @@ struct CircleService::State {
     nlohmann::json me = nlohmann::json::object();
     std::set<std::string> followed;
     int64_t nextCommentId = 1;
+    const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
+
+    // A post as it goes out: "upload:PATH" addresses of its cover and pictures read as PATH under
+    // the upload root.
+    nlohmann::json readOut(nlohmann::json post) const
+    {
+        const std::string uploadRoot = host ? host->baseUrl() + "/api/" : std::string("/api/");
+        auto address = [&uploadRoot](const std::string& text) { return text.rfind("upload:", 0) == 0 ? uploadRoot + text.substr(7) : text; };
+        for (const char* key : { "cover", "content" }) {
+            if (!post.contains(key) || !post[key].is_string())
+                continue;
+            const std::string text = post[key].get<std::string>();
+            std::string out;
+            size_t start = 0;
+            while (true) {
+                const size_t comma = text.find(',', start);
+                out += address(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos)
+                    break;
+                out += ",";
+                start = comma + 1;
+            }
+            post[key] = out;
+        }
+        return post;
+    }
 
     nlohmann::json* post(const std::string& id)
     {
@@ -93,18 +119,13 @@ struct CircleService::State {
         return out;
     }
 
-    // `uploadRoot`: where "upload:" addresses of the document lie (the server's upload root).
-    Reply findOne(const nlohmann::json& body, const std::string& uploadRoot)
+    Reply findOne(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
         const auto* found = post(body.is_object() && body.contains("type") ? idText(body["type"]) : "");
         if (!found)
             return answer(500, "帖子不存在");
-        nlohmann::json out = details(*found);
-        const std::string content = out.value("content", "");
-        if (content.rfind("upload:", 0) == 0)
-            out["content"] = uploadRoot + content.substr(7);
-        return answer(200, "成功", out);
+        return answer(200, "成功", readOut(details(*found)));
     }
 
     Reply collect(const std::string& id)
@@ -170,7 +191,7 @@ struct CircleService::State {
                 own.push_back(&*it);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < own.size() && list.size() < static_cast<size_t>(size); ++i)
-            list.push_back(*own[i]);
+            list.push_back(readOut(*own[i]));
         const int64_t pages = (static_cast<int64_t>(own.size()) + size - 1) / size;
         return { { "pages", pages }, { "total", own.size() }, { "list", list } };
     }
@@ -297,7 +318,7 @@ struct CircleService::State {
             });
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < order.size() && list.size() < static_cast<size_t>(size); ++i)
-            list.push_back(posts[order[i]]);
+            list.push_back(readOut(posts[order[i]]));
         const int64_t pages = (static_cast<int64_t>(order.size()) + size - 1) / size;
         return answer(200, "成功", { { "pages", pages }, { "total", order.size() }, { "list", list } });
     }
@@ -360,8 +381,11 @@ void CircleService::install(DevServer& server)
     server.respond("POST", "/app/circle/find", [state](const RecordedRequest& r) { return state->find(r.json()); });
     server.respond("POST", "/app/circle/insert", [state](const RecordedRequest& r) { return state->insertPost(r.json()); });
     server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->love(r.queryValue("id")); });
-    DevServer* host = &server;
-    server.respond("POST", "/app/circle/findOne", [state, host](const RecordedRequest& r) { return state->findOne(r.json(), host->baseUrl() + "/api/"); });
+    {
+        std::lock_guard lock(state->mutex);
+        state->host = &server;
+    }
+    server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
     server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->collect(r.queryValue("id")); });
     server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->follow(r.json()); });
     server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id")); });

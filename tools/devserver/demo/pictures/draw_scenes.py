@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Draws the demo's post pictures (scene01.png ... scene12.png beside this file): slopes, ridges,
+lifts, a snow park and skiers under skies of different hours, 360 x 470 pixels each. Pure Python
+(zlib and struct), so the pictures come out the same on any machine: python3 draw_scenes.py"""
+import math
+import os
+import struct
+import zlib
+
+W, H = 360, 470
+SKIES = [((70, 140, 220), (190, 225, 250)), ((250, 150, 90), (255, 220, 170)), ((40, 60, 120), (120, 150, 200)),
+         ((90, 170, 230), (220, 240, 252)), ((130, 110, 190), (240, 190, 200)), ((60, 120, 200), (170, 210, 245))]
+COATS = [(214, 48, 49), (41, 128, 185), (243, 156, 18), (142, 68, 173), (39, 174, 96), (230, 126, 34)]
+
+
+def scene(n):
+    top, bottom = SKIES[n % len(SKIES)]
+    coat = COATS[(n * 5) % len(COATS)]
+    phase = n * 1.3
+    slope_left = 300 + (n % 4) * 25
+    slope_right = 380 - (n % 3) * 40
+    lift = n % 3 == 0
+    park = n % 4 == 1
+    sun = (60 + (n * 47) % 240, 70 + (n * 31) % 60)
+
+    def pixel(x, y):
+        t = y / H
+        r = int(top[0] + (bottom[0] - top[0]) * t)
+        g = int(top[1] + (bottom[1] - top[1]) * t)
+        b = int(top[2] + (bottom[2] - top[2]) * t)
+        if (x - sun[0]) ** 2 + (y - sun[1]) ** 2 < 400:
+            r, g, b = 255, 244, 200
+        ridge = 230 + 40 * math.sin(x / 45.0 + phase) + 15 * math.sin(x / 17.0 + phase * 2)
+        if y > ridge:
+            r, g, b = 110, 125, 155
+            if y < ridge + 10:
+                r, g, b = 236, 241, 248
+        slope = slope_left + (slope_right - slope_left) * x / W
+        if y > slope:
+            shade = min(1.0, (y - slope) / 160.0)
+            r, g, b = int(250 - 30 * shade), int(252 - 25 * shade), 255
+            if park and abs(x - 180) < 40 and slope + 40 < y < slope + 52:
+                r, g, b = 90, 90, 100
+        if lift:
+            cable = 120 + x * 0.35
+            if abs(y - cable) < 1.2:
+                r, g, b = 40, 40, 50
+            for cx in (90, 210, 330):
+                cy = 120 + cx * 0.35
+                if cx - 8 < x < cx + 8 and cy + 2 < y < cy + 20:
+                    r, g, b = 200, 40, 40
+        sx = 120 + (n * 53) % 150
+        sy = slope_left + (slope_right - slope_left) * sx / W - 26
+        if (x - sx) ** 2 / 64 + (y - sy) ** 2 / 324 <= 1:
+            r, g, b = coat
+        if (x - sx - 2) ** 2 + (y - sy + 24) ** 2 <= 36:
+            r, g, b = 40, 44, 60
+        if abs((y - (sy + 22)) - (x - sx) * 0.3) < 2 and abs(x - sx) < 24:
+            r, g, b = 30, 30, 40
+        return r, g, b
+
+    rows = bytearray()
+    for y in range(H):
+        rows.append(0)
+        for x in range(W):
+            rows.extend(pixel(x, y))
+    return rows
+
+
+def png(rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for n in range(12):
+        with open(os.path.join(here, "scene%02d.png" % (n + 1)), "wb") as f:
+            f.write(png(scene(n)))
+
+
+if __name__ == "__main__":
+    main()
