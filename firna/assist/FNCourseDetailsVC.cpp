@@ -111,6 +111,8 @@ void FNCourseDetailsVC::buildLayout()
     cycleScrollView->pageControl().currentPageIndicatorTintColor = baseColor();
     cycleScrollView->pageControl().pageIndicatorTintColor = ui::Color::whiteColor();
     cycleScrollView->didSelect = [](long index) { core::log("course picture %ld tapped", index); };
+    // A course without pictures (or whose pictures do not load) shows this in its banner.
+    cycleScrollView->placeholderImage = ui::Image::named("course_placeholder");
     HeadCycleView->addSubview(cycleScrollView);
 
     auto label = [&](const char* id, const ui::Font& font, const ui::Color& colour) {
@@ -263,6 +265,8 @@ void FNCourseDetailsVC::setModel(const FNCourseDetailModel& course)
             break;
         start = comma + 1;
     }
+    if (pictures.empty())
+        pictures.push_back(std::string()); // one page: the placeholder
     cycleScrollView->setImageURLStringsGroup(pictures);
 
     // The day tabs: one per day that names its day, standing for that day.

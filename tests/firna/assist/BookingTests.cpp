@@ -181,10 +181,14 @@ TEST_F(Booking, TheCourseFillsTheScreenAndTheDaysBecomeTabs)
              { "2024-01-21", "周日" }, { "2024-01-20", "周六" }, { "2024-02-29", "周四" }, { "2023-02-29", "" }, { "", "" } })
         EXPECT_EQ(FNCourseDetailsVC::weekdayText(day), weekday) << day;
 
-    // A course without pictures has an empty banner.
+    // A course without pictures shows one page: the placeholder.
     Json bare = courseDetail();
     bare["url"] = "";
-    EXPECT_TRUE(openCourse(bare).cycleScrollView->imageURLStringsGroup().empty());
+    auto& banner = *openCourse(bare).cycleScrollView;
+    EXPECT_EQ(banner.imageURLStringsGroup(), std::vector<std::string> { "" });
+    ASSERT_EQ(banner.imageViews().size(), 1u);
+    ASSERT_TRUE(banner.imageViews()[0]->image());
+    EXPECT_EQ(banner.imageViews()[0]->image()->name(), "course_placeholder");
 }
 
 TEST_F(Booking, SlotsAreFreeBelowTheLimitAndLaidOutInTwoColumns)
