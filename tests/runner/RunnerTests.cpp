@@ -520,6 +520,20 @@ TEST_F(RunnerTest, RequestsListsWhatTheServerReceivedThenForgetsIt)
         EXPECT_EQ(out.str().find("(311 characters; requests --full shows all)") != std::string::npos, !full) << out.str();
     }
     EXPECT_EQ(play(*r, "requests all\n"), 1);
+
+    // A body over what the server keeps (64 KB) is shown cut, with the length it came with.
+    net::HttpRequest big;
+    big.method = "POST";
+    big.url = r->embeddedServer()->baseUrl() + "/app/big";
+    big.body = nlohmann::json { { "track", std::string(100000, 'x') } }.dump();
+    big.headers = { { "Content-Type", "application/json" } };
+    bool sent = false;
+    client.send(big, [&](net::HttpResult) { sent = true; });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return sent; }, 20));
+    out.str("");
+    EXPECT_EQ(play(*r, "requests\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("POST /app/big {\"track\":\"xxx"), std::string::npos) << out.str().substr(0, 300);
+    EXPECT_NE(out.str().find("(100012 bytes; the server kept the first 65536)"), std::string::npos) << out.str().substr(0, 400);
 }
 
 TEST_F(RunnerTest, PasswordSignInReachesTheTabShellAndTheServerSeesIt)
