@@ -42,6 +42,8 @@ RecordButton::RecordButton(Rect frame)
     setIdentifier("recordButton");
     setTitle("按住 说话");
     setTitle("松开 发送", ControlState::Selected);
+    setTitleColor(Color::rgba(0.11, 0.15, 0.24)); // dark on the bar's white field
+    layer().cornerRadius = 4;
 }
 
 RecordButton::~RecordButton() = default;
@@ -109,9 +111,9 @@ void InputBar::build()
     setBackgroundColor(Color::rgba(0.96, 0.96, 0.96));
     switchButton = Button::create(ButtonType::Custom, Rect(8, 8, 36, 36));
     switchButton->setIdentifier("switchButton");
-    switchButton->setTitle("语音");
-    switchButton->setTitle("键盘", ControlState::Selected);
-    switchButton->setTitleColor(Color::rgba(0.11, 0.15, 0.24));
+    // A microphone to speak, a keyboard to type again: pictures, as the phone's input bar shows.
+    switchButton->setImage(ui::Image::named("chat_voice"));
+    switchButton->setImage(ui::Image::named("chat_keyboard"), ControlState::Selected);
     switchButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { setVoiceMode(!m_voiceMode); });
     addSubview(switchButton);
 
