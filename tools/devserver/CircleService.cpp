@@ -215,11 +215,20 @@ struct CircleService::State {
         int64_t id = 1;
         for (const auto& existing : posts)
             id = std::max(id, integerOr(existing, "id", 0) + 1);
+        // Co-creators as the post page reads them: each one's name and avatar, known from what
+        // they posted or wrote in the circle.
+        auto nameOf = [&](const std::string& uid) {
+            for (const auto* list : { &posts, &comments })
+                for (const auto& entry : *list)
+                    if (idText(entry.value("userUid", nlohmann::json())) == uid && entry.value("userName", nlohmann::json()).is_string())
+                        return entry["userName"].get<std::string>();
+            return "用户" + uid;
+        };
         nlohmann::json users = nlohmann::json::array();
         if (body.contains("ids") && body["ids"].is_array())
             for (const auto& uid : body["ids"])
                 if (uid.is_string())
-                    users.push_back({ { "userUid", uid }, { "userName", "" }, { "userUrl", "" } });
+                    users.push_back({ { "userUid", uid }, { "name", nameOf(uid.get<std::string>()) }, { "avator", "" } });
         posts.push_back({ { "id", id }, { "type", std::to_string(type) }, { "title", textOf("title") }, { "text", textOf("text") },
             { "content", textOf("content") }, { "cover", textOf("cover") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "userUid", me.value("userUid", "") }, { "thumbs", 0 }, { "love", 1 },
