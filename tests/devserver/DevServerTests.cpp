@@ -269,9 +269,11 @@ TEST_F(DevServerTest, HoldsUpToAHostileClient)
         slow.push_back(fd);
     }
     server.reply("POST", "/app/ok", R"({"status":200})");
-    const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(call("POST", "/app/ok", "{}").response.status, 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    // Answered while the slow clients still hold their connections: the server did not wait for
+    // them to time out (it would have closed them first).
+    char probe;
+    EXPECT_EQ(::recv(slow.back(), &probe, 1, MSG_DONTWAIT | MSG_PEEK), -1) << "the last slow connection is still open";
     for (int fd : slow)
         ::close(fd);
 
