@@ -238,7 +238,7 @@ void FNPersonHemoHeadView::setMedalLists(std::vector<std::string> medals)
     for (size_t i = 0; i < medalLists.size(); ++i) {
         auto medal = ui::ImageView::create(ui::Rect(18.5 + 61.0 * static_cast<double>(i), 12.5, 46, 46));
         medal->setIdentifier("medal");
-        medal->setImageWithURL(medalLists[i], ui::Image::named("DefaultAvatar"));
+        medal->setImageWithURL(medalLists[i], ui::Image::named("medal_placeholder")); // a badge until its picture comes
         scrollView->addSubview(medal);
     }
     scrollView->setContentSize(ui::Size { 61.0 * static_cast<double>(medalLists.size()) + 83, 71 });

@@ -38,6 +38,13 @@ PlaybackEngine::PlaybackEngine()
     m_title->setFont(ui::Font::system(12));
     m_title->setTextAlignment(ui::TextAlignment::Center);
     m_view->addSubview(m_title);
+    // The movie's name stays in the middle of the view whatever its size (a comment sheet
+    // shrinks the video).
+    std::weak_ptr<ui::Label> title = m_title;
+    m_view->onLayoutSubviews = [title](ui::View& view) {
+        if (auto label = title.lock())
+            label->setFrame(ui::Rect(0, view.bounds().height() / 2 - 10, view.bounds().width(), 20));
+    };
 }
 
 PlaybackEngine::~PlaybackEngine() { stopClock(); }
@@ -56,7 +63,7 @@ void PlaybackEngine::setAssetURL(const std::string& url)
     stop();
     m_url = url;
     m_title->setText(movieName(url));
-    m_title->setFrame(ui::Rect(0, m_view->bounds().height() / 2 - 10, m_view->bounds().width(), 20));
+    m_view->setNeedsLayout();
     if (url.empty())
         return;
     const uint64_t generation = ++m_generation;

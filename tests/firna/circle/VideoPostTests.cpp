@@ -16,6 +16,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -531,6 +532,32 @@ TEST_F(VideoPost, APostThatDidNotLoadTakesNoActionAndSaysWhy)
     EXPECT_TRUE(server.requests("/app/circle/collection").empty());
     EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
     EXPECT_FALSE(screen->isRequesting);
+}
+
+}
+
+namespace {
+
+TEST_F(VideoPost, TheMoviesNameStaysInTheMiddleOfTheVideoWhateverItsSize)
+{
+    openPost();
+    auto& video = *screen->playerManager->view();
+    const auto* name = [&]() -> ui::View* {
+        for (const auto& child : video.subviews())
+            if (dynamic_cast<ui::Label*>(child.get()))
+                return child.get();
+        return nullptr;
+    }();
+    ASSERT_NE(name, nullptr);
+    for (double height : { 600.0, 250.0 }) {
+        SCOPED_TRACE(height);
+        ui::Rect frame = video.frame();
+        frame.size.height = height;
+        video.setFrame(frame);
+        app.settle();
+        EXPECT_DOUBLE_EQ(name->frame().midY(), height / 2);
+        EXPECT_DOUBLE_EQ(name->frame().width(), video.bounds().width());
+    }
 }
 
 }
