@@ -175,6 +175,8 @@ void FNImageCircleDetailsVC::buildHeader()
     headerView->setBackgroundColor(ui::Color::whiteColor());
 
     cycleScrollView = banner::CycleScrollView::create(ui::Rect(0, 0, width, std::ceil(width * 4 / 3)));
+    // A picture that does not come (or a post without any) shows a drawn placeholder.
+    cycleScrollView->placeholderImage = ui::Image::named("picture_placeholder");
     cycleScrollView->setIdentifier("postPictures");
     cycleScrollView->setBackgroundColor(ui::Color::whiteColor());
     cycleScrollView->setPageControlStyle(banner::PageControlStyle::Classic);

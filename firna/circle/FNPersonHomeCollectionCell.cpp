@@ -83,7 +83,7 @@ void FNPersonHomeCollectionCell::setModel(const FNCircleListDataModel& model)
     m_model = model;
     userHead->layer().cornerRadius = 10;
     image_address::load(*userHead, model.userUrl, ui::ControlState::Normal, ui::Image::named("DefaultAvatar"));
-    image_address::load(*coveImage, model.cover);
+    image_address::load(*coveImage, model.cover, ui::Image::named("picture_placeholder")); // a drawn placeholder until the cover comes
     showCommon(model.type, model.userName, model.title, model.love, model.thumbs);
 }
 
@@ -91,7 +91,7 @@ void FNPersonHomeCollectionCell::setFModel(const FNCircleOneModel& model)
 {
     m_fModel = model;
     // A cover not cached yet is fetched as in listed mode, so a favourite never stays blank.
-    image_address::load(*coveImage, model.cover);
+    image_address::load(*coveImage, model.cover, ui::Image::named("picture_placeholder")); // a drawn placeholder until the cover comes
     userHead->layer().cornerRadius = 0;
     image_address::load(*userHead, model.userUrl, ui::ControlState::Normal, ui::Image::named("DefaultAvatar"));
     showCommon(model.type, model.userName, model.title, model.love, model.thumbs);

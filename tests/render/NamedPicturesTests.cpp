@@ -70,7 +70,8 @@ TEST(NamedPictures, EveryDrawingReadsAndDrawsPixels)
         // Icons are drawn on a 24-point square; pictures made for one place have its size.
         const std::map<std::string, ui::Size> sized = { { "Leaderboard2", { 212, 120 } }, { "Leaderboard", { 120, 120 } },
             { "buttonBG_Normal", { 160, 70 } }, { "buttonBG_Selected", { 160, 70 } }, { "buttonBG_Disabled", { 160, 70 } },
-            { "erwei_167huaxuechang", { 30, 38 } }, { "course_placeholder", { 345, 220 } } };
+            { "erwei_167huaxuechang", { 30, 38 } }, { "course_placeholder", { 345, 220 } },
+            { "picture_placeholder", { 180, 235 } } };
         auto own = sized.find(name);
         EXPECT_EQ(pictures.naturalSize(name), own == sized.end() ? ui::Size(24, 24) : own->second);
         ++count;
