@@ -141,6 +141,20 @@ void FNPaymentVC::viewDidLoad()
     placeAll();
 }
 
+void FNPaymentVC::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    if (auto* navigation = navigationController())
+        navigation->navigationBar().setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
+}
+
+void FNPaymentVC::viewWillDisappear(bool animated)
+{
+    FNBaseViewController::viewWillDisappear(animated);
+    if (auto* navigation = navigationController())
+        navigation->navigationBar().setBackgroundImage(nullptr);
+}
+
 void FNPaymentVC::viewDidLayoutSubviews()
 {
     FNBaseViewController::viewDidLayoutSubviews();

@@ -56,6 +56,9 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // The navigation bar is transparent over this screen's grey while it shows.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:

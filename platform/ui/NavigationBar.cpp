@@ -12,6 +12,15 @@ NavigationBar::NavigationBar(Rect frame)
     setBackgroundColor(Color::whiteColor());
 }
 
+void NavigationBar::setBackgroundImage(ImagePtr image)
+{
+    m_backgroundImage = std::move(image);
+    if (m_backgroundImage && m_backgroundImage->color())
+        setBackgroundColor(*m_backgroundImage->color());
+    else if (!m_backgroundImage)
+        setBackgroundColor(Color::whiteColor());
+}
+
 NavigationBar::~NavigationBar()
 {
     if (m_item && m_item->onChangeOwner == this) {

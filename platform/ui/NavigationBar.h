@@ -39,7 +39,9 @@ public:
     std::optional<Color> barTintColor;
     bool translucent = true;
     ImagePtr shadowImage;
-    void setBackgroundImage(ImagePtr image) { m_backgroundImage = std::move(image); }
+    // A picture of one colour (the clear colour for a transparent bar) fills the bar with that
+    // colour; none gives the bar back its own white.
+    void setBackgroundImage(ImagePtr image);
     const ImagePtr& backgroundImage() const { return m_backgroundImage; }
     std::optional<Color> titleColor;
     std::optional<Font> titleFont;

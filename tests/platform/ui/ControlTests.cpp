@@ -158,3 +158,19 @@ TEST(PinLayout, EdgesSizesCentresAndASiblingAbove)
 }
 
 }
+
+#include "platform/ui/NavigationBar.h"
+
+namespace {
+
+TEST(NavigationBarLook, AOneColourBackgroundPictureFillsTheBarAndNoneGivesItsWhiteBack)
+{
+    auto bar = ui::NavigationBar::create(ui::Rect(0, 0, 375, 44));
+    bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
+    ASSERT_TRUE(bar->backgroundColor());
+    EXPECT_TRUE(bar->backgroundColor()->isClear()) << "a transparent bar";
+    bar->setBackgroundImage(nullptr);
+    EXPECT_EQ(bar->backgroundColor(), ui::Color::whiteColor());
+}
+
+}
