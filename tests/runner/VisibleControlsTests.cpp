@@ -1,0 +1,136 @@
+// No control is invisible: at every stop of both demo tours, each visible button, label, field
+// and picture that shows something (a title, a text or a picture) has more than one colour in
+// its area, so white on white or green on green cannot come back unnoticed.
+#include "AppHarness.h"
+#include "../render/PictureProbes.h"
+
+#include "firna/runner/Runner.h"
+#include "platform/render/HtmlPage.h"
+#include "platform/render/NamedPictures.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tools/devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// Controls meant to show nothing of their own where they stand, each with its reason (none so
+// far: every control of the tours shows itself).
+const std::set<std::string> kMeantBlank = {};
+
+bool showsSomething(ui::View& view, std::string& what)
+{
+    if (auto* button = dynamic_cast<ui::Button*>(&view)) {
+        if (!button->currentTitle().empty()) {
+            what = "title \"" + button->currentTitle() + "\"";
+            return true;
+        }
+        if (button->currentImage() || button->currentBackgroundImage()) {
+            what = "picture";
+            return true;
+        }
+        return false;
+    }
+    if (auto* label = dynamic_cast<ui::Label*>(&view)) {
+        bool hasInk = false;
+        for (const auto& line : label->displayedLines())
+            hasInk = hasInk || line.find_first_not_of(" \t") != std::string::npos;
+        what = "text \"" + label->text() + "\"";
+        return hasInk;
+    }
+    if (auto* image = dynamic_cast<ui::ImageView*>(&view)) {
+        what = "picture";
+        return image->image() != nullptr;
+    }
+    return false;
+}
+
+// Colours of the area that differ from its first pixel by more than the tolerance.
+bool hasTwoColours(const render::Picture& picture, const ui::Rect& area)
+{
+    const double s = picture.scale();
+    const int x0 = std::max(0, static_cast<int>(area.x() * s)), y0 = std::max(0, static_cast<int>(area.y() * s));
+    const int x1 = std::min(picture.width(), static_cast<int>(area.maxX() * s)), y1 = std::min(picture.height(), static_cast<int>(area.maxY() * s));
+    if (x1 <= x0 || y1 <= y0)
+        return true; // off the picture: nothing to see, nothing to blame
+    const ui::Color first = picture.pixel(x0, y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (render_test::distance(picture.pixel(x, y), first) > 12)
+                return true;
+    return false;
+}
+
+std::vector<std::string> invisibleControls(ui::Window& window)
+{
+    std::vector<std::string> found;
+    window.layoutIfNeeded();
+    render::Picture picture = render::draw(window, 1);
+    const ui::Rect screen = window.bounds();
+    std::function<void(ui::View&)> walk = [&](ui::View& view) {
+        if (view.isHidden() || view.alpha() < 0.05)
+            return;
+        std::string what;
+        // The part on screen: what clipping ancestors (lists, cards) leave of it. A view partly
+        // scrolled away is not judged (its ink may lie in the hidden part).
+        const ui::Rect whole = view.convertRectTo(view.bounds(), nullptr);
+        ui::Rect area = whole;
+        for (ui::View* up = view.superview(); up; up = up->superview()) {
+            if (!up->clipsToBounds())
+                continue;
+            const ui::Rect clip = up->convertRectTo(up->bounds(), nullptr);
+            const double left = std::max(area.x(), clip.x()), top = std::max(area.y(), clip.y());
+            area = ui::Rect(left, top, std::max(0.0, std::min(area.maxX(), clip.maxX()) - left), std::max(0.0, std::min(area.maxY(), clip.maxY()) - top));
+        }
+        const bool inside = area.width() * area.height() >= 0.9 * whole.width() * whole.height() && area.width() >= 6 && area.height() >= 6
+            && area.x() >= screen.x() && area.y() >= screen.y()
+            && area.maxX() <= screen.maxX() && area.maxY() <= screen.maxY();
+        // What a finger at its middle reaches is the view itself, a part of it, or (for text and
+        // pictures that take no touches) the view around it: nothing covers it.
+        ui::View* hit = window.hitTest(ui::Point { area.midX(), area.midY() });
+        const bool uncovered = hit && (hit->isDescendantOf(view) || view.isDescendantOf(*hit));
+        if (inside && uncovered && !kMeantBlank.count(view.identifier()) && showsSomething(view, what) && !hasTwoColours(picture, area))
+            found.push_back(view.className() + (view.identifier().empty() ? "" : "#" + view.identifier()) + " " + what);
+        for (const auto& child : view.subviews())
+            walk(*child);
+    };
+    walk(window);
+    return found;
+}
+
+void playTour(const std::string& file)
+{
+    testing_support::AppHarness app;
+    render::installNamedPictureSizes();
+    render::installHtmlPages();
+    std::ostringstream out, err;
+    runner::Runner r(out, err);
+    ASSERT_TRUE(r.start(runner::Options {})) << err.str();
+    std::ifstream in(devserver::DevServer::demoDir() + "/" + file);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        ASSERT_TRUE(r.execute(line)) << file << ":" << number << ": " << line << "\n" << err.str();
+        if (line != "screen")
+            continue;
+        for (const auto& control : invisibleControls(*ui::Application::shared().keyWindow()))
+            ADD_FAILURE() << file << ":" << number << ": " << control << " draws nothing that can be seen";
+    }
+    r.shutdown();
+}
+
+TEST(VisibleControls, EveryControlOfTheTourShowsItself) { playTour("tour.txt"); }
+
+TEST(VisibleControls, EveryControlOfTheTalentTourShowsItself) { playTour("talent-tour.txt"); }
+
+}
