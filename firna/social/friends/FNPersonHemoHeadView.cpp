@@ -198,12 +198,14 @@ void FNPersonHemoHeadView::layoutSubviews()
     myFriendsButton->setFrame(ui::Rect(width - myFriendButtonRightMargin - s(76), top + s(38), s(76), 26));
     addFriendsButton->setFrame(ui::Rect(width - s(22) - s(76), top + s(38), s(76), 26));
 
+    // The lit fields stand on a row of their own under the level badge: beside it they ran under
+    // the follow and friends buttons.
+    snowResortBtn->setFrame(ui::Rect(nameLeft - 2, userLevel->frame().maxY() + s(4), s(150), 24));
     const double signatureWidth = width - std::ceil(width * 0.181333);
     const double signatureHeight = signatureContent->isHidden()
         ? 0
         : ui::TextMetrics::measure(signatureContent->text(), signatureContent->font(), signatureWidth).height;
-    signatureContent->setFrame(ui::Rect(s(20), top + s(90), signatureWidth, signatureHeight));
-    snowResortBtn->setFrame(ui::Rect(userLevel->frame().maxX() + s(8), userLevel->frame().y() - 2, s(150), 24));
+    signatureContent->setFrame(ui::Rect(s(20), std::max(top + s(90), snowResortBtn->frame().maxY() + s(6)), signatureWidth, signatureHeight));
 
     const double countsTop = signatureContent->frame().maxY() + s(6);
     const double column = width / 4;
