@@ -1,8 +1,13 @@
 firna_test_suite(test_runner
     ${CMAKE_CURRENT_LIST_DIR}/RunnerTests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/VisibleControlsTests.cpp
 )
 target_link_libraries(test_runner PRIVATE firnarunner)
+# The demo tours played whole, each stop checked: a program of their own, so that what the other
+# runner tests leave in process-wide stand-ins (the album, the radio) does not meet the tours.
+firna_test_suite(test_tours
+    ${CMAKE_CURRENT_LIST_DIR}/VisibleControlsTests.cpp
+)
+target_link_libraries(test_tours PRIVATE firnarunner)
 
 # The demo tour, played end to end by the program itself on a fresh data folder; the course it
 # publishes leaves its event in the phone's calendar there. Every request the tour makes has a
