@@ -5,9 +5,11 @@
 #include "firna/runner/Runner.h"
 #include "platform/render/DesktopWindow.h"
 #include "platform/render/Renderer.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -185,6 +187,29 @@ TEST_F(DesktopWindowTest, ADragScrollsTheListWithThePointerAndEscIsHandedOn)
     desktop->onEscape = [&] { ++escapes; };
     person->key(SDLK_ESCAPE);
     EXPECT_EQ(escapes, 1);
+}
+
+// A person pulls a list down past its top to refresh it, and drags a slider's thumb (a pan) with
+// the mouse, as a finger does on the phone.
+TEST_F(DesktopWindowTest, PullingAListDownRefreshesAndAPanFollowsThePointer)
+{
+    int refreshes = 0;
+    refresh::RefreshHeader::attach(*screen->list, refresh::RefreshHeader::create([&] { ++refreshes; }));
+    app.settle();
+    person->drag(ui::Point { 180, 260 }, ui::Point { 180, 460 });
+    app.settle();
+    EXPECT_EQ(refreshes, 1) << "pulled past the header's height and let go";
+
+    auto thumb = ui::View::create(ui::Rect(250, 80, 40, 40));
+    double moved = 0;
+    auto pan = ui::PanGestureRecognizer::create([&](ui::GestureRecognizer& g) {
+        moved = static_cast<ui::PanGestureRecognizer&>(g).translationInView(nullptr).x;
+    });
+    thumb->addGestureRecognizer(pan);
+    screen->view()->addSubview(thumb);
+    app.settle();
+    person->drag(ui::Point { 270, 100 }, ui::Point { 330, 100 });
+    EXPECT_NEAR(moved, 60, 1);
 }
 
 // The program's --window: the sign-in entry in the window, a click on its mode switch, a
