@@ -940,18 +940,22 @@ TEST(RunnerLists, AListReloadedFromItsSecondPageStillShowsRows)
     struct Case {
         const char* name;
         const char* open;
+        const char* list;
         const char* pagePath;
         const char* like;
     };
     const Case cases[] = {
-        { "the circle feed", "", "/app/circle/find", "tap @109" },
-        { "the own home page", "tab 4\nwait 1\ntap 个人主页\nwait 1\n", "/app/user/getUserInfo", "tap 33" },
+        { "the circle feed", "", "CollectionView#CollectionView", "/app/circle/find", "tap @109" },
+        { "the own home page", "tab 4\nwait 1\ntap 个人主页\nwait 1\n", "CollectionView#CollectionView", "/app/user/getUserInfo", "tap 33" },
+        { "the post search", "tap #circleSearchBox\nwait 1\ntype #circleSearchField 雪\nenter #circleSearchField\nwait 2\n",
+            "CollectionView#searchResults", "/app/circle/find", "tap 49" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string script = c.open;
+        const std::string list = c.list;
         for (int i = 0; i < 8; ++i)
-            script += "scroll #CollectionView down\n";
+            script += "scroll #" + list.substr(list.find('#') + 1) + " down\n";
         script += std::string("wait 1\nrequests\n") + c.like + "\nwait 2\nrequests\nscreen\n";
         const std::string printed = playSignedIn(script);
         const std::string page2 = std::string("POST ") + c.pagePath + " {\"data\":";
@@ -959,9 +963,9 @@ TEST(RunnerLists, AListReloadedFromItsSecondPageStillShowsRows)
         const size_t liked = printed.find("GET /app/circle/love?id=");
         ASSERT_NE(liked, std::string::npos) << printed;
         EXPECT_NE(printed.find(page2, liked), std::string::npos) << "the like reloads the list";
-        const size_t list = printed.rfind("CollectionView#CollectionView");
-        ASSERT_NE(list, std::string::npos);
-        EXPECT_NE(printed.find("FNPersonHomeCollectionCell", list), std::string::npos) << printed.substr(list, 400);
+        const size_t shown = printed.rfind(c.list);
+        ASSERT_NE(shown, std::string::npos);
+        EXPECT_NE(printed.find("FNPersonHomeCollectionCell", shown), std::string::npos) << printed.substr(shown, 400);
     }
 }
 
