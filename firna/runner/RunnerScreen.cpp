@@ -499,13 +499,13 @@ void registerScreenCommands(CommandTable& table)
                    r.out() << terminalText(r.driver().dump());
                    return saveStopPicture(r);
                } });
-    table.add({ "tap", "tap TEXT|#ID|@TAG", "tap the visible, enabled control showing TEXT (or by identifier, tag)", tapCommand });
+    table.add({ "tap", "tap TEXT|#ID|@TAG", "tap the visible, enabled control showing TEXT (or by identifier, tag; a web page's link by its text)", tapCommand });
     table.add({ "type", "type TARGET VALUE",
         "type VALUE into the field TARGET (#ID, placeholder or text; \"\" types nothing), after what it holds, as a finger would",
         typeCommand });
     table.add({ "clear", "clear TARGET", "empty the field TARGET, as a held delete key does", clearCommand });
-    table.add({ "select", "select TEXT", "select the table or collection row that shows TEXT", selectCommand });
-    table.add({ "scroll", "scroll TARGET up|down|to TEXT", "scroll the list holding TARGET a page, or until a row shows TEXT", scrollCommand });
+    table.add({ "select", "select TEXT", "select the table or collection row that shows TEXT (whole, else as part of its text)", selectCommand });
+    table.add({ "scroll", "scroll TARGET up|down|to TEXT", "scroll the list holding TARGET a page, or until a row shows TEXT (or a text holding it)", scrollCommand });
     table.add({ "back", "back", "go back one screen", backCommand });
     table.add({ "hold", "hold TARGET [SECONDS]",
         "put a finger down on TARGET and keep it there (a long press begins after its delay; wait, then lift); with SECONDS, lift it there after that much time (a held voice message)",
