@@ -378,6 +378,15 @@ bool Runner::start(const Options& options)
             reply.contentType = "image/png";
             m_server->reply("GET", "/api/demo/pages/slope.png", reply);
         }
+        // The demo users' avatars.
+        for (const char* uid : { "10000", "10001", "10002", "10003", "10004", "10005" }) {
+            if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/avatars/" + uid + ".png")) {
+                devserver::Reply reply;
+                reply.body = *picture;
+                reply.contentType = "image/png";
+                m_server->reply("GET", std::string("/api/demo/avatars/") + uid + ".png", reply);
+            }
+        }
         // The pictures of the demo's posts.
         for (int n = 1; n <= 12; ++n) {
             char name[32];

@@ -70,7 +70,7 @@ struct CircleService::State {
     {
         const std::string uploadRoot = host ? host->baseUrl() + "/api/" : std::string("/api/");
         auto address = [&uploadRoot](const std::string& text) { return text.rfind("upload:", 0) == 0 ? uploadRoot + text.substr(7) : text; };
-        for (const char* key : { "cover", "content" }) {
+        for (const char* key : { "cover", "content", "userUrl" }) {
             if (!post.contains(key) || !post[key].is_string())
                 continue;
             const std::string text = post[key].get<std::string>();
@@ -158,7 +158,7 @@ struct CircleService::State {
         nlohmann::json out = nlohmann::json::array();
         for (const auto& comment : comments)
             if (integerOr(comment, "superiorId", 0) == id) {
-                nlohmann::json node = comment;
+                nlohmann::json node = readOut(comment);
                 node["children"] = repliesTo(integerOr(comment, "id", 0));
                 out.push_back(std::move(node));
             }
@@ -173,7 +173,7 @@ struct CircleService::State {
         nlohmann::json list = nlohmann::json::array();
         for (const auto& comment : comments)
             if (idText(comment["circleId"]) == postId && integerOr(comment, "superiorId", 0) == 0) {
-                nlohmann::json node = comment;
+                nlohmann::json node = readOut(comment);
                 node["children"] = repliesTo(integerOr(comment, "id", 0));
                 list.push_back(std::move(node));
             }

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Draws the demo users' avatars (USERUID.png beside this file): a round face with a beanie and
+goggles on a coloured ground, 160 x 160 pixels, one colour scheme a user. Pure Python (zlib and
+struct): python3 draw_avatars.py"""
+import os
+import struct
+import zlib
+
+S = 160
+USERS = {
+    "10000": ((92, 160, 220), (214, 48, 49)),
+    "10001": ((160, 199, 40), (41, 128, 185)),
+    "10002": ((243, 156, 18), (44, 62, 80)),
+    "10003": ((142, 68, 173), (236, 240, 241)),
+    "10004": ((26, 188, 156), (230, 126, 34)),
+    "10005": ((231, 76, 60), (52, 73, 94)),
+}
+
+
+def draw(ground, hat):
+    rows = bytearray()
+    for y in range(S):
+        rows.append(0)
+        for x in range(S):
+            r, g, b = ground
+            dx, dy = x - 80, y - 92
+            if dx * dx + dy * dy < 46 * 46:          # the face
+                r, g, b = 250, 222, 196
+            if dy < -12 and dx * dx + (dy + 12) * (dy + 12) < 50 * 50 and y > 22:  # the beanie
+                r, g, b = hat
+            if abs(dy + 2) < 10 and abs(dx) < 40:     # the goggles' band
+                r, g, b = 40, 44, 60
+                if (dx + 16) ** 2 + (dy + 2) ** 2 < 110 or (dx - 16) ** 2 + (dy + 2) ** 2 < 110:
+                    r, g, b = 120, 200, 240
+            if (x - 80) ** 2 + (y - 20) ** 2 < 100:   # the pompom
+                r, g, b = 255, 255, 255
+            if 30 <= abs(dx) and dy > 40:             # shoulders of the jacket
+                r, g, b = hat
+            rows.extend((r, g, b))
+    return rows
+
+
+def png(rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", S, S, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for uid, (ground, hat) in USERS.items():
+        with open(os.path.join(here, uid + ".png"), "wb") as f:
+            f.write(png(draw(ground, hat)))
+
+
+if __name__ == "__main__":
+    main()
