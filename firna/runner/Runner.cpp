@@ -370,33 +370,24 @@ bool Runner::start(const Options& options)
             reply.contentType = "video/quicktime";
             m_server->reply("GET", "/api/demo/ski.mov", reply);
         }
-        // The pictures of the demo's web pages, on the upload root; pages that travel inside a
-        // reply name them "upload:demo/...", read out here as the upload root's address.
-        if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/pages/slope.png")) {
-            devserver::Reply reply;
-            reply.body = *picture;
-            reply.contentType = "image/png";
-            m_server->reply("GET", "/api/demo/pages/slope.png", reply);
-        }
-        // The demo users' avatars.
-        for (const char* uid : { "10000", "10001", "10002", "10003", "10004", "10005" }) {
-            if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/avatars/" + uid + ".png")) {
+        // The demo's drawn pictures on the upload root (/api/demo/...): the web pages' picture,
+        // the users' avatars and the posts' scenes. Pages that travel inside a reply name them
+        // "upload:demo/...", read out below as the upload root's address.
+        auto servePicture = [this](const std::string& path) {
+            if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/" + path)) {
                 devserver::Reply reply;
                 reply.body = *picture;
                 reply.contentType = "image/png";
-                m_server->reply("GET", std::string("/api/demo/avatars/") + uid + ".png", reply);
+                m_server->reply("GET", "/api/demo/" + path, reply);
             }
-        }
-        // The pictures of the demo's posts.
+        };
+        servePicture("pages/slope.png");
+        for (const char* uid : { "10000", "10001", "10002", "10003", "10004", "10005" })
+            servePicture(std::string("avatars/") + uid + ".png");
         for (int n = 1; n <= 12; ++n) {
             char name[32];
-            std::snprintf(name, sizeof name, "scene%02d.png", n);
-            if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/pictures/" + name)) {
-                devserver::Reply reply;
-                reply.body = *picture;
-                reply.contentType = "image/png";
-                m_server->reply("GET", std::string("/api/demo/pictures/") + name, reply);
-            }
+            std::snprintf(name, sizeof name, "pictures/scene%02d.png", n);
+            servePicture(name);
         }
         for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
             if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json")) {
