@@ -1,5 +1,7 @@
 #include "firna/runner/RunnerCommands.h"
 
+#include "platform/core/Text.h"
+
 #include <cstdio>
 
 #include <algorithm>
@@ -143,41 +145,20 @@ std::string terminalText(std::string_view text)
     // surrogates and code points beyond U+10FFFF.
     std::string out;
     out.reserve(text.size());
-    auto escape = [&out](unsigned char c) {
-        char escaped[5];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-        out += escaped;
-    };
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f)
-                escape(c);
-            else
-                out += static_cast<char>(c);
-            ++i;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        char32_t code = 0;
+        const bool valid = core::text::nextCodePoint(text, i, code);
+        const bool control = (code < 0x20 && code != '\n' && code != '\t') || (code >= 0x7F && code <= 0x9F);
+        if (valid && !control) {
+            out.append(text.substr(start, i - start));
             continue;
         }
-        size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-        if (c >= 0xF5)
-            length = 0;
-        char32_t code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
+        for (size_t k = start; k < i; ++k) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[k]));
+            out += escaped;
         }
-        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && !(code >= 0x80 && code <= 0x9F);
-        if (!valid) {
-            escape(c);
-            ++i;
-            continue;
-        }
-        out.append(text.substr(i, length));
-        i += length;
     }
     return out;
 }

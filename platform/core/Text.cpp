@@ -164,6 +164,14 @@ std::string cutToUtf16Length(std::string_view utf8, size_t maxUnits)
     return std::string(utf8.substr(0, byteOffsetOfUtf16Index(utf8, maxUnits)));
 }
 
+bool nextCodePoint(std::string_view bytes, size_t& i, char32_t& codePoint)
+{
+    const size_t before = i;
+    codePoint = decodeUtf8(bytes, i);
+    // A real U+FFFD takes three bytes; a malformed sequence advances only one.
+    return codePoint != kReplacement || i - before == 3;
+}
+
 bool isValidUtf8(std::string_view bytes)
 {
     for (size_t i = 0; i < bytes.size();) {

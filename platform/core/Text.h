@@ -27,6 +27,11 @@ std::string cutToUtf16Length(std::string_view utf8, size_t maxUnits);
 
 bool isValidUtf8(std::string_view bytes);
 
+// The well-formed UTF-8 sequence at `i`: true with its code point in `codePoint`, `i` moved past
+// it; false for a malformed byte (an overlong or broken sequence, an encoded surrogate, beyond
+// U+10FFFF), `i` moved one byte on.
+bool nextCodePoint(std::string_view bytes, size_t& i, char32_t& codePoint);
+
 }
 
 namespace core::text {

@@ -1,6 +1,7 @@
 #include "platform/render/HtmlPage.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/web/PageLayout.h"
 #include "platform/ui/ImageCache.h"
@@ -68,31 +69,18 @@ bool isVoidElement(const std::string& name)
     return false;
 }
 
-// Invalid UTF-8 becomes U+FFFD, so nothing downstream meets broken text.
+// Invalid UTF-8 (and NUL) becomes U+FFFD, so nothing downstream meets broken text.
 std::string validUtf8(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t length = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        uint32_t code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-        for (size_t k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
-        valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && (c != 0 || length != 1);
-        if (valid) {
-            out.append(text, i, length);
-            i += length;
-        } else {
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        char32_t code = 0;
+        if (core::text::nextCodePoint(text, i, code) && code != 0)
+            out.append(text, start, i - start);
+        else
             out += "\xEF\xBF\xBD";
-            ++i;
-        }
     }
     return out;
 }

@@ -633,7 +633,7 @@ DriverResult Driver::focus(View& view)
     return DriverResult::success();
 }
 
-DriverResult Driver::type(const std::string& selector, const std::string& text)
+DriverResult Driver::withKeyInput(const std::string& selector, const std::function<DriverResult(View&, KeyInput&)>& act)
 {
     View* v = find(selector);
     if (!v)
@@ -641,92 +641,74 @@ DriverResult Driver::type(const std::string& selector, const std::string& text)
     auto keep = v->shared_from_this();
     if (auto r = focus(*v); !r)
         return r;
-    auto* input = dynamic_cast<KeyInput*>(v);
-    int refused = 0;
-    for (char32_t c : decodeUtf8(text))
-        if (!input->insertText(encodeUtf8(c)))
-            ++refused;
-    return DriverResult::success(refused ? std::to_string(refused) + " characters refused" : std::string());
+    return act(*v, *dynamic_cast<KeyInput*>(v));
+}
+
+DriverResult Driver::type(const std::string& selector, const std::string& text)
+{
+    return withKeyInput(selector, [&](View&, KeyInput& input) {
+        int refused = 0;
+        for (char32_t c : decodeUtf8(text))
+            if (!input.insertText(encodeUtf8(c)))
+                ++refused;
+        return DriverResult::success(refused ? std::to_string(refused) + " characters refused" : std::string());
+    });
 }
 
 DriverResult Driver::paste(const std::string& selector, const std::string& text)
 {
-    View* v = find(selector);
-    if (!v)
-        return DriverResult::failure("no visible, enabled view matches " + selector);
-    auto keep = v->shared_from_this();
-    if (auto r = focus(*v); !r)
-        return r;
-    bool ok = dynamic_cast<KeyInput*>(v)->insertText(text);
-    return DriverResult::success(ok ? std::string() : "refused");
+    return withKeyInput(selector, [&](View&, KeyInput& input) {
+        return DriverResult::success(input.insertText(text) ? std::string() : "refused");
+    });
 }
 
 DriverResult Driver::deleteBackward(const std::string& selector, int count)
 {
-    View* v = find(selector);
-    if (!v)
-        return DriverResult::failure("no visible, enabled view matches " + selector);
-    auto keep = v->shared_from_this();
-    if (auto r = focus(*v); !r)
-        return r;
-    auto* input = dynamic_cast<KeyInput*>(v);
-    for (int i = 0; i < count; ++i)
-        input->deleteBackward();
-    return DriverResult::success();
+    return withKeyInput(selector, [&](View&, KeyInput& input) {
+        for (int i = 0; i < count; ++i)
+            input.deleteBackward();
+        return DriverResult::success();
+    });
 }
 
 DriverResult Driver::clear(const std::string& selector)
 {
-    View* v = find(selector);
-    if (!v)
-        return DriverResult::failure("no visible, enabled view matches " + selector);
-    auto keep = v->shared_from_this();
-    if (auto r = focus(*v); !r)
-        return r;
-    auto text = [v]() -> std::string {
-        if (auto* field = dynamic_cast<TextField*>(v))
-            return field->text();
-        if (auto* textView = dynamic_cast<TextView*>(v))
-            return textView->text();
-        return {};
-    };
-    auto* input = dynamic_cast<KeyInput*>(v);
-    for (std::string before = text(); !before.empty(); before = text()) {
-        input->deleteBackward();
-        if (text() == before)
-            return DriverResult::failure(name(*v) + " keeps \"" + before + "\"");
-    }
-    return DriverResult::success();
+    return withKeyInput(selector, [](View& view, KeyInput& input) {
+        auto text = [&view]() -> std::string {
+            if (auto* field = dynamic_cast<TextField*>(&view))
+                return field->text();
+            if (auto* textView = dynamic_cast<TextView*>(&view))
+                return textView->text();
+            return {};
+        };
+        for (std::string before = text(); !before.empty(); before = text()) {
+            input.deleteBackward();
+            if (text() == before)
+                return DriverResult::failure(name(view) + " keeps \"" + before + "\"");
+        }
+        return DriverResult::success();
+    });
 }
 
 DriverResult Driver::compose(const std::string& selector, const std::vector<std::string>& steps, std::optional<std::string> commit,
     const std::string& language)
 {
-    View* v = find(selector);
-    if (!v)
-        return DriverResult::failure("no visible, enabled view matches " + selector);
-    auto keep = v->shared_from_this();
-    if (auto r = focus(*v); !r)
-        return r;
-    auto* input = dynamic_cast<KeyInput*>(v);
-    input->setInputLanguage(language);
-    for (const auto& s : steps)
-        input->setMarkedText(s);
-    if (commit)
-        input->unmarkText(*commit);
-    return DriverResult::success();
+    return withKeyInput(selector, [&](View&, KeyInput& input) {
+        input.setInputLanguage(language);
+        for (const auto& s : steps)
+            input.setMarkedText(s);
+        if (commit)
+            input.unmarkText(*commit);
+        return DriverResult::success();
+    });
 }
 
 DriverResult Driver::pressReturn(const std::string& selector)
 {
-    View* v = find(selector);
-    if (!v)
-        return DriverResult::failure("no visible, enabled view matches " + selector);
-    auto keep = v->shared_from_this();
-    if (auto r = focus(*v); !r)
-        return r;
-    dynamic_cast<KeyInput*>(v)->insertText("\n");
-    return DriverResult::success();
+    return withKeyInput(selector, [](View&, KeyInput& input) {
+        input.insertText("\n");
+        return DriverResult::success();
+    });
 }
 
 DriverResult Driver::dismissKeyboard()

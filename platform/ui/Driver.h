@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/GestureRecognizer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace ui {
 
+class KeyInput;
 class View;
 class Window;
 
@@ -167,6 +169,8 @@ private:
     static bool matches(const View& view, const Query& query);
     std::vector<View*> collect(const Query& query, bool enabledOnly) const;
     DriverResult focus(View& view);
+    // Finds the enabled view `selector` names, focuses it (a tap) and lets `act` type into it.
+    DriverResult withKeyInput(const std::string& selector, const std::function<DriverResult(View&, KeyInput&)>& act);
     DriverResult reachable(View& view);
 
     Window* m_window;

@@ -3,8 +3,10 @@
 goggles on a coloured ground, 160 x 160 pixels, one colour scheme a user. Pure Python (zlib and
 struct): python3 draw_avatars.py"""
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngwrite import png_bytes  # noqa: E402
 
 S = 160
 USERS = {
@@ -41,10 +43,7 @@ def draw(ground, hat):
 
 
 def png(rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", S, S, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    return png_bytes(S, S, rows)
 
 
 def main():

@@ -4,8 +4,10 @@ sky with a far ridge and a skier, 600 x 300 pixels. Pure Python (zlib and struct
 is made again the same way on any machine: python3 draw_picture.py"""
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngwrite import png_bytes  # noqa: E402
 
 W, H = 600, 300
 
@@ -41,11 +43,7 @@ def main():
         for x in range(W):
             rows.extend(pixel(x, y))
 
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    png = png_bytes(W, H, rows)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slope.png")
     with open(out, "wb") as f:
         f.write(png)

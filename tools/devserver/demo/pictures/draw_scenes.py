@@ -4,8 +4,10 @@ lifts, a snow park and skiers under skies of different hours, 360 x 470 pixels e
 (zlib and struct), so the pictures come out the same on any machine: python3 draw_scenes.py"""
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngwrite import png_bytes  # noqa: E402
 
 W, H = 360, 470
 SKIES = [((70, 140, 220), (190, 225, 250)), ((250, 150, 90), (255, 220, 170)), ((40, 60, 120), (120, 150, 200)),
@@ -68,10 +70,7 @@ def scene(n):
 
 
 def png(rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    return png_bytes(W, H, rows)
 
 
 def main():
