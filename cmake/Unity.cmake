@@ -13,6 +13,7 @@ set(FIRNA_UNITY_ALONE
     firna/account/signin/FNRegisterAccountVC.cpp
     platform/sdk/push/UserNotificationCenter.cpp
     platform/render/TextDrawing.cpp
+    platform/storage/Keychain.cpp
 )
 
 # Every target of DIR and the folders below it.

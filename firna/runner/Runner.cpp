@@ -1,5 +1,6 @@
 #include "firna/runner/Runner.h"
 #include "platform/render/NamedPictures.h"
+#include "platform/sdk/player/FrameQueue.h"
 
 #include "firna/app/AppDelegate.h"
 #include "firna/common/ImageAddressPolicy.h"
@@ -542,7 +543,7 @@ void Runner::settle()
     auto& loop = core::RunLoop::main();
     loop.pumpUntil([] {
         return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
-            && core::BackgroundExecutor::shared().busyCount() == 0;
+            && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0;
     }, kReplyBound);
     loop.runPending();
     noticeToasts();

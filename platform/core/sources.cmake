@@ -11,4 +11,5 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TimeZone.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Calendar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateFormatter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Module.cpp
 )

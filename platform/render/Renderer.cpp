@@ -4,6 +4,7 @@
 
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/maps/MapView.h"
+#include "platform/sdk/player/MovieView.h"
 #include "platform/sdk/web/WebView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -159,6 +160,8 @@ private:
     void drawOverContent(ui::View& view, const ui::Rect& bounds);
     void drawCanvas(const ui::Canvas& canvas);
     void drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode, const std::optional<ui::Color>& tint);
+    void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode);
+    void drawMovieFrame(const media::DecodedFrame& frame, const ui::Rect& box, ui::ContentMode mode);
     void drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint);
     void drawLabel(const ui::Label& label, const ui::Rect& bounds);
     void drawTextField(const ui::TextField& field, const ui::Rect& bounds);
@@ -394,6 +397,8 @@ void Painter::drawContent(ui::View& view, const ui::Rect& bounds)
         }
     } else if (auto* map = dynamic_cast<maps::MapView*>(&view)) {
         drawMap(*map, bounds);
+    } else if (auto* movie = dynamic_cast<player::MovieView*>(&view); movie && movie->movieFrame()) {
+        drawMovieFrame(*movie->movieFrame(), bounds, movie->contentMode());
     } else if (auto* page = dynamic_cast<web::PageView*>(&view); page && page->layout()) {
         // Only the part on screen is drawn: a long page costs what shows of it.
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -495,10 +500,27 @@ void Painter::drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::Cont
     }
     if (!surface)
         return;
-    double pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
     ui::Size natural = image->size();
     if (image->kind() == ui::Image::Kind::Named)
         natural = ui::Size(std::max(1.0, natural.width), std::max(1.0, natural.height));
+    drawSurface(surface, natural, box, mode);
+}
+
+// A movie's frame: its pixels are wrapped as they are (no copy) and drawn by the content mode.
+void Painter::drawMovieFrame(const media::DecodedFrame& frame, const ui::Rect& box, ui::ContentMode mode)
+{
+    if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
+        frame.width, frame.height, frame.stride);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+        drawSurface(surface, ui::Size(frame.width, frame.height), box, mode);
+    cairo_surface_destroy(surface);
+}
+
+void Painter::drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode)
+{
+    double pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
     double w = natural.width, h = natural.height;
     switch (mode) {
     case ui::ContentMode::ScaleToFill:

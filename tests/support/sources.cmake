@@ -2,6 +2,7 @@ target_sources(testsupport PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TestClock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppHarness.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QRPictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TestMovies.cpp
 )
 # QR pictures are made with zxing-cpp's writer.
 target_link_libraries(testsupport PRIVATE ZXing::ZXing PkgConfig::STB)

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "platform/sdk/media/MovieCodecs.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-// Movies with libavcodec and libavformat: writing H.264 in MPEG-4 from drawn frames, reading a
-// movie's streams and frames.
+// Movies: writing H.264 in MPEG-4 from drawn frames, reading a movie's streams and frames. The
+// work is the movie module's, loaded the first time one of these is used; when it cannot be
+// loaded each of them fails with "the movie library could not be loaded: …".
 namespace media {
 
-// A movie file being written: H.264 (libx264 when the library has it) in an MPEG-4 container,
-// at a fixed size and frame rate. Frames of another size are scaled to fit and centred on black.
+// A movie file being written: H.264 (libx264 when the library has it) in an MPEG-4 container
+// (QuickTime for a name ending in .mov), at a fixed size and frame rate. Frames of another size
+// are scaled to fit and centred on black.
 class VideoWriter {
 public:
     ~VideoWriter();
@@ -31,24 +35,15 @@ public:
 
 private:
     VideoWriter() = default;
-    struct State;
-    std::unique_ptr<State> m_state;
+    std::unique_ptr<MovieEncoder> m_encoder;
     int m_frames = 0;
     bool m_finished = false;
 };
 
-// What a movie file holds.
-struct MovieInfo {
-    std::string container;  // "mov,mp4,m4a,3gp,3g2,mj2" for MPEG-4 and QuickTime
-    int videoStreams = 0;
-    int audioStreams = 0;
-    std::string videoCodec; // "h264" ...
-    int width = 0;
-    int height = 0;
-    double duration = 0;    // seconds
-    double frameRate = 0;   // of the first video stream, frames a second
-};
 std::optional<MovieInfo> probeMovie(const std::string& path, std::string& error);
+
+// Opens a movie for reading frame by frame: the file at `path`, or `bytes` when given.
+std::unique_ptr<MovieDecoder> openMovie(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, std::string& error);
 
 // Decodes the first video stream's frames in order and hands each over in cairo's pixel layout.
 // False, with `error`, when the file cannot be read; the callback may stop the reading by

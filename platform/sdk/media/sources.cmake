@@ -7,4 +7,3 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Video.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScreenRecorder.cpp
 )
-target_link_libraries(platform PRIVATE PkgConfig::AV)

@@ -3,7 +3,9 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
-#include "platform/sdk/media/MovieFile.h"
+#include "platform/sdk/media/Video.h"
+#include "platform/sdk/player/FrameQueue.h"
+#include "platform/sdk/player/MovieView.h"
 #include "platform/ui/Label.h"
 
 #include <algorithm>
@@ -30,9 +32,9 @@ std::shared_ptr<PlaybackEngine> PlaybackEngine::create() { return std::shared_pt
 
 PlaybackEngine::PlaybackEngine()
 {
-    m_view = ui::View::create();
+    m_movieView = MovieView::create();
+    m_view = m_movieView;
     m_view->setIdentifier("playerView");
-    m_view->setBackgroundColor(ui::Color::black());
     m_title = ui::Label::create();
     m_title->setTextColor(ui::Color::rgba(1, 1, 1, 0.35));
     m_title->setFont(ui::Font::system(12));
@@ -48,6 +50,15 @@ PlaybackEngine::PlaybackEngine()
 }
 
 PlaybackEngine::~PlaybackEngine() { stopClock(); }
+
+namespace {
+
+struct Opened {
+    std::shared_ptr<media::MovieDecoder> movie;
+    std::string error;
+};
+
+}
 
 void PlaybackEngine::setLoadState(LoadState state)
 {
@@ -103,23 +114,92 @@ void PlaybackEngine::loaded(uint64_t generation, std::optional<Bytes>&& bytes, c
 {
     if (generation != m_generation)
         return; // another movie was asked for since
-    std::string why = error;
-    std::optional<media::MovieFile> movie;
-    if (bytes)
-        movie = media::MovieFile::parse(std::move(*bytes), why);
-    if (!movie || movie->duration() <= 0) {
-        core::log("player: %s", (movie ? std::string("the movie has no length") : why).c_str());
-        setLoadState(LoadState::Unknown);
-        if (playerPlayFailed)
-            playerPlayFailed(movie ? "the movie has no length" : why);
+    if (!bytes)
+        return failed(error);
+    // Opening reads the movie's streams (and, for a movie whose header has no length, its
+    // packets): off the main loop.
+    auto movieBytes = std::make_shared<const Bytes>(std::move(*bytes));
+    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
+    core::BackgroundExecutor::shared().async<Opened>(
+        [movieBytes] {
+            Opened result;
+            result.movie = media::openMovie("", movieBytes, result.error);
+            return result;
+        },
+        [weak, generation](Opened result) {
+            if (auto self = weak.lock())
+                self->opened(generation, std::move(result.movie), result.error);
+        });
+}
+
+void PlaybackEngine::opened(uint64_t generation, std::shared_ptr<media::MovieDecoder> movie, const std::string& error)
+{
+    if (generation != m_generation)
         return;
-    }
+    if (!movie)
+        return failed(error);
+    const media::MovieInfo info = movie->info();
+    if (info.duration <= 0)
+        return failed("the movie has no length");
     m_loaded = true;
-    m_total = movie->duration();
+    m_total = info.duration;
     m_position = 0;
+    m_frameInterval = info.frameRate > 0 ? std::clamp(1.0 / info.frameRate, 1.0 / 60, 0.5) : 1.0 / 30;
+    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
+    m_frames = std::make_unique<FrameQueue>(std::move(movie), [weak] {
+        if (auto self = weak.lock())
+            self->showFrame();
+    });
     setLoadState(LoadState::PlaythroughOK);
     if (m_wantsPlay)
         play();
+}
+
+void PlaybackEngine::failed(const std::string& error)
+{
+    core::log("player: %s", error.c_str());
+    m_frames.reset();
+    m_loaded = false;
+    m_total = 0;
+    m_title->setHidden(false);
+    m_movieView->setMovieFrame(nullptr);
+    setLoadState(LoadState::Unknown);
+    if (playerPlayFailed)
+        playerPlayFailed(error);
+}
+
+// The frame at the position, once it is decoded.
+void PlaybackEngine::showFrame()
+{
+    if (!m_frames)
+        return;
+    if (auto frame = m_frames->frameAt(currentTime())) {
+        m_shownFrame = true;
+        m_title->setHidden(true);
+        m_movieView->setMovieFrame(std::move(frame));
+        return;
+    }
+    std::string why = m_frames->failure();
+    if (why.empty() && m_frames->empty())
+        why = "the movie has no picture";
+    if (!why.empty() && !m_shownFrame) {
+        stopClock();
+        m_playing = false;
+        failed(why);
+    }
+}
+
+void PlaybackEngine::frameTick()
+{
+    m_frameTick = 0;
+    if (!m_playing || m_stalled)
+        return;
+    showFrame();
+    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
+    m_frameTick = core::RunLoop::main().postAfter(m_frameInterval, [weak] {
+        if (auto self = weak.lock())
+            self->frameTick();
+    });
 }
 
 double PlaybackEngine::currentTime() const
@@ -134,8 +214,11 @@ void PlaybackEngine::play()
     m_wantsPlay = true;
     if (!m_loaded || m_playing)
         return;
-    if (m_position >= m_total)
+    if (m_position >= m_total) {
         m_position = 0;
+        if (m_frames)
+            m_frames->seek(0);
+    }
     m_playing = true;
     m_since = clockNow();
     if (!m_stalled)
@@ -158,6 +241,8 @@ void PlaybackEngine::replay()
         return;
     pause();
     m_position = 0;
+    if (m_frames)
+        m_frames->seek(0);
     play();
 }
 
@@ -165,6 +250,10 @@ void PlaybackEngine::stop()
 {
     stopClock();
     ++m_generation;
+    m_frames.reset();
+    m_shownFrame = false;
+    m_movieView->setMovieFrame(nullptr);
+    m_title->setHidden(false);
     m_loaded = false;
     m_playing = false;
     m_wantsPlay = false;
@@ -185,6 +274,8 @@ void PlaybackEngine::seekToTime(double seconds, std::function<void(bool)> comple
     if (playing)
         pause();
     m_position = std::clamp(seconds, 0.0, m_total);
+    if (m_frames)
+        m_frames->seek(m_position);
     if (playing)
         play();
     if (completion)
@@ -224,6 +315,10 @@ void PlaybackEngine::startClock()
         if (auto self = weak.lock())
             self->reachedEnd();
     });
+    m_frameTick = core::RunLoop::main().postAfter(m_frameInterval, [weak] {
+        if (auto self = weak.lock())
+            self->frameTick();
+    });
 }
 
 void PlaybackEngine::stopClock()
@@ -232,7 +327,9 @@ void PlaybackEngine::stopClock()
         core::RunLoop::main().cancel(m_tick);
     if (m_end)
         core::RunLoop::main().cancel(m_end);
-    m_tick = m_end = 0;
+    if (m_frameTick)
+        core::RunLoop::main().cancel(m_frameTick);
+    m_tick = m_end = m_frameTick = 0;
 }
 
 void PlaybackEngine::tick()
@@ -255,6 +352,7 @@ void PlaybackEngine::reachedEnd()
     stopClock();
     m_position = m_total;
     m_playing = false;
+    showFrame();
     if (playerPlayTimeChanged)
         playerPlayTimeChanged(m_total, m_total);
     if (playerDidToEnd)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/RunLoop.h"
+#include "platform/sdk/media/MovieCodecs.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
@@ -20,12 +21,19 @@ class Label;
 
 namespace player {
 
+class FrameQueue;
+class MovieView;
+
 enum class LoadState { Unknown, Prepare, Playable, PlaythroughOK, Stalled };
 
-// The playback engine stand-in. There is no decoder: a movie is fetched (http, https or a file
-// path), its header read for its length, and its position then runs with the clock while it
-// plays, up to the length. Callbacks come on the main loop: the load state as it changes, the
-// play time every `timeRefreshInterval` of clock time while playing, the end, a failure.
+// The playback engine. A movie is fetched (http, https or a file path) and opened by the movie
+// module off the main loop; its length comes from the stream. Its position runs with the clock
+// while it plays, up to the length, and the engine's view shows the frame at the position: at
+// the movie's rate while playing, held while paused or stalled, the frame at the new place after
+// a seek. Frames are decoded ahead on a thread of their own, a few at a time. Sound is not
+// played (there is no sound device). Callbacks come on the main loop: the load state as it
+// changes, the play time every `timeRefreshInterval` of clock time while playing, the end, a
+// failure (a movie that cannot be fetched or decoded; the view then keeps the movie's name).
 class PlaybackEngine : public std::enable_shared_from_this<PlaybackEngine> {
 public:
     using Bytes = std::vector<uint8_t>;
@@ -65,13 +73,19 @@ public:
 
     // Where movies come from (tests); the default fetches http(s) and reads files.
     void setLoader(Loader loader) { m_loader = std::move(loader); }
-    // The view the movie shows in: black, with the movie's name.
+    // The view the movie shows in: black, the frame drawn aspect-fit, or the movie's name while
+    // there is no frame.
     const std::shared_ptr<ui::View>& view() const { return m_view; }
+    MovieView& movieView() const { return *m_movieView; }
 
 private:
     PlaybackEngine();
     void setLoadState(LoadState state);
     void loaded(uint64_t generation, std::optional<Bytes>&& bytes, const std::string& error);
+    void opened(uint64_t generation, std::shared_ptr<media::MovieDecoder> movie, const std::string& error);
+    void failed(const std::string& error);
+    void showFrame();
+    void frameTick();
     void startClock();
     void stopClock();
     void tick();
@@ -89,8 +103,13 @@ private:
     LoadState m_loadState = LoadState::Unknown;
     core::RunLoop::TaskId m_tick = 0;
     core::RunLoop::TaskId m_end = 0;
+    core::RunLoop::TaskId m_frameTick = 0;
+    double m_frameInterval = 1.0 / 30;
+    std::unique_ptr<FrameQueue> m_frames;
+    bool m_shownFrame = false;
     Loader m_loader;
     std::shared_ptr<net::HttpClient> m_client;
+    std::shared_ptr<MovieView> m_movieView;
     std::shared_ptr<ui::View> m_view;
     std::shared_ptr<ui::Label> m_title;
 };

@@ -12,6 +12,7 @@
 #include "firna/common/ZKTools.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/sdk/media/MovieFile.h"
+#include "platform/sdk/media/Video.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -51,9 +52,10 @@ protected:
         auto movie = storage::readWholeFile(devserver::DevServer::demoDir() + "/video/ski.mov");
         ASSERT_TRUE(movie);
         std::string error;
-        auto parsed = media::MovieFile::parse(std::vector<uint8_t>(movie->begin(), movie->end()), error);
+        // The length the player goes by is the stream's.
+        auto parsed = media::openMovie("", std::make_shared<const std::vector<uint8_t>>(movie->begin(), movie->end()), error);
         ASSERT_TRUE(parsed) << error;
-        duration = parsed->duration();
+        duration = parsed->info().duration;
         devserver::Reply reply;
         reply.body = *movie;
         reply.contentType = "video/quicktime";

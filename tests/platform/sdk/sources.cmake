@@ -9,3 +9,8 @@ firna_test_suite(test_platform_sdk
     ${CMAKE_CURRENT_LIST_DIR}/PopupKeyboardTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RefreshTests.cpp
 )
+
+# Movies read, decoded and played (they load the movie module).
+firna_test_suite(test_platform_media
+    ${CMAKE_CURRENT_LIST_DIR}/MovieTests.cpp
+)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+// The program's own optional libraries (movies, the desktop window, drawn pictures) are loaded
+// the first time they are needed, not at start: most runs never touch them, and the libraries
+// they stand on are many.
+//
+// A module is lib<name>.so with one entry point, `firna_module_entry`, that gives the module's
+// interface for the interface version the program was built with (null for another one). It is
+// looked for in the folder FIRNA_MODULES_DIR names, beside the program, in lib/firna next to the
+// program's bin/ (the installed layout) and in the build's modules folder, in that order.
+class Module {
+public:
+    // The interface of module `name` (e.g. "firna-movie"), loaded once and kept for the life of
+    // the process; null with `error` set to why it could not be loaded. Thread-safe.
+    static const void* entry(const std::string& name, int version, std::string& error);
+    // The folders searched, in order.
+    static std::vector<std::string> searchPath();
+};
+
+// The entry's signature.
+using ModuleEntry = const void* (*)(int version);
+
+}

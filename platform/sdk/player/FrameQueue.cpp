@@ -1,0 +1,158 @@
+#include "platform/sdk/player/FrameQueue.h"
+
+#include "platform/core/RunLoop.h"
+
+namespace player {
+
+namespace {
+
+std::atomic<size_t>& busyQueues()
+{
+    static std::atomic<size_t> count { 0 };
+    return count;
+}
+
+// How far the clock may run ahead of the decoded frames before a seek is quicker than decoding
+// every frame up to it.
+constexpr double kSeekAhead = 1.0;
+
+}
+
+size_t FrameQueue::busyCount() { return busyQueues().load(); }
+
+FrameQueue::FrameQueue(std::shared_ptr<media::MovieDecoder> movie, std::function<void()> arrived)
+    : m_movie(std::move(movie))
+    , m_arrived(std::move(arrived))
+{
+    m_counted = true;
+    ++busyQueues();
+    m_thread = std::thread([this] { work(); });
+}
+
+FrameQueue::~FrameQueue()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        if (m_counted) {
+            m_counted = false;
+            --busyQueues();
+        }
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+bool FrameQueue::hasWork() const { return m_seekPending || (!m_ended && m_failure.empty() && m_frames.size() < kCapacity); }
+
+void FrameQueue::seek(double seconds)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_frames.clear();
+        m_seekPending = true;
+        m_seekTo = seconds;
+        ++m_generation;
+        if (!m_counted) {
+            m_counted = true;
+            ++busyQueues();
+        }
+    }
+    m_wake.notify_all();
+}
+
+std::shared_ptr<const media::DecodedFrame> FrameQueue::frameAt(double seconds)
+{
+    std::shared_ptr<const media::DecodedFrame> shown;
+    bool jump = false;
+    {
+        std::lock_guard lock(m_mutex);
+        constexpr double kEpsilon = 1e-6;
+        while (m_frames.size() >= 2 && m_frames[1]->time <= seconds + kEpsilon)
+            m_frames.pop_front();
+        if (!m_frames.empty()) {
+            const auto& last = m_frames.back();
+            jump = !m_seekPending && last->time + last->duration + kSeekAhead < seconds && m_frames.size() >= kCapacity;
+            if (m_frames.front()->time <= seconds + kEpsilon || m_frames.size() == 1)
+                shown = m_frames.front();
+        }
+        if (!m_counted && hasWork()) {
+            m_counted = true;
+            ++busyQueues();
+        }
+    }
+    if (jump)
+        seek(seconds);
+    m_wake.notify_all();
+    return shown;
+}
+
+std::string FrameQueue::failure() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+bool FrameQueue::empty() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_ended && !m_anyFrame;
+}
+
+size_t FrameQueue::queued() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames.size();
+}
+
+void FrameQueue::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!hasWork() && m_counted) {
+            m_counted = false;
+            --busyQueues();
+        }
+        m_wake.wait(lock, [this] { return m_stop || hasWork(); });
+        if (m_stop)
+            return;
+        const uint64_t generation = m_generation;
+        const bool seeking = m_seekPending;
+        const double to = m_seekTo;
+        m_seekPending = false;
+        lock.unlock();
+        std::string error;
+        bool ok = true;
+        if (seeking) {
+            ok = m_movie->seek(to, error);
+        }
+        auto frame = std::make_shared<media::DecodedFrame>();
+        bool got = ok && m_movie->next(*frame, error);
+        lock.lock();
+        if (m_stop)
+            return;
+        if (generation != m_generation)
+            continue; // a seek came meanwhile: this frame is of the old place
+        if (seeking)
+            m_ended = false;
+        if (got) {
+            m_anyFrame = true;
+            m_frames.push_back(std::move(frame));
+        }
+        else if (!error.empty())
+            m_failure = error;
+        else
+            m_ended = true;
+        // The main loop hears of it; the arrival counts as work until it is handled (or dropped).
+        struct Arrival {
+            Arrival() { ++busyQueues(); }
+            ~Arrival() { --busyQueues(); }
+        };
+        core::RunLoop::main().post([arrived = m_arrived, token = std::make_shared<Arrival>()] {
+            if (arrived)
+                arrived();
+        });
+    }
+}
+
+}

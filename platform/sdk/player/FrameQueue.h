@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/sdk/media/MovieCodecs.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace player {
+
+// A movie's frames decoded ahead on a thread of their own into a small bounded queue, so the main
+// loop only picks the frame due and never waits for a decoder. However long the movie, no more
+// than `kCapacity` frames are held (and the one on screen).
+class FrameQueue {
+public:
+    static constexpr size_t kCapacity = 4;
+
+    // `arrived` is posted to the main loop whenever new frames (or the end, or a failure) came.
+    FrameQueue(std::shared_ptr<media::MovieDecoder> movie, std::function<void()> arrived);
+    ~FrameQueue();
+    FrameQueue(const FrameQueue&) = delete;
+    FrameQueue& operator=(const FrameQueue&) = delete;
+
+    // Main thread. Frames from `seconds` on are decoded next; what is queued is dropped.
+    void seek(double seconds);
+    // Main thread. The decoded frame that shows at `seconds` (null while none is decoded yet);
+    // frames before it are dropped, and the decoder goes on filling the queue. A time well ahead
+    // of what is decoded (a jump of the clock) is reached by a seek.
+    std::shared_ptr<const media::DecodedFrame> frameAt(double seconds);
+    // Why the movie stopped decoding ("" while it decodes).
+    std::string failure() const;
+    // The movie ended without a single frame.
+    bool empty() const;
+    size_t queued() const;
+
+    // Queues with work to do or frames on the way to the main loop, in this process (the
+    // runner waits for none before it goes on, as it does for replies).
+    static size_t busyCount();
+
+private:
+    void work();
+    bool hasWork() const;
+
+    std::shared_ptr<media::MovieDecoder> m_movie;
+    std::function<void()> m_arrived;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<const media::DecodedFrame>> m_frames;
+    bool m_stop = false;
+    bool m_ended = false;
+    bool m_anyFrame = false;
+    bool m_seekPending = false;
+    double m_seekTo = 0;
+    uint64_t m_generation = 0;
+    std::string m_failure;
+    bool m_counted = false; // in busyCount
+    std::thread m_thread;
+};
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/sdk/media/MovieCodecs.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+
+namespace player {
+
+// The view a movie shows in: black, with the frame now showing drawn in it by its content mode
+// (aspect-fit unless set otherwise).
+class MovieView : public ui::View {
+public:
+    static std::shared_ptr<MovieView> create();
+    MovieView();
+
+    void setMovieFrame(std::shared_ptr<const media::DecodedFrame> frame);
+    const std::shared_ptr<const media::DecodedFrame>& movieFrame() const { return m_frame; }
+
+    void describe(ui::ViewDescription& description) const override;
+
+private:
+    std::shared_ptr<const media::DecodedFrame> m_frame;
+};
+
+}

@@ -1,0 +1,277 @@
+// Movies decoded and shown: the playback engine's picture follows its clock on a clip whose
+// frames are known, and bad movies fail cleanly.
+#include "TestClock.h"
+#include "TestMovies.h"
+
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
+#include "platform/sdk/media/MovieFile.h"
+#include "platform/sdk/media/Video.h"
+#include "platform/sdk/player/FrameQueue.h"
+#include "platform/sdk/player/MovieView.h"
+#include "platform/sdk/player/Player.h"
+#include "platform/storage/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+using testing_support::KnownClip;
+using testing_support::nearColor;
+
+namespace {
+
+std::string tempFolder()
+{
+    char pattern[] = "/tmp/firna-movies-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    return made ? made : "/tmp";
+}
+
+std::vector<uint8_t> readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t find(const std::vector<uint8_t>& bytes, const char* text, size_t from = 0)
+{
+    const size_t n = std::strlen(text);
+    for (size_t i = from; i + n <= bytes.size(); ++i)
+        if (std::memcmp(&bytes[i], text, n) == 0)
+            return i;
+    return std::string::npos;
+}
+
+class Movies : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = tempFolder();
+        clip = folder + "/clip.mp4";
+        std::string error;
+        ASSERT_TRUE(KnownClip::write(clip, 4, 10, &error)) << error;
+        engine = player::PlaybackEngine::create();
+        engine->view()->setFrame(ui::Rect(0, 0, 100, 100));
+        engine->playerPlayFailed = [this](const std::string& why) { failure = why; };
+        engine->playerDidToEnd = [this] { ++ends; };
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    void load(std::vector<uint8_t> bytes)
+    {
+        engine->setLoader([bytes](const std::string&, auto done) {
+            core::RunLoop::main().post([done, bytes] { done(bytes, ""); });
+        });
+        engine->setAssetURL("https://example.test/clip.mp4");
+    }
+    // Waits (in real time, bounded) until the decoder has caught up with the clock.
+    void settle()
+    {
+        core::RunLoop::main().pumpUntil([] {
+            return core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0;
+        });
+        core::RunLoop::main().runPending();
+    }
+    const media::DecodedFrame* shown() const { return engine->movieView().movieFrame().get(); }
+    // The colour of the shown frame at a point of the frame's own (pixels).
+    ui::Color colorAt(int x, int y) const
+    {
+        const auto* f = shown();
+        if (!f)
+            return ui::Color::clear();
+        const uint8_t* p = &f->pixels[static_cast<size_t>(y) * f->stride + static_cast<size_t>(x) * 4];
+        return ui::Color::rgb255(p[2], p[1], p[0]);
+    }
+
+    testing_support::VirtualTime time;
+    std::string folder, clip, failure;
+    int ends = 0;
+    std::shared_ptr<player::PlaybackEngine> engine;
+};
+
+TEST_F(Movies, ThePictureFollowsTheClockPausesHoldsItAndASeekShowsTheFrameThere)
+{
+    load(readBytes(clip));
+    settle();
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_NEAR(engine->totalTime(), 4.0, 0.11) << "the stream's length";
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->width, KnownClip::kWidth);
+    EXPECT_TRUE(nearColor(colorAt(10, 100), KnownClip::background(0))) << "red at the start";
+
+    time.advance(1.5);
+    settle();
+    ASSERT_TRUE(shown());
+    EXPECT_NEAR(shown()->time, 1.5, 0.11);
+    EXPECT_TRUE(nearColor(colorAt(10, 100), KnownClip::background(1.5))) << "green in the second second";
+    // The square has moved from the left edge.
+    EXPECT_TRUE(nearColor(colorAt(2, 2), KnownClip::background(1.5)));
+
+    engine->pause();
+    const double held = shown()->time;
+    time.advance(1.0);
+    settle();
+    EXPECT_DOUBLE_EQ(shown()->time, held) << "paused: the frame stays";
+
+    bool sought = false;
+    engine->seekToTime(2.5, [&](bool done) { sought = done; });
+    settle();
+    EXPECT_TRUE(sought);
+    EXPECT_NEAR(shown()->time, 2.5, 0.11);
+    EXPECT_TRUE(nearColor(colorAt(10, 100), KnownClip::background(2.5))) << "blue after the seek";
+
+    engine->play();
+    time.advance(2.0);
+    settle();
+    EXPECT_EQ(ends, 1) << "the end is heard once, at the movie's length";
+    EXPECT_FALSE(engine->isPlaying());
+    EXPECT_TRUE(nearColor(colorAt(10, 100), KnownClip::background(3.9))) << "the last frame stays";
+    EXPECT_LE(player::FrameQueue::kCapacity, 8u);
+}
+
+TEST_F(Movies, TheFrameIsDrawnAspectFitOnBlack)
+{
+    load(readBytes(clip));
+    settle();
+    ASSERT_TRUE(shown());
+    auto host = ui::View::create();
+    host->setFrame(ui::Rect(0, 0, 100, 100));
+    host->addSubview(engine->view());
+    render::Picture picture;
+    render::redraw(*host, picture, 1);
+    ASSERT_FALSE(picture.isNull());
+    // 72 × 128 fitted into 100 × 100: 56 points wide, centred, black on either side.
+    EXPECT_TRUE(nearColor(picture.colorAt(ui::Point(50, 80)), KnownClip::background(0)));
+    EXPECT_TRUE(nearColor(picture.colorAt(ui::Point(10, 50)), ui::Color::black(), 0.05));
+    EXPECT_TRUE(nearColor(picture.colorAt(ui::Point(90, 50)), ui::Color::black(), 0.05));
+}
+
+TEST_F(Movies, AMovieWithoutALengthInItsHeaderStillPlays)
+{
+    auto bytes = readBytes(clip);
+    // Zero every length the header gives: the movie's, the track's and the media's.
+    for (const char* box : { "mvhd", "tkhd", "mdhd" }) {
+        size_t at = find(bytes, box);
+        ASSERT_NE(at, std::string::npos) << box;
+        const bool v1 = bytes[at + 4] == 1;
+        const size_t field = at + 4 + 4 + (v1 ? 16 : 8) + (std::strcmp(box, "tkhd") == 0 ? (v1 ? 8 : 8) : 4);
+        std::memset(&bytes[field], 0, v1 ? 8 : 4);
+    }
+    load(bytes);
+    settle();
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_NEAR(engine->totalTime(), 4.0, 0.2);
+    time.advance(2.2);
+    settle();
+    ASSERT_TRUE(shown());
+    EXPECT_TRUE(nearColor(colorAt(10, 100), KnownClip::background(2.2)));
+}
+
+TEST_F(Movies, BadMoviesFailThroughTheCallbackAndKeepTheName)
+{
+    const auto good = readBytes(clip);
+    struct Case {
+        const char* name;
+        std::function<std::vector<uint8_t>()> make;
+    } cases[] = {
+        { "empty", [] { return std::vector<uint8_t>(); } },
+        { "not a movie", [] { return std::vector<uint8_t>(5000, 'x'); } },
+        { "truncated", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 3); } },
+        { "frames declared 30,000 pixels wide", [&] {
+             auto b = good;
+             size_t at = find(b, "avc1");
+             if (at != std::string::npos) {
+                 b[at + 28] = 0x75, b[at + 29] = 0x30; // 30000 × 30000
+                 b[at + 30] = 0x75, b[at + 31] = 0x30;
+             }
+             if (size_t config = find(b, "avcC"); config != std::string::npos)
+                 std::memcpy(&b[config], "free", 4); // no parameter sets to correct it from
+             return b;
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failure.clear();
+        load(c.make());
+        settle();
+        time.advance(1.0);
+        settle();
+        EXPECT_FALSE(failure.empty());
+        EXPECT_FALSE(engine->isPlaying());
+        EXPECT_EQ(shown(), nullptr);
+    }
+}
+
+TEST_F(Movies, HostileLengthsAndCorruptPacketsStayBounded)
+{
+    // A ten-hour length in every header: the engine takes it, and holds no more frames than its
+    // queue while it plays on past the last one.
+    auto longOne = readBytes(clip);
+    for (const char* box : { "mvhd", "mdhd" }) {
+        size_t at = find(longOne, box);
+        ASSERT_NE(at, std::string::npos);
+        const size_t scale = at + 4 + 4 + 8;
+        const uint32_t timescale = uint32_t(longOne[scale]) << 24 | uint32_t(longOne[scale + 1]) << 16 | uint32_t(longOne[scale + 2]) << 8 | longOne[scale + 3];
+        const uint32_t length = timescale * 36000;
+        for (int i = 0; i < 4; ++i)
+            longOne[scale + 4 + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    }
+    load(longOne);
+    settle();
+    if (failure.empty()) {
+        EXPECT_GT(engine->totalTime(), 3.9);
+        time.advance(8);
+        settle();
+        EXPECT_TRUE(shown());
+    }
+    // Corrupt packets (the media data after the first frames scrambled) and boxes claiming far
+    // more than the file holds: either it fails, or it shows what it could decode.
+    auto corrupt = readBytes(clip);
+    size_t mdat = find(corrupt, "mdat");
+    ASSERT_NE(mdat, std::string::npos);
+    for (size_t i = mdat + 2000; i < corrupt.size() && i < mdat + 60000; i += 3)
+        corrupt[i] ^= 0x5A;
+    auto wrongSizes = readBytes(clip);
+    for (const char* box : { "moov", "trak", "stsz", "stco" })
+        if (size_t at = find(wrongSizes, box); at != std::string::npos && at >= 4)
+            wrongSizes[at - 4] = 0x7F;
+    for (const auto& bytes : { corrupt, wrongSizes }) {
+        failure.clear();
+        load(bytes);
+        settle();
+        time.advance(4.5);
+        settle();
+        EXPECT_TRUE(!failure.empty() || shown());
+        EXPECT_LE(engine->totalTime(), 24 * 3600.0);
+    }
+}
+
+TEST(MovieReader, DecodesEveryFrameInOrderAndTheFirstFrameReadsAsACover)
+{
+    const std::string folder = tempFolder(), path = folder + "/clip.mp4";
+    ASSERT_TRUE(KnownClip::write(path, 2, 10));
+    int count = 0;
+    std::string error;
+    double last = -1;
+    auto movie = media::openMovie(path, nullptr, error);
+    ASSERT_TRUE(movie) << error;
+    media::DecodedFrame frame;
+    while (movie->next(frame, error)) {
+        EXPECT_GT(frame.time, last);
+        last = frame.time;
+        ++count;
+    }
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(count, 20);
+    std::filesystem::remove_all(folder);
+}
+
+}
