@@ -1,5 +1,7 @@
 #include "firna/common/ImageAddressPolicy.h"
 
+#include "platform/sdk/browser/PhotoBrowser.h"
+
 #include "firna/net/NetInstance.h"
 
 #include "platform/ui/Button.h"
@@ -56,6 +58,8 @@ std::function<bool(const std::string&)> rule()
 void installInImageCache()
 {
     ui::ImageCache::shared().setAddressPolicy([](const std::string& address) { return allowed(address); });
+    // The browser's videos come from the same places as pictures.
+    browser::PhotoBrowser::setAddressPolicy([](const std::string& address) { return allowed(address); });
 }
 
 bool onOwnServer(const std::string& address)

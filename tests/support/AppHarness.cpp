@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "platform/sdk/media/ScreenRecorder.h"
+#include "platform/sdk/player/Player.h"
 #include "platform/sdk/picker/PhotoLibrary.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 
@@ -26,6 +27,7 @@
 #include "platform/ui/Screen.h"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace testing_support {
@@ -56,8 +58,23 @@ void cleanApp()
     wechat::WeChatApi::install(nullptr);
 }
 
+// Movies at addresses off this machine are never fetched in tests: the demo movie stands for them.
+void keepMoviesLocal()
+{
+    player::PlaybackEngine::setDefaultLoader([](const std::string& url, auto done) {
+        const bool remote = (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && url.find("://127.0.0.1") == std::string::npos
+            && url.find("://localhost") == std::string::npos;
+        if (!remote)
+            return player::PlaybackEngine::fetch(url, std::move(done));
+        std::ifstream in(devserver::DevServer::demoDir() + "/video/ski.mp4", std::ios::binary);
+        player::PlaybackEngine::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        core::RunLoop::main().post([done, bytes = std::move(bytes)]() mutable { done(std::move(bytes), ""); });
+    });
+}
+
 void cleanPlatform()
 {
+    keepMoviesLocal();
     ui::ViewController::discardPendingTransitions();
     keyboard::KeyboardManager::reset();
     ui::Keyboard::shared().reset();

@@ -1,5 +1,6 @@
 #include "platform/sdk/browser/PhotoBrowser.h"
 
+#include "platform/sdk/player/Player.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewDescription.h"
 #include "platform/ui/Window.h"
@@ -20,7 +21,15 @@ std::vector<std::string>& played()
     return list;
 }
 
+std::function<bool(const std::string&)>& addressPolicy()
+{
+    static std::function<bool(const std::string&)> policy;
+    return policy;
 }
+
+}
+
+void PhotoBrowser::setAddressPolicy(std::function<bool(const std::string&)> policy) { addressPolicy() = std::move(policy); }
 
 std::shared_ptr<PhotoBrowser> PhotoBrowser::create(std::vector<BrowserItem> items, size_t current)
 {
@@ -77,12 +86,22 @@ void PhotoBrowser::start()
         played().push_back(m_playing);
     }
     m_label->setText(item.videoUrl.empty() ? item.imageUrl : (m_playing.empty() ? "▷ " : "▶ ") + item.videoUrl);
+    if (!m_playing.empty() && (!addressPolicy() || addressPolicy()(m_playing))) {
+        m_engine = player::PlaybackEngine::create();
+        insertSubview(m_engine->view(), 0);
+        m_engine->setAssetURL(m_playing);
+    }
     setNeedsLayout();
 }
 
 void PhotoBrowser::dismiss()
 {
     m_playing.clear();
+    if (m_engine) {
+        m_engine->stop();
+        m_engine->view()->removeFromSuperview();
+        m_engine.reset();
+    }
     removeFromSuperview();
 }
 
@@ -90,7 +109,13 @@ void PhotoBrowser::layoutSubviews()
 {
     ui::View::layoutSubviews();
     const ui::Rect area = bounds();
-    m_label->setFrame({ 15, area.height() / 2 - 40, area.width() - 30, 80 });
+    if (m_engine) {
+        // The movie fills the browser; its address stands under it.
+        m_engine->view()->setFrame(area);
+        m_label->setFrame({ 15, area.height() - 100, area.width() - 30, 60 });
+    } else {
+        m_label->setFrame({ 15, area.height() / 2 - 40, area.width() - 30, 80 });
+    }
     m_close->setFrame({ area.width() - 70, 20, 60, 32 });
 }
 

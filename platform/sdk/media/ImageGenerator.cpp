@@ -1,6 +1,7 @@
 #include "platform/sdk/media/ImageGenerator.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/sdk/media/Video.h"
 
 #include <stb/stb_image.h>
 
@@ -27,6 +28,34 @@ std::shared_ptr<Image> ImageGenerator::copyImage(double seconds, std::string& er
         return nullptr;
     }
     const MovieFile& file = *m_asset->file();
+    // The frame showing at that time, decoded by the movie module.
+    std::string decodeError;
+    auto held = std::shared_ptr<const std::vector<uint8_t>>(m_asset, &file.bytes());
+    if (auto movie = openMovie("", held, decodeError)) {
+        DecodedFrame frame;
+        if (movie->seek(seconds, decodeError) && movie->next(frame, decodeError)) {
+            auto image = std::make_shared<Image>();
+            image->width = frame.width;
+            image->height = frame.height;
+            image->rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
+            for (int y = 0; y < frame.height; ++y) {
+                const uint8_t* from = &frame.pixels[static_cast<size_t>(y) * frame.stride];
+                uint8_t* to = &image->rgba[static_cast<size_t>(y) * frame.width * 4];
+                for (int x = 0; x < frame.width; ++x, from += 4, to += 4) {
+                    to[0] = from[2];
+                    to[1] = from[1];
+                    to[2] = from[0];
+                    to[3] = 255;
+                }
+            }
+            if (appliesPreferredTrackTransform)
+                *image = rotated(*image, file.preferredRotation());
+            *image = scaledToFit(*image, maximumWidth, maximumHeight);
+            return image;
+        }
+    }
+    // A movie the decoder cannot read may still store its frames as still pictures (Motion-JPEG,
+    // PNG): the first of them.
     const Box* mdat = file.topLevel("mdat");
     if (!mdat) {
         error = "movie has no media data";

@@ -12,10 +12,9 @@ namespace media {
 
 enum class GeneratorResult { Succeeded, Failed, Cancelled };
 
-// Makes still pictures of a movie. The stand-in has no video decoder: the picture it gives is the
-// first still image stored in the movie data (JPEG or PNG, as Motion-JPEG and PNG movies store
-// their frames); with the default time tolerance a generator may answer with that key frame for a
-// time close to the start. Movies with other codecs fail.
+// Makes still pictures of a movie: the frame showing at the time asked, decoded by the movie
+// module. A movie it cannot decode still gives the first still image stored in its data (JPEG or
+// PNG, as Motion-JPEG and PNG movies store their frames), else it fails.
 class ImageGenerator : public std::enable_shared_from_this<ImageGenerator> {
 public:
     using Handler = std::function<void(GeneratorResult result, std::shared_ptr<Image> image, const std::string& error)>;

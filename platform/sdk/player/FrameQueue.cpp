@@ -20,6 +20,9 @@ constexpr double kSeekAhead = 1.0;
 
 size_t FrameQueue::busyCount() { return busyQueues().load(); }
 
+FrameQueue::Busy::Busy() { ++busyQueues(); }
+FrameQueue::Busy::~Busy() { --busyQueues(); }
+
 FrameQueue::FrameQueue(std::shared_ptr<media::MovieDecoder> movie, std::function<void()> arrived)
     : m_movie(std::move(movie))
     , m_arrived(std::move(arrived))
@@ -144,11 +147,7 @@ void FrameQueue::work()
         else
             m_ended = true;
         // The main loop hears of it; the arrival counts as work until it is handled (or dropped).
-        struct Arrival {
-            Arrival() { ++busyQueues(); }
-            ~Arrival() { --busyQueues(); }
-        };
-        core::RunLoop::main().post([arrived = m_arrived, token = std::make_shared<Arrival>()] {
+        core::RunLoop::main().post([arrived = m_arrived, token = std::make_shared<Busy>()] {
             if (arrived)
                 arrived();
         });

@@ -41,6 +41,13 @@ public:
     // Queues with work to do or frames on the way to the main loop, in this process (the
     // runner waits for none before it goes on, as it does for replies).
     static size_t busyCount();
+    // Movie work on its way (a movie being opened) counts as busy while one of these lives.
+    struct Busy {
+        Busy();
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+    };
 
 private:
     void work();

@@ -28,6 +28,14 @@ std::string movieName(const std::string& url)
 
 }
 
+PlaybackEngine::Loader& defaultLoader()
+{
+    static PlaybackEngine::Loader loader;
+    return loader;
+}
+
+void PlaybackEngine::setDefaultLoader(Loader loader) { defaultLoader() = std::move(loader); }
+
 std::shared_ptr<PlaybackEngine> PlaybackEngine::create() { return std::shared_ptr<PlaybackEngine>(new PlaybackEngine); }
 
 PlaybackEngine::PlaybackEngine()
@@ -87,13 +95,19 @@ void PlaybackEngine::setAssetURL(const std::string& url)
     };
     if (m_loader)
         return m_loader(url, std::move(done));
+    if (defaultLoader())
+        return defaultLoader()(url, std::move(done));
+    fetch(url, std::move(done));
+}
+
+void PlaybackEngine::fetch(const std::string& url, std::function<void(std::optional<Bytes>, std::string error)> done)
+{
     if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
-        if (!m_client)
-            m_client = std::make_shared<net::HttpClient>();
+        static auto client = std::make_shared<net::HttpClient>();
         net::HttpRequest request;
         request.method = "GET";
         request.url = url;
-        m_client->send(request, [done](net::HttpResult result) {
+        client->send(request, [done](net::HttpResult result) {
             if (!result.ok() || result.response.status != 200)
                 return done(std::nullopt, "the movie could not be fetched");
             done(Bytes(result.response.body.begin(), result.response.body.end()), "");
@@ -120,13 +134,14 @@ void PlaybackEngine::loaded(uint64_t generation, std::optional<Bytes>&& bytes, c
     // packets): off the main loop.
     auto movieBytes = std::make_shared<const Bytes>(std::move(*bytes));
     std::weak_ptr<PlaybackEngine> weak = weak_from_this();
+    auto busy = std::make_shared<FrameQueue::Busy>();
     core::BackgroundExecutor::shared().async<Opened>(
         [movieBytes] {
             Opened result;
             result.movie = media::openMovie("", movieBytes, result.error);
             return result;
         },
-        [weak, generation](Opened result) {
+        [weak, generation, busy](Opened result) {
             if (auto self = weak.lock())
                 self->opened(generation, std::move(result.movie), result.error);
         });

@@ -73,6 +73,11 @@ public:
 
     // Where movies come from (tests); the default fetches http(s) and reads files.
     void setLoader(Loader loader) { m_loader = std::move(loader); }
+    // Where engines without a loader of their own take movies from (tests keep the network out);
+    // empty: fetched and read as above.
+    static void setDefaultLoader(Loader loader);
+    // The default: http(s) fetched, a path or file:// address read; `done` comes on the main loop.
+    static void fetch(const std::string& url, std::function<void(std::optional<Bytes>, std::string error)> done);
     // The view the movie shows in: black, the frame drawn aspect-fit, or the movie's name while
     // there is no frame.
     const std::shared_ptr<ui::View>& view() const { return m_view; }
@@ -108,7 +113,6 @@ private:
     std::unique_ptr<FrameQueue> m_frames;
     bool m_shownFrame = false;
     Loader m_loader;
-    std::shared_ptr<net::HttpClient> m_client;
     std::shared_ptr<MovieView> m_movieView;
     std::shared_ptr<ui::View> m_view;
     std::shared_ptr<ui::Label> m_title;

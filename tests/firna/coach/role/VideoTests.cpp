@@ -10,6 +10,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/browser/PhotoBrowser.h"
+#include "platform/sdk/player/MovieView.h"
+#include "platform/sdk/player/Player.h"
 #include "platform/sdk/media/Asset.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/sdk/picker/ImagePickerController.h"
@@ -121,6 +123,12 @@ TEST(VideoStandIns, TheBrowserPlaysInAViewOrOverTheWindow)
     inView->showInView(*host);
     EXPECT_EQ(inView->frame(), host->bounds());
     EXPECT_EQ(inView->playingUrl(), "https://v.example.test/a.mp4");
+    // The video's moving picture fills the browser.
+    ASSERT_TRUE(inView->engine());
+    core::RunLoop::main().pumpUntil([&] { return inView->engine()->movieView().movieFrame() != nullptr; });
+    EXPECT_TRUE(inView->engine()->movieView().movieFrame());
+    inView->layoutIfNeeded();
+    EXPECT_EQ(inView->engine()->view()->frame(), inView->bounds());
     auto overWindow = browser::PhotoBrowser::create({ { "https://v.example.test/b.mp4", "" } });
     overWindow->autoPlayCount = 1;
     overWindow->showInWindow();
