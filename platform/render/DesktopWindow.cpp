@@ -1,6 +1,8 @@
 #include "platform/render/DesktopWindow.h"
 
+#include "platform/core/Module.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/WindowSurface.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -8,7 +10,6 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
-#include <SDL.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -37,21 +38,7 @@ ui::KeyInput* focusedInput(ui::Window& window) { return dynamic_cast<ui::KeyInpu
 }
 
 struct DesktopWindow::Sdl {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int pixelWidth = 0, pixelHeight = 0;
-
-    ~Sdl()
-    {
-        if (texture)
-            SDL_DestroyTexture(texture);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    std::unique_ptr<WindowSurface> surface;
 };
 
 struct DesktopWindow::Press {
@@ -63,11 +50,6 @@ DesktopWindow::~DesktopWindow() = default;
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(ui::Window& window, const std::string& title, std::string* error)
 {
-    auto fail = [&](const std::string& what) {
-        if (error)
-            *error = what + ": " + SDL_GetError();
-        return nullptr;
-    };
     // Without a display SDL would fall back to a window nobody sees; unless such a driver is
     // asked for by name (SDL_VIDEODRIVER), that is an error the person should hear about.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -75,39 +57,39 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(ui::Window& window, const std
             *error = "no desktop to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail("no desktop to open a window on");
-    std::unique_ptr<DesktopWindow> desktop(new DesktopWindow());
-    desktop->m_sdl = std::make_unique<Sdl>();
-    auto& sdl = *desktop->m_sdl;
+    std::string why;
+    auto* system = static_cast<const WindowSystem*>(core::Module::entry("firna-window", kWindowSystemVersion, why));
+    if (!system) {
+        if (error)
+            *error = "the window library could not be loaded: " + why;
+        return nullptr;
+    }
     ui::Rect bounds = window.bounds();
     int w = static_cast<int>(std::lround(bounds.width())), h = static_cast<int>(std::lround(bounds.height()));
-    sdl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!sdl.window)
-        return fail("the window could not be opened");
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl.renderer)
-        return fail("the window cannot be drawn into");
-    SDL_GetRendererOutputSize(sdl.renderer, &sdl.pixelWidth, &sdl.pixelHeight);
-    desktop->m_scale = std::max(1.0, double(sdl.pixelWidth) / std::max(1, w));
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sdl.pixelWidth, sdl.pixelHeight);
-    if (!sdl.texture)
-        return fail("the window cannot be drawn into");
-    SDL_StartTextInput();
+    auto surface = system->open(title, w, h, why);
+    if (!surface) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    std::unique_ptr<DesktopWindow> desktop(new DesktopWindow());
+    desktop->m_sdl = std::make_unique<Sdl>();
+    desktop->m_sdl->surface = std::move(surface);
+    desktop->m_scale = std::max(1.0, double(desktop->m_sdl->surface->pixelWidth()) / std::max(1, w));
     desktop->m_window = &window;
     desktop->m_open = true;
     desktop->redraw(true);
     return desktop;
 }
 
-uint32_t DesktopWindow::windowId() const { return m_sdl ? SDL_GetWindowID(m_sdl->window) : 0; }
+uint32_t DesktopWindow::windowId() const { return m_sdl ? m_sdl->surface->windowId() : 0; }
 
 bool DesktopWindow::pump()
 {
     if (!m_open)
         return false;
-    SDL_Event event;
-    while (m_open && SDL_PollEvent(&event))
+    WindowEvent event;
+    while (m_open && m_sdl->surface->poll(event))
         handle(&event);
     if (m_open)
         redraw(false);
@@ -116,71 +98,62 @@ bool DesktopWindow::pump()
 
 void DesktopWindow::handle(const void* raw)
 {
-    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    const WindowEvent& e = *static_cast<const WindowEvent*>(raw);
+    using Type = WindowEvent::Type;
     switch (e.type) {
-    case SDL_QUIT:
+    case Type::Quit:
+    case Type::Close:
         m_open = false;
         if (onClose)
             onClose();
         break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            m_open = false;
-            if (onClose)
-                onClose();
-        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            redraw(true);
-        }
+    case Type::Exposed:
+        redraw(true);
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT)
-            press(ui::Point { double(e.button.x), double(e.button.y) });
+    case Type::PointerDown:
+        press(ui::Point { e.x, e.y });
         break;
-    case SDL_MOUSEMOTION:
+    case Type::PointerMoved:
         if (m_press)
-            move(ui::Point { double(e.motion.x), double(e.motion.y) });
+            move(ui::Point { e.x, e.y });
         break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && m_press)
-            release(ui::Point { double(e.button.x), double(e.button.y) });
+    case Type::PointerUp:
+        if (m_press)
+            release(ui::Point { e.x, e.y });
         break;
-    case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        if (auto* scroll = scrollViewAt(*m_window, ui::Point { double(x), double(y) })) {
+    case Type::Wheel:
+        if (auto* scroll = scrollViewAt(*m_window, ui::Point { e.x, e.y })) {
             auto keep = scroll->shared_from_this();
-            scroll->pull(0, -e.wheel.y * 40.0);
+            scroll->pull(0, -e.wheelY * 40.0);
             scroll->release();
         }
         break;
-    }
-    case SDL_TEXTINPUT:
+    case Type::Text:
         if (auto* input = focusedInput(*m_window)) {
             auto* field = dynamic_cast<ui::TextField*>(m_window->firstResponder());
             auto* view = dynamic_cast<ui::TextView*>(m_window->firstResponder());
             bool composing = (field && field->hasMarkedText()) || (view && view->hasMarkedText());
             if (composing)
-                input->unmarkText(std::string(e.text.text));
+                input->unmarkText(e.text);
             else
-                input->insertText(e.text.text);
+                input->insertText(e.text);
         }
         break;
-    case SDL_TEXTEDITING:
-        if (auto* input = focusedInput(*m_window); input && e.edit.text[0] != '\0')
-            input->setMarkedText(e.edit.text);
+    case Type::Composition:
+        if (auto* input = focusedInput(*m_window); input && !e.text.empty())
+            input->setMarkedText(e.text);
         break;
-    case SDL_KEYDOWN:
-        switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
+    case Type::Key:
+        switch (e.key) {
+        case WindowEvent::Key::Escape:
             if (onEscape)
                 onEscape();
             break;
-        case SDLK_BACKSPACE:
+        case WindowEvent::Key::Backspace:
             if (auto* input = focusedInput(*m_window))
                 input->deleteBackward();
             break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
+        case WindowEvent::Key::Return:
             if (auto* field = dynamic_cast<ui::TextField*>(m_window->firstResponder()))
                 field->pressReturn();
             else if (auto* input = focusedInput(*m_window))
@@ -232,29 +205,23 @@ void DesktopWindow::redraw(bool force)
         return;
     cairo_surface_flush(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    int w = std::min(picture.width(), m_sdl->pixelWidth), h = std::min(picture.height(), m_sdl->pixelHeight);
     const char* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface));
     std::string pixels(data, static_cast<size_t>(stride) * picture.height());
     if (!force && pixels == m_shownPixels)
         return;
-    SDL_Rect area { 0, 0, w, h };
-    SDL_UpdateTexture(m_sdl->texture, &area, data, stride);
-    SDL_RenderClear(m_sdl->renderer);
-    SDL_RenderCopy(m_sdl->renderer, m_sdl->texture, &area, &area);
-    SDL_RenderPresent(m_sdl->renderer);
+    m_sdl->surface->present(reinterpret_cast<const uint8_t*>(data), stride, picture.width(), picture.height());
     m_shownPixels = std::move(pixels);
 }
 
 Picture DesktopWindow::shownPicture() const
 {
-    Picture picture(m_sdl->pixelWidth, m_sdl->pixelHeight, m_scale);
+    const int w = m_sdl->surface->pixelWidth(), h = m_sdl->surface->pixelHeight();
+    Picture picture(w, h, m_scale);
     cairo_surface_t* surface = picture.surface();
     if (!surface)
         return picture;
     cairo_surface_flush(surface);
-    SDL_Rect area { 0, 0, m_sdl->pixelWidth, m_sdl->pixelHeight };
-    if (SDL_RenderReadPixels(m_sdl->renderer, &area, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
-            cairo_image_surface_get_stride(surface)) != 0)
+    if (!m_sdl->surface->readPixels(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface)))
         return Picture();
     cairo_surface_mark_dirty(surface);
     return picture;

@@ -13,7 +13,7 @@ class Window;
 
 namespace render {
 
-// A desktop window (SDL2) showing the app's window as the phone shows it, point for point, and
+// A desktop window (SDL2, through the window module loaded when the first one opens) showing the app's window as the phone shows it, point for point, and
 // taking a person's input as the phone would:
 // - a click (press and release without moving) is a tap on the view under the pointer;
 // - a drag scrolls the list under the pointer with the pointer; over anything else the view

@@ -1,9 +1,15 @@
 #include "platform/render/NamedPictures.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Module.h"
 #include "platform/core/Settings.h"
+#include "platform/render/SvgDrawing.h"
 #include "platform/ui/Image.h"
 
-#include <librsvg/rsvg.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +37,60 @@ bool plainName(const std::string& name)
 }
 
 constexpr size_t kMostDrawings = 1024;
+// A picture file larger than this is no drawing of ours: its size is not read.
+constexpr std::streamoff kLargestDrawing = 1 << 20;
 
+// A length in absolute units as pixels (96 an inch); absent for relative or unknown units.
+std::optional<double> absoluteLength(const char* text)
+{
+    if (!text || !*text)
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || !(value > 0) || value > 1e6)
+        return std::nullopt;
+    const std::string unit(end);
+    static const std::pair<const char*, double> units[] = { { "", 1 }, { "px", 1 }, { "pt", 96.0 / 72 }, { "pc", 16 }, { "in", 96 },
+        { "cm", 96 / 2.54 }, { "mm", 96 / 25.4 } };
+    for (const auto& [name, factor] : units)
+        if (unit == name)
+            return value * factor;
+    return std::nullopt;
+}
+
+}
+
+const SvgDrawing* svgDrawing(std::string& error)
+{
+    std::string why;
+    auto* drawing = static_cast<const SvgDrawing*>(core::Module::entry("firna-svg", kSvgDrawingVersion, why));
+    if (!drawing)
+        error = "the picture library could not be loaded: " + why;
+    return drawing;
+}
+
+std::optional<std::pair<double, double>> svgSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length <= 0 || length > kLargestDrawing)
+        return std::nullopt;
+    in.seekg(0);
+    std::string text(static_cast<size_t>(length), '\0');
+    in.read(text.data(), length);
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size()))
+        return std::nullopt;
+    pugi::xml_node root = document.document_element();
+    if (std::string(root.name()) != "svg")
+        return std::nullopt;
+    auto width = absoluteLength(root.attribute("width").value()), height = absoluteLength(root.attribute("height").value());
+    if (!width || !height)
+        return std::nullopt;
+    return std::make_pair(*width, *height);
 }
 
 NamedPictures& NamedPictures::shared()
@@ -79,29 +138,17 @@ cairo_surface_t* NamedPictures::surface(const std::string& name, int pixelWidth,
     }
     const std::string path = fileFor(name);
     cairo_surface_t* drawn = nullptr;
+    std::string error;
     if (!path.empty()) {
-        GError* error = nullptr;
-        RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
-        if (handle) {
+        if (const SvgDrawing* drawing = svgDrawing(error)) {
             drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
             cairo_t* cr = cairo_create(drawn);
-            // Stretched to the size asked, as the phone scales a picture to fill a button or a
-            // view (a drawing of its own proportions would sit as a square in a wide button).
-            RsvgRectangle viewport { 0, 0, static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
-            double iw = 0, ih = 0;
-            if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) && iw > 0 && ih > 0) {
-                cairo_scale(cr, pixelWidth / iw, pixelHeight / ih);
-                viewport = RsvgRectangle { 0, 0, iw, ih };
-            }
-            if (!rsvg_handle_render_document(handle, cr, &viewport, &error)) {
+            if (!drawing->draw(path, cr, pixelWidth, pixelHeight, error)) {
                 cairo_surface_destroy(drawn);
                 drawn = nullptr;
             }
             cairo_destroy(cr);
-            g_object_unref(handle);
         }
-        if (error)
-            g_error_free(error);
     }
     std::lock_guard lock(m_mutex);
     if (m_surfaces.size() >= kMostDrawings) {
@@ -122,18 +169,9 @@ std::optional<ui::Size> NamedPictures::naturalSize(const std::string& name)
             return found->second;
     }
     std::optional<ui::Size> size;
-    const std::string path = fileFor(name);
-    if (!path.empty()) {
-        GError* error = nullptr;
-        if (RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error)) {
-            double width = 0, height = 0;
-            if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0)
-                size = ui::Size(width, height);
-            g_object_unref(handle);
-        }
-        if (error)
-            g_error_free(error);
-    }
+    if (const std::string path = fileFor(name); !path.empty())
+        if (auto read = svgSize(path))
+            size = ui::Size(read->first, read->second);
     std::lock_guard lock(m_mutex);
     m_sizes[name] = size;
     return size;

@@ -1,4 +1,4 @@
-# Drawing the view tree into pictures (cairo and pango) and the desktop window (SDL2).
+# Drawing the view tree into pictures (cairo and pango) and the desktop window (SDL2, in the window module).
 target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NamedPictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Picture.cpp
@@ -9,5 +9,5 @@ target_sources(platform PRIVATE
 )
 target_compile_definitions(platform PRIVATE FIRNA_FONTCONFIG_FILE="${CMAKE_CURRENT_LIST_DIR}/fonts.conf"
     FIRNA_IMAGES_DIR="${PROJECT_SOURCE_DIR}/assets/images")
-target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE PkgConfig::RSVG SDL2::SDL2 litehtml)
+target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE litehtml PkgConfig::PUGI)
 target_include_directories(platform SYSTEM PRIVATE ${FIRNA_LITEHTML_INCLUDE})

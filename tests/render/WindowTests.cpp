@@ -19,6 +19,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cstring>
 #include <sstream>
 
@@ -160,6 +163,10 @@ TEST_F(DesktopWindowTest, AClickTapsTheViewUnderThePointerAndTheWindowShowsTheNe
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.width(), drawn.width());
     EXPECT_LT(shown.differenceFrom(drawn, 2), 0.001) << "the window shows exactly the picture of the screen";
+    // The window came through the window module, loaded as it opened.
+    std::ifstream maps("/proc/self/maps");
+    std::string loaded((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_NE(loaded.find("libfirna-window.so"), std::string::npos);
 }
 
 TEST_F(DesktopWindowTest, KeysTypeIntoTheFocusedFieldWithCompositionAndBackspace)

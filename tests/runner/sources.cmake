@@ -32,7 +32,7 @@ add_test(NAME scripts_keep_builds_apart COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/scr
 # `cmake --install` puts the program with its library and demo data: the installed program runs
 # the demo tour from anywhere.
 add_test(NAME runner_installed_program
-    COMMAND sh -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1/prefix\" >/dev/null && test -f \"$1/prefix/share/firna/demo/tour.txt\" && test -f \"$1/prefix/lib/libVistrel.so\" && cd / && \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data\" --script \"$3\" >/dev/null"
+    COMMAND sh -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1/prefix\" >/dev/null && test -f \"$1/prefix/share/firna/demo/tour.txt\" && test -f \"$1/prefix/lib/libVistrel.so\" && test -f \"$1/prefix/lib/firna/libfirna-movie.so\" && cd / && FIRNA_MODULES_DIR= \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data\" --script \"$3\" >/dev/null && grep -q \"module: loaded $1/prefix/bin/../lib/firna/libfirna-movie.so\" \"$1/data/firna.log\""
         sh ${CMAKE_CURRENT_BINARY_DIR}/installed ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
 set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)
 
@@ -40,3 +40,10 @@ set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)
 add_test(NAME runner_journal_checks
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/journal_checks.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tests/data/gpx/miraski-2015.gpx)
 set_tests_properties(runner_journal_checks PROPERTIES TIMEOUT 300)
+
+# The program starts light: what it loads before it needs movies, the window and pictures.
+firna_test_suite(test_light_start
+    ${CMAKE_CURRENT_LIST_DIR}/LightStartTests.cpp
+)
+target_link_libraries(test_light_start PRIVATE firnarunner)
+target_compile_definitions(test_light_start PRIVATE FIRNA_DEMO_DIR="${PROJECT_SOURCE_DIR}/tools/devserver/demo")
