@@ -95,21 +95,39 @@ struct HttpClient::Impl {
     std::map<TransferId, std::unique_ptr<Transfer>> running; // worker thread only
     std::thread worker;
 
-    Impl()
+    // libcurl (and the TLS library under it, several megabytes once set up) and the worker
+    // thread start with the client's first use, not with the client: most clients of a short run
+    // never send.
+    std::once_flag startOnce;
+    std::atomic<bool> started { false };
+
+    void ensureStarted()
     {
-        globalInitOnce();
-        multi = curl_multi_init();
-        share = curl_share_init();
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
-        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
+        std::call_once(startOnce, [this] {
+            globalInitOnce();
+            multi = curl_multi_init();
+            share = curl_share_init();
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+            curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
+            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
+            worker = std::thread([this] { loop(); });
+            started = true;
+        });
+    }
+    // Wakes the worker, when there is one.
+    void wake()
+    {
+        if (started)
+            curl_multi_wakeup(multi);
     }
 
     ~Impl()
     {
-        curl_share_cleanup(share);
-        curl_multi_cleanup(multi);
+        if (share)
+            curl_share_cleanup(share);
+        if (multi)
+            curl_multi_cleanup(multi);
         for (X509* cert : trusted)
             X509_free(cert);
     }
@@ -123,11 +141,6 @@ struct HttpClient::Impl {
         static_cast<Impl*>(user)->shareLocks[data].unlock();
     }
 
-    void start()
-    {
-        worker = std::thread([this] { loop(); });
-    }
-
     void stop()
     {
         {
@@ -135,7 +148,7 @@ struct HttpClient::Impl {
             stopping = true;
             cancelBefore = nextId;
         }
-        curl_multi_wakeup(multi);
+        wake();
         if (worker.joinable())
             worker.join();
     }
@@ -499,7 +512,6 @@ struct HttpClient::Impl {
 HttpClient::HttpClient()
     : m_impl(std::make_shared<Impl>())
 {
-    m_impl->start();
 }
 
 HttpClient::~HttpClient()
@@ -538,7 +550,8 @@ HttpClient::TransferId HttpClient::send(HttpRequest request, Completion completi
         ++g_totalActive;
         m_impl->incoming.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(m_impl->multi);
+    m_impl->ensureStarted();
+    m_impl->wake();
     return id;
 }
 
@@ -548,7 +561,7 @@ void HttpClient::cancel(TransferId id)
         std::lock_guard lock(m_impl->mutex);
         m_impl->cancelling.push_back(id);
     }
-    curl_multi_wakeup(m_impl->multi);
+    m_impl->wake();
 }
 
 void HttpClient::cancelAll()
@@ -557,7 +570,7 @@ void HttpClient::cancelAll()
         std::lock_guard lock(m_impl->mutex);
         m_impl->cancelBefore = std::max(m_impl->cancelBefore, m_impl->nextId);
     }
-    curl_multi_wakeup(m_impl->multi);
+    m_impl->wake();
 }
 
 size_t HttpClient::totalActiveCount()
@@ -629,6 +642,7 @@ bool HttpClient::addTrustedCertificateFile(const std::string& path)
 std::vector<std::string> HttpClient::cookies() const
 {
     std::vector<std::string> lines;
+    m_impl->ensureStarted();
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_SHARE, m_impl->share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
@@ -644,6 +658,7 @@ std::vector<std::string> HttpClient::cookies() const
 
 void HttpClient::clearCookies()
 {
+    m_impl->ensureStarted();
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_SHARE, m_impl->share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
