@@ -1,512 +1,57 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/core/Module.h"
 #include "platform/core/RunLoop.h"
+#include "platform/net/HttpEngine.h"
 
-#include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-
-#include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <cstdlib>
 #include <cstdio>
-#include <deque>
-#include <map>
 #include <mutex>
-#include <thread>
 
 namespace net {
 
 namespace {
+
 std::atomic<size_t> g_totalActive { 0 };
-}
 
-std::string headerValue(const HeaderList& headers, std::string_view name)
+// The network module's interface, loaded once; null with `error` when it cannot be.
+const HttpEngines* engines(std::string& error)
 {
-    for (auto& [key, value] : headers) {
-        if (key.size() != name.size())
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < key.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-        if (same)
-            return value;
-    }
-    return {};
-}
-
-namespace {
-
-void globalInitOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string trim(std::string_view text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return std::string(text.substr(begin, end - begin));
+    std::string why;
+    auto* loaded = static_cast<const HttpEngines*>(core::Module::entry("firna-http", kHttpEngineVersion, why));
+    if (!loaded)
+        error = "the network library could not be loaded: " + why;
+    return loaded;
 }
 
 }
 
+// The client's settings until its engine exists, and the engine once its first transfer (or a
+// certificate, or the cookies) asks for it.
 struct HttpClient::Impl {
-    struct Transfer {
-        TransferId id = 0;
-        HttpRequest request;
-        Completion completion;
-        CURL* easy = nullptr;
-        curl_slist* headerList = nullptr;
-        curl_mime* mime = nullptr;
-        FILE* file = nullptr;
-        size_t readOffset = 0;
-        HttpResponse response;
-        bool tooLarge = false;
-        long headerStatus = 0;       // the status line of the response whose headers arrive
-        std::string refusedRedirect; // where a refused redirect would have gone
-        int64_t lastSent = -1;
-        size_t maxBytes = 0;
-    };
-
-    CURLM* multi = nullptr;
-    CURLSH* share = nullptr;
-    std::mutex shareLocks[CURL_LOCK_DATA_LAST];
-
-    mutable std::mutex mutex; // guards everything below
-    std::deque<std::unique_ptr<Transfer>> incoming;
-    std::vector<TransferId> cancelling;
-    // cancelAll() cancels the transfers started before it: those with an id below this.
-    TransferId cancelBefore = 0;
-    bool stopping = false;
-    size_t active = 0;
-    TransferId nextId = 1;
+    std::once_flag once;
+    std::unique_ptr<HttpEngine> engine;
+    std::string error;
+    std::atomic<bool> ready { false };
+    mutable std::mutex mutex;
     double timeoutSeconds = kDefaultTimeout;
     size_t maxResponse = kDefaultMaxResponseBytes;
-    std::vector<X509*> trusted;
 
-    std::map<TransferId, std::unique_ptr<Transfer>> running; // worker thread only
-    std::thread worker;
-
-    // libcurl (and the TLS library under it, several megabytes once set up) and the worker
-    // thread start with the client's first use, not with the client: most clients of a short run
-    // never send.
-    std::once_flag startOnce;
-    std::atomic<bool> started { false };
-
-    void ensureStarted()
+    HttpEngine* get()
     {
-        std::call_once(startOnce, [this] {
-            globalInitOnce();
-            multi = curl_multi_init();
-            share = curl_share_init();
-            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-            curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
-            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
-            worker = std::thread([this] { loop(); });
-            started = true;
-        });
-    }
-    // Wakes the worker, when there is one.
-    void wake()
-    {
-        if (started)
-            curl_multi_wakeup(multi);
-    }
-
-    ~Impl()
-    {
-        if (share)
-            curl_share_cleanup(share);
-        if (multi)
-            curl_multi_cleanup(multi);
-        for (X509* cert : trusted)
-            X509_free(cert);
-    }
-
-    static void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user)
-    {
-        static_cast<Impl*>(user)->shareLocks[data].lock();
-    }
-    static void unlockShare(CURL*, curl_lock_data data, void* user)
-    {
-        static_cast<Impl*>(user)->shareLocks[data].unlock();
-    }
-
-    void stop()
-    {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-            cancelBefore = nextId;
-        }
-        wake();
-        if (worker.joinable())
-            worker.join();
-    }
-
-    // --- worker thread ---
-
-    void loop()
-    {
-        for (;;) {
-            std::deque<std::unique_ptr<Transfer>> adds;
-            std::vector<TransferId> cancels;
-            TransferId cancelBeforeNow = 0;
-            bool stopNow = false;
-            {
+        std::call_once(once, [this] {
+            if (const HttpEngines* made = engines(error)) {
+                engine = made->create([](std::function<void()> task) { core::RunLoop::main().post(std::move(task)); }, g_totalActive);
                 std::lock_guard lock(mutex);
-                adds.swap(incoming);
-                cancels.swap(cancelling);
-                cancelBeforeNow = cancelBefore;
-                cancelBefore = 0;
-                stopNow = stopping;
+                engine->setTimeout(timeoutSeconds);
+                engine->setMaxResponseBytes(maxResponse);
             }
-            for (auto& transfer : adds)
-                begin(std::move(transfer));
-            if (cancelBeforeNow) {
-                // Only what was started before the call: a transfer sent just after it, and
-                // picked up in the same turn, goes on.
-                std::vector<TransferId> earlier;
-                for (auto& entry : running)
-                    if (entry.first < cancelBeforeNow)
-                        earlier.push_back(entry.first);
-                for (TransferId id : earlier)
-                    finish(id, HttpErrorKind::Cancelled, "cancelled");
-            }
-            for (TransferId id : cancels)
-                if (running.count(id))
-                    finish(id, HttpErrorKind::Cancelled, "cancelled");
-            if (stopNow)
-                return;
-
-            int stillRunning = 0;
-            curl_multi_perform(multi, &stillRunning);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg != CURLMSG_DONE)
-                    continue;
-                TransferId id = 0;
-                char* privateData = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
-                id = reinterpret_cast<uintptr_t>(privateData);
-                completed(id, message->data.result);
-            }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
-    }
-
-    void begin(std::unique_ptr<Transfer> transfer)
-    {
-        CURL* easy = curl_easy_init();
-        transfer->easy = easy;
-        auto& request = transfer->request;
-        Transfer* raw = transfer.get();
-
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, reinterpret_cast<char*>(static_cast<uintptr_t>(transfer->id)));
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::sslContext);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
-        curl_easy_setopt(easy, CURLOPT_SHARE, share);
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookie engine on, in memory only
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        long timeoutMs = static_cast<long>((request.timeout > 0 ? request.timeout : transferTimeout()) * 1000.0);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, timeoutMs));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, raw);
-        {
-            std::lock_guard lock(mutex);
-            raw->maxBytes = maxResponse;
-        }
-
-        std::string method = request.method.empty() ? "GET" : request.method;
-        for (auto& c : method)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        bool hasForm = !request.form.empty();
-        bool hasBody = hasForm || !request.bodyFile.empty() || !request.body.empty()
-            || method == "POST" || method == "PUT" || method == "PATCH";
-
-        if (method == "GET") {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        } else if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        } else if (hasForm) {
-            transfer->mime = curl_mime_init(easy);
-            for (auto& part : request.form) {
-                curl_mimepart* mimePart = curl_mime_addpart(transfer->mime);
-                curl_mime_name(mimePart, part.name.c_str());
-                curl_mime_data(mimePart, part.data.data(), part.data.size());
-                if (!part.fileName.empty())
-                    curl_mime_filename(mimePart, part.fileName.c_str());
-                if (!part.contentType.empty())
-                    curl_mime_type(mimePart, part.contentType.c_str());
-            }
-            curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer->mime);
-            if (method != "POST")
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-        } else if (hasBody) {
-            int64_t size = static_cast<int64_t>(request.body.size());
-            if (!request.bodyFile.empty()) {
-                transfer->file = std::fopen(request.bodyFile.c_str(), "rb");
-                if (!transfer->file) {
-                    running.emplace(raw->id, std::move(transfer));
-                    finish(raw->id, HttpErrorKind::Network, "cannot read the file to send");
-                    return;
-                }
-                std::fseek(transfer->file, 0, SEEK_END);
-                size = std::ftell(transfer->file);
-                std::fseek(transfer->file, 0, SEEK_SET);
-            }
-            curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::onRead);
-            curl_easy_setopt(easy, CURLOPT_READDATA, raw);
-            if (method == "PUT") {
-                curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-                curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-            } else {
-                curl_easy_setopt(easy, CURLOPT_POST, 1L);
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
-                if (method != "POST")
-                    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-            }
-        } else {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-        }
-
-        if (request.progress) {
-            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
-            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, raw);
-        }
-
-        transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
-        for (auto& [name, value] : request.headers) {
-            std::string line = name + (value.empty() ? ";" : ": " + value);
-            transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());
-        }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
-
-        running.emplace(raw->id, std::move(transfer));
-        curl_multi_add_handle(multi, easy);
-    }
-
-    double transferTimeout()
-    {
-        std::lock_guard lock(mutex);
-        return timeoutSeconds;
-    }
-
-    static size_t onBody(char* data, size_t size, size_t count, void* user)
-    {
-        auto* transfer = static_cast<Transfer*>(user);
-        size_t bytes = size * count;
-        if (transfer->response.body.size() + bytes > transfer->maxBytes) {
-            transfer->tooLarge = true;
-            return 0;
-        }
-        transfer->response.body.append(data, bytes);
-        return bytes;
-    }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* user)
-    {
-        auto* transfer = static_cast<Transfer*>(user);
-        size_t bytes = size * count;
-        std::string_view line(data, bytes);
-        if (line.substr(0, 5) == "HTTP/") {
-            // A new response begins (after a redirect or an interim reply): start afresh.
-            transfer->response.headers.clear();
-            auto space = line.find(' ');
-            transfer->headerStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
-            return bytes;
-        }
-        auto colon = line.find(':');
-        if (colon == std::string_view::npos)
-            return bytes;
-        std::string name = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
-        if (transfer->headerStatus >= 300 && transfer->headerStatus < 400 && lowercase(name) == "location" && !redirectAllowed(*transfer, value))
-            return 0; // ends the transfer before it follows
-        transfer->response.headers.emplace_back(std::move(name), std::move(value));
-        return bytes;
-    }
-
-    static std::string lowercase(std::string text)
-    {
-        for (auto& c : text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    }
-
-    // The scheme and the host with its port of an absolute address ("" when it has none).
-    static std::pair<std::string, std::string> schemeAndHost(const std::string& url)
-    {
-        std::pair<std::string, std::string> parts;
-        CURLU* parsed = curl_url();
-        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-            char* scheme = nullptr;
-            char* host = nullptr;
-            char* port = nullptr;
-            if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
-                parts.first = lowercase(scheme);
-            if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
-                parts.second = lowercase(host);
-            if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
-                parts.second += std::string(":") + port;
-            curl_free(scheme);
-            curl_free(host);
-            curl_free(port);
-        }
-        curl_url_cleanup(parsed);
-        return parts;
-    }
-
-    // Whether the transfer may follow a redirect to `location` (relative to where it is now).
-    static bool redirectAllowed(Transfer& transfer, const std::string& location)
-    {
-        char* here = nullptr;
-        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &here);
-        std::string target;
-        CURLU* resolved = curl_url();
-        if (curl_url_set(resolved, CURLUPART_URL, here ? here : transfer.request.url.c_str(), 0) == CURLUE_OK
-            && curl_url_set(resolved, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
-            char* full = nullptr;
-            if (curl_url_get(resolved, CURLUPART_URL, &full, 0) == CURLUE_OK)
-                target = full;
-            curl_free(full);
-        }
-        curl_url_cleanup(resolved);
-        const auto from = schemeAndHost(transfer.request.url), to = schemeAndHost(target);
-        bool allowed = !target.empty() && !to.first.empty() && to.first == from.first;
-        if (allowed)
-            allowed = transfer.request.redirectAllowed ? transfer.request.redirectAllowed(target) : to.second == from.second;
-        if (!allowed)
-            transfer.refusedRedirect = target.empty() ? location : target;
-        return allowed;
-    }
-
-    static size_t onRead(char* buffer, size_t size, size_t count, void* user)
-    {
-        auto* transfer = static_cast<Transfer*>(user);
-        size_t room = size * count;
-        if (transfer->file)
-            return std::fread(buffer, 1, room, transfer->file);
-        auto& body = transfer->request.body;
-        size_t bytes = std::min(room, body.size() - transfer->readOffset);
-        std::copy_n(body.data() + transfer->readOffset, bytes, buffer);
-        transfer->readOffset += bytes;
-        return bytes;
-    }
-
-    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
-    {
-        auto* transfer = static_cast<Transfer*>(user);
-        if (uploadTotal <= 0 || uploaded == transfer->lastSent)
-            return 0;
-        transfer->lastSent = uploaded;
-        auto report = transfer->request.progress;
-        int64_t sent = uploaded, total = uploadTotal;
-        core::RunLoop::main().post([report, sent, total] { report(sent, total); });
-        return 0;
-    }
-
-    static CURLcode sslContext(CURL*, void* sslContext, void* user)
-    {
-        auto* self = static_cast<Impl*>(user);
-        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-        std::lock_guard lock(self->mutex);
-        for (X509* cert : self->trusted)
-            X509_STORE_add_cert(store, cert); // a certificate already there is fine
-        ERR_clear_error();
-        return CURLE_OK;
-    }
-
-    void completed(TransferId id, CURLcode code)
-    {
-        auto it = running.find(id);
-        if (it == running.end())
-            return;
-        Transfer& transfer = *it->second;
-        long status = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-        transfer.response.status = static_cast<int>(status);
-        if (code == CURLE_OK) {
-            if (status >= 200 && status < 300)
-                finish(id, HttpErrorKind::None, {});
-            else
-                finish(id, HttpErrorKind::BadStatus, "HTTP status " + std::to_string(status));
-            return;
-        }
-        if (!transfer.refusedRedirect.empty()) {
-            finish(id, HttpErrorKind::Refused, "redirected to an address that is not allowed");
-            return;
-        }
-        HttpErrorKind kind = HttpErrorKind::Network;
-        if (transfer.tooLarge)
-            kind = HttpErrorKind::TooLarge;
-        else if (code == CURLE_OPERATION_TIMEDOUT)
-            kind = HttpErrorKind::TimedOut;
-        else if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CONNECT_ERROR
-            || code == CURLE_SSL_CERTPROBLEM || code == CURLE_SSL_CACERT_BADFILE)
-            kind = HttpErrorKind::Tls;
-        finish(id, kind, transfer.tooLarge ? "reply too large" : curl_easy_strerror(code));
-    }
-
-    // Ends a running transfer and posts its completion.
-    void finish(TransferId id, HttpErrorKind kind, std::string text)
-    {
-        auto it = running.find(id);
-        if (it == running.end())
-            return;
-        std::unique_ptr<Transfer> transfer = std::move(it->second);
-        running.erase(it);
-        if (transfer->easy) {
-            curl_multi_remove_handle(multi, transfer->easy);
-            curl_easy_cleanup(transfer->easy);
-        }
-        if (transfer->mime)
-            curl_mime_free(transfer->mime);
-        if (transfer->headerList)
-            curl_slist_free_all(transfer->headerList);
-        if (transfer->file)
-            std::fclose(transfer->file);
-
-        HttpResult result;
-        result.error = kind;
-        result.errorText = std::move(text);
-        result.response = std::move(transfer->response);
-        if (kind != HttpErrorKind::None && kind != HttpErrorKind::BadStatus) {
-            // Only a finished reply is handed on; a partial body is not.
-            result.response.body.clear();
-        }
-        auto completion = std::move(transfer->completion);
-        // The completion is on the main loop before the transfer stops counting as active, so
-        // whoever waits for "nothing in flight" finds the completion queued.
-        core::RunLoop::main().post([completion = std::move(completion), result = std::move(result)]() mutable {
-            if (completion)
-                completion(std::move(result));
+            ready = true;
         });
-        {
-            std::lock_guard lock(mutex);
-            --active;
-        }
-        --g_totalActive;
+        return engine.get();
     }
+    // The engine when it exists already (nothing is loaded for it).
+    HttpEngine* existing() const { return ready ? engine.get() : nullptr; }
 };
 
 HttpClient::HttpClient()
@@ -514,80 +59,51 @@ HttpClient::HttpClient()
 {
 }
 
-HttpClient::~HttpClient()
-{
-    m_impl->stop();
-    // Transfers handed in after the worker's last turn never started: complete them as cancelled.
-    std::deque<std::unique_ptr<Impl::Transfer>> left;
-    {
-        std::lock_guard lock(m_impl->mutex);
-        left.swap(m_impl->incoming);
-    }
-    for (auto& transfer : left) {
-        --g_totalActive;
-        auto completion = std::move(transfer->completion);
-        core::RunLoop::main().post([completion] {
-            HttpResult result;
-            result.error = HttpErrorKind::Cancelled;
-            result.errorText = "cancelled";
-            if (completion)
-                completion(std::move(result));
-        });
-    }
-}
+HttpClient::~HttpClient() = default;
 
 HttpClient::TransferId HttpClient::send(HttpRequest request, Completion completion)
 {
-    auto transfer = std::make_unique<Impl::Transfer>();
-    transfer->request = std::move(request);
-    transfer->completion = std::move(completion);
-    TransferId id;
-    {
-        std::lock_guard lock(m_impl->mutex);
-        id = m_impl->nextId++;
-        transfer->id = id;
-        ++m_impl->active;
-        ++g_totalActive;
-        m_impl->incoming.push_back(std::move(transfer));
-    }
-    m_impl->ensureStarted();
-    m_impl->wake();
-    return id;
+    if (HttpEngine* engine = m_impl->get())
+        return engine->send(std::move(request), std::move(completion));
+    // Without the network library nothing can be sent: said as a network failure.
+    core::RunLoop::main().post([completion = std::move(completion), why = m_impl->error] {
+        HttpResult result;
+        result.error = HttpErrorKind::Network;
+        result.errorText = why;
+        if (completion)
+            completion(std::move(result));
+    });
+    return 0;
 }
 
 void HttpClient::cancel(TransferId id)
 {
-    {
-        std::lock_guard lock(m_impl->mutex);
-        m_impl->cancelling.push_back(id);
-    }
-    m_impl->wake();
+    if (HttpEngine* engine = m_impl->existing())
+        engine->cancel(id);
 }
 
 void HttpClient::cancelAll()
 {
-    {
-        std::lock_guard lock(m_impl->mutex);
-        m_impl->cancelBefore = std::max(m_impl->cancelBefore, m_impl->nextId);
-    }
-    m_impl->wake();
+    if (HttpEngine* engine = m_impl->existing())
+        engine->cancelAll();
 }
 
-size_t HttpClient::totalActiveCount()
-{
-    return g_totalActive.load();
-}
+size_t HttpClient::totalActiveCount() { return g_totalActive.load(); }
 
 size_t HttpClient::activeCount() const
 {
-    std::lock_guard lock(m_impl->mutex);
-    return m_impl->active;
+    HttpEngine* engine = m_impl->existing();
+    return engine ? engine->activeCount() : 0;
 }
 
 void HttpClient::setTimeout(double seconds)
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->timeoutSeconds = seconds > 0 ? seconds : kDefaultTimeout;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->timeoutSeconds = seconds > 0 ? seconds : kDefaultTimeout;
+    }
+    if (HttpEngine* engine = m_impl->existing())
+        engine->setTimeout(seconds);
 }
 
 double HttpClient::timeout() const
@@ -598,8 +114,12 @@ double HttpClient::timeout() const
 
 void HttpClient::setMaxResponseBytes(size_t bytes)
 {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->maxResponse = bytes;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->maxResponse = bytes;
+    }
+    if (HttpEngine* engine = m_impl->existing())
+        engine->setMaxResponseBytes(bytes);
 }
 
 size_t HttpClient::maxResponseBytes() const
@@ -610,19 +130,8 @@ size_t HttpClient::maxResponseBytes() const
 
 bool HttpClient::addTrustedCertificates(std::string_view pem)
 {
-    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-    if (!bio)
-        return false;
-    std::vector<X509*> read;
-    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
-        read.push_back(cert);
-    BIO_free(bio);
-    ERR_clear_error();
-    if (read.empty())
-        return false;
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->trusted.insert(m_impl->trusted.end(), read.begin(), read.end());
-    return true;
+    HttpEngine* engine = m_impl->get();
+    return engine && engine->addTrustedCertificates(pem);
 }
 
 bool HttpClient::addTrustedCertificateFile(const std::string& path)
@@ -641,29 +150,14 @@ bool HttpClient::addTrustedCertificateFile(const std::string& path)
 
 std::vector<std::string> HttpClient::cookies() const
 {
-    std::vector<std::string> lines;
-    m_impl->ensureStarted();
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_SHARE, m_impl->share);
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    curl_slist* list = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
-        for (curl_slist* item = list; item; item = item->next)
-            lines.emplace_back(item->data);
-        curl_slist_free_all(list);
-    }
-    curl_easy_cleanup(easy);
-    return lines;
+    HttpEngine* engine = m_impl->get();
+    return engine ? engine->cookies() : std::vector<std::string>();
 }
 
 void HttpClient::clearCookies()
 {
-    m_impl->ensureStarted();
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_SHARE, m_impl->share);
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_cleanup(easy);
+    if (HttpEngine* engine = m_impl->existing())
+        engine->clearCookies();
 }
 
 }

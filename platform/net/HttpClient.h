@@ -13,7 +13,20 @@ namespace net {
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // Case-insensitive lookup in a header list; the first match, or "" when absent.
-std::string headerValue(const HeaderList& headers, std::string_view name);
+inline std::string headerValue(const HeaderList& headers, std::string_view name)
+{
+    for (auto& [key, value] : headers) {
+        if (key.size() != name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < key.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same)
+            return value;
+    }
+    return {};
+}
+
 
 // One part of a multipart/form-data body.
 struct FormPart {

@@ -1,6 +1,7 @@
 #include "platform/net/UrlEncoding.h"
 
-#include <curl/curl.h>
+#include "platform/core/Module.h"
+#include "platform/net/HttpEngine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -123,26 +124,10 @@ std::optional<UrlParts> parseUrl(std::string_view text)
 {
     if (text.empty() || text.size() > 8192 || text.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos)
         return std::nullopt;
-    CURLU* url = curl_url();
-    if (!url)
-        return std::nullopt;
-    std::optional<UrlParts> parts;
-    std::string copy(text);
-    if (curl_url_set(url, CURLUPART_URL, copy.c_str(), 0) == CURLUE_OK) {
-        auto get = [url](CURLUPart what) {
-            char* value = nullptr;
-            std::string out;
-            if (curl_url_get(url, what, &value, 0) == CURLUE_OK && value)
-                out = value;
-            curl_free(value);
-            return out;
-        };
-        UrlParts p { get(CURLUPART_SCHEME), get(CURLUPART_HOST), get(CURLUPART_PATH), get(CURLUPART_QUERY) };
-        if (!p.scheme.empty() && !p.host.empty())
-            parts = std::move(p);
-    }
-    curl_url_cleanup(url);
-    return parts;
+    // libcurl's parser, in the network module (loaded with the first address read).
+    std::string why;
+    auto* engines = static_cast<const HttpEngines*>(core::Module::entry("firna-http", kHttpEngineVersion, why));
+    return engines ? engines->parseUrl(text) : std::nullopt;
 }
 
 }

@@ -1,5 +1,5 @@
-// The program starts light: the libraries under movies, the desktop window and the drawn pictures
-// are loaded only once they are used. A program of its own, so nothing else in its process has
+// The program starts light: the libraries under movies, the desktop window, the drawn pictures
+// and the network are loaded only once they are used. A program of its own, so nothing else in its process has
 // loaded them first; the tests run in this order in one process too.
 #include "AppHarness.h"
 
@@ -29,6 +29,20 @@ std::string loadedObjects()
 const char* const kMovieLibraries[] = { "libavcodec", "libavformat", "libswscale", "libfirna-movie" };
 const char* const kWindowLibraries[] = { "libSDL2", "libfirna-window" };
 const char* const kPictureLibraries[] = { "librsvg", "libfirna-svg" };
+
+TEST(LightStart, TheSignInScreenLoadsNoNetworkLibraryEither)
+{
+    testing_support::AppHarness app;
+    std::ostringstream out, err;
+    runner::Runner r(out, err);
+    ASSERT_TRUE(r.start(runner::Options {})) << err.str();
+    std::istringstream script("screen\n");
+    EXPECT_EQ(r.run(script, false), 0) << err.str();
+    EXPECT_NE(out.str().find("FNLoginVC"), std::string::npos) << out.str();
+    const std::string maps = loadedObjects();
+    for (const char* name : { "libcurl", "libfirna-http", "libavcodec", "libSDL2", "librsvg" })
+        EXPECT_EQ(maps.find(name), std::string::npos) << name << " is loaded before it is needed";
+}
 
 TEST(LightStart, TheFirstScreenLoadsNoMovieWindowOrPictureLibrary)
 {
