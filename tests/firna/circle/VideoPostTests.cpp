@@ -13,6 +13,11 @@
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/sdk/media/MovieFile.h"
 #include "platform/sdk/media/Video.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
+#include "platform/sdk/player/FrameQueue.h"
+#include "platform/sdk/player/MovieView.h"
+#include "platform/sdk/player/Player.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -137,6 +142,28 @@ TEST_F(VideoPost, ThePlayerRunsOnTheClockToTheMoviesLengthAndLoops)
     EXPECT_TRUE(engine.isPlaying()) << "the end starts it again";
     EXPECT_LT(engine.currentTime(), 0.5);
     EXPECT_TRUE(screen->portraitView->playBtn->isHidden());
+}
+
+TEST_F(VideoPost, TheVideoShowsTheMoviesMovingPicture)
+{
+    openPost();
+    auto& movie = screen->playerManager->movieView();
+    auto frameShown = [&] {
+        core::RunLoop::main().pumpUntil([] { return player::FrameQueue::busyCount() == 0; });
+        core::RunLoop::main().runPending();
+        return movie.movieFrame();
+    };
+    auto first = frameShown();
+    ASSERT_TRUE(first);
+    // Drawn on screen: the demo movie's sky, not the black of an empty player.
+    render::Picture picture = render::draw(app.window(), 1);
+    const ui::Rect video = movie.convertRectTo(movie.bounds(), nullptr);
+    const ui::Color sky = picture.colorAt(ui::Point(video.midX(), video.minY() + video.height() * 0.1));
+    EXPECT_GT(sky.blue, 0.5) << sky.hexText();
+    app.advance(1.5);
+    auto later = frameShown();
+    ASSERT_TRUE(later);
+    EXPECT_GT(later->time, first->time + 1.0) << "the picture moves with the clock";
 }
 
 TEST_F(VideoPost, LoadingShowsOnlyWhilePreparingOrStalledAndPlayingAndAFailureShowsThePlayIcon)
