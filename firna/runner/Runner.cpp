@@ -23,6 +23,7 @@
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "platform/sdk/calendar/EventStore.h"
+#include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/CourseService.h"
 #include "tools/devserver/PersonaService.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/ImageCache.h"
 #include <exception>
+#include <filesystem>
 
 #include <readline/history.h>
 #include <readline/readline.h>
@@ -383,12 +385,26 @@ bool Runner::start(const Options& options)
             }
         };
         servePicture("pages/slope.png");
-        for (const char* uid : { "10000", "10001", "10002", "10003", "10004", "10005" })
-            servePicture(std::string("avatars/") + uid + ".png");
+        // Every drawn avatar (USERUID.png) of the demo folder.
+        std::error_code listing;
+        for (const auto& entry : std::filesystem::directory_iterator(devserver::DevServer::demoDir() + "/avatars", listing))
+            if (entry.is_regular_file() && entry.path().extension() == ".png")
+                servePicture("avatars/" + entry.path().filename().string());
         for (int n = 1; n <= 12; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "pictures/scene%02d.png", n);
             servePicture(name);
+        }
+        // The phone's album holds photos of the demo's slopes (album_photo_1 ... 3), so what the
+        // demo publishes from it has a picture to show.
+        auto& album = photopicker::Album::shared();
+        const char* const albumScenes[] = { "pictures/scene01.png", "pictures/scene04.png", "pictures/scene07.png" };
+        for (size_t i = 0; i < std::size(albumScenes) && i < album.items.size(); ++i) {
+            auto bytes = storage::readWholeFile(devserver::DevServer::demoDir() + "/" + albumScenes[i]);
+            if (auto image = bytes ? ui::Image::fromData(*bytes) : nullptr) {
+                album.items[i].thumbPhoto = image;
+                album.items[i].previewPhoto = image;
+            }
         }
         for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
             if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json")) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the demo users' avatars (USERUID.png beside this file): a round face with a beanie and
+"""Draws the demo users' and coaches' avatars (USERUID.png beside this file): a round face with a beanie and
 goggles on a coloured ground, 160 x 160 pixels, one colour scheme a user. Pure Python (zlib and
 struct): python3 draw_avatars.py"""
 import os
@@ -17,6 +17,11 @@ USERS = {
     "10004": ((26, 188, 156), (230, 126, 34)),
     "10005": ((231, 76, 60), (52, 73, 94)),
 }
+# The demo's coaches (10100 ... 10121): grounds and hats taken in turn from two palettes.
+GROUNDS = [(52, 152, 219), (46, 204, 113), (155, 89, 182), (241, 196, 15), (230, 126, 34), (26, 188, 156), (149, 165, 166)]
+HATS = [(192, 57, 43), (44, 62, 80), (236, 240, 241), (211, 84, 0), (39, 174, 96)]
+for n in range(22):
+    USERS[str(10100 + n)] = (GROUNDS[n % len(GROUNDS)], HATS[(n * 3) % len(HATS)])
 
 
 def draw(ground, hat):
