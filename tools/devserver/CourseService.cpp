@@ -785,53 +785,42 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
 void CourseService::install(DevServer& server)
 {
     auto state = m_state;
-    // Every reply reads "upload:PATH" addresses (the demo's pictures) as PATH under this server's
-    // upload root, /api/.
-    auto respondPost = [&server](const char* path, DevServer::Responder responder) {
-        DevServer* host = &server;
-        server.respond("POST", path, [host, responder = std::move(responder)](const RecordedRequest& r) {
-            Reply reply = responder(r);
-            const std::string root = host->baseUrl() + "/api/";
-            for (size_t at = 0; (at = reply.body.find("upload:demo/", at)) != std::string::npos; at += root.size())
-                reply.body.replace(at, 7, root);
-            return reply;
-        });
-    };
-    respondPost("/app/serveRole/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
-    respondPost("/app/serveRole/insert", [state](const RecordedRequest& r) { return state->insert(r.json()); });
-    respondPost("/app/serveRole/modify", [state](const RecordedRequest& r) { return state->modify(r.json()); });
-    respondPost("/app/serveRole/deleted", [state](const RecordedRequest& r) { return state->remove(r.json()); });
-    respondPost("/app/serveRole/find", [state](const RecordedRequest& r) { return state->findCourses(r.json()); });
-    respondPost("/app/serveOrder/find", [state](const RecordedRequest& r) { return state->findOrders(r.json()); });
-    respondPost("/app/serveRole/insertTalent", [state](const RecordedRequest& r) { return state->insertTalent(r.json()); });
-    respondPost("/app/serveRole/findList", [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
-    respondPost("/app/serveRole/findListAll", [state](const RecordedRequest& r) {
+
+    server.respond("POST", "/app/serveRole/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
+    server.respond("POST", "/app/serveRole/insert", [state](const RecordedRequest& r) { return state->insert(r.json()); });
+    server.respond("POST", "/app/serveRole/modify", [state](const RecordedRequest& r) { return state->modify(r.json()); });
+    server.respond("POST", "/app/serveRole/deleted", [state](const RecordedRequest& r) { return state->remove(r.json()); });
+    server.respond("POST", "/app/serveRole/find", [state](const RecordedRequest& r) { return state->findCourses(r.json()); });
+    server.respond("POST", "/app/serveOrder/find", [state](const RecordedRequest& r) { return state->findOrders(r.json()); });
+    server.respond("POST", "/app/serveRole/insertTalent", [state](const RecordedRequest& r) { return state->insertTalent(r.json()); });
+    server.respond("POST", "/app/serveRole/findList", [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
+    server.respond("POST", "/app/serveRole/findListAll", [state](const RecordedRequest& r) {
         const auto body = r.json();
         return state->findPosts(body, text(body.value("data", nlohmann::json::object()), "userUid"));
     });
-    respondPost("/app/serveRole/findDetail", [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
-    respondPost("/app/userPersonaInfo/findOne", [state](const RecordedRequest& r) { return state->findCoach(r.json()); });
-    respondPost("/app/serveRole/findServeList", [state](const RecordedRequest& r) { return state->coachCourses(r.json()); });
-    respondPost("/app/serveOrder/findList", [state](const RecordedRequest& r) { return state->coachEvaluations(r.json()); });
-    respondPost("/app/serveRole/findOneDetail", [state](const RecordedRequest& r) { return state->courseDetail(r.json()); });
-    respondPost("/app/wxPay/wxCreateOrder", [state](const RecordedRequest& r) { return state->createOrder(r.json()); });
-    respondPost("/app/serveOrder/userList", [state](const RecordedRequest& r) { return state->userOrders(r.json()); });
-    respondPost("/app/serveOrder/cancel", [state](const RecordedRequest& r) { return state->cancelOrder(r.json()); });
-    respondPost("/app/serveOrder/finish", [state](const RecordedRequest& r) { return state->finishOrder(r.json()); });
-    respondPost("/app/userPersonaInfo/findList", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), false); });
-    respondPost("/app/userPersonaInfo/matching", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), true); });
-    respondPost("/app/serveRole/findListServeRole", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), false); });
-    respondPost("/app/serveRole/matching", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), true); });
-    respondPost("/app/serveOrder/countUserOrder", [state](const RecordedRequest&) { return state->countUserOrders(); });
-    respondPost("/app/user/getUserGpsData", [state](const RecordedRequest&) { return state->preferences(); });
-    respondPost("/app/user/setUserGpsStatus", [state](const RecordedRequest& r) { return state->togglePreference(r.json()); });
-    respondPost("/app/serveRole/setStatus", [state](const RecordedRequest&) { return state->subscribeNow(); });
+    server.respond("POST", "/app/serveRole/findDetail", [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
+    server.respond("POST", "/app/userPersonaInfo/findOne", [state](const RecordedRequest& r) { return state->findCoach(r.json()); });
+    server.respond("POST", "/app/serveRole/findServeList", [state](const RecordedRequest& r) { return state->coachCourses(r.json()); });
+    server.respond("POST", "/app/serveOrder/findList", [state](const RecordedRequest& r) { return state->coachEvaluations(r.json()); });
+    server.respond("POST", "/app/serveRole/findOneDetail", [state](const RecordedRequest& r) { return state->courseDetail(r.json()); });
+    server.respond("POST", "/app/wxPay/wxCreateOrder", [state](const RecordedRequest& r) { return state->createOrder(r.json()); });
+    server.respond("POST", "/app/serveOrder/userList", [state](const RecordedRequest& r) { return state->userOrders(r.json()); });
+    server.respond("POST", "/app/serveOrder/cancel", [state](const RecordedRequest& r) { return state->cancelOrder(r.json()); });
+    server.respond("POST", "/app/serveOrder/finish", [state](const RecordedRequest& r) { return state->finishOrder(r.json()); });
+    server.respond("POST", "/app/userPersonaInfo/findList", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), false); });
+    server.respond("POST", "/app/userPersonaInfo/matching", [state](const RecordedRequest& r) { return state->lobbyCoaches(r.json(), true); });
+    server.respond("POST", "/app/serveRole/findListServeRole", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), false); });
+    server.respond("POST", "/app/serveRole/matching", [state](const RecordedRequest& r) { return state->lobbyPosts(r.json(), true); });
+    server.respond("POST", "/app/serveOrder/countUserOrder", [state](const RecordedRequest&) { return state->countUserOrders(); });
+    server.respond("POST", "/app/user/getUserGpsData", [state](const RecordedRequest&) { return state->preferences(); });
+    server.respond("POST", "/app/user/setUserGpsStatus", [state](const RecordedRequest& r) { return state->togglePreference(r.json()); });
+    server.respond("POST", "/app/serveRole/setStatus", [state](const RecordedRequest&) { return state->subscribeNow(); });
     // The subscription mode's page lies on this server (the runner serves it).
     DevServer* host = &server;
-    respondPost("/app/agreement/findOneMode", [host](const RecordedRequest&) {
+    server.respond("POST", "/app/agreement/findOneMode", [host](const RecordedRequest&) {
         return answer(200, "成功", { { "subscriptionMode", host->baseUrl() + "/service/subscription.html" } });
     });
-    respondPost("/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
+    server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 
 }

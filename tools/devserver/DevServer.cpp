@@ -294,12 +294,26 @@ struct DevServer::Impl {
         }
     }
 
-    static void send(httplib::Response& res, const Reply& reply)
+    // The demo's drawn pictures are named "upload:demo/PATH" in its documents and services: a JSON
+    // reply reads them as PATH under this server's upload root (/api/demo/PATH).
+    std::string readOutUploads(std::string body) const
+    {
+        static const std::string mark = "upload:demo/";
+        if (body.find(mark) == std::string::npos)
+            return body;
+        const std::string root = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port) + "/api/demo/";
+        for (size_t at = 0; (at = body.find(mark, at)) != std::string::npos; at += root.size())
+            body.replace(at, mark.size(), root);
+        return body;
+    }
+
+    void send(httplib::Response& res, const Reply& reply) const
     {
         res.status = reply.status;
         for (auto& [name, value] : reply.headers)
             res.set_header(name.c_str(), value);
-        res.set_content(reply.body, reply.contentType.c_str());
+        const bool json = reply.contentType.find("json") != std::string::npos;
+        res.set_content(json ? readOutUploads(reply.body) : reply.body, reply.contentType.c_str());
     }
 
     static void notFound(const std::string& path, httplib::Response& res)
@@ -363,12 +377,12 @@ struct DevServer::Impl {
         auto value = nlohmann::json::parse(*text, nullptr, false);
         if (value.is_discarded()) {
             res.status = 200;
-            res.set_content(*text, "application/json; charset=utf-8");
+            res.set_content(readOutUploads(*text), "application/json; charset=utf-8");
             return true;
         }
         page(value, record);
         res.status = 200;
-        res.set_content(value.dump(), "application/json; charset=utf-8");
+        res.set_content(readOutUploads(value.dump()), "application/json; charset=utf-8");
         return true;
     }
 
