@@ -61,6 +61,13 @@ TEST_F(ScreenTest, PickerBuildsTheRowsAroundTheSelectionOnly)
     // The selection lines are the second and third subviews, half a point high.
     ASSERT_EQ(picker->subviews().size(), 3u);
     EXPECT_EQ(picker->subviews()[1]->frame().height(), 0.5);
+    // 216 points of 44-point rows: the selection and two rows either side show (the outer ones
+    // in part); no row is made wholly outside the wheel, where its edge would stand on the border.
+    const long at = 12 * 1024 + 5;
+    EXPECT_NE(picker->viewForRow(at - 2, 0), nullptr);
+    EXPECT_NE(picker->viewForRow(at + 2, 0), nullptr);
+    EXPECT_EQ(picker->viewForRow(at - 3, 0), nullptr);
+    EXPECT_EQ(picker->viewForRow(at + 3, 0), nullptr);
 }
 
 TEST_F(ScreenTest, DatePickerMovesOneFieldAndKeepsTheDayInTheMonth)
