@@ -25,4 +25,16 @@ public:
 // The entry's signature.
 using ModuleEntry = const void* (*)(int version);
 
+// Module `name`'s interface as `Interface`; null with `error` set to "the WHAT library could not be
+// loaded: …" (what a person reads where the module was needed).
+template<class Interface>
+const Interface* loadModule(const std::string& name, int version, const char* what, std::string& error)
+{
+    std::string why;
+    auto* loaded = static_cast<const Interface*>(Module::entry(name, version, why));
+    if (!loaded)
+        error = std::string("the ") + what + " library could not be loaded: " + why;
+    return loaded;
+}
+
 }

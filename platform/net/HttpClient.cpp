@@ -15,14 +15,7 @@ namespace {
 std::atomic<size_t> g_totalActive { 0 };
 
 // The network module's interface, loaded once; null with `error` when it cannot be.
-const HttpEngines* engines(std::string& error)
-{
-    std::string why;
-    auto* loaded = static_cast<const HttpEngines*>(core::Module::entry("firna-http", kHttpEngineVersion, why));
-    if (!loaded)
-        error = "the network library could not be loaded: " + why;
-    return loaded;
-}
+const HttpEngines* engines(std::string& error) { return core::loadModule<HttpEngines>("firna-http", kHttpEngineVersion, "network", error); }
 
 }
 

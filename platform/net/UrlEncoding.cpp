@@ -126,7 +126,7 @@ std::optional<UrlParts> parseUrl(std::string_view text)
         return std::nullopt;
     // libcurl's parser, in the network module (loaded with the first address read).
     std::string why;
-    auto* engines = static_cast<const HttpEngines*>(core::Module::entry("firna-http", kHttpEngineVersion, why));
+    auto* engines = core::loadModule<HttpEngines>("firna-http", kHttpEngineVersion, "network", why);
     return engines ? engines->parseUrl(text) : std::nullopt;
 }
 

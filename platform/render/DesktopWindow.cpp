@@ -58,10 +58,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(ui::Window& window, const std
         return nullptr;
     }
     std::string why;
-    auto* system = static_cast<const WindowSystem*>(core::Module::entry("firna-window", kWindowSystemVersion, why));
+    auto* system = core::loadModule<WindowSystem>("firna-window", kWindowSystemVersion, "window", why);
     if (!system) {
         if (error)
-            *error = "the window library could not be loaded: " + why;
+            *error = why;
         return nullptr;
     }
     ui::Rect bounds = window.bounds();

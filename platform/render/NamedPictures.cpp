@@ -60,14 +60,7 @@ std::optional<double> absoluteLength(const char* text)
 
 }
 
-const SvgDrawing* svgDrawing(std::string& error)
-{
-    std::string why;
-    auto* drawing = static_cast<const SvgDrawing*>(core::Module::entry("firna-svg", kSvgDrawingVersion, why));
-    if (!drawing)
-        error = "the picture library could not be loaded: " + why;
-    return drawing;
-}
+const SvgDrawing* svgDrawing(std::string& error) { return core::loadModule<SvgDrawing>("firna-svg", kSvgDrawingVersion, "picture", error); }
 
 std::optional<std::pair<double, double>> svgSize(const std::string& path)
 {

@@ -7,12 +7,9 @@ namespace media {
 
 const MovieCodecs* movieCodecs(std::string& error)
 {
-    std::string why;
-    auto* codecs = static_cast<const MovieCodecs*>(core::Module::entry("firna-movie", kMovieCodecsVersion, why));
-    if (!codecs) {
-        error = "the movie library could not be loaded: " + why;
+    auto* codecs = core::loadModule<MovieCodecs>("firna-movie", kMovieCodecsVersion, "movie", error);
+    if (!codecs)
         return nullptr;
-    }
     static const bool logRouted = (codecs->setLog([](const char* line) { core::logLine(line); }), true);
     (void)logRouted;
     return codecs;
