@@ -23,7 +23,8 @@ namespace net {
 namespace {
 // The program's count of transfers in flight and its way onto the main loop.
 std::atomic<size_t>* g_totalActive = nullptr;
-HttpEngines::Post g_post;
+// Never destroyed: a client the program keeps until its exit may still post as it goes.
+HttpEngines::Post& g_post = *new HttpEngines::Post;
 using TransferId = HttpClient::TransferId;
 using Completion = HttpClient::Completion;
 constexpr double kDefaultTimeout = HttpClient::kDefaultTimeout;
