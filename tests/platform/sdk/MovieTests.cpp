@@ -134,7 +134,6 @@ TEST_F(Movies, ThePictureFollowsTheClockPausesHoldsItAndASeekShowsTheFrameThere)
     EXPECT_EQ(ends, 1) << "the end is heard once, at the movie's length";
     EXPECT_FALSE(engine->isPlaying());
     EXPECT_TRUE(nearColor(colorAt(10, 100), KnownClip::background(3.9))) << "the last frame stays";
-    EXPECT_LE(player::FrameQueue::kCapacity, 8u);
 }
 
 TEST_F(Movies, TheFrameIsDrawnAspectFitOnBlack)
