@@ -26,38 +26,40 @@ std::string loadedObjects()
     return text.str();
 }
 
-const char* const kMovieLibraries[] = { "libavcodec", "libavformat", "libswscale", "libfirna-movie" };
-const char* const kWindowLibraries[] = { "libSDL2", "libfirna-window" };
-const char* const kPictureLibraries[] = { "librsvg", "libfirna-svg" };
+// Plays `script` in the runner on the demo server (signed in or not) and returns what it printed;
+// the script must end well and show `screenClass`.
+std::string play(const std::string& script, bool signedIn, const std::string& screenClass)
+{
+    testing_support::AppHarness app;
+    if (signedIn)
+        LPUserDefaults::saveValue("1", "LoginStatus");
+    std::ostringstream out, err;
+    runner::Runner r(out, err);
+    EXPECT_TRUE(r.start(runner::Options {})) << err.str();
+    std::istringstream in(script);
+    EXPECT_EQ(r.run(in, false), 0) << err.str();
+    EXPECT_NE(out.str().find(screenClass), std::string::npos) << out.str();
+    return out.str();
+}
+
+void expectNoneLoaded(std::initializer_list<const char*> names)
+{
+    const std::string maps = loadedObjects();
+    for (const char* name : names)
+        EXPECT_EQ(maps.find(name), std::string::npos) << name << " is loaded before it is needed";
+}
 
 TEST(LightStart, TheSignInScreenLoadsNoNetworkLibraryEither)
 {
-    testing_support::AppHarness app;
-    std::ostringstream out, err;
-    runner::Runner r(out, err);
-    ASSERT_TRUE(r.start(runner::Options {})) << err.str();
-    std::istringstream script("screen\n");
-    EXPECT_EQ(r.run(script, false), 0) << err.str();
-    EXPECT_NE(out.str().find("FNLoginVC"), std::string::npos) << out.str();
-    const std::string maps = loadedObjects();
-    for (const char* name : { "libcurl", "libfirna-http", "libavcodec", "libSDL2", "librsvg" })
-        EXPECT_EQ(maps.find(name), std::string::npos) << name << " is loaded before it is needed";
+    play("screen\n", false, "FNLoginVC");
+    expectNoneLoaded({ "libcurl", "libfirna-http", "libavcodec", "libSDL2", "librsvg" });
 }
 
 TEST(LightStart, TheFirstScreenLoadsNoMovieWindowOrPictureLibrary)
 {
-    testing_support::AppHarness app;
-    LPUserDefaults::saveValue("1", "LoginStatus"); // signed in: the circle tab and its feed
-    std::ostringstream out, err;
-    runner::Runner r(out, err);
-    ASSERT_TRUE(r.start(runner::Options {})) << err.str();
-    std::istringstream script("screen\ntab 0\nwait 2\nscreen\n");
-    EXPECT_EQ(r.run(script, false), 0) << err.str();
-    EXPECT_NE(out.str().find("FNCircleVC"), std::string::npos) << out.str();
-    const std::string maps = loadedObjects();
-    for (const auto* group : { kMovieLibraries, kWindowLibraries, kPictureLibraries })
-        for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(maps.find(group[i]), std::string::npos) << group[i] << " is loaded before it is needed";
+    // Signed in: the circle tab and its feed of pictures.
+    play("screen\ntab 0\nwait 2\nscreen\n", true, "FNCircleVC");
+    expectNoneLoaded({ "libavcodec", "libavformat", "libfirna-movie", "libSDL2", "libfirna-window", "librsvg", "libfirna-svg" });
 }
 
 TEST(LightStart, AMovieAndAPictureLoadTheirLibrariesWhenFirstUsed)

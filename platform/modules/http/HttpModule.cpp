@@ -91,39 +91,26 @@ struct Impl {
     std::map<TransferId, std::unique_ptr<Transfer>> running; // worker thread only
     std::thread worker;
 
-    // libcurl (and the TLS library under it, several megabytes once set up) and the worker
-    // thread start with the client's first use, not with the client: most clients of a short run
-    // never send.
-    std::once_flag startOnce;
-    std::atomic<bool> started { false };
+    // The engine is made with the client's first use (HttpClient), so libcurl and the worker
+    // start with it.
+    Impl()
+    {
+        globalInitOnce();
+        multi = curl_multi_init();
+        share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
+        worker = std::thread([this] { loop(); });
+    }
 
-    void ensureStarted()
-    {
-        std::call_once(startOnce, [this] {
-            globalInitOnce();
-            multi = curl_multi_init();
-            share = curl_share_init();
-            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-            curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
-            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
-            worker = std::thread([this] { loop(); });
-            started = true;
-        });
-    }
-    // Wakes the worker, when there is one.
-    void wake()
-    {
-        if (started)
-            curl_multi_wakeup(multi);
-    }
+    void wake() { curl_multi_wakeup(multi); }
 
     ~Impl()
     {
-        if (share)
-            curl_share_cleanup(share);
-        if (multi)
-            curl_multi_cleanup(multi);
+        curl_share_cleanup(share);
+        curl_multi_cleanup(multi);
         for (X509* cert : trusted)
             X509_free(cert);
     }
@@ -557,7 +544,6 @@ TransferId Engine::send(HttpRequest request, Completion completion)
         ++*g_totalActive;
         m_impl->incoming.push_back(std::move(transfer));
     }
-    m_impl->ensureStarted();
     m_impl->wake();
     return id;
 }
@@ -618,7 +604,6 @@ bool Engine::addTrustedCertificates(std::string_view pem)
 std::vector<std::string> Engine::cookies() const
 {
     std::vector<std::string> lines;
-    m_impl->ensureStarted();
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_SHARE, m_impl->share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
@@ -634,7 +619,6 @@ std::vector<std::string> Engine::cookies() const
 
 void Engine::clearCookies()
 {
-    m_impl->ensureStarted();
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_SHARE, m_impl->share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");

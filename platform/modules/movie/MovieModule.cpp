@@ -266,6 +266,33 @@ struct MemoryReader {
     }
 };
 
+// What the streams of an opened movie are: the container, the first video stream's codec, size
+// and rate (and, into `videoLength` when asked, that stream's own length in seconds), the number
+// of audio streams. The movie's length is the caller's.
+MovieInfo streamFacts(const AVFormatContext& format, double* videoLength)
+{
+    MovieInfo info;
+    info.container = format.iformat ? format.iformat->name : "";
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream* s = format.streams[i];
+        const AVCodecParameters* p = s->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+            if (info.videoStreams++ == 0) {
+                info.videoCodec = avcodec_get_name(p->codec_id);
+                info.width = p->width;
+                info.height = p->height;
+                if (s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0)
+                    info.frameRate = av_q2d(s->avg_frame_rate);
+                if (videoLength && s->duration > 0 && s->time_base.num > 0 && s->time_base.den > 0)
+                    *videoLength = s->duration * av_q2d(s->time_base);
+            }
+        } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
+            ++info.audioStreams;
+        }
+    }
+    return info;
+}
+
 // The longest a movie may claim to be (longer declared lengths are kept to this).
 constexpr double kLongestMovie = 24 * 3600;
 // Corrupt packets in a row after which a movie is given up as undecodable.
@@ -410,27 +437,9 @@ public:
 private:
     void fillInfo()
     {
-        m_info.container = m_format->iformat ? m_format->iformat->name : "";
-        for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-            const AVStream* s = m_format->streams[i];
-            const AVCodecParameters* p = s->codecpar;
-            if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
-                if (m_info.videoStreams++ == 0) {
-                    m_info.videoCodec = avcodec_get_name(p->codec_id);
-                    m_info.width = p->width;
-                    m_info.height = p->height;
-                    AVRational rate = s->avg_frame_rate;
-                    if (rate.num > 0 && rate.den > 0)
-                        m_info.frameRate = av_q2d(rate);
-                    if (s->duration > 0 && s->time_base.num > 0 && s->time_base.den > 0)
-                        m_info.duration = s->duration * av_q2d(s->time_base);
-                }
-            } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
-                ++m_info.audioStreams;
-            }
-        }
-        if (m_info.duration <= 0 && m_format->duration > 0)
-            m_info.duration = double(m_format->duration) / AV_TIME_BASE;
+        double streamLength = 0;
+        m_info = streamFacts(*m_format, &streamLength);
+        m_info.duration = streamLength > 0 ? streamLength : m_format->duration > 0 ? double(m_format->duration) / AV_TIME_BASE : 0;
         if (!std::isfinite(m_info.duration) || m_info.duration < 0)
             m_info.duration = 0;
         m_info.duration = std::min(m_info.duration, kLongestMovie);
@@ -600,23 +609,7 @@ public:
             error = "cannot read the movie's streams: " + averror(rc);
             return std::nullopt;
         }
-        MovieInfo info;
-        info.container = format->iformat->name;
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            const AVCodecParameters* p = format->streams[i]->codecpar;
-            if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
-                if (info.videoStreams++ == 0) {
-                    info.videoCodec = avcodec_get_name(p->codec_id);
-                    info.width = p->width;
-                    info.height = p->height;
-                    AVRational rate = format->streams[i]->avg_frame_rate;
-                    if (rate.num > 0 && rate.den > 0)
-                        info.frameRate = av_q2d(rate);
-                }
-            } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
-                ++info.audioStreams;
-            }
-        }
+        MovieInfo info = streamFacts(*format, nullptr);
         if (format->duration > 0)
             info.duration = double(format->duration) / AV_TIME_BASE;
         avformat_close_input(&format);

@@ -28,10 +28,14 @@ std::string movieName(const std::string& url)
 
 }
 
+namespace {
+
 PlaybackEngine::Loader& defaultLoader()
 {
     static PlaybackEngine::Loader loader;
     return loader;
+}
+
 }
 
 void PlaybackEngine::setDefaultLoader(Loader loader) { defaultLoader() = std::move(loader); }
@@ -210,11 +214,7 @@ void PlaybackEngine::frameTick()
     if (!m_playing || m_stalled)
         return;
     showFrame();
-    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
-    m_frameTick = core::RunLoop::main().postAfter(m_frameInterval, [weak] {
-        if (auto self = weak.lock())
-            self->frameTick();
-    });
+    m_frameTick = later(m_frameInterval, &PlaybackEngine::frameTick);
 }
 
 double PlaybackEngine::currentTime() const
@@ -318,22 +318,21 @@ void PlaybackEngine::endStall()
         startClock();
 }
 
+core::RunLoop::TaskId PlaybackEngine::later(double seconds, void (PlaybackEngine::*step)())
+{
+    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
+    return core::RunLoop::main().postAfter(seconds, [weak, step] {
+        if (auto self = weak.lock())
+            (self.get()->*step)();
+    });
+}
+
 void PlaybackEngine::startClock()
 {
     stopClock();
-    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
-    m_tick = core::RunLoop::main().postAfter(timeRefreshInterval, [weak] {
-        if (auto self = weak.lock())
-            self->tick();
-    });
-    m_end = core::RunLoop::main().postAfter(std::max(0.0, m_total - m_position), [weak] {
-        if (auto self = weak.lock())
-            self->reachedEnd();
-    });
-    m_frameTick = core::RunLoop::main().postAfter(m_frameInterval, [weak] {
-        if (auto self = weak.lock())
-            self->frameTick();
-    });
+    m_tick = later(timeRefreshInterval, &PlaybackEngine::tick);
+    m_end = later(std::max(0.0, m_total - m_position), &PlaybackEngine::reachedEnd);
+    m_frameTick = later(m_frameInterval, &PlaybackEngine::frameTick);
 }
 
 void PlaybackEngine::stopClock()
@@ -354,11 +353,7 @@ void PlaybackEngine::tick()
         return;
     if (playerPlayTimeChanged)
         playerPlayTimeChanged(currentTime(), m_total);
-    std::weak_ptr<PlaybackEngine> weak = weak_from_this();
-    m_tick = core::RunLoop::main().postAfter(timeRefreshInterval, [weak] {
-        if (auto self = weak.lock())
-            self->tick();
-    });
+    m_tick = later(timeRefreshInterval, &PlaybackEngine::tick);
 }
 
 void PlaybackEngine::reachedEnd()

@@ -91,6 +91,8 @@ private:
     void failed(const std::string& error);
     void showFrame();
     void frameTick();
+    // Runs `step` after `seconds` of clock time unless the engine is gone by then.
+    core::RunLoop::TaskId later(double seconds, void (PlaybackEngine::*step)());
     void startClock();
     void stopClock();
     void tick();
