@@ -1,15 +1,14 @@
 #include "platform/render/NamedPictures.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/Module.h"
 #include "platform/core/Settings.h"
 #include "platform/render/SvgDrawing.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ui/Image.h"
 
 #include <pugixml.hpp>
 
 #include <cstdlib>
-#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +37,7 @@ bool plainName(const std::string& name)
 
 constexpr size_t kMostDrawings = 1024;
 // A picture file larger than this is no drawing of ours: its size is not read.
-constexpr std::streamoff kLargestDrawing = 1 << 20;
+constexpr size_t kLargestDrawing = 1 << 20;
 
 // A length in absolute units as pixels (96 an inch); absent for relative or unknown units.
 std::optional<double> absoluteLength(const char* text)
@@ -64,18 +63,9 @@ const SvgDrawing* svgDrawing(std::string& error) { return core::loadModule<SvgDr
 
 std::optional<std::pair<double, double>> svgSize(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length <= 0 || length > kLargestDrawing)
-        return std::nullopt;
-    in.seekg(0);
-    std::string text(static_cast<size_t>(length), '\0');
-    in.read(text.data(), length);
+    auto text = storage::readWholeFile(path, kLargestDrawing);
     pugi::xml_document document;
-    if (!document.load_buffer(text.data(), text.size()))
+    if (!text || !document.load_buffer(text->data(), text->size()))
         return std::nullopt;
     pugi::xml_node root = document.document_element();
     if (std::string(root.name()) != "svg")

@@ -2,6 +2,7 @@
 // and a name without a drawing stays a labelled box.
 
 #include "platform/render/NamedPictures.h"
+#include "platform/render/SvgDrawing.h"
 #include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,11 @@ TEST(NamedPictures, EveryDrawingReadsAndDrawsPixels)
             { "picture_placeholder", { 180, 235 } } };
         auto own = sized.find(name);
         EXPECT_EQ(pictures.naturalSize(name), own == sized.end() ? ui::Size(24, 24) : own->second);
+        // The size read from the file's text is the one the drawing library reads.
+        std::string error;
+        const render::SvgDrawing* drawing = render::svgDrawing(error);
+        ASSERT_TRUE(drawing) << error;
+        EXPECT_EQ(render::svgSize(entry.path().string()), drawing->intrinsicSize(entry.path().string()));
         ++count;
     }
     EXPECT_GT(count, 100);

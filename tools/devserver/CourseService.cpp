@@ -785,7 +785,6 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
 void CourseService::install(DevServer& server)
 {
     auto state = m_state;
-
     server.respond("POST", "/app/serveRole/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
     server.respond("POST", "/app/serveRole/insert", [state](const RecordedRequest& r) { return state->insert(r.json()); });
     server.respond("POST", "/app/serveRole/modify", [state](const RecordedRequest& r) { return state->modify(r.json()); });
