@@ -374,8 +374,8 @@ bool Runner::start(const Options& options)
             m_server->reply("GET", "/api/demo/ski.mov", reply);
         }
         // The demo's drawn pictures on the upload root (/api/demo/...): the web pages' picture,
-        // the users' avatars and the posts' scenes. Pages that travel inside a reply name them
-        // "upload:demo/...", read out below as the upload root's address.
+        // the users' avatars and the posts' scenes. Replies name them "upload:demo/...", which the
+        // demo server reads out as its upload root's address.
         auto servePicture = [this](const std::string& path) {
             if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/" + path)) {
                 devserver::Reply reply;
@@ -407,14 +407,9 @@ bool Runner::start(const Options& options)
             }
         }
         for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
-            if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json")) {
-                std::string text = *document;
-                const std::string root = m_server->baseUrl() + "/api/";
-                for (size_t at = 0; (at = text.find("upload:demo/", at)) != std::string::npos; at += root.size())
-                    text.replace(at, 7, root);
+            if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json"))
                 for (const char* method : { "GET", "POST" })
-                    m_server->reply(method, path, devserver::Reply::json(text));
-            }
+                    m_server->reply(method, path, devserver::Reply::json(*document));
         }
         // The subscription mode's description, which the demo's "agreement/findOneMode" names.
         if (auto page = storage::readWholeFile(devserver::DevServer::demoDir() + "/service/subscription.html")) {

@@ -64,6 +64,19 @@ TEST_F(DevServerTest, OneTimeRepliesComeFirstThenTheNewestStandingRule)
     EXPECT_EQ(other.response.body, R"({"n":"any"})");
 }
 
+TEST_F(DevServerTest, DemoPicturesInJsonRepliesReadAsTheUploadRoot)
+{
+    server.reply("POST", "/app/a", R"({"url":"upload:demo/pictures/a.png,upload:demo/avatars/1.png","name":"upload:other"})");
+    devserver::Reply page;
+    page.body = "upload:demo/pictures/a.png";
+    page.contentType = "text/plain";
+    server.reply("GET", "/page.txt", page);
+    const std::string root = server.baseUrl() + "/api/demo/";
+    EXPECT_EQ(call("POST", "/app/a", "{}").response.body,
+        R"({"url":")" + root + "pictures/a.png," + root + R"(avatars/1.png","name":"upload:other"})");
+    EXPECT_EQ(call("GET", "/page.txt").response.body, "upload:demo/pictures/a.png") << "only JSON replies";
+}
+
 TEST_F(DevServerTest, RecordsEveryRequestAsSent)
 {
     server.reply("POST", "/app//helmetTeam/getCode", "{}");
