@@ -11,6 +11,8 @@
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -81,9 +83,15 @@ TEST_F(Leaderboard, TheChoicesMakeTheQuery)
     app.waitForReplies();
     EXPECT_EQ(queries().back(), (core::Json { { "date", 1 }, { "type", 2 }, { "snowId", 7 } }));
 
+    // The day's page is made by the tap: it asks with its first query, then with the choices. The
+    // two are in flight together and may reach the server in either order.
+    const size_t before = queries().size();
     ASSERT_TRUE(driver.tap("今天"));
     app.waitForReplies();
-    EXPECT_EQ(queries().back(), (core::Json { { "date", 3 }, { "type", 2 }, { "snowId", 7 } }));
+    const auto all = queries();
+    const std::vector<core::Json> sent(all.begin() + static_cast<long>(std::min(before, all.size())), all.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), core::Json { { "date", 3 }, { "type", 2 }, { "snowId", 7 } }), sent.end())
+        << core::Json(sent).dump();
     EXPECT_TRUE(driver.exists("#TopTitle3"));
     EXPECT_FALSE(driver.exists("#TopTitle1"));
 }
