@@ -25,8 +25,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (auto& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-            {
+            if (!run.error_occurred && run.iterations > 0) {
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
                 for (const auto& [name, counter] : run.counters)
                     counters[run.benchmark_name()][name] = counter.value;

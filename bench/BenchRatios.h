@@ -6,10 +6,10 @@
 namespace bench {
 
 struct Ratio {
-    std::string name;     // printed figure name
+    std::string name; // printed figure name
     std::string measured; // benchmark name (as Google Benchmark reports it)
     std::string baseline;
-    double scale = 1.0;   // multiplies measured/baseline (e.g. per-item normalisation)
+    double scale = 1.0; // multiplies measured/baseline (e.g. per-item normalisation)
 };
 
 std::vector<Ratio>& ratios();

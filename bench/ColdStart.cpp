@@ -3,9 +3,9 @@
 // time and the median peak memory:
 //   cold_start ms VALUE
 //   cold_start_memory bytes VALUE
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
             ::_exit(127);
         }
         int status = 0;
-        struct rusage usage {};
+        struct rusage usage { };
         if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "cold_start: %s did not run to its end\n", app.c_str());
             std::filesystem::remove_all(work);

@@ -58,7 +58,7 @@ struct Recording {
 
 void recordFix(benchmark::State& state)
 {
-    auto quiet = core::setLogSink([](const std::string&) { });
+    auto quiet = core::setLogSink([](const std::string&) {});
     {
         Recording recording;
         for (long i = 0; i < state.range(0); ++i)

@@ -2,10 +2,10 @@
 // map the page into models) against a plain parse of the same bytes.
 #include "BenchRatios.h"
 
-#include "platform/core/Json.h"
-#include "platform/core/ModelMapping.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Json.h"
+#include "platform/core/ModelMapping.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

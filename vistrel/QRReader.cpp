@@ -11,27 +11,27 @@ namespace vistrel {
 
 namespace {
 
-// The grey levels of a picture shrunk by a whole factor (the mean of each factor × factor block),
-// so a camera frame or album picture of many megapixels costs the decoder no more than one of
-// about kDecodeSide pixels a side.
-std::vector<uint8_t> shrunkGrey(const ui::Image::Bitmap& bitmap, int factor, int& width, int& height)
-{
-    width = bitmap.width / factor;
-    height = bitmap.height / factor;
-    std::vector<uint8_t> grey(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t sum = 0;
-            for (int dy = 0; dy < factor; ++dy) {
-                const uint8_t* p = bitmap.rgba.data() + ((static_cast<size_t>(y * factor + dy) * static_cast<size_t>(bitmap.width)) + static_cast<size_t>(x * factor)) * 4;
-                for (int dx = 0; dx < factor; ++dx, p += 4)
-                    sum += (static_cast<uint32_t>(p[0]) * 299 + static_cast<uint32_t>(p[1]) * 587 + static_cast<uint32_t>(p[2]) * 114) / 1000;
+    // The grey levels of a picture shrunk by a whole factor (the mean of each factor × factor block),
+    // so a camera frame or album picture of many megapixels costs the decoder no more than one of
+    // about kDecodeSide pixels a side.
+    std::vector<uint8_t> shrunkGrey(const ui::Image::Bitmap& bitmap, int factor, int& width, int& height)
+    {
+        width = bitmap.width / factor;
+        height = bitmap.height / factor;
+        std::vector<uint8_t> grey(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                uint32_t sum = 0;
+                for (int dy = 0; dy < factor; ++dy) {
+                    const uint8_t* p = bitmap.rgba.data() + ((static_cast<size_t>(y * factor + dy) * static_cast<size_t>(bitmap.width)) + static_cast<size_t>(x * factor)) * 4;
+                    for (int dx = 0; dx < factor; ++dx, p += 4)
+                        sum += (static_cast<uint32_t>(p[0]) * 299 + static_cast<uint32_t>(p[1]) * 587 + static_cast<uint32_t>(p[2]) * 114) / 1000;
+                }
+                grey[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = static_cast<uint8_t>(sum / static_cast<uint32_t>(factor * factor));
             }
-            grey[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = static_cast<uint8_t>(sum / static_cast<uint32_t>(factor * factor));
         }
+        return grey;
     }
-    return grey;
-}
 
 }
 

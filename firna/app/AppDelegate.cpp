@@ -11,13 +11,14 @@
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/MoninNet.h"
+#include "firna/net/NetRequestManager.h"
 #include "firna/skiing/FNRecordingJournal.h"
+#include "firna/social/chat/GenerateTestUserSig.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
-#include "firna/net/MoninNet.h"
-#include "firna/net/NetRequestManager.h"
 #include "platform/sdk/analytics/Analytics.h"
 #include "platform/sdk/chatkit/ChatKitConfig.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
@@ -25,7 +26,6 @@
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
 #include "platform/sdk/push/PushService.h"
-#include "firna/social/chat/GenerateTestUserSig.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
@@ -110,7 +110,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     push::RegisterEntity entity;
     entity.types = push::kNotificationBadge | push::kNotificationSound | push::kNotificationAlert;
     push::UserNotificationCenter::current().setDelegate(std::static_pointer_cast<push::UserNotificationCenterDelegate>(shared_from_this()));
-    push::PushService::shared().registerForRemoteNotificationConfig(launchOptions, entity, [](bool) { });
+    push::PushService::shared().registerForRemoteNotificationConfig(launchOptions, entity, [](bool) {});
 
     // 9. WeChat.
     wechat::WeChatApi::shared().registerApp(core::Settings::value("FIRNA_WECHAT_APP_ID"), core::Settings::value("FIRNA_WECHAT_LINK"));

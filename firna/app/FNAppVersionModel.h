@@ -9,10 +9,10 @@
 // `itemId` is read from a key "itemId" only: the reply's "id" does not fill it.
 struct FNAppVersionModel {
     std::string itemId;
-    std::string version;        // dotted numbers, 1.2.3
-    std::string content;        // the release notes
+    std::string version; // dotted numbers, 1.2.3
+    std::string content; // the release notes
     std::string currentVersion;
-    int64_t status = 0;         // 1: forced update; anything else optional
+    int64_t status = 0; // 1: forced update; anything else optional
     std::string url;
     FN_MODEL_DECLARE(FNAppVersionModel)
 };

@@ -16,7 +16,7 @@ class FNBaseViewCell : public ui::TableViewCell {
 public:
     FNBaseViewCell();
 
-    template<typename T>
+    template <typename T>
     static std::shared_ptr<T> cellWithTableView(ui::TableView& tableView)
     {
         static_assert(std::is_base_of_v<FNBaseViewCell, T>, "cells of this kind derive from FNBaseViewCell");

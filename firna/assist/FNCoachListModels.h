@@ -15,7 +15,7 @@ struct FNCoachLInfoModel {
     std::string name;
     int64_t number = 0; // the coach's certificates
     std::string phone;
-    std::string sex;   // "1" male, "2" female
+    std::string sex; // "1" male, "2" female
     std::string signature;
     std::string skill; // "1" 单板, "2" 双板, "3" both
     std::string snowResortsId;

@@ -12,11 +12,11 @@
 // One bookable time slot. `number` people have booked it so far.
 struct FNCourseDetailServeRoleTimeModel {
     int64_t itemId = 0; // JSON "id": the slot, sent with an order
-    std::string dayTime;   // "yyyy-MM-dd"
+    std::string dayTime; // "yyyy-MM-dd"
     std::string startTime; // time of day; the first five characters ("HH:mm") are shown
     std::string endTime;
     int64_t number = 0;
-    std::string serveRoleId;   // the course
+    std::string serveRoleId; // the course
     std::string snowResortsId; // the slot's resort
 
     FN_MODEL_DECLARE(FNCourseDetailServeRoleTimeModel)
@@ -43,11 +43,11 @@ struct FNCourseDetailModel {
     int64_t itemId = 0; // JSON "id"
     std::string title;
     std::string content;
-    double price = 0;      // one lesson, in fen as the server sends it; read once into whole fen
+    double price = 0; // one lesson, in fen as the server sends it; read once into whole fen
     int64_t maxNumber = 0; // people per slot; a slot with that many bookings is full
     std::string startTime; // "yyyy/MM/dd": the date picker's first day
-    std::string endTime;   // its last day
-    std::string url;       // picture addresses joined by ","
+    std::string endTime; // its last day
+    std::string url; // picture addresses joined by ","
     std::string snowResortsId;
     std::string userUid;
     std::string createTime;

@@ -2,12 +2,12 @@
 
 #include "firna/assist/FNPaymentVC.h"
 #include "firna/coach/courses/FNCourseCardParts.h"
-#include "firna/common/ViewToast.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNMoney.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
+#include "firna/common/ViewToast.h"
 #include "firna/common/widgets/CXCategory.h"
 #include "firna/common/widgets/CXDatePickerView.h"
 #include "firna/net/NetApiManager.h"

@@ -43,11 +43,11 @@ public:
     std::shared_ptr<ui::View> HeadCycleView;
     std::shared_ptr<banner::CycleScrollView> cycleScrollView;
     std::shared_ptr<ui::Label> nameLabel, titleLabel, priceLabel, maxNumLabel, contentLabel;
-    std::shared_ptr<ui::View> snowListView;        // the course's resort chips
-    std::shared_ptr<ui::View> dateSelectView;      // holder of the day tabs
-    std::shared_ptr<ui::Button> dateButton;        // opens the date picker
+    std::shared_ptr<ui::View> snowListView; // the course's resort chips
+    std::shared_ptr<ui::View> dateSelectView; // holder of the day tabs
+    std::shared_ptr<ui::Button> dateButton; // opens the date picker
     std::shared_ptr<ui::View> snowContentListView; // holder of the resort row
-    std::shared_ptr<ui::View> coursesListView;     // the slot grid
+    std::shared_ptr<ui::View> coursesListView; // the slot grid
     std::shared_ptr<ui::Label> allTimeLabel, allPriceLabel;
     std::shared_ptr<ui::Button> orderButton;
     std::shared_ptr<category::TitleBar> myCategoryView;

@@ -9,7 +9,7 @@
 // The state of a service order, as the server files and filters orders (the customer's
 // appointments and the coach's order tabs alike).
 enum ServeOrderStatus : int64_t {
-    ServeOrderStatusBooked = 1,    // "预约中": may be cancelled or completed
+    ServeOrderStatusBooked = 1, // "预约中": may be cancelled or completed
     ServeOrderStatusCompleted = 2, // "已完成"
     ServeOrderStatusCancelled = 3, // "已取消"
 };

@@ -23,8 +23,8 @@ public:
 
     Block block;
     int64_t selectRoleType = 1; // 1 professional coach, 2 ski talent
-    int64_t selectSex = 2;      // 1 male, 2 female
-    int64_t selectSnowId = 0;   // 0: none chosen
+    int64_t selectSex = 2; // 1 male, 2 female
+    int64_t selectSnowId = 0; // 0: none chosen
     std::vector<std::string> selectTypeArray;
 
     std::shared_ptr<ui::Button> professionBtn, AmateurBtn;
@@ -33,7 +33,7 @@ public:
     std::shared_ptr<ui::Label> NumberPeopleLabel;
     std::shared_ptr<ui::TextField> textField;
     std::shared_ptr<ui::Button> selectedView; // the resort field
-    std::shared_ptr<ui::Label> selectLabel;   // its placeholder "请选择"
+    std::shared_ptr<ui::Label> selectLabel; // its placeholder "请选择"
     std::shared_ptr<ui::Button> confirmButton, cancelButton;
 
     void setAlertView() override;

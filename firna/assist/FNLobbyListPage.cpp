@@ -70,13 +70,12 @@ void FNLobbyListPage::viewDidLoad()
     });
     bindPager(*m_pager);
     std::weak_ptr<FNLobbyListPage> weak = weakSelf(this);
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [weak] {
         if (auto self = weak.lock())
-            self->pullDown();
-    }, [weak] {
+            self->pullDown(); }, [weak] {
         if (auto self = weak.lock())
-            self->m_pager->loadMore();
-    });
+            self->m_pager->loadMore(); });
     searchData();
 }
 

@@ -20,8 +20,7 @@ enum class NetPagerFooterState;
 // keeps the name; both ask page 1 again. The resort button opens the resort grid under the
 // navigation bar and closes it again without asking anything. The filters travel as the page's
 // `data` only.
-class FNLobbyListPage : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate,
-                        public ui::TextFieldDelegate {
+class FNLobbyListPage : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate, public ui::TextFieldDelegate {
 public:
     std::shared_ptr<ui::View> tableHeadView;
     std::shared_ptr<ui::TextField> searchField;
@@ -29,7 +28,7 @@ public:
     std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<FNSnowResortsView> snowView;
     std::string searchName; // "" for none
-    std::string snowId;     // the resort's id as decimal text, "" for none
+    std::string snowId; // the resort's id as decimal text, "" for none
 
     // The page the next request asks.
     int64_t page() const;

@@ -66,13 +66,12 @@ void FNMatchingResultVC::viewDidLoad()
         m_pager->pageLoaded = [this](const core::Json& data) { tModel = FNCoachTalentListModel::fromJson(data); };
     }
     std::weak_ptr<NetPager> weak = m_pager;
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [weak] {
         if (auto pager = weak.lock())
-            pager->refresh();
-    }, [weak] {
+            pager->refresh(); }, [weak] {
         if (auto pager = weak.lock())
-            pager->loadMore();
-    });
+            pager->loadMore(); });
     FNListChrome::setEmptyText(*m_pager, *tableview, "未匹配到符合您要求的内容");
     auto showEmpty = m_pager->setNoDataViewHidden;
     m_pager->setNoDataViewHidden = [showEmpty, weakTable = std::weak_ptr<ui::TableView>(tableview)](bool hidden) {

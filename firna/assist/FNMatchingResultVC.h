@@ -21,8 +21,8 @@ enum class NetPagerFooterState;
 // coach's page, a post its details.
 class FNMatchingResultVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    core::Json dataDict;  // set before the screen loads
-    int64_t type = -1;    // 0 coaches, 1 talents, other: nothing asked
+    core::Json dataDict; // set before the screen loads
+    int64_t type = -1; // 0 coaches, 1 talents, other: nothing asked
     std::vector<FNCoachLInfoModel> coachListArray;
     std::vector<FNCoachTalentInfoModel> talentListArray;
     FNCoachListModel cModel;

@@ -31,7 +31,8 @@ void FNReservationListBase::viewDidLoad()
     m_pager->setFilters(core::Json { { "status", requestedStatus() } });
     m_pager->bindRows(ArrList);
     m_pager->pageLoaded = [this](const core::Json& data) { model = FNCourseOrderListModel::fromJson(data); };
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [this] { updateData(); }, [this] { getOrderList(); });
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [this] { updateData(); }, [this] { getOrderList(); });
     m_pager->refresh();
 }
 

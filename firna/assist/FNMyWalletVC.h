@@ -20,8 +20,8 @@ struct AuthResponse;
 struct FNUserWalletModel {
     int64_t itemId = 0; // JSON "id"
     std::string userUid;
-    int64_t amount = 0;        // withdrawable
-    int64_t carryAmount = 0;   // asked for, not yet paid
+    int64_t amount = 0; // withdrawable
+    int64_t carryAmount = 0; // asked for, not yet paid
     int64_t payoutsAmount = 0; // paid out
     FN_MODEL_DECLARE(FNUserWalletModel)
 };

@@ -158,7 +158,8 @@ void FNInReservationListCell::setModel(const FNCourseOrderInfoModel& order)
     image_address::load(*userIcon, order.userUrl, ui::ControlState::Normal, ui::Image::named("DefaultAvatar"));
     userName->setText(order.userName);
     const int64_t sex = core::integerOf(core::Json(order.sex));
-    genderImg->setImage(sex == 1 ? ui::Image::named("nan") : sex == 2 ? ui::Image::named("nv") : nullptr);
+    genderImg->setImage(sex == 1 ? ui::Image::named("nan") : sex == 2 ? ui::Image::named("nv")
+                                                                      : nullptr);
     skillLabel->setText(FNOrderSkillText(order.skill));
     certificateNum->setText("证书数量: " + std::to_string(order.number));
     phoneNum->setText(order.phone);

@@ -205,13 +205,12 @@ void FNMonthlyRecordsVC::viewDidLoad()
         if (auto self = weak.lock())
             self->takePage(*pageData, rows, replace);
     };
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [weak] {
         if (auto self = weak.lock())
-            self->reloadMonth();
-    }, [weak] {
+            self->reloadMonth(); }, [weak] {
         if (auto self = weak.lock())
-            self->m_pager->loadMore();
-    });
+            self->m_pager->loadMore(); });
     reloadMonth();
 }
 

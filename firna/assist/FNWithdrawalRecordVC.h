@@ -19,9 +19,9 @@ enum class NetPagerFooterState;
 
 // The state of a withdrawal record.
 enum WithdrawalStatus : int64_t {
-    WithdrawalStatusApplied = 1,  // "用户提现": asked for, not yet decided
+    WithdrawalStatusApplied = 1, // "用户提现": asked for, not yet decided
     WithdrawalStatusSucceeded = 2, // "提现成功": paid out
-    WithdrawalStatusFailed = 3,    // "提现失败": refused, the amount given back, a cause shown
+    WithdrawalStatusFailed = 3, // "提现失败": refused, the amount given back, a cause shown
 };
 
 struct FNUserWithDrawalInfoModel {
@@ -103,8 +103,7 @@ public:
 // with its year-month picker and the totals line in a header, and below it a table of the
 // month's records, ten a page, whose page the reply holds in `data.pageVo`. Another month empties
 // the rows at once and asks its first page; a late reply for the month before changes nothing.
-class FNMonthlyRecordsVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate,
-                           public SWCenterDatePickerViewDelegate {
+class FNMonthlyRecordsVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate, public SWCenterDatePickerViewDelegate {
 public:
     std::shared_ptr<ui::View> headerView;
     std::shared_ptr<ui::Button> SelectDateBtn;

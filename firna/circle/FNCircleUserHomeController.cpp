@@ -93,13 +93,12 @@ void FNCircleUserHomeController::viewDidLoad()
         const double top = self->headerHeight + (tall ? 44 : 20);
         empty.setFrame(ui::Rect(0, top, screen.width, std::max(0.0, screen.height - top)));
     });
-    FNListChrome::attachPlainRefresh(*CollectionView, [weak] {
+    FNListChrome::attachPlainRefresh(
+        *CollectionView, [weak] {
         if (auto self = weak.lock())
-            self->refreshHeaderView();
-    }, [weak] {
+            self->refreshHeaderView(); }, [weak] {
         if (auto self = weak.lock())
-            self->requestusergetTouUserInfoWithParam();
-    });
+            self->requestusergetTouUserInfoWithParam(); });
 
     refreshHeaderView();
     requestMedals();

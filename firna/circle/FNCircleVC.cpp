@@ -173,7 +173,8 @@ void FNCircleVC::registerUserIdToTencentIm(const FNUserInfoModel& user)
     }
     const std::string userSig = UserSigProvider::shared().userSigFor(user.userUid);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    chatkit::login(UserSigProvider::sdkAppId(), user.userUid, userSig,
+    chatkit::login(
+        UserSigProvider::sdkAppId(), user.userUid, userSig,
         [weak, this, user] {
             core::logLine("login,success");
             if (weak.lock())
@@ -184,6 +185,7 @@ void FNCircleVC::registerUserIdToTencentIm(const FNUserInfoModel& user)
 
 void FNCircleVC::setUserInfoToIm(const FNUserInfoModel& user)
 {
-    im::IMManager::shared().setSelfInfo(user.name, user.avatar, [] { core::logLine("userInfoSetSuccess"); },
+    im::IMManager::shared().setSelfInfo(
+        user.name, user.avatar, [] { core::logLine("userInfoSetSuccess"); },
         [](const im::Error&) { core::logLine("userInfoSetFaild"); });
 }

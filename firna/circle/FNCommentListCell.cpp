@@ -1,14 +1,14 @@
 #include "firna/circle/FNCommentListCell.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/AlertController.h"
 
 #include "firna/circle/FNCircleUserHomeController.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"
 #include "firna/social/friends/FNPersonalHomeVC.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -410,4 +410,3 @@ void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, s
     sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
     on.presentViewController(sheet, true);
 }
-

@@ -32,7 +32,7 @@ public:
     std::function<void(const std::string& userUid)> userHeaderIconClick;
     std::function<void(const FNCommentModel&)> commendCellLongPressClick;
 
-    std::vector<FNCommentModel> childDataArray;    // every reply, flattened
+    std::vector<FNCommentModel> childDataArray; // every reply, flattened
     std::vector<FNCommentModel> childCurrentArray; // the replies shown now
 
     std::shared_ptr<ui::Button> userHead;
@@ -96,7 +96,7 @@ class ViewController;
 void FNAddCommentPen(ui::TextField& field);
 
 // What a comment list answers to its cells (the comment cell's five blocks), held weakly.
-template<class Owner>
+template <class Owner>
 void FNWireCommentCell(FNCommentListCell& cell, std::weak_ptr<Owner> owner, void (Owner::*like)(const FNCommentModel&),
     void (Owner::*reply)(const FNCommentModel&), void (Owner::*expand)(const ui::IndexPath&), void (Owner::*menu)(const FNCommentModel&),
     std::function<void(const std::string&)> avatar)
@@ -116,4 +116,3 @@ void FNWireCommentCell(FNCommentListCell& cell, std::weak_ptr<Owner> owner, void
 
 // The long-press menu of a comment on `on`: "回复", "删除" (at once) and "取消".
 void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, std::function<void()> remove);
-

@@ -5,9 +5,9 @@
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
@@ -262,13 +262,12 @@ void FNCommentListView::popAlertView(const FNCommentModel& comment)
     if (!top)
         return;
     std::weak_ptr<FNCommentListView> weak = self();
-    FNPresentCommentMenu(*top, [weak, comment] {
+    FNPresentCommentMenu(
+        *top, [weak, comment] {
         if (auto view = weak.lock())
-            view->repeatButtonClickWithModel(comment);
-    }, [weak, comment] {
+            view->repeatButtonClickWithModel(comment); }, [weak, comment] {
         if (auto view = weak.lock())
-            view->deleteCommentData(comment);
-    });
+            view->deleteCommentData(comment); });
 }
 
 void FNCommentListView::deleteCommentData(const FNCommentModel& comment)

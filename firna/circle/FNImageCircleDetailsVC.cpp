@@ -2,19 +2,19 @@
 
 #include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNPostScreens.h"
-#include "platform/core/Log.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/DateFormatter.h"
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/banner/CycleScrollView.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
@@ -182,7 +182,7 @@ void FNImageCircleDetailsVC::buildHeader()
     cycleScrollView->setPageControlStyle(banner::PageControlStyle::Classic);
     cycleScrollView->setBannerImageViewContentMode(ui::ContentMode::ScaleAspectFit);
     cycleScrollView->setPagingEnabled(true);
-    cycleScrollView->didSelect = [](long) { };
+    cycleScrollView->didSelect = [](long) {};
     headerView->addSubview(cycleScrollView);
 
     titleLabel = ui::Label::create();
@@ -612,13 +612,12 @@ void FNImageCircleDetailsVC::popAlertView(const FNCommentModel& comment)
     if (!user || !mayManage(user->userUid, model.userUid, comment.userUid))
         return;
     std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    FNPresentCommentMenu(*this, [weak, comment] {
+    FNPresentCommentMenu(
+        *this, [weak, comment] {
         if (auto self = weak.lock())
-            self->repeatButtonClick(comment);
-    }, [weak, comment] {
+            self->repeatButtonClick(comment); }, [weak, comment] {
         if (auto self = weak.lock())
-            self->deleteCommentData(comment);
-    });
+            self->deleteCommentData(comment); });
 }
 
 void FNImageCircleDetailsVC::deleteCommentData(const FNCommentModel& comment)
@@ -652,7 +651,7 @@ std::shared_ptr<ui::TableViewCell> FNImageCircleDetailsVC::cellForRowAtIndexPath
     cell->setModel(commentArray[static_cast<size_t>(indexPath.row)]);
     FNWireCommentCell<FNImageCircleDetailsVC>(*cell, weakSelf(this), &FNImageCircleDetailsVC::likeButtonClick,
         &FNImageCircleDetailsVC::repeatButtonClick, &FNImageCircleDetailsVC::refreshCommentDataWithIndex, &FNImageCircleDetailsVC::popAlertView,
-        [](const std::string&) { });
+        [](const std::string&) {});
     return cell;
 }
 

@@ -157,7 +157,8 @@ void FNSelectFriendView::setAlertView()
         }
         updateCounter();
     };
-    FNListChrome::installTable(*m_pager, *tableview, card, [this] { requestFriends(); }, [this] { loadMoreFriends(); });
+    FNListChrome::installTable(
+        *m_pager, *tableview, card, [this] { requestFriends(); }, [this] { loadMoreFriends(); });
 }
 
 int64_t FNSelectFriendView::page() const { return m_pager ? m_pager->page() : 1; }

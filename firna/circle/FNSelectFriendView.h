@@ -54,8 +54,8 @@ public:
 
     Block block;
     std::vector<FNFriendInfoModel> selectDataArray; // the pre-selection
-    std::vector<FNFriendInfoModel> selectArray;     // the working selection
-    std::vector<FNFriendInfoModel> dataArray;       // every friend loaded, in server order
+    std::vector<FNFriendInfoModel> selectArray; // the working selection
+    std::vector<FNFriendInfoModel> dataArray; // every friend loaded, in server order
     FNFriendsModel model;
     std::shared_ptr<ui::Label> titleSubLabel;
     std::shared_ptr<ui::TableView> tableview;
@@ -64,8 +64,8 @@ public:
     void setSelectDataArray(const std::vector<FNFriendInfoModel>& friends);
     int64_t page() const;
     NetPagerFooterState footerState() const;
-    void requestFriends();   // page 1 (pull-down)
-    void loadMoreFriends();  // the next page
+    void requestFriends(); // page 1 (pull-down)
+    void loadMoreFriends(); // the next page
     void confirm();
     // A toggle turned on or off.
     void toggled(const FNFriendInfoModel& friendInfo, bool selected);

@@ -2,9 +2,9 @@
 
 #include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Animation.h"
@@ -356,8 +356,7 @@ void GKDYVideoPortraitView::handleSingleTapped(ui::Point location)
         ui::Animation::animate(
             0.15, 0, ui::AnimationOption::CurveEaseInOut, [icon] {
                 if (auto button = icon.lock())
-                    button->setAlpha(0);
-            },
+                    button->setAlpha(0); },
             [icon](bool) {
                 if (auto button = icon.lock())
                     button->setHidden(true);

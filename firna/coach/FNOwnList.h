@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/app/FNBaseViewController.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 
@@ -42,13 +42,15 @@ struct FNOwnListLayout {
 FNOwnListLayout FNMakeOwnListLayout(ui::View& view, ui::TableViewDataSource* source, ui::TableViewDelegate* delegate, const std::string& addTitle,
     std::function<void()> add);
 
-template<class Row>
+template <class Row>
 std::shared_ptr<NetPager> FNMakeOwnListPager(ui::TableView& table, ui::View& host, std::vector<Row>& rows, std::string path, std::string emptyText,
     std::function<void(const core::Json&)> pageLoaded)
 {
-    auto pager = FNListChrome::makeTablePager(table, host, rows, [path = std::move(path)](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
-    }, core::Json::object(), std::move(pageLoaded));
+    auto pager = FNListChrome::makeTablePager(
+        table, host, rows, [path = std::move(path)](const NetPager::PageRequest& request, NetResponseHandle done) {
+            NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        },
+        core::Json::object(), std::move(pageLoaded));
     FNListChrome::setEmptyText(*pager, table, std::move(emptyText));
     return pager;
 }

@@ -58,7 +58,8 @@ double FNLayoutResortChips(const std::vector<std::shared_ptr<ui::View>>& chips, 
 
 double FNResortChipFontSize(double screenWidth)
 {
-    return screenWidth == 320 ? 13 : screenWidth == 375 ? 15 : 17;
+    return screenWidth == 320 ? 13 : screenWidth == 375 ? 15
+                                                        : 17;
 }
 
 void FNRemoveResortChip(std::vector<std::shared_ptr<ui::View>>& chips, int tag)

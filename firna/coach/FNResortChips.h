@@ -14,9 +14,9 @@
 // tagged 1000 + the resort's id.
 struct FNResortChipLook {
     double fontSize = 15;
-    double padX = 0, padY = 0;  // margins around the name
-    double badge = 0;           // the badge's side
-    double badgeOut = 0;        // how far it stands out to the right and up
+    double padX = 0, padY = 0; // margins around the name
+    double badge = 0; // the badge's side
+    double badgeOut = 0; // how far it stands out to the right and up
 };
 constexpr int kFNResortChipTagBase = 1000;
 

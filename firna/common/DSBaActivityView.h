@@ -32,10 +32,10 @@ public:
     explicit DSBaActivityView(ui::Rect frame);
 
     std::shared_ptr<ui::Layer> reaplicator; // the ring: ten copies of the dot
-    std::shared_ptr<ui::View> contentView;  // full-screen view holding the ring and the label
-    std::shared_ptr<ui::Layer> showlayer;   // the dot the ring repeats
-    std::shared_ptr<ui::Label> label;       // "Loading..." under the ring
-    int64_t showTimes = 0;                  // shows not yet matched by a hide; never below 0
+    std::shared_ptr<ui::View> contentView; // full-screen view holding the ring and the label
+    std::shared_ptr<ui::Layer> showlayer; // the dot the ring repeats
+    std::shared_ptr<ui::Label> label; // "Loading..." under the ring
+    int64_t showTimes = 0; // shows not yet matched by a hide; never below 0
     std::shared_ptr<ui::ImageView> GIFImageView; // an optional animated picture; none is set
 
 private:

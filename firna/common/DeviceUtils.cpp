@@ -73,7 +73,7 @@ const ModelEntry* find(std::string_view identifier)
 
 std::string DeviceUtils::machineIdentifier()
 {
-    struct utsname info {};
+    struct utsname info { };
     if (::uname(&info) != 0)
         return "";
     return info.machine;
@@ -81,7 +81,7 @@ std::string DeviceUtils::machineIdentifier()
 
 double DeviceUtils::systemVersion()
 {
-    struct utsname info {};
+    struct utsname info { };
     if (::uname(&info) != 0)
         return 0;
     return systemVersion(info.release);

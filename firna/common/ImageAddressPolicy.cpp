@@ -12,40 +12,40 @@ namespace image_address {
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& prefix)
-{
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
+    bool startsWith(const std::string& text, const std::string& prefix)
+    {
+        return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+    }
 
-// The scheme, host and port of an address, with the "/" that ends them.
-std::string origin(const std::string& address)
-{
-    auto scheme = address.find("://");
-    if (scheme == std::string::npos)
-        return "";
-    auto path = address.find('/', scheme + 3);
-    return path == std::string::npos ? address + "/" : address.substr(0, path + 1);
-}
+    // The scheme, host and port of an address, with the "/" that ends them.
+    std::string origin(const std::string& address)
+    {
+        auto scheme = address.find("://");
+        if (scheme == std::string::npos)
+            return "";
+        auto path = address.find('/', scheme + 3);
+        return path == std::string::npos ? address + "/" : address.substr(0, path + 1);
+    }
 
-bool hasControlOrSpace(const std::string& address)
-{
-    for (unsigned char c : address)
-        if (c <= 0x20 || c == 0x7F)
-            return true;
-    return false;
-}
+    bool hasControlOrSpace(const std::string& address)
+    {
+        for (unsigned char c : address)
+            if (c <= 0x20 || c == 0x7F)
+                return true;
+        return false;
+    }
 
 }
 
 namespace {
-bool allowedUnder(const std::string& address, const std::string& own)
-{
-    if (address.empty() || hasControlOrSpace(address))
-        return false;
-    if (startsWith(address, "https://") && address.size() > 8)
-        return true;
-    return !own.empty() && own.size() > 8 && startsWith(address, own);
-}
+    bool allowedUnder(const std::string& address, const std::string& own)
+    {
+        if (address.empty() || hasControlOrSpace(address))
+            return false;
+        if (startsWith(address, "https://") && address.size() > 8)
+            return true;
+        return !own.empty() && own.size() > 8 && startsWith(address, own);
+    }
 }
 
 bool allowed(const std::string& address) { return allowedUnder(address, origin(NetInstance::shareInstance().uploadBaseUrl())); }

@@ -1,5 +1,5 @@
-#include "platform/ui/Screen.h"
 #include "firna/common/ScreenScaling.h"
+#include "platform/ui/Screen.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,12 +1,12 @@
 #include "firna/common/StringCategory.h"
 #include <algorithm>
 
-#include "platform/ui/TextMetrics.h"
 #include "firna/common/DeviceUtils.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

@@ -43,11 +43,11 @@ std::string FNDecimalText(double value, int places, const std::string& failure);
 std::string reviseString(std::string_view numberText);
 
 // Texts of milliseconds since 1970, in the phone's time zone. An empty or non-numeric text gives "".
-std::string convertStringToTimeHHmm(std::string_view milliseconds);     // "yyyy-MM-dd HH:mm"
-std::string convertStringToTime(std::string_view milliseconds);         // "yyyy-MM-dd HH:mm:ss"
-std::string convertStringToYYYMMDD(std::string_view milliseconds);      // "yyyy-MM-dd"
-std::string convertStringToYYYNMMYDDR(std::string_view milliseconds);   // "yyyy年MM月dd日"
-std::string convertStringToYYYNMM(std::string_view milliseconds);       // "yyyy年MM月"
+std::string convertStringToTimeHHmm(std::string_view milliseconds); // "yyyy-MM-dd HH:mm"
+std::string convertStringToTime(std::string_view milliseconds); // "yyyy-MM-dd HH:mm:ss"
+std::string convertStringToYYYMMDD(std::string_view milliseconds); // "yyyy-MM-dd"
+std::string convertStringToYYYNMMYDDR(std::string_view milliseconds); // "yyyy年MM月dd日"
+std::string convertStringToYYYNMM(std::string_view milliseconds); // "yyyy年MM月"
 
 // Now (from core::Clock), or `moment`, as whole seconds since 1970 times 1000, as text.
 std::string getNowTimestamp();

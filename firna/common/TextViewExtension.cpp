@@ -21,7 +21,7 @@ const char* const kObserver = "Extension.observer";
 
 using TextHandle = std::function<void(const std::string&)>;
 
-template<typename T>
+template <typename T>
 T valueOr(const ui::TextView& textView, const char* key, T fallback)
 {
     const auto* value = textView.associated<T>(key);

@@ -22,7 +22,7 @@ constexpr const char* kLocalSelTitle = "category.localSelTitle";
 constexpr const char* kLocalText = "category.localText";
 constexpr const char* kLocalplaceText = "category.localplaceText";
 
-template<typename T>
+template <typename T>
 T stored(const ui::View& view, const char* key, T fallback)
 {
     const T* value = view.associated<T>(key);

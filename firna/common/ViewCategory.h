@@ -42,7 +42,7 @@ bool adapterScreen(const ui::View& view);
 // (a missing entry gives the key).
 std::string localizedString(const std::string& key);
 // Localisation keys: the text shown is the key's localised text. An empty key only stores.
-void setLocalTitle(ui::Button& button, const std::string& key);    // normal-state title
+void setLocalTitle(ui::Button& button, const std::string& key); // normal-state title
 void setLocalSelTitle(ui::Button& button, const std::string& key); // selected-state title
 void setLocalText(ui::Label& label, const std::string& key);
 void setLocalText(ui::TextField& field, const std::string& key);

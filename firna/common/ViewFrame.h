@@ -21,17 +21,57 @@ inline ui::Size size(const ui::Rect& f) { return f.size; }
 inline ui::Point origin(const ui::Rect& f) { return f.origin; }
 
 // Each setter returns the changed frame; what the table does not move stays.
-inline ui::Rect setX(ui::Rect f, double v) { f.origin.x = v; return f; }
+inline ui::Rect setX(ui::Rect f, double v)
+{
+    f.origin.x = v;
+    return f;
+}
 inline ui::Rect setLeft(ui::Rect f, double v) { return setX(f, v); }
-inline ui::Rect setY(ui::Rect f, double v) { f.origin.y = v; return f; }
+inline ui::Rect setY(ui::Rect f, double v)
+{
+    f.origin.y = v;
+    return f;
+}
 inline ui::Rect setTop(ui::Rect f, double v) { return setY(f, v); }
-inline ui::Rect setRight(ui::Rect f, double v) { f.origin.x = v - f.size.width; return f; }
-inline ui::Rect setBottom(ui::Rect f, double v) { f.origin.y = v - f.size.height; return f; }
-inline ui::Rect setCenterX(ui::Rect f, double v) { f.origin.x = v - f.size.width / 2; return f; }
-inline ui::Rect setCenterY(ui::Rect f, double v) { f.origin.y = v - f.size.height / 2; return f; }
-inline ui::Rect setWidth(ui::Rect f, double v) { f.size.width = v; return f; }
-inline ui::Rect setHeight(ui::Rect f, double v) { f.size.height = v; return f; }
-inline ui::Rect setSize(ui::Rect f, ui::Size v) { f.size = v; return f; }
-inline ui::Rect setOrigin(ui::Rect f, ui::Point v) { f.origin = v; return f; }
+inline ui::Rect setRight(ui::Rect f, double v)
+{
+    f.origin.x = v - f.size.width;
+    return f;
+}
+inline ui::Rect setBottom(ui::Rect f, double v)
+{
+    f.origin.y = v - f.size.height;
+    return f;
+}
+inline ui::Rect setCenterX(ui::Rect f, double v)
+{
+    f.origin.x = v - f.size.width / 2;
+    return f;
+}
+inline ui::Rect setCenterY(ui::Rect f, double v)
+{
+    f.origin.y = v - f.size.height / 2;
+    return f;
+}
+inline ui::Rect setWidth(ui::Rect f, double v)
+{
+    f.size.width = v;
+    return f;
+}
+inline ui::Rect setHeight(ui::Rect f, double v)
+{
+    f.size.height = v;
+    return f;
+}
+inline ui::Rect setSize(ui::Rect f, ui::Size v)
+{
+    f.size = v;
+    return f;
+}
+inline ui::Rect setOrigin(ui::Rect f, ui::Point v)
+{
+    f.origin = v;
+    return f;
+}
 
 }

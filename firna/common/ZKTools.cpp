@@ -4,16 +4,16 @@
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/common/LPUserDefaults.h"
+#include "firna/net/NetApiManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/sdk/im/IMManager.h"
-#include "firna/net/NetApiManager.h"
 #include "platform/sdk/media/ExportSession.h"
 #include "platform/sdk/media/ImageGenerator.h"
+#include "platform/storage/AppFolders.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
-#include "platform/core/RunLoop.h"
-#include "platform/storage/AppFolders.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -194,7 +194,7 @@ void ZKTools::movFileTransformToMP4WithSourceUrl(const std::string& sourceUrl, s
 
     auto session = media::ExportSession::create(asset, media::kPresetPassthrough);
     time_t now = static_cast<time_t>(std::floor(core::Clock::shared().now()));
-    struct tm local {};
+    struct tm local { };
     localtime_r(&now, &local);
     char name[32];
     std::strftime(name, sizeof name, "%Y%m%d%H%M%S", &local);

@@ -4,9 +4,9 @@
 #include "firna/common/LPUserDefaults.h"
 #include "platform/ui/AttributedString.h"
 
+#include "platform/ui/Button.h"
 #include <algorithm>
 #include <vector>
-#include "platform/ui/Button.h"
 
 #include <nlohmann/json.hpp>
 

@@ -18,4 +18,3 @@ public:
 protected:
     void viewDidLoad() override;
 };
-

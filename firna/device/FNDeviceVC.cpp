@@ -14,26 +14,26 @@
 #include "firna/device/FNBluetoothGuideView.h"
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDeviceFoundView.h"
-#include "firna/device/FNUnbindDeviceView.h"
-#include "firna/social/teams/FNTeamTabRoot.h"
-#include "platform/net/UrlEncoding.h"
-#include "platform/sdk/im/IMManager.h"
-#include "platform/ui/Application.h"
-#include "vistrel/CBVistrelVC.h"
 #include "firna/device/FNHelmetFrames.h"
 #include "firna/device/FNOnlineServiceVC.h"
 #include "firna/device/FNSearchDeviceView.h"
 #include "firna/device/FNSmartButtonVC.h"
+#include "firna/device/FNUnbindDeviceView.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/net/UrlEncoding.h"
+#include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "vistrel/CBVistrelVC.h"
 
 #include <nlohmann/json.hpp>
 
@@ -1015,7 +1015,8 @@ void FNDeviceVC::teamRequest(bool disband)
         if (disband)
             im::IMManager::shared().dismissGroup(group, {}, {});
         else
-            im::IMManager::shared().quitGroup(group, [] { core::log("1"); }, [](const im::Error&) { core::log("1"); });
+            im::IMManager::shared().quitGroup(
+                group, [] { core::log("1"); }, [](const im::Error&) { core::log("1"); });
     };
     core::Json params { { "uid", teamModel.teamName } };
     if (disband)

@@ -6,14 +6,14 @@
 #include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/bluetooth/Bluetooth.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/location/Location.h"
+#include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
-#include "platform/core/RunLoop.h"
-#include "platform/location/Location.h"
-#include "platform/sdk/maps/GeoLocation.h"
 
 #include <memory>
 #include <optional>

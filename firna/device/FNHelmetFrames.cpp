@@ -4,18 +4,18 @@
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace FNHelmetFrames {
 
 namespace {
 
-std::string byteHex(int64_t value)
-{
-    return decimalToHex(std::to_string(value < 0 ? 0 : (value > 255 ? 255 : value)));
-}
+    std::string byteHex(int64_t value)
+    {
+        return decimalToHex(std::to_string(value < 0 ? 0 : (value > 255 ? 255 : value)));
+    }
 
 }
 

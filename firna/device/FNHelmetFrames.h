@@ -55,9 +55,9 @@ std::string pairingCommand(std::string_view macText);
 
 // What one notified value says. Only values that hold exactly their report's bytes are read.
 struct Report {
-    std::optional<std::string> battery;    // the data byte's two hex digits ("64")
-    std::optional<std::string> mac;        // 12 upper-case hex digits
-    std::optional<bool> positioning;       // data read as a decimal number == 1
+    std::optional<std::string> battery; // the data byte's two hex digits ("64")
+    std::optional<std::string> mac; // 12 upper-case hex digits
+    std::optional<bool> positioning; // data read as a decimal number == 1
     std::optional<std::string> lightState; // the data byte's two hex digits ("00" ... "04" known)
     bool buttonDown = false;
     bool buttonUp = false;

@@ -8,18 +8,18 @@ namespace FNHelmetFrames {
 
 namespace {
 
-const char kHex[] = "0123456789ABCDEF";
+    const char kHex[] = "0123456789ABCDEF";
 
-void appendHex(std::string& out, uint8_t byte)
-{
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
-}
+    void appendHex(std::string& out, uint8_t byte)
+    {
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    }
 
-bool startsWith(const uint8_t* data, size_t size, uint8_t length, uint8_t type)
-{
-    return size >= 4 && data[0] == 0xBB && data[1] == 0xBE && data[2] == length && data[3] == type;
-}
+    bool startsWith(const uint8_t* data, size_t size, uint8_t length, uint8_t type)
+    {
+        return size >= 4 && data[0] == 0xBB && data[1] == 0xBE && data[2] == length && data[3] == type;
+    }
 
 }
 

@@ -16,4 +16,3 @@ public:
     void updateUI();
     void setIsSelect(bool selected);
 };
-

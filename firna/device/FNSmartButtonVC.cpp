@@ -65,7 +65,9 @@ void FNSmartButtonVC::viewDidLoad()
         v->setIdentifier(id);
         v->setBackgroundColor(ui::Color::whiteColor());
         v->layer().cornerRadius = 15;
-        state = makeButton(id == "norJoinView" ? "norJoinButton" : id == "joinView" ? "joinButton" : "joinHelmetButton", stateTitle,
+        state = makeButton(id == "norJoinView" ? "norJoinButton" : id == "joinView" ? "joinButton"
+                                                                                    : "joinHelmetButton",
+            stateTitle,
             ui::Rect(20, 20, width - 80, 44), false);
         state->setUserInteractionEnabled(false);
         v->addSubview(state);

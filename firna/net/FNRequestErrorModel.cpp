@@ -1,7 +1,7 @@
 #include "firna/net/FNRequestErrorModel.h"
 
-#include "platform/core/ModelMapping.h"
 #include "firna/net/NetRequestManager.h"
+#include "platform/core/ModelMapping.h"
 
 FN_MODEL_DEFINE(FNRequestErrorModel, timestamp, status, error, message, path)
 

@@ -1,17 +1,17 @@
 #include "firna/net/NetApiManager.h"
 
 #include "firna/common/DSBaActivityView.h"
+#include "firna/common/UserSigProvider.h"
+#include "firna/net/MoninNet.h"
+#include "firna/net/NetInstance.h"
+#include "firna/net/NetRequestManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
-#include "firna/net/MoninNet.h"
-#include "firna/net/NetInstance.h"
-#include "firna/net/NetRequestManager.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
-#include "firna/common/UserSigProvider.h"
 #include "platform/ui/Image.h"
 
 #include <nlohmann/json.hpp>

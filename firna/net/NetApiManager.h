@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Json.h"
 #include "firna/net/NetRequestEnty.h"
+#include "platform/core/Json.h"
 
 #include <functional>
 #include <memory>
@@ -32,55 +32,55 @@ public:
     static bool getNetStaus();
 
     // Named methods (path, type, indicator).
-    static void requestLoginWithParam(const core::Json& param, NetResponseHandle handle);                  // "login/oauth/login" POST yes
-    static void requestsetGpsTokenWithParam(const core::Json& param, NetResponseHandle handle);            // "user/setGpsToken" POST no
+    static void requestLoginWithParam(const core::Json& param, NetResponseHandle handle); // "login/oauth/login" POST yes
+    static void requestsetGpsTokenWithParam(const core::Json& param, NetResponseHandle handle); // "user/setGpsToken" POST no
     static void requestSendCodeWithParam(const core::Json& param, const std::string& url, NetResponseHandle handle); // caller's path GET yes
-    static void requestgetUserHelmetWithParam(const core::Json& param, NetResponseHandle handle);          // "user/getUserHelmet" POST yes
-    static void requestgetUsermodifyGpsWithParam(const core::Json& param, NetResponseHandle handle);       // "user/modifyGps" POST no
-    static void requestHelmetbindWithParam(const core::Json& param, NetResponseHandle handle);             // "user/bind" POST yes
-    static void requestHelmetRelieveWithParam(const core::Json& param, NetResponseHandle handle);          // "user/relieve" POST yes
-    static void requestgetUserTeamWithParam(const core::Json& param, NetResponseHandle handle);            // "user/getUserTeam" POST yes
-    static void requestcreategetCodeWithParam(const core::Json& param, NetResponseHandle handle);          // "/helmetTeam/getCode" POST no
-    static void requestcreateTroopWithParam(const core::Json& param, NetResponseHandle handle);            // "helmetTeam/createTroop" POST yes
-    static void requestjoinTeamTroopWithParam(const core::Json& param, NetResponseHandle handle);          // "helmetTeam/joinTeam" POST yes
-    static void requestleaveHelmetTeamWithParam(const core::Json& param, NetResponseHandle handle);        // "helmetTeam/leave" POST yes
-    static void requestdisbandHelmetTeamWithParam(const core::Json& param, NetResponseHandle handle);      // "helmetTeam/disband" POST yes
-    static void requestagreementWithParam(const core::Json& param, NetResponseHandle handle);              // "agreement/findOne" POST yes
-    static void requestmemberListWithParam(const core::Json& param, NetResponseHandle handle);             // "helmetTeam/memberList" GET no
-    static void requesthelmetTeamexpelWithParam(const core::Json& param, NetResponseHandle handle);        // "helmetTeam/expel" POST yes
-    static void requesthelmetTeamtransferWithParam(const core::Json& param, NetResponseHandle handle);     // "helmetTeam/transfer" POST yes
-    static void requestannexWithParam(const core::Json& param, NetResponseHandle handle);                  // "user/annex" POST no
-    static void requestuserInviteTeamInsertWithParam(const core::Json& param, NetResponseHandle handle);   // "userInviteTeam/insert" POST yes
-    static void requestsetTeamImWithParam(const core::Json& param, NetResponseHandle handle);              // "helmetTeam/setTeamIm" POST yes
-    static void requestsetTeamlampColorWithParam(const core::Json& param, NetResponseHandle handle);       // "helmetTeam/lampColor" POST yes
-    static void requestuserFindListWithParam(const core::Json& param, NetResponseHandle handle);           // "user/findList" POST yes
-    static void requestuserRandomWithParam(const core::Json& param, NetResponseHandle handle);             // "user/random" POST yes
-    static void requestrandomCreateTroopWithParam(const core::Json& param, NetResponseHandle handle);      // "helmetTeam/randomCreateTroop" POST yes
-    static void requestgetSnowResortsNameWithParam(const core::Json& param, NetResponseHandle handle);     // "snowResorts/getName" POST yes
-    static void requesgetSnowByCityListWithParam(const core::Json& param, NetResponseHandle handle);       // "snowResorts/getSnowByCity" GET no
-    static void requestgetListGpsWithParam(const core::Json& param, NetResponseHandle handle);             // "helmetTeam/getListGps" GET yes
-    static void requestUserInfoWithParam(const core::Json& param, NetResponseHandle handle);               // "user/userInfo" POST yes
-    static void requestuserInviteTeamfindWithParam(const core::Json& param, NetResponseHandle handle);     // "userInviteTeam/find" POST no
-    static void requestgetUserSkiingWithParam(const core::Json& param, NetResponseHandle handle);          // "userSkiing/getUserSkiing" POST no
-    static void requestuserSkiingRecordListWithParam(const core::Json& param, NetResponseHandle handle);   // "userSkiingRecord/find" POST no
-    static void requestinsertcircleWithParam(const core::Json& param, NetResponseHandle handle);           // "circle/insert" POST yes
-    static void requestcircleListFindWithParam(const core::Json& param, NetResponseHandle handle);         // "circle/find" POST no
-    static void requestcircleLoveWithParam(const core::Json& param, NetResponseHandle handle);             // "circle/love" GET yes
-    static void requestcircleCollectionWithParam(const core::Json& param, NetResponseHandle handle);       // "circle/collection" GET yes
-    static void requestsnowResortsListFindWithParam(const core::Json& param, NetResponseHandle handle);    // "snowResorts/find" POST no
-    static void requestcirclefindOneWithParam(const core::Json& param, NetResponseHandle handle);          // "circle/findOne" POST no
+    static void requestgetUserHelmetWithParam(const core::Json& param, NetResponseHandle handle); // "user/getUserHelmet" POST yes
+    static void requestgetUsermodifyGpsWithParam(const core::Json& param, NetResponseHandle handle); // "user/modifyGps" POST no
+    static void requestHelmetbindWithParam(const core::Json& param, NetResponseHandle handle); // "user/bind" POST yes
+    static void requestHelmetRelieveWithParam(const core::Json& param, NetResponseHandle handle); // "user/relieve" POST yes
+    static void requestgetUserTeamWithParam(const core::Json& param, NetResponseHandle handle); // "user/getUserTeam" POST yes
+    static void requestcreategetCodeWithParam(const core::Json& param, NetResponseHandle handle); // "/helmetTeam/getCode" POST no
+    static void requestcreateTroopWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/createTroop" POST yes
+    static void requestjoinTeamTroopWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/joinTeam" POST yes
+    static void requestleaveHelmetTeamWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/leave" POST yes
+    static void requestdisbandHelmetTeamWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/disband" POST yes
+    static void requestagreementWithParam(const core::Json& param, NetResponseHandle handle); // "agreement/findOne" POST yes
+    static void requestmemberListWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/memberList" GET no
+    static void requesthelmetTeamexpelWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/expel" POST yes
+    static void requesthelmetTeamtransferWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/transfer" POST yes
+    static void requestannexWithParam(const core::Json& param, NetResponseHandle handle); // "user/annex" POST no
+    static void requestuserInviteTeamInsertWithParam(const core::Json& param, NetResponseHandle handle); // "userInviteTeam/insert" POST yes
+    static void requestsetTeamImWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/setTeamIm" POST yes
+    static void requestsetTeamlampColorWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/lampColor" POST yes
+    static void requestuserFindListWithParam(const core::Json& param, NetResponseHandle handle); // "user/findList" POST yes
+    static void requestuserRandomWithParam(const core::Json& param, NetResponseHandle handle); // "user/random" POST yes
+    static void requestrandomCreateTroopWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/randomCreateTroop" POST yes
+    static void requestgetSnowResortsNameWithParam(const core::Json& param, NetResponseHandle handle); // "snowResorts/getName" POST yes
+    static void requesgetSnowByCityListWithParam(const core::Json& param, NetResponseHandle handle); // "snowResorts/getSnowByCity" GET no
+    static void requestgetListGpsWithParam(const core::Json& param, NetResponseHandle handle); // "helmetTeam/getListGps" GET yes
+    static void requestUserInfoWithParam(const core::Json& param, NetResponseHandle handle); // "user/userInfo" POST yes
+    static void requestuserInviteTeamfindWithParam(const core::Json& param, NetResponseHandle handle); // "userInviteTeam/find" POST no
+    static void requestgetUserSkiingWithParam(const core::Json& param, NetResponseHandle handle); // "userSkiing/getUserSkiing" POST no
+    static void requestuserSkiingRecordListWithParam(const core::Json& param, NetResponseHandle handle); // "userSkiingRecord/find" POST no
+    static void requestinsertcircleWithParam(const core::Json& param, NetResponseHandle handle); // "circle/insert" POST yes
+    static void requestcircleListFindWithParam(const core::Json& param, NetResponseHandle handle); // "circle/find" POST no
+    static void requestcircleLoveWithParam(const core::Json& param, NetResponseHandle handle); // "circle/love" GET yes
+    static void requestcircleCollectionWithParam(const core::Json& param, NetResponseHandle handle); // "circle/collection" GET yes
+    static void requestsnowResortsListFindWithParam(const core::Json& param, NetResponseHandle handle); // "snowResorts/find" POST no
+    static void requestcirclefindOneWithParam(const core::Json& param, NetResponseHandle handle); // "circle/findOne" POST no
     static void requestuserPublicitypublicityWithParam(const core::Json& param, NetResponseHandle handle); // "userPublicity/publicity" POST yes
-    static void requestcirclecommentsFindWithParam(const core::Json& param, NetResponseHandle handle);     // "circle/commentsFind" GET yes
-    static void requestusergetTouUserInfoWithParam(const core::Json& param, NetResponseHandle handle);     // "user/getTouUserInfo" POST yes
-    static void requestcirclecommentsInsertWithParam(const core::Json& param, NetResponseHandle handle);   // "circle/commentsInsert" POST yes
-    static void requestcirclecommentsLoveWithParam(const core::Json& param, NetResponseHandle handle);     // "circle/commentsLove" POST yes
-    static void requestuserFriendfindWithParam(const core::Json& param, NetResponseHandle handle);         // "userFriend/find" POST yes
+    static void requestcirclecommentsFindWithParam(const core::Json& param, NetResponseHandle handle); // "circle/commentsFind" GET yes
+    static void requestusergetTouUserInfoWithParam(const core::Json& param, NetResponseHandle handle); // "user/getTouUserInfo" POST yes
+    static void requestcirclecommentsInsertWithParam(const core::Json& param, NetResponseHandle handle); // "circle/commentsInsert" POST yes
+    static void requestcirclecommentsLoveWithParam(const core::Json& param, NetResponseHandle handle); // "circle/commentsLove" POST yes
+    static void requestuserFriendfindWithParam(const core::Json& param, NetResponseHandle handle); // "userFriend/find" POST yes
     static void requestuserPersonafindOneApplicationWithParam(const core::Json& param, NetResponseHandle handle); // "userPersona/findOneApplication" POST yes
-    static void requestuserPersonaAddApplicationWithParam(const core::Json& param, NetResponseHandle handle);     // "userPersona/addApplication" POST no
+    static void requestuserPersonaAddApplicationWithParam(const core::Json& param, NetResponseHandle handle); // "userPersona/addApplication" POST no
 
     // Offered, called by no screen.
     static void requestUpdateUsertelWithParam(const std::string& url, const core::Json& param, NetResponseHandle handle); // POST yes
-    static void requestRegistWithParam(const core::Json& param, const std::string& url, NetResponseHandle handle);        // POST yes
+    static void requestRegistWithParam(const core::Json& param, const std::string& url, NetResponseHandle handle); // POST yes
     static void requestCityJsonWithParam(const core::Json& param, NetResponseHandle handle); // "city.json" GET no
     // Multipart upload of one picture (part "file", JPEG at quality 0.5) to the upload root.
     static void FileUploadWithParamDict(const core::Json& param, std::shared_ptr<const ui::Image> singleImage,

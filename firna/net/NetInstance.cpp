@@ -1,9 +1,9 @@
 #include "firna/net/NetInstance.h"
 #include "platform/core/Json.h"
 
+#include "firna/net/NetRequestEnty.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "firna/net/NetRequestEnty.h"
 #include "platform/net/UrlEncoding.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/Json.h"
 #include "firna/net/NetRequestEnty.h"
+#include "platform/core/Json.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +11,8 @@
 
 // The load-more footer's states.
 enum class NetPagerFooterState {
-    Hidden,     // no rows, or fewer rows shown in all than one page
-    Idle,       // more pages may come
+    Hidden, // no rows, or fewer rows shown in all than one page
+    Idle, // more pages may come
     NoMoreData, // a short or empty page ended the list
 };
 
@@ -89,7 +89,7 @@ public:
     std::function<void(const std::string& text)> showToast;
 
     // applyRows for a vector of models (FN_MODEL_DECLARE types): page 1 replaces, later pages append.
-    template<class Model>
+    template <class Model>
     void bindRows(std::vector<Model>& rows)
     {
         applyRows = [&rows](const core::Json& list, bool replace) {

@@ -20,8 +20,8 @@ using NetResponseHandle = std::function<void(bool success, const core::Json& res
 
 // The request type codes callers pass to the facade; any other code is treated as a POST.
 enum NetRequestType : int64_t {
-    NetRequestTypeGET = 1,         // parameters in the query string
-    NetRequestTypePOST = 2,        // a JSON body
+    NetRequestTypeGET = 1, // parameters in the query string
+    NetRequestTypePOST = 2, // a JSON body
     NetRequestTypeUploadImage = 3, // multipart upload of one picture
     NetRequestTypeUploadImages = 4 // multipart upload of a list of pictures
 };

@@ -4,38 +4,38 @@
 
 #include "firna/app/AppDelegate.h"
 #include "firna/common/ImageAddressPolicy.h"
+#include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "platform/bluetooth/SimulatedRadio.h"
-#include "platform/location/LocationManager.h"
-#include "platform/location/PositionSource.h"
-#include "platform/render/DesktopWindow.h"
-#include "platform/render/HtmlPage.h"
-#include "platform/sdk/hud/ProgressHud.h"
-#include "platform/sdk/im/IMManager.h"
-#include "platform/sdk/media/ScreenRecorder.h"
-#include "platform/sdk/wechat/WeChatApi.h"
-#include "platform/sdk/maps/GeoLocation.h"
-#include "platform/storage/AtomicFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/TimerSource.h"
 #include "platform/core/Settings.h"
-#include "tools/devserver/DemoUserServices.h"
-#include "tools/devserver/DevServer.h"
-#include "platform/sdk/calendar/EventStore.h"
-#include "firna/common/widgets/PhotoPickerAlbum.h"
-#include "tools/devserver/CircleService.h"
-#include "tools/devserver/CourseService.h"
-#include "tools/devserver/PersonaService.h"
-#include "tools/devserver/TeamService.h"
+#include "platform/core/TimerSource.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/PositionSource.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
+#include "platform/render/DesktopWindow.h"
+#include "platform/render/HtmlPage.h"
+#include "platform/sdk/calendar/EventStore.h"
+#include "platform/sdk/hud/ProgressHud.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/maps/GeoLocation.h"
+#include "platform/sdk/media/ScreenRecorder.h"
+#include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/JsonFileStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/Window.h"
+#include "tools/devserver/CircleService.h"
+#include "tools/devserver/CourseService.h"
+#include "tools/devserver/DemoUserServices.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/PersonaService.h"
+#include "tools/devserver/TeamService.h"
 #include <exception>
 #include <filesystem>
 
@@ -58,16 +58,16 @@ namespace runner {
 
 namespace {
 
-// Scripts start at the same moment every time, so what they show repeats exactly:
-// 2026-01-01 08:00:00 in Beijing.
-constexpr double kVirtualStart = 1767225600.0;
-// Replies in flight are waited for at most this long (real seconds) at each step of a wait.
-constexpr double kReplyBound = 20.0;
-// Virtual time moves in steps of this size, so replies that arrive are handled at the right moment.
-constexpr double kWaitStep = 0.1;
+    // Scripts start at the same moment every time, so what they show repeats exactly:
+    // 2026-01-01 08:00:00 in Beijing.
+    constexpr double kVirtualStart = 1767225600.0;
+    // Replies in flight are waited for at most this long (real seconds) at each step of a wait.
+    constexpr double kReplyBound = 20.0;
+    // Virtual time moves in steps of this size, so replies that arrive are handled at the right moment.
+    constexpr double kWaitStep = 0.1;
 
-constexpr const char* kLogFileName = "firna.log";
-constexpr const char* kHistoryFileName = "runner_history";
+    constexpr const char* kLogFileName = "firna.log";
+    constexpr const char* kHistoryFileName = "runner_history";
 
 }
 
@@ -103,7 +103,7 @@ struct Runner::LogFile {
             ::close(fd);
             return false;
         }
-        struct stat st {};
+        struct stat st { };
         size = ::fstat(fd, &st) == 0 ? static_cast<long>(st.st_size) : 0;
         return true;
     }
@@ -128,7 +128,8 @@ struct Runner::LogFile {
             size += static_cast<long>(line.size()) + 1;
         }
         if ((onTerminal || !file) && terminal)
-            *terminal << line << "\n" << std::flush;
+            *terminal << line << "\n"
+                      << std::flush;
     }
 };
 
@@ -219,7 +220,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
 
 std::string checkDataFolder(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) == 0) {
         if (!S_ISDIR(info.st_mode))
             return "the data folder " + path + " is not a folder";
@@ -242,7 +243,7 @@ std::string checkScript(const std::string& path)
 {
     if (path == "-")
         return {};
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return "cannot read the script " + path + ": " + std::strerror(errno);
     if (S_ISDIR(info.st_mode))
@@ -305,12 +306,14 @@ bool Runner::start(const Options& options)
 
     std::string dataDir = options.dataDir.empty() ? storage::AppFolders::dataDirectory() : options.dataDir;
     if (std::string problem = checkDataFolder(dataDir); !problem.empty()) {
-        m_err << "firnaApp: " << problem << "\n" << std::flush;
+        m_err << "firnaApp: " << problem << "\n"
+              << std::flush;
         return false;
     }
     if (!options.shotsDir.empty()) {
         if (std::string problem = checkDataFolder(options.shotsDir); !problem.empty()) {
-            m_err << "firnaApp: --shots: " << problem << "\n" << std::flush;
+            m_err << "firnaApp: --shots: " << problem << "\n"
+                  << std::flush;
             return false;
         }
     }
@@ -345,7 +348,8 @@ bool Runner::start(const Options& options)
         serverOptions.recordBodyLimit = 64 * 1024;
         m_server = std::make_unique<devserver::DevServer>(serverOptions);
         if (!m_server->start()) {
-            m_err << "firnaApp: the embedded demo server could not start\n" << std::flush;
+            m_err << "firnaApp: the embedded demo server could not start\n"
+                  << std::flush;
             return false;
         }
         m_server->installAsAppServer();
@@ -539,7 +543,8 @@ bool Runner::logOnTerminal() const
 
 bool Runner::fail(const std::string& message)
 {
-    m_err << "error: " << message << "\n" << std::flush;
+    m_err << "error: " << message << "\n"
+          << std::flush;
     return false;
 }
 
@@ -555,7 +560,8 @@ void Runner::settle()
     loop.pumpUntil([] {
         return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
             && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0;
-    }, kReplyBound);
+    },
+        kReplyBound);
     loop.runPending();
     noticeToasts();
 }
@@ -674,18 +680,21 @@ int Runner::run(std::istream& in, bool interactive)
         bool ok = execute(line);
         if (!ok && !interactive) {
             if (m_options.keepGoing) {
-                m_err << "line " << lineNumber << " failed, the script goes on: " << arguments::trim(line) << "\n" << std::flush;
+                m_err << "line " << lineNumber << " failed, the script goes on: " << arguments::trim(line) << "\n"
+                      << std::flush;
                 failed = true;
                 continue;
             }
-            m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n" << std::flush;
+            m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n"
+                  << std::flush;
             return 1;
         }
         if (m_quit)
             break;
     }
     if (interactive)
-        m_out << "\n" << std::flush;
+        m_out << "\n"
+              << std::flush;
     return failed ? 1 : 0;
 }
 
@@ -695,7 +704,8 @@ int Runner::runAtTerminal()
     using_history();
     if (!history.empty() && read_history(history.c_str()) != 0)
         write_history(history.c_str()); // append_history needs the file to be there
-    m_out << "type help for the commands, quit (or Ctrl-D) to end\n" << std::flush;
+    m_out << "type help for the commands, quit (or Ctrl-D) to end\n"
+          << std::flush;
     for (;;) {
         char* raw = readline("firna> ");
         if (!raw)
@@ -713,7 +723,8 @@ int Runner::runAtTerminal()
     }
     if (!history.empty())
         history_truncate_file(history.c_str(), 1000);
-    m_out << "\n" << std::flush;
+    m_out << "\n"
+          << std::flush;
     return 0;
 }
 
@@ -727,7 +738,8 @@ int main(int argc, char** argv)
     std::string error;
     auto options = parseArguments(arguments, error);
     if (!options) {
-        std::cerr << "firnaApp: " << error << "\n" << usage();
+        std::cerr << "firnaApp: " << error << "\n"
+                  << usage();
         return 2;
     }
     if (options->help) {

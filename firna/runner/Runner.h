@@ -29,15 +29,15 @@ class DesktopWindow;
 namespace runner {
 
 struct Options {
-    std::string server;  // scheme://host[:port]; empty: the embedded demo server
+    std::string server; // scheme://host[:port]; empty: the embedded demo server
     std::string dataDir; // empty: the default data folder
-    std::string script;  // a file, "-" for standard input, empty: interactive on a terminal
+    std::string script; // a file, "-" for standard input, empty: interactive on a terminal
     bool scriptGiven = false;
     bool realTime = false;
     bool verbose = false; // the app's log on the terminal as well as in its file
     bool help = false;
     std::string shotsDir; // when set, every `screen` also leaves a numbered picture here
-    bool window = false;  // show the screen in a desktop window too
+    bool window = false; // show the screen in a desktop window too
     bool keepGoing = false; // a script goes on past a failing line (and ends with status 1)
     bool exitAfterScript = false; // --window: the run ends with the script, the window closes
 };

@@ -34,103 +34,103 @@ std::string CommandTable::helpText() const
 
 namespace arguments {
 
-std::string trim(const std::string& text)
-{
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return {};
-    size_t end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
-}
-
-namespace {
-
-// Reads one word or quoted phrase from `line` at `pos` (which points at its first character);
-// leaves `pos` after it. False on an unclosed quote.
-bool readToken(const std::string& line, size_t& pos, std::string& token, std::string& error)
-{
-    token.clear();
-    if (line[pos] != '"') {
-        size_t end = line.find_first_of(" \t", pos);
-        if (end == std::string::npos)
-            end = line.size();
-        token = line.substr(pos, end - pos);
-        pos = end;
-        return true;
+    std::string trim(const std::string& text)
+    {
+        size_t begin = text.find_first_not_of(" \t\r\n");
+        if (begin == std::string::npos)
+            return {};
+        size_t end = text.find_last_not_of(" \t\r\n");
+        return text.substr(begin, end - begin + 1);
     }
-    for (size_t i = pos + 1; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-            token += line[++i];
-            continue;
-        }
-        if (c == '"') {
-            pos = i + 1;
-            if (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') {
-                error = "a closing quote must end the phrase: " + line;
-                return false;
+
+    namespace {
+
+        // Reads one word or quoted phrase from `line` at `pos` (which points at its first character);
+        // leaves `pos` after it. False on an unclosed quote.
+        bool readToken(const std::string& line, size_t& pos, std::string& token, std::string& error)
+        {
+            token.clear();
+            if (line[pos] != '"') {
+                size_t end = line.find_first_of(" \t", pos);
+                if (end == std::string::npos)
+                    end = line.size();
+                token = line.substr(pos, end - pos);
+                pos = end;
+                return true;
             }
-            return true;
+            for (size_t i = pos + 1; i < line.size(); ++i) {
+                char c = line[i];
+                if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                    token += line[++i];
+                    continue;
+                }
+                if (c == '"') {
+                    pos = i + 1;
+                    if (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') {
+                        error = "a closing quote must end the phrase: " + line;
+                        return false;
+                    }
+                    return true;
+                }
+                token += c;
+            }
+            error = "the quote is not closed: " + line;
+            return false;
         }
-        token += c;
+
     }
-    error = "the quote is not closed: " + line;
-    return false;
-}
 
-}
-
-std::optional<std::vector<std::string>> split(const std::string& line, std::string& error)
-{
-    std::vector<std::string> tokens;
-    std::string t = trim(line);
-    size_t pos = 0;
-    while (pos < t.size()) {
-        if (t[pos] == ' ' || t[pos] == '\t') {
-            ++pos;
-            continue;
+    std::optional<std::vector<std::string>> split(const std::string& line, std::string& error)
+    {
+        std::vector<std::string> tokens;
+        std::string t = trim(line);
+        size_t pos = 0;
+        while (pos < t.size()) {
+            if (t[pos] == ' ' || t[pos] == '\t') {
+                ++pos;
+                continue;
+            }
+            std::string token;
+            if (!readToken(t, pos, token, error))
+                return std::nullopt;
+            tokens.push_back(std::move(token));
         }
+        return tokens;
+    }
+
+    std::optional<std::pair<std::string, std::string>> first(const std::string& line, std::string& error)
+    {
+        std::string t = trim(line);
+        if (t.empty())
+            return std::pair<std::string, std::string> {};
+        size_t pos = 0;
         std::string token;
         if (!readToken(t, pos, token, error))
             return std::nullopt;
-        tokens.push_back(std::move(token));
+        return std::pair<std::string, std::string> { token, trim(t.substr(pos)) };
     }
-    return tokens;
-}
 
-std::optional<std::pair<std::string, std::string>> first(const std::string& line, std::string& error)
-{
-    std::string t = trim(line);
-    if (t.empty())
-        return std::pair<std::string, std::string> {};
-    size_t pos = 0;
-    std::string token;
-    if (!readToken(t, pos, token, error))
-        return std::nullopt;
-    return std::pair<std::string, std::string> { token, trim(t.substr(pos)) };
-}
-
-std::optional<std::string> text(const std::string& line, std::string& error)
-{
-    std::string t = trim(line);
-    if (t.empty() || t[0] != '"')
-        return t;
-    auto parts = first(t, error);
-    if (!parts)
-        return std::nullopt;
-    if (!parts->second.empty()) {
-        error = "nothing may follow the quoted text: " + t;
-        return std::nullopt;
+    std::optional<std::string> text(const std::string& line, std::string& error)
+    {
+        std::string t = trim(line);
+        if (t.empty() || t[0] != '"')
+            return t;
+        auto parts = first(t, error);
+        if (!parts)
+            return std::nullopt;
+        if (!parts->second.empty()) {
+            error = "nothing may follow the quoted text: " + t;
+            return std::nullopt;
+        }
+        return parts->first;
     }
-    return parts->first;
-}
 
-std::string selector(const std::string& target)
-{
-    if (target.size() > 1 && target[0] == '@')
-        return "tag:" + target.substr(1);
-    return target;
-}
+    std::string selector(const std::string& target)
+    {
+        if (target.size() > 1 && target[0] == '@')
+            return "tag:" + target.substr(1);
+        return target;
+    }
 
 }
 

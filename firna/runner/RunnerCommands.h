@@ -53,21 +53,21 @@ void resetRadioCommands();
 // its spaces ("" is the empty text; \" and \\ stand for " and \ inside quotes).
 namespace arguments {
 
-std::string trim(const std::string& text);
+    std::string trim(const std::string& text);
 
-// Splits the line into words and quoted phrases. Nullopt (with `error`) on an unclosed quote.
-std::optional<std::vector<std::string>> split(const std::string& line, std::string& error);
+    // Splits the line into words and quoted phrases. Nullopt (with `error`) on an unclosed quote.
+    std::optional<std::vector<std::string>> split(const std::string& line, std::string& error);
 
-// The first word or quoted phrase, and the rest of the line after it (trimmed).
-// Nullopt (with `error`) on an unclosed quote.
-std::optional<std::pair<std::string, std::string>> first(const std::string& line, std::string& error);
+    // The first word or quoted phrase, and the rest of the line after it (trimmed).
+    // Nullopt (with `error`) on an unclosed quote.
+    std::optional<std::pair<std::string, std::string>> first(const std::string& line, std::string& error);
 
-// A text argument: the whole rest of the line, or, when it begins with a quote, exactly one
-// quoted phrase. Nullopt (with `error`) when the quote is unclosed or something follows it.
-std::optional<std::string> text(const std::string& line, std::string& error);
+    // A text argument: the whole rest of the line, or, when it begins with a quote, exactly one
+    // quoted phrase. Nullopt (with `error`) when the quote is unclosed or something follows it.
+    std::optional<std::string> text(const std::string& line, std::string& error);
 
-// A selector as the commands take it: "#ID" by identifier, "@TAG" by tag, else by text.
-std::string selector(const std::string& target);
+    // A selector as the commands take it: "#ID" by identifier, "@TAG" by tag, else by text.
+    std::string selector(const std::string& target);
 
 }
 

@@ -14,26 +14,26 @@ namespace runner {
 
 namespace {
 
-// Pictures are made at the phone's 2× pixels: 750 × 1334 for the 375 × 667 point screen.
-constexpr double kShotScale = 2;
+    // Pictures are made at the phone's 2× pixels: 750 × 1334 for the 375 × 667 point screen.
+    constexpr double kShotScale = 2;
 
-bool writeScreen(Runner& r, const std::string& path)
-{
-    ui::Window* window = ui::Application::shared().keyWindow();
-    if (!window)
-        return r.fail("there is no screen to picture yet");
-    render::Picture picture = render::draw(*window, kShotScale);
-    std::string error;
-    if (!picture.writePng(path, &error))
-        return r.fail("cannot write " + path + ": " + error);
-    r.out() << "picture: " << path << " (" << picture.width() << " x " << picture.height() << " pixels)\n";
-    return true;
-}
+    bool writeScreen(Runner& r, const std::string& path)
+    {
+        ui::Window* window = ui::Application::shared().keyWindow();
+        if (!window)
+            return r.fail("there is no screen to picture yet");
+        render::Picture picture = render::draw(*window, kShotScale);
+        std::string error;
+        if (!picture.writePng(path, &error))
+            return r.fail("cannot write " + path + ": " + error);
+        r.out() << "picture: " << path << " (" << picture.width() << " x " << picture.height() << " pixels)\n";
+        return true;
+    }
 
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
+    bool endsWith(const std::string& text, const std::string& end)
+    {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
 
 }
 

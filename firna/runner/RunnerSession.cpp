@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "platform/core/Json.h"
-#include "tools/devserver/DevServer.h"
 #include "platform/sdk/push/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "tools/devserver/DevServer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,142 +21,143 @@ namespace runner {
 
 namespace {
 
-bool parseSeconds(const std::string& text, double& seconds)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    seconds = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(seconds) && seconds >= 0 && seconds <= 86400 * 366;
-}
-
-bool waitCommand(Runner& r, const std::string& argument)
-{
-    double seconds = 0;
-    if (!parseSeconds(argument, seconds))
-        return r.fail("wait needs a number of seconds, not \"" + argument + "\"");
-    r.letTimePass(seconds);
-    return true;
-}
-
-constexpr size_t kShownBody = 200;
-
-bool requestsCommand(Runner& r, const std::string& argument)
-{
-    auto* server = r.embeddedServer();
-    if (!server)
-        return r.fail("requests lists what the embedded demo server received; this run uses " + r.options().server);
-    if (!argument.empty() && argument != "--full")
-        return r.usageError("requests");
-    const bool full = argument == "--full";
-    r.settle();
-    for (auto& request : server->requests()) {
-        std::string line = request.method + " " + request.path;
-        if (!request.query.empty())
-            line += "?" + request.query;
-        auto body = request.json();
-        // A body the server kept only the start of (over 64 KB) is no whole JSON: its start is
-        // shown as it came, with its length.
-        const bool cutByServer = request.bodySize > request.body.size();
-        std::string text = !body.is_null() ? core::dumpJson(body) : cutByServer ? request.body : std::string();
-        if (!text.empty()) {
-            // Long bodies (a recorded track, an upload) shortened to their first 200 characters.
-            if (!full && (text.size() > kShownBody || cutByServer)) {
-                size_t cut = std::min(kShownBody, text.size());
-                while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-                    --cut; // whole UTF-8 characters only
-                text = text.substr(0, cut) + "… (" + std::to_string(cutByServer ? request.bodySize : text.size())
-                    + (cutByServer ? " bytes; the server kept the first " + std::to_string(request.body.size()) + ")"
-                                   : " characters; requests --full shows all)");
-            } else if (cutByServer) {
-                text += "… (" + std::to_string(request.bodySize) + " bytes; the server kept the first " + std::to_string(request.body.size()) + ")";
-            }
-            line += " " + text;
-        }
-        // No line breaks either: one request a line.
-        for (char& c : line)
-            if (c == '\n' || c == '\t')
-                c = ' ';
-        r.out() << terminalText(line) << "\n";
+    bool parseSeconds(const std::string& text, double& seconds)
+    {
+        if (text.empty())
+            return false;
+        char* end = nullptr;
+        seconds = std::strtod(text.c_str(), &end);
+        return end && *end == '\0' && std::isfinite(seconds) && seconds >= 0 && seconds <= 86400 * 366;
     }
-    server->clearRequests();
-    return true;
-}
 
-bool pushCommand(Runner& r, const std::string& argument)
-{
-    auto payload = core::parseJson(argument);
-    if (!payload || !payload->is_object())
-        return r.fail("push needs a JSON object: the notification's user info, e.g. {\"json\":\"{\\\"type\\\":1}\"}");
-    push::Notification notification;
-    notification.identifier = "runner";
-    for (auto& [key, value] : payload->items())
-        notification.content.userInfo[key] = value.is_string() ? value.get<std::string>() : core::dumpJson(value);
-    auto options = push::UserNotificationCenter::current().presentInForeground(notification);
-    if (!options)
-        return r.fail("nobody received the notification");
-    r.out() << "notification presented\n";
-    r.settle();
-    return true;
-}
+    bool waitCommand(Runner& r, const std::string& argument)
+    {
+        double seconds = 0;
+        if (!parseSeconds(argument, seconds))
+            return r.fail("wait needs a number of seconds, not \"" + argument + "\"");
+        r.letTimePass(seconds);
+        return true;
+    }
 
-bool openCommand(Runner& r, const std::string& argument)
-{
-    if (argument.empty())
-        return r.usageError("open");
-    bool handled = ui::Application::shared().deliverOpenURL(argument);
-    r.out() << (handled ? "opened " : "not handled: ") << argument << "\n";
-    r.settle();
-    return true;
-}
+    constexpr size_t kShownBody = 200;
 
-// WeChat answers the app's pending authorisation request: approved with a code, or turned down;
-// or the user comes back to the app without answering.
-bool wechatCommand(Runner& r, const std::string& argument)
-{
-    std::istringstream in(argument);
-    std::string verb, code, extra;
-    in >> verb >> code >> extra;
-    if (!extra.empty() || (verb == "approve" && code.empty()) || (verb != "approve" && !code.empty())
-        || (verb != "approve" && verb != "cancel" && verb != "back"))
-        return r.usageError("wechat");
-    auto& api = wechat::WeChatApi::shared();
-    const auto& pending = api.pendingAuthRequest();
-    if (!pending)
-        return r.fail("no WeChat authorisation is waiting for an answer");
-    if (verb == "back") {
-        // The phone's round trip: the app went away to WeChat and comes back with no answer.
-        api.abandonAuthRequest();
-        auto& app = ui::Application::shared();
-        app.enterBackground();
-        app.enterForeground();
-        r.out() << "back from WeChat without an answer\n";
+    bool requestsCommand(Runner& r, const std::string& argument)
+    {
+        auto* server = r.embeddedServer();
+        if (!server)
+            return r.fail("requests lists what the embedded demo server received; this run uses " + r.options().server);
+        if (!argument.empty() && argument != "--full")
+            return r.usageError("requests");
+        const bool full = argument == "--full";
+        r.settle();
+        for (auto& request : server->requests()) {
+            std::string line = request.method + " " + request.path;
+            if (!request.query.empty())
+                line += "?" + request.query;
+            auto body = request.json();
+            // A body the server kept only the start of (over 64 KB) is no whole JSON: its start is
+            // shown as it came, with its length.
+            const bool cutByServer = request.bodySize > request.body.size();
+            std::string text = !body.is_null() ? core::dumpJson(body) : cutByServer ? request.body
+                                                                                    : std::string();
+            if (!text.empty()) {
+                // Long bodies (a recorded track, an upload) shortened to their first 200 characters.
+                if (!full && (text.size() > kShownBody || cutByServer)) {
+                    size_t cut = std::min(kShownBody, text.size());
+                    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                        --cut; // whole UTF-8 characters only
+                    text = text.substr(0, cut) + "… (" + std::to_string(cutByServer ? request.bodySize : text.size())
+                        + (cutByServer ? " bytes; the server kept the first " + std::to_string(request.body.size()) + ")"
+                                       : " characters; requests --full shows all)");
+                } else if (cutByServer) {
+                    text += "… (" + std::to_string(request.bodySize) + " bytes; the server kept the first " + std::to_string(request.body.size()) + ")";
+                }
+                line += " " + text;
+            }
+            // No line breaks either: one request a line.
+            for (char& c : line)
+                if (c == '\n' || c == '\t')
+                    c = ' ';
+            r.out() << terminalText(line) << "\n";
+        }
+        server->clearRequests();
+        return true;
+    }
+
+    bool pushCommand(Runner& r, const std::string& argument)
+    {
+        auto payload = core::parseJson(argument);
+        if (!payload || !payload->is_object())
+            return r.fail("push needs a JSON object: the notification's user info, e.g. {\"json\":\"{\\\"type\\\":1}\"}");
+        push::Notification notification;
+        notification.identifier = "runner";
+        for (auto& [key, value] : payload->items())
+            notification.content.userInfo[key] = value.is_string() ? value.get<std::string>() : core::dumpJson(value);
+        auto options = push::UserNotificationCenter::current().presentInForeground(notification);
+        if (!options)
+            return r.fail("nobody received the notification");
+        r.out() << "notification presented\n";
         r.settle();
         return true;
     }
-    const std::string url = verb == "approve" ? wechat::WeChatApi::authResponseURL(api.appId(), code, pending->state)
-                                              : wechat::WeChatApi::authCancelURL(api.appId(), pending->state);
-    const bool handled = ui::Application::shared().deliverOpenURL(url);
-    r.out() << (handled ? "WeChat answered the authorisation (" + pending->scope + ")" : std::string("the app did not take WeChat's answer"))
-            << "\n";
-    r.settle();
-    return true;
-}
 
-bool logCommand(Runner& r, const std::string& argument)
-{
-    if (argument == "on" || argument == "off") {
-        r.setLogOnTerminal(argument == "on");
+    bool openCommand(Runner& r, const std::string& argument)
+    {
+        if (argument.empty())
+            return r.usageError("open");
+        bool handled = ui::Application::shared().deliverOpenURL(argument);
+        r.out() << (handled ? "opened " : "not handled: ") << argument << "\n";
+        r.settle();
         return true;
     }
-    if (!argument.empty())
-        return r.usageError("log");
-    r.out() << "the app's log " << (r.logOnTerminal() ? "shows here" : "does not show here");
-    if (!r.logPath().empty())
-        r.out() << "; it is kept in " << r.logPath();
-    r.out() << "\n";
-    return true;
-}
+
+    // WeChat answers the app's pending authorisation request: approved with a code, or turned down;
+    // or the user comes back to the app without answering.
+    bool wechatCommand(Runner& r, const std::string& argument)
+    {
+        std::istringstream in(argument);
+        std::string verb, code, extra;
+        in >> verb >> code >> extra;
+        if (!extra.empty() || (verb == "approve" && code.empty()) || (verb != "approve" && !code.empty())
+            || (verb != "approve" && verb != "cancel" && verb != "back"))
+            return r.usageError("wechat");
+        auto& api = wechat::WeChatApi::shared();
+        const auto& pending = api.pendingAuthRequest();
+        if (!pending)
+            return r.fail("no WeChat authorisation is waiting for an answer");
+        if (verb == "back") {
+            // The phone's round trip: the app went away to WeChat and comes back with no answer.
+            api.abandonAuthRequest();
+            auto& app = ui::Application::shared();
+            app.enterBackground();
+            app.enterForeground();
+            r.out() << "back from WeChat without an answer\n";
+            r.settle();
+            return true;
+        }
+        const std::string url = verb == "approve" ? wechat::WeChatApi::authResponseURL(api.appId(), code, pending->state)
+                                                  : wechat::WeChatApi::authCancelURL(api.appId(), pending->state);
+        const bool handled = ui::Application::shared().deliverOpenURL(url);
+        r.out() << (handled ? "WeChat answered the authorisation (" + pending->scope + ")" : std::string("the app did not take WeChat's answer"))
+                << "\n";
+        r.settle();
+        return true;
+    }
+
+    bool logCommand(Runner& r, const std::string& argument)
+    {
+        if (argument == "on" || argument == "off") {
+            r.setLogOnTerminal(argument == "on");
+            return true;
+        }
+        if (!argument.empty())
+            return r.usageError("log");
+        r.out() << "the app's log " << (r.logOnTerminal() ? "shows here" : "does not show here");
+        if (!r.logPath().empty())
+            r.out() << "; it is kept in " << r.logPath();
+        r.out() << "\n";
+        return true;
+    }
 
 }
 

@@ -20,37 +20,37 @@ namespace runner {
 
 namespace {
 
-// How often the window is looked at while the program waits (milliseconds).
-constexpr int kTickMs = 20;
+    // How often the window is looked at while the program waits (milliseconds).
+    constexpr int kTickMs = 20;
 
-// The line the terminal prompt finished (readline's callback interface has no closure).
-struct PromptLine {
-    bool done = false;
-    bool ended = false; // Ctrl-D
-    std::string text;
-};
-PromptLine* g_prompt = nullptr;
+    // The line the terminal prompt finished (readline's callback interface has no closure).
+    struct PromptLine {
+        bool done = false;
+        bool ended = false; // Ctrl-D
+        std::string text;
+    };
+    PromptLine* g_prompt = nullptr;
 
-void takeLine(char* raw)
-{
-    // No new prompt yet: it comes back after the command's output.
-    rl_callback_handler_remove();
-    if (!g_prompt)
-        return;
-    g_prompt->done = true;
-    if (!raw) {
-        g_prompt->ended = true;
-        return;
+    void takeLine(char* raw)
+    {
+        // No new prompt yet: it comes back after the command's output.
+        rl_callback_handler_remove();
+        if (!g_prompt)
+            return;
+        g_prompt->done = true;
+        if (!raw) {
+            g_prompt->ended = true;
+            return;
+        }
+        g_prompt->text = raw;
+        std::free(raw);
     }
-    g_prompt->text = raw;
-    std::free(raw);
-}
 
-double wallSeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+    double wallSeconds()
+    {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
 
 }
 
@@ -58,13 +58,15 @@ bool Runner::openWindow()
 {
     ui::Window* window = ui::Application::shared().keyWindow();
     if (!window) {
-        m_err << "firnaApp: --window: the app has no window to show\n" << std::flush;
+        m_err << "firnaApp: --window: the app has no window to show\n"
+              << std::flush;
         return false;
     }
     std::string error;
     m_window = render::DesktopWindow::open(*window, "firna", &error);
     if (!m_window) {
-        m_err << "firnaApp: --window: " << error << "\n" << std::flush;
+        m_err << "firnaApp: --window: " << error << "\n"
+              << std::flush;
         return false;
     }
     m_window->onEscape = [this] { execute("back"); };
@@ -90,10 +92,12 @@ int Runner::runWithWindow(std::istream* in)
             ++lineNumber;
             if (!execute(line)) {
                 if (!m_options.keepGoing) {
-                    m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n" << std::flush;
+                    m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n"
+                          << std::flush;
                     return 1;
                 }
-                m_err << "line " << lineNumber << " failed, the script goes on: " << arguments::trim(line) << "\n" << std::flush;
+                m_err << "line " << lineNumber << " failed, the script goes on: " << arguments::trim(line) << "\n"
+                      << std::flush;
                 status = 1;
             }
             pumpWindow();
@@ -108,7 +112,8 @@ int Runner::runWithWindow(std::istream* in)
     PromptLine prompt;
     if (terminal) {
         g_prompt = &prompt;
-        m_out << "type help for the commands, quit (or Ctrl-D) to end; the window takes clicks and keys\n" << std::flush;
+        m_out << "type help for the commands, quit (or Ctrl-D) to end; the window takes clicks and keys\n"
+              << std::flush;
         rl_callback_handler_install("firna> ", takeLine);
     }
     double last = wallSeconds();
@@ -140,7 +145,8 @@ int Runner::runWithWindow(std::istream* in)
     if (terminal) {
         rl_callback_handler_remove();
         g_prompt = nullptr;
-        m_out << "\n" << std::flush;
+        m_out << "\n"
+              << std::flush;
     }
     return status;
 }

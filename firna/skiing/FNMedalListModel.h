@@ -10,9 +10,9 @@ struct FNMedalInfoModel {
     std::string itemId; // JSON "id"
     std::string name;
     std::string url;
-    std::string km;     // mileage threshold, kilometres
-    std::string time;   // duration threshold, hours
-    std::string drop;   // cumulative drop threshold, metres
+    std::string km; // mileage threshold, kilometres
+    std::string time; // duration threshold, hours
+    std::string drop; // cumulative drop threshold, metres
     std::string createTime; // when the user earned it: "yyyy-MM-dd'T'HH:mm:ss.SSSZ" in UTC
     std::string namedrop, start, end, type, modifyTime;
 

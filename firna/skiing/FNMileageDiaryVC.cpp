@@ -1,12 +1,12 @@
 #include "firna/skiing/FNMileageDiaryVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNSearchCapsule.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/skiing/FNMileageDiaryCell.h"
@@ -34,15 +34,14 @@ void FNMileageDiaryVC::viewDidLoad()
         if (auto self = weak.lock())
             self->model = FNUserSkiingRecordModel::fromJson(data);
     };
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [weak] {
         if (auto self = weak.lock()) {
             self->takeSearchText();
             self->m_pager->refresh();
-        }
-    }, [weak] {
+        } }, [weak] {
         if (auto self = weak.lock())
-            self->requestuserSkiingRecordListWithParam();
-    });
+            self->requestuserSkiingRecordListWithParam(); });
     refreshData();
 }
 

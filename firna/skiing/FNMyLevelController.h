@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firna/skiing/FNUserLevelModel.h"
 #include "firna/app/FNBaseViewController.h"
 #include "firna/common/FNUserInfoModel.h"
+#include "firna/skiing/FNUserLevelModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/skiing/FNMedalListModel.h"
 #include "firna/app/FNBaseViewCell.h"
+#include "firna/skiing/FNMedalListModel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 

@@ -1,6 +1,5 @@
 #include "firna/skiing/FNMyMedalVC.h"
 
-#include "firna/skiing/FNMyMedalCell.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DataTimeTool.h"
 #include "firna/common/LPNoDataView.h"
@@ -9,6 +8,7 @@
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "firna/skiing/FNMyMedalCell.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/BarButtonItem.h"

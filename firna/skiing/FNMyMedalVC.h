@@ -1,8 +1,8 @@
 #pragma once
 
+#include "firna/app/FNBaseViewController.h"
 #include "firna/skiing/FNMedalListModel.h"
 #include "firna/skiing/FNMedalStatusModel.h"
-#include "firna/app/FNBaseViewController.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 

@@ -16,14 +16,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
-#include <set>
 #include <unistd.h>
 
 namespace {
@@ -128,7 +128,7 @@ void FNRecordingJournal::flush()
     if (m_removed || m_waiting.empty())
         return;
     const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    struct stat info {};
+    struct stat info { };
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         // Nowhere to write: nothing is journalled (and nothing piles up in memory meanwhile).
         core::log("[Journal] cannot write %s: %s; this session is not journalled", m_path.c_str(), std::strerror(fd < 0 ? errno : EINVAL));

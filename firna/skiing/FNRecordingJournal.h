@@ -63,7 +63,7 @@ public:
         std::string path;
         std::string startTime;
         std::string endTime; // the last fix's time (the start when there is none)
-        std::string owner;   // who recorded it (a digest of the signed-in phone number)
+        std::string owner; // who recorded it (a digest of the signed-in phone number)
         FNSkiingSession session;
         std::optional<FNSelectLocationModel> resort;
         size_t fixes = 0;

@@ -1,8 +1,8 @@
 #include "firna/skiing/FNSelectTaxiMileageView.h"
 
 #include "firna/common/ColorCategory.h"
-#include "firna/common/widgets/FNDropdownMotion.h"
 #include "firna/common/ScreenScaling.h"
+#include "firna/common/widgets/FNDropdownMotion.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"

@@ -25,20 +25,25 @@
 // cumulative drop; the first reading only sets the reference.
 class FNSkiingSession {
 public:
-    static constexpr double kMinimumStep = 5.0;        // metres
-    static constexpr double kImpossibleSpeed = 200.0;  // km/h
-    static constexpr double kDescentStart = 10.0;      // metres
-    static constexpr double kRunDrop = 30.0;           // metres
-    static constexpr double kLiftRise = 20.0;          // metres
+    static constexpr double kMinimumStep = 5.0; // metres
+    static constexpr double kImpossibleSpeed = 200.0; // km/h
+    static constexpr double kDescentStart = 10.0; // metres
+    static constexpr double kRunDrop = 30.0; // metres
+    static constexpr double kLiftRise = 20.0; // metres
     // Figures no ski session can have: altitudes outside this range are glitches and change no
     // figure, and no single step is longer than kLongestStep (a jump across the earth after a
     // long gap is not a distance skied).
-    static constexpr double kLowestAltitude = -500.0;  // metres
+    static constexpr double kLowestAltitude = -500.0; // metres
     static constexpr double kHighestAltitude = 9000.0; // metres
-    static constexpr double kLongestStep = 100000.0;   // metres
+    static constexpr double kLongestStep = 100000.0; // metres
     static bool believableAltitude(double altitude);
 
-    enum class Step { First, TooShort, NoTimeElapsed, ImpossibleSpeed, ImpossibleJump, Accepted };
+    enum class Step { First,
+        TooShort,
+        NoTimeElapsed,
+        ImpossibleSpeed,
+        ImpossibleJump,
+        Accepted };
 
     // The track step for one fix; the fix is stored unless the answer is TooShort,
     // NoTimeElapsed, ImpossibleSpeed or ImpossibleJump.
@@ -46,24 +51,26 @@ public:
     // The drop step for one altitude reading (an unbelievable altitude is left out).
     void dropStep(double altitude);
 
-    std::vector<loc::Location> locationArrayM;     // the stored track
-    std::optional<loc::Location> preLocation;      // the last stored fix
-    double sumDistance = 0;                        // metres
-    double fastSpeed = 0;                          // km/h
-    double maxPitch = 0;                           // largest altitude loss per metre of a step
-    int64_t countNum = 0;                          // runs
-    std::optional<double> lastElevation;           // metres
-    double elevationLoss = 0;                      // metres
+    std::vector<loc::Location> locationArrayM; // the stored track
+    std::optional<loc::Location> preLocation; // the last stored fix
+    double sumDistance = 0; // metres
+    double fastSpeed = 0; // km/h
+    double maxPitch = 0; // largest altitude loss per metre of a step
+    int64_t countNum = 0; // runs
+    std::optional<double> lastElevation; // metres
+    double elevationLoss = 0; // metres
     // The distance of the last dropped or accepted step, in metres (for the log).
     double lastStepDistance = 0;
 
 private:
     void countRuns(double altitude);
 
-    enum class Phase { Unknown, Climbing, Descending };
+    enum class Phase { Unknown,
+        Climbing,
+        Descending };
     Phase m_phase = Phase::Unknown;
-    double m_high = 0;     // highest altitude since the last lift ride began
-    double m_runTop = 0;   // where the current descent began
-    double m_low = 0;      // lowest altitude of the current descent
+    double m_high = 0; // highest altitude since the last lift ride began
+    double m_runTop = 0; // where the current descent began
+    double m_low = 0; // lowest altitude of the current descent
     bool m_runCounted = false;
 };

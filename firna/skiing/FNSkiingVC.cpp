@@ -31,7 +31,7 @@ namespace {
 
 constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr double kRingTick = 0.03;
-constexpr int kRingTicks = 100;       // 3 s of ticks fill the ring
+constexpr int kRingTicks = 100; // 3 s of ticks fill the ring
 constexpr double kShortestSession = 10.0; // metres
 
 std::string figure(double value)

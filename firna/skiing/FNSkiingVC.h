@@ -36,7 +36,9 @@ class FNSkiingVC : public FNBaseViewController,
                    public maps::MapViewDelegate,
                    public loc::LocationManagerDelegate {
 public:
-    enum class State { Running, Locked, Paused };
+    enum class State { Running,
+        Locked,
+        Paused };
 
     ~FNSkiingVC() override;
 

@@ -132,10 +132,10 @@ void HBLockSliderView::setSliderValue(double value, bool animation, std::functio
         place(x);
         return;
     }
-    ui::Animation::animate(0.5, [this, x]() { place(x); }, [completion = std::move(completion)](bool finished) {
+    ui::Animation::animate(
+        0.5, [this, x]() { place(x); }, [completion = std::move(completion)](bool finished) {
         if (completion)
-            completion(finished);
-    });
+            completion(finished); });
 }
 
 void HBLockSliderView::setThumbHidden(bool hidden)

@@ -1,10 +1,10 @@
 #include "firna/snowmap/FNRankingSkiResortView.h"
 
 #include "firna/common/ColorCategory.h"
-#include "firna/common/widgets/FNDropdownMotion.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNDropdownMotion.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNRankingSkiResortViewCell.h"
 #include "firna/snowmap/FNSnowResortsView.h"
@@ -17,7 +17,6 @@
 #include "platform/ui/Window.h"
 
 #include <cmath>
-
 
 std::shared_ptr<FNRankingSkiResortView> FNRankingSkiResortView::initTitle(const core::Json&, ui::View& superV, Click block)
 {

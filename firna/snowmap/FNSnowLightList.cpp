@@ -1,9 +1,9 @@
 #include "firna/snowmap/FNSnowLightList.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNPunchSnowCell.h"
@@ -35,17 +35,16 @@ std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rec
         if (auto self = weak.lock())
             self->model = FNSnowParkLightListModel::fromJson(data);
     };
-    FNListChrome::installTable(*list->m_pager, *table, host, [weak] {
+    FNListChrome::installTable(
+        *list->m_pager, *table, host, [weak] {
         if (auto self = weak.lock()) {
             self->filters();
             self->m_pager->refresh();
-        }
-    }, [weak] {
+        } }, [weak] {
         if (auto self = weak.lock()) {
             self->filters();
             self->m_pager->loadMore();
-        }
-    });
+        } });
     return list;
 }
 

@@ -16,8 +16,8 @@ class NetPager;
 class FNSnowLightList : public ui::TableViewDataSource, public ui::TableViewDelegate, public std::enable_shared_from_this<FNSnowLightList> {
 public:
     struct Options {
-        std::string userUid;   // empty: the signed-in user
-        int64_t type = 1;      // 1 lit, 2 not lit
+        std::string userUid; // empty: the signed-in user
+        int64_t type = 1; // 1 lit, 2 not lit
         double rowHeight = 106;
         bool showsTime = true;
     };

@@ -164,8 +164,7 @@ void FNSnowMapVC::startLocation()
     locationManager->reGeocodeTimeout = 10;
     locationManager->locatingWithReGeocode = true;
     locationManager->startUpdatingLocation();
-    locationManager->requestLocation(true, [weak](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address,
-                                               std::optional<maps::GeoLocationError> error) {
+    locationManager->requestLocation(true, [weak](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address, std::optional<maps::GeoLocationError> error) {
         auto self = weak.lock();
         if (!self)
             return;

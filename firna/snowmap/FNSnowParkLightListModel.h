@@ -11,8 +11,8 @@ struct FNSnowParkLightInfoModel {
     int64_t itemId = 0; // JSON "id"
     std::string name;
     std::string address;
-    std::string date;   // when it was lit, as the server sends it
-    int64_t type = 0;   // 1 lit, 2 not lit
+    std::string date; // when it was lit, as the server sends it
+    int64_t type = 0; // 1 lit, 2 not lit
     FN_MODEL_DECLARE(FNSnowParkLightInfoModel)
 };
 

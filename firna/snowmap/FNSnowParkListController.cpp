@@ -1,11 +1,11 @@
 #include "firna/snowmap/FNSnowParkListController.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNMarketPointController.h"
@@ -76,13 +76,12 @@ void FNSnowParkListController::viewDidLoad()
         if (auto self = weak.lock())
             self->model = FNSnowParkListModel::fromJson(data);
     };
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [weak] {
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [weak] {
         if (auto self = weak.lock())
-            self->m_pager->refresh();
-    }, [weak] {
+            self->m_pager->refresh(); }, [weak] {
         if (auto self = weak.lock())
-            self->m_pager->loadMore();
-    });
+            self->m_pager->loadMore(); });
     snowResortsNameWithParam();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
 #include "firna/app/FNBaseViewCell.h"
+#include "firna/app/FNBaseViewController.h"
 #include "firna/snowmap/FNSnowParkModel.h"
 #include "platform/location/Location.h"
 #include "platform/ui/Button.h"
@@ -27,8 +27,7 @@ public:
 
 // "雪场列表": resorts page by page, searched by name (the search key, a hot tag, or "搜索"); a row
 // opens the resort's market points.
-class FNSnowParkListController : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate,
-                                 public ui::TextFieldDelegate {
+class FNSnowParkListController : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate, public ui::TextFieldDelegate {
 public:
     loc::Coordinate location;
     std::string searchString;

@@ -1,10 +1,10 @@
 #include "firna/snowmap/FNSnowResortsView.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsCell.h"

@@ -21,8 +21,7 @@ std::shared_ptr<NetPager> makeResortPager(ui::View& picker, std::vector<FNSnowRe
 // by page from "snowResorts/find" (pull down from page 1, pull up for the next; a page of 9 or
 // fewer ends the list). A tap on a name hands the resort to `selectItem`; a tap elsewhere on the
 // picker (the dimmed area) calls `backGroundTapped`.
-class FNSnowResortsView : public ui::View, public ui::CollectionViewDataSource, public ui::CollectionViewDelegate,
-                          public ui::GestureRecognizerDelegate {
+class FNSnowResortsView : public ui::View, public ui::CollectionViewDataSource, public ui::CollectionViewDelegate, public ui::GestureRecognizerDelegate {
 public:
     static std::shared_ptr<FNSnowResortsView> initWithFrame(ui::Rect frame);
     explicit FNSnowResortsView(ui::Rect frame);
@@ -40,7 +39,7 @@ public:
     // The picker as the forms and filters lay it over a screen: at `frame` in `host`, on a 50 %
     // black dim, made on first use and kept in `slot`, then shown on top. `picked` gets a chosen
     // resort, `dismissed` a tap on the dim; both are called only while `owner` lives.
-    template<class Owner>
+    template <class Owner>
     static void showOver(std::shared_ptr<FNSnowResortsView>& slot, ui::View& host, ui::Rect frame, std::weak_ptr<Owner> owner,
         void (Owner::*picked)(const FNSnowResortsInfoModel&), void (Owner::*dismissed)())
     {

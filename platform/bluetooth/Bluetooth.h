@@ -16,9 +16,18 @@ namespace ble {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class ManagerState { Unknown = 0, Resetting = 1, Unsupported = 2, Unauthorized = 3, PoweredOff = 4, PoweredOn = 5 };
-enum class PeripheralState { Disconnected = 0, Connecting = 1, Connected = 2, Disconnecting = 3 };
-enum class WriteType { WithResponse = 0, WithoutResponse = 1 };
+enum class ManagerState { Unknown = 0,
+    Resetting = 1,
+    Unsupported = 2,
+    Unauthorized = 3,
+    PoweredOff = 4,
+    PoweredOn = 5 };
+enum class PeripheralState { Disconnected = 0,
+    Connecting = 1,
+    Connected = 2,
+    Disconnecting = 3 };
+enum class WriteType { WithResponse = 0,
+    WithoutResponse = 1 };
 
 class Peripheral;
 class Service;

@@ -8,11 +8,11 @@
 namespace ble {
 
 namespace {
-std::unique_ptr<SimulatedRadio>& slot()
-{
-    static std::unique_ptr<SimulatedRadio> radio;
-    return radio;
-}
+    std::unique_ptr<SimulatedRadio>& slot()
+    {
+        static std::unique_ptr<SimulatedRadio> radio;
+        return radio;
+    }
 }
 
 SimulatedDevice::SimulatedDevice(std::string name, std::string identifier)

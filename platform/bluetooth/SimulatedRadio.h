@@ -91,7 +91,7 @@ public:
     // The device starts advertising `afterSeconds` from now; scanning centrals see it then.
     void add(std::shared_ptr<SimulatedDevice> device, double afterSeconds = 0);
     std::shared_ptr<SimulatedDevice> device(const std::string& name) const;
-    template<typename T>
+    template <typename T>
     std::shared_ptr<T> deviceAs(const std::string& name) const { return std::dynamic_pointer_cast<T>(device(name)); }
     // The device's link is lost (it stays advertising, so it can be connected again).
     bool drop(const std::string& name);

@@ -10,19 +10,19 @@ namespace core {
 // A date and time as a wall clock in some zone shows it, with the calendar's derived fields.
 struct DateComponents {
     int64_t year = 1970;
-    int month = 1;  // 1...12
-    int day = 1;    // 1...31
+    int month = 1; // 1...12
+    int day = 1; // 1...31
     int hour = 0;
     int minute = 0;
     int second = 0;
     double fraction = 0; // of a second, [0, 1)
 
     // Filled by Calendar::components; ignored by Calendar::dateFromComponents.
-    int weekday = 0;      // 1 Sunday ... 7 Saturday
-    int quarter = 0;      // 1...4
-    int weekOfYear = 0;   // by the calendar's first weekday and minimum days in the first week
+    int weekday = 0; // 1 Sunday ... 7 Saturday
+    int quarter = 0; // 1...4
+    int weekOfYear = 0; // by the calendar's first weekday and minimum days in the first week
     int64_t yearForWeekOfYear = 0;
-    int dayOfYear = 0;    // 1...366
+    int dayOfYear = 0; // 1...366
 };
 
 // The moments the date helpers take: about ±3 million years around 1970, so every year, day and
@@ -36,7 +36,13 @@ inline bool isSupportedMoment(double moment) { return moment >= -kMaxMoment && m
 // 4: ISO 8601 with Monday first).
 class Calendar {
 public:
-    enum class Unit { Second, Minute, Hour, Day, Week, Month, Year };
+    enum class Unit { Second,
+        Minute,
+        Hour,
+        Day,
+        Week,
+        Month,
+        Year };
 
     explicit Calendar(TimeZone zone = TimeZone::local(), int firstWeekday = 1, int minimumDaysInFirstWeek = 1);
 

@@ -7,12 +7,12 @@
 namespace core {
 
 namespace {
-std::mutex g_clockMutex;
-std::shared_ptr<Clock>& installed()
-{
-    static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
-    return clock;
-}
+    std::mutex g_clockMutex;
+    std::shared_ptr<Clock>& installed()
+    {
+        static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
+        return clock;
+    }
 }
 
 int64_t Clock::nowMilliseconds() const

@@ -10,180 +10,180 @@ namespace core {
 
 namespace {
 
-using Token = DateFormatter::Token;
+    using Token = DateFormatter::Token;
 
-const char* const kWeekdayShort[] = { "周日", "周一", "周二", "周三", "周四", "周五", "周六" };
-const char* const kWeekdayLong[] = { "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六" };
-const char* const kWeekdayNarrow[] = { "日", "一", "二", "三", "四", "五", "六" };
-const char* const kMonthLong[] = { "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月" };
+    const char* const kWeekdayShort[] = { "周日", "周一", "周二", "周三", "周四", "周五", "周六" };
+    const char* const kWeekdayLong[] = { "星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六" };
+    const char* const kWeekdayNarrow[] = { "日", "一", "二", "三", "四", "五", "六" };
+    const char* const kMonthLong[] = { "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月" };
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::vector<Token> tokenize(const std::string& pattern)
-{
-    std::vector<Token> tokens;
-    auto addLiteral = [&](const std::string& text) {
-        if (text.empty())
-            return;
-        if (!tokens.empty() && tokens.back().letter == 0)
-            tokens.back().literal += text;
-        else
-            tokens.push_back(Token { 0, 0, text });
-    };
-    for (size_t i = 0; i < pattern.size();) {
-        char c = pattern[i];
-        if (c == '\'') {
-            if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
-                addLiteral("'");
-                i += 2;
-                continue;
-            }
-            std::string text;
-            size_t j = i + 1;
-            for (; j < pattern.size(); ++j) {
-                if (pattern[j] == '\'') {
-                    if (j + 1 < pattern.size() && pattern[j + 1] == '\'') {
-                        text += '\'';
-                        ++j;
-                        continue;
-                    }
-                    break;
+    std::vector<Token> tokenize(const std::string& pattern)
+    {
+        std::vector<Token> tokens;
+        auto addLiteral = [&](const std::string& text) {
+            if (text.empty())
+                return;
+            if (!tokens.empty() && tokens.back().letter == 0)
+                tokens.back().literal += text;
+            else
+                tokens.push_back(Token { 0, 0, text });
+        };
+        for (size_t i = 0; i < pattern.size();) {
+            char c = pattern[i];
+            if (c == '\'') {
+                if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                    addLiteral("'");
+                    i += 2;
+                    continue;
                 }
-                text += pattern[j];
+                std::string text;
+                size_t j = i + 1;
+                for (; j < pattern.size(); ++j) {
+                    if (pattern[j] == '\'') {
+                        if (j + 1 < pattern.size() && pattern[j + 1] == '\'') {
+                            text += '\'';
+                            ++j;
+                            continue;
+                        }
+                        break;
+                    }
+                    text += pattern[j];
+                }
+                addLiteral(text);
+                i = j + 1;
+            } else if (isAsciiLetter(c)) {
+                size_t j = i;
+                while (j < pattern.size() && pattern[j] == c)
+                    ++j;
+                tokens.push_back(Token { c, static_cast<int>(j - i), {} });
+                i = j;
+            } else {
+                addLiteral(std::string(1, c));
+                ++i;
             }
-            addLiteral(text);
-            i = j + 1;
-        } else if (isAsciiLetter(c)) {
-            size_t j = i;
-            while (j < pattern.size() && pattern[j] == c)
-                ++j;
-            tokens.push_back(Token { c, static_cast<int>(j - i), {} });
-            i = j;
-        } else {
-            addLiteral(std::string(1, c));
-            ++i;
         }
+        return tokens;
     }
-    return tokens;
-}
 
-bool isNumericToken(const Token& t)
-{
-    switch (t.letter) {
-    case 'y':
-    case 'Y':
-    case 'q':
-    case 'Q':
-    case 'w':
-    case 'd':
-    case 'D':
-    case 'H':
-    case 'h':
-    case 'k':
-    case 'K':
-    case 'm':
-    case 's':
-    case 'S':
-        return true;
-    case 'M':
-    case 'L':
-        return t.count <= 2;
-    default:
-        return false;
-    }
-}
-
-std::string padded(int64_t value, int width)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
-    return buf;
-}
-
-std::string offsetText(int seconds, bool colon, bool minutesAlways, bool zForZero)
-{
-    if (zForZero && seconds == 0)
-        return "Z";
-    int a = seconds < 0 ? -seconds : seconds;
-    std::string out(1, seconds < 0 ? '-' : '+');
-    out += padded(a / 3600, 2);
-    int minutes = (a % 3600) / 60;
-    if (minutesAlways || minutes) {
-        if (colon)
-            out += ':';
-        out += padded(minutes, 2);
-    }
-    return out;
-}
-
-struct Reader {
-    std::string_view text;
-    size_t pos = 0;
-
-    bool take(std::string_view s)
+    bool isNumericToken(const Token& t)
     {
-        if (text.substr(pos, s.size()) == s) {
-            pos += s.size();
+        switch (t.letter) {
+        case 'y':
+        case 'Y':
+        case 'q':
+        case 'Q':
+        case 'w':
+        case 'd':
+        case 'D':
+        case 'H':
+        case 'h':
+        case 'k':
+        case 'K':
+        case 'm':
+        case 's':
+        case 'S':
             return true;
+        case 'M':
+        case 'L':
+            return t.count <= 2;
+        default:
+            return false;
         }
-        return false;
     }
-    std::optional<int64_t> number(int exactDigits, int maxDigits)
+
+    std::string padded(int64_t value, int width)
     {
-        size_t start = pos;
-        size_t limit = static_cast<size_t>(exactDigits > 0 ? exactDigits : maxDigits);
-        while (pos < text.size() && pos - start < limit && text[pos] >= '0' && text[pos] <= '9')
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
+        return buf;
+    }
+
+    std::string offsetText(int seconds, bool colon, bool minutesAlways, bool zForZero)
+    {
+        if (zForZero && seconds == 0)
+            return "Z";
+        int a = seconds < 0 ? -seconds : seconds;
+        std::string out(1, seconds < 0 ? '-' : '+');
+        out += padded(a / 3600, 2);
+        int minutes = (a % 3600) / 60;
+        if (minutesAlways || minutes) {
+            if (colon)
+                out += ':';
+            out += padded(minutes, 2);
+        }
+        return out;
+    }
+
+    struct Reader {
+        std::string_view text;
+        size_t pos = 0;
+
+        bool take(std::string_view s)
+        {
+            if (text.substr(pos, s.size()) == s) {
+                pos += s.size();
+                return true;
+            }
+            return false;
+        }
+        std::optional<int64_t> number(int exactDigits, int maxDigits)
+        {
+            size_t start = pos;
+            size_t limit = static_cast<size_t>(exactDigits > 0 ? exactDigits : maxDigits);
+            while (pos < text.size() && pos - start < limit && text[pos] >= '0' && text[pos] <= '9')
+                ++pos;
+            size_t n = pos - start;
+            if (n == 0 || (exactDigits > 0 && n != static_cast<size_t>(exactDigits))) {
+                pos = start;
+                return std::nullopt;
+            }
+            return std::strtoll(std::string(text.substr(start, n)).c_str(), nullptr, 10);
+        }
+        template <size_t N>
+        std::optional<int> oneOf(const char* const (&names)[N])
+        {
+            // Longest match first, so "十一月" is not read as "十".
+            int best = -1;
+            size_t bestLength = 0;
+            for (size_t i = 0; i < N; ++i) {
+                std::string_view name(names[i]);
+                if (name.size() > bestLength && text.substr(pos, name.size()) == name)
+                    best = static_cast<int>(i), bestLength = name.size();
+            }
+            if (best < 0)
+                return std::nullopt;
+            pos += bestLength;
+            return best;
+        }
+        std::optional<int> offset()
+        {
+            if (take("Z"))
+                return 0;
+            bool gmtPrefix = take("GMT") || take("UTC");
+            if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-'))
+                return gmtPrefix ? std::optional<int>(0) : std::nullopt;
+            int sign = text[pos] == '-' ? -1 : 1;
             ++pos;
-        size_t n = pos - start;
-        if (n == 0 || (exactDigits > 0 && n != static_cast<size_t>(exactDigits))) {
-            pos = start;
-            return std::nullopt;
+            size_t start = pos;
+            auto hours = number(0, 2);
+            if (!hours)
+                return std::nullopt;
+            int64_t minutes = 0;
+            if (pos - start == 2) {
+                size_t before = pos;
+                bool colon = take(":");
+                if (auto m = number(2, 2))
+                    minutes = *m;
+                else if (colon)
+                    pos = before;
+            }
+            if (*hours > 18 || minutes > 59)
+                return std::nullopt;
+            return sign * static_cast<int>(*hours * 3600 + minutes * 60);
         }
-        return std::strtoll(std::string(text.substr(start, n)).c_str(), nullptr, 10);
-    }
-    template <size_t N>
-    std::optional<int> oneOf(const char* const (&names)[N])
-    {
-        // Longest match first, so "十一月" is not read as "十".
-        int best = -1;
-        size_t bestLength = 0;
-        for (size_t i = 0; i < N; ++i) {
-            std::string_view name(names[i]);
-            if (name.size() > bestLength && text.substr(pos, name.size()) == name)
-                best = static_cast<int>(i), bestLength = name.size();
-        }
-        if (best < 0)
-            return std::nullopt;
-        pos += bestLength;
-        return best;
-    }
-    std::optional<int> offset()
-    {
-        if (take("Z"))
-            return 0;
-        bool gmtPrefix = take("GMT") || take("UTC");
-        if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-'))
-            return gmtPrefix ? std::optional<int>(0) : std::nullopt;
-        int sign = text[pos] == '-' ? -1 : 1;
-        ++pos;
-        size_t start = pos;
-        auto hours = number(0, 2);
-        if (!hours)
-            return std::nullopt;
-        int64_t minutes = 0;
-        if (pos - start == 2) {
-            size_t before = pos;
-            bool colon = take(":");
-            if (auto m = number(2, 2))
-                minutes = *m;
-            else if (colon)
-                pos = before;
-        }
-        if (*hours > 18 || minutes > 59)
-            return std::nullopt;
-        return sign * static_cast<int>(*hours * 3600 + minutes * 60);
-    }
-};
+    };
 
 }
 

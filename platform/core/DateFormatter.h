@@ -40,7 +40,7 @@ public:
     std::optional<double> dateFromString(std::string_view text) const;
 
     struct Token {
-        char letter = 0;    // 0 for a literal
+        char letter = 0; // 0 for a literal
         int count = 0;
         std::string literal;
     };

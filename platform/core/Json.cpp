@@ -13,149 +13,149 @@ namespace core {
 
 namespace {
 
-// Deepest nesting of arrays and objects in `text`, counting only brackets outside strings. Stops
-// early once `limit` is passed. Linear and iterative, so any input is safe to measure.
-size_t nestingDepth(std::string_view text, size_t limit)
-{
-    size_t depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            if (++depth > deepest) {
-                deepest = depth;
-                if (deepest > limit)
-                    return deepest;
+    // Deepest nesting of arrays and objects in `text`, counting only brackets outside strings. Stops
+    // early once `limit` is passed. Linear and iterative, so any input is safe to measure.
+    size_t nestingDepth(std::string_view text, size_t limit)
+    {
+        size_t depth = 0, deepest = 0;
+        bool inString = false, escaped = false;
+        for (char c : text) {
+            if (inString) {
+                if (escaped)
+                    escaped = false;
+                else if (c == '\\')
+                    escaped = true;
+                else if (c == '"')
+                    inString = false;
+                continue;
             }
-            break;
-        case ']':
-        case '}':
-            if (depth > 0)
-                --depth;
-            break;
-        default:
-            break;
+            switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case '[':
+            case '{':
+                if (++depth > deepest) {
+                    deepest = depth;
+                    if (deepest > limit)
+                        return deepest;
+                }
+                break;
+            case ']':
+            case '}':
+                if (depth > 0)
+                    --depth;
+                break;
+            default:
+                break;
+            }
         }
+        return deepest;
     }
-    return deepest;
-}
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Plain decimal notation only: optional sign, digits, optional fraction, optional exponent.
-// Refuses what strtod would also take ("nan", "inf", hexadecimal).
-bool isDecimalText(std::string_view s)
-{
-    size_t i = 0, n = s.size();
-    if (i < n && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < n && s[i] >= '0' && s[i] <= '9')
-        ++i, ++digits;
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && s[i] >= '0' && s[i] <= '9')
-            ++i, ++digits;
+    std::string_view trimmed(std::string_view s)
+    {
+        while (!s.empty() && isSpace(s.front()))
+            s.remove_prefix(1);
+        while (!s.empty() && isSpace(s.back()))
+            s.remove_suffix(1);
+        return s;
     }
-    if (digits == 0)
-        return false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
+
+    // Plain decimal notation only: optional sign, digits, optional fraction, optional exponent.
+    // Refuses what strtod would also take ("nan", "inf", hexadecimal).
+    bool isDecimalText(std::string_view s)
+    {
+        size_t i = 0, n = s.size();
         if (i < n && (s[i] == '+' || s[i] == '-'))
             ++i;
-        size_t expDigits = 0;
+        size_t digits = 0;
         while (i < n && s[i] >= '0' && s[i] <= '9')
-            ++i, ++expDigits;
-        if (expDigits == 0)
+            ++i, ++digits;
+        if (i < n && s[i] == '.') {
+            ++i;
+            while (i < n && s[i] >= '0' && s[i] <= '9')
+                ++i, ++digits;
+        }
+        if (digits == 0)
             return false;
+        if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+            ++i;
+            if (i < n && (s[i] == '+' || s[i] == '-'))
+                ++i;
+            size_t expDigits = 0;
+            while (i < n && s[i] >= '0' && s[i] <= '9')
+                ++i, ++expDigits;
+            if (expDigits == 0)
+                return false;
+        }
+        return i == n;
     }
-    return i == n;
-}
 
-std::optional<int64_t> integerFromText(std::string_view raw)
-{
-    auto s = trimmed(raw);
-    if (!isDecimalText(s))
-        return std::nullopt;
-    std::string text(s);
-    bool plainInteger = text.find_first_of(".eE") == std::string::npos;
-    if (plainInteger) {
-        errno = 0;
-        char* end = nullptr;
-        long long v = std::strtoll(text.c_str(), &end, 10);
-        if (errno == 0 && end && *end == '\0')
-            return static_cast<int64_t>(v);
+    std::optional<int64_t> integerFromText(std::string_view raw)
+    {
+        auto s = trimmed(raw);
+        if (!isDecimalText(s))
+            return std::nullopt;
+        std::string text(s);
+        bool plainInteger = text.find_first_of(".eE") == std::string::npos;
+        if (plainInteger) {
+            errno = 0;
+            char* end = nullptr;
+            long long v = std::strtoll(text.c_str(), &end, 10);
+            if (errno == 0 && end && *end == '\0')
+                return static_cast<int64_t>(v);
+        }
+        double d = std::strtod(text.c_str(), nullptr);
+        if (!std::isfinite(d))
+            return std::nullopt;
+        d = std::trunc(d);
+        if (d >= 9223372036854775807.0 || d < -9223372036854775808.0)
+            return std::nullopt;
+        return static_cast<int64_t>(d);
     }
-    double d = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(d))
-        return std::nullopt;
-    d = std::trunc(d);
-    if (d >= 9223372036854775807.0 || d < -9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<int64_t>(d);
-}
 
-std::optional<double> decimalFromText(std::string_view raw)
-{
-    auto s = trimmed(raw);
-    if (!isDecimalText(s))
-        return std::nullopt;
-    double d = std::strtod(std::string(s).c_str(), nullptr);
-    if (!std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-// The decimal made from a double's "%lf" text; integral results become exact integers so that
-// their text is "12", not "12.0".
-Json reviseNumber(double value)
-{
-    if (!std::isfinite(value))
-        return Json(value);
-    // The same digits as "%lf" (fixed, six decimals), without the C library's locale lookups.
-    char buf[400];
-    auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
-    double revised = value;
-    if (written.ec == std::errc())
-        std::from_chars(buf, written.ptr, revised);
-    if (revised == std::trunc(revised) && revised > -9223372036854775808.0 && revised < 9223372036854775807.0)
-        return Json(static_cast<int64_t>(revised));
-    return Json(revised);
-}
-
-std::string textOfDouble(double v)
-{
-    if (!std::isfinite(v))
-        return "";
-    if (v == std::trunc(v) && std::fabs(v) < 1e17) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-        return std::string(buf) == "-0" ? "0" : buf;
+    std::optional<double> decimalFromText(std::string_view raw)
+    {
+        auto s = trimmed(raw);
+        if (!isDecimalText(s))
+            return std::nullopt;
+        double d = std::strtod(std::string(s).c_str(), nullptr);
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return d;
     }
-    return Json(v).dump();
-}
+
+    // The decimal made from a double's "%lf" text; integral results become exact integers so that
+    // their text is "12", not "12.0".
+    Json reviseNumber(double value)
+    {
+        if (!std::isfinite(value))
+            return Json(value);
+        // The same digits as "%lf" (fixed, six decimals), without the C library's locale lookups.
+        char buf[400];
+        auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+        double revised = value;
+        if (written.ec == std::errc())
+            std::from_chars(buf, written.ptr, revised);
+        if (revised == std::trunc(revised) && revised > -9223372036854775808.0 && revised < 9223372036854775807.0)
+            return Json(static_cast<int64_t>(revised));
+        return Json(revised);
+    }
+
+    std::string textOfDouble(double v)
+    {
+        if (!std::isfinite(v))
+            return "";
+        if (v == std::trunc(v) && std::fabs(v) < 1e17) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.0f", v);
+            return std::string(buf) == "-0" ? "0" : buf;
+        }
+        return Json(v).dump();
+    }
 
 }
 

@@ -8,12 +8,12 @@
 namespace core {
 
 namespace {
-std::mutex g_logMutex;
-LogSink& sinkSlot()
-{
-    static LogSink sink;
-    return sink;
-}
+    std::mutex g_logMutex;
+    LogSink& sinkSlot()
+    {
+        static LogSink sink;
+        return sink;
+    }
 }
 
 void logLine(std::string_view line)

@@ -50,7 +50,7 @@
 
 #include <vector>
 
-#define FN_MODEL_DECLARE(Type)                                      \
-    static Type fromJson(const ::core::Json& json);                 \
-    ::core::Json toJson() const;                                    \
+#define FN_MODEL_DECLARE(Type)                      \
+    static Type fromJson(const ::core::Json& json); \
+    ::core::Json toJson() const;                    \
     static std::vector<Type> arrayFromJson(const ::core::Json& json);

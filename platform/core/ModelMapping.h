@@ -20,9 +20,14 @@ namespace core::model {
 std::string_view keyForField(std::string_view field);
 
 template <class T>
-concept Mappable = requires(const Json& json, const T& model) {
-    { T::fromJson(json) } -> std::same_as<T>;
-    { model.toJson() } -> std::same_as<Json>;
+concept Mappable = requires(const Json& json, const T& model)
+{
+    {
+        T::fromJson(json)
+        } -> std::same_as<T>;
+    {
+        model.toJson()
+        } -> std::same_as<Json>;
 };
 
 void read(const Json& value, std::string& out);
@@ -30,8 +35,7 @@ void read(const Json& value, bool& out);
 void read(const Json& value, Json& out);
 
 template <std::integral I>
-    requires(!std::same_as<I, bool>)
-void read(const Json& value, I& out)
+requires(!std::same_as<I, bool>) void read(const Json& value, I& out)
 {
     out = static_cast<I>(integerOf(value, 0));
 }
@@ -82,8 +86,8 @@ inline Json write(bool value) { return Json(value); }
 inline Json write(const Json& value) { return value; }
 
 template <std::integral I>
-    requires(!std::same_as<I, bool>)
-Json write(I value)
+requires(!std::same_as<I, bool>)
+    Json write(I value)
 {
     return Json(value);
 }
@@ -118,8 +122,8 @@ void writeKey(Json& object, std::string_view key, const T& value)
 }
 
 // Preprocessor iteration over the field list (up to 120 fields).
-#define FN_MODEL_PP_NTH(_1,_2,_3,_4,_5,_6,_7,_8,_9,_10,_11,_12,_13,_14,_15,_16,_17,_18,_19,_20,_21,_22,_23,_24,_25,_26,_27,_28,_29,_30,_31,_32,_33,_34,_35,_36,_37,_38,_39,_40,_41,_42,_43,_44,_45,_46,_47,_48,_49,_50,_51,_52,_53,_54,_55,_56,_57,_58,_59,_60,_61,_62,_63,_64,_65,_66,_67,_68,_69,_70,_71,_72,_73,_74,_75,_76,_77,_78,_79,_80,_81,_82,_83,_84,_85,_86,_87,_88,_89,_90,_91,_92,_93,_94,_95,_96,_97,_98,_99,_100,_101,_102,_103,_104,_105,_106,_107,_108,_109,_110,_111,_112,_113,_114,_115,_116,_117,_118,_119,_120, N, ...) N
-#define FN_MODEL_PP_COUNT(...) FN_MODEL_PP_NTH(__VA_ARGS__, 120,119,118,117,116,115,114,113,112,111,110,109,108,107,106,105,104,103,102,101,100,99,98,97,96,95,94,93,92,91,90,89,88,87,86,85,84,83,82,81,80,79,78,77,76,75,74,73,72,71,70,69,68,67,66,65,64,63,62,61,60,59,58,57,56,55,54,53,52,51,50,49,48,47,46,45,44,43,42,41,40,39,38,37,36,35,34,33,32,31,30,29,28,27,26,25,24,23,22,21,20,19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1)
+#define FN_MODEL_PP_NTH(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56, _57, _58, _59, _60, _61, _62, _63, _64, _65, _66, _67, _68, _69, _70, _71, _72, _73, _74, _75, _76, _77, _78, _79, _80, _81, _82, _83, _84, _85, _86, _87, _88, _89, _90, _91, _92, _93, _94, _95, _96, _97, _98, _99, _100, _101, _102, _103, _104, _105, _106, _107, _108, _109, _110, _111, _112, _113, _114, _115, _116, _117, _118, _119, _120, N, ...) N
+#define FN_MODEL_PP_COUNT(...) FN_MODEL_PP_NTH(__VA_ARGS__, 120, 119, 118, 117, 116, 115, 114, 113, 112, 111, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101, 100, 99, 98, 97, 96, 95, 94, 93, 92, 91, 90, 89, 88, 87, 86, 85, 84, 83, 82, 81, 80, 79, 78, 77, 76, 75, 74, 73, 72, 71, 70, 69, 68, 67, 66, 65, 64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1)
 #define FN_MODEL_PP_CAT(a, b) FN_MODEL_PP_CAT_(a, b)
 #define FN_MODEL_PP_CAT_(a, b) a##b
 #define FN_MODEL_PP_EACH_1(m, x) m(x)
@@ -247,24 +251,24 @@ void writeKey(Json& object, std::string_view key, const T& value)
 #define FN_MODEL_READ_FIELD(field) ::core::model::readKey(fnJson, ::core::model::keyForField(#field), fnModel.field);
 #define FN_MODEL_WRITE_FIELD(field) ::core::model::writeKey(fnJson, ::core::model::keyForField(#field), this->field);
 
-#define FN_MODEL_DEFINE(Type, ...)                                                 \
-    Type Type::fromJson(const ::core::Json& fnJson)                                  \
-    {                                                                              \
-        Type fnModel {};                                                             \
-        if (fnJson.is_object()) {                                                    \
-            FN_MODEL_PP_FOR_EACH(FN_MODEL_READ_FIELD, __VA_ARGS__)                 \
-        }                                                                          \
-        return fnModel;                                                              \
-    }                                                                              \
-    ::core::Json Type::toJson() const                                              \
-    {                                                                              \
-        ::core::Json fnJson = ::core::Json::object();                                \
-        FN_MODEL_PP_FOR_EACH(FN_MODEL_WRITE_FIELD, __VA_ARGS__)                    \
-        return fnJson;                                                               \
-    }                                                                              \
-    std::vector<Type> Type::arrayFromJson(const ::core::Json& json)                \
-    {                                                                              \
-        std::vector<Type> list;                                                    \
-        ::core::model::read(json, list);                                           \
-        return list;                                                               \
+#define FN_MODEL_DEFINE(Type, ...)                                  \
+    Type Type::fromJson(const ::core::Json& fnJson)                 \
+    {                                                               \
+        Type fnModel {};                                            \
+        if (fnJson.is_object()) {                                   \
+            FN_MODEL_PP_FOR_EACH(FN_MODEL_READ_FIELD, __VA_ARGS__)  \
+        }                                                           \
+        return fnModel;                                             \
+    }                                                               \
+    ::core::Json Type::toJson() const                               \
+    {                                                               \
+        ::core::Json fnJson = ::core::Json::object();               \
+        FN_MODEL_PP_FOR_EACH(FN_MODEL_WRITE_FIELD, __VA_ARGS__)     \
+        return fnJson;                                              \
+    }                                                               \
+    std::vector<Type> Type::arrayFromJson(const ::core::Json& json) \
+    {                                                               \
+        std::vector<Type> list;                                     \
+        ::core::model::read(json, list);                            \
+        return list;                                                \
     }

@@ -14,26 +14,26 @@ namespace core {
 
 namespace {
 
-bool isFile(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+    bool isFile(const std::string& path)
+    {
+        struct stat info { };
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
 
-std::string programFolder()
-{
-    char self[4096];
-    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return {};
-    std::string program(self, static_cast<size_t>(length));
-    return program.substr(0, program.find_last_of('/'));
-}
+    std::string programFolder()
+    {
+        char self[4096];
+        ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0)
+            return {};
+        std::string program(self, static_cast<size_t>(length));
+        return program.substr(0, program.find_last_of('/'));
+    }
 
-struct Loaded {
-    const void* entry = nullptr;
-    std::string error;
-};
+    struct Loaded {
+        const void* entry = nullptr;
+        std::string error;
+    };
 
 }
 

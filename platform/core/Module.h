@@ -27,7 +27,7 @@ using ModuleEntry = const void* (*)(int version);
 
 // Module `name`'s interface as `Interface`; null with `error` set to "the WHAT library could not be
 // loaded: …" (what a person reads where the module was needed).
-template<class Interface>
+template <class Interface>
 const Interface* loadModule(const std::string& name, int version, const char* what, std::string& error)
 {
     std::string why;

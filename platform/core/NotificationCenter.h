@@ -17,9 +17,9 @@ struct Notification {
     std::map<std::string, std::any> userInfo;
 
     // Convenience readers for the common cases.
-    template<typename T>
+    template <typename T>
     const T* objectAs() const { return std::any_cast<T>(&object); }
-    template<typename T>
+    template <typename T>
     const T* info(const std::string& key) const
     {
         auto it = userInfo.find(key);

@@ -14,22 +14,21 @@ namespace core {
 
 namespace {
 
-// One event: what it throws is logged and dropped at its boundary, so a fault in one handler
-// (outside text that a library refuses, say) never ends the app or the loop's other work.
-template<class Work>
-void runGuarded(Work& work, const char* where)
-{
-    try {
-        work();
-    } catch (const std::exception& error) {
-        log("%s: an event failed and was dropped: %s", where, error.what());
-    } catch (...) {
-        log("%s: an event failed and was dropped", where);
+    // One event: what it throws is logged and dropped at its boundary, so a fault in one handler
+    // (outside text that a library refuses, say) never ends the app or the loop's other work.
+    template <class Work>
+    void runGuarded(Work& work, const char* where)
+    {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            log("%s: an event failed and was dropped: %s", where, error.what());
+        } catch (...) {
+            log("%s: an event failed and was dropped", where);
+        }
     }
-}
 
 }
-
 
 RunLoop& RunLoop::main()
 {

@@ -121,7 +121,7 @@ public:
 
     void async(std::function<void()> work);
     // Runs `work` on a background thread, then `done` on the main loop.
-    template<typename T>
+    template <typename T>
     void async(std::function<T()> work, std::function<void(T)> done)
     {
         async([work = std::move(work), done = std::move(done)]() mutable {

@@ -9,12 +9,12 @@
 namespace core {
 
 namespace {
-std::mutex g_settingsMutex;
-std::map<std::string, std::string>& overrides()
-{
-    static std::map<std::string, std::string> values;
-    return values;
-}
+    std::mutex g_settingsMutex;
+    std::map<std::string, std::string>& overrides()
+    {
+        static std::map<std::string, std::string> values;
+        return values;
+    }
 }
 
 std::string Settings::value(const std::string& name)

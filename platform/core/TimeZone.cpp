@@ -8,50 +8,50 @@
 namespace core {
 
 namespace {
-std::mutex g_tzMutex;
+    std::mutex g_tzMutex;
 
-int localOffset(double moment)
-{
-    if (!(moment >= -1e14 && moment <= 1e14))
-        return 0; // beyond what the zone rules (and time_t) describe
-    std::time_t t = static_cast<std::time_t>(std::floor(moment));
-    std::tm tm {};
+    int localOffset(double moment)
     {
-        std::lock_guard lock(g_tzMutex);
-        ::tzset(); // follow changes of TZ
-        if (!::localtime_r(&t, &tm))
-            return 0;
+        if (!(moment >= -1e14 && moment <= 1e14))
+            return 0; // beyond what the zone rules (and time_t) describe
+        std::time_t t = static_cast<std::time_t>(std::floor(moment));
+        std::tm tm {};
+        {
+            std::lock_guard lock(g_tzMutex);
+            ::tzset(); // follow changes of TZ
+            if (!::localtime_r(&t, &tm))
+                return 0;
+        }
+        return static_cast<int>(tm.tm_gmtoff);
     }
-    return static_cast<int>(tm.tm_gmtoff);
-}
 
-bool parseOffset(std::string_view s, int& seconds)
-{
-    // [+-]H, [+-]HH, [+-]HHMM, [+-]HH:MM
-    if (s.empty() || (s[0] != '+' && s[0] != '-'))
-        return false;
-    int sign = s[0] == '-' ? -1 : 1;
-    s.remove_prefix(1);
-    std::string digits;
-    for (char c : s) {
-        if (c == ':')
-            continue;
-        if (c < '0' || c > '9')
+    bool parseOffset(std::string_view s, int& seconds)
+    {
+        // [+-]H, [+-]HH, [+-]HHMM, [+-]HH:MM
+        if (s.empty() || (s[0] != '+' && s[0] != '-'))
             return false;
-        digits += c;
+        int sign = s[0] == '-' ? -1 : 1;
+        s.remove_prefix(1);
+        std::string digits;
+        for (char c : s) {
+            if (c == ':')
+                continue;
+            if (c < '0' || c > '9')
+                return false;
+            digits += c;
+        }
+        int h = 0, m = 0;
+        if (digits.size() == 1 || digits.size() == 2)
+            h = std::stoi(digits);
+        else if (digits.size() == 4)
+            h = std::stoi(digits.substr(0, 2)), m = std::stoi(digits.substr(2));
+        else
+            return false;
+        if (h > 18 || m > 59)
+            return false;
+        seconds = sign * (h * 3600 + m * 60);
+        return true;
     }
-    int h = 0, m = 0;
-    if (digits.size() == 1 || digits.size() == 2)
-        h = std::stoi(digits);
-    else if (digits.size() == 4)
-        h = std::stoi(digits.substr(0, 2)), m = std::stoi(digits.substr(2));
-    else
-        return false;
-    if (h > 18 || m > 59)
-        return false;
-    seconds = sign * (h * 3600 + m * 60);
-    return true;
-}
 }
 
 TimeZone TimeZone::local() { return TimeZone(true, 0); }

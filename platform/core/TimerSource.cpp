@@ -3,7 +3,7 @@
 namespace core {
 
 namespace {
-std::atomic<size_t> gBusy { 0 };
+    std::atomic<size_t> gBusy { 0 };
 }
 
 size_t TimerSource::totalBusyCount()

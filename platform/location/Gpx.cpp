@@ -14,60 +14,60 @@ namespace loc {
 
 namespace {
 
-// The element's name without a namespace prefix.
-const char* localName(const pugi::xml_node& node)
-{
-    const char* name = node.name();
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-pugi::xml_node child(const pugi::xml_node& node, const char* name)
-{
-    for (auto c : node.children())
-        if (c.type() == pugi::node_element && std::strcmp(localName(c), name) == 0)
-            return c;
-    return {};
-}
-
-std::optional<double> number(const char* text)
-{
-    if (!text)
-        return std::nullopt;
-    while (std::isspace(static_cast<unsigned char>(*text)))
-        ++text;
-    if (!*text)
-        return std::nullopt;
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    while (end && std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (!end || *end != '\0' || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-bool digits(const std::string& text, size_t at, size_t count, int& value)
-{
-    if (at + count > text.size())
-        return false;
-    value = 0;
-    for (size_t i = at; i < at + count; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            return false;
-        value = value * 10 + (text[i] - '0');
+    // The element's name without a namespace prefix.
+    const char* localName(const pugi::xml_node& node)
+    {
+        const char* name = node.name();
+        const char* colon = std::strrchr(name, ':');
+        return colon ? colon + 1 : name;
     }
-    return true;
-}
 
-std::string trimmed(const std::string& text)
-{
-    size_t b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
+    pugi::xml_node child(const pugi::xml_node& node, const char* name)
+    {
+        for (auto c : node.children())
+            if (c.type() == pugi::node_element && std::strcmp(localName(c), name) == 0)
+                return c;
         return {};
-    size_t e = text.find_last_not_of(" \t\r\n");
-    return text.substr(b, e - b + 1);
-}
+    }
+
+    std::optional<double> number(const char* text)
+    {
+        if (!text)
+            return std::nullopt;
+        while (std::isspace(static_cast<unsigned char>(*text)))
+            ++text;
+        if (!*text)
+            return std::nullopt;
+        char* end = nullptr;
+        double value = std::strtod(text, &end);
+        while (end && std::isspace(static_cast<unsigned char>(*end)))
+            ++end;
+        if (!end || *end != '\0' || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
+
+    bool digits(const std::string& text, size_t at, size_t count, int& value)
+    {
+        if (at + count > text.size())
+            return false;
+        value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(text[i])))
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    }
+
+    std::string trimmed(const std::string& text)
+    {
+        size_t b = text.find_first_not_of(" \t\r\n");
+        if (b == std::string::npos)
+            return {};
+        size_t e = text.find_last_not_of(" \t\r\n");
+        return text.substr(b, e - b + 1);
+    }
 
 }
 

@@ -11,14 +11,14 @@ namespace loc {
 // One point of a recorded track.
 struct TrackPoint {
     Coordinate coordinate;
-    double elevation = 0;       // metres; 0 when the point has none
+    double elevation = 0; // metres; 0 when the point has none
     bool hasElevation = false;
-    double time = 0;            // seconds since the Unix epoch
+    double time = 0; // seconds since the Unix epoch
 };
 
 struct GpxTrack {
-    std::string name;                // the first track's name, if any
-    std::vector<TrackPoint> points;  // every track point of every track and segment, in file order
+    std::string name; // the first track's name, if any
+    std::vector<TrackPoint> points; // every track point of every track and segment, in file order
 };
 
 // Reads the track points of a GPX 1.1 document (GPX 1.0 reads the same way). Every point needs

@@ -7,12 +7,12 @@ namespace loc {
 
 namespace {
 
-constexpr double kEarthRadius = 6371008.8; // mean radius, metres
+    constexpr double kEarthRadius = 6371008.8; // mean radius, metres
 
-double radians(double degrees)
-{
-    return degrees * std::numbers::pi / 180.0;
-}
+    double radians(double degrees)
+    {
+        return degrees * std::numbers::pi / 180.0;
+    }
 
 }
 

@@ -18,12 +18,12 @@ struct Coordinate {
 // One position fix as the phone's location services deliver it.
 struct Location {
     Coordinate coordinate;
-    double altitude = 0;            // metres above sea level
-    double horizontalAccuracy = 5;  // metres; negative: the coordinate is not valid
-    double verticalAccuracy = 5;    // metres; negative: the altitude is not valid
-    double speed = -1;              // metres per second; negative: not known
-    double course = -1;             // degrees clockwise from north; negative: not known
-    double timestamp = 0;           // seconds since the Unix epoch: when the fix was taken
+    double altitude = 0; // metres above sea level
+    double horizontalAccuracy = 5; // metres; negative: the coordinate is not valid
+    double verticalAccuracy = 5; // metres; negative: the altitude is not valid
+    double speed = -1; // metres per second; negative: not known
+    double course = -1; // degrees clockwise from north; negative: not known
+    double timestamp = 0; // seconds since the Unix epoch: when the fix was taken
 
     // The surface distance to another fix in metres (great circle, altitude not counted).
     double distanceFromLocation(const Location& other) const;
@@ -35,7 +35,11 @@ double surfaceDistance(const Coordinate& a, const Coordinate& b);
 double bearing(const Coordinate& a, const Coordinate& b);
 
 // The authorisation of the location services for this app.
-enum class AuthorizationStatus { NotDetermined, Restricted, Denied, AuthorizedAlways, AuthorizedWhenInUse };
+enum class AuthorizationStatus { NotDetermined,
+    Restricted,
+    Denied,
+    AuthorizedAlways,
+    AuthorizedWhenInUse };
 
 std::string authorizationName(AuthorizationStatus status);
 // "notDetermined", "restricted", "denied", "always", "whenInUse"; nullopt for anything else.

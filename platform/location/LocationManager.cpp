@@ -9,17 +9,17 @@ namespace loc {
 
 namespace {
 
-struct AuthorizationState {
-    bool known = false;
-    AuthorizationStatus status = AuthorizationStatus::NotDetermined;
-    std::vector<std::weak_ptr<LocationManager>> managers;
-};
+    struct AuthorizationState {
+        bool known = false;
+        AuthorizationStatus status = AuthorizationStatus::NotDetermined;
+        std::vector<std::weak_ptr<LocationManager>> managers;
+    };
 
-AuthorizationState& state()
-{
-    static AuthorizationState* s = new AuthorizationState;
-    return *s;
-}
+    AuthorizationState& state()
+    {
+        static AuthorizationState* s = new AuthorizationState;
+        return *s;
+    }
 
 }
 

@@ -44,8 +44,8 @@ public:
     static bool locationServicesEnabled();
 
     void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) { m_delegate = std::move(delegate); }
-    double desiredAccuracy = 10;   // metres; informational here
-    double distanceFilter = 0;     // metres
+    double desiredAccuracy = 10; // metres; informational here
+    double distanceFilter = 0; // metres
     bool allowsBackgroundLocationUpdates = false;
 
     void requestAlwaysAuthorization();

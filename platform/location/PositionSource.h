@@ -23,7 +23,9 @@ namespace loc {
 // stamped as recorded.
 class PositionSource {
 public:
-    enum class Mode { Off, Fixed, Replay };
+    enum class Mode { Off,
+        Fixed,
+        Replay };
     using Listener = std::function<void(const Location&)>;
     // Keeps a listener registered for as long as it is held.
     using Subscription = std::shared_ptr<void>;

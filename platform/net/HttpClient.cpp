@@ -12,10 +12,10 @@ namespace net {
 
 namespace {
 
-std::atomic<size_t> g_totalActive { 0 };
+    std::atomic<size_t> g_totalActive { 0 };
 
-// The network module's interface, loaded once; null with `error` when it cannot be.
-const HttpEngines* engines(std::string& error) { return core::loadModule<HttpEngines>("firna-http", kHttpEngineVersion, "network", error); }
+    // The network module's interface, loaded once; null with `error` when it cannot be.
+    const HttpEngines* engines(std::string& error) { return core::loadModule<HttpEngines>("firna-http", kHttpEngineVersion, "network", error); }
 
 }
 

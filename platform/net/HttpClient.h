@@ -27,12 +27,11 @@ inline std::string headerValue(const HeaderList& headers, std::string_view name)
     return {};
 }
 
-
 // One part of a multipart/form-data body.
 struct FormPart {
     std::string name;
     std::string data;
-    std::string fileName;    // empty: a plain form field
+    std::string fileName; // empty: a plain form field
     std::string contentType; // empty: none given
 };
 
@@ -40,10 +39,10 @@ struct HttpRequest {
     std::string method = "GET";
     std::string url;
     HeaderList headers;
-    std::string body;        // sent as it stands
-    std::string bodyFile;    // when set: the body is streamed from this file (body is ignored)
+    std::string body; // sent as it stands
+    std::string bodyFile; // when set: the body is streamed from this file (body is ignored)
     std::vector<FormPart> form; // when not empty: a multipart/form-data body (body is ignored)
-    double timeout = 0;      // seconds; 0 takes the client's time-out
+    double timeout = 0; // seconds; 0 takes the client's time-out
     // Upload progress (bytes sent, bytes to send), called on the main loop while the body goes out.
     std::function<void(int64_t sent, int64_t total)> progress;
     // Whether a redirect may go on to `url` (the absolute target). A redirect never changes the
@@ -63,13 +62,13 @@ struct HttpResponse {
 
 enum class HttpErrorKind {
     None,
-    Network,   // could not connect, connection lost, name not resolved
-    TimedOut,  // the time-out passed
-    Tls,       // the peer's certificate was refused or the handshake failed
+    Network, // could not connect, connection lost, name not resolved
+    TimedOut, // the time-out passed
+    Tls, // the peer's certificate was refused or the handshake failed
     Cancelled, // cancel() or cancelAll()
-    TooLarge,  // the reply was longer than the client accepts
+    TooLarge, // the reply was longer than the client accepts
     BadStatus, // the server answered outside 2xx; the reply (and its body) is kept
-    Refused,   // a redirect led to an address the request does not allow
+    Refused, // a redirect led to an address the request does not allow
 };
 
 struct HttpResult {

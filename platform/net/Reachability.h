@@ -25,7 +25,11 @@ public:
     static Reachability& shared();
 
     Status status() const;
-    bool isReachable() const { auto s = status(); return s == Status::ViaWWAN || s == Status::ViaWiFi; }
+    bool isReachable() const
+    {
+        auto s = status();
+        return s == Status::ViaWWAN || s == Status::ViaWiFi;
+    }
 
     void setStatusChangeHandler(Handler handler);
     // While monitoring, every change of the state posts the handler to the main loop.

@@ -13,44 +13,44 @@ namespace net {
 
 namespace {
 
-bool isAlphaNumeric(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+    bool isAlphaNumeric(unsigned char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+    int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 
-void collectPairs(const std::string& key, const core::Json& value, std::vector<std::pair<std::string, std::string>>& out,
-    std::vector<bool>& bare)
-{
-    if (value.is_object()) {
-        // nlohmann keeps object keys sorted.
-        for (auto it = value.begin(); it != value.end(); ++it)
-            collectPairs(key.empty() ? it.key() : key + "[" + it.key() + "]", it.value(), out, bare);
-        return;
+    void collectPairs(const std::string& key, const core::Json& value, std::vector<std::pair<std::string, std::string>>& out,
+        std::vector<bool>& bare)
+    {
+        if (value.is_object()) {
+            // nlohmann keeps object keys sorted.
+            for (auto it = value.begin(); it != value.end(); ++it)
+                collectPairs(key.empty() ? it.key() : key + "[" + it.key() + "]", it.value(), out, bare);
+            return;
+        }
+        if (value.is_array()) {
+            for (auto& element : value)
+                collectPairs(key + "[]", element, out, bare);
+            return;
+        }
+        if (value.is_null()) {
+            out.emplace_back(key, "");
+            bare.push_back(true);
+            return;
+        }
+        out.emplace_back(key, core::textOf(value));
+        bare.push_back(false);
     }
-    if (value.is_array()) {
-        for (auto& element : value)
-            collectPairs(key + "[]", element, out, bare);
-        return;
-    }
-    if (value.is_null()) {
-        out.emplace_back(key, "");
-        bare.push_back(true);
-        return;
-    }
-    out.emplace_back(key, core::textOf(value));
-    bare.push_back(false);
-}
 
 }
 

@@ -20,20 +20,20 @@ namespace render {
 
 namespace {
 
-// A press that moves less than this (points) is a tap.
-constexpr double kTapSlop = 6;
+    // A press that moves less than this (points) is a tap.
+    constexpr double kTapSlop = 6;
 
-// The list a vertical wheel turn scrolls: the innermost scroll view under the pointer that
-// scrolls vertically (a horizontal strip passes it on, as it does a finger's vertical drag).
-ui::ScrollView* scrollViewAt(ui::Window& window, ui::Point point)
-{
-    for (ui::View* v = window.hitTest(point); v; v = v->superview())
-        if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->scrollsDrag(true))
-            return scroll;
-    return nullptr;
-}
+    // The list a vertical wheel turn scrolls: the innermost scroll view under the pointer that
+    // scrolls vertically (a horizontal strip passes it on, as it does a finger's vertical drag).
+    ui::ScrollView* scrollViewAt(ui::Window& window, ui::Point point)
+    {
+        for (ui::View* v = window.hitTest(point); v; v = v->superview())
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->scrollsDrag(true))
+                return scroll;
+        return nullptr;
+    }
 
-ui::KeyInput* focusedInput(ui::Window& window) { return dynamic_cast<ui::KeyInput*>(window.firstResponder()); }
+    ui::KeyInput* focusedInput(ui::Window& window) { return dynamic_cast<ui::KeyInput*>(window.firstResponder()); }
 
 }
 

@@ -20,10 +20,10 @@ namespace render {
 
 namespace {
 
-constexpr const char* kFamily = "Noto Sans CJK SC";
+    constexpr const char* kFamily = "Noto Sans CJK SC";
 
-// The look of plain HTML, as a phone's web view shows a page without a style sheet.
-constexpr const char* kMasterCss = R"(
+    // The look of plain HTML, as a phone's web view shows a page without a style sheet.
+    constexpr const char* kMasterCss = R"(
 html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset, h1, h2, h3, h4, h5, h6,
 noframes, ol, p, ul, center, dir, hr, menu, pre, header, footer, nav, section, article, aside, main, figure,
 figcaption { display: block; }
@@ -59,31 +59,31 @@ td, th { display: table-cell; padding: 4px; vertical-align: top; }
 caption { display: table-caption; text-align: center; }
 )";
 
-bool isVoidElement(const std::string& name)
-{
-    static const char* const names[] = { "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
-        "source", "track", "wbr", "!doctype" };
-    for (const char* n : names)
-        if (name == n)
-            return true;
-    return false;
-}
-
-// Invalid UTF-8 (and NUL) becomes U+FFFD, so nothing downstream meets broken text.
-std::string validUtf8(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const size_t start = i;
-        char32_t code = 0;
-        if (core::text::nextCodePoint(text, i, code) && code != 0)
-            out.append(text, start, i - start);
-        else
-            out += "\xEF\xBF\xBD";
+    bool isVoidElement(const std::string& name)
+    {
+        static const char* const names[] = { "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
+            "source", "track", "wbr", "!doctype" };
+        for (const char* n : names)
+            if (name == n)
+                return true;
+        return false;
     }
-    return out;
-}
+
+    // Invalid UTF-8 (and NUL) becomes U+FFFD, so nothing downstream meets broken text.
+    std::string validUtf8(const std::string& text)
+    {
+        std::string out;
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size();) {
+            const size_t start = i;
+            char32_t code = 0;
+            if (core::text::nextCodePoint(text, i, code) && code != 0)
+                out.append(text, start, i - start);
+            else
+                out += "\xEF\xBF\xBD";
+        }
+        return out;
+    }
 
 }
 
@@ -153,437 +153,437 @@ std::string boundedHtml(const std::string& html)
 
 namespace {
 
-std::string resolve(const std::string& src, const std::string& base)
-{
-    if (src.find("://") != std::string::npos || src.rfind("data:", 0) == 0)
-        return src;
-    if (base.empty())
-        return src;
-    auto scheme = base.find("://");
-    if (scheme == std::string::npos)
-        return src;
-    if (!src.empty() && src[0] == '/') {
-        auto path = base.find('/', scheme + 3);
-        return (path == std::string::npos ? base : base.substr(0, path)) + src;
-    }
-    auto last = base.rfind('/');
-    return (last == std::string::npos || last < scheme + 3 ? base + "/" : base.substr(0, last + 1)) + src;
-}
-
-class Container;
-
-struct FontEntry {
-    PangoFontDescription* description = nullptr;
-    bool underline = false;
-    bool strikethrough = false;
-    // The engine measures a page word by word (a CJK page character by character): each
-    // measured text is kept, and one layout serves every measurement.
-    std::shared_ptr<std::unordered_map<std::string, int>> widths = std::make_shared<std::unordered_map<std::string, int>>();
-    PangoLayout* measuring = nullptr;
-};
-
-// The document container: fonts and text through pango, shapes through cairo, pictures
-// through the image cache.
-class Container : public litehtml::document_container {
-public:
-    explicit Container(std::string baseURL)
-        : m_baseURL(std::move(baseURL))
+    std::string resolve(const std::string& src, const std::string& base)
     {
-        pinFonts();
-        m_scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        m_scratchContext = cairo_create(m_scratch);
-        m_pango = pango_cairo_create_context(m_scratchContext);
-    }
-    ~Container()
-    {
-        for (auto& [id, font] : m_fonts)
-            release(font);
-        g_object_unref(m_pango);
-        cairo_destroy(m_scratchContext);
-        cairo_surface_destroy(m_scratch);
-    }
-
-    double width = 375;
-    std::function<void(const ui::ImagePtr&, const ui::Rect&)> drawImage;
-    std::function<void()> changed;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-
-    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic, unsigned int decoration,
-        litehtml::font_metrics* fm) override
-    {
-        FontEntry font;
-        font.description = pango_font_description_new();
-        pango_font_description_set_family(font.description, kFamily);
-        pango_font_description_set_absolute_size(font.description, std::clamp(size, 1, 400) * PANGO_SCALE);
-        pango_font_description_set_weight(font.description, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
-        pango_font_description_set_style(font.description, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-        font.underline = (decoration & litehtml::font_decoration_underline) != 0;
-        font.strikethrough = (decoration & litehtml::font_decoration_linethrough) != 0;
-        if (fm) {
-            PangoFontMetrics* metrics = pango_context_get_metrics(m_pango, font.description, nullptr);
-            fm->ascent = pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
-            fm->descent = pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
-            fm->height = fm->ascent + fm->descent;
-            fm->x_height = fm->ascent / 2;
-            fm->draw_spaces = font.underline || font.strikethrough;
-            pango_font_metrics_unref(metrics);
+        if (src.find("://") != std::string::npos || src.rfind("data:", 0) == 0)
+            return src;
+        if (base.empty())
+            return src;
+        auto scheme = base.find("://");
+        if (scheme == std::string::npos)
+            return src;
+        if (!src.empty() && src[0] == '/') {
+            auto path = base.find('/', scheme + 3);
+            return (path == std::string::npos ? base : base.substr(0, path)) + src;
         }
-        const litehtml::uint_ptr id = ++m_nextFont;
-        m_fonts[id] = font;
-        return id;
+        auto last = base.rfind('/');
+        return (last == std::string::npos || last < scheme + 3 ? base + "/" : base.substr(0, last + 1)) + src;
     }
 
-    void delete_font(litehtml::uint_ptr id) override
-    {
-        auto it = m_fonts.find(id);
-        if (it == m_fonts.end())
-            return;
-        release(it->second);
-        m_fonts.erase(it);
-    }
+    class Container;
 
-    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr id) override
-    {
-        auto it = m_fonts.find(id);
-        if (it == m_fonts.end() || !text)
-            return 0;
-        FontEntry& font = it->second;
-        auto known = font.widths->find(text);
-        if (known != font.widths->end())
-            return known->second;
-        if (!font.measuring) {
-            font.measuring = pango_layout_new(m_pango);
-            pango_layout_set_font_description(font.measuring, font.description);
+    struct FontEntry {
+        PangoFontDescription* description = nullptr;
+        bool underline = false;
+        bool strikethrough = false;
+        // The engine measures a page word by word (a CJK page character by character): each
+        // measured text is kept, and one layout serves every measurement.
+        std::shared_ptr<std::unordered_map<std::string, int>> widths = std::make_shared<std::unordered_map<std::string, int>>();
+        PangoLayout* measuring = nullptr;
+    };
+
+    // The document container: fonts and text through pango, shapes through cairo, pictures
+    // through the image cache.
+    class Container : public litehtml::document_container {
+    public:
+        explicit Container(std::string baseURL)
+            : m_baseURL(std::move(baseURL))
+        {
+            pinFonts();
+            m_scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+            m_scratchContext = cairo_create(m_scratch);
+            m_pango = pango_cairo_create_context(m_scratchContext);
         }
-        pango_layout_set_text(font.measuring, text, -1);
-        PangoRectangle logical;
-        pango_layout_get_extents(font.measuring, nullptr, &logical);
-        const int width = static_cast<int>(std::ceil(double(logical.width) / PANGO_SCALE));
-        if (font.widths->size() < 100000)
-            font.widths->emplace(text, width);
-        return width;
-    }
-
-    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr id, litehtml::web_color color,
-        const litehtml::position& pos) override
-    {
-        auto it = m_fonts.find(id);
-        auto* cr = reinterpret_cast<cairo_t*>(hdc);
-        if (it == m_fonts.end() || !text || !cr)
-            return;
-        cairo_save(cr);
-        setColor(cr, color);
-        PangoLayout* layout = pango_cairo_create_layout(cr);
-        pango_layout_set_font_description(layout, it->second.description);
-        pango_layout_set_text(layout, text, -1);
-        cairo_move_to(cr, pos.x, pos.y);
-        pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
-        if (it->second.underline || it->second.strikethrough) {
-            const double y = it->second.underline ? pos.y + pos.height - 1.5 : pos.y + pos.height / 2.0;
-            cairo_rectangle(cr, pos.x, y, pos.width, 1);
-            cairo_fill(cr);
+        ~Container()
+        {
+            for (auto& [id, font] : m_fonts)
+                release(font);
+            g_object_unref(m_pango);
+            cairo_destroy(m_scratchContext);
+            cairo_surface_destroy(m_scratch);
         }
-        cairo_restore(cr);
-    }
 
-    int pt_to_px(int pt) const override { return static_cast<int>(std::lround(pt * 96.0 / 72.0)); }
-    int get_default_font_size() const override { return 16; }
-    const litehtml::tchar_t* get_default_font_name() const override { return kFamily; }
+        double width = 375;
+        std::function<void(const ui::ImagePtr&, const ui::Rect&)> drawImage;
+        std::function<void()> changed;
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
-    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override
-    {
-        auto* cr = reinterpret_cast<cairo_t*>(hdc);
-        if (!cr)
-            return;
-        cairo_save(cr);
-        setColor(cr, marker.color);
-        const auto& p = marker.pos;
-        if (marker.marker_type == litehtml::list_style_type_decimal && marker.font) {
-            const std::string number = std::to_string(marker.index) + ".";
-            litehtml::position at(p.x - text_width(number.c_str(), marker.font), p.y - p.height / 2, p.width, p.height);
-            cairo_restore(cr);
-            draw_text(hdc, number.c_str(), marker.font, marker.color, at);
-            return;
+        litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic, unsigned int decoration,
+            litehtml::font_metrics* fm) override
+        {
+            FontEntry font;
+            font.description = pango_font_description_new();
+            pango_font_description_set_family(font.description, kFamily);
+            pango_font_description_set_absolute_size(font.description, std::clamp(size, 1, 400) * PANGO_SCALE);
+            pango_font_description_set_weight(font.description, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
+            pango_font_description_set_style(font.description, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+            font.underline = (decoration & litehtml::font_decoration_underline) != 0;
+            font.strikethrough = (decoration & litehtml::font_decoration_linethrough) != 0;
+            if (fm) {
+                PangoFontMetrics* metrics = pango_context_get_metrics(m_pango, font.description, nullptr);
+                fm->ascent = pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
+                fm->descent = pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
+                fm->height = fm->ascent + fm->descent;
+                fm->x_height = fm->ascent / 2;
+                fm->draw_spaces = font.underline || font.strikethrough;
+                pango_font_metrics_unref(metrics);
+            }
+            const litehtml::uint_ptr id = ++m_nextFont;
+            m_fonts[id] = font;
+            return id;
         }
-        const double r = std::max(1.5, std::min(p.width, p.height) / 2.0);
-        if (marker.marker_type == litehtml::list_style_type_square) {
-            cairo_rectangle(cr, p.x, p.y, 2 * r, 2 * r);
-            cairo_fill(cr);
-        } else {
-            cairo_arc(cr, p.x + r, p.y + r, r, 0, 2 * M_PI);
-            if (marker.marker_type == litehtml::list_style_type_circle) {
-                cairo_set_line_width(cr, 1);
-                cairo_stroke(cr);
-            } else {
+
+        void delete_font(litehtml::uint_ptr id) override
+        {
+            auto it = m_fonts.find(id);
+            if (it == m_fonts.end())
+                return;
+            release(it->second);
+            m_fonts.erase(it);
+        }
+
+        int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr id) override
+        {
+            auto it = m_fonts.find(id);
+            if (it == m_fonts.end() || !text)
+                return 0;
+            FontEntry& font = it->second;
+            auto known = font.widths->find(text);
+            if (known != font.widths->end())
+                return known->second;
+            if (!font.measuring) {
+                font.measuring = pango_layout_new(m_pango);
+                pango_layout_set_font_description(font.measuring, font.description);
+            }
+            pango_layout_set_text(font.measuring, text, -1);
+            PangoRectangle logical;
+            pango_layout_get_extents(font.measuring, nullptr, &logical);
+            const int width = static_cast<int>(std::ceil(double(logical.width) / PANGO_SCALE));
+            if (font.widths->size() < 100000)
+                font.widths->emplace(text, width);
+            return width;
+        }
+
+        void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr id, litehtml::web_color color,
+            const litehtml::position& pos) override
+        {
+            auto it = m_fonts.find(id);
+            auto* cr = reinterpret_cast<cairo_t*>(hdc);
+            if (it == m_fonts.end() || !text || !cr)
+                return;
+            cairo_save(cr);
+            setColor(cr, color);
+            PangoLayout* layout = pango_cairo_create_layout(cr);
+            pango_layout_set_font_description(layout, it->second.description);
+            pango_layout_set_text(layout, text, -1);
+            cairo_move_to(cr, pos.x, pos.y);
+            pango_cairo_show_layout(cr, layout);
+            g_object_unref(layout);
+            if (it->second.underline || it->second.strikethrough) {
+                const double y = it->second.underline ? pos.y + pos.height - 1.5 : pos.y + pos.height / 2.0;
+                cairo_rectangle(cr, pos.x, y, pos.width, 1);
                 cairo_fill(cr);
             }
-        }
-        cairo_restore(cr);
-    }
-
-    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
-    {
-        if (!src)
-            return;
-        const std::string url = resolve(src, baseurl && *baseurl ? baseurl : m_baseURL);
-        if (m_images.count(url))
-            return;
-        m_images[url] = nullptr;
-        // Through the image cache: the app's address rule decides whether it is fetched at all.
-        std::weak_ptr<bool> weak = alive;
-        ui::ImageCache::shared().loadImage(url, [this, weak, url](ui::ImagePtr image, bool ok) {
-            if (weak.expired() || !ok || !image)
-                return;
-            m_images[url] = image;
-            if (changed)
-                changed();
-        });
-    }
-
-    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
-    {
-        sz.width = sz.height = 0;
-        if (auto image = imageFor(src, baseurl)) {
-            sz.width = static_cast<int>(std::lround(std::min(image->size().width, 4096.0)));
-            sz.height = static_cast<int>(std::lround(std::min(image->size().height, 4096.0)));
-        }
-    }
-
-    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override
-    {
-        auto* cr = reinterpret_cast<cairo_t*>(hdc);
-        if (!cr)
-            return;
-        const auto& box = bg.clip_box;
-        if (bg.color.alpha > 0 && box.width > 0 && box.height > 0) {
-            cairo_save(cr);
-            setColor(cr, bg.color);
-            roundedBox(cr, box, bg.border_radius.top_left_x);
-            cairo_fill(cr);
             cairo_restore(cr);
         }
-        if (!bg.image.empty() && drawImage) {
-            if (auto image = imageFor(bg.image.c_str(), bg.baseurl.c_str())) {
-                // The engine gives the picture's place on the page itself.
-                const double w = bg.image_size.width > 0 ? bg.image_size.width : image->size().width;
-                const double h = bg.image_size.height > 0 ? bg.image_size.height : image->size().height;
-                cairo_save(cr);
-                cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-                cairo_clip(cr);
-                drawImage(image, ui::Rect(bg.position_x, bg.position_y, w, h));
+
+        int pt_to_px(int pt) const override { return static_cast<int>(std::lround(pt * 96.0 / 72.0)); }
+        int get_default_font_size() const override { return 16; }
+        const litehtml::tchar_t* get_default_font_name() const override { return kFamily; }
+
+        void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override
+        {
+            auto* cr = reinterpret_cast<cairo_t*>(hdc);
+            if (!cr)
+                return;
+            cairo_save(cr);
+            setColor(cr, marker.color);
+            const auto& p = marker.pos;
+            if (marker.marker_type == litehtml::list_style_type_decimal && marker.font) {
+                const std::string number = std::to_string(marker.index) + ".";
+                litehtml::position at(p.x - text_width(number.c_str(), marker.font), p.y - p.height / 2, p.width, p.height);
                 cairo_restore(cr);
+                draw_text(hdc, number.c_str(), marker.font, marker.color, at);
+                return;
+            }
+            const double r = std::max(1.5, std::min(p.width, p.height) / 2.0);
+            if (marker.marker_type == litehtml::list_style_type_square) {
+                cairo_rectangle(cr, p.x, p.y, 2 * r, 2 * r);
+                cairo_fill(cr);
+            } else {
+                cairo_arc(cr, p.x + r, p.y + r, r, 0, 2 * M_PI);
+                if (marker.marker_type == litehtml::list_style_type_circle) {
+                    cairo_set_line_width(cr, 1);
+                    cairo_stroke(cr);
+                } else {
+                    cairo_fill(cr);
+                }
+            }
+            cairo_restore(cr);
+        }
+
+        void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
+        {
+            if (!src)
+                return;
+            const std::string url = resolve(src, baseurl && *baseurl ? baseurl : m_baseURL);
+            if (m_images.count(url))
+                return;
+            m_images[url] = nullptr;
+            // Through the image cache: the app's address rule decides whether it is fetched at all.
+            std::weak_ptr<bool> weak = alive;
+            ui::ImageCache::shared().loadImage(url, [this, weak, url](ui::ImagePtr image, bool ok) {
+                if (weak.expired() || !ok || !image)
+                    return;
+                m_images[url] = image;
+                if (changed)
+                    changed();
+            });
+        }
+
+        void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
+        {
+            sz.width = sz.height = 0;
+            if (auto image = imageFor(src, baseurl)) {
+                sz.width = static_cast<int>(std::lround(std::min(image->size().width, 4096.0)));
+                sz.height = static_cast<int>(std::lround(std::min(image->size().height, 4096.0)));
             }
         }
-    }
 
-    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& pos, bool) override
-    {
-        auto* cr = reinterpret_cast<cairo_t*>(hdc);
-        if (!cr)
-            return;
-        auto side = [&](const litehtml::border& b, double x, double y, double w, double h) {
-            if (b.width <= 0 || b.style == litehtml::border_style_none || b.style == litehtml::border_style_hidden || b.color.alpha == 0)
+        void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override
+        {
+            auto* cr = reinterpret_cast<cairo_t*>(hdc);
+            if (!cr)
                 return;
-            cairo_save(cr);
-            setColor(cr, b.color);
-            cairo_rectangle(cr, x, y, w, h);
-            cairo_fill(cr);
-            cairo_restore(cr);
-        };
-        side(borders.top, pos.x, pos.y, pos.width, std::min(borders.top.width, pos.height));
-        side(borders.bottom, pos.x, pos.bottom() - borders.bottom.width, pos.width, std::min(borders.bottom.width, pos.height));
-        side(borders.left, pos.x, pos.y, std::min(borders.left.width, pos.width), pos.height);
-        side(borders.right, pos.right() - borders.right.width, pos.y, std::min(borders.right.width, pos.width), pos.height);
-    }
-
-    void set_caption(const litehtml::tchar_t*) override { }
-    void set_base_url(const litehtml::tchar_t* base) override
-    {
-        if (base && *base)
-            m_baseURL = resolve(base, m_baseURL);
-    }
-    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override { }
-    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override { }
-    void set_cursor(const litehtml::tchar_t*) override { }
-    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override
-    {
-        if (tt == litehtml::text_transform_uppercase)
-            for (auto& c : text)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        else if (tt == litehtml::text_transform_lowercase)
-            for (auto& c : text)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    // Style sheets from elsewhere are never fetched.
-    void import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) override { text.clear(); }
-    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override { }
-    void del_clip() override { }
-    void get_client_rect(litehtml::position& client) const override
-    {
-        client = litehtml::position(0, 0, static_cast<int>(width), 1334);
-    }
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-        const std::shared_ptr<litehtml::document>&) override
-    {
-        return nullptr;
-    }
-    void get_media_features(litehtml::media_features& media) const override
-    {
-        media.type = litehtml::media_type_screen;
-        media.width = media.device_width = static_cast<int>(width);
-        media.height = media.device_height = 667;
-        media.color = 8;
-        media.monochrome = 0;
-        media.color_index = 256;
-        media.resolution = 96;
-    }
-    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override
-    {
-        language = "zh";
-        culture = "CN";
-    }
-
-private:
-    static void release(FontEntry& font)
-    {
-        if (font.measuring)
-            g_object_unref(font.measuring);
-        pango_font_description_free(font.description);
-    }
-    static void setColor(cairo_t* cr, const litehtml::web_color& c)
-    {
-        cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
-    }
-    static void roundedBox(cairo_t* cr, const litehtml::position& p, int radius)
-    {
-        const double r = std::clamp(double(radius), 0.0, std::min(p.width, p.height) / 2.0);
-        if (r <= 0) {
-            cairo_rectangle(cr, p.x, p.y, p.width, p.height);
-            return;
+            const auto& box = bg.clip_box;
+            if (bg.color.alpha > 0 && box.width > 0 && box.height > 0) {
+                cairo_save(cr);
+                setColor(cr, bg.color);
+                roundedBox(cr, box, bg.border_radius.top_left_x);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+            if (!bg.image.empty() && drawImage) {
+                if (auto image = imageFor(bg.image.c_str(), bg.baseurl.c_str())) {
+                    // The engine gives the picture's place on the page itself.
+                    const double w = bg.image_size.width > 0 ? bg.image_size.width : image->size().width;
+                    const double h = bg.image_size.height > 0 ? bg.image_size.height : image->size().height;
+                    cairo_save(cr);
+                    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+                    cairo_clip(cr);
+                    drawImage(image, ui::Rect(bg.position_x, bg.position_y, w, h));
+                    cairo_restore(cr);
+                }
+            }
         }
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, p.right() - r, p.y + r, r, -M_PI / 2, 0);
-        cairo_arc(cr, p.right() - r, p.bottom() - r, r, 0, M_PI / 2);
-        cairo_arc(cr, p.x + r, p.bottom() - r, r, M_PI / 2, M_PI);
-        cairo_arc(cr, p.x + r, p.y + r, r, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
-    }
-    ui::ImagePtr imageFor(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const
-    {
-        if (!src)
+
+        void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& pos, bool) override
+        {
+            auto* cr = reinterpret_cast<cairo_t*>(hdc);
+            if (!cr)
+                return;
+            auto side = [&](const litehtml::border& b, double x, double y, double w, double h) {
+                if (b.width <= 0 || b.style == litehtml::border_style_none || b.style == litehtml::border_style_hidden || b.color.alpha == 0)
+                    return;
+                cairo_save(cr);
+                setColor(cr, b.color);
+                cairo_rectangle(cr, x, y, w, h);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            };
+            side(borders.top, pos.x, pos.y, pos.width, std::min(borders.top.width, pos.height));
+            side(borders.bottom, pos.x, pos.bottom() - borders.bottom.width, pos.width, std::min(borders.bottom.width, pos.height));
+            side(borders.left, pos.x, pos.y, std::min(borders.left.width, pos.width), pos.height);
+            side(borders.right, pos.right() - borders.right.width, pos.y, std::min(borders.right.width, pos.width), pos.height);
+        }
+
+        void set_caption(const litehtml::tchar_t*) override { }
+        void set_base_url(const litehtml::tchar_t* base) override
+        {
+            if (base && *base)
+                m_baseURL = resolve(base, m_baseURL);
+        }
+        void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override { }
+        void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override { }
+        void set_cursor(const litehtml::tchar_t*) override { }
+        void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override
+        {
+            if (tt == litehtml::text_transform_uppercase)
+                for (auto& c : text)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            else if (tt == litehtml::text_transform_lowercase)
+                for (auto& c : text)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        // Style sheets from elsewhere are never fetched.
+        void import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) override { text.clear(); }
+        void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override { }
+        void del_clip() override { }
+        void get_client_rect(litehtml::position& client) const override
+        {
+            client = litehtml::position(0, 0, static_cast<int>(width), 1334);
+        }
+        std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+            const std::shared_ptr<litehtml::document>&) override
+        {
             return nullptr;
-        auto it = m_images.find(resolve(src, baseurl && *baseurl ? baseurl : m_baseURL));
-        return it == m_images.end() ? nullptr : it->second;
-    }
-
-    std::string m_baseURL;
-    cairo_surface_t* m_scratch = nullptr;
-    cairo_t* m_scratchContext = nullptr;
-    PangoContext* m_pango = nullptr;
-    std::map<litehtml::uint_ptr, FontEntry> m_fonts;
-    litehtml::uint_ptr m_nextFont = 0;
-    std::map<std::string, ui::ImagePtr> m_images;
-};
-
-litehtml::context& masterContext()
-{
-    static litehtml::context* context = [] {
-        auto* made = new litehtml::context;
-        made->load_master_stylesheet(kMasterCss);
-        return made;
-    }();
-    return *context;
-}
-
-class HtmlLayout : public web::PageLayout {
-public:
-    HtmlLayout(const std::string& html, const std::string& baseURL)
-        : m_container(baseURL)
-    {
-        m_container.changed = [this] {
-            m_laidOutWidth = -1;
-            if (changed)
-                changed();
-        };
-        m_document = litehtml::document::createFromUTF8(boundedHtml(html).c_str(), &m_container, &masterContext());
-    }
-
-    double layout(double width) override
-    {
-        if (!m_document)
-            return 0;
-        width = std::clamp(width, 1.0, 4096.0);
-        if (width != m_laidOutWidth) {
-            m_container.width = width;
-            m_document->render(static_cast<int>(width));
-            m_laidOutWidth = width;
         }
-        // A page is never taller than this many points, whatever its CSS says.
-        return std::clamp(double(m_document->height()), 0.0, 200000.0);
-    }
+        void get_media_features(litehtml::media_features& media) const override
+        {
+            media.type = litehtml::media_type_screen;
+            media.width = media.device_width = static_cast<int>(width);
+            media.height = media.device_height = 667;
+            media.color = 8;
+            media.monochrome = 0;
+            media.color_index = 256;
+            media.resolution = 96;
+        }
+        void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override
+        {
+            language = "zh";
+            culture = "CN";
+        }
 
-    void draw(void* target, const ui::Rect& clip, const std::function<void(const ui::ImagePtr&, const ui::Rect&)>& drawImage) override
-    {
-        if (!m_document || !target)
-            return;
-        if (m_laidOutWidth < 0)
-            layout(m_container.width);
-        m_container.drawImage = drawImage;
-        litehtml::position area(static_cast<int>(std::floor(clip.x())), static_cast<int>(std::floor(clip.y())),
-            static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
-        auto* cr = static_cast<cairo_t*>(target);
-        cairo_save(cr);
-        cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
-        cairo_clip(cr);
-        m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
-        cairo_restore(cr);
-        m_container.drawImage = nullptr;
-    }
+    private:
+        static void release(FontEntry& font)
+        {
+            if (font.measuring)
+                g_object_unref(font.measuring);
+            pango_font_description_free(font.description);
+        }
+        static void setColor(cairo_t* cr, const litehtml::web_color& c)
+        {
+            cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+        }
+        static void roundedBox(cairo_t* cr, const litehtml::position& p, int radius)
+        {
+            const double r = std::clamp(double(radius), 0.0, std::min(p.width, p.height) / 2.0);
+            if (r <= 0) {
+                cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+                return;
+            }
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, p.right() - r, p.y + r, r, -M_PI / 2, 0);
+            cairo_arc(cr, p.right() - r, p.bottom() - r, r, 0, M_PI / 2);
+            cairo_arc(cr, p.x + r, p.bottom() - r, r, M_PI / 2, M_PI);
+            cairo_arc(cr, p.x + r, p.y + r, r, M_PI, 3 * M_PI / 2);
+            cairo_close_path(cr);
+        }
+        ui::ImagePtr imageFor(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const
+        {
+            if (!src)
+                return nullptr;
+            auto it = m_images.find(resolve(src, baseurl && *baseurl ? baseurl : m_baseURL));
+            return it == m_images.end() ? nullptr : it->second;
+        }
 
-    std::string linkAt(ui::Point point) const override
-    {
-        for (const auto& link : links())
-            if (link.box.contains(point))
-                return link.href;
-        return {};
-    }
-
-    std::optional<ui::Rect> linkShowing(const std::string& text) const override
-    {
-        for (const auto& link : links())
-            if (!text.empty() && link.text.find(text) != std::string::npos)
-                return link.box;
-        return std::nullopt;
-    }
-
-private:
-    struct Link {
-        ui::Rect box;
-        std::string href;
-        std::string text;
+        std::string m_baseURL;
+        cairo_surface_t* m_scratch = nullptr;
+        cairo_t* m_scratchContext = nullptr;
+        PangoContext* m_pango = nullptr;
+        std::map<litehtml::uint_ptr, FontEntry> m_fonts;
+        litehtml::uint_ptr m_nextFont = 0;
+        std::map<std::string, ui::ImagePtr> m_images;
     };
-    std::vector<Link> links() const
+
+    litehtml::context& masterContext()
     {
-        std::vector<Link> out;
-        if (!m_document || !m_document->root())
-            return out;
-        for (const auto& element : m_document->root()->select_all("a")) {
-            const char* href = element->get_attr("href");
-            if (!href)
-                continue;
-            litehtml::position p = element->get_placement();
-            std::string text;
-            element->get_text(text);
-            out.push_back(Link { ui::Rect(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1)), href, text });
-        }
-        return out;
+        static litehtml::context* context = [] {
+            auto* made = new litehtml::context;
+            made->load_master_stylesheet(kMasterCss);
+            return made;
+        }();
+        return *context;
     }
 
-    Container m_container;
-    litehtml::document::ptr m_document;
-    double m_laidOutWidth = -1;
-};
+    class HtmlLayout : public web::PageLayout {
+    public:
+        HtmlLayout(const std::string& html, const std::string& baseURL)
+            : m_container(baseURL)
+        {
+            m_container.changed = [this] {
+                m_laidOutWidth = -1;
+                if (changed)
+                    changed();
+            };
+            m_document = litehtml::document::createFromUTF8(boundedHtml(html).c_str(), &m_container, &masterContext());
+        }
+
+        double layout(double width) override
+        {
+            if (!m_document)
+                return 0;
+            width = std::clamp(width, 1.0, 4096.0);
+            if (width != m_laidOutWidth) {
+                m_container.width = width;
+                m_document->render(static_cast<int>(width));
+                m_laidOutWidth = width;
+            }
+            // A page is never taller than this many points, whatever its CSS says.
+            return std::clamp(double(m_document->height()), 0.0, 200000.0);
+        }
+
+        void draw(void* target, const ui::Rect& clip, const std::function<void(const ui::ImagePtr&, const ui::Rect&)>& drawImage) override
+        {
+            if (!m_document || !target)
+                return;
+            if (m_laidOutWidth < 0)
+                layout(m_container.width);
+            m_container.drawImage = drawImage;
+            litehtml::position area(static_cast<int>(std::floor(clip.x())), static_cast<int>(std::floor(clip.y())),
+                static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
+            auto* cr = static_cast<cairo_t*>(target);
+            cairo_save(cr);
+            cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
+            cairo_clip(cr);
+            m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+            cairo_restore(cr);
+            m_container.drawImage = nullptr;
+        }
+
+        std::string linkAt(ui::Point point) const override
+        {
+            for (const auto& link : links())
+                if (link.box.contains(point))
+                    return link.href;
+            return {};
+        }
+
+        std::optional<ui::Rect> linkShowing(const std::string& text) const override
+        {
+            for (const auto& link : links())
+                if (!text.empty() && link.text.find(text) != std::string::npos)
+                    return link.box;
+            return std::nullopt;
+        }
+
+    private:
+        struct Link {
+            ui::Rect box;
+            std::string href;
+            std::string text;
+        };
+        std::vector<Link> links() const
+        {
+            std::vector<Link> out;
+            if (!m_document || !m_document->root())
+                return out;
+            for (const auto& element : m_document->root()->select_all("a")) {
+                const char* href = element->get_attr("href");
+                if (!href)
+                    continue;
+                litehtml::position p = element->get_placement();
+                std::string text;
+                element->get_text(text);
+                out.push_back(Link { ui::Rect(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1)), href, text });
+            }
+            return out;
+        }
+
+        Container m_container;
+        litehtml::document::ptr m_document;
+        double m_laidOutWidth = -1;
+    };
 
 }
 

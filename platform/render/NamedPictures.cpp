@@ -17,45 +17,45 @@ namespace render {
 
 namespace {
 
-bool isFolder(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+    bool isFolder(const std::string& path)
+    {
+        struct stat info { };
+        return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
 
-bool isFile(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+    bool isFile(const std::string& path)
+    {
+        struct stat info { };
+        return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
 
-// A name is a file name here: nothing that could leave the folder.
-bool plainName(const std::string& name)
-{
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." && name != "..";
-}
+    // A name is a file name here: nothing that could leave the folder.
+    bool plainName(const std::string& name)
+    {
+        return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." && name != "..";
+    }
 
-constexpr size_t kMostDrawings = 1024;
-// A picture file larger than this is no drawing of ours: its size is not read.
-constexpr size_t kLargestDrawing = 1 << 20;
+    constexpr size_t kMostDrawings = 1024;
+    // A picture file larger than this is no drawing of ours: its size is not read.
+    constexpr size_t kLargestDrawing = 1 << 20;
 
-// A length in absolute units as pixels (96 an inch); absent for relative or unknown units.
-std::optional<double> absoluteLength(const char* text)
-{
-    if (!text || !*text)
+    // A length in absolute units as pixels (96 an inch); absent for relative or unknown units.
+    std::optional<double> absoluteLength(const char* text)
+    {
+        if (!text || !*text)
+            return std::nullopt;
+        char* end = nullptr;
+        const double value = std::strtod(text, &end);
+        if (end == text || !(value > 0) || value > 1e6)
+            return std::nullopt;
+        const std::string unit(end);
+        static const std::pair<const char*, double> units[] = { { "", 1 }, { "px", 1 }, { "pt", 96.0 / 72 }, { "pc", 16 }, { "in", 96 },
+            { "cm", 96 / 2.54 }, { "mm", 96 / 25.4 } };
+        for (const auto& [name, factor] : units)
+            if (unit == name)
+                return value * factor;
         return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || !(value > 0) || value > 1e6)
-        return std::nullopt;
-    const std::string unit(end);
-    static const std::pair<const char*, double> units[] = { { "", 1 }, { "px", 1 }, { "pt", 96.0 / 72 }, { "pc", 16 }, { "in", 96 },
-        { "cm", 96 / 2.54 }, { "mm", 96 / 25.4 } };
-    for (const auto& [name, factor] : units)
-        if (unit == name)
-            return value * factor;
-    return std::nullopt;
-}
+    }
 
 }
 

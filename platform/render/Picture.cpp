@@ -12,53 +12,53 @@ namespace render {
 
 namespace {
 
-std::shared_ptr<cairo_surface_t> own(cairo_surface_t* surface)
-{
-    if (!surface)
-        return nullptr;
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
+    std::shared_ptr<cairo_surface_t> own(cairo_surface_t* surface)
+    {
+        if (!surface)
+            return nullptr;
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
     }
-    return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
-}
 
-// One pixel as r, g, b, a bytes, un-premultiplied.
-void unpack(uint32_t argb, uint8_t out[4])
-{
-    uint8_t a = argb >> 24;
-    uint8_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-    if (a != 0 && a != 255) {
-        r = static_cast<uint8_t>(std::min(255, (r * 255 + a / 2) / a));
-        g = static_cast<uint8_t>(std::min(255, (g * 255 + a / 2) / a));
-        b = static_cast<uint8_t>(std::min(255, (b * 255 + a / 2) / a));
+    // One pixel as r, g, b, a bytes, un-premultiplied.
+    void unpack(uint32_t argb, uint8_t out[4])
+    {
+        uint8_t a = argb >> 24;
+        uint8_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+        if (a != 0 && a != 255) {
+            r = static_cast<uint8_t>(std::min(255, (r * 255 + a / 2) / a));
+            g = static_cast<uint8_t>(std::min(255, (g * 255 + a / 2) / a));
+            b = static_cast<uint8_t>(std::min(255, (b * 255 + a / 2) / a));
+        }
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = a;
     }
-    out[0] = r;
-    out[1] = g;
-    out[2] = b;
-    out[3] = a;
-}
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
+    cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
+    {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    }
 
-struct Reader {
-    const std::string* bytes;
-    size_t at = 0;
-};
+    struct Reader {
+        const std::string* bytes;
+        size_t at = 0;
+    };
 
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length)
-{
-    auto* r = static_cast<Reader*>(closure);
-    if (r->at + length > r->bytes->size())
-        return CAIRO_STATUS_READ_ERROR;
-    std::copy_n(r->bytes->data() + r->at, length, data);
-    r->at += length;
-    return CAIRO_STATUS_SUCCESS;
-}
+    cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length)
+    {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->at + length > r->bytes->size())
+            return CAIRO_STATUS_READ_ERROR;
+        std::copy_n(r->bytes->data() + r->at, length, data);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+    }
 
 }
 

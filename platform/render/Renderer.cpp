@@ -28,716 +28,714 @@ namespace render {
 
 namespace {
 
-const ui::Color kSystemBlue = ui::Color::rgb255(0, 122, 255);
-const ui::Color kPlaceholderGrey = ui::Color::rgb255(196, 196, 199);
-// How strongly a disabled button's picture and title show.
-constexpr double kDisabledAlpha = 0.4;
-const ui::Color kMapGround = ui::Color::rgb255(236, 240, 232);
+    const ui::Color kSystemBlue = ui::Color::rgb255(0, 122, 255);
+    const ui::Color kPlaceholderGrey = ui::Color::rgb255(196, 196, 199);
+    // How strongly a disabled button's picture and title show.
+    constexpr double kDisabledAlpha = 0.4;
+    const ui::Color kMapGround = ui::Color::rgb255(236, 240, 232);
 
-void setSource(cairo_t* cr, const ui::Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+    void setSource(cairo_t* cr, const ui::Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
-// A rectangle with some corners rounded (top-left 1, top-right 2, bottom-left 4, bottom-right 8).
-void roundedRect(cairo_t* cr, const ui::Rect& r, double radius, unsigned corners = 0xF)
-{
-    radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
-    double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    auto rr = [&](unsigned bit) { return (corners & bit) ? radius : 0.0; };
-    cairo_new_sub_path(cr);
-    double tl = rr(1), tr = rr(2), bl = rr(4), br = rr(8);
-    cairo_move_to(cr, x + tl, y);
-    cairo_line_to(cr, x + w - tr, y);
-    if (tr > 0)
-        cairo_arc(cr, x + w - tr, y + tr, tr, -M_PI / 2, 0);
-    cairo_line_to(cr, x + w, y + h - br);
-    if (br > 0)
-        cairo_arc(cr, x + w - br, y + h - br, br, 0, M_PI / 2);
-    cairo_line_to(cr, x + bl, y + h);
-    if (bl > 0)
-        cairo_arc(cr, x + bl, y + h - bl, bl, M_PI / 2, M_PI);
-    cairo_line_to(cr, x, y + tl);
-    if (tl > 0)
-        cairo_arc(cr, x + tl, y + tl, tl, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-ui::Rect inset(const ui::Rect& r, double dx, double dy) { return ui::Rect(r.x() + dx, r.y() + dy, r.width() - 2 * dx, r.height() - 2 * dy); }
-
-ui::TextAlignment drawnAlignment(ui::TextAlignment a)
-{
-    return a == ui::TextAlignment::Natural || a == ui::TextAlignment::Justified ? ui::TextAlignment::Left : a;
-}
-
-// Decoded pictures, kept while their image lives: drawing a list again does not decode again.
-class PictureStore {
-public:
-    static PictureStore& shared()
+    // A rectangle with some corners rounded (top-left 1, top-right 2, bottom-left 4, bottom-right 8).
+    void roundedRect(cairo_t* cr, const ui::Rect& r, double radius, unsigned corners = 0xF)
     {
-        static PictureStore store;
-        return store;
+        radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
+        double x = r.x(), y = r.y(), w = r.width(), h = r.height();
+        auto rr = [&](unsigned bit) { return (corners & bit) ? radius : 0.0; };
+        cairo_new_sub_path(cr);
+        double tl = rr(1), tr = rr(2), bl = rr(4), br = rr(8);
+        cairo_move_to(cr, x + tl, y);
+        cairo_line_to(cr, x + w - tr, y);
+        if (tr > 0)
+            cairo_arc(cr, x + w - tr, y + tr, tr, -M_PI / 2, 0);
+        cairo_line_to(cr, x + w, y + h - br);
+        if (br > 0)
+            cairo_arc(cr, x + w - br, y + h - br, br, 0, M_PI / 2);
+        cairo_line_to(cr, x + bl, y + h);
+        if (bl > 0)
+            cairo_arc(cr, x + bl, y + h - bl, bl, M_PI / 2, M_PI);
+        cairo_line_to(cr, x, y + tl);
+        if (tl > 0)
+            cairo_arc(cr, x + tl, y + tl, tl, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
     }
 
-    cairo_surface_t* surfaceFor(const ui::ImagePtr& image)
+    ui::Rect inset(const ui::Rect& r, double dx, double dy) { return ui::Rect(r.x() + dx, r.y() + dy, r.width() - 2 * dx, r.height() - 2 * dy); }
+
+    ui::TextAlignment drawnAlignment(ui::TextAlignment a)
     {
-        std::lock_guard lock(m_mutex);
-        auto it = m_entries.find(image.get());
-        if (it != m_entries.end() && !it->second.image.expired())
-            return it->second.picture.surface();
-        if (m_entries.size() > 256)
-            std::erase_if(m_entries, [](const auto& e) { return e.second.image.expired(); });
-        auto bitmap = image->bitmap();
-        if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0)
-            return nullptr;
-        Picture picture(bitmap->width, bitmap->height);
-        cairo_surface_t* s = picture.surface();
-        if (!s)
-            return nullptr;
-        cairo_surface_flush(s);
-        unsigned char* data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < bitmap->height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-            for (int x = 0; x < bitmap->width; ++x) {
-                const uint8_t* p = &bitmap->rgba[(static_cast<size_t>(y) * bitmap->width + x) * 4];
-                uint32_t a = p[3];
-                uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
-                row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-            }
+        return a == ui::TextAlignment::Natural || a == ui::TextAlignment::Justified ? ui::TextAlignment::Left : a;
+    }
+
+    // Decoded pictures, kept while their image lives: drawing a list again does not decode again.
+    class PictureStore {
+    public:
+        static PictureStore& shared()
+        {
+            static PictureStore store;
+            return store;
         }
-        cairo_surface_mark_dirty(s);
-        m_entries[image.get()] = Entry { image, picture };
-        return s;
-    }
 
-private:
-    struct Entry {
-        std::weak_ptr<const ui::Image> image;
-        Picture picture;
+        cairo_surface_t* surfaceFor(const ui::ImagePtr& image)
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_entries.find(image.get());
+            if (it != m_entries.end() && !it->second.image.expired())
+                return it->second.picture.surface();
+            if (m_entries.size() > 256)
+                std::erase_if(m_entries, [](const auto& e) { return e.second.image.expired(); });
+            auto bitmap = image->bitmap();
+            if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0)
+                return nullptr;
+            Picture picture(bitmap->width, bitmap->height);
+            cairo_surface_t* s = picture.surface();
+            if (!s)
+                return nullptr;
+            cairo_surface_flush(s);
+            unsigned char* data = cairo_image_surface_get_data(s);
+            int stride = cairo_image_surface_get_stride(s);
+            for (int y = 0; y < bitmap->height; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+                for (int x = 0; x < bitmap->width; ++x) {
+                    const uint8_t* p = &bitmap->rgba[(static_cast<size_t>(y) * bitmap->width + x) * 4];
+                    uint32_t a = p[3];
+                    uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
+                    row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                }
+            }
+            cairo_surface_mark_dirty(s);
+            m_entries[image.get()] = Entry { image, picture };
+            return s;
+        }
+
+    private:
+        struct Entry {
+            std::weak_ptr<const ui::Image> image;
+            Picture picture;
+        };
+        std::mutex m_mutex;
+        std::map<const ui::Image*, Entry> m_entries;
     };
-    std::mutex m_mutex;
-    std::map<const ui::Image*, Entry> m_entries;
-};
 
-// Gradients as drawn, by their look and pixel size.
-class GradientStore {
-public:
-    static GradientStore& shared()
+    // Gradients as drawn, by their look and pixel size.
+    class GradientStore {
+    public:
+        static GradientStore& shared()
+        {
+            static thread_local GradientStore store;
+            return store;
+        }
+        Picture& find(const std::string& key, const std::function<Picture()>& draw)
+        {
+            auto it = m_pictures.find(key);
+            if (it != m_pictures.end())
+                return it->second;
+            if (m_pictures.size() >= 32)
+                m_pictures.clear();
+            return m_pictures.emplace(key, draw()).first->second;
+        }
+
+    private:
+        std::map<std::string, Picture> m_pictures;
+    };
+
+    class Painter {
+    public:
+        explicit Painter(cairo_t* cr)
+            : m_cr(cr)
+            , m_text(cr)
+        {
+        }
+
+        void drawView(ui::View& view);
+
+    private:
+        void drawSubview(ui::View& child);
+        void drawShadow(const ui::View& view, const ui::Rect& bounds);
+        void drawBackground(const ui::View& view, const ui::Rect& bounds);
+        void drawLayer(const ui::Layer& layer);
+        void drawGradient(const ui::Layer& layer);
+        void drawBorder(const ui::View& view, const ui::Rect& bounds);
+        void drawContent(ui::View& view, const ui::Rect& bounds);
+        void drawOverContent(ui::View& view, const ui::Rect& bounds);
+        void drawCanvas(const ui::Canvas& canvas);
+        void drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode, const std::optional<ui::Color>& tint);
+        void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode);
+        void drawMovieFrame(const media::DecodedFrame& frame, const ui::Rect& box, ui::ContentMode mode);
+        void drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint);
+        void drawLabel(const ui::Label& label, const ui::Rect& bounds);
+        void drawTextField(const ui::TextField& field, const ui::Rect& bounds);
+        void drawTextView(const ui::TextView& view, const ui::Rect& bounds);
+        void drawSwitch(const ui::Switch& control, const ui::Rect& bounds);
+        void drawMap(const maps::MapView& map, const ui::Rect& bounds);
+        void drawBadge(const ui::TabBarButton& button);
+
+        cairo_t* m_cr;
+        TextPainter m_text;
+    };
+
+    void Painter::drawView(ui::View& view)
     {
-        static thread_local GradientStore store;
-        return store;
+        if (view.isHidden() || view.layer().hidden)
+            return;
+        double alpha = view.alpha() * view.layer().opacity;
+        if (alpha < 0.01)
+            return;
+        const ui::Rect bounds = view.bounds();
+        cairo_save(m_cr);
+        if (view.layer().transformScale != 1 && view.layer().transformScale > 0) {
+            double s = view.layer().transformScale;
+            double ax = bounds.midX(), ay = bounds.y() + bounds.height() * view.layer().anchorY;
+            cairo_translate(m_cr, ax, ay);
+            cairo_scale(m_cr, s, s);
+            cairo_translate(m_cr, -ax, -ay);
+        }
+        bool group = alpha < 0.999;
+        if (group)
+            cairo_push_group(m_cr);
+        if (const auto& mask = view.layer().mask; mask && mask->pathRect) {
+            roundedRect(m_cr, mask->pathRect->offsetBy(bounds.x(), bounds.y()), mask->pathCornerRadius, mask->pathCorners);
+            cairo_clip(m_cr);
+        }
+        drawShadow(view, bounds);
+        drawBackground(view, bounds);
+        for (const auto& sublayer : view.layer().sublayers())
+            drawLayer(*sublayer);
+        cairo_save(m_cr);
+        if (view.clipsToBounds()) {
+            roundedRect(m_cr, bounds, view.layer().cornerRadius, view.layer().maskedCorners);
+            cairo_clip(m_cr);
+        }
+        // A disabled button without a look of its own for it shows its picture and title dimmed.
+        auto* button = dynamic_cast<ui::Button*>(&view);
+        bool dimmed = button && button->dimsWhenDisabled();
+        if (dimmed)
+            cairo_push_group(m_cr);
+        drawContent(view, bounds);
+        drawCanvas(view.drawing());
+        auto children = view.subviews(); // a drawing never changes the tree, but hold the views anyway
+        for (const auto& child : children)
+            drawSubview(*child);
+        if (dimmed) {
+            cairo_pop_group_to_source(m_cr);
+            cairo_paint_with_alpha(m_cr, kDisabledAlpha);
+        }
+        drawOverContent(view, bounds);
+        cairo_restore(m_cr);
+        drawBorder(view, bounds);
+        if (group) {
+            cairo_pop_group_to_source(m_cr);
+            cairo_paint_with_alpha(m_cr, alpha);
+        }
+        cairo_restore(m_cr);
     }
-    Picture& find(const std::string& key, const std::function<Picture()>& draw)
+
+    void Painter::drawSubview(ui::View& child)
     {
-        auto it = m_pictures.find(key);
-        if (it != m_pictures.end())
-            return it->second;
-        if (m_pictures.size() >= 32)
-            m_pictures.clear();
-        return m_pictures.emplace(key, draw()).first->second;
+        const ui::Rect b = child.bounds();
+        const auto& t = child.transform();
+        if (t.scaleX == 0 || t.scaleY == 0)
+            return;
+        cairo_save(m_cr);
+        cairo_translate(m_cr, child.center().x + t.translateX, child.center().y + t.translateY);
+        cairo_scale(m_cr, t.scaleX, t.scaleY);
+        cairo_translate(m_cr, -b.x() - b.width() / 2, -b.y() - b.height() / 2);
+        drawView(child);
+        cairo_restore(m_cr);
     }
 
-private:
-    std::map<std::string, Picture> m_pictures;
-};
-
-class Painter {
-public:
-    explicit Painter(cairo_t* cr)
-        : m_cr(cr)
-        , m_text(cr)
+    void Painter::drawShadow(const ui::View& view, const ui::Rect& bounds)
     {
+        const auto& layer = view.layer();
+        if (layer.shadowOpacity <= 0 || !layer.shadowColor || layer.shadowColor->isClear())
+            return;
+        // The shadow takes the shape of the view's background; a view without one casts its shadow
+        // through what it holds, which is not drawn here.
+        std::optional<ui::Color> ground = view.backgroundColor() ? view.backgroundColor() : layer.backgroundColor;
+        if (!ground || ground->isClear())
+            return;
+        // A soft edge: a few widening outlines, each faint, stand in for the blur. The view covers
+        // its own shape, so only what lies outside it is shaded.
+        constexpr int kSteps = 4;
+        ui::Rect shape = bounds.offsetBy(layer.shadowOffset.width, layer.shadowOffset.height);
+        double strength = layer.shadowOpacity * layer.shadowColor->alpha / kSteps;
+        cairo_save(m_cr);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+        for (int i = kSteps; i >= 1; --i) {
+            double grow = layer.shadowRadius * i / kSteps;
+            roundedRect(m_cr, inset(shape, -grow, -grow), layer.cornerRadius + grow, layer.maskedCorners);
+            if (ground->alpha >= 1)
+                roundedRect(m_cr, bounds, layer.cornerRadius, layer.maskedCorners);
+            setSource(m_cr, layer.shadowColor->withAlpha(strength));
+            cairo_fill(m_cr);
+        }
+        cairo_restore(m_cr);
     }
 
-    void drawView(ui::View& view);
-
-private:
-    void drawSubview(ui::View& child);
-    void drawShadow(const ui::View& view, const ui::Rect& bounds);
-    void drawBackground(const ui::View& view, const ui::Rect& bounds);
-    void drawLayer(const ui::Layer& layer);
-    void drawGradient(const ui::Layer& layer);
-    void drawBorder(const ui::View& view, const ui::Rect& bounds);
-    void drawContent(ui::View& view, const ui::Rect& bounds);
-    void drawOverContent(ui::View& view, const ui::Rect& bounds);
-    void drawCanvas(const ui::Canvas& canvas);
-    void drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode, const std::optional<ui::Color>& tint);
-    void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode);
-    void drawMovieFrame(const media::DecodedFrame& frame, const ui::Rect& box, ui::ContentMode mode);
-    void drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint);
-    void drawLabel(const ui::Label& label, const ui::Rect& bounds);
-    void drawTextField(const ui::TextField& field, const ui::Rect& bounds);
-    void drawTextView(const ui::TextView& view, const ui::Rect& bounds);
-    void drawSwitch(const ui::Switch& control, const ui::Rect& bounds);
-    void drawMap(const maps::MapView& map, const ui::Rect& bounds);
-    void drawBadge(const ui::TabBarButton& button);
-
-    cairo_t* m_cr;
-    TextPainter m_text;
-};
-
-void Painter::drawView(ui::View& view)
-{
-    if (view.isHidden() || view.layer().hidden)
-        return;
-    double alpha = view.alpha() * view.layer().opacity;
-    if (alpha < 0.01)
-        return;
-    const ui::Rect bounds = view.bounds();
-    cairo_save(m_cr);
-    if (view.layer().transformScale != 1 && view.layer().transformScale > 0) {
-        double s = view.layer().transformScale;
-        double ax = bounds.midX(), ay = bounds.y() + bounds.height() * view.layer().anchorY;
-        cairo_translate(m_cr, ax, ay);
-        cairo_scale(m_cr, s, s);
-        cairo_translate(m_cr, -ax, -ay);
-    }
-    bool group = alpha < 0.999;
-    if (group)
-        cairo_push_group(m_cr);
-    if (const auto& mask = view.layer().mask; mask && mask->pathRect) {
-        roundedRect(m_cr, mask->pathRect->offsetBy(bounds.x(), bounds.y()), mask->pathCornerRadius, mask->pathCorners);
-        cairo_clip(m_cr);
-    }
-    drawShadow(view, bounds);
-    drawBackground(view, bounds);
-    for (const auto& sublayer : view.layer().sublayers())
-        drawLayer(*sublayer);
-    cairo_save(m_cr);
-    if (view.clipsToBounds()) {
+    void Painter::drawBackground(const ui::View& view, const ui::Rect& bounds)
+    {
+        std::optional<ui::Color> color = view.backgroundColor() ? view.backgroundColor() : view.layer().backgroundColor;
+        if (!color || color->isClear())
+            return;
         roundedRect(m_cr, bounds, view.layer().cornerRadius, view.layer().maskedCorners);
-        cairo_clip(m_cr);
-    }
-    // A disabled button without a look of its own for it shows its picture and title dimmed.
-    auto* button = dynamic_cast<ui::Button*>(&view);
-    bool dimmed = button && button->dimsWhenDisabled();
-    if (dimmed)
-        cairo_push_group(m_cr);
-    drawContent(view, bounds);
-    drawCanvas(view.drawing());
-    auto children = view.subviews(); // a drawing never changes the tree, but hold the views anyway
-    for (const auto& child : children)
-        drawSubview(*child);
-    if (dimmed) {
-        cairo_pop_group_to_source(m_cr);
-        cairo_paint_with_alpha(m_cr, kDisabledAlpha);
-    }
-    drawOverContent(view, bounds);
-    cairo_restore(m_cr);
-    drawBorder(view, bounds);
-    if (group) {
-        cairo_pop_group_to_source(m_cr);
-        cairo_paint_with_alpha(m_cr, alpha);
-    }
-    cairo_restore(m_cr);
-}
-
-void Painter::drawSubview(ui::View& child)
-{
-    const ui::Rect b = child.bounds();
-    const auto& t = child.transform();
-    if (t.scaleX == 0 || t.scaleY == 0)
-        return;
-    cairo_save(m_cr);
-    cairo_translate(m_cr, child.center().x + t.translateX, child.center().y + t.translateY);
-    cairo_scale(m_cr, t.scaleX, t.scaleY);
-    cairo_translate(m_cr, -b.x() - b.width() / 2, -b.y() - b.height() / 2);
-    drawView(child);
-    cairo_restore(m_cr);
-}
-
-void Painter::drawShadow(const ui::View& view, const ui::Rect& bounds)
-{
-    const auto& layer = view.layer();
-    if (layer.shadowOpacity <= 0 || !layer.shadowColor || layer.shadowColor->isClear())
-        return;
-    // The shadow takes the shape of the view's background; a view without one casts its shadow
-    // through what it holds, which is not drawn here.
-    std::optional<ui::Color> ground = view.backgroundColor() ? view.backgroundColor() : layer.backgroundColor;
-    if (!ground || ground->isClear())
-        return;
-    // A soft edge: a few widening outlines, each faint, stand in for the blur. The view covers
-    // its own shape, so only what lies outside it is shaded.
-    constexpr int kSteps = 4;
-    ui::Rect shape = bounds.offsetBy(layer.shadowOffset.width, layer.shadowOffset.height);
-    double strength = layer.shadowOpacity * layer.shadowColor->alpha / kSteps;
-    cairo_save(m_cr);
-    cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
-    for (int i = kSteps; i >= 1; --i) {
-        double grow = layer.shadowRadius * i / kSteps;
-        roundedRect(m_cr, inset(shape, -grow, -grow), layer.cornerRadius + grow, layer.maskedCorners);
-        if (ground->alpha >= 1)
-            roundedRect(m_cr, bounds, layer.cornerRadius, layer.maskedCorners);
-        setSource(m_cr, layer.shadowColor->withAlpha(strength));
+        setSource(m_cr, *color);
         cairo_fill(m_cr);
     }
-    cairo_restore(m_cr);
-}
 
-void Painter::drawBackground(const ui::View& view, const ui::Rect& bounds)
-{
-    std::optional<ui::Color> color = view.backgroundColor() ? view.backgroundColor() : view.layer().backgroundColor;
-    if (!color || color->isClear())
-        return;
-    roundedRect(m_cr, bounds, view.layer().cornerRadius, view.layer().maskedCorners);
-    setSource(m_cr, *color);
-    cairo_fill(m_cr);
-}
+    void Painter::drawLayer(const ui::Layer& layer)
+    {
+        if (layer.hidden || layer.opacity < 0.01)
+            return;
+        cairo_save(m_cr);
+        const ui::Rect& f = layer.frame;
+        if (layer.kind() == ui::Layer::Kind::Gradient && layer.colors.size() >= 1 && !f.isEmpty()) {
+            drawGradient(layer);
+        } else if (layer.backgroundColor && !layer.backgroundColor->isClear()) {
+            roundedRect(m_cr, f, layer.cornerRadius, layer.maskedCorners);
+            setSource(m_cr, layer.backgroundColor->withAlpha(layer.backgroundColor->alpha * layer.opacity));
+            cairo_fill(m_cr);
+        }
+        if (layer.borderWidth > 0 && layer.borderColor) {
+            double half = layer.borderWidth / 2;
+            roundedRect(m_cr, inset(f, half, half), std::max(0.0, layer.cornerRadius - half), layer.maskedCorners);
+            setSource(m_cr, *layer.borderColor);
+            cairo_set_line_width(m_cr, layer.borderWidth);
+            cairo_stroke(m_cr);
+        }
+        cairo_translate(m_cr, f.x(), f.y());
+        for (const auto& sublayer : layer.sublayers())
+            drawLayer(*sublayer);
+        cairo_restore(m_cr);
+    }
 
-void Painter::drawLayer(const ui::Layer& layer)
-{
-    if (layer.hidden || layer.opacity < 0.01)
-        return;
-    cairo_save(m_cr);
-    const ui::Rect& f = layer.frame;
-    if (layer.kind() == ui::Layer::Kind::Gradient && layer.colors.size() >= 1 && !f.isEmpty()) {
-        drawGradient(layer);
-    } else if (layer.backgroundColor && !layer.backgroundColor->isClear()) {
+    // A gradient is worked out per pixel, which costs many times a plain fill: each one is drawn
+    // once at the device's pixels and kept, so redrawing a screen only copies it.
+    void Painter::drawGradient(const ui::Layer& layer)
+    {
+        const ui::Rect& f = layer.frame;
+        double xx = 1, yx = 0;
+        cairo_user_to_device_distance(m_cr, &xx, &yx);
+        double scale = std::hypot(xx, yx);
+        int w = std::max(1, static_cast<int>(std::ceil(f.width() * scale))), h = std::max(1, static_cast<int>(std::ceil(f.height() * scale)));
+        std::string key = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(layer.opacity);
+        for (double v : { layer.startPoint.x, layer.startPoint.y, layer.endPoint.x, layer.endPoint.y })
+            key += "/" + std::to_string(v);
+        for (const auto& c : layer.colors)
+            key += "/" + c.hexText();
+        for (double at : layer.locations)
+            key += "/" + std::to_string(at);
+        Picture& picture = GradientStore::shared().find(key, [&] {
+            Picture drawn(w, h, scale);
+            cairo_t* cr = cairo_create(drawn.surface());
+            cairo_pattern_t* pattern = cairo_pattern_create_linear(layer.startPoint.x * w, layer.startPoint.y * h, layer.endPoint.x * w, layer.endPoint.y * h);
+            size_t n = layer.colors.size();
+            for (size_t i = 0; i < n; ++i) {
+                double at = i < layer.locations.size() ? layer.locations[i] : (n == 1 ? 0.0 : double(i) / double(n - 1));
+                const auto& c = layer.colors[i];
+                cairo_pattern_add_color_stop_rgba(pattern, at, c.red, c.green, c.blue, c.alpha * layer.opacity);
+            }
+            cairo_set_source(cr, pattern);
+            cairo_paint(cr);
+            cairo_pattern_destroy(pattern);
+            cairo_destroy(cr);
+            return drawn;
+        });
+        cairo_save(m_cr);
         roundedRect(m_cr, f, layer.cornerRadius, layer.maskedCorners);
-        setSource(m_cr, layer.backgroundColor->withAlpha(layer.backgroundColor->alpha * layer.opacity));
-        cairo_fill(m_cr);
+        cairo_clip(m_cr);
+        cairo_translate(m_cr, f.x(), f.y());
+        cairo_scale(m_cr, f.width() / w, f.height() / h);
+        cairo_set_source_surface(m_cr, picture.surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_FAST);
+        // An opaque gradient in a plain rectangle replaces what lies under it: a copy, not a blend.
+        bool opaque = layer.opacity >= 1 && std::all_of(layer.colors.begin(), layer.colors.end(), [](const ui::Color& c) { return c.alpha >= 1; });
+        if (opaque && layer.cornerRadius <= 0)
+            cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(m_cr);
+        cairo_restore(m_cr);
     }
-    if (layer.borderWidth > 0 && layer.borderColor) {
+
+    void Painter::drawBorder(const ui::View& view, const ui::Rect& bounds)
+    {
+        const auto& layer = view.layer();
+        if (layer.borderWidth <= 0 || !layer.borderColor || layer.borderColor->isClear())
+            return;
         double half = layer.borderWidth / 2;
-        roundedRect(m_cr, inset(f, half, half), std::max(0.0, layer.cornerRadius - half), layer.maskedCorners);
+        roundedRect(m_cr, inset(bounds, half, half), std::max(0.0, layer.cornerRadius - half), layer.maskedCorners);
         setSource(m_cr, *layer.borderColor);
         cairo_set_line_width(m_cr, layer.borderWidth);
         cairo_stroke(m_cr);
     }
-    cairo_translate(m_cr, f.x(), f.y());
-    for (const auto& sublayer : layer.sublayers())
-        drawLayer(*sublayer);
-    cairo_restore(m_cr);
-}
 
-// A gradient is worked out per pixel, which costs many times a plain fill: each one is drawn
-// once at the device's pixels and kept, so redrawing a screen only copies it.
-void Painter::drawGradient(const ui::Layer& layer)
-{
-    const ui::Rect& f = layer.frame;
-    double xx = 1, yx = 0;
-    cairo_user_to_device_distance(m_cr, &xx, &yx);
-    double scale = std::hypot(xx, yx);
-    int w = std::max(1, static_cast<int>(std::ceil(f.width() * scale))), h = std::max(1, static_cast<int>(std::ceil(f.height() * scale)));
-    std::string key = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(layer.opacity);
-    for (double v : { layer.startPoint.x, layer.startPoint.y, layer.endPoint.x, layer.endPoint.y })
-        key += "/" + std::to_string(v);
-    for (const auto& c : layer.colors)
-        key += "/" + c.hexText();
-    for (double at : layer.locations)
-        key += "/" + std::to_string(at);
-    Picture& picture = GradientStore::shared().find(key, [&] {
-        Picture drawn(w, h, scale);
-        cairo_t* cr = cairo_create(drawn.surface());
-        cairo_pattern_t* pattern = cairo_pattern_create_linear(layer.startPoint.x * w, layer.startPoint.y * h, layer.endPoint.x * w, layer.endPoint.y * h);
-        size_t n = layer.colors.size();
-        for (size_t i = 0; i < n; ++i) {
-            double at = i < layer.locations.size() ? layer.locations[i] : (n == 1 ? 0.0 : double(i) / double(n - 1));
-            const auto& c = layer.colors[i];
-            cairo_pattern_add_color_stop_rgba(pattern, at, c.red, c.green, c.blue, c.alpha * layer.opacity);
+    void Painter::drawContent(ui::View& view, const ui::Rect& bounds)
+    {
+        if (auto* label = dynamic_cast<ui::Label*>(&view)) {
+            drawLabel(*label, bounds);
+        } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
+            drawImage(imageView->image(), bounds, imageView->contentMode(), imageView->tintColor());
+        } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
+            if (auto background = button->currentBackgroundImage())
+                drawImage(background, bounds, ui::ContentMode::ScaleToFill, button->tintColor());
+        } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
+            drawTextField(*field, bounds);
+        } else if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
+            drawTextView(*textView, bounds);
+        } else if (auto* control = dynamic_cast<ui::Switch*>(&view)) {
+            drawSwitch(*control, bounds);
+        } else if (auto* bar = dynamic_cast<ui::TabBar*>(&view)) {
+            if (bar->backgroundImage() && bar->backgroundImage()->color())
+                drawImage(bar->backgroundImage(), bounds, ui::ContentMode::ScaleToFill, std::nullopt);
+            else if (!view.backgroundColor()) {
+                setSource(m_cr, bar->barTintColor.value_or(ui::Color::white(0.98)));
+                cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+                cairo_fill(m_cr);
+            }
+            if (!bar->shadowImage) {
+                setSource(m_cr, ui::Color::white(0, 0.3));
+                cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), 0.5);
+                cairo_fill(m_cr);
+            }
+        } else if (auto* map = dynamic_cast<maps::MapView*>(&view)) {
+            drawMap(*map, bounds);
+        } else if (auto* movie = dynamic_cast<player::MovieView*>(&view); movie && movie->movieFrame()) {
+            drawMovieFrame(*movie->movieFrame(), bounds, movie->contentMode());
+        } else if (auto* page = dynamic_cast<web::PageView*>(&view); page && page->layout()) {
+            // Only the part on screen is drawn: a long page costs what shows of it.
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+            const double left = std::max(x1, bounds.minX()), top = std::max(y1, bounds.minY());
+            const ui::Rect shown(left, top, std::min(x2, bounds.maxX()) - left, std::min(y2, bounds.maxY()) - top);
+            if (!shown.isEmpty())
+                page->layout()->draw(m_cr, shown, [this](const ui::ImagePtr& image, const ui::Rect& box) {
+                    drawImage(image, box, ui::ContentMode::ScaleToFill, std::nullopt);
+                });
         }
-        cairo_set_source(cr, pattern);
-        cairo_paint(cr);
-        cairo_pattern_destroy(pattern);
-        cairo_destroy(cr);
-        return drawn;
-    });
-    cairo_save(m_cr);
-    roundedRect(m_cr, f, layer.cornerRadius, layer.maskedCorners);
-    cairo_clip(m_cr);
-    cairo_translate(m_cr, f.x(), f.y());
-    cairo_scale(m_cr, f.width() / w, f.height() / h);
-    cairo_set_source_surface(m_cr, picture.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_FAST);
-    // An opaque gradient in a plain rectangle replaces what lies under it: a copy, not a blend.
-    bool opaque = layer.opacity >= 1 && std::all_of(layer.colors.begin(), layer.colors.end(), [](const ui::Color& c) { return c.alpha >= 1; });
-    if (opaque && layer.cornerRadius <= 0)
-        cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(m_cr);
-    cairo_restore(m_cr);
-}
+    }
 
-void Painter::drawBorder(const ui::View& view, const ui::Rect& bounds)
-{
-    const auto& layer = view.layer();
-    if (layer.borderWidth <= 0 || !layer.borderColor || layer.borderColor->isClear())
-        return;
-    double half = layer.borderWidth / 2;
-    roundedRect(m_cr, inset(bounds, half, half), std::max(0.0, layer.cornerRadius - half), layer.maskedCorners);
-    setSource(m_cr, *layer.borderColor);
-    cairo_set_line_width(m_cr, layer.borderWidth);
-    cairo_stroke(m_cr);
-}
+    void Painter::drawOverContent(ui::View& view, const ui::Rect&)
+    {
+        if (auto* tab = dynamic_cast<ui::TabBarButton*>(&view))
+            drawBadge(*tab);
+    }
 
-void Painter::drawContent(ui::View& view, const ui::Rect& bounds)
-{
-    if (auto* label = dynamic_cast<ui::Label*>(&view)) {
-        drawLabel(*label, bounds);
-    } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
-        drawImage(imageView->image(), bounds, imageView->contentMode(), imageView->tintColor());
-    } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
-        if (auto background = button->currentBackgroundImage())
-            drawImage(background, bounds, ui::ContentMode::ScaleToFill, button->tintColor());
-    } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
-        drawTextField(*field, bounds);
-    } else if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
-        drawTextView(*textView, bounds);
-    } else if (auto* control = dynamic_cast<ui::Switch*>(&view)) {
-        drawSwitch(*control, bounds);
-    } else if (auto* bar = dynamic_cast<ui::TabBar*>(&view)) {
-        if (bar->backgroundImage() && bar->backgroundImage()->color())
-            drawImage(bar->backgroundImage(), bounds, ui::ContentMode::ScaleToFill, std::nullopt);
-        else if (!view.backgroundColor()) {
-            setSource(m_cr, bar->barTintColor.value_or(ui::Color::white(0.98)));
+    void Painter::drawCanvas(const ui::Canvas& canvas)
+    {
+        using Kind = ui::Canvas::Op::Kind;
+        for (const auto& op : canvas.ops()) {
+            const ui::Rect& r = op.rect;
+            switch (op.kind) {
+            case Kind::FillRect:
+                setSource(m_cr, op.color);
+                cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
+                cairo_fill(m_cr);
+                break;
+            case Kind::StrokeRect:
+                setSource(m_cr, op.color);
+                cairo_set_line_width(m_cr, op.lineWidth);
+                cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
+                cairo_stroke(m_cr);
+                break;
+            case Kind::FillEllipse:
+                if (r.width() <= 0 || r.height() <= 0)
+                    break;
+                cairo_save(m_cr);
+                cairo_translate(m_cr, r.midX(), r.midY());
+                cairo_scale(m_cr, r.width() / 2, r.height() / 2);
+                cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(m_cr);
+                setSource(m_cr, op.color);
+                cairo_fill(m_cr);
+                break;
+            case Kind::Text:
+                m_text.drawLines(ui::TextMetrics::lines(op.text, op.font, r.width()), op.font, op.color, r, drawnAlignment(op.alignment),
+                    TextPainter::Vertical::Top);
+                break;
+            case Kind::StrokeArc:
+                cairo_new_sub_path(m_cr);
+                cairo_arc(m_cr, r.midX(), r.midY(), r.width() / 2, op.startAngle, op.endAngle);
+                cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_width(m_cr, op.lineWidth);
+                setSource(m_cr, op.color);
+                cairo_stroke(m_cr);
+                break;
+            }
+        }
+    }
+
+    void Painter::drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode, const std::optional<ui::Color>& tint)
+    {
+        if (!image || box.isEmpty())
+            return;
+        if (auto color = image->color()) {
+            setSource(m_cr, *color);
+            cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
+            cairo_fill(m_cr);
+            return;
+        }
+        cairo_surface_t* surface = nullptr;
+        if (image->kind() == ui::Image::Kind::Named) {
+            // Drawn from its file at the size it takes on screen (at this picture's scale); a name
+            // without a drawing stays a labelled box.
+            const ui::Size natural = image->size();
+            double w = natural.width, h = natural.height;
+            if (mode == ui::ContentMode::ScaleToFill || mode == ui::ContentMode::Redraw) {
+                w = box.width();
+                h = box.height();
+            } else if (mode == ui::ContentMode::ScaleAspectFit || mode == ui::ContentMode::ScaleAspectFill) {
+                const double s = mode == ui::ContentMode::ScaleAspectFit ? std::min(box.width() / w, box.height() / h)
+                                                                         : std::max(box.width() / w, box.height() / h);
+                w *= s;
+                h *= s;
+            }
+            double sx = 1, sy = 1;
+            cairo_user_to_device_distance(m_cr, &sx, &sy);
+            const int pw = std::max(1, static_cast<int>(std::lround(w * std::fabs(sx)))), ph = std::max(1, static_cast<int>(std::lround(h * std::fabs(sy))));
+            surface = NamedPictures::shared().surface(image->name(), pw, ph);
+            if (!surface) {
+                drawPlaceholder(*image, box, tint);
+                return;
+            }
+        } else {
+            surface = PictureStore::shared().surfaceFor(image);
+        }
+        if (!surface)
+            return;
+        ui::Size natural = image->size();
+        if (image->kind() == ui::Image::Kind::Named)
+            natural = ui::Size(std::max(1.0, natural.width), std::max(1.0, natural.height));
+        drawSurface(surface, natural, box, mode);
+    }
+
+    // A movie's frame: its pixels are wrapped as they are (no copy) and drawn by the content mode.
+    void Painter::drawMovieFrame(const media::DecodedFrame& frame, const ui::Rect& box, ui::ContentMode mode)
+    {
+        if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)
+            return;
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
+            frame.width, frame.height, frame.stride);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+            drawSurface(surface, ui::Size(frame.width, frame.height), box, mode);
+        cairo_surface_destroy(surface);
+    }
+
+    void Painter::drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode)
+    {
+        double pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+        double w = natural.width, h = natural.height;
+        switch (mode) {
+        case ui::ContentMode::ScaleToFill:
+        case ui::ContentMode::Redraw:
+            w = box.width();
+            h = box.height();
+            break;
+        case ui::ContentMode::ScaleAspectFit:
+        case ui::ContentMode::ScaleAspectFill: {
+            double sx = box.width() / pw, sy = box.height() / ph;
+            double s = mode == ui::ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            w = pw * s;
+            h = ph * s;
+            break;
+        }
+        default:
+            break;
+        }
+        double x = box.x() + (box.width() - w) / 2, y = box.y() + (box.height() - h) / 2;
+        if (mode == ui::ContentMode::Top || mode == ui::ContentMode::Left)
+            (mode == ui::ContentMode::Top ? y : x) = mode == ui::ContentMode::Top ? box.y() : box.x();
+        if (mode == ui::ContentMode::Bottom)
+            y = box.maxY() - h;
+        if (mode == ui::ContentMode::Right)
+            x = box.maxX() - w;
+        cairo_save(m_cr);
+        cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
+        cairo_clip(m_cr);
+        cairo_translate(m_cr, x, y);
+        cairo_scale(m_cr, w / pw, h / ph);
+        cairo_set_source_surface(m_cr, surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
+        cairo_paint(m_cr);
+        cairo_restore(m_cr);
+    }
+
+    // A named picture without a drawing: a tinted box with its name, so a missing one is seen.
+    void Painter::drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint)
+    {
+        ui::Color color = image.renderingMode() == ui::ImageRenderingMode::AlwaysTemplate && tint ? *tint : ui::Color::rgb255(142, 142, 147);
+        cairo_save(m_cr);
+        roundedRect(m_cr, inset(box, 0.5, 0.5), std::min(4.0, std::min(box.width(), box.height()) / 4));
+        setSource(m_cr, color.withAlpha(0.15));
+        cairo_fill_preserve(m_cr);
+        setSource(m_cr, color.withAlpha(0.5));
+        cairo_set_line_width(m_cr, 1);
+        cairo_stroke(m_cr);
+        double size = std::clamp(box.height() / 3, 5.0, 10.0);
+        if (box.width() >= 12 && box.height() >= 10) {
+            cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
+            cairo_clip(m_cr);
+            ui::Font font = ui::Font::system(size);
+            // A large box (a backdrop) has its name in a corner, out of the way of what lies over it.
+            if (box.height() > 60)
+                m_text.drawLines({ image.name() }, font, color.withAlpha(0.9), inset(box, 4, 4), ui::TextAlignment::Left,
+                    TextPainter::Vertical::Top);
+            else
+                m_text.drawLines({ image.name() }, font, color.withAlpha(0.9), inset(box, 1, 0), ui::TextAlignment::Center,
+                    TextPainter::Vertical::Center);
+        }
+        cairo_restore(m_cr);
+    }
+
+    void Painter::drawLabel(const ui::Label& label, const ui::Rect& bounds)
+    {
+        if (label.text().empty())
+            return;
+        auto lines = label.displayedLines();
+        auto alignment = drawnAlignment(label.textAlignment());
+        if (label.attributedText())
+            m_text.drawAttributed(*label.attributedText(), lines, label.font(), label.textColor(), bounds, alignment,
+                TextPainter::Vertical::Center);
+        else
+            m_text.drawLines(lines, label.font(), label.textColor(), bounds, alignment, TextPainter::Vertical::Center);
+    }
+
+    void Painter::drawTextField(const ui::TextField& field, const ui::Rect& bounds)
+    {
+        ui::Rect box = bounds;
+        if (field.borderStyle == ui::TextBorderStyle::RoundedRect) {
+            roundedRect(m_cr, inset(bounds, 0.5, 0.5), 5);
+            setSource(m_cr, ui::Color::white(0.8));
+            cairo_set_line_width(m_cr, 1);
+            cairo_stroke(m_cr);
+            box = inset(bounds, 7, 0);
+        }
+        auto shows = [](ui::TextFieldViewMode mode) { return mode != ui::TextFieldViewMode::Never; };
+        if (field.leftView && shows(field.leftViewMode))
+            box = ui::Rect(box.x() + field.leftView->frame().width(), box.y(), box.width() - field.leftView->frame().width(), box.height());
+        if (field.rightView && shows(field.rightViewMode))
+            box = ui::Rect(box.x(), box.y(), box.width() - field.rightView->frame().width(), box.height());
+        auto alignment = drawnAlignment(field.textAlignment);
+        std::string shown = field.text();
+        if (field.secureTextEntry) {
+            shown.clear();
+            for (size_t i = 0, n = ui::decodeUtf8(field.text()).size(); i < n; ++i)
+                shown += "\u2022";
+        }
+        if (shown.empty()) {
+            if (field.attributedPlaceholder())
+                m_text.drawAttributed(*field.attributedPlaceholder(), { field.attributedPlaceholder()->string() }, field.font(),
+                    kPlaceholderGrey, box, alignment, TextPainter::Vertical::Center);
+            else if (!field.placeholder().empty())
+                m_text.drawLines({ field.placeholder() }, field.font(), kPlaceholderGrey, box, alignment, TextPainter::Vertical::Center);
+        } else {
+            m_text.drawLines({ shown }, field.font(), field.textColor.value_or(ui::Color::black()), box, alignment,
+                TextPainter::Vertical::Center);
+        }
+        if (field.isFirstResponder()) {
+            double textWidth = shown.empty() ? 0 : std::min(box.width(), m_text.width(shown, field.font()));
+            double x = box.x() + textWidth;
+            if (alignment == ui::TextAlignment::Center)
+                x = box.midX() + textWidth / 2;
+            else if (alignment == ui::TextAlignment::Right)
+                x = box.maxX();
+            double h = field.font().lineHeight();
+            setSource(m_cr, field.tintColor().value_or(kSystemBlue));
+            cairo_rectangle(m_cr, x, box.midY() - h / 2, 2, h);
+            cairo_fill(m_cr);
+        }
+    }
+
+    void Painter::drawTextView(const ui::TextView& view, const ui::Rect& bounds)
+    {
+        if (view.text().empty())
+            return;
+        const auto& inset = view.textContainerInset;
+        constexpr double kPadding = 5;
+        ui::Rect box(bounds.x() + inset.left + kPadding, bounds.y() + inset.top, bounds.width() - inset.left - inset.right - 2 * kPadding,
+            bounds.height() - inset.top - inset.bottom);
+        auto lines = ui::TextMetrics::lines(view.text(), view.font(), box.width());
+        m_text.drawLines(lines, view.font(), view.textColor.value_or(ui::Color::black()), box, drawnAlignment(view.textAlignment),
+            TextPainter::Vertical::Top);
+    }
+
+    void Painter::drawSwitch(const ui::Switch& control, const ui::Rect& bounds)
+    {
+        ui::Rect track(bounds.x(), bounds.midY() - 15.5, std::min(51.0, bounds.width()), 31);
+        roundedRect(m_cr, track, track.height() / 2);
+        if (control.isOn()) {
+            setSource(m_cr, control.onTintColor.value_or(ui::Color::rgb255(52, 199, 89)));
+            cairo_fill(m_cr);
+        } else {
+            setSource(m_cr, ui::Color::white(0.9));
+            cairo_fill(m_cr);
+        }
+        double knob = track.height() - 4;
+        double x = control.isOn() ? track.maxX() - 2 - knob : track.x() + 2;
+        cairo_arc(m_cr, x + knob / 2, track.midY(), knob / 2, 0, 2 * M_PI);
+        setSource(m_cr, control.thumbTintColor.value_or(ui::Color::whiteColor()));
+        cairo_fill_preserve(m_cr);
+        setSource(m_cr, ui::Color::white(0, 0.1));
+        cairo_set_line_width(m_cr, 0.5);
+        cairo_stroke(m_cr);
+    }
+
+    // A map is drawn as a plain ground with its lines; its markers are its subviews.
+    void Painter::drawMap(const maps::MapView& map, const ui::Rect& bounds)
+    {
+        if (!map.backgroundColor()) {
+            setSource(m_cr, kMapGround);
             cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
             cairo_fill(m_cr);
         }
-        if (!bar->shadowImage) {
-            setSource(m_cr, ui::Color::white(0, 0.3));
-            cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), 0.5);
-            cairo_fill(m_cr);
-        }
-    } else if (auto* map = dynamic_cast<maps::MapView*>(&view)) {
-        drawMap(*map, bounds);
-    } else if (auto* movie = dynamic_cast<player::MovieView*>(&view); movie && movie->movieFrame()) {
-        drawMovieFrame(*movie->movieFrame(), bounds, movie->contentMode());
-    } else if (auto* page = dynamic_cast<web::PageView*>(&view); page && page->layout()) {
-        // Only the part on screen is drawn: a long page costs what shows of it.
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
-        const double left = std::max(x1, bounds.minX()), top = std::max(y1, bounds.minY());
-        const ui::Rect shown(left, top, std::min(x2, bounds.maxX()) - left, std::min(y2, bounds.maxY()) - top);
-        if (!shown.isEmpty())
-            page->layout()->draw(m_cr, shown, [this](const ui::ImagePtr& image, const ui::Rect& box) {
-                drawImage(image, box, ui::ContentMode::ScaleToFill, std::nullopt);
-            });
-    }
-}
-
-void Painter::drawOverContent(ui::View& view, const ui::Rect&)
-{
-    if (auto* tab = dynamic_cast<ui::TabBarButton*>(&view))
-        drawBadge(*tab);
-}
-
-void Painter::drawCanvas(const ui::Canvas& canvas)
-{
-    using Kind = ui::Canvas::Op::Kind;
-    for (const auto& op : canvas.ops()) {
-        const ui::Rect& r = op.rect;
-        switch (op.kind) {
-        case Kind::FillRect:
-            setSource(m_cr, op.color);
-            cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
-            cairo_fill(m_cr);
-            break;
-        case Kind::StrokeRect:
-            setSource(m_cr, op.color);
-            cairo_set_line_width(m_cr, op.lineWidth);
-            cairo_rectangle(m_cr, r.x(), r.y(), r.width(), r.height());
+        for (const auto& overlay : map.overlays()) {
+            auto renderer = std::dynamic_pointer_cast<maps::PolylineRenderer>(map.rendererForOverlay(*overlay));
+            if (!renderer || !renderer->polyline || renderer->polyline->pointCount() < 2)
+                continue;
+            bool first = true;
+            for (const auto& c : renderer->polyline->coordinates()) {
+                ui::Point p = map.convertCoordinateToPoint(c);
+                if (first)
+                    cairo_move_to(m_cr, p.x, p.y);
+                else
+                    cairo_line_to(m_cr, p.x, p.y);
+                first = false;
+            }
+            using Join = maps::LineJoinType;
+            using Cap = maps::LineCapType;
+            cairo_set_line_join(m_cr, renderer->lineJoinType == Join::Round ? CAIRO_LINE_JOIN_ROUND : renderer->lineJoinType == Join::Miter ? CAIRO_LINE_JOIN_MITER
+                                                                                                                                            : CAIRO_LINE_JOIN_BEVEL);
+            cairo_set_line_cap(m_cr, renderer->lineCapType == Cap::Round ? CAIRO_LINE_CAP_ROUND : renderer->lineCapType == Cap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                                                                                                       : CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_width(m_cr, renderer->lineWidth);
+            setSource(m_cr, renderer->strokeColor);
             cairo_stroke(m_cr);
-            break;
-        case Kind::FillEllipse:
-            if (r.width() <= 0 || r.height() <= 0)
-                break;
-            cairo_save(m_cr);
-            cairo_translate(m_cr, r.midX(), r.midY());
-            cairo_scale(m_cr, r.width() / 2, r.height() / 2);
-            cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
-            cairo_restore(m_cr);
-            setSource(m_cr, op.color);
+        }
+        const auto& user = map.userLocation();
+        if (map.showsUserLocation() && user && user->hasLocation && !map.viewForAnnotation(*user)) {
+            ui::Point p = map.convertCoordinateToPoint(user->location.coordinate);
+            cairo_arc(m_cr, p.x, p.y, 8, 0, 2 * M_PI);
+            setSource(m_cr, ui::Color::whiteColor());
             cairo_fill(m_cr);
-            break;
-        case Kind::Text:
-            m_text.drawLines(ui::TextMetrics::lines(op.text, op.font, r.width()), op.font, op.color, r, drawnAlignment(op.alignment),
-                TextPainter::Vertical::Top);
-            break;
-        case Kind::StrokeArc:
-            cairo_new_sub_path(m_cr);
-            cairo_arc(m_cr, r.midX(), r.midY(), r.width() / 2, op.startAngle, op.endAngle);
-            cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_width(m_cr, op.lineWidth);
-            setSource(m_cr, op.color);
-            cairo_stroke(m_cr);
-            break;
+            cairo_arc(m_cr, p.x, p.y, 6, 0, 2 * M_PI);
+            setSource(m_cr, kSystemBlue);
+            cairo_fill(m_cr);
         }
     }
-}
 
-void Painter::drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode, const std::optional<ui::Color>& tint)
-{
-    if (!image || box.isEmpty())
-        return;
-    if (auto color = image->color()) {
-        setSource(m_cr, *color);
-        cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
-        cairo_fill(m_cr);
-        return;
-    }
-    cairo_surface_t* surface = nullptr;
-    if (image->kind() == ui::Image::Kind::Named) {
-        // Drawn from its file at the size it takes on screen (at this picture's scale); a name
-        // without a drawing stays a labelled box.
-        const ui::Size natural = image->size();
-        double w = natural.width, h = natural.height;
-        if (mode == ui::ContentMode::ScaleToFill || mode == ui::ContentMode::Redraw) {
-            w = box.width();
-            h = box.height();
-        } else if (mode == ui::ContentMode::ScaleAspectFit || mode == ui::ContentMode::ScaleAspectFill) {
-            const double s = mode == ui::ContentMode::ScaleAspectFit ? std::min(box.width() / w, box.height() / h)
-                                                                      : std::max(box.width() / w, box.height() / h);
-            w *= s;
-            h *= s;
-        }
-        double sx = 1, sy = 1;
-        cairo_user_to_device_distance(m_cr, &sx, &sy);
-        const int pw = std::max(1, static_cast<int>(std::lround(w * std::fabs(sx)))), ph = std::max(1, static_cast<int>(std::lround(h * std::fabs(sy))));
-        surface = NamedPictures::shared().surface(image->name(), pw, ph);
-        if (!surface) {
-            drawPlaceholder(*image, box, tint);
+    void Painter::drawBadge(const ui::TabBarButton& button)
+    {
+        const auto& badge = button.item()->badgeValue();
+        if (!badge)
             return;
-        }
-    } else {
-        surface = PictureStore::shared().surfaceFor(image);
-    }
-    if (!surface)
-        return;
-    ui::Size natural = image->size();
-    if (image->kind() == ui::Image::Kind::Named)
-        natural = ui::Size(std::max(1.0, natural.width), std::max(1.0, natural.height));
-    drawSurface(surface, natural, box, mode);
-}
-
-// A movie's frame: its pixels are wrapped as they are (no copy) and drawn by the content mode.
-void Painter::drawMovieFrame(const media::DecodedFrame& frame, const ui::Rect& box, ui::ContentMode mode)
-{
-    if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)
-        return;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
-        frame.width, frame.height, frame.stride);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-        drawSurface(surface, ui::Size(frame.width, frame.height), box, mode);
-    cairo_surface_destroy(surface);
-}
-
-void Painter::drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode)
-{
-    double pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
-    double w = natural.width, h = natural.height;
-    switch (mode) {
-    case ui::ContentMode::ScaleToFill:
-    case ui::ContentMode::Redraw:
-        w = box.width();
-        h = box.height();
-        break;
-    case ui::ContentMode::ScaleAspectFit:
-    case ui::ContentMode::ScaleAspectFill: {
-        double sx = box.width() / pw, sy = box.height() / ph;
-        double s = mode == ui::ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-        w = pw * s;
-        h = ph * s;
-        break;
-    }
-    default:
-        break;
-    }
-    double x = box.x() + (box.width() - w) / 2, y = box.y() + (box.height() - h) / 2;
-    if (mode == ui::ContentMode::Top || mode == ui::ContentMode::Left)
-        (mode == ui::ContentMode::Top ? y : x) = mode == ui::ContentMode::Top ? box.y() : box.x();
-    if (mode == ui::ContentMode::Bottom)
-        y = box.maxY() - h;
-    if (mode == ui::ContentMode::Right)
-        x = box.maxX() - w;
-    cairo_save(m_cr);
-    cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
-    cairo_clip(m_cr);
-    cairo_translate(m_cr, x, y);
-    cairo_scale(m_cr, w / pw, h / ph);
-    cairo_set_source_surface(m_cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
-    cairo_paint(m_cr);
-    cairo_restore(m_cr);
-}
-
-// A named picture without a drawing: a tinted box with its name, so a missing one is seen.
-void Painter::drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint)
-{
-    ui::Color color = image.renderingMode() == ui::ImageRenderingMode::AlwaysTemplate && tint ? *tint : ui::Color::rgb255(142, 142, 147);
-    cairo_save(m_cr);
-    roundedRect(m_cr, inset(box, 0.5, 0.5), std::min(4.0, std::min(box.width(), box.height()) / 4));
-    setSource(m_cr, color.withAlpha(0.15));
-    cairo_fill_preserve(m_cr);
-    setSource(m_cr, color.withAlpha(0.5));
-    cairo_set_line_width(m_cr, 1);
-    cairo_stroke(m_cr);
-    double size = std::clamp(box.height() / 3, 5.0, 10.0);
-    if (box.width() >= 12 && box.height() >= 10) {
-        cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
-        cairo_clip(m_cr);
-        ui::Font font = ui::Font::system(size);
-        // A large box (a backdrop) has its name in a corner, out of the way of what lies over it.
-        if (box.height() > 60)
-            m_text.drawLines({ image.name() }, font, color.withAlpha(0.9), inset(box, 4, 4), ui::TextAlignment::Left,
-                TextPainter::Vertical::Top);
-        else
-            m_text.drawLines({ image.name() }, font, color.withAlpha(0.9), inset(box, 1, 0), ui::TextAlignment::Center,
-                TextPainter::Vertical::Center);
-    }
-    cairo_restore(m_cr);
-}
-
-void Painter::drawLabel(const ui::Label& label, const ui::Rect& bounds)
-{
-    if (label.text().empty())
-        return;
-    auto lines = label.displayedLines();
-    auto alignment = drawnAlignment(label.textAlignment());
-    if (label.attributedText())
-        m_text.drawAttributed(*label.attributedText(), lines, label.font(), label.textColor(), bounds, alignment,
-            TextPainter::Vertical::Center);
-    else
-        m_text.drawLines(lines, label.font(), label.textColor(), bounds, alignment, TextPainter::Vertical::Center);
-}
-
-void Painter::drawTextField(const ui::TextField& field, const ui::Rect& bounds)
-{
-    ui::Rect box = bounds;
-    if (field.borderStyle == ui::TextBorderStyle::RoundedRect) {
-        roundedRect(m_cr, inset(bounds, 0.5, 0.5), 5);
-        setSource(m_cr, ui::Color::white(0.8));
-        cairo_set_line_width(m_cr, 1);
-        cairo_stroke(m_cr);
-        box = inset(bounds, 7, 0);
-    }
-    auto shows = [](ui::TextFieldViewMode mode) { return mode != ui::TextFieldViewMode::Never; };
-    if (field.leftView && shows(field.leftViewMode))
-        box = ui::Rect(box.x() + field.leftView->frame().width(), box.y(), box.width() - field.leftView->frame().width(), box.height());
-    if (field.rightView && shows(field.rightViewMode))
-        box = ui::Rect(box.x(), box.y(), box.width() - field.rightView->frame().width(), box.height());
-    auto alignment = drawnAlignment(field.textAlignment);
-    std::string shown = field.text();
-    if (field.secureTextEntry) {
-        shown.clear();
-        for (size_t i = 0, n = ui::decodeUtf8(field.text()).size(); i < n; ++i)
-            shown += "\u2022";
-    }
-    if (shown.empty()) {
-        if (field.attributedPlaceholder())
-            m_text.drawAttributed(*field.attributedPlaceholder(), { field.attributedPlaceholder()->string() }, field.font(),
-                kPlaceholderGrey, box, alignment, TextPainter::Vertical::Center);
-        else if (!field.placeholder().empty())
-            m_text.drawLines({ field.placeholder() }, field.font(), kPlaceholderGrey, box, alignment, TextPainter::Vertical::Center);
-    } else {
-        m_text.drawLines({ shown }, field.font(), field.textColor.value_or(ui::Color::black()), box, alignment,
-            TextPainter::Vertical::Center);
-    }
-    if (field.isFirstResponder()) {
-        double textWidth = shown.empty() ? 0 : std::min(box.width(), m_text.width(shown, field.font()));
-        double x = box.x() + textWidth;
-        if (alignment == ui::TextAlignment::Center)
-            x = box.midX() + textWidth / 2;
-        else if (alignment == ui::TextAlignment::Right)
-            x = box.maxX();
-        double h = field.font().lineHeight();
-        setSource(m_cr, field.tintColor().value_or(kSystemBlue));
-        cairo_rectangle(m_cr, x, box.midY() - h / 2, 2, h);
+        ui::Rect image = const_cast<ui::TabBarButton&>(button).imageView().frame();
+        ui::Font font = ui::Font::system(13);
+        double width = badge->empty() ? 10 : std::max(18.0, m_text.width(*badge, font) + 10);
+        double height = badge->empty() ? 10 : 18;
+        ui::Rect box(image.maxX() - 6, image.y() - 4, width, height);
+        roundedRect(m_cr, box, height / 2);
+        setSource(m_cr, ui::Color::rgb255(255, 59, 48));
         cairo_fill(m_cr);
+        if (!badge->empty())
+            m_text.drawLines({ *badge }, font, ui::Color::whiteColor(), box, ui::TextAlignment::Center, TextPainter::Vertical::Center);
     }
-}
-
-void Painter::drawTextView(const ui::TextView& view, const ui::Rect& bounds)
-{
-    if (view.text().empty())
-        return;
-    const auto& inset = view.textContainerInset;
-    constexpr double kPadding = 5;
-    ui::Rect box(bounds.x() + inset.left + kPadding, bounds.y() + inset.top, bounds.width() - inset.left - inset.right - 2 * kPadding,
-        bounds.height() - inset.top - inset.bottom);
-    auto lines = ui::TextMetrics::lines(view.text(), view.font(), box.width());
-    m_text.drawLines(lines, view.font(), view.textColor.value_or(ui::Color::black()), box, drawnAlignment(view.textAlignment),
-        TextPainter::Vertical::Top);
-}
-
-void Painter::drawSwitch(const ui::Switch& control, const ui::Rect& bounds)
-{
-    ui::Rect track(bounds.x(), bounds.midY() - 15.5, std::min(51.0, bounds.width()), 31);
-    roundedRect(m_cr, track, track.height() / 2);
-    if (control.isOn()) {
-        setSource(m_cr, control.onTintColor.value_or(ui::Color::rgb255(52, 199, 89)));
-        cairo_fill(m_cr);
-    } else {
-        setSource(m_cr, ui::Color::white(0.9));
-        cairo_fill(m_cr);
-    }
-    double knob = track.height() - 4;
-    double x = control.isOn() ? track.maxX() - 2 - knob : track.x() + 2;
-    cairo_arc(m_cr, x + knob / 2, track.midY(), knob / 2, 0, 2 * M_PI);
-    setSource(m_cr, control.thumbTintColor.value_or(ui::Color::whiteColor()));
-    cairo_fill_preserve(m_cr);
-    setSource(m_cr, ui::Color::white(0, 0.1));
-    cairo_set_line_width(m_cr, 0.5);
-    cairo_stroke(m_cr);
-}
-
-// A map is drawn as a plain ground with its lines; its markers are its subviews.
-void Painter::drawMap(const maps::MapView& map, const ui::Rect& bounds)
-{
-    if (!map.backgroundColor()) {
-        setSource(m_cr, kMapGround);
-        cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
-        cairo_fill(m_cr);
-    }
-    for (const auto& overlay : map.overlays()) {
-        auto renderer = std::dynamic_pointer_cast<maps::PolylineRenderer>(map.rendererForOverlay(*overlay));
-        if (!renderer || !renderer->polyline || renderer->polyline->pointCount() < 2)
-            continue;
-        bool first = true;
-        for (const auto& c : renderer->polyline->coordinates()) {
-            ui::Point p = map.convertCoordinateToPoint(c);
-            if (first)
-                cairo_move_to(m_cr, p.x, p.y);
-            else
-                cairo_line_to(m_cr, p.x, p.y);
-            first = false;
-        }
-        using Join = maps::LineJoinType;
-        using Cap = maps::LineCapType;
-        cairo_set_line_join(m_cr, renderer->lineJoinType == Join::Round ? CAIRO_LINE_JOIN_ROUND
-                                : renderer->lineJoinType == Join::Miter ? CAIRO_LINE_JOIN_MITER
-                                                                        : CAIRO_LINE_JOIN_BEVEL);
-        cairo_set_line_cap(m_cr, renderer->lineCapType == Cap::Round ? CAIRO_LINE_CAP_ROUND
-                               : renderer->lineCapType == Cap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                                      : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_width(m_cr, renderer->lineWidth);
-        setSource(m_cr, renderer->strokeColor);
-        cairo_stroke(m_cr);
-    }
-    const auto& user = map.userLocation();
-    if (map.showsUserLocation() && user && user->hasLocation && !map.viewForAnnotation(*user)) {
-        ui::Point p = map.convertCoordinateToPoint(user->location.coordinate);
-        cairo_arc(m_cr, p.x, p.y, 8, 0, 2 * M_PI);
-        setSource(m_cr, ui::Color::whiteColor());
-        cairo_fill(m_cr);
-        cairo_arc(m_cr, p.x, p.y, 6, 0, 2 * M_PI);
-        setSource(m_cr, kSystemBlue);
-        cairo_fill(m_cr);
-    }
-}
-
-void Painter::drawBadge(const ui::TabBarButton& button)
-{
-    const auto& badge = button.item()->badgeValue();
-    if (!badge)
-        return;
-    ui::Rect image = const_cast<ui::TabBarButton&>(button).imageView().frame();
-    ui::Font font = ui::Font::system(13);
-    double width = badge->empty() ? 10 : std::max(18.0, m_text.width(*badge, font) + 10);
-    double height = badge->empty() ? 10 : 18;
-    ui::Rect box(image.maxX() - 6, image.y() - 4, width, height);
-    roundedRect(m_cr, box, height / 2);
-    setSource(m_cr, ui::Color::rgb255(255, 59, 48));
-    cairo_fill(m_cr);
-    if (!badge->empty())
-        m_text.drawLines({ *badge }, font, ui::Color::whiteColor(), box, ui::TextAlignment::Center, TextPainter::Vertical::Center);
-}
 
 }
 

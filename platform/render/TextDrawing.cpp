@@ -13,39 +13,48 @@ namespace render {
 
 namespace {
 
-constexpr const char* kFamily = "Noto Sans CJK SC";
-constexpr double kMostSqueeze = 1.3;
+    constexpr const char* kFamily = "Noto Sans CJK SC";
+    constexpr double kMostSqueeze = 1.3;
 
-PangoWeight pangoWeight(ui::FontWeight weight)
-{
-    switch (weight) {
-    case ui::FontWeight::UltraLight: return PANGO_WEIGHT_ULTRALIGHT;
-    case ui::FontWeight::Thin: return PANGO_WEIGHT_THIN;
-    case ui::FontWeight::Light: return PANGO_WEIGHT_LIGHT;
-    case ui::FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
-    case ui::FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
-    case ui::FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
-    case ui::FontWeight::Bold: return PANGO_WEIGHT_BOLD;
-    case ui::FontWeight::Heavy: return PANGO_WEIGHT_HEAVY;
-    case ui::FontWeight::Black: return PANGO_WEIGHT_ULTRAHEAVY;
+    PangoWeight pangoWeight(ui::FontWeight weight)
+    {
+        switch (weight) {
+        case ui::FontWeight::UltraLight:
+            return PANGO_WEIGHT_ULTRALIGHT;
+        case ui::FontWeight::Thin:
+            return PANGO_WEIGHT_THIN;
+        case ui::FontWeight::Light:
+            return PANGO_WEIGHT_LIGHT;
+        case ui::FontWeight::Regular:
+            return PANGO_WEIGHT_NORMAL;
+        case ui::FontWeight::Medium:
+            return PANGO_WEIGHT_MEDIUM;
+        case ui::FontWeight::Semibold:
+            return PANGO_WEIGHT_SEMIBOLD;
+        case ui::FontWeight::Bold:
+            return PANGO_WEIGHT_BOLD;
+        case ui::FontWeight::Heavy:
+            return PANGO_WEIGHT_HEAVY;
+        case ui::FontWeight::Black:
+            return PANGO_WEIGHT_ULTRAHEAVY;
+        }
+        return PANGO_WEIGHT_NORMAL;
     }
-    return PANGO_WEIGHT_NORMAL;
-}
 
-using FontDescription = std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)>;
+    using FontDescription = std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)>;
 
-FontDescription describeFont(const ui::Font& font)
-{
-    FontDescription d(pango_font_description_new(), pango_font_description_free);
-    pango_font_description_set_family_static(d.get(), kFamily);
-    pango_font_description_set_weight(d.get(), pangoWeight(font.weight));
-    pango_font_description_set_absolute_size(d.get(), std::max(1.0, font.pointSize) * PANGO_SCALE);
-    return d;
-}
+    FontDescription describeFont(const ui::Font& font)
+    {
+        FontDescription d(pango_font_description_new(), pango_font_description_free);
+        pango_font_description_set_family_static(d.get(), kFamily);
+        pango_font_description_set_weight(d.get(), pangoWeight(font.weight));
+        pango_font_description_set_absolute_size(d.get(), std::max(1.0, font.pointSize) * PANGO_SCALE);
+        return d;
+    }
 
-guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0); }
+    guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0); }
 
-void setSource(cairo_t* cr, const ui::Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+    void setSource(cairo_t* cr, const ui::Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
 }
 
@@ -54,7 +63,7 @@ void pinFonts()
     static std::once_flag once;
     std::call_once(once, [] {
 #ifdef FIRNA_FONTCONFIG_FILE
-        struct stat st {};
+        struct stat st { };
         if (::stat(FIRNA_FONTCONFIG_FILE, &st) == 0)
             ::setenv("FONTCONFIG_FILE", FIRNA_FONTCONFIG_FILE, 1);
 #endif

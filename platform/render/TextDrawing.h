@@ -28,7 +28,8 @@ public:
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
 
-    enum class Vertical { Top, Center };
+    enum class Vertical { Top,
+        Center };
 
     // Lines as wrapped by the metrics, in `box`, one line height apart (plus `lineSpacing`).
     void drawLines(const std::vector<std::string>& lines, const ui::Font& font, const ui::Color& color, const ui::Rect& box,

@@ -14,12 +14,25 @@ inline constexpr int kWindowSystemVersion = 1;
 
 // What the person did, in points of the window.
 struct WindowEvent {
-    enum class Type { None, Quit, Close, Exposed, PointerDown, PointerMoved, PointerUp, Wheel, Text, Composition, Key };
-    enum class Key { Other, Escape, Backspace, Return };
+    enum class Type { None,
+        Quit,
+        Close,
+        Exposed,
+        PointerDown,
+        PointerMoved,
+        PointerUp,
+        Wheel,
+        Text,
+        Composition,
+        Key };
+    enum class Key { Other,
+        Escape,
+        Backspace,
+        Return };
     Type type = Type::None;
-    double x = 0, y = 0;  // the pointer (for a wheel turn, where the pointer stands)
-    double wheelY = 0;    // notches, positive away from the person
-    std::string text;     // typed or composed text
+    double x = 0, y = 0; // the pointer (for a wheel turn, where the pointer stands)
+    double wheelY = 0; // notches, positive away from the person
+    std::string text; // typed or composed text
     Key key = Key::Other;
 };
 

@@ -6,36 +6,36 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
 #include <dirent.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace storage {
 
 namespace {
-std::mutex g_mutex;
-std::string g_override;
-std::atomic<uint64_t> g_generation { 1 };
+    std::mutex g_mutex;
+    std::string g_override;
+    std::atomic<uint64_t> g_generation { 1 };
 
-std::string defaultDirectory()
-{
-    std::string fromSetting = core::Settings::value("FIRNA_DATA_DIR");
-    if (!fromSetting.empty())
-        return fromSetting;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return std::string(xdg) + "/firna";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/firna";
-    return "/tmp/firna-data";
-}
+    std::string defaultDirectory()
+    {
+        std::string fromSetting = core::Settings::value("FIRNA_DATA_DIR");
+        if (!fromSetting.empty())
+            return fromSetting;
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+            return std::string(xdg) + "/firna";
+        if (const char* home = std::getenv("HOME"); home && *home)
+            return std::string(home) + "/.local/share/firna";
+        return "/tmp/firna-data";
+    }
 }
 
 bool AppFolders::makeDirectories(const std::string& path, unsigned mode)
 {
     if (path.empty())
         return false;
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
     auto slash = path.find_last_of('/');
@@ -85,25 +85,25 @@ uint64_t AppFolders::generation()
 }
 
 namespace {
-void removeTree(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISDIR(st.st_mode)) {
-        if (DIR* dir = ::opendir(path.c_str())) {
-            while (dirent* entry = ::readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    removeTree(path + "/" + name);
+    void removeTree(const std::string& path)
+    {
+        struct stat st { };
+        if (::lstat(path.c_str(), &st) != 0)
+            return;
+        if (S_ISDIR(st.st_mode)) {
+            if (DIR* dir = ::opendir(path.c_str())) {
+                while (dirent* entry = ::readdir(dir)) {
+                    std::string name = entry->d_name;
+                    if (name != "." && name != "..")
+                        removeTree(path + "/" + name);
+                }
+                ::closedir(dir);
             }
-            ::closedir(dir);
+            ::rmdir(path.c_str());
+        } else {
+            ::unlink(path.c_str());
         }
-        ::rmdir(path.c_str());
-    } else {
-        ::unlink(path.c_str());
     }
-}
 }
 
 ScopedDataDirectory::ScopedDataDirectory()

@@ -13,36 +13,36 @@ namespace storage {
 
 namespace {
 
-std::string folderOf(const std::string& path)
-{
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path)
-{
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-const char* kTempMarker = ".tmp.";
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    std::string folderOf(const std::string& path)
+    {
+        auto slash = path.find_last_of('/');
+        if (slash == std::string::npos)
+            return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
     }
-    return true;
-}
+
+    std::string baseNameOf(const std::string& path)
+    {
+        auto slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    const char* kTempMarker = ".tmp.";
+
+    bool writeAll(int fd, std::string_view bytes)
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
 
 }
 
@@ -91,14 +91,15 @@ FileRead readFile(const std::string& path, size_t maxBytes)
         result.notAFile = errno == ELOOP; // a symbolic link
         return result;
     }
-    struct stat info {};
+    struct stat info { };
     const bool known = ::fstat(fd, &info) == 0;
     const bool regular = known && S_ISREG(info.st_mode);
     if (!regular || static_cast<uint64_t>(info.st_size) > maxBytes) {
         result.status = FileRead::Status::Failed;
         // A folder is a failure of its own (left where it is); anything else is no file.
         const bool folder = known && S_ISDIR(info.st_mode);
-        result.error = folder ? EISDIR : regular ? EFBIG : EINVAL;
+        result.error = folder ? EISDIR : regular ? EFBIG
+                                                 : EINVAL;
         result.notAFile = !folder;
         ::close(fd);
         return result;
@@ -144,7 +145,7 @@ std::optional<std::string> readWholeFile(const std::string& path, size_t maxByte
 std::string freeAsideName(const std::string& path, const std::string& suffix)
 {
     std::string candidate = path + suffix;
-    struct stat info {};
+    struct stat info { };
     for (int n = 2; ::lstat(candidate.c_str(), &info) == 0 && n < 100000; ++n)
         candidate = path + suffix + "." + std::to_string(n);
     return candidate;

@@ -17,7 +17,9 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, unsign
 // What reading a whole file found: its bytes, no such file, or an error (permission, a folder in
 // the file's place, an I/O error), which is not the same as an empty or missing file.
 struct FileRead {
-    enum class Status { Read, Missing, Failed };
+    enum class Status { Read,
+        Missing,
+        Failed };
     Status status = Status::Missing;
     std::string content;
     int error = 0; // errno when Failed

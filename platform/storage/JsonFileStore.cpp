@@ -14,21 +14,21 @@ namespace storage {
 
 namespace {
 
-std::mutex g_problemsMutex;
-std::vector<std::string> g_problems;
-uint64_t g_problemsGeneration = 0;
-std::function<bool(const std::string&)> g_writeFault;
+    std::mutex g_problemsMutex;
+    std::vector<std::string> g_problems;
+    uint64_t g_problemsGeneration = 0;
+    std::function<bool(const std::string&)> g_writeFault;
 
-void report(std::string line)
-{
-    core::log("%s", line.c_str());
-    std::lock_guard lock(g_problemsMutex);
-    if (g_problemsGeneration != AppFolders::generation()) {
-        g_problemsGeneration = AppFolders::generation();
-        g_problems.clear();
+    void report(std::string line)
+    {
+        core::log("%s", line.c_str());
+        std::lock_guard lock(g_problemsMutex);
+        if (g_problemsGeneration != AppFolders::generation()) {
+            g_problemsGeneration = AppFolders::generation();
+            g_problems.clear();
+        }
+        g_problems.push_back(std::move(line));
     }
-    g_problems.push_back(std::move(line));
-}
 
 }
 

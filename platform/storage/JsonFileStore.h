@@ -24,7 +24,10 @@ namespace storage {
 // What was found goes to the log and to storeProblems() (the runner prints them at start).
 class JsonFileStore {
 public:
-    enum class LoadState { Fresh, Loaded, SetAside, Unreadable };
+    enum class LoadState { Fresh,
+        Loaded,
+        SetAside,
+        Unreadable };
 
     JsonFileStore(std::string fileName, unsigned mode);
     ~JsonFileStore();

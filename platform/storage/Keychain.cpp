@@ -7,11 +7,11 @@
 namespace storage {
 
 namespace {
-JsonFileStore& store()
-{
-    static JsonFileStore instance("Keychain.json", 0600);
-    return instance;
-}
+    JsonFileStore& store()
+    {
+        static JsonFileStore instance("Keychain.json", 0600);
+        return instance;
+    }
 }
 
 Keychain& Keychain::shared()

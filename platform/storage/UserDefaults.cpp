@@ -5,11 +5,11 @@
 namespace storage {
 
 namespace {
-JsonFileStore& store()
-{
-    static JsonFileStore instance("UserDefaults.json", 0600);
-    return instance;
-}
+    JsonFileStore& store()
+    {
+        static JsonFileStore instance("UserDefaults.json", 0600);
+        return instance;
+    }
 }
 
 UserDefaults& UserDefaults::standard()

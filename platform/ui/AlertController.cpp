@@ -94,7 +94,7 @@ void AlertController::loadView()
         button->setIdentifier("alertAction");
         button->setTitle(a->title());
         Color color = a->titleColor ? *a->titleColor
-            : (a->style() == AlertActionStyle::Destructive ? Color::rgba(1, 0.23, 0.19) : Color::rgba(0, 0.478, 1));
+                                    : (a->style() == AlertActionStyle::Destructive ? Color::rgba(1, 0.23, 0.19) : Color::rgba(0, 0.478, 1));
         button->setTitleColor(color);
         button->titleLabel().setFont(Font::system(a->style() == AlertActionStyle::Cancel ? 17 : 17,
             a->style() == AlertActionStyle::Cancel ? FontWeight::Semibold : FontWeight::Regular));

@@ -11,8 +11,11 @@
 
 namespace ui {
 
-enum class AlertControllerStyle { ActionSheet, Alert };
-enum class AlertActionStyle { Default, Cancel, Destructive };
+enum class AlertControllerStyle { ActionSheet,
+    Alert };
+enum class AlertActionStyle { Default,
+    Cancel,
+    Destructive };
 
 class AlertAction {
 public:

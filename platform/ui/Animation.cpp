@@ -10,47 +10,47 @@ namespace ui {
 
 namespace {
 
-struct State {
-    bool enabled = true;
-    std::vector<AnimationRecord> history;
-    std::vector<size_t> open; // indices of records whose blocks are running
-    int keyframeDepth = 0;
-    int keyframeCount = 0;
-};
+    struct State {
+        bool enabled = true;
+        std::vector<AnimationRecord> history;
+        std::vector<size_t> open; // indices of records whose blocks are running
+        int keyframeDepth = 0;
+        int keyframeCount = 0;
+    };
 
-State& state()
-{
-    static State s;
-    return s;
-}
-
-void run(AnimationRecord record, const Animation::Block& animations, Animation::Completion completion)
-{
-    auto& s = state();
-    record.animated = s.enabled && record.duration > 0;
-    record.startTime = core::Clock::shared().now();
-    s.history.push_back(std::move(record));
-    size_t index = s.history.size() - 1;
-    if (s.history.size() > 2000) {
-        // Keep the record bounded in long runs (the runner); tests clear it.
-        s.history.erase(s.history.begin(), s.history.begin() + 1000);
-        for (auto& i : s.open)
-            i = i >= 1000 ? i - 1000 : 0;
-        index -= 1000;
+    State& state()
+    {
+        static State s;
+        return s;
     }
-    s.open.push_back(index);
-    if (animations)
-        animations();
-    s.open.pop_back();
-    const auto& rec = s.history[std::min(index, s.history.size() - 1)];
-    if (!completion || (rec.options & AnimationOption::Repeat))
-        return;
-    double wait = rec.animated ? rec.delay + rec.duration : 0;
-    if (wait > 0)
-        core::RunLoop::main().postAfter(wait, [completion = std::move(completion)] { completion(true); });
-    else
-        core::RunLoop::main().post([completion = std::move(completion)] { completion(true); });
-}
+
+    void run(AnimationRecord record, const Animation::Block& animations, Animation::Completion completion)
+    {
+        auto& s = state();
+        record.animated = s.enabled && record.duration > 0;
+        record.startTime = core::Clock::shared().now();
+        s.history.push_back(std::move(record));
+        size_t index = s.history.size() - 1;
+        if (s.history.size() > 2000) {
+            // Keep the record bounded in long runs (the runner); tests clear it.
+            s.history.erase(s.history.begin(), s.history.begin() + 1000);
+            for (auto& i : s.open)
+                i = i >= 1000 ? i - 1000 : 0;
+            index -= 1000;
+        }
+        s.open.push_back(index);
+        if (animations)
+            animations();
+        s.open.pop_back();
+        const auto& rec = s.history[std::min(index, s.history.size() - 1)];
+        if (!completion || (rec.options & AnimationOption::Repeat))
+            return;
+        double wait = rec.animated ? rec.delay + rec.duration : 0;
+        if (wait > 0)
+            core::RunLoop::main().postAfter(wait, [completion = std::move(completion)] { completion(true); });
+        else
+            core::RunLoop::main().post([completion = std::move(completion)] { completion(true); });
+    }
 
 }
 

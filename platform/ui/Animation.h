@@ -9,26 +9,29 @@ namespace ui {
 class View;
 
 namespace AnimationOption {
-enum : unsigned {
-    CurveEaseInOut = 0,
-    CurveEaseIn = 1u << 16,
-    CurveEaseOut = 2u << 16,
-    CurveLinear = 3u << 16,
-    LayoutSubviews = 1u << 0,
-    AllowUserInteraction = 1u << 1,
-    BeginFromCurrentState = 1u << 2,
-    Repeat = 1u << 3,
-    Autoreverse = 1u << 4,
-    TransitionNone = 0,
-    TransitionFlipFromLeft = 1u << 20,
-    TransitionCrossDissolve = 5u << 20,
-    TransitionCurlUp = 3u << 20,
-};
+    enum : unsigned {
+        CurveEaseInOut = 0,
+        CurveEaseIn = 1u << 16,
+        CurveEaseOut = 2u << 16,
+        CurveLinear = 3u << 16,
+        LayoutSubviews = 1u << 0,
+        AllowUserInteraction = 1u << 1,
+        BeginFromCurrentState = 1u << 2,
+        Repeat = 1u << 3,
+        Autoreverse = 1u << 4,
+        TransitionNone = 0,
+        TransitionFlipFromLeft = 1u << 20,
+        TransitionCrossDissolve = 5u << 20,
+        TransitionCurlUp = 3u << 20,
+    };
 }
 
 // One animation as it was asked for: what tests read to check a duration, a delay or a curve.
 struct AnimationRecord {
-    enum class Kind { Basic, Spring, Keyframes, Transition };
+    enum class Kind { Basic,
+        Spring,
+        Keyframes,
+        Transition };
     Kind kind = Kind::Basic;
     double duration = 0;
     double delay = 0;
@@ -36,8 +39,8 @@ struct AnimationRecord {
     double damping = 1;
     double velocity = 0;
     int keyframes = 0;
-    double startTime = 0;     // clock time when it was asked for
-    bool animated = true;     // false when animations were switched off
+    double startTime = 0; // clock time when it was asked for
+    bool animated = true; // false when animations were switched off
     std::vector<std::weak_ptr<View>> views; // views whose animatable values the block changed
     bool touched(const View* view) const;
 };

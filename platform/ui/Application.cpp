@@ -10,12 +10,12 @@
 namespace ui {
 
 namespace {
-std::unique_ptr<Application>& instance()
-{
-    static std::unique_ptr<Application> app = std::make_unique<Application>();
-    return app;
-}
-bool resetting = false;
+    std::unique_ptr<Application>& instance()
+    {
+        static std::unique_ptr<Application> app = std::make_unique<Application>();
+        return app;
+    }
+    bool resetting = false;
 }
 
 Application::Application()

@@ -50,7 +50,9 @@ public:
     // Opening this address opens the app's page of the system settings.
     static constexpr const char* OpenSettingsURLString = "app-settings:";
 
-    enum class State { Active, Inactive, Background };
+    enum class State { Active,
+        Inactive,
+        Background };
 
     static Application& shared();
     // A fresh application (tests): the old one, its delegate and its windows are released.

@@ -10,7 +10,8 @@
 
 namespace ui {
 
-enum class BarButtonItemStyle { Plain, Done };
+enum class BarButtonItemStyle { Plain,
+    Done };
 
 // An item of a navigation bar: a title or an image with an action, or a custom view (a button
 // the screen made itself). The bar turns it into a view; tapping that view runs the action.

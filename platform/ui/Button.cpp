@@ -10,21 +10,21 @@
 namespace ui {
 
 namespace {
-Button::RectHook& imageHook()
-{
-    static Button::RectHook hook;
-    return hook;
-}
-Button::RectHook& titleHook()
-{
-    static Button::RectHook hook;
-    return hook;
-}
-Button::PointInsideHook& pointHook()
-{
-    static Button::PointInsideHook hook;
-    return hook;
-}
+    Button::RectHook& imageHook()
+    {
+        static Button::RectHook hook;
+        return hook;
+    }
+    Button::RectHook& titleHook()
+    {
+        static Button::RectHook hook;
+        return hook;
+    }
+    Button::PointInsideHook& pointHook()
+    {
+        static Button::PointInsideHook hook;
+        return hook;
+    }
 }
 
 void Button::setImageRectHook(RectHook hook) { imageHook() = std::move(hook); }
@@ -46,7 +46,7 @@ Button::Button(ButtonType type, Rect frame)
     refreshContent();
 }
 
-template<typename T>
+template <typename T>
 const T* Button::lookup(const std::map<unsigned, T>& table, unsigned state)
 {
     // Exact state, then selected, then highlighted/disabled alone, then normal.
@@ -213,46 +213,49 @@ Size Button::titleNaturalSize() const
 Rect Button::contentRectForBounds(const Rect& bounds) const { return bounds.insetBy(contentEdgeInsets); }
 
 namespace {
-struct Placement {
-    Rect image;
-    Rect title;
-};
-
-Placement place(const Button& b, const Rect& c)
-{
-    Size is = b.imageView().image() ? b.imageView().image()->size() : Size {};
-    Size ts = b.titleNaturalSize();
-    double iw = std::min(is.width, c.width());
-    double tw = std::max(0.0, std::min(ts.width, c.width() - iw));
-    double total = iw + tw;
-    double x;
-    switch (b.contentHorizontalAlignment) {
-    case ContentHorizontalAlignment::Left:
-        x = c.x();
-        break;
-    case ContentHorizontalAlignment::Right:
-        x = c.maxX() - total;
-        break;
-    default:
-        x = c.x() + (c.width() - total) / 2;
-    }
-    auto vertical = [&](double h) {
-        switch (b.contentVerticalAlignment) {
-        case ContentVerticalAlignment::Top: return c.y();
-        case ContentVerticalAlignment::Bottom: return c.maxY() - h;
-        default: return c.y() + (c.height() - h) / 2;
-        }
+    struct Placement {
+        Rect image;
+        Rect title;
     };
-    double ih = std::min(is.height, c.height());
-    double th = std::min(ts.height, c.height());
-    Placement p;
-    p.image = Rect(x, vertical(ih), iw, ih);
-    p.title = Rect(x + iw, vertical(th), tw, th);
-    auto shift = [](Rect r, const EdgeInsets& e) { return r.offsetBy((e.left - e.right) / 2, (e.top - e.bottom) / 2); };
-    p.image = shift(p.image, b.imageEdgeInsets);
-    p.title = shift(p.title, b.titleEdgeInsets);
-    return p;
-}
+
+    Placement place(const Button& b, const Rect& c)
+    {
+        Size is = b.imageView().image() ? b.imageView().image()->size() : Size {};
+        Size ts = b.titleNaturalSize();
+        double iw = std::min(is.width, c.width());
+        double tw = std::max(0.0, std::min(ts.width, c.width() - iw));
+        double total = iw + tw;
+        double x;
+        switch (b.contentHorizontalAlignment) {
+        case ContentHorizontalAlignment::Left:
+            x = c.x();
+            break;
+        case ContentHorizontalAlignment::Right:
+            x = c.maxX() - total;
+            break;
+        default:
+            x = c.x() + (c.width() - total) / 2;
+        }
+        auto vertical = [&](double h) {
+            switch (b.contentVerticalAlignment) {
+            case ContentVerticalAlignment::Top:
+                return c.y();
+            case ContentVerticalAlignment::Bottom:
+                return c.maxY() - h;
+            default:
+                return c.y() + (c.height() - h) / 2;
+            }
+        };
+        double ih = std::min(is.height, c.height());
+        double th = std::min(ts.height, c.height());
+        Placement p;
+        p.image = Rect(x, vertical(ih), iw, ih);
+        p.title = Rect(x + iw, vertical(th), tw, th);
+        auto shift = [](Rect r, const EdgeInsets& e) { return r.offsetBy((e.left - e.right) / 2, (e.top - e.bottom) / 2); };
+        p.image = shift(p.image, b.imageEdgeInsets);
+        p.title = shift(p.title, b.titleEdgeInsets);
+        return p;
+    }
 }
 
 Rect Button::platformImageRect(const Rect& contentRect) const { return place(*this, contentRect).image; }

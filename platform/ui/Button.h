@@ -12,7 +12,8 @@
 
 namespace ui {
 
-enum class ButtonType { Custom, System };
+enum class ButtonType { Custom,
+    System };
 
 // A button with a title, an image and a background image per state (normal, highlighted,
 // disabled, selected; a state without its own value shows the normal one).
@@ -99,7 +100,7 @@ protected:
 
 private:
     void refreshContent();
-    template<typename T>
+    template <typename T>
     static const T* lookup(const std::map<unsigned, T>& table, unsigned state);
 
     ButtonType m_type;

@@ -9,7 +9,11 @@
 
 namespace ui {
 
-enum class TextAlignment { Left, Center, Right, Justified, Natural };
+enum class TextAlignment { Left,
+    Center,
+    Right,
+    Justified,
+    Natural };
 
 // What a view's drawRect draws, recorded: rectangles, ellipses and texts. Views that draw
 // themselves (a placeholder and a counter on a text view, squares and dots of a code input)
@@ -17,7 +21,11 @@ enum class TextAlignment { Left, Center, Right, Justified, Natural };
 class Canvas {
 public:
     struct Op {
-        enum class Kind { FillRect, StrokeRect, FillEllipse, Text, StrokeArc };
+        enum class Kind { FillRect,
+            StrokeRect,
+            FillEllipse,
+            Text,
+            StrokeArc };
         Kind kind;
         Rect rect;
         Color color;

@@ -10,13 +10,13 @@ namespace ui {
 // Makes objects of a base type by class name, as the phone's runtime does for screens that the
 // app names in tables (the tab shell creates its five roots by name). The app registers its
 // classes once at start-up.
-template<typename Base>
+template <typename Base>
 class ClassRegistry {
 public:
     using Factory = std::function<std::shared_ptr<Base>()>;
 
     static void add(const std::string& name, Factory factory) { table()[name] = std::move(factory); }
-    template<typename T>
+    template <typename T>
     static void add(const std::string& name)
     {
         add(name, [] { return std::static_pointer_cast<Base>(std::make_shared<T>()); });

@@ -102,7 +102,7 @@ public:
     CollectionViewDelegate* delegate() const { return m_delegate.get(); }
 
     void registerCell(const std::string& identifier, CellFactory factory);
-    template<typename T>
+    template <typename T>
     void registerCellClass(const std::string& identifier)
     {
         registerCell(identifier, [] { return std::static_pointer_cast<CollectionViewCell>(std::make_shared<T>()); });

@@ -7,10 +7,10 @@
 namespace ui {
 
 namespace {
-CollectionViewDelegateFlowLayout* flowDelegate(CollectionView* cv)
-{
-    return cv ? dynamic_cast<CollectionViewDelegateFlowLayout*>(cv->delegate()) : nullptr;
-}
+    CollectionViewDelegateFlowLayout* flowDelegate(CollectionView* cv)
+    {
+        return cv ? dynamic_cast<CollectionViewDelegateFlowLayout*>(cv->delegate()) : nullptr;
+    }
 }
 
 Size CollectionViewFlowLayout::sizeForItem(const IndexPath& p)

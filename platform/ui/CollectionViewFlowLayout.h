@@ -6,7 +6,8 @@
 
 namespace ui {
 
-enum class CollectionViewScrollDirection { Vertical, Horizontal };
+enum class CollectionViewScrollDirection { Vertical,
+    Horizontal };
 
 // The flow layout: items in lines, section by section, each section with an optional header and
 // footer. Sizes, insets and spacings come from the collection view's delegate when it answers

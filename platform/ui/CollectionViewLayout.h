@@ -15,7 +15,8 @@ constexpr const char* CollectionElementKindSectionHeader = "CollectionElementKin
 constexpr const char* CollectionElementKindSectionFooter = "CollectionElementKindSectionFooter";
 
 struct CollectionViewLayoutAttributes {
-    enum class Category { Cell, SupplementaryView };
+    enum class Category { Cell,
+        SupplementaryView };
     Category category = Category::Cell;
     std::string elementKind; // for supplementary views
     IndexPath indexPath;

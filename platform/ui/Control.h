@@ -9,29 +9,38 @@
 namespace ui {
 
 namespace ControlEvent {
-enum : unsigned {
-    TouchDown = 1u << 0,
-    TouchUpInside = 1u << 6,
-    TouchUpOutside = 1u << 7,
-    TouchCancel = 1u << 8,
-    ValueChanged = 1u << 12,
-    PrimaryActionTriggered = 1u << 13,
-    EditingDidBegin = 1u << 16,
-    EditingChanged = 1u << 17,
-    EditingDidEnd = 1u << 18,
-    EditingDidEndOnExit = 1u << 19,
-    AllTouchEvents = 0x00000FFFu,
-    AllEditingEvents = 0x000F0000u,
-    AllEvents = 0xFFFFFFFFu,
-};
+    enum : unsigned {
+        TouchDown = 1u << 0,
+        TouchUpInside = 1u << 6,
+        TouchUpOutside = 1u << 7,
+        TouchCancel = 1u << 8,
+        ValueChanged = 1u << 12,
+        PrimaryActionTriggered = 1u << 13,
+        EditingDidBegin = 1u << 16,
+        EditingChanged = 1u << 17,
+        EditingDidEnd = 1u << 18,
+        EditingDidEndOnExit = 1u << 19,
+        AllTouchEvents = 0x00000FFFu,
+        AllEditingEvents = 0x000F0000u,
+        AllEvents = 0xFFFFFFFFu,
+    };
 }
 
 namespace ControlState {
-enum : unsigned { Normal = 0, Highlighted = 1u << 0, Disabled = 1u << 1, Selected = 1u << 2 };
+    enum : unsigned { Normal = 0,
+        Highlighted = 1u << 0,
+        Disabled = 1u << 1,
+        Selected = 1u << 2 };
 }
 
-enum class ContentHorizontalAlignment { Center, Left, Right, Fill };
-enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
+enum class ContentHorizontalAlignment { Center,
+    Left,
+    Right,
+    Fill };
+enum class ContentVerticalAlignment { Center,
+    Top,
+    Bottom,
+    Fill };
 
 // A view that sends actions to targets on touch and value events. A target's action receives
 // the sender. The actions of one event run in the order they were added.
@@ -45,12 +54,12 @@ public:
     ActionId addTarget(unsigned events, Action action);
     // A member function of a target taking the sender as its own control type:
     //   button->addTarget(this, &FNLoginVC::ToouchSave, ui::ControlEvent::TouchUpInside);
-    template<typename T, typename S>
+    template <typename T, typename S>
     ActionId addTarget(T* target, void (T::*method)(S&), unsigned events)
     {
         return addTarget(events, [target, method](Control& sender) { (target->*method)(static_cast<S&>(sender)); });
     }
-    template<typename T>
+    template <typename T>
     ActionId addTarget(T* target, void (T::*method)(), unsigned events)
     {
         return addTarget(events, [target, method](Control&) { (target->*method)(); });

@@ -75,11 +75,21 @@ void DatePicker::syncWheels()
     for (size_t i = 0; i < f.size(); ++i) {
         long row = 0;
         switch (f[i]) {
-        case Field::Year: row = static_cast<long>(c.year - FirstYear); break;
-        case Field::Month: row = c.month - 1; break;
-        case Field::Day: row = c.day - 1; break;
-        case Field::Hour: row = c.hour; break;
-        case Field::Minute: row = c.minute / std::max(1, minuteInterval); break;
+        case Field::Year:
+            row = static_cast<long>(c.year - FirstYear);
+            break;
+        case Field::Month:
+            row = c.month - 1;
+            break;
+        case Field::Day:
+            row = c.day - 1;
+            break;
+        case Field::Hour:
+            row = c.hour;
+            break;
+        case Field::Minute:
+            row = c.minute / std::max(1, minuteInterval);
+            break;
         }
         m_picker->selectRow(row, static_cast<long>(i), false);
     }
@@ -95,11 +105,16 @@ long DatePicker::numberOfRowsInComponent(PickerView&, long component)
         return 0;
     auto c = m_calendar.components(m_date);
     switch (f[static_cast<size_t>(component)]) {
-    case Field::Year: return LastYear - FirstYear + 1;
-    case Field::Month: return 12;
-    case Field::Day: return core::Calendar::daysInMonth(c.year, c.month);
-    case Field::Hour: return 24;
-    case Field::Minute: return 60 / std::max(1, minuteInterval);
+    case Field::Year:
+        return LastYear - FirstYear + 1;
+    case Field::Month:
+        return 12;
+    case Field::Day:
+        return core::Calendar::daysInMonth(c.year, c.month);
+    case Field::Hour:
+        return 24;
+    case Field::Minute:
+        return 60 / std::max(1, minuteInterval);
     }
     return 0;
 }
@@ -111,11 +126,21 @@ std::string DatePicker::titleForRow(PickerView&, long row, long component)
         return {};
     char buf[32];
     switch (f[static_cast<size_t>(component)]) {
-    case Field::Year: std::snprintf(buf, sizeof buf, "%ld年", row + FirstYear); break;
-    case Field::Month: std::snprintf(buf, sizeof buf, "%ld月", row + 1); break;
-    case Field::Day: std::snprintf(buf, sizeof buf, "%ld日", row + 1); break;
-    case Field::Hour: std::snprintf(buf, sizeof buf, "%02ld", row); break;
-    case Field::Minute: std::snprintf(buf, sizeof buf, "%02ld", row * std::max(1, minuteInterval)); break;
+    case Field::Year:
+        std::snprintf(buf, sizeof buf, "%ld年", row + FirstYear);
+        break;
+    case Field::Month:
+        std::snprintf(buf, sizeof buf, "%ld月", row + 1);
+        break;
+    case Field::Day:
+        std::snprintf(buf, sizeof buf, "%ld日", row + 1);
+        break;
+    case Field::Hour:
+        std::snprintf(buf, sizeof buf, "%02ld", row);
+        break;
+    case Field::Minute:
+        std::snprintf(buf, sizeof buf, "%02ld", row * std::max(1, minuteInterval));
+        break;
     }
     return buf;
 }
@@ -127,11 +152,21 @@ void DatePicker::didSelectRow(PickerView&, long row, long component)
         return;
     auto c = m_calendar.components(m_date);
     switch (f[static_cast<size_t>(component)]) {
-    case Field::Year: c.year = row + FirstYear; break;
-    case Field::Month: c.month = static_cast<int>(row) + 1; break;
-    case Field::Day: c.day = static_cast<int>(row) + 1; break;
-    case Field::Hour: c.hour = static_cast<int>(row); break;
-    case Field::Minute: c.minute = static_cast<int>(row) * std::max(1, minuteInterval); break;
+    case Field::Year:
+        c.year = row + FirstYear;
+        break;
+    case Field::Month:
+        c.month = static_cast<int>(row) + 1;
+        break;
+    case Field::Day:
+        c.day = static_cast<int>(row) + 1;
+        break;
+    case Field::Hour:
+        c.hour = static_cast<int>(row);
+        break;
+    case Field::Minute:
+        c.minute = static_cast<int>(row) * std::max(1, minuteInterval);
+        break;
     }
     c.day = std::min(c.day, core::Calendar::daysInMonth(c.year, c.month));
     if (auto moment = m_calendar.dateFromComponents(c))

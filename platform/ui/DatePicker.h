@@ -8,8 +8,13 @@
 
 namespace ui {
 
-enum class DatePickerMode { Time, Date, DateAndTime };
-enum class DatePickerStyle { Automatic, Wheels, Compact, Inline };
+enum class DatePickerMode { Time,
+    Date,
+    DateAndTime };
+enum class DatePickerStyle { Automatic,
+    Wheels,
+    Compact,
+    Inline };
 
 // The platform's date picker as wheels (Chinese labels, 24-hour clock), on the local time zone:
 //   Date:        year "2024年", month "3月", day "5日"
@@ -50,7 +55,11 @@ public:
     bool dumpsSubviews() const override { return false; }
 
 private:
-    enum class Field { Year, Month, Day, Hour, Minute };
+    enum class Field { Year,
+        Month,
+        Day,
+        Hour,
+        Minute };
     std::vector<Field> fields() const;
     void syncWheels();
     double clamp(double date) const;

@@ -21,7 +21,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-template<typename I>
+template <typename I>
 class DelegateRef {
 public:
     DelegateRef() = default;

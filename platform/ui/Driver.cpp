@@ -6,14 +6,14 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/Dump.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/Dump.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/VisibleViewController.h"
 #include "platform/ui/Window.h"
@@ -32,15 +32,15 @@ Driver::Driver(Window* window)
 Window* Driver::window() const { return m_window ? m_window : Application::shared().keyWindow(); }
 
 namespace {
-// The window's subviews from the last full-screen presented screen on: what lies beneath it is
-// covered.
-size_t uncoveredFrom(const std::vector<std::shared_ptr<View>>& children)
-{
-    for (size_t i = children.size(); i-- > 0;)
-        if (children[i]->associated<bool>("ui.fullScreenPresentation") && !children[i]->isHidden())
-            return i;
-    return 0;
-}
+    // The window's subviews from the last full-screen presented screen on: what lies beneath it is
+    // covered.
+    size_t uncoveredFrom(const std::vector<std::shared_ptr<View>>& children)
+    {
+        for (size_t i = children.size(); i-- > 0;)
+            if (children[i]->associated<bool>("ui.fullScreenPresentation") && !children[i]->isHidden())
+                return i;
+        return 0;
+    }
 }
 
 Driver::Query Driver::parse(const std::string& selector)
@@ -210,61 +210,61 @@ DriverResult Driver::tap(const std::string& selector)
 }
 
 namespace {
-// The centre of the part of the view that lies on the window.
-std::optional<Point> touchPoint(View& view, Window& window)
-{
-    Rect r = view.convertRectTo(view.bounds(), nullptr);
-    Rect wb = window.bounds();
-    double x0 = std::max(r.minX(), wb.minX()), x1 = std::min(r.maxX(), wb.maxX());
-    double y0 = std::max(r.minY(), wb.minY()), y1 = std::min(r.maxY(), wb.maxY());
-    if (x1 < x0 || y1 < y0)
-        return std::nullopt;
-    return Point { (x0 + x1) / 2, (y0 + y1) / 2 };
-}
-
-// The touch reaches the target when it lands on it or inside it, or, for content that takes no
-// touches itself (a label or picture in a cell), on the view that holds it.
-bool related(View* hit, View* target)
-{
-    if (hit->isDescendantOf(*target))
-        return true;
-    return !target->isUserInteractionEnabled() && !dynamic_cast<Control*>(target) && target->isDescendantOf(*hit);
-}
-
-template<typename G>
-GestureRecognizer* recognizerFor(View* hit, const Touch& touch, bool stopAtControl, const std::function<bool(G&)>& filter = {})
-{
-    for (View* v = hit; v; v = v->superview()) {
-        for (auto& g : v->gestureRecognizers()) {
-            auto* typed = dynamic_cast<G*>(g.get());
-            if (typed && (!filter || filter(*typed)) && typed->accepts(touch))
-                return typed;
-        }
-        if (stopAtControl && dynamic_cast<Control*>(v))
-            return nullptr;
+    // The centre of the part of the view that lies on the window.
+    std::optional<Point> touchPoint(View& view, Window& window)
+    {
+        Rect r = view.convertRectTo(view.bounds(), nullptr);
+        Rect wb = window.bounds();
+        double x0 = std::max(r.minX(), wb.minX()), x1 = std::min(r.maxX(), wb.maxX());
+        double y0 = std::max(r.minY(), wb.minY()), y1 = std::min(r.maxY(), wb.maxY());
+        if (x1 < x0 || y1 < y0)
+            return std::nullopt;
+        return Point { (x0 + x1) / 2, (y0 + y1) / 2 };
     }
-    return nullptr;
-}
-// The view sits in a group that takes no touches (an overlay whose parts are drawn over a view
-// that handles the taps itself with a tap recogniser), and the touch falls to that group's own
-// ancestors: a finger on the view's place reaches `hit`, which is not a cover but the view meant
-// to take it.
-bool passesTouchesTo(View& view, View& hit, Point at)
-{
-    for (View* v = view.superview(); v; v = v->superview()) {
-        if (v == &hit)
-            return false;
-        if (!v->isUserInteractionEnabled()) {
-            if (!v->superview() || !v->superview()->isDescendantOf(hit))
+
+    // The touch reaches the target when it lands on it or inside it, or, for content that takes no
+    // touches itself (a label or picture in a cell), on the view that holds it.
+    bool related(View* hit, View* target)
+    {
+        if (hit->isDescendantOf(*target))
+            return true;
+        return !target->isUserInteractionEnabled() && !dynamic_cast<Control*>(target) && target->isDescendantOf(*hit);
+    }
+
+    template <typename G>
+    GestureRecognizer* recognizerFor(View* hit, const Touch& touch, bool stopAtControl, const std::function<bool(G&)>& filter = {})
+    {
+        for (View* v = hit; v; v = v->superview()) {
+            for (auto& g : v->gestureRecognizers()) {
+                auto* typed = dynamic_cast<G*>(g.get());
+                if (typed && (!filter || filter(*typed)) && typed->accepts(touch))
+                    return typed;
+            }
+            if (stopAtControl && dynamic_cast<Control*>(v))
+                return nullptr;
+        }
+        return nullptr;
+    }
+    // The view sits in a group that takes no touches (an overlay whose parts are drawn over a view
+    // that handles the taps itself with a tap recogniser), and the touch falls to that group's own
+    // ancestors: a finger on the view's place reaches `hit`, which is not a cover but the view meant
+    // to take it.
+    bool passesTouchesTo(View& view, View& hit, Point at)
+    {
+        for (View* v = view.superview(); v; v = v->superview()) {
+            if (v == &hit)
                 return false;
-            Touch touch { at, &hit };
-            return recognizerFor<TapGestureRecognizer>(&hit, touch, true,
-                       [](TapGestureRecognizer& g) { return g.numberOfTapsRequired == 1 && g.numberOfTouchesRequired == 1; })
-                != nullptr;
+            if (!v->isUserInteractionEnabled()) {
+                if (!v->superview() || !v->superview()->isDescendantOf(hit))
+                    return false;
+                Touch touch { at, &hit };
+                return recognizerFor<TapGestureRecognizer>(&hit, touch, true,
+                           [](TapGestureRecognizer& g) { return g.numberOfTapsRequired == 1 && g.numberOfTouchesRequired == 1; })
+                    != nullptr;
+            }
         }
+        return false;
     }
-    return false;
-}
 
 }
 
@@ -322,27 +322,27 @@ DriverResult Driver::tapAt(Point point)
 }
 
 namespace {
-// Where a finger lands on the view a selector finds: the view, the point and the view the
-// window's hit test gives there (null when nothing takes the touch).
-struct Landing {
-    View* view = nullptr;
-    std::optional<Point> point;
-    View* hit = nullptr;
-};
+    // Where a finger lands on the view a selector finds: the view, the point and the view the
+    // window's hit test gives there (null when nothing takes the touch).
+    struct Landing {
+        View* view = nullptr;
+        std::optional<Point> point;
+        View* hit = nullptr;
+    };
 
-Landing landOn(const Driver& driver, const std::string& selector)
-{
-    Landing landing;
-    landing.view = driver.find(selector);
-    Window* w = driver.window();
-    if (!landing.view || !w) {
-        landing.view = nullptr;
+    Landing landOn(const Driver& driver, const std::string& selector)
+    {
+        Landing landing;
+        landing.view = driver.find(selector);
+        Window* w = driver.window();
+        if (!landing.view || !w) {
+            landing.view = nullptr;
+            return landing;
+        }
+        landing.point = touchPoint(*landing.view, *w);
+        landing.hit = landing.point ? w->hitTest(*landing.point) : nullptr;
         return landing;
     }
-    landing.point = touchPoint(*landing.view, *w);
-    landing.hit = landing.point ? w->hitTest(*landing.point) : nullptr;
-    return landing;
-}
 }
 
 DriverResult Driver::longPress(const std::string& selector)

@@ -159,7 +159,11 @@ public:
     static std::string name(const View& view);
 
 private:
-    enum class Kind { Identifier, Tag, Class, Text, TextPart };
+    enum class Kind { Identifier,
+        Tag,
+        Class,
+        Text,
+        TextPart };
     struct Query {
         Kind kind;
         std::string value;

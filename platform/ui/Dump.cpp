@@ -12,65 +12,65 @@ namespace ui {
 
 namespace {
 
-void line(View& v, int depth, std::string& out)
-{
-    std::string s(static_cast<size_t>(depth) * 2, ' ');
-    s += v.className();
-    if (!v.identifier().empty())
-        s += "#" + v.identifier();
-    if (auto* vc = v.viewController())
-        s += " [" + vc->className() + "]";
-    s += " " + rectText(v.frame());
-    ViewDescription d;
-    v.describe(d);
-    for (const auto& t : v.drawing().texts())
-        if (!t.empty())
-            d.quoted("drawn", t);
-    for (const auto& p : d.parts())
-        s += " " + p;
-    out += s;
-    out += "\n";
-}
+    void line(View& v, int depth, std::string& out)
+    {
+        std::string s(static_cast<size_t>(depth) * 2, ' ');
+        s += v.className();
+        if (!v.identifier().empty())
+            s += "#" + v.identifier();
+        if (auto* vc = v.viewController())
+            s += " [" + vc->className() + "]";
+        s += " " + rectText(v.frame());
+        ViewDescription d;
+        v.describe(d);
+        for (const auto& t : v.drawing().texts())
+            if (!t.empty())
+                d.quoted("drawn", t);
+        for (const auto& p : d.parts())
+            s += " " + p;
+        out += s;
+        out += "\n";
+    }
 
-void walk(View& v, int depth, std::string& out, const Rect& windowBounds, bool isWindow)
-{
-    if (v.isHidden() || v.alpha() < 0.01)
-        return;
-    if (!isWindow) {
-        Rect r = v.convertRectTo(v.bounds(), nullptr);
-        if (v.window() && !r.isEmpty() && !r.intersects(windowBounds))
+    void walk(View& v, int depth, std::string& out, const Rect& windowBounds, bool isWindow)
+    {
+        if (v.isHidden() || v.alpha() < 0.01)
             return;
-        if (auto* parent = v.superview(); parent && parent->clipsToBounds()) {
-            Rect f = v.frame();
-            Rect pb = parent->bounds();
-            if (!f.isEmpty() && !f.intersects(pb))
+        if (!isWindow) {
+            Rect r = v.convertRectTo(v.bounds(), nullptr);
+            if (v.window() && !r.isEmpty() && !r.intersects(windowBounds))
                 return;
-        }
-    }
-    line(v, depth, out);
-    if (!v.dumpsSubviews())
-        return;
-    auto children = v.subviews();
-    if (dynamic_cast<TableView*>(&v) || dynamic_cast<CollectionView*>(&v)) {
-        // Lists keep their cells in reuse order; a reader wants the rows top to bottom.
-        std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
-            Rect fa = a->frame(), fb = b->frame();
-            return fa.minY() != fb.minY() ? fa.minY() < fb.minY() : fa.minX() < fb.minX();
-        });
-    }
-    size_t start = 0;
-    if (isWindow) {
-        // Everything beneath the last full-screen presented screen is covered.
-        for (size_t i = children.size(); i-- > 0;) {
-            if (children[i]->associated<bool>("ui.fullScreenPresentation") && !children[i]->isHidden()) {
-                start = i;
-                break;
+            if (auto* parent = v.superview(); parent && parent->clipsToBounds()) {
+                Rect f = v.frame();
+                Rect pb = parent->bounds();
+                if (!f.isEmpty() && !f.intersects(pb))
+                    return;
             }
         }
+        line(v, depth, out);
+        if (!v.dumpsSubviews())
+            return;
+        auto children = v.subviews();
+        if (dynamic_cast<TableView*>(&v) || dynamic_cast<CollectionView*>(&v)) {
+            // Lists keep their cells in reuse order; a reader wants the rows top to bottom.
+            std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+                Rect fa = a->frame(), fb = b->frame();
+                return fa.minY() != fb.minY() ? fa.minY() < fb.minY() : fa.minX() < fb.minX();
+            });
+        }
+        size_t start = 0;
+        if (isWindow) {
+            // Everything beneath the last full-screen presented screen is covered.
+            for (size_t i = children.size(); i-- > 0;) {
+                if (children[i]->associated<bool>("ui.fullScreenPresentation") && !children[i]->isHidden()) {
+                    start = i;
+                    break;
+                }
+            }
+        }
+        for (size_t i = start; i < children.size(); ++i)
+            walk(*children[i], depth + 1, out, windowBounds, false);
     }
-    for (size_t i = start; i < children.size(); ++i)
-        walk(*children[i], depth + 1, out, windowBounds, false);
-}
 
 }
 

@@ -19,15 +19,24 @@ Font Font::named(const std::string& name, double size)
 const char* fontWeightName(FontWeight weight)
 {
     switch (weight) {
-    case FontWeight::UltraLight: return "ultralight";
-    case FontWeight::Thin: return "thin";
-    case FontWeight::Light: return "light";
-    case FontWeight::Regular: return "regular";
-    case FontWeight::Medium: return "medium";
-    case FontWeight::Semibold: return "semibold";
-    case FontWeight::Bold: return "bold";
-    case FontWeight::Heavy: return "heavy";
-    case FontWeight::Black: return "black";
+    case FontWeight::UltraLight:
+        return "ultralight";
+    case FontWeight::Thin:
+        return "thin";
+    case FontWeight::Light:
+        return "light";
+    case FontWeight::Regular:
+        return "regular";
+    case FontWeight::Medium:
+        return "medium";
+    case FontWeight::Semibold:
+        return "semibold";
+    case FontWeight::Bold:
+        return "bold";
+    case FontWeight::Heavy:
+        return "heavy";
+    case FontWeight::Black:
+        return "black";
     }
     return "regular";
 }

@@ -4,7 +4,15 @@
 
 namespace ui {
 
-enum class FontWeight { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold, Heavy, Black };
+enum class FontWeight { UltraLight,
+    Thin,
+    Light,
+    Regular,
+    Medium,
+    Semibold,
+    Bold,
+    Heavy,
+    Black };
 
 // A font: a point size, a weight and, for named fonts, the face name. The system font has an
 // empty name. Metrics come from TextMetrics.

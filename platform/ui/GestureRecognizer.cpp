@@ -35,7 +35,7 @@ void GestureRecognizer::fire(State state, Point windowLocation)
         m_state = State::Possible;
 }
 
-template<typename T>
+template <typename T>
 static std::shared_ptr<T> makeRecognizer(GestureRecognizer::Action action)
 {
     auto g = std::make_shared<T>();

@@ -28,13 +28,18 @@ public:
 // The kinds of this file: tap, long press, pan and swipe.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
 public:
-    enum class State { Possible, Began, Changed, Ended, Cancelled, Failed };
+    enum class State { Possible,
+        Began,
+        Changed,
+        Ended,
+        Cancelled,
+        Failed };
     using Action = std::function<void(GestureRecognizer&)>;
 
     virtual ~GestureRecognizer() = default;
 
     void addTarget(Action action) { m_actions.push_back(std::move(action)); }
-    template<typename T, typename G>
+    template <typename T, typename G>
     void addTarget(T* target, void (T::*method)(G&))
     {
         addTarget([target, method](GestureRecognizer& g) { (target->*method)(static_cast<G&>(g)); });
@@ -105,7 +110,10 @@ private:
     Point m_velocity;
 };
 
-enum class SwipeDirection { Right = 1, Left = 2, Up = 4, Down = 8 };
+enum class SwipeDirection { Right = 1,
+    Left = 2,
+    Up = 4,
+    Down = 8 };
 
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:

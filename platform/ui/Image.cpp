@@ -12,43 +12,43 @@ namespace ui {
 
 namespace {
 
-std::mutex& registryMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::map<std::string, Size>& registry()
-{
-    static std::map<std::string, Size> sizes;
-    return sizes;
-}
-
-void appendBytes(void* context, void* data, int size)
-{
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
-std::string encodeFill(int w, int h, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
-{
-    w = std::max(1, w);
-    h = std::max(1, h);
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = r;
-        pixels[i + 1] = g;
-        pixels[i + 2] = b;
-        pixels[i + 3] = a;
+    std::mutex& registryMutex()
+    {
+        static std::mutex m;
+        return m;
     }
-    std::string out;
-    stbi_write_png_to_func(appendBytes, &out, w, h, 4, pixels.data(), w * 4);
-    return out;
-}
 
-unsigned char channel(double v)
-{
-    return static_cast<unsigned char>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255));
-}
+    std::map<std::string, Size>& registry()
+    {
+        static std::map<std::string, Size> sizes;
+        return sizes;
+    }
+
+    void appendBytes(void* context, void* data, int size)
+    {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    }
+
+    std::string encodeFill(int w, int h, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
+    {
+        w = std::max(1, w);
+        h = std::max(1, h);
+        std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = r;
+            pixels[i + 1] = g;
+            pixels[i + 2] = b;
+            pixels[i + 3] = a;
+        }
+        std::string out;
+        stbi_write_png_to_func(appendBytes, &out, w, h, 4, pixels.data(), w * 4);
+        return out;
+    }
+
+    unsigned char channel(double v)
+    {
+        return static_cast<unsigned char>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255));
+    }
 
 }
 
@@ -69,7 +69,8 @@ ImagePtr Image::named(const std::string& name)
         provider = namedSizeProvider();
     }
     // A registered size, else the picture file's own, else 24 × 24.
-    std::optional<Size> natural = registered ? registered : provider ? provider(name) : std::nullopt;
+    std::optional<Size> natural = registered ? registered : provider ? provider(name)
+                                                                     : std::nullopt;
     image->m_size = natural.value_or(Size { 24, 24 });
     return image;
 }

@@ -15,7 +15,9 @@ namespace ui {
 class Image;
 using ImagePtr = std::shared_ptr<const Image>;
 
-enum class ImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+enum class ImageRenderingMode { Automatic,
+    AlwaysOriginal,
+    AlwaysTemplate };
 
 // An image: named (an asset of the app), decoded from data, or a plain colour. There are no
 // pixels on screen; what matters is the name, the size and the bytes that uploads send.
@@ -24,7 +26,9 @@ enum class ImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 // that name. Its size is the one registered with registerNamed(), or 24 × 24 points.
 class Image {
 public:
-    enum class Kind { Named, Data, Color };
+    enum class Kind { Named,
+        Data,
+        Color };
 
     // Null for an empty name.
     static ImagePtr named(const std::string& name);

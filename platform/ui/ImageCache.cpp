@@ -14,23 +14,23 @@ namespace fs = std::filesystem;
 namespace ui {
 
 namespace {
-std::shared_ptr<ImageCache>& instance()
-{
-    static std::shared_ptr<ImageCache> cache = std::make_shared<ImageCache>();
-    return cache;
-}
-
-std::string hashName(const std::string& url)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : url) {
-        h ^= c;
-        h *= 1099511628211ull;
+    std::shared_ptr<ImageCache>& instance()
+    {
+        static std::shared_ptr<ImageCache> cache = std::make_shared<ImageCache>();
+        return cache;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%016llx.img", static_cast<unsigned long long>(h));
-    return buf;
-}
+
+    std::string hashName(const std::string& url)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : url) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%016llx.img", static_cast<unsigned long long>(h));
+        return buf;
+    }
 }
 
 ImageCache& ImageCache::shared() { return *instance(); }

@@ -31,7 +31,11 @@ public:
     // Frame animations (a GIF-like sequence): recorded, restarted by startAnimating.
     std::vector<ImagePtr> animationImages;
     double animationDuration = 0;
-    void startAnimating() { m_animating = !animationImages.empty(); ++m_animationStarts; }
+    void startAnimating()
+    {
+        m_animating = !animationImages.empty();
+        ++m_animationStarts;
+    }
     void stopAnimating() { m_animating = false; }
     bool isAnimating() const { return m_animating; }
     int animationStartCount() const { return m_animationStarts; }

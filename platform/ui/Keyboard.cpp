@@ -25,11 +25,11 @@ Rect Keyboard::frame() const
 }
 
 namespace {
-void post(const char* name, const Rect& frame, double duration)
-{
-    core::NotificationCenter::defaultCenter().post(name, {},
-        { { Keyboard::FrameEndKey, std::any(frame) }, { Keyboard::DurationKey, std::any(duration) } });
-}
+    void post(const char* name, const Rect& frame, double duration)
+    {
+        core::NotificationCenter::defaultCenter().post(name, {},
+            { { Keyboard::FrameEndKey, std::any(frame) }, { Keyboard::DurationKey, std::any(duration) } });
+    }
 }
 
 void Keyboard::show()

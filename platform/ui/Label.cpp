@@ -42,17 +42,17 @@ void Label::setFont(const Font& font)
 void Label::setNumberOfLines(int lines) { m_lines = std::max(0, lines); }
 
 namespace {
-// The font that measures an attributed text: the largest run font (line height follows it).
-Font measuringFont(const Font& base, const std::optional<AttributedString>& attributed)
-{
-    Font f = base;
-    if (!attributed)
+    // The font that measures an attributed text: the largest run font (line height follows it).
+    Font measuringFont(const Font& base, const std::optional<AttributedString>& attributed)
+    {
+        Font f = base;
+        if (!attributed)
+            return f;
+        for (const auto& r : attributed->runs)
+            if (r.font && r.font->pointSize > f.pointSize)
+                f = *r.font;
         return f;
-    for (const auto& r : attributed->runs)
-        if (r.font && r.font->pointSize > f.pointSize)
-            f = *r.font;
-    return f;
-}
+    }
 }
 
 Size Label::sizeThatFits(Size size) const

@@ -8,7 +8,12 @@
 
 namespace ui {
 
-enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+enum class LineBreakMode { WordWrap,
+    CharWrap,
+    Clip,
+    TruncateHead,
+    TruncateTail,
+    TruncateMiddle };
 
 // A label: plain or attributed text in a font, a colour, an alignment and a number of lines
 // (0: as many as needed). Its natural size comes from TextMetrics.

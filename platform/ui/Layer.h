@@ -14,14 +14,14 @@ namespace ui {
 // A recorded property animation of a layer (a pulse, a pop-in): nothing moves here, the record
 // is what tests and the dump read.
 struct LayerAnimation {
-    std::string keyPath;          // "transform.scale", "opacity", "transform" ...
-    std::vector<double> values;   // from/to, or the key-frame values
+    std::string keyPath; // "transform.scale", "opacity", "transform" ...
+    std::vector<double> values; // from/to, or the key-frame values
     std::vector<double> keyTimes;
     double duration = 0;
     double beginTimeOffset = 0;
-    double repeatCount = 0;       // large numbers mean "for ever"
+    double repeatCount = 0; // large numbers mean "for ever"
     bool autoreverses = false;
-    std::string timingFunction;   // "linear", "easeIn", "easeOut", "easeInEaseOut"
+    std::string timingFunction; // "linear", "easeIn", "easeOut", "easeInEaseOut"
     bool removedOnCompletion = true;
     bool fillForwards = false;
 };
@@ -30,7 +30,10 @@ struct LayerAnimation {
 // and the extra layers it adds (gradients, replicated dots). Recorded, not drawn.
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
-    enum class Kind { Plain, Gradient, Replicator, Shape };
+    enum class Kind { Plain,
+        Gradient,
+        Replicator,
+        Shape };
 
     explicit Layer(Kind kind = Kind::Plain)
         : m_kind(kind)

@@ -7,8 +7,8 @@
 namespace ui {
 
 namespace {
-constexpr double kDot = 7;
-constexpr double kPitch = 16;
+    constexpr double kDot = 7;
+    constexpr double kPitch = 16;
 }
 
 std::shared_ptr<PageControl> PageControl::create(Rect frame) { return std::make_shared<PageControl>(frame); }

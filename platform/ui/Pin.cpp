@@ -5,21 +5,21 @@
 namespace ui {
 
 namespace {
-constexpr const char* Key = "ui.pin";
+    constexpr const char* Key = "ui.pin";
 
-void axis(std::optional<double> start, std::optional<double> end, std::optional<double> size, std::optional<double> center,
-    double room, double natural, double current, double currentPos, double& pos, double& len)
-{
-    len = size ? *size : (start && end ? room - *start - *end : (natural >= 0 ? natural : current));
-    if (start)
-        pos = *start;
-    else if (end)
-        pos = room - *end - len;
-    else if (center)
-        pos = (room - len) / 2 + *center;
-    else
-        pos = currentPos;
-}
+    void axis(std::optional<double> start, std::optional<double> end, std::optional<double> size, std::optional<double> center,
+        double room, double natural, double current, double currentPos, double& pos, double& len)
+    {
+        len = size ? *size : (start && end ? room - *start - *end : (natural >= 0 ? natural : current));
+        if (start)
+            pos = *start;
+        else if (end)
+            pos = room - *end - len;
+        else if (center)
+            pos = (room - len) / 2 + *center;
+        else
+            pos = currentPos;
+    }
 }
 
 void pin(View& view, Pin p)

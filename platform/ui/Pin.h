@@ -17,17 +17,59 @@ class View;
 // size, give the position; a missing size is the view's natural size (intrinsicContentSize),
 // else its current size. right and bottom are distances inward from the superview's edges.
 struct Pin {
-    Pin& left(double v) { leftEdge = v; return *this; }
-    Pin& right(double v) { rightEdge = v; return *this; }
-    Pin& top(double v) { topEdge = v; return *this; }
-    Pin& bottom(double v) { bottomEdge = v; return *this; }
-    Pin& width(double v) { widthValue = v; return *this; }
-    Pin& height(double v) { heightValue = v; return *this; }
-    Pin& size(Size s) { widthValue = s.width; heightValue = s.height; return *this; }
-    Pin& centerX(double offset) { centerXOffset = offset; return *this; }
-    Pin& centerY(double offset) { centerYOffset = offset; return *this; }
+    Pin& left(double v)
+    {
+        leftEdge = v;
+        return *this;
+    }
+    Pin& right(double v)
+    {
+        rightEdge = v;
+        return *this;
+    }
+    Pin& top(double v)
+    {
+        topEdge = v;
+        return *this;
+    }
+    Pin& bottom(double v)
+    {
+        bottomEdge = v;
+        return *this;
+    }
+    Pin& width(double v)
+    {
+        widthValue = v;
+        return *this;
+    }
+    Pin& height(double v)
+    {
+        heightValue = v;
+        return *this;
+    }
+    Pin& size(Size s)
+    {
+        widthValue = s.width;
+        heightValue = s.height;
+        return *this;
+    }
+    Pin& centerX(double offset)
+    {
+        centerXOffset = offset;
+        return *this;
+    }
+    Pin& centerY(double offset)
+    {
+        centerYOffset = offset;
+        return *this;
+    }
     // The top follows a sibling's bottom edge plus `gap` (in place of top()).
-    Pin& below(const std::shared_ptr<View>& sibling, double gap) { belowView = sibling; belowGap = gap; return *this; }
+    Pin& below(const std::shared_ptr<View>& sibling, double gap)
+    {
+        belowView = sibling;
+        belowGap = gap;
+        return *this;
+    }
 
     std::optional<double> leftEdge, rightEdge, topEdge, bottomEdge;
     std::optional<double> widthValue, heightValue;

@@ -3,11 +3,11 @@
 namespace ui {
 
 namespace {
-ScreenMetrics& current()
-{
-    static ScreenMetrics metrics;
-    return metrics;
-}
+    ScreenMetrics& current()
+    {
+        static ScreenMetrics metrics;
+        return metrics;
+    }
 }
 
 const ScreenMetrics& Screen::main() { return current(); }

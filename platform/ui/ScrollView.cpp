@@ -133,23 +133,23 @@ void ScrollView::drag(double dx, double dy)
 }
 
 namespace {
-// The part of a move from `from` by `delta` that lies beyond [low, high] is halved; without
-// bounces the move stops at the edge.
-double pulled(double from, double delta, double low, double high, bool bounces)
-{
-    double to = from + delta;
-    if (!bounces)
-        return std::clamp(to, std::min(from, low), std::max(from, high));
-    auto damp = [&](double edge, bool beyondHigh) {
-        double startBeyond = beyondHigh ? std::max(from, edge) : std::min(from, edge);
-        return startBeyond + (to - startBeyond) / 2;
-    };
-    if (to > high && delta > 0)
-        return damp(high, true);
-    if (to < low && delta < 0)
-        return damp(low, false);
-    return to;
-}
+    // The part of a move from `from` by `delta` that lies beyond [low, high] is halved; without
+    // bounces the move stops at the edge.
+    double pulled(double from, double delta, double low, double high, bool bounces)
+    {
+        double to = from + delta;
+        if (!bounces)
+            return std::clamp(to, std::min(from, low), std::max(from, high));
+        auto damp = [&](double edge, bool beyondHigh) {
+            double startBeyond = beyondHigh ? std::max(from, edge) : std::min(from, edge);
+            return startBeyond + (to - startBeyond) / 2;
+        };
+        if (to > high && delta > 0)
+            return damp(high, true);
+        if (to < low && delta < 0)
+            return damp(low, false);
+        return to;
+    }
 }
 
 void ScrollView::pull(double dx, double dy)

@@ -20,8 +20,13 @@ public:
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) { }
 };
 
-enum class ScrollViewKeyboardDismissMode { None, OnDrag, Interactive };
-enum class ContentInsetAdjustmentBehavior { Automatic, ScrollableAxes, Never, Always };
+enum class ScrollViewKeyboardDismissMode { None,
+    OnDrag,
+    Interactive };
+enum class ContentInsetAdjustmentBehavior { Automatic,
+    ScrollableAxes,
+    Never,
+    Always };
 
 // A view whose bounds origin is the scroll offset over a larger content. The content inset is
 // adjusted by the safe area (top and bottom) unless the behaviour is Never; until something
@@ -32,7 +37,10 @@ enum class ContentInsetAdjustmentBehavior { Automatic, ScrollableAxes, Never, Al
 // the edges unless something (a refresh header) has widened the inset meanwhile.
 class ScrollView : public View {
 public:
-    enum class Event { DidScroll, WillBeginDragging, DidEndDragging, ContentSizeChanged };
+    enum class Event { DidScroll,
+        WillBeginDragging,
+        DidEndDragging,
+        ContentSizeChanged };
     using Observer = std::function<void(ScrollView&, Event)>;
 
     static std::shared_ptr<ScrollView> create(Rect frame = {});

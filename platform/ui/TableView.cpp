@@ -7,20 +7,20 @@
 namespace ui {
 
 namespace {
-// A section title as the platform shows it when the delegate gives no view.
-class SectionTitleView : public View {
-public:
-    explicit SectionTitleView(const std::string& text)
-    {
-        label = Label::create();
-        label->setText(text);
-        label->setFont(Font::system(13));
-        label->setTextColor(Color::white(0.43));
-        addSubview(label);
-    }
-    void layoutSubviews() override { label->setFrame(Rect(15, 0, std::max(0.0, bounds().width() - 30), bounds().height())); }
-    std::shared_ptr<Label> label;
-};
+    // A section title as the platform shows it when the delegate gives no view.
+    class SectionTitleView : public View {
+    public:
+        explicit SectionTitleView(const std::string& text)
+        {
+            label = Label::create();
+            label->setText(text);
+            label->setFont(Font::system(13));
+            label->setTextColor(Color::white(0.43));
+            addSubview(label);
+        }
+        void layoutSubviews() override { label->setFrame(Rect(15, 0, std::max(0.0, bounds().width() - 30), bounds().height())); }
+        std::shared_ptr<Label> label;
+    };
 }
 
 std::shared_ptr<TableView> TableView::create(Rect frame, TableViewStyle style) { return std::make_shared<TableView>(frame, style); }

@@ -42,9 +42,14 @@ public:
     virtual void didDeselectRowAtIndexPath(TableView&, const IndexPath&) { }
 };
 
-enum class TableViewStyle { Plain, Grouped };
-enum class TableViewCellSeparatorStyle { None, SingleLine };
-enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+enum class TableViewStyle { Plain,
+    Grouped };
+enum class TableViewCellSeparatorStyle { None,
+    SingleLine };
+enum class TableViewScrollPosition { None,
+    Top,
+    Middle,
+    Bottom };
 
 // A list of rows in sections, with section headers and footers and a table header and footer.
 // Heights are asked for once per reload (all rows: the content size must be known); cells are
@@ -84,7 +89,7 @@ public:
 
     // Reuse.
     void registerCell(const std::string& identifier, CellFactory factory);
-    template<typename T>
+    template <typename T>
     void registerCellClass(const std::string& identifier)
     {
         registerCell(identifier, [] { return std::static_pointer_cast<TableViewCell>(std::make_shared<T>()); });

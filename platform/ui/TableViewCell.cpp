@@ -102,7 +102,6 @@ void TableViewCell::describe(ViewDescription& d) const
     View::describe(d);
 }
 
-
 double TableViewCell::fittingHeight(double width)
 {
     Rect frame = this->frame();

@@ -8,9 +8,19 @@
 
 namespace ui {
 
-enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
-enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark, DetailButton };
-enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
+enum class TableViewCellStyle { Default,
+    Value1,
+    Value2,
+    Subtitle };
+enum class TableViewCellAccessoryType { None,
+    DisclosureIndicator,
+    DetailDisclosureButton,
+    Checkmark,
+    DetailButton };
+enum class TableViewCellSelectionStyle { None,
+    Blue,
+    Gray,
+    Default };
 
 // A row of a table: a content view for the row's own views, and the platform's text label,
 // detail label and image view (made when first asked for). Cells are reused: a cell that

@@ -9,11 +9,11 @@
 namespace ui {
 
 namespace {
-TextField::CanPerformActionHook& actionHook()
-{
-    static TextField::CanPerformActionHook hook;
-    return hook;
-}
+    TextField::CanPerformActionHook& actionHook()
+    {
+        static TextField::CanPerformActionHook hook;
+        return hook;
+    }
 }
 
 void TextField::setCanPerformActionHook(CanPerformActionHook hook) { actionHook() = std::move(hook); }

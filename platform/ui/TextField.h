@@ -25,8 +25,14 @@ public:
     virtual bool textFieldShouldClear(TextField&) { return true; }
 };
 
-enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
-enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class TextFieldViewMode { Never,
+    WhileEditing,
+    UnlessEditing,
+    Always };
+enum class TextBorderStyle { None,
+    Line,
+    Bezel,
+    RoundedRect };
 
 // A one-line text input. Setting the text in code sends nothing; what the user types goes
 // through the delegate's should-change (with a UTF-16 range), then changes the text, sends the

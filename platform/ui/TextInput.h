@@ -13,9 +13,33 @@ struct TextRange {
     bool operator==(const TextRange&) const = default;
 };
 
-enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, DecimalPad };
-enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall, Continue };
-enum class EditAction { Cut, Copy, Paste, Select, SelectAll, Delete };
+enum class KeyboardType { Default,
+    ASCIICapable,
+    NumbersAndPunctuation,
+    URL,
+    NumberPad,
+    PhonePad,
+    NamePhonePad,
+    EmailAddress,
+    DecimalPad };
+enum class ReturnKeyType { Default,
+    Go,
+    Google,
+    Join,
+    Next,
+    Route,
+    Search,
+    Send,
+    Yahoo,
+    Done,
+    EmergencyCall,
+    Continue };
+enum class EditAction { Cut,
+    Copy,
+    Paste,
+    Select,
+    SelectAll,
+    Delete };
 
 // A view that takes key input from the keyboard (text fields, text views, self-drawn inputs):
 // what the driver types through.
@@ -38,8 +62,8 @@ const char* returnKeyTypeName(ReturnKeyType type);
 // user commits one).
 struct TextEditState {
     std::string text;
-    TextRange selection;                 // UTF-16; the caret when its length is 0
-    std::optional<TextRange> marked;     // UTF-16
+    TextRange selection; // UTF-16; the caret when its length is 0
+    std::optional<TextRange> marked; // UTF-16
     // The primary language of the keyboard in use ("en-US", "zh-Hans").
     std::string inputLanguage = "en-US";
 

@@ -77,65 +77,123 @@ std::string encodeUtf8(char32_t c)
 
 namespace {
 
-bool isWide(char32_t c)
-{
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303F) || (c >= 0x3040 && c <= 0x9FFF)
-        || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
-        || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
+    bool isWide(char32_t c)
+    {
+        return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303F) || (c >= 0x3040 && c <= 0x9FFF)
+            || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+            || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+    }
 
-double asciiEms(char c)
-{
-    if (c == ' ')
-        return 0.25;
-    if (c == '\t')
-        return 1.0;
-    if (c < 0x20 || c == 0x7F)
-        return 0.0;
-    if (c >= '0' && c <= '9')
-        return 0.55;
-    if (c >= 'a' && c <= 'z') {
+    double asciiEms(char c)
+    {
+        if (c == ' ')
+            return 0.25;
+        if (c == '\t')
+            return 1.0;
+        if (c < 0x20 || c == 0x7F)
+            return 0.0;
+        if (c >= '0' && c <= '9')
+            return 0.55;
+        if (c >= 'a' && c <= 'z') {
+            switch (c) {
+            case 'i':
+            case 'j':
+            case 'l':
+                return 0.25;
+            case 'f':
+            case 't':
+            case 'r':
+                return 0.33;
+            case 'm':
+            case 'w':
+                return 0.8;
+            default:
+                return 0.5;
+            }
+        }
+        if (c >= 'A' && c <= 'Z') {
+            switch (c) {
+            case 'I':
+                return 0.3;
+            case 'J':
+                return 0.45;
+            case 'M':
+            case 'W':
+                return 0.85;
+            default:
+                return 0.65;
+            }
+        }
         switch (c) {
-        case 'i': case 'j': case 'l': return 0.25;
-        case 'f': case 't': case 'r': return 0.33;
-        case 'm': case 'w': return 0.8;
-        default: return 0.5;
+        case '.':
+        case ',':
+        case ':':
+        case ';':
+        case '\'':
+        case '|':
+        case '!':
+            return 0.25;
+        case '-':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '/':
+        case '\\':
+        case '"':
+        case '`':
+            return 0.33;
+        default:
+            return 0.55;
         }
     }
-    if (c >= 'A' && c <= 'Z') {
+
+    // Marks that close a phrase: a line never starts with one (the character before it moves down
+    // with it).
+    bool isClosingPunctuation(char32_t c)
+    {
         switch (c) {
-        case 'I': return 0.3;
-        case 'J': return 0.45;
-        case 'M': case 'W': return 0.85;
-        default: return 0.65;
+        case U'。':
+        case U'，':
+        case U'、':
+        case U'！':
+        case U'？':
+        case U'：':
+        case U'；':
+        case U'」':
+        case U'』':
+        case U'）':
+        case U'】':
+        case U'》':
+        case U'〉':
+        case U'”':
+        case U'’':
+        case U'…':
+        case U'．':
+        case U'〕':
+        case U'］':
+        case U'｝':
+        case U'～':
+        case U'!':
+        case U'?':
+        case U',':
+        case U'.':
+        case U':':
+        case U';':
+        case U')':
+            return true;
+        default:
+            return false;
         }
     }
-    switch (c) {
-    case '.': case ',': case ':': case ';': case '\'': case '|': case '!': return 0.25;
-    case '-': case '(': case ')': case '[': case ']': case '{': case '}': case '/': case '\\': case '"': case '`': return 0.33;
-    default: return 0.55;
-    }
-}
 
-// Marks that close a phrase: a line never starts with one (the character before it moves down
-// with it).
-bool isClosingPunctuation(char32_t c)
-{
-    switch (c) {
-    case U'。': case U'，': case U'、': case U'！': case U'？': case U'：': case U'；': case U'」': case U'』': case U'）':
-    case U'】': case U'》': case U'〉': case U'”': case U'’': case U'…': case U'．': case U'〕': case U'］': case U'｝':
-    case U'～': case U'!': case U'?': case U',': case U'.': case U':': case U';': case U')':
-        return true;
-    default:
-        return false;
+    bool isWordCharacter(char32_t c)
+    {
+        return c < 0x80 ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '-')
+                        : (c < 0x2E80 && c != 0xFFFD);
     }
-}
-
-bool isWordCharacter(char32_t c)
-{
-    return c < 0x80 ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '-')
-                    : (c < 0x2E80 && c != 0xFFFD);
-}
 
 }
 

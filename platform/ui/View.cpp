@@ -343,25 +343,25 @@ EdgeInsets View::safeAreaInsets() const
 // --- Coordinates
 
 namespace {
-// A point in the superview's coordinates from one in the view's.
-Point toParent(const View& v, Point p)
-{
-    Rect b = v.bounds();
-    const auto& t = v.transform();
-    double x = (p.x - b.x() - b.width() / 2) * t.scaleX + v.center().x + t.translateX;
-    double y = (p.y - b.y() - b.height() / 2) * t.scaleY + v.center().y + t.translateY;
-    return Point { x, y };
-}
-Point fromParent(const View& v, Point p)
-{
-    Rect b = v.bounds();
-    const auto& t = v.transform();
-    double sx = t.scaleX == 0 ? 1 : t.scaleX;
-    double sy = t.scaleY == 0 ? 1 : t.scaleY;
-    double x = (p.x - v.center().x - t.translateX) / sx + b.width() / 2 + b.x();
-    double y = (p.y - v.center().y - t.translateY) / sy + b.height() / 2 + b.y();
-    return Point { x, y };
-}
+    // A point in the superview's coordinates from one in the view's.
+    Point toParent(const View& v, Point p)
+    {
+        Rect b = v.bounds();
+        const auto& t = v.transform();
+        double x = (p.x - b.x() - b.width() / 2) * t.scaleX + v.center().x + t.translateX;
+        double y = (p.y - b.y() - b.height() / 2) * t.scaleY + v.center().y + t.translateY;
+        return Point { x, y };
+    }
+    Point fromParent(const View& v, Point p)
+    {
+        Rect b = v.bounds();
+        const auto& t = v.transform();
+        double sx = t.scaleX == 0 ? 1 : t.scaleX;
+        double sy = t.scaleY == 0 ? 1 : t.scaleY;
+        double x = (p.x - v.center().x - t.translateX) / sx + b.width() / 2 + b.x();
+        double y = (p.y - v.center().y - t.translateY) / sy + b.height() / 2 + b.y();
+        return Point { x, y };
+    }
 }
 
 Point View::convertPointTo(Point point, const View* to) const

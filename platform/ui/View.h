@@ -22,9 +22,19 @@ class View;
 class ViewController;
 class Window;
 
-enum class UserInterfaceStyle { Unspecified, Light, Dark };
+enum class UserInterfaceStyle { Unspecified,
+    Light,
+    Dark };
 
-enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right };
+enum class ContentMode { ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right };
 
 // A touch as a gesture recogniser or a control sees it.
 struct Touch {
@@ -34,7 +44,7 @@ struct Touch {
 };
 
 // Makes a view or controller of type T (shared, as every view and controller is).
-template<typename T, typename... Args>
+template <typename T, typename... Args>
 std::shared_ptr<T> make(Args&&... args)
 {
     return std::make_shared<T>(std::forward<Args>(args)...);
@@ -192,7 +202,7 @@ public:
     void setAssociatedValue(const std::string& key, std::any value);
     void removeAssociatedValue(const std::string& key) { m_associated.erase(key); }
     const std::any* associatedValue(const std::string& key) const;
-    template<typename T>
+    template <typename T>
     const T* associated(const std::string& key) const
     {
         auto* v = associatedValue(key);

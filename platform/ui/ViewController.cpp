@@ -17,19 +17,19 @@
 namespace ui {
 
 namespace {
-struct PendingTransition {
-    uint64_t key;
-    core::RunLoop::TaskId task;
-    std::function<void()> finish;
-};
+    struct PendingTransition {
+        uint64_t key;
+        core::RunLoop::TaskId task;
+        std::function<void()> finish;
+    };
 
-std::deque<PendingTransition>& pending()
-{
-    static std::deque<PendingTransition> list;
-    return list;
-}
+    std::deque<PendingTransition>& pending()
+    {
+        static std::deque<PendingTransition> list;
+        return list;
+    }
 
-uint64_t nextKey = 0;
+    uint64_t nextKey = 0;
 }
 
 void ViewController::runTransition(bool animated, double duration, std::function<void()> finish)
@@ -198,7 +198,7 @@ UserInterfaceStyle ViewController::userInterfaceStyle() const
 std::shared_ptr<BarButtonItem> ViewController::customBackItem(std::function<void()>) { return nullptr; }
 
 namespace {
-bool isFullScreen(ModalPresentationStyle style) { return style == ModalPresentationStyle::FullScreen; }
+    bool isFullScreen(ModalPresentationStyle style) { return style == ModalPresentationStyle::FullScreen; }
 }
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated, std::function<void()> completion)

@@ -16,22 +16,34 @@ class NavigationController;
 class TabBarController;
 class Window;
 
-enum class ModalPresentationStyle { Automatic, FullScreen, PageSheet, OverFullScreen, OverCurrentContext, Custom };
+enum class ModalPresentationStyle { Automatic,
+    FullScreen,
+    PageSheet,
+    OverFullScreen,
+    OverCurrentContext,
+    Custom };
 
 namespace InterfaceOrientationMask {
-enum : unsigned {
-    Portrait = 1u << 1,
-    PortraitUpsideDown = 1u << 2,
-    LandscapeRight = 1u << 3,
-    LandscapeLeft = 1u << 4,
-    Landscape = LandscapeLeft | LandscapeRight,
-    All = Portrait | PortraitUpsideDown | Landscape,
-    AllButUpsideDown = Portrait | Landscape,
-};
+    enum : unsigned {
+        Portrait = 1u << 1,
+        PortraitUpsideDown = 1u << 2,
+        LandscapeRight = 1u << 3,
+        LandscapeLeft = 1u << 4,
+        Landscape = LandscapeLeft | LandscapeRight,
+        All = Portrait | PortraitUpsideDown | Landscape,
+        AllButUpsideDown = Portrait | Landscape,
+    };
 }
-enum class InterfaceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+enum class InterfaceOrientation { Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4 };
 
-enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
+enum class AppearanceState { Disappeared,
+    Appearing,
+    Appeared,
+    Disappearing };
 
 // A screen. Its view is made on first use (loadView, then viewDidLoad). Containers and the
 // window drive the appearance calls in the platform's order:
@@ -132,7 +144,7 @@ protected:
 
     // A weak reference to this screen as its own type, for callbacks that may outlive it:
     //   NetApi::request(..., [weak = weakSelf(this)](...) { auto self = weak.lock(); if (!self) return; ... });
-    template<typename T>
+    template <typename T>
     std::weak_ptr<T> weakSelf(T* self)
     {
         return std::weak_ptr<T>(std::static_pointer_cast<T>(self->shared_from_this()));

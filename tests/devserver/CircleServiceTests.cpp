@@ -107,15 +107,13 @@ TEST(CircleServicePublishing, APublishedPostCarriesItsCoCreatorsNamesAndShowsOnT
     devserver::DevServer server;
     ASSERT_TRUE(server.start());
     json document = { { "me", { { "userUid", "10001" }, { "userName", "雪山飞狐" } } },
-        { "posts", json::array({ { { "id", 1 }, { "type", "2" }, { "title", "旧帖" }, { "userUid", "10004" }, { "userName", "雪地精灵" },
-                                   { "thumbs", 0 }, { "love", 1 }, { "cover", "upload:demo/pictures/scene01.png" } } }) } };
+        { "posts", json::array({ { { "id", 1 }, { "type", "2" }, { "title", "旧帖" }, { "userUid", "10004" }, { "userName", "雪地精灵" }, { "thumbs", 0 }, { "love", 1 }, { "cover", "upload:demo/pictures/scene01.png" } } }) } };
     auto service = devserver::CircleService::create(document.dump());
     ASSERT_TRUE(service);
     service->install(server);
     ASSERT_TRUE(service->installOwnProfile(server, R"({"status":200,"msg":"成功","data":{"name":"雪山飞狐"}})"));
     testing_support::ServiceClient client { server };
-    ASSERT_EQ(client.post("circle/insert", { { "title", "一次很长很长的滑雪之旅的记录与感想" }, { "text", "正文" }, { "type", 2 },
-                                               { "content", "https://img.test/a.png" }, { "ids", json::array({ "10004", "10077" }) } })["status"],
+    ASSERT_EQ(client.post("circle/insert", { { "title", "一次很长很长的滑雪之旅的记录与感想" }, { "text", "正文" }, { "type", 2 }, { "content", "https://img.test/a.png" }, { "ids", json::array({ "10004", "10077" }) } })["status"],
         200);
     auto published = client.post("circle/findOne", { { "type", "2" } })["data"];
     ASSERT_EQ(published["users"].size(), 2u);

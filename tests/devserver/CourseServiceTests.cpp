@@ -62,9 +62,19 @@ TEST_F(CourseServiceTest, APublishedCourseReadsBackWithItsResortNames)
 TEST_F(CourseServiceTest, RefusedBodiesAndOtherCoachesCourses)
 {
     const std::pair<const char*, json> faults[] = {
-        { "title", "" }, { "url", "" }, { "snowResortsId", "3,99" }, { "snowResortsId", "" }, { "price", 0 }, { "price", 19.5 },
-        { "price", "1999" }, { "startTime", "2027-01-08" }, { "endTime", "2027/01/07" }, { "maxNumber", 4 }, { "maxNumber", "0" },
-        { "maxNumber", "四" }, { "dateTimeVOList", json::array() },
+        { "title", "" },
+        { "url", "" },
+        { "snowResortsId", "3,99" },
+        { "snowResortsId", "" },
+        { "price", 0 },
+        { "price", 19.5 },
+        { "price", "1999" },
+        { "startTime", "2027-01-08" },
+        { "endTime", "2027/01/07" },
+        { "maxNumber", 4 },
+        { "maxNumber", "0" },
+        { "maxNumber", "四" },
+        { "dateTimeVOList", json::array() },
         { "dateTimeVOList", json::array({ { { "startTime", "11:00:00" }, { "endTime", "09:00:00" } } }) },
         { "dateTimeVOList", json::array({ { { "startTime", "09:00" }, { "endTime", "11:00" } } }) },
     };

@@ -45,8 +45,7 @@ TEST_F(DemoUserServices, TheHelmetStaysAsTheAppLeftIt)
 TEST_F(DemoUserServices, AnUploadedSessionLeadsTheDiaryAndCountsInTheTotals)
 {
     EXPECT_EQ(post("userSkiingRecord/insert", { { "km", 1 } })["status"], 500) << "no start time";
-    ASSERT_EQ(post("userSkiingRecord/insert", { { "createTime", "2026-01-01 09:00:00" }, { "km", 6.98 }, { "time", 2880 },
-                   { "snowResorts", "阿尔卑斯雪乐园" } })["status"],
+    ASSERT_EQ(post("userSkiingRecord/insert", { { "createTime", "2026-01-01 09:00:00" }, { "km", 6.98 }, { "time", 2880 }, { "snowResorts", "阿尔卑斯雪乐园" } })["status"],
         200);
     auto list = post("userSkiingRecord/find", { { "page", 1 }, { "size", 20 } })["data"]["list"];
     ASSERT_EQ(list.size(), 2u);

@@ -2,8 +2,8 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
-#include "tools/devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

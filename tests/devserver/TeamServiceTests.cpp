@@ -116,8 +116,7 @@ TEST_F(TeamServiceTest, MembersAreListedForMembersAndCaptainActionsNeedAnotherMe
     auto list = fetch()["data"];
     EXPECT_EQ(list["number"], "3");
     ASSERT_EQ(list["list"].size(), 3u);
-    EXPECT_EQ(list["list"][0], (nlohmann::json { { "userId", "2" }, { "isCaptain", "1" }, { "name", "踏雪无痕" }, { "url", "a.png" }, { "phone", "" },
-                                   { "achievement", "" }, { "level", "" } }));
+    EXPECT_EQ(list["list"][0], (nlohmann::json { { "userId", "2" }, { "isCaptain", "1" }, { "name", "踏雪无痕" }, { "url", "a.png" }, { "phone", "" }, { "achievement", "" }, { "level", "" } }));
     EXPECT_EQ(list["list"][2]["userId"], "1");
 
     // In a team of one the captain has nobody to expel or hand over to, not even oneself.
@@ -155,7 +154,7 @@ TEST_F(TeamServiceNearby, PositionsNearbySkiersAndInvitations)
     auto near = post("user/annex", here)["data"];
     ASSERT_EQ(near.size(), 2u) << near.dump();
     EXPECT_EQ(near[0]["userUid"], "2"); // 1.1 km
-    EXPECT_EQ(near[0]["invite"], "2");  // already in the team
+    EXPECT_EQ(near[0]["invite"], "2"); // already in the team
     EXPECT_EQ(near[1]["userUid"], "3");
     EXPECT_EQ(near[1]["distance"], "1.6");
     EXPECT_EQ(near[1]["gender"], "2");

@@ -2,8 +2,8 @@
 #include "TestClock.h"
 
 #include "platform/core/RunLoop.h"
-#include "tools/devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,6 @@ TEST(DevServerTls, TheClientVerifiesTheServersCertificate)
     ASSERT_TRUE(answered->ok()) << answered->errorText;
     EXPECT_EQ(answered->response.body, R"({"status":200,"msg":"pong"})");
     EXPECT_EQ(server.requests("/app/ping").size(), 1u);
-
 }
 
 TEST(DevServerTls, ATrustedCertificateForAnotherNameIsRefused)

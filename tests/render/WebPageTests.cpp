@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-
 using render_test::inkBox;
 
 namespace {

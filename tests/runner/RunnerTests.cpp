@@ -1,30 +1,30 @@
 #include "AppHarness.h"
 
-#include "firna/runner/Runner.h"
-#include "platform/ui/TextField.h"
-#include "platform/sdk/wechat/WeChatApi.h"
 #include "firna/common/FNWeChatAuth.h"
-#include "firna/runner/RunnerCommands.h"
-#include "platform/net/HttpClient.h"
-#include "firna/device/GJLightBlueTooth.h"
-#include "platform/bluetooth/SimulatedRadio.h"
 #include "firna/common/LPUserDefaults.h"
-#include "tools/devserver/DevServer.h"
+#include "firna/device/GJLightBlueTooth.h"
+#include "firna/runner/Runner.h"
+#include "firna/runner/RunnerCommands.h"
+#include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/location/Gpx.h"
 #include "platform/location/PositionSource.h"
-#include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +253,8 @@ TEST_F(RunnerTrialScreen, TheDumpListsRowsTopToBottom)
     for (int row = 0; row < 11; ++row) {
         size_t at = dump.find("\"第" + std::to_string(row) + "行\"");
         ASSERT_NE(at, std::string::npos) << row;
-        EXPECT_GT(at, previous) << "row " << row << " is listed out of order:\n" << dump;
+        EXPECT_GT(at, previous) << "row " << row << " is listed out of order:\n"
+                                << dump;
         previous = at;
     }
 }
@@ -350,7 +351,7 @@ TEST_F(RunnerTest, TheAppLogGoesToItsFileUnlessAskedForHere)
         EXPECT_NE(all.find(line), std::string::npos) << line;
 
     // Private to the user, and bounded: past 8 MB the file starts again beside one old file.
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(r->logPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const std::string filler(1000, 'x');
@@ -359,7 +360,7 @@ TEST_F(RunnerTest, TheAppLogGoesToItsFileUnlessAskedForHere)
     core::log("最后一行");
     ASSERT_EQ(::stat(r->logPath().c_str(), &st), 0);
     EXPECT_LT(st.st_size, 8 * 1024 * 1024);
-    struct stat old {};
+    struct stat old { };
     ASSERT_EQ(::stat((r->logPath() + ".1").c_str(), &old), 0);
     EXPECT_LE(old.st_size, 8 * 1024 * 1024);
     EXPECT_EQ(old.st_mode & 0777, 0600u);
@@ -640,11 +641,12 @@ TEST_F(RunnerTest, AReplayedDayIsRecordedAndUploaded)
     auto r = startRunner();
     ASSERT_NE(r->embeddedServer(), nullptr);
     EXPECT_EQ(play(*r, "wait 1\ntab 2\nwait 1\ntap 开始滑雪\nwait 1\n"
-                       "gps " + recordedDay() + " 100\n"
-                       "wait 31\ngps\n"
-                       "expect-not 0.00\n"
-                       "tap #pauseButton\nhold #endButton\nwait 4\nlift\nwait 1\n"
-                       "expect-class FNMotionTrajectoryVC\n"),
+                       "gps "
+                      + recordedDay() + " 100\n"
+                                        "wait 31\ngps\n"
+                                        "expect-not 0.00\n"
+                                        "tap #pauseButton\nhold #endButton\nwait 4\nlift\nwait 1\n"
+                                        "expect-class FNMotionTrajectoryVC\n"),
         0)
         << err.str() << out.str();
     EXPECT_NE(out.str().find("gps: replaying 564 points (51.0 min recorded) at 100x"), std::string::npos) << out.str();
@@ -728,9 +730,8 @@ TEST_F(RunnerTest, AnAlbumVideoIsPublishedConvertedOrAsItIs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         r->embeddedServer()->clearRequests();
-        EXPECT_EQ(play(*r, std::string("wait 1\nalbum ") + c.file + "\ntap #addCircleButton\ntap 从手机相册选择\nwait 1\ntap " + (std::string(c.file).substr(6))
-                           + "\ntap 完成\nwait 1\nexpect 编辑封面\ntype #titleField 八秒钟的滑雪小视频，来自相册里的一段影片\ntype #bodyText 视频\n"
-                             "tap #senderButton\nwait 3\nexpect-class FNCircleVC\n"),
+        EXPECT_EQ(play(*r, std::string("wait 1\nalbum ") + c.file + "\ntap #addCircleButton\ntap 从手机相册选择\nwait 1\ntap " + (std::string(c.file).substr(6)) + "\ntap 完成\nwait 1\nexpect 编辑封面\ntype #titleField 八秒钟的滑雪小视频，来自相册里的一段影片\ntype #bodyText 视频\n"
+                                                                                                                                                                   "tap #senderButton\nwait 3\nexpect-class FNCircleVC\n"),
             0)
             << err.str() << out.str();
         auto inserts = r->embeddedServer()->requests("/app/circle/insert");

@@ -1,8 +1,8 @@
 // No control is invisible: at every stop of both demo tours, each visible button, label, field
 // and picture that shows something (a title, a text or a picture) has more than one colour in
 // its area, so white on white or green on green cannot come back unnoticed.
-#include "AppHarness.h"
 #include "../render/PictureProbes.h"
+#include "AppHarness.h"
 
 #include "firna/runner/Runner.h"
 #include "platform/render/HtmlPage.h"
@@ -120,7 +120,8 @@ void playTour(const std::string& file)
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        ASSERT_TRUE(r.execute(line)) << file << ":" << number << ": " << line << "\n" << err.str();
+        ASSERT_TRUE(r.execute(line)) << file << ":" << number << ": " << line << "\n"
+                                     << err.str();
         if (line != "screen")
             continue;
         for (const auto& control : invisibleControls(*ui::Application::shared().keyWindow()))

@@ -1,25 +1,25 @@
 #include "AppHarness.h"
 
 #include "platform/sdk/media/ScreenRecorder.h"
-#include "platform/sdk/player/Player.h"
 #include "platform/sdk/picker/PhotoLibrary.h"
+#include "platform/sdk/player/Player.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 
 #include "tools/devserver/DevServer.h"
 
 #include "firna/common/DSBaActivityView.h"
-#include "firna/common/ZKTools.h"
 #include "firna/common/UserSigProvider.h"
+#include "firna/common/ZKTools.h"
+#include "firna/net/NetRequestManager.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
-#include "platform/sdk/maps/GeoLocation.h"
-#include "platform/sdk/maps/MapView.h"
-#include "platform/core/Settings.h"
-#include "firna/net/NetRequestManager.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
+#include "platform/sdk/maps/GeoLocation.h"
+#include "platform/sdk/maps/MapView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/ImageCache.h"
@@ -33,54 +33,54 @@
 namespace testing_support {
 
 namespace {
-// Process-wide state of the app that one test could leave to the next: requests in flight (their
-// completions would land in the next test), the loading indicator's count, the current user and
-// bound helmet, settings set at run time.
-void cleanApp()
-{
-    // Nothing of the last test runs any more: its waiting work is dropped, its transfers are
-    // cancelled and waited for (without running what they post), and their completions dropped.
-    core::RunLoop::main().reset();
-    NetRequestManager::cancelAllRequest();
-    for (int i = 0; i < 2000 && net::HttpClient::totalActiveCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    core::RunLoop::main().reset();
-    DSBaActivityView::reset();
-    ZKTools::install(nullptr);
-    UserSigProvider::install(nullptr);
-    core::Settings::clearAll();
-    loc::PositionSource::reset();
-    loc::LocationManager::resetAuthorization();
-    maps::GeoSearch::shared().setPlaces({});
-    maps::MapView::setTerrainEnabled(false);
-    media::ScreenRecorder::reset();
-    picker::PhotoLibrary::shared().reset();
-    wechat::WeChatApi::install(nullptr);
-}
+    // Process-wide state of the app that one test could leave to the next: requests in flight (their
+    // completions would land in the next test), the loading indicator's count, the current user and
+    // bound helmet, settings set at run time.
+    void cleanApp()
+    {
+        // Nothing of the last test runs any more: its waiting work is dropped, its transfers are
+        // cancelled and waited for (without running what they post), and their completions dropped.
+        core::RunLoop::main().reset();
+        NetRequestManager::cancelAllRequest();
+        for (int i = 0; i < 2000 && net::HttpClient::totalActiveCount() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        core::RunLoop::main().reset();
+        DSBaActivityView::reset();
+        ZKTools::install(nullptr);
+        UserSigProvider::install(nullptr);
+        core::Settings::clearAll();
+        loc::PositionSource::reset();
+        loc::LocationManager::resetAuthorization();
+        maps::GeoSearch::shared().setPlaces({});
+        maps::MapView::setTerrainEnabled(false);
+        media::ScreenRecorder::reset();
+        picker::PhotoLibrary::shared().reset();
+        wechat::WeChatApi::install(nullptr);
+    }
 
-// Movies at addresses off this machine are never fetched in tests: the demo movie stands for them.
-void keepMoviesLocal()
-{
-    player::PlaybackEngine::setDefaultLoader([](const std::string& url, auto done) {
-        const bool remote = (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && url.find("://127.0.0.1") == std::string::npos
-            && url.find("://localhost") == std::string::npos;
-        if (!remote)
-            return player::PlaybackEngine::fetch(url, std::move(done));
-        std::ifstream in(devserver::DevServer::demoDir() + "/video/ski.mp4", std::ios::binary);
-        player::PlaybackEngine::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        core::RunLoop::main().post([done, bytes = std::move(bytes)]() mutable { done(std::move(bytes), ""); });
-    });
-}
+    // Movies at addresses off this machine are never fetched in tests: the demo movie stands for them.
+    void keepMoviesLocal()
+    {
+        player::PlaybackEngine::setDefaultLoader([](const std::string& url, auto done) {
+            const bool remote = (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && url.find("://127.0.0.1") == std::string::npos
+                && url.find("://localhost") == std::string::npos;
+            if (!remote)
+                return player::PlaybackEngine::fetch(url, std::move(done));
+            std::ifstream in(devserver::DevServer::demoDir() + "/video/ski.mp4", std::ios::binary);
+            player::PlaybackEngine::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            core::RunLoop::main().post([done, bytes = std::move(bytes)]() mutable { done(std::move(bytes), ""); });
+        });
+    }
 
-void cleanPlatform()
-{
-    keepMoviesLocal();
-    ui::ViewController::discardPendingTransitions();
-    keyboard::KeyboardManager::reset();
-    ui::Keyboard::shared().reset();
-    ui::Animation::clearHistory();
-    ui::ImageCache::install(nullptr);
-}
+    void cleanPlatform()
+    {
+        keepMoviesLocal();
+        ui::ViewController::discardPendingTransitions();
+        keyboard::KeyboardManager::reset();
+        ui::Keyboard::shared().reset();
+        ui::Animation::clearHistory();
+        ui::ImageCache::install(nullptr);
+    }
 }
 
 AppHarness::AppHarness(const std::string& screenModel)

@@ -38,7 +38,7 @@ public:
     ui::Window& window();
 
     // Makes a new T (constructed with `args`) the window's root and returns it.
-    template<typename T, typename... Args>
+    template <typename T, typename... Args>
     T& showRoot(Args&&... args)
     {
         auto screen = std::make_shared<T>(std::forward<Args>(args)...);
@@ -46,7 +46,7 @@ public:
         return *screen;
     }
     // Makes a new T the root of a navigation stack that becomes the window's root.
-    template<typename T, typename... Args>
+    template <typename T, typename... Args>
     T& showInNavigation(Args&&... args)
     {
         auto screen = std::make_shared<T>(std::forward<Args>(args)...);
@@ -110,7 +110,7 @@ public:
 
     ui::View* find(const std::string& selector) const { return m_driver.find(selector); }
     ui::View* findVisible(const std::string& selector) const { return m_driver.findVisible(selector); }
-    template<typename T>
+    template <typename T>
     T* findAs(const std::string& selector) const { return dynamic_cast<T*>(m_driver.findVisible(selector)); }
     bool exists(const std::string& selector) const { return m_driver.exists(selector); }
     bool shows(const std::string& text) const { return m_driver.shows(text); }

@@ -13,40 +13,40 @@ namespace qr_pictures {
 
 namespace {
 
-struct Gray {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    uint8_t& at(int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
-};
+    struct Gray {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        uint8_t& at(int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
+    };
 
-Gray code(const std::string& text, int side)
-{
-    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
-    writer.setMargin(4);
-    writer.setEncoding(ZXing::CharacterSet::UTF8);
-    auto matrix = writer.encode(text, side, side);
-    Gray g { matrix.width(), matrix.height(), {} };
-    g.px.resize(static_cast<size_t>(g.w) * static_cast<size_t>(g.h));
-    for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x)
-            g.at(x, y) = matrix.get(x, y) ? 0 : 255;
-    return g;
-}
-
-std::vector<uint8_t> rgba(const Gray& g)
-{
-    std::vector<uint8_t> out(g.px.size() * 4);
-    for (size_t i = 0; i < g.px.size(); ++i) {
-        out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = g.px[i];
-        out[i * 4 + 3] = 255;
+    Gray code(const std::string& text, int side)
+    {
+        ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
+        writer.setMargin(4);
+        writer.setEncoding(ZXing::CharacterSet::UTF8);
+        auto matrix = writer.encode(text, side, side);
+        Gray g { matrix.width(), matrix.height(), {} };
+        g.px.resize(static_cast<size_t>(g.w) * static_cast<size_t>(g.h));
+        for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x)
+                g.at(x, y) = matrix.get(x, y) ? 0 : 255;
+        return g;
     }
-    return out;
-}
 
-void appendBytes(void* context, void* data, int size)
-{
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
+    std::vector<uint8_t> rgba(const Gray& g)
+    {
+        std::vector<uint8_t> out(g.px.size() * 4);
+        for (size_t i = 0; i < g.px.size(); ++i) {
+            out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = g.px[i];
+            out[i * 4 + 3] = 255;
+        }
+        return out;
+    }
+
+    void appendBytes(void* context, void* data, int size)
+    {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    }
 
 }
 

@@ -6,12 +6,12 @@
 #include "AppHarness.h"
 
 #include "firna/common/DSBaActivityView.h"
+#include "firna/net/NetRequestManager.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
-#include "tools/devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
-#include "firna/net/NetRequestManager.h"
 #include "platform/ui/NavigationController.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -45,7 +45,7 @@ protected:
     }
 
     // Makes the screen the root of a navigation stack and loads it.
-    template<typename T>
+    template <typename T>
     std::shared_ptr<T> open(std::function<void(T&)> configure = {})
     {
         auto screen = std::make_shared<T>();

@@ -15,42 +15,42 @@
 namespace devserver {
 
 namespace {
-namespace circle {
+    namespace circle {
 
-Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
-{
-    return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-}
+        Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
+        {
+            return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
+        }
 
-std::string idText(const nlohmann::json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_number_integer())
-        return std::to_string(value.get<int64_t>());
-    return "";
-}
+        std::string idText(const nlohmann::json& value)
+        {
+            if (value.is_string())
+                return value.get<std::string>();
+            if (value.is_number_integer())
+                return std::to_string(value.get<int64_t>());
+            return "";
+        }
 
-int64_t integerOr(const nlohmann::json& object, const char* key, int64_t fallback)
-{
-    if (!object.is_object() || !object.contains(key))
-        return fallback;
-    const auto& v = object[key];
-    if (v.is_number_integer())
-        return v.get<int64_t>();
-    if (v.is_number())
-        return static_cast<int64_t>(v.get<double>());
-    if (v.is_string()) {
-        try {
-            return std::stoll(v.get<std::string>());
-        } catch (...) {
+        int64_t integerOr(const nlohmann::json& object, const char* key, int64_t fallback)
+        {
+            if (!object.is_object() || !object.contains(key))
+                return fallback;
+            const auto& v = object[key];
+            if (v.is_number_integer())
+                return v.get<int64_t>();
+            if (v.is_number())
+                return static_cast<int64_t>(v.get<double>());
+            if (v.is_string()) {
+                try {
+                    return std::stoll(v.get<std::string>());
+                } catch (...) {
+                    return fallback;
+                }
+            }
             return fallback;
         }
-    }
-    return fallback;
-}
 
-}
+    }
 }
 
 using namespace circle;

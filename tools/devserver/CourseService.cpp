@@ -19,44 +19,44 @@ namespace devserver {
 
 namespace {
 
-Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
-{
-    return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-}
+    Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
+    {
+        return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
+    }
 
-std::string text(const nlohmann::json& body, const char* key)
-{
-    if (!body.is_object() || !body.contains(key) || !body[key].is_string())
-        return "";
-    return body[key].get<std::string>();
-}
+    std::string text(const nlohmann::json& body, const char* key)
+    {
+        if (!body.is_object() || !body.contains(key) || !body[key].is_string())
+            return "";
+        return body[key].get<std::string>();
+    }
 
-std::optional<int64_t> integer(const nlohmann::json& body, const char* key)
-{
-    if (!body.is_object() || !body.contains(key))
+    std::optional<int64_t> integer(const nlohmann::json& body, const char* key)
+    {
+        if (!body.is_object() || !body.contains(key))
+            return std::nullopt;
+        const auto& v = body[key];
+        if (v.is_number_integer())
+            return v.get<int64_t>();
+        if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int64_t>(v.get<double>())))
+            return static_cast<int64_t>(v.get<double>());
         return std::nullopt;
-    const auto& v = body[key];
-    if (v.is_number_integer())
-        return v.get<int64_t>();
-    if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int64_t>(v.get<double>())))
-        return static_cast<int64_t>(v.get<double>());
-    return std::nullopt;
-}
+    }
 
-bool isPattern(const std::string& value, const char* pattern)
-{
-    return core::DateFormatter(pattern, core::TimeZone::gmt()).dateFromString(value).has_value();
-}
+    bool isPattern(const std::string& value, const char* pattern)
+    {
+        return core::DateFormatter(pattern, core::TimeZone::gmt()).dateFromString(value).has_value();
+    }
 
-std::vector<std::string> split(const std::string& joined)
-{
-    std::vector<std::string> parts;
-    std::stringstream in(joined);
-    std::string part;
-    while (std::getline(in, part, ','))
-        parts.push_back(part);
-    return parts;
-}
+    std::vector<std::string> split(const std::string& joined)
+    {
+        std::vector<std::string> parts;
+        std::stringstream in(joined);
+        std::string part;
+        while (std::getline(in, part, ','))
+            parts.push_back(part);
+        return parts;
+    }
 
 }
 
@@ -66,7 +66,7 @@ struct CourseService::State {
     std::map<std::string, std::string> resorts; // id → name
     std::vector<nlohmann::json> courses;
     std::vector<nlohmann::json> orders;
-    std::vector<nlohmann::json> posts;   // talent service posts
+    std::vector<nlohmann::json> posts; // talent service posts
     std::vector<nlohmann::json> talents; // their persona records
     int64_t nextId = 1;
 
@@ -88,7 +88,8 @@ struct CourseService::State {
         if (!filter.is_object() || !filter.contains("snowResortsId"))
             return "";
         const auto& v = filter["snowResortsId"];
-        std::string id = v.is_string() ? v.get<std::string>() : v.is_number() ? std::to_string(v.get<int64_t>()) : "";
+        std::string id = v.is_string() ? v.get<std::string>() : v.is_number() ? std::to_string(v.get<int64_t>())
+                                                                              : "";
         return id == "0" ? "" : id;
     }
 
@@ -382,7 +383,8 @@ struct CourseService::State {
         if (!filter.is_object() || !filter.contains(key))
             return "";
         const auto& v = filter[key];
-        return v.is_string() ? v.get<std::string>() : v.is_number_integer() ? std::to_string(v.get<int64_t>()) : "";
+        return v.is_string() ? v.get<std::string>() : v.is_number_integer() ? std::to_string(v.get<int64_t>())
+                                                                            : "";
     }
 
     Reply pageOf(const nlohmann::json& body, const std::vector<nlohmann::json>& made)

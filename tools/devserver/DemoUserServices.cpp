@@ -18,35 +18,35 @@ namespace devserver {
 
 namespace {
 
-Reply demoAnswer(int status, const std::string& msg, nlohmann::json data = nullptr)
-{
-    return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-}
+    Reply demoAnswer(int status, const std::string& msg, nlohmann::json data = nullptr)
+    {
+        return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
+    }
 
-std::string bodyText(const nlohmann::json& body, const char* key)
-{
-    if (!body.is_object() || !body.contains(key))
+    std::string bodyText(const nlohmann::json& body, const char* key)
+    {
+        if (!body.is_object() || !body.contains(key))
+            return "";
+        const auto& v = body[key];
+        if (v.is_string())
+            return v.get<std::string>();
+        if (v.is_number_integer())
+            return std::to_string(v.get<int64_t>());
         return "";
-    const auto& v = body[key];
-    if (v.is_string())
-        return v.get<std::string>();
-    if (v.is_number_integer())
-        return std::to_string(v.get<int64_t>());
-    return "";
-}
+    }
 
-double bodyNumber(const nlohmann::json& body, const char* key)
-{
-    if (!body.is_object() || !body.contains(key))
-        return 0;
-    const auto& v = body[key];
-    double value = 0;
-    if (v.is_number())
-        value = v.get<double>();
-    else if (v.is_string())
-        value = std::strtod(v.get<std::string>().c_str(), nullptr);
-    return std::isfinite(value) ? value : 0;
-}
+    double bodyNumber(const nlohmann::json& body, const char* key)
+    {
+        if (!body.is_object() || !body.contains(key))
+            return 0;
+        const auto& v = body[key];
+        double value = 0;
+        if (v.is_number())
+            value = v.get<double>();
+        else if (v.is_string())
+            value = std::strtod(v.get<std::string>().c_str(), nullptr);
+        return std::isfinite(value) ? value : 0;
+    }
 
 }
 
@@ -55,7 +55,7 @@ double bodyNumber(const nlohmann::json& body, const char* key)
 struct HelmetService::State {
     std::mutex mutex;
     std::map<std::string, nlohmann::json> known; // by uid
-    std::optional<std::string> bound;            // the uid of the bound helmet
+    std::optional<std::string> bound; // the uid of the bound helmet
 };
 
 std::shared_ptr<HelmetService> HelmetService::create()
@@ -103,8 +103,8 @@ void HelmetService::install(DevServer& server)
 struct SkiRecordService::State {
     std::mutex mutex;
     std::vector<nlohmann::json> records; // newest first
-    nlohmann::json totals;               // the document's
-    std::set<std::string> uploadDays;    // days of uploaded sessions
+    nlohmann::json totals; // the document's
+    std::set<std::string> uploadDays; // days of uploaded sessions
     double uploadHours = 0, uploadKm = 0;
     int64_t nextId = 20000;
 };

@@ -8,8 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,101 +17,103 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace devserver {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string upper(std::string text)
-{
-    for (auto& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string collapseSlashes(const std::string& path)
-{
-    std::string out;
-    for (char c : path) {
-        if (c == '/' && !out.empty() && out.back() == '/')
-            continue;
-        out.push_back(c);
-    }
-    return out;
-}
-
-// A path that may name a canned file: no "..", no backslash, no control characters.
-bool safeCannedPath(const std::string& path)
-{
-    if (path.empty() || path[0] != '/')
-        return false;
-    if (path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
-        return false;
-    return std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-}
-
-std::optional<std::string> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string decode(std::string_view text)
-{
-    return net::percentDecode(text, true);
-}
-
-int64_t numberOf(const nlohmann::json& value, int64_t fallback)
-{
-    if (value.is_number_integer())
-        return value.get<int64_t>();
-    if (value.is_number())
-        return static_cast<int64_t>(value.get<double>());
-    if (value.is_string()) {
-        try {
-            return std::stoll(value.get<std::string>());
-        } catch (...) {
-            return fallback;
-        }
-    }
-    return fallback;
-}
-
-struct Rule {
-    std::string method; // upper case or "*"
-    std::string path;   // exact, or a prefix ending in "*"
-    Reply reply;
-    DevServer::Responder responder; // when set, makes the reply
-
-    bool matches(const std::string& m, const std::string& p) const
+    bool equalsIgnoringCase(std::string_view a, std::string_view b)
     {
-        if (method != "*" && method != m)
+        if (a.size() != b.size())
             return false;
-        if (!path.empty() && path.back() == '*')
-            return p.compare(0, path.size() - 1, path, 0, path.size() - 1) == 0;
-        return path == p;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
     }
-};
 
-struct StoredObject {
-    std::string contentType;
-    std::string data;
-};
+    std::string upper(std::string text)
+    {
+        for (auto& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    std::string collapseSlashes(const std::string& path)
+    {
+        std::string out;
+        for (char c : path) {
+            if (c == '/' && !out.empty() && out.back() == '/')
+                continue;
+            out.push_back(c);
+        }
+        return out;
+    }
+
+    // A path that may name a canned file: no "..", no backslash, no control characters.
+    bool safeCannedPath(const std::string& path)
+    {
+        if (path.empty() || path[0] != '/')
+            return false;
+        if (path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+            return false;
+        return std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    }
+
+    std::optional<std::string> readFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    std::string decode(std::string_view text)
+    {
+        return net::percentDecode(text, true);
+    }
+
+    int64_t numberOf(const nlohmann::json& value, int64_t fallback)
+    {
+        if (value.is_number_integer())
+            return value.get<int64_t>();
+        if (value.is_number())
+            return static_cast<int64_t>(value.get<double>());
+        if (value.is_string()) {
+            try {
+                return std::stoll(value.get<std::string>());
+            } catch (...) {
+                return fallback;
+            }
+        }
+        return fallback;
+    }
+
+    struct Rule {
+        std::string method; // upper case or "*"
+        std::string path; // exact, or a prefix ending in "*"
+        Reply reply;
+        DevServer::Responder responder; // when set, makes the reply
+
+        bool matches(const std::string& m, const std::string& p) const
+        {
+            if (method != "*" && method != m)
+                return false;
+            if (!path.empty() && path.back() == '*')
+                return p.compare(0, path.size() - 1, path, 0, path.size() - 1) == 0;
+            return path == p;
+        }
+    };
+
+    struct StoredObject {
+        std::string contentType;
+        std::string data;
+    };
 
 }
 
@@ -179,8 +179,8 @@ struct DevServer::Impl {
     std::condition_variable wake;
     bool stopping = false;
     std::function<size_t()> workerCount; // the running pool's live threads (under mutex)
-    uint64_t arrivals = 0;                     // sequence of arrivals
-    uint64_t releasedAll = 0;                  // every held arrival up to here may go
+    uint64_t arrivals = 0; // sequence of arrivals
+    uint64_t releasedAll = 0; // every held arrival up to here may go
     std::map<std::string, uint64_t> releasedGates; // per gate, likewise
     size_t holding = 0;
     std::deque<Rule> once;
@@ -430,104 +430,104 @@ struct DevServer::Impl {
 
 namespace {
 
-// The server's workers: a few threads, more while every one is busy (a slow client holds one
-// without holding the rest up), up to `most`; beyond that, connections wait their turn.
-class GrowingPool : public httplib::TaskQueue {
-public:
-    GrowingPool(size_t fewest, size_t most, double idleEnd)
-        : m_fewest(fewest)
-        , m_most(most)
-        , m_idleEnd(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(idleEnd)))
-    {
-        std::lock_guard lock(m_mutex);
-        for (size_t i = 0; i < fewest; ++i)
-            spawn();
-    }
-    ~GrowingPool() override = default;
-
-    void enqueue(std::function<void()> fn) override
-    {
+    // The server's workers: a few threads, more while every one is busy (a slow client holds one
+    // without holding the rest up), up to `most`; beyond that, connections wait their turn.
+    class GrowingPool : public httplib::TaskQueue {
+    public:
+        GrowingPool(size_t fewest, size_t most, double idleEnd)
+            : m_fewest(fewest)
+            , m_most(most)
+            , m_idleEnd(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(idleEnd)))
         {
             std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(fn));
-            if (m_idle < m_jobs.size() && m_live < m_most)
+            for (size_t i = 0; i < fewest; ++i)
                 spawn();
         }
-        m_wake.notify_one();
-    }
+        ~GrowingPool() override = default;
 
-    void shutdown() override
-    {
+        void enqueue(std::function<void()> fn) override
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_jobs.push_back(std::move(fn));
+                if (m_idle < m_jobs.size() && m_live < m_most)
+                    spawn();
+            }
+            m_wake.notify_one();
+        }
+
+        void shutdown() override
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_shutdown = true;
+            }
+            m_wake.notify_all();
+            for (auto& worker : m_threads)
+                if (worker.thread.joinable())
+                    worker.thread.join();
+        }
+
+        size_t liveThreads()
         {
             std::lock_guard lock(m_mutex);
-            m_shutdown = true;
+            return m_live;
         }
-        m_wake.notify_all();
-        for (auto& worker : m_threads)
-            if (worker.thread.joinable())
-                worker.thread.join();
-    }
 
-    size_t liveThreads()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_live;
-    }
+    private:
+        struct Worker {
+            std::thread thread;
+            std::shared_ptr<bool> done;
+        };
 
-private:
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<bool> done;
-    };
-
-    void spawn() // caller holds m_mutex
-    {
-        // Threads that ended are joined here, so the list stays as long as the live ones.
-        for (auto it = m_threads.begin(); it != m_threads.end();) {
-            if (*it->done) {
-                it->thread.join();
-                it = m_threads.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        auto done = std::make_shared<bool>(false);
-        ++m_live;
-        m_threads.push_back({ std::thread([this, done] {
-            for (;;) {
-                std::function<void()> job;
-                {
-                    std::unique_lock lock(m_mutex);
-                    ++m_idle;
-                    const bool woke = m_wake.wait_for(lock, m_idleEnd, [this] { return m_shutdown || !m_jobs.empty(); });
-                    --m_idle;
-                    if ((m_shutdown && m_jobs.empty()) || (!woke && m_live > m_fewest)) {
-                        --m_live;
-                        *done = true;
-                        return;
-                    }
-                    if (m_jobs.empty())
-                        continue;
-                    job = std::move(m_jobs.front());
-                    m_jobs.pop_front();
+        void spawn() // caller holds m_mutex
+        {
+            // Threads that ended are joined here, so the list stays as long as the live ones.
+            for (auto it = m_threads.begin(); it != m_threads.end();) {
+                if (*it->done) {
+                    it->thread.join();
+                    it = m_threads.erase(it);
+                } else {
+                    ++it;
                 }
-                job();
             }
-        }),
-            done });
-    }
+            auto done = std::make_shared<bool>(false);
+            ++m_live;
+            m_threads.push_back({ std::thread([this, done] {
+                                     for (;;) {
+                                         std::function<void()> job;
+                                         {
+                                             std::unique_lock lock(m_mutex);
+                                             ++m_idle;
+                                             const bool woke = m_wake.wait_for(lock, m_idleEnd, [this] { return m_shutdown || !m_jobs.empty(); });
+                                             --m_idle;
+                                             if ((m_shutdown && m_jobs.empty()) || (!woke && m_live > m_fewest)) {
+                                                 --m_live;
+                                                 *done = true;
+                                                 return;
+                                             }
+                                             if (m_jobs.empty())
+                                                 continue;
+                                             job = std::move(m_jobs.front());
+                                             m_jobs.pop_front();
+                                         }
+                                         job();
+                                     }
+                                 }),
+                done });
+        }
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    std::vector<Worker> m_threads;
-    size_t m_idle = 0;
-    size_t m_live = 0;
-    size_t m_fewest;
-    size_t m_most;
-    std::chrono::milliseconds m_idleEnd; // a thread grown under load ends after this long idle
-    bool m_shutdown = false;
-};
+        std::mutex m_mutex;
+        std::condition_variable m_wake;
+        std::deque<std::function<void()>> m_jobs;
+        std::vector<Worker> m_threads;
+        size_t m_idle = 0;
+        size_t m_live = 0;
+        size_t m_fewest;
+        size_t m_most;
+        std::chrono::milliseconds m_idleEnd; // a thread grown under load ends after this long idle
+        bool m_shutdown = false;
+    };
 
 }
 
@@ -733,7 +733,7 @@ void DevServer::setCannedDir(const std::string& dir)
 std::string DevServer::demoDir()
 {
     auto isFolder = [](const std::string& path) {
-        struct stat info {};
+        struct stat info { };
         return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     };
     // A folder named at run time, then the one installed beside the program, then the sources'.

@@ -21,11 +21,17 @@ struct Reply {
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
     Headers headers;
-    double delay = 0;  // real seconds before the answer goes out (cut short when the server stops)
+    double delay = 0; // real seconds before the answer goes out (cut short when the server stops)
     bool held = false; // waits for release() (or the server's stop) before answering
-    std::string gate;  // with held: release(gate) lets it go too, leaving other held replies waiting
+    std::string gate; // with held: release(gate) lets it go too, leaving other held replies waiting
 
-    static Reply json(std::string body, int status = 200) { Reply r; r.body = std::move(body); r.status = status; return r; }
+    static Reply json(std::string body, int status = 200)
+    {
+        Reply r;
+        r.body = std::move(body);
+        r.status = status;
+        return r;
+    }
 };
 
 // One part of a multipart form the server received.
@@ -39,12 +45,12 @@ struct FormPart {
 // A request as the server received it.
 struct RecordedRequest {
     std::string method;
-    std::string path;   // decoded path, as routed ("/app/user/userInfo")
+    std::string path; // decoded path, as routed ("/app/user/userInfo")
     std::string target; // the raw request target as sent, escapes and query included
-    std::string query;  // the raw text after "?" ("" when none)
+    std::string query; // the raw text after "?" ("" when none)
     Headers headers;
-    std::string body;           // as recorded: only the start of a longer one when the server cuts (recordBodyLimit)
-    size_t bodySize = 0;        // the whole body's length as it arrived
+    std::string body; // as recorded: only the start of a longer one when the server cuts (recordBodyLimit)
+    size_t bodySize = 0; // the whole body's length as it arrived
     std::vector<FormPart> form; // multipart/form-data parts
 
     std::string header(std::string_view name) const;

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <mutex>
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -16,18 +16,19 @@ namespace devserver {
 
 namespace {
 
-Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
-{
-    return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-}
+    Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
+    {
+        return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
+    }
 
-std::string text(const nlohmann::json& body, const char* key)
-{
-    if (!body.is_object() || !body.contains(key))
-        return "";
-    const auto& v = body[key];
-    return v.is_string() ? v.get<std::string>() : v.is_number() ? v.dump() : "";
-}
+    std::string text(const nlohmann::json& body, const char* key)
+    {
+        if (!body.is_object() || !body.contains(key))
+            return "";
+        const auto& v = body[key];
+        return v.is_string() ? v.get<std::string>() : v.is_number() ? v.dump()
+                                                                    : "";
+    }
 
 }
 
@@ -236,8 +237,7 @@ struct PersonaService::State {
         const double now = core::Clock::shared().now();
         wallet = { { "id", 1 }, { "userUid", userUid }, { "amount", 88800 }, { "carryAmount", 12000 }, { "payoutsAmount", 30000 } };
         auto record = [&](int64_t amount, int status, const std::string& cause, int64_t remaining) {
-            withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", amount },
-                { "status", status }, { "cause", cause }, { "createTime", clockTime(now) }, { "remainingAmount", remaining } });
+            withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", amount }, { "status", status }, { "cause", cause }, { "createTime", clockTime(now) }, { "remainingAmount", remaining } });
         };
         // All at the first look, so all in the clock's month.
         record(30000, 2, "", 100800);
@@ -293,8 +293,7 @@ struct PersonaService::State {
             return answer(500, "提现金额有误");
         wallet["amount"] = wallet["amount"].get<int64_t>() - *amount;
         wallet["carryAmount"] = wallet["carryAmount"].get<int64_t>() + *amount;
-        withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", *amount },
-            { "status", 1 }, { "cause", "" }, { "createTime", clockTime(core::Clock::shared().now()) }, { "remainingAmount", wallet["amount"] } });
+        withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", *amount }, { "status", 1 }, { "cause", "" }, { "createTime", clockTime(core::Clock::shared().now()) }, { "remainingAmount", wallet["amount"] } });
         return answer(200, "提现申请已提交");
     }
 

@@ -11,96 +11,96 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace devserver {
 
 namespace {
 
-struct Team {
-    std::string createTime;
-    std::string password;
-    std::string captain;
-    std::vector<std::string> members;
-    std::string type = "0";
-    std::string imCode;
-};
+    struct Team {
+        std::string createTime;
+        std::string password;
+        std::string captain;
+        std::vector<std::string> members;
+        std::string type = "0";
+        std::string imCode;
+    };
 
-std::string text(const nlohmann::json& object, const char* key)
-{
-    if (!object.is_object() || !object.contains(key))
+    std::string text(const nlohmann::json& object, const char* key)
+    {
+        if (!object.is_object() || !object.contains(key))
+            return "";
+        const auto& value = object[key];
+        if (value.is_string())
+            return value.get<std::string>();
+        if (value.is_number())
+            return value.dump();
         return "";
-    const auto& value = object[key];
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_number())
-        return value.dump();
-    return "";
-}
-
-Reply ok(nlohmann::json data)
-{
-    return Reply::json(nlohmann::json { { "status", 200 }, { "msg", "成功" }, { "data", std::move(data) } }.dump());
-}
-
-Reply refuse(const std::string& message)
-{
-    return Reply::json(nlohmann::json { { "status", 500 }, { "msg", message }, { "data", nullptr } }.dump());
-}
-
-// The moment on the app's clock (virtual in the demo, so a tour repeats exactly).
-std::string nowText()
-{
-    return core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
-}
-
-bool digits(const std::string& text, size_t count)
-{
-    return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int64_t number(const nlohmann::json& object, const char* key, int64_t fallback)
-{
-    std::string value = text(object, key);
-    try {
-        return value.empty() ? fallback : std::stoll(value);
-    } catch (...) {
-        return fallback;
     }
-}
 
-// Great-circle distance in kilometres.
-double kilometres(double lat1, double lon1, double lat2, double lon2)
-{
-    constexpr double radians = 3.14159265358979323846 / 180;
-    const double dLat = (lat2 - lat1) * radians;
-    const double dLon = (lon2 - lon1) * radians;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
-        + std::cos(lat1 * radians) * std::cos(lat2 * radians) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 6371.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
-}
+    Reply ok(nlohmann::json data)
+    {
+        return Reply::json(nlohmann::json { { "status", 200 }, { "msg", "成功" }, { "data", std::move(data) } }.dump());
+    }
 
-std::optional<double> decimal(const nlohmann::json& object, const char* key)
-{
-    const std::string value = text(object, key);
-    char* end = nullptr;
-    const double number = value.empty() ? 0 : std::strtod(value.c_str(), &end);
-    if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
+    Reply refuse(const std::string& message)
+    {
+        return Reply::json(nlohmann::json { { "status", 500 }, { "msg", message }, { "data", nullptr } }.dump());
+    }
 
-// "1.5": one decimal, as the server writes distances.
-std::string distanceText(double km)
-{
-    char out[32];
-    std::snprintf(out, sizeof out, "%.1f", km);
-    return out;
-}
+    // The moment on the app's clock (virtual in the demo, so a tour repeats exactly).
+    std::string nowText()
+    {
+        return core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
+    }
+
+    bool digits(const std::string& text, size_t count)
+    {
+        return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    int64_t number(const nlohmann::json& object, const char* key, int64_t fallback)
+    {
+        std::string value = text(object, key);
+        try {
+            return value.empty() ? fallback : std::stoll(value);
+        } catch (...) {
+            return fallback;
+        }
+    }
+
+    // Great-circle distance in kilometres.
+    double kilometres(double lat1, double lon1, double lat2, double lon2)
+    {
+        constexpr double radians = 3.14159265358979323846 / 180;
+        const double dLat = (lat2 - lat1) * radians;
+        const double dLon = (lon2 - lon1) * radians;
+        const double a = std::sin(dLat / 2) * std::sin(dLat / 2)
+            + std::cos(lat1 * radians) * std::cos(lat2 * radians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+        return 6371.0 * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+    }
+
+    std::optional<double> decimal(const nlohmann::json& object, const char* key)
+    {
+        const std::string value = text(object, key);
+        char* end = nullptr;
+        const double number = value.empty() ? 0 : std::strtod(value.c_str(), &end);
+        if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(number))
+            return std::nullopt;
+        return number;
+    }
+
+    // "1.5": one decimal, as the server writes distances.
+    std::string distanceText(double km)
+    {
+        char out[32];
+        std::snprintf(out, sizeof out, "%.1f", km);
+        return out;
+    }
 
 }
 
@@ -108,12 +108,12 @@ struct TeamService::State {
     mutable std::mutex mutex;
     std::string me;
     std::map<std::string, nlohmann::json> users; // by userUid
-    std::map<std::string, Team> teams;           // by code
+    std::map<std::string, Team> teams; // by code
     std::map<std::string, std::vector<nlohmann::json>> history; // by user: past teams, oldest first
-    std::vector<std::string> issued;             // codes handed out for creating
+    std::vector<std::string> issued; // codes handed out for creating
     int64_t nextCode = 510001;
     nlohmann::json levels = nlohmann::json::array(); // the ski levels offered for matching
-    std::map<std::string, std::string> invited;   // user → team code the signed-in user invited them to
+    std::map<std::string, std::string> invited; // user → team code the signed-in user invited them to
     ProfileExtras profileExtras;
 
     std::string newCode()
@@ -345,8 +345,7 @@ struct TeamService::State {
                 invite = "2";
             else if (auto it = invited.find(uid); it != invited.end() && mine != teams.end() && it->second == mine->first)
                 invite = "1";
-            found.push_back({ *km, { { "userUid", uid }, { "status", "1" }, { "distance", distanceText(*km) }, { "avator", text(profile, "avatar") },
-                { "name", text(profile, "name") }, { "gender", text(profile, "sex").empty() ? "0" : text(profile, "sex") }, { "invite", invite } } });
+            found.push_back({ *km, { { "userUid", uid }, { "status", "1" }, { "distance", distanceText(*km) }, { "avator", text(profile, "avatar") }, { "name", text(profile, "name") }, { "gender", text(profile, "sex").empty() ? "0" : text(profile, "sex") }, { "invite", invite } } });
         }
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         nlohmann::json list = nlohmann::json::array();

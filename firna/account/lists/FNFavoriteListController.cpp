@@ -1,17 +1,17 @@
 #include "firna/account/lists/FNFavoriteListController.h"
 #include "firna/common/DeviceUtils.h"
 
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/circle/FNPostScreens.h"
 #include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
-#include "platform/core/Log.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Log.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/ClassRegistry.h"
@@ -115,13 +115,12 @@ void FNFavoriteListController::viewDidLoad()
         }
     });
 
-    FNListChrome::attachPlainRefresh(*grid, [weak] {
+    FNListChrome::attachPlainRefresh(
+        *grid, [weak] {
         if (auto self = weak.lock())
-            self->m_pager->refresh();
-    }, [weak] {
+            self->m_pager->refresh(); }, [weak] {
         if (auto self = weak.lock())
-            self->requestusergetTouUserInfoWithParam();
-    });
+            self->requestusergetTouUserInfoWithParam(); });
 
     m_pager->refresh();
 }
@@ -185,7 +184,7 @@ std::shared_ptr<ui::CollectionViewCell> FNFavoriteListController::cellForItemAtI
         return cell;
     cell->setFModel(ArrList[static_cast<size_t>(indexPath.row)]);
     cell->type = 1;
-    cell->loveButtonClick = [](const std::string&) { };
+    cell->loveButtonClick = [](const std::string&) {};
     if (type == 1) {
         cell->collectionButton->setHidden(false);
         std::weak_ptr<FNFavoriteListController> weak = weakSelf(this);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double textLeft = 37;  // the text wraps at the row width less 74
+constexpr double textLeft = 37; // the text wraps at the row width less 74
 constexpr double textTop = 50;
 constexpr double stripHeight = 90;
 constexpr double pictureStep = 102; // 90 points and 12 between pictures

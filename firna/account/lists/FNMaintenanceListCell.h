@@ -18,7 +18,7 @@ public:
     std::shared_ptr<ui::Label> statusLabel;
     std::shared_ptr<ui::Label> descLabel;
     std::shared_ptr<ui::View> pictureView; // holds the picture strip
-    std::shared_ptr<ui::View> resultView;  // the result area
+    std::shared_ptr<ui::View> resultView; // the result area
     std::shared_ptr<ui::Label> resultLabel;
     // Places the result area below the text (15) or below the pictures (135).
     double resultViewTopMagin = 15;

@@ -2,14 +2,14 @@
 
 #include "firna/common/ToolUtils.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
-#include "platform/core/Log.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
+#include "platform/core/Log.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Label.h"

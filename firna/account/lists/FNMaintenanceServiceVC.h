@@ -1,8 +1,8 @@
 #pragma once
 
+#include "firna/app/FNBaseViewController.h"
 #include "firna/common/widgets/PhotoPickerManager.h"
 #include "firna/common/widgets/PhotoPickerView.h"
-#include "firna/app/FNBaseViewController.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
@@ -17,10 +17,10 @@
 // follows with their addresses. The history button (and a sent request) opens the user's requests.
 class FNMaintenanceServiceVC : public FNBaseViewController, public photopicker::PhotoViewDelegate {
 public:
-    std::shared_ptr<ui::TextView> textView;      // the description
+    std::shared_ptr<ui::TextView> textView; // the description
     std::shared_ptr<ui::TextField> contactField; // the contact number
-    std::shared_ptr<ui::View> SelectPhotoView;   // holds the photo view
-    double PhotoView_height = 0;                 // the height of SelectPhotoView
+    std::shared_ptr<ui::View> SelectPhotoView; // holds the photo view
+    double PhotoView_height = 0; // the height of SelectPhotoView
     std::shared_ptr<ui::Button> submitButton;
     std::shared_ptr<ui::Button> historyButton;
 

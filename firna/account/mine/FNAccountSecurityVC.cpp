@@ -9,11 +9,11 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ViewToast.h"
-#include "platform/core/Log.h"
-#include "platform/core/RunLoop.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 

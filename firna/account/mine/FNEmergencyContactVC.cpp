@@ -4,11 +4,11 @@
 #include "firna/account/mine/FNMineRow.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNChangeNameView.h"
-#include "platform/core/Log.h"
-#include "platform/core/RunLoop.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>

@@ -3,10 +3,10 @@
 #include "firna/account/mine/FNAccountSecurityVC.h"
 #include "firna/account/mine/FNBgImageModificationVC.h"
 #include "firna/account/mine/FNEmergencyContactVC.h"
+#include "firna/account/mine/FNPersonalDataVC.h"
 #include "firna/skiing/FNMyLevelController.h"
 #include "firna/skiing/FNMyMedalVC.h"
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
-#include "firna/account/mine/FNPersonalDataVC.h"
 #include "firna/social/friends/FNPersonalHomeVC.h"
 #include "platform/ui/ClassRegistry.h"
 

@@ -2,8 +2,8 @@
 
 #include "firna/app/FNBaseViewController.h"
 
-#include "firna/common/FNUserInfoModel.h"
 #include "firna/account/mine/FNAvatarChooser.h"
+#include "firna/common/FNUserInfoModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -3,10 +3,10 @@
 #include "firna/account/settings/FNSettingRow.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
-#include "platform/core/RunLoop.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/RunLoop.h"
 
 #include <nlohmann/json.hpp>
 

@@ -14,12 +14,12 @@
 // server saves records whole, and an empty record would switch every push off.
 class FNMessagePushSetVC : public FNBaseViewController {
 public:
-    std::shared_ptr<ui::Switch> likeSw;       // thumbs
-    std::shared_ptr<ui::Switch> commentSw;    // comments
+    std::shared_ptr<ui::Switch> likeSw; // thumbs
+    std::shared_ptr<ui::Switch> commentSw; // comments
     std::shared_ptr<ui::Switch> notificateSw; // notice
-    std::shared_ptr<ui::Switch> friendsSw;    // friends
-    std::shared_ptr<ui::Switch> concernSw;    // concern
-    std::shared_ptr<ui::Switch> letterSw;     // privates
+    std::shared_ptr<ui::Switch> friendsSw; // friends
+    std::shared_ptr<ui::Switch> concernSw; // concern
+    std::shared_ptr<ui::Switch> letterSw; // privates
 
     FNNotificateStatusModel model;
     // Whether a record has been loaded on this opening.

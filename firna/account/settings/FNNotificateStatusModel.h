@@ -11,11 +11,11 @@
 struct FNNotificateStatusModel {
     std::string itemId; // "id"
     std::string userUid;
-    int64_t thumbs = 0;   // likes
+    int64_t thumbs = 0; // likes
     int64_t comments = 0; // comments
-    int64_t notice = 0;   // notices
-    int64_t friends = 0;  // friends
-    int64_t concern = 0;  // follows
+    int64_t notice = 0; // notices
+    int64_t friends = 0; // friends
+    int64_t concern = 0; // follows
     int64_t privates = 0; // private messages
     FN_MODEL_DECLARE(FNNotificateStatusModel)
 };

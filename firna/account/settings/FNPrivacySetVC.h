@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/skiing/FNMedalStatusModel.h"
 #include "firna/app/FNBaseViewController.h"
+#include "firna/skiing/FNMedalStatusModel.h"
 
 #include "platform/ui/Switch.h"
 

@@ -1,12 +1,12 @@
 #include "firna/account/settings/FNSettingRow.h"
 
-#include <nlohmann/json.hpp>
-#include "platform/core/RunLoop.h"
-#include "firna/net/NetResponseEnvelope.h"
-#include "firna/net/NetApiManager.h"
-#include "firna/net/FNRequestErrorModel.h"
-#include "firna/common/ViewToast.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/ViewToast.h"
+#include "firna/net/FNRequestErrorModel.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/RunLoop.h"
+#include <nlohmann/json.hpp>
 
 #include "firna/common/ColorCategory.h"
 #include "platform/ui/Font.h"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/core/Json.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-#include "platform/core/Json.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "firna/account/settings/FNSettingVC.h"
 
-#include "firna/account/settings/FNAboutVC.h"
 #include "firna/account/mine/FNAccountSecurityVC.h"
 #include "firna/account/mine/FNBgImageModificationVC.h"
 #include "firna/account/mine/FNLogOutRoad.h"
+#include "firna/account/settings/FNAboutVC.h"
 #include "firna/account/settings/FNMessagePushSetVC.h"
 #include "firna/account/settings/FNPrivacySetVC.h"
 #include "firna/account/settings/FNSettingRow.h"

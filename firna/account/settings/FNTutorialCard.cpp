@@ -1,9 +1,9 @@
 #include "firna/account/settings/FNTutorialCard.h"
 #include "firna/account/settings/FNToturialDetailController.h"
 #include "firna/account/settings/FNTutorialCell.h"
+#include "firna/common/DeviceUtils.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
-#include "firna/common/DeviceUtils.h"
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"

@@ -10,7 +10,7 @@
 // is fetched by the detail screen).
 struct FNTutorialInfoModel {
     std::string itemId; // "id"
-    std::string name;   // the row title and the detail screen's title
+    std::string name; // the row title and the detail screen's title
     std::string createTime;
     FN_MODEL_DECLARE(FNTutorialInfoModel)
 };

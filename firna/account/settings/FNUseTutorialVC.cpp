@@ -28,7 +28,8 @@ const std::shared_ptr<ui::TableView>& FNUseTutorialVC::tableview()
 {
     if (!m_tableview) {
         std::weak_ptr<FNUseTutorialVC> weak = weakSelf(this);
-        m_tableview = FNTutorialCard::makeTable(*view(), this, this,
+        m_tableview = FNTutorialCard::makeTable(
+            *view(), this, this,
             [weak] {
                 if (auto self = weak.lock()) {
                     self->page = 1;

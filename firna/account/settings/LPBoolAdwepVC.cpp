@@ -3,11 +3,11 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
-#include "platform/core/Log.h"
-#include "platform/core/RunLoop.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"

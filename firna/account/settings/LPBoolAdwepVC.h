@@ -28,7 +28,7 @@ public:
     std::shared_ptr<ui::View> progressView; // the clear container of the progress line
     std::shared_ptr<ui::SwipeGestureRecognizer> rightSwipeGestureRecognizer;
     std::shared_ptr<ui::SwipeGestureRecognizer> leftSwipeGestureRecognizer;
-    std::string webUrl;  // offered; nothing sets or reads it
+    std::string webUrl; // offered; nothing sets or reads it
     bool isfirst = false; // offered; nothing sets or reads it
 
     // The "关闭" item, made on first use.

@@ -6,11 +6,11 @@
 #include "firna/common/TextFieldForbiddenSelect.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
-#include "platform/core/RunLoop.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 

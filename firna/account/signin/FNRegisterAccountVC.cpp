@@ -7,10 +7,10 @@
 #include "firna/common/StringCategory.h"
 #include "firna/common/TextFieldForbiddenSelect.h"
 #include "firna/common/ViewToast.h"
-#include "platform/core/Text.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Pin.h"
 
 #include <cstdio>

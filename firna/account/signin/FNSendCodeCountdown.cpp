@@ -2,8 +2,8 @@
 
 #include "platform/core/RunLoop.h"
 
-#include <cstdio>
 #include "platform/ui/Button.h"
+#include <cstdio>
 
 struct FNSendCodeCountdown::State {
     std::weak_ptr<ui::Button> button;

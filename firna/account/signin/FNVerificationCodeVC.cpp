@@ -6,10 +6,10 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/TextFieldForbiddenSelect.h"
 #include "firna/common/ViewToast.h"
-#include "platform/core/Text.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Pin.h"
 #include "platform/ui/Screen.h"
 
@@ -87,7 +87,7 @@ void FNVerificationCodeVC::initCostomView()
         if (auto self = weak.lock())
             self->requestLoginWithParamWithCode(code);
     });
-    codeView->setCodeResignUnCompleted([](const std::string&) { });
+    codeView->setCodeResignUnCompleted([](const std::string&) {});
     root.addSubview(codeView);
     const double codeSide = widthFraction(0.144);
     ui::pin(*codeView, ui::Pin().left(codeSide).right(codeSide).height(widthFraction(0.16)).below(subTitleLabel, widthFraction(0.1333)));

@@ -1,13 +1,13 @@
 #include "firna/coach/courses/FNCoachDetailsVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/assist/FNCourseDetailsVC.h"
-#include "firna/coach/role/FNCoachCenterInfoModel.h"
 #include "firna/coach/courses/FNCourseCardParts.h"
 #include "firna/coach/courses/FNServiceCells.h"
+#include "firna/coach/role/FNCoachCenterInfoModel.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -242,7 +242,8 @@ void FNCoachDetailsTab::viewDidLoad()
         NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
     });
     m_pager->applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [this] { refresh(); }, [this] { getList(); });
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [this] { refresh(); }, [this] { getList(); });
     if (alwaysWaits() || userUid.empty())
         return observe();
     refresh();
@@ -296,7 +297,7 @@ void FNCoachDetailsTab::didSelectRowAtIndexPath(ui::TableView& table, const ui::
 
 namespace {
 
-template<class Row>
+template <class Row>
 size_t takeInto(std::vector<Row>& rows, const core::Json& list, bool replace)
 {
     if (replace)
@@ -306,7 +307,7 @@ size_t takeInto(std::vector<Row>& rows, const core::Json& list, bool replace)
     return rows.size();
 }
 
-template<class Cell, class Row>
+template <class Cell, class Row>
 std::shared_ptr<Cell> makeCell(ui::TableView& table, const Row& row)
 {
     auto cell = FNBaseViewCell::cellWithTableView<Cell>(table);
@@ -412,7 +413,8 @@ void FNCoachDetailsVC::viewDidLoad()
     categoryView->setBackgroundColor(ui::Color::whiteColor());
     categoryView->titleColor = colorWithHexString("#787C8B");
     categoryView->titleSelectedColor = colorWithHexString("#1D253D");
-    categoryView->titleFontSize = W() == 320 ? 13 : W() == 375 ? 15 : 17;
+    categoryView->titleFontSize = W() == 320 ? 13 : W() == 375 ? 15
+                                                               : 17;
     categoryView->cellWidthZoomEnabled = true;
     categoryView->indicatorColor = colorWithHexString("#1D253D");
     categoryView->reload();
@@ -475,7 +477,8 @@ void FNCoachDetailsVC::setHmodel(const FNCoachHeaderDetailModel& header)
     userHead->setClipsToBounds(true);
     userName->setText(header.name);
     const int64_t sex = integerOfText(header.sex);
-    userSex->setImage(sex == 1 ? ui::Image::named("nan") : sex == 2 ? ui::Image::named("nv") : nullptr);
+    userSex->setImage(sex == 1 ? ui::Image::named("nan") : sex == 2 ? ui::Image::named("nv")
+                                                                    : nullptr);
     userSkill->setText("");
     if (auto skill = FNSkillText(integerOfText(header.skill)))
         userSkill->setText("技能: " + *skill);

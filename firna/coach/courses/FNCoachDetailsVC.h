@@ -15,8 +15,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,7 @@ struct FNCoachHeaderDetailModel {
     int64_t itemId = 0; // JSON "id"
     std::string name;
     std::string phone;
-    std::string sex;   // "1" male, "2" female
+    std::string sex; // "1" male, "2" female
     std::string signature;
     std::string skill; // "1" single board, "2" double, "3" both
     std::string userUid;

@@ -18,7 +18,8 @@
 
 namespace {
 
-double tabFontSize(double width) { return width == 320 ? 13 : width == 375 ? 15 : 17; }
+double tabFontSize(double width) { return width == 320 ? 13 : width == 375 ? 15
+                                                                           : 17; }
 
 }
 

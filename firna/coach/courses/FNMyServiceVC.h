@@ -25,7 +25,7 @@ struct FNSnowResortsInfoModel;
 class FNMyServiceVC : public FNBaseViewController, public ui::TextFieldDelegate {
 public:
     std::string phoneNumber; // the last phone searched for
-    int64_t snowItemId = 0;  // the chosen resort, 0 for none
+    int64_t snowItemId = 0; // the chosen resort, 0 for none
 
     std::shared_ptr<category::TitleBar> categoryView;
     std::shared_ptr<category::ListContainer> listContainerView;

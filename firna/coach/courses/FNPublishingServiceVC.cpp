@@ -1,15 +1,15 @@
 #include "firna/coach/courses/FNPublishingServiceVC.h"
 
-#include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/coach/courses/FNCalendarManager.h"
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNResortChips.h"
+#include "firna/coach/courses/FNCalendarManager.h"
 #include "firna/coach/role/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/TextViewExtension.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "firna/common/widgets/FNSelectDateTimeView.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNSnowResortsView.h"
@@ -245,7 +245,9 @@ void FNPublishingServiceVC::setModel(const FNUserServiceInfoModel& course)
     char label[32];
     std::snprintf(label, sizeof label, "照片%ld/9", static_cast<long>(urls.size()));
     photoLabel->setText(label);
-    makePhotoView(urls.size() <= 2 ? 118 : urls.size() <= 5 ? 248 : 278, urls);
+    makePhotoView(urls.size() <= 2 ? 118 : urls.size() <= 5 ? 248
+                                                            : 278,
+        urls);
 
     for (auto& chip : resortChips)
         chip->removeFromSuperview();

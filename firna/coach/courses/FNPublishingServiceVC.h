@@ -1,9 +1,9 @@
 #pragma once
 
-#include "firna/common/widgets/PhotoPickerManager.h"
-#include "firna/common/widgets/PhotoPickerView.h"
 #include "firna/app/FNBaseViewController.h"
 #include "firna/coach/courses/FNUserServiceInfoModel.h"
+#include "firna/common/widgets/PhotoPickerManager.h"
+#include "firna/common/widgets/PhotoPickerView.h"
 
 #include "platform/core/Json.h"
 #include "platform/ui/Button.h"
@@ -30,7 +30,7 @@ class FNCalendarManager;
 // "updateSerViceListData".
 class FNPublishingServiceVC : public FNBaseViewController, public photopicker::PhotoViewDelegate, public ui::ScrollViewDelegate {
 public:
-    int64_t type = 0;      // 1: edit
+    int64_t type = 0; // 1: edit
     int64_t serviceId = 0; // the course to edit
 
     // One slot row: its number (the row's tag) and its two time buttons.
@@ -47,7 +47,7 @@ public:
     std::string pictureUrlStr;
     std::vector<std::string> snowIdArray;
     std::vector<std::shared_ptr<ui::View>> resortChips; // tagged 1000 + resort id
-    std::vector<SlotRow> slotRows;                      // in the order made
+    std::vector<SlotRow> slotRows; // in the order made
     int viewTag = 1000;
     double originH = 10;
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr double kInset = 6;  // the card's gap above and below
-constexpr double kLeft = 30;  // the card's content, from the cell's edge
-constexpr double kLine = 30;  // one captioned line
+constexpr double kInset = 6; // the card's gap above and below
+constexpr double kLeft = 30; // the card's content, from the cell's edge
+constexpr double kLine = 30; // one captioned line
 
 double slotLines(size_t count) { return std::ceil(static_cast<double>(count) / 2); }
 

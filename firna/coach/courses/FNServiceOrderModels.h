@@ -9,7 +9,7 @@
 
 // An order's state on the coach's side: the one order status, under the coach's tab names.
 using FNServiceOrderStatus = ServeOrderStatus;
-constexpr FNServiceOrderStatus FNServiceOrderStatusOngoing = ServeOrderStatusBooked;       // "进行中"
+constexpr FNServiceOrderStatus FNServiceOrderStatusOngoing = ServeOrderStatusBooked; // "进行中"
 constexpr FNServiceOrderStatus FNServiceOrderStatusCompleted = ServeOrderStatusCompleted; // "已完成"
 constexpr FNServiceOrderStatus FNServiceOrderStatusCancelled = ServeOrderStatusCancelled; // "已取消"
 

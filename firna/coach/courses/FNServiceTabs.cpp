@@ -1,9 +1,9 @@
 #include "firna/coach/courses/FNServiceTabs.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/coach/courses/FNPublishingServiceVC.h"
 #include "firna/coach/courses/FNServiceCells.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "platform/ui/NavigationController.h"
@@ -29,7 +29,8 @@ void FNServiceTabBase::viewDidLoad()
     m_pager->setFilters(params);
     m_pager->pageLoaded = [this](const core::Json& data) { takePage(data); };
     m_pager->applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
-    FNListChrome::installTable(*m_pager, *tableview, *view(), [this] { headerRefresh(); }, [this] { getServiceListData(); });
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [this] { headerRefresh(); }, [this] { getServiceListData(); });
     m_pager->refresh();
     m_filterToken = core::NotificationCenter::defaultCenter().addObserver("filterServiceListData",
         [this](const core::Notification& notification) { filterServiceListData(notification); });
@@ -148,7 +149,7 @@ double FNServiceOrderListVC::estimatedRowHeight() const { return std::ceil(ui::S
 
 namespace {
 
-template<class Cell>
+template <class Cell>
 std::shared_ptr<ui::TableViewCell> orderCell(ui::TableView& table, const FNServiceOrderInfoModel& order)
 {
     auto cell = FNBaseViewCell::cellWithTableView<Cell>(table);

@@ -3,7 +3,6 @@
 #include "firna/common/FNMoney.h"
 #include "platform/core/ModelMapping.h"
 
-
 FN_MODEL_DEFINE(FNUserServiceDateTimesVOModel, startTime, endTime)
 FN_MODEL_DEFINE(FNUserServiceVOSModel, name)
 FN_MODEL_DEFINE(FNUserServiceInfoModel, itemId, userUid, snowResortsId, url, roleType, maxNumber, title, price, type, endTime, createTime,

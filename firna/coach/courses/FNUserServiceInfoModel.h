@@ -29,7 +29,7 @@ struct FNUserServiceInfoModel {
     int64_t itemId = 0; // JSON "id"
     std::string userUid;
     std::string snowResortsId; // resort ids joined by ","
-    std::string url;           // picture addresses joined by ","
+    std::string url; // picture addresses joined by ","
     int64_t roleType = 0;
     int64_t maxNumber = 0;
     std::string title;

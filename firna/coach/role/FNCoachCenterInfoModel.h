@@ -24,7 +24,7 @@ struct FNCoachCenterInfoModel {
     std::string name;
     std::string avatar;
     std::string phone;
-    int64_t sex = 0;   // 1 male, 2 female
+    int64_t sex = 0; // 1 male, 2 female
     int64_t skill = 0; // FNSkillType
     std::string signature;
     int64_t roleType = 0;

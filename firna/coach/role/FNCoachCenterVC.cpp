@@ -1,10 +1,10 @@
 #include "firna/coach/role/FNCoachCenterVC.h"
 
 #include "firna/assist/FNMyWalletVC.h"
+#include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/role/FNCoachPersonalDataVC.h"
 #include "firna/coach/role/FNDisplayVideoVC.h"
 #include "firna/coach/role/FNMyCertificateVC.h"
-#include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/role/FNRoleLook.h"
 #include "firna/coach/talent/FNTheContentPostVC.h"
 #include "firna/common/ColorCategory.h"

@@ -26,7 +26,7 @@ public:
     std::shared_ptr<ui::ImageView> sexImage;
     std::shared_ptr<ui::Label> skillLabel;
     std::shared_ptr<ui::Label> signatureLabel;
-    std::shared_ptr<ui::View> coachRows;  // certificates, videos, services, wallet
+    std::shared_ptr<ui::View> coachRows; // certificates, videos, services, wallet
     std::shared_ptr<ui::View> talentRows; // certificates, videos, service posts
 
     void requestUserPersonaInfo();

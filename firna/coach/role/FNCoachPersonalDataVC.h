@@ -1,8 +1,8 @@
 #pragma once
 
+#include "firna/account/mine/FNAvatarChooser.h"
 #include "firna/app/FNBaseViewController.h"
 #include "firna/coach/role/FNCoachCenterInfoModel.h"
-#include "firna/account/mine/FNAvatarChooser.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -22,7 +22,7 @@ public:
 
     int64_t type = 0;
     std::shared_ptr<FNCoachCenterInfoModel> record; // the centre's
-    FNCoachCenterInfoModel model;                   // what the screen shows
+    FNCoachCenterInfoModel model; // what the screen shows
 
     std::shared_ptr<ui::ImageView> userHeadImage;
     std::shared_ptr<ui::Label> userName;

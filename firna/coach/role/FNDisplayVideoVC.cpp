@@ -1,6 +1,5 @@
 #include "firna/coach/role/FNDisplayVideoVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
 #include "firna/coach/role/FNRoleLook.h"
@@ -10,6 +9,7 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -137,7 +137,6 @@ void FNDisplayVideoVC::viewDidLoad()
     m_token = core::NotificationCenter::defaultCenter().addObserver("updateVideoListView", [this](const core::Notification&) { refreshData(); });
 }
 
-
 double FNDisplayVideoVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return scaled(0.605333); }
 
 std::shared_ptr<ui::TableViewCell> FNDisplayVideoVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
@@ -147,7 +146,6 @@ std::shared_ptr<ui::TableViewCell> FNDisplayVideoVC::cellForRowAtIndexPath(ui::T
     cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
     return cell;
 }
-
 
 void FNDisplayVideoVC::TouchSave(ui::Button&)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "firna/common/widgets/PhotoPickerManager.h"
-#include "firna/common/widgets/PhotoPickerView.h"
 #include "firna/app/FNBaseViewCell.h"
 #include "firna/app/FNBaseViewController.h"
 #include "firna/coach/FNOwnList.h"
+#include "firna/common/widgets/PhotoPickerManager.h"
+#include "firna/common/widgets/PhotoPickerView.h"
 
 #include "platform/core/Model.h"
 #include "platform/core/NotificationCenter.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firna/common/widgets/PhotoPickerView.h"
 #include "firna/app/FNBaseViewController.h"
 #include "firna/coach/role/FNUserCertificateModel.h"
+#include "firna/common/widgets/PhotoPickerView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -29,7 +29,7 @@ public:
     std::vector<photopicker::PhotoModel> pictures; // the picker's list after its last change
 
     std::shared_ptr<ui::ScrollView> formView;
-    std::shared_ptr<ui::Button> coachRoleButton;  // tag 1001
+    std::shared_ptr<ui::Button> coachRoleButton; // tag 1001
     std::shared_ptr<ui::Button> talentRoleButton; // tag 1002
     std::shared_ptr<ui::TextField> nameField;
     std::shared_ptr<ui::TextField> phoneField;

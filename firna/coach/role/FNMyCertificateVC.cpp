@@ -1,7 +1,5 @@
 #include "firna/coach/role/FNMyCertificateVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
 #include "firna/coach/role/FNRoleLook.h"
@@ -11,6 +9,8 @@
 #include "firna/common/TextViewExtension.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/ModelMapping.h"
@@ -114,7 +114,6 @@ void FNMyCertificateVC::viewDidLoad()
     m_pager->refresh();
     m_token = core::NotificationCenter::defaultCenter().addObserver("addNewCertificate", [this](const core::Notification&) { refreshData(); });
 }
-
 
 double FNMyCertificateVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return scaled(0.469333); }
 

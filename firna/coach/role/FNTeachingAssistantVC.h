@@ -13,7 +13,9 @@
 // sign-in prompt replaces every request and every step.
 class FNTeachingAssistantVC : public FNBaseViewController {
 public:
-    enum class Route { NoApplication, Pending, Approved };
+    enum class Route { NoApplication,
+        Pending,
+        Approved };
 
     std::optional<FNUserCertificateModel> record; // the last application received
     Route route = Route::NoApplication;

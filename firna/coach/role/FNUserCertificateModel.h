@@ -8,7 +8,7 @@
 // The role a user applies for and then holds: also the `type` of the centre and of the persona
 // screen, and the persona record's `roleType`.
 enum FNPersonaRoleType : int64_t {
-    FNPersonaRoleTypeCoach = 1,  // "教练"
+    FNPersonaRoleTypeCoach = 1, // "教练"
     FNPersonaRoleTypeTalent = 2, // "滑雪达人"
 };
 

@@ -1,11 +1,11 @@
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 #include "firna/coach/talent/FNTheContentPostVC.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -159,9 +159,8 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
     tableview = FNListChrome::makeTable(*view(), { 0, tableTop, W, screen.height - tableTop }, this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     const std::string uid = userUid;
-    m_pager = FNListChrome::makeTablePager(*tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("serveRole/findListAll", request.params(), NetRequestTypePOST, true, std::move(done));
-    }, core::Json { { "userUid", uid } }, [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); });
+    m_pager = FNListChrome::makeTablePager(
+        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("serveRole/findListAll", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json { { "userUid", uid } }, [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); });
     if (userUid.empty())
         return; // nobody to show
     std::weak_ptr<FNSkiingPersonalDetailsVC> weak = weakSelf(this);

@@ -1,7 +1,7 @@
 #include "firna/coach/talent/FNTalentServiceType.h"
 
-#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "platform/ui/Label.h"
 
 std::shared_ptr<ui::View> FNServiceTypeTag(const std::string& code)

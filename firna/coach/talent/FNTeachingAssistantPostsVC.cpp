@@ -1,6 +1,5 @@
 #include "firna/coach/talent/FNTeachingAssistantPostsVC.h"
 
-#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNResortChips.h"
 #include "firna/coach/role/FNRoleLook.h"
@@ -11,6 +10,7 @@
 #include "firna/common/TextViewExtension.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNSelectDateTimeView.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/DateFormatter.h"

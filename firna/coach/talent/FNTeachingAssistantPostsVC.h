@@ -1,8 +1,8 @@
 #pragma once
 
+#include "firna/app/FNBaseViewController.h"
 #include "firna/common/widgets/PhotoPickerManager.h"
 #include "firna/common/widgets/PhotoPickerView.h"
-#include "firna/app/FNBaseViewController.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -1,10 +1,10 @@
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 
-#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Model.h"

@@ -1,12 +1,12 @@
 #include "firna/coach/talent/FNTheContentPostVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTeachingAssistantPostsVC.h"
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "platform/ui/ImageView.h"
@@ -129,16 +129,13 @@ void FNTheContentPostVC::viewDidLoad()
     addButton->addTarget(this, &FNTheContentPostVC::TouchSave, ui::ControlEvent::TouchUpInside);
     view()->addSubview(addButton);
 
-    m_pager = FNListChrome::makeTablePager(*tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("serveRole/findList", request.params(), NetRequestTypePOST, true, std::move(done));
-    }, core::Json::object(), [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); });
+    m_pager = FNListChrome::makeTablePager(
+        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("serveRole/findList", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json::object(), [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); });
     m_pager->refresh();
     m_token = core::NotificationCenter::defaultCenter().addObserver("addNewTeachingList", [this](const core::Notification&) { addNewTeachingList(); });
 }
 
-
 void FNTheContentPostVC::addNewTeachingList() { refreshData(); }
-
 
 void FNTheContentPostVC::TouchSave(ui::Button&)
 {

@@ -46,18 +46,32 @@ std::string cx_stringWithDateStyle(CXDate date, Style dateStyle, Style timeStyle
 {
     std::string datePattern, timePattern;
     switch (dateStyle) {
-    case Style::None: break;
-    case Style::Short: datePattern = "yyyy/M/d"; break;
+    case Style::None:
+        break;
+    case Style::Short:
+        datePattern = "yyyy/M/d";
+        break;
     case Style::Medium:
-    case Style::Long: datePattern = "yyyy年M月d日"; break;
-    case Style::Full: datePattern = "yyyy年M月d日 EEEE"; break;
+    case Style::Long:
+        datePattern = "yyyy年M月d日";
+        break;
+    case Style::Full:
+        datePattern = "yyyy年M月d日 EEEE";
+        break;
     }
     switch (timeStyle) {
-    case Style::None: break;
-    case Style::Short: timePattern = "HH:mm"; break;
-    case Style::Medium: timePattern = "HH:mm:ss"; break;
+    case Style::None:
+        break;
+    case Style::Short:
+        timePattern = "HH:mm";
+        break;
+    case Style::Medium:
+        timePattern = "HH:mm:ss";
+        break;
     case Style::Long:
-    case Style::Full: timePattern = "ZZZZ HH:mm:ss"; break;
+    case Style::Full:
+        timePattern = "ZZZZ HH:mm:ss";
+        break;
     }
     std::string pattern = datePattern;
     if (!datePattern.empty() && !timePattern.empty())

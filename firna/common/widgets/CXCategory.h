@@ -22,8 +22,8 @@ int cx_day(CXDate date);
 int cx_hour(CXDate date);
 int cx_minute(CXDate date);
 int cx_seconds(CXDate date);
-int cx_week(CXDate date);       // week of the month
-int cx_weekday(CXDate date);    // 1 Sunday ... 7 Saturday
+int cx_week(CXDate date); // week of the month
+int cx_weekday(CXDate date); // 1 Sunday ... 7 Saturday
 int cx_nthWeekday(CXDate date); // 2 for the second Tuesday of a month
 // The hour of the moment 30 minutes from now; the given moment plays no part.
 int cx_nearestHour(CXDate date);
@@ -31,7 +31,11 @@ int cx_nearestHour(CXDate date);
 // The moment formatted with a pattern (core/DateFormatter.h) in the local time zone.
 std::string cx_stringWithFormat(CXDate date, const std::string& format);
 
-enum class Style { None, Short, Medium, Long, Full };
+enum class Style { None,
+    Short,
+    Medium,
+    Long,
+    Full };
 std::string cx_stringWithDateStyle(CXDate date, Style dateStyle, Style timeStyle);
 
 // The moment cut to a pattern: formatted with it and read back with it. Fields the pattern lacks

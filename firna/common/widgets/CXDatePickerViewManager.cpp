@@ -49,16 +49,26 @@ std::vector<CXDatePickerViewManager::Column> CXDatePickerViewManager::columnsOfS
 {
     using C = Column;
     switch (style) {
-    case 0: return { C::Year, C::Month, C::Day, C::Hour, C::Minute, C::Second };
-    case 1: return { C::Year, C::Month, C::Day, C::Hour, C::Minute };
-    case 2: return { C::RunningMonth, C::Day, C::Hour, C::Minute };
-    case 3: return { C::Year, C::Month, C::Day };
-    case 4: return { C::Day, C::Hour, C::Minute };
-    case 5: return { C::Year, C::Month };
-    case 6: return { C::RunningMonth, C::Day };
-    case 7: return { C::Hour, C::Minute, C::Second };
-    case 8: return { C::Hour, C::Minute };
-    default: return {};
+    case 0:
+        return { C::Year, C::Month, C::Day, C::Hour, C::Minute, C::Second };
+    case 1:
+        return { C::Year, C::Month, C::Day, C::Hour, C::Minute };
+    case 2:
+        return { C::RunningMonth, C::Day, C::Hour, C::Minute };
+    case 3:
+        return { C::Year, C::Month, C::Day };
+    case 4:
+        return { C::Day, C::Hour, C::Minute };
+    case 5:
+        return { C::Year, C::Month };
+    case 6:
+        return { C::RunningMonth, C::Day };
+    case 7:
+        return { C::Hour, C::Minute, C::Second };
+    case 8:
+        return { C::Hour, C::Minute };
+    default:
+        return {};
     }
 }
 
@@ -67,19 +77,46 @@ void CXDatePickerViewManager::setDatePickerStyle(unsigned long style)
     m_datePickerStyle = style;
     m_columns = columnsOfStyle(style);
     switch (style) {
-    case 0: m_dateFormatter = "yyyy-MM-dd HH:mm:ss"; m_unitArray = { "年", "月", "日", "时", "分", "秒" }; break;
-    case 1: m_dateFormatter = "yyyy-MM-dd HH:mm"; m_unitArray = { "年", "月", "日", "时", "分" }; break;
-    case 2: m_dateFormatter = "yyyy-MM-dd HH:mm"; m_unitArray = { "月", "日", "时", "分" }; break;
-    case 3: m_dateFormatter = "yyyy-MM-dd"; m_unitArray = { "年", "月", "日" }; break;
+    case 0:
+        m_dateFormatter = "yyyy-MM-dd HH:mm:ss";
+        m_unitArray = { "年", "月", "日", "时", "分", "秒" };
+        break;
+    case 1:
+        m_dateFormatter = "yyyy-MM-dd HH:mm";
+        m_unitArray = { "年", "月", "日", "时", "分" };
+        break;
+    case 2:
+        m_dateFormatter = "yyyy-MM-dd HH:mm";
+        m_unitArray = { "月", "日", "时", "分" };
+        break;
+    case 3:
+        m_dateFormatter = "yyyy-MM-dd";
+        m_unitArray = { "年", "月", "日" };
+        break;
     case 4:
         m_dateFormatter = "dd HH:mm";
         m_unitArray = isZeroDay ? std::vector<std::string> { "天", "时", "分" } : std::vector<std::string> { "日", "时", "分" };
         break;
-    case 5: m_dateFormatter = "yyyy-MM"; m_unitArray = { "年", "月" }; break;
-    case 6: m_dateFormatter = "yyyy-MM-dd"; m_unitArray = { "月", "日" }; break;
-    case 7: m_dateFormatter = "HH:mm:ss"; m_unitArray = { "时", "分", "秒" }; break;
-    case 8: m_dateFormatter = "HH:mm"; m_unitArray = { "时", "分" }; break;
-    default: m_dateFormatter = "yyyy-MM-dd HH:mm"; m_unitArray = {}; break;
+    case 5:
+        m_dateFormatter = "yyyy-MM";
+        m_unitArray = { "年", "月" };
+        break;
+    case 6:
+        m_dateFormatter = "yyyy-MM-dd";
+        m_unitArray = { "月", "日" };
+        break;
+    case 7:
+        m_dateFormatter = "HH:mm:ss";
+        m_unitArray = { "时", "分", "秒" };
+        break;
+    case 8:
+        m_dateFormatter = "HH:mm";
+        m_unitArray = { "时", "分" };
+        break;
+    default:
+        m_dateFormatter = "yyyy-MM-dd HH:mm";
+        m_unitArray = {};
+        break;
     }
 }
 
@@ -207,10 +244,18 @@ void CXDatePickerViewManager::didSelectRow(long row, long component)
         writeYearLabel();
         dayFix = true;
         break;
-    case Column::Day: dayIndex = clampIndex(row, dayCount()); break;
-    case Column::Hour: hourIndex = clampIndex(row, hourCount()); break;
-    case Column::Minute: minuteIndex = clampIndex(row, minuteCount()); break;
-    case Column::Second: secondIndex = clampIndex(row, secondCount()); break;
+    case Column::Day:
+        dayIndex = clampIndex(row, dayCount());
+        break;
+    case Column::Hour:
+        hourIndex = clampIndex(row, hourCount());
+        break;
+    case Column::Minute:
+        minuteIndex = clampIndex(row, minuteCount());
+        break;
+    case Column::Second:
+        secondIndex = clampIndex(row, secondCount());
+        break;
     }
     if (dayFix) {
         refreshDayArray();
@@ -245,13 +290,27 @@ std::vector<long> CXDatePickerViewManager::getNumberOfRowsInComponent()
     std::vector<long> counts;
     for (Column column : m_columns) {
         switch (column) {
-        case Column::Year: counts.push_back(yearCount()); break;
-        case Column::Month: counts.push_back(monthCount()); break;
-        case Column::RunningMonth: counts.push_back(kRunningMonthRows); break;
-        case Column::Day: counts.push_back(dayCount()); break;
-        case Column::Hour: counts.push_back(hourCount()); break;
-        case Column::Minute: counts.push_back(minuteCount()); break;
-        case Column::Second: counts.push_back(secondCount()); break;
+        case Column::Year:
+            counts.push_back(yearCount());
+            break;
+        case Column::Month:
+            counts.push_back(monthCount());
+            break;
+        case Column::RunningMonth:
+            counts.push_back(kRunningMonthRows);
+            break;
+        case Column::Day:
+            counts.push_back(dayCount());
+            break;
+        case Column::Hour:
+            counts.push_back(hourCount());
+            break;
+        case Column::Minute:
+            counts.push_back(minuteCount());
+            break;
+        case Column::Second:
+            counts.push_back(secondCount());
+            break;
         }
     }
     return counts;
@@ -262,13 +321,25 @@ std::vector<long> CXDatePickerViewManager::indexArray() const
     std::vector<long> indices;
     for (Column column : m_columns) {
         switch (column) {
-        case Column::Year: indices.push_back(yearIndex); break;
+        case Column::Year:
+            indices.push_back(yearIndex);
+            break;
         case Column::Month:
-        case Column::RunningMonth: indices.push_back(monthIndex); break;
-        case Column::Day: indices.push_back(dayIndex); break;
-        case Column::Hour: indices.push_back(hourIndex); break;
-        case Column::Minute: indices.push_back(minuteIndex); break;
-        case Column::Second: indices.push_back(secondIndex); break;
+        case Column::RunningMonth:
+            indices.push_back(monthIndex);
+            break;
+        case Column::Day:
+            indices.push_back(dayIndex);
+            break;
+        case Column::Hour:
+            indices.push_back(hourIndex);
+            break;
+        case Column::Minute:
+            indices.push_back(minuteIndex);
+            break;
+        case Column::Second:
+            indices.push_back(secondIndex);
+            break;
         }
     }
     return indices;
@@ -288,13 +359,20 @@ std::string CXDatePickerViewManager::textForRow(long row, long component) const
     if (component < 0 || component >= static_cast<long>(m_columns.size()) || row < 0)
         return {};
     switch (m_columns[static_cast<size_t>(component)]) {
-    case Column::Year: return textAt(yearArray, row);
-    case Column::Month: return textAt(monthArray, row);
-    case Column::RunningMonth: return textAt(monthArray, row % 12);
-    case Column::Day: return textAt(dayArray, row);
-    case Column::Hour: return textAt(hourArray, row);
-    case Column::Minute: return textAt(minuteArray, row);
-    case Column::Second: return textAt(secondArray, row);
+    case Column::Year:
+        return textAt(yearArray, row);
+    case Column::Month:
+        return textAt(monthArray, row);
+    case Column::RunningMonth:
+        return textAt(monthArray, row % 12);
+    case Column::Day:
+        return textAt(dayArray, row);
+    case Column::Hour:
+        return textAt(hourArray, row);
+    case Column::Minute:
+        return textAt(minuteArray, row);
+    case Column::Second:
+        return textAt(secondArray, row);
     }
     return {};
 }

@@ -30,7 +30,13 @@ class Label;
 // materialised, rows are computed from their index.
 class CXDatePickerViewManager {
 public:
-    enum class Column { Year, Month, RunningMonth, Day, Hour, Minute, Second };
+    enum class Column { Year,
+        Month,
+        RunningMonth,
+        Day,
+        Hour,
+        Minute,
+        Second };
 
     static constexpr int kFirstYear = 1000;
     static constexpr int kLastYear = 2099;

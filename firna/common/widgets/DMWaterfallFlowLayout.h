@@ -82,7 +82,7 @@ private:
 
     ui::DelegateRef<DMWaterfallFlowLayoutDelegate> m_delegate;
     std::vector<ui::CollectionViewLayoutAttributes> m_attrsArray;
-    bool m_startsInOrder = true;   // every element starts no higher than the one before it
+    bool m_startsInOrder = true; // every element starts no higher than the one before it
     double m_tallestElement = 0;
     std::vector<std::vector<float>> m_columnHeightArray;
     double m_width = 0;

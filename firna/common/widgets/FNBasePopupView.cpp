@@ -1,6 +1,7 @@
 #include "firna/common/widgets/FNBasePopupView.h"
 
 #include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Animation.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/VisibleViewController.h"
 #include "platform/ui/Window.h"
-#include "firna/common/DeviceUtils.h"
 
 namespace {
 

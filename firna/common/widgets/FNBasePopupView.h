@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Screen.h"
 #include "firna/common/widgets/FNSheetGeometry.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -31,7 +31,7 @@ public:
     FNBasePopupView();
     ~FNBasePopupView() override;
 
-    std::shared_ptr<ui::View> bgView;    // the mask
+    std::shared_ptr<ui::View> bgView; // the mask
     std::shared_ptr<ui::View> alertView; // the card
 
     // setBgView() then setAlertView().
@@ -119,7 +119,7 @@ protected:
 
     // The factory of the plain sheets: a new sheet with what `prepare` stores (texts, block),
     // built and sized to the screen.
-    template<typename Sheet>
+    template <typename Sheet>
     static std::shared_ptr<Sheet> makeSheet(const std::function<void(Sheet&)>& prepare)
     {
         auto sheet = std::make_shared<Sheet>();
@@ -133,7 +133,7 @@ protected:
     // The factory of every sheet with an input: a new sheet with its block (and what `prepare`
     // stores before the build), built, sized to the screen, following the keyboard, its `input`
     // focused 0.5 s later.
-    template<typename Sheet, typename Input>
+    template <typename Sheet, typename Input>
     static std::shared_ptr<Sheet> makeInputSheet(typename Sheet::Block block, std::shared_ptr<Input> Sheet::*input,
         const std::function<void(Sheet&)>& prepare = {})
     {

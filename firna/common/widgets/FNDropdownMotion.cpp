@@ -56,14 +56,15 @@ void open(const std::shared_ptr<ui::View>& dropdown, ui::View* mask, ui::View& p
 
 void close(const std::shared_ptr<ui::View>& dropdown, ui::View* mask, const std::shared_ptr<ui::View>& panel)
 {
-    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveLinear, [mask, panel] {
+    ui::Animation::animate(
+        0.2, 0, ui::AnimationOption::CurveLinear, [mask, panel] {
         if (mask)
             mask->setAlpha(0);
         ui::Rect empty = panel->frame();
         empty.size.height = 0;
-        panel->setFrame(empty);
-    }, [dropdown](bool) { dropdown->removeFromSuperview(); });
-    ui::Animation::animate(0.2, 0, ui::AnimationOption::CurveEaseIn, [panel] { panel->setTransform(ui::Transform::scale(0.4, 0.4)); },
+        panel->setFrame(empty); }, [dropdown](bool) { dropdown->removeFromSuperview(); });
+    ui::Animation::animate(
+        0.2, 0, ui::AnimationOption::CurveEaseIn, [panel] { panel->setTransform(ui::Transform::scale(0.4, 0.4)); },
         [panel](bool) { panel->setTransform(ui::Transform::identity()); });
 }
 

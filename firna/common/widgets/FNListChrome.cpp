@@ -55,7 +55,6 @@ void FNListChrome::install(NetPager& pager, ui::ScrollView& list, std::function<
     };
 }
 
-
 void FNListChrome::installTable(NetPager& pager, ui::TableView& table, ui::View& toastHost, std::function<void()> refresh,
     std::function<void()> loadMore)
 {
@@ -92,13 +91,12 @@ std::shared_ptr<ui::TableView> FNListChrome::makeTable(ui::View& parent, ui::Rec
 void FNListChrome::wireTablePager(const std::shared_ptr<NetPager>& pager, ui::TableView& table, ui::View& toastHost)
 {
     std::weak_ptr<NetPager> weak = pager;
-    installTable(*pager, table, toastHost, [weak] {
+    installTable(
+        *pager, table, toastHost, [weak] {
         if (auto p = weak.lock())
-            p->refresh();
-    }, [weak] {
+            p->refresh(); }, [weak] {
         if (auto p = weak.lock())
-            p->loadMore();
-    });
+            p->loadMore(); });
 }
 
 void FNListChrome::setEmptyText(NetPager& pager, ui::TableView& table, std::string text)

@@ -32,7 +32,7 @@ public:
 
     // A list screen's table at `frame` in `parent`: clear background, no separators, an empty
     // footer view, the keyboard closed on drag, `delegate` as its data source and delegate.
-    template<class Delegate>
+    template <class Delegate>
     static std::shared_ptr<ui::TableView> makeTable(ui::View& parent, ui::Rect frame, Delegate* delegate)
     {
         auto table = makeTable(parent, frame);
@@ -45,7 +45,7 @@ public:
     // The pager of a table list: twenty to a page from `fetch` with `filters` as `data`, its rows
     // into `rows`, each page's object to `pageLoaded`, wired by installTable; pull-down asks page
     // 1 again, the footer the next page.
-    template<class Row>
+    template <class Row>
     static std::shared_ptr<NetPager> makeTablePager(ui::TableView& table, ui::View& toastHost, std::vector<Row>& rows,
         NetPager::Fetch fetch, const core::Json& filters, std::function<void(const core::Json&)> pageLoaded)
     {

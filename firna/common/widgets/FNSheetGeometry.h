@@ -6,8 +6,8 @@
 // built on FNBasePopupView. Lengths given in design points (375-point-wide design) are scaled to
 // the screen; the bottom safe-area inset is in screen points.
 struct FNSheetGeometry {
-    ui::Size screen;          // the main screen's bounds
-    double safeBottom = 0;    // bottom safe-area inset (0 without a home indicator)
+    ui::Size screen; // the main screen's bounds
+    double safeBottom = 0; // bottom safe-area inset (0 without a home indicator)
 
     // ceil(x × W / 375): a design length on this screen.
     double scaled(double designPoints) const;

@@ -10,16 +10,16 @@
 class KLCodeResignModel {
 public:
     enum class Report {
-        None,        // no handler hears of this edit
-        Completed,   // the last place was filled: the completed handler (else the incomplete one)
+        None, // no handler hears of this edit
+        Completed, // the last place was filled: the completed handler (else the incomplete one)
         UnCompleted, // the code is still incomplete: the incomplete handler
     };
 
     struct Change {
-        bool allowed = false;         // whether the field takes the edit
+        bool allowed = false; // whether the field takes the edit
         bool resignsKeyboard = false; // the Done key: the field gives up the keyboard
         Report report = Report::None;
-        std::string code;             // what the handler receives
+        std::string code; // what the handler receives
     };
 
     // A place count of 0 or less becomes 4.

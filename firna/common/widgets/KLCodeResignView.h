@@ -42,7 +42,7 @@ public:
     // A later call replaces the earlier handler.
     void setCodeResignCompleted(Block block) { codeResignCompleted = std::move(block); }
     void setCodeResignUnCompleted(Block block) { codeResignUnCompleted = std::move(block); }
-    Block codeResignCompleted;   // the last place was filled: the whole code
+    Block codeResignCompleted; // the last place was filled: the whole code
     Block codeResignUnCompleted; // an edit left the code incomplete: the code so far
 
     // The field's delegate: the Done key resigns, a deletion clears the last filled place, a

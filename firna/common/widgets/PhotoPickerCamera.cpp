@@ -1,5 +1,5 @@
-#include "firna/common/ViewToast.h"
 #include "firna/common/widgets/PhotoPickerCamera.h"
+#include "firna/common/ViewToast.h"
 
 #include "platform/core/Log.h"
 #include "platform/sdk/picker/PhotoLibrary.h"

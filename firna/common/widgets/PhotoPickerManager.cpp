@@ -18,18 +18,18 @@ std::shared_ptr<PhotoManager> PhotoManager::circlePreset()
 
 namespace {
 
-bool lengthFits(const PhotoModel& model, double maximum)
-{
-    if (model.type != PhotoModel::Type::Video)
-        return true;
-    const bool recording = !model.videoFile.empty();
-    const double length = model.playedDuration();
-    if (recording && length < 3)
-        return false;
-    if (maximum > 0)
-        return length <= maximum;
-    return recording ? length <= 60 : length <= 180;
-}
+    bool lengthFits(const PhotoModel& model, double maximum)
+    {
+        if (model.type != PhotoModel::Type::Video)
+            return true;
+        const bool recording = !model.videoFile.empty();
+        const double length = model.playedDuration();
+        if (recording && length < 3)
+            return false;
+        if (maximum > 0)
+            return length <= maximum;
+        return recording ? length <= 60 : length <= 180;
+    }
 
 }
 

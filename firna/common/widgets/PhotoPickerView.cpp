@@ -6,8 +6,8 @@
 #include "platform/sdk/picker/ImagePickerController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/VisibleViewController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
 
 #include <algorithm>
 #include <cmath>

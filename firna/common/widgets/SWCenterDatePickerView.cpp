@@ -267,10 +267,14 @@ long SWCenterDatePickerView::numberOfComponentsInPickerView(ui::PickerView&)
 long SWCenterDatePickerView::numberOfRowsInComponent(ui::PickerView&, long component)
 {
     switch (component) {
-    case 0: return static_cast<long>(yearArray.size());
-    case 1: return static_cast<long>(monthArray.size());
-    case 2: return static_cast<long>(dayArray.size());
-    default: return 0;
+    case 0:
+        return static_cast<long>(yearArray.size());
+    case 1:
+        return static_cast<long>(monthArray.size());
+    case 2:
+        return static_cast<long>(dayArray.size());
+    default:
+        return 0;
     }
 }
 
@@ -309,10 +313,18 @@ std::shared_ptr<ui::View> SWCenterDatePickerView::viewForRow(ui::PickerView& pic
     }
     label->setTextColor(kRowColor);
     switch (component) {
-    case 0: label->setText(textAt(yearArray, row) + "年"); break;
-    case 1: label->setText(textAt(monthArray, row) + "月"); break;
-    case 2: label->setText(textAt(dayArray, row) + "日"); break;
-    default: label->setText({}); break;
+    case 0:
+        label->setText(textAt(yearArray, row) + "年");
+        break;
+    case 1:
+        label->setText(textAt(monthArray, row) + "月");
+        break;
+    case 2:
+        label->setText(textAt(dayArray, row) + "日");
+        break;
+    default:
+        label->setText({});
+        break;
     }
     return label;
 }

@@ -45,11 +45,11 @@ public:
     SWCenterDatePickerView();
     ~SWCenterDatePickerView() override;
 
-    std::vector<std::string> yearArray;  // "1970" ... this year
+    std::vector<std::string> yearArray; // "1970" ... this year
     std::vector<std::string> monthArray; // "01" ... "12"
-    std::vector<std::string> dayArray;   // "1" ... the length of the selected month
+    std::vector<std::string> dayArray; // "1" ... the length of the selected month
     long yearIndex = 0, monthIndex = 0, dayIndex = 0;
-    std::string dateStr;     // the last chosen or preset text
+    std::string dateStr; // the last chosen or preset text
     std::string currentTime; // the preset text
     unsigned long viewType = 0;
 

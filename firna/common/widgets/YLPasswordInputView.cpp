@@ -143,8 +143,7 @@ void YLPasswordInputView::drawRect(ui::Canvas& canvas, const ui::Rect&)
         if (c.isShow) {
             std::string digit = m_text.substr(k - 1, 1);
             canvas.drawText(digit, ui::Rect(x - line / 4, y - line / 2, ui::TextMetrics::width(digit, c.font), line), c.font, c.textColor);
-        }
-        else
+        } else
             canvas.fillEllipse(ui::Rect(x - dot, y - dot, 2 * dot, 2 * dot), c.pointColor);
     }
 }

@@ -1,8 +1,8 @@
 #include "firna/social/chat/FNCustomChatViewController.h"
 
+#include "firna/common/ViewToast.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
-#include "firna/common/ViewToast.h"
 #include "firna/social/chat/FNAntiFraudBanner.h"
 #include "platform/sdk/chatkit/ChatController.h"
 #include "platform/sdk/chatkit/ConversationList.h"
@@ -47,18 +47,30 @@ void FNCustomChatViewController::viewDidLoad()
 std::string FNCustomChatViewController::mirrorContent(int elemType, const std::string& text)
 {
     switch (elemType) {
-    case 0: return "收到一条未知消息";
-    case 1: return text;
-    case 2: return "收到一条自定义消息";
-    case 3: return "收到一张图片消息";
-    case 4: return "收到一条语音消息";
-    case 5: return "收到一段视频消息";
-    case 6: return "收到一份文件消息";
-    case 7: return "收到一条地理位置信息";
-    case 8: return "收到一条表情信息";
-    case 9: return "收到一条群 Tips 消息";
-    case 10: return "合并消息";
-    default: return "";
+    case 0:
+        return "收到一条未知消息";
+    case 1:
+        return text;
+    case 2:
+        return "收到一条自定义消息";
+    case 3:
+        return "收到一张图片消息";
+    case 4:
+        return "收到一条语音消息";
+    case 5:
+        return "收到一段视频消息";
+    case 6:
+        return "收到一份文件消息";
+    case 7:
+        return "收到一条地理位置信息";
+    case 8:
+        return "收到一条表情信息";
+    case 9:
+        return "收到一条群 Tips 消息";
+    case 10:
+        return "合并消息";
+    default:
+        return "";
     }
 }
 
@@ -67,7 +79,8 @@ void FNCustomChatViewController::mirrorMessage(const std::string& msgID)
     if (userUid.empty() || msgID.empty() || !m_mirrored.insert(msgID).second)
         return;
     std::weak_ptr<FNCustomChatViewController> weak = weakSelf(this);
-    im::IMManager::shared().getHistory(userUid, {}, 20, [weak, msgID](const std::vector<im::Message>& latest) {
+    im::IMManager::shared().getHistory(
+        userUid, {}, 20, [weak, msgID](const std::vector<im::Message>& latest) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -76,8 +89,7 @@ void FNCustomChatViewController::mirrorMessage(const std::string& msgID)
             return;
         const std::string content = mirrorContent(static_cast<int>(found->elemType), found->text);
         if (!content.empty())
-            self->sendCustomMessageToServeWithMsg(content);
-    }, [](const im::Error&) {});
+            self->sendCustomMessageToServeWithMsg(content); }, [](const im::Error&) {});
 }
 
 void FNCustomChatViewController::sendCustomMessageToServeWithMsg(const std::string& content)

@@ -23,9 +23,9 @@ class FNGroupChatController : public FNBaseViewController {
 public:
     ~FNGroupChatController() override;
 
-    std::string userUid;  // the team chat group's id (the team's imCode)
+    std::string userUid; // the team chat group's id (the team's imCode)
     std::string userName; // the team code
-    int64_t type = 0;     // 1: push-to-talk, recording starts by itself
+    int64_t type = 0; // 1: push-to-talk, recording starts by itself
     std::shared_ptr<chatkit::ChatController> chatVC;
     std::shared_ptr<ui::View> bannerView;
     std::shared_ptr<ui::Label> bannerLabel;

@@ -1,10 +1,10 @@
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
 
-#include "firna/social/chat/FNCustomChatViewController.h"
-#include "firna/social/friends/FNMaskListVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
+#include "firna/social/chat/FNCustomChatViewController.h"
 #include "firna/social/chat/FNGroupChatController.h"
+#include "firna/social/friends/FNMaskListVC.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"

@@ -1,7 +1,7 @@
 #include "firna/social/friends/FNFanFollowListVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ScreenScaling.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
@@ -22,12 +22,10 @@ void FNFanFollowListVC::viewDidLoad()
     if (type == 1)
         filters["type"] = 1;
     std::weak_ptr<FNFanFollowListVC> weak = weakSelf(this);
-    m_pager = FNListChrome::makeTablePager(*tableview, *view(), dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
-    }, filters, [weak](const core::Json& data) {
+    m_pager = FNListChrome::makeTablePager(
+        *tableview, *view(), dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done)); }, filters, [weak](const core::Json& data) {
         if (auto self = weak.lock())
-            self->model = FNFollowListModel::fromJson(data);
-    });
+            self->model = FNFollowListModel::fromJson(data); });
     refreshData();
 }
 

@@ -1,7 +1,7 @@
 #include "firna/social/friends/FNFocusListView.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -35,16 +35,14 @@ void FNFocusListView::build()
     tableView->setDelegate(this);
 
     std::weak_ptr<FNFocusListView> weak = std::static_pointer_cast<FNFocusListView>(shared_from_this());
-    m_pager = FNListChrome::makeTablePager(*tableView, *this, dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
-    }, core::Json { { "userUid", "" } }, [weak](const core::Json& data) {
+    m_pager = FNListChrome::makeTablePager(
+        *tableView, *this, dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json { { "userUid", "" } }, [weak](const core::Json& data) {
         auto self = weak.lock();
         if (!self)
             return;
         self->model = FNFollowListModel::fromJson(data);
         if (!self->model.list.empty())
-            FNSetPanelTitle(*self->titleLabel, "我的关注(" + self->model.total + ")", self->bounds().width());
-    });
+            FNSetPanelTitle(*self->titleLabel, "我的关注(" + self->model.total + ")", self->bounds().width()); });
 }
 
 int64_t FNFocusListView::page() const { return m_pager ? m_pager->page() : 1; }

@@ -1,8 +1,8 @@
 #include "firna/social/friends/FNMaskListVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -19,12 +19,10 @@ void FNMaskListVC::viewDidLoad()
     setTitle("拉黑列表");
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
     std::weak_ptr<FNMaskListVC> weak = weakSelf(this);
-    m_pager = FNListChrome::makeTablePager(*tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userFriend/find", request.params(), NetRequestTypePOST, true, std::move(done));
-    }, core::Json { { "block", 1 } }, [weak](const core::Json& data) {
+    m_pager = FNListChrome::makeTablePager(
+        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("userFriend/find", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json { { "block", 1 } }, [weak](const core::Json& data) {
         if (auto self = weak.lock())
-            self->model = FNMaskListModel::fromJson(data);
-    });
+            self->model = FNMaskListModel::fromJson(data); });
     refreshData();
 }
 

@@ -1,8 +1,8 @@
 #include "firna/social/friends/FNPersonFriendListView.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -52,15 +52,13 @@ void FNPersonFriendListView::build()
     addSubview(addButton);
 
     std::weak_ptr<FNPersonFriendListView> weak = std::static_pointer_cast<FNPersonFriendListView>(shared_from_this());
-    m_pager = FNListChrome::makeTablePager(*tableView, *this, dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done));
-    }, core::Json::object(), [weak](const core::Json& data) {
+    m_pager = FNListChrome::makeTablePager(
+        *tableView, *this, dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done)); }, core::Json::object(), [weak](const core::Json& data) {
         auto self = weak.lock();
         if (!self)
             return;
         self->model = FNFriendsModel::fromJson(data);
-        FNSetPanelTitle(*self->titleLabel, "我的好友(" + std::to_string(self->model.total) + ")", self->bounds().width());
-    });
+        FNSetPanelTitle(*self->titleLabel, "我的好友(" + std::to_string(self->model.total) + ")", self->bounds().width()); });
 }
 
 int64_t FNPersonFriendListView::page() const { return m_pager ? m_pager->page() : 1; }

@@ -1,7 +1,6 @@
 #include "firna/social/friends/FNPersonHemoHeadView.h"
 
 #include "firna/account/lists/FNFavoriteListController.h"
-#include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "firna/account/mine/FNPersonalDataVC.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
@@ -10,6 +9,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ZKTools.h"
 #include "firna/snowmap/FNPunchSnowVC.h"
+#include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "firna/social/friends/FNFanFollowListVC.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"

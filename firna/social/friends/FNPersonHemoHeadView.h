@@ -62,8 +62,8 @@ public:
     std::shared_ptr<ui::Label> storeNum, historyNum, favoriteNum;
     std::shared_ptr<ui::Button> myFriendsButton;
     std::shared_ptr<ui::Button> addFriendsButton; // the follow button of another user's page
-    std::shared_ptr<ui::View> concernView;        // holds the medal strip
-    std::shared_ptr<ui::ScrollView> scrollView;   // the medal strip
+    std::shared_ptr<ui::View> concernView; // holds the medal strip
+    std::shared_ptr<ui::ScrollView> scrollView; // the medal strip
     double myFriendButtonRightMargin = 22;
     double medalStripHeight = 71;
 

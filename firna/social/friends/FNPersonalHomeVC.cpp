@@ -1,9 +1,7 @@
 #include "firna/social/friends/FNPersonalHomeVC.h"
 
-#include "firna/social/chat/FNCustomChatViewController.h"
-#include "firna/common/widgets/FNListChrome.h"
-#include "firna/circle/FNPostScreens.h"
 #include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"
@@ -11,9 +9,11 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNChangeNameView.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "firna/social/chat/FNCustomChatViewController.h"
 #include "firna/social/friends/FNFocusListView.h"
 #include "firna/social/friends/FNPersonFriendListView.h"
 #include "platform/core/Log.h"
@@ -92,13 +92,12 @@ void FNPersonalHomeVC::viewDidLoad()
         const double top = self->headerHeight + (tall ? 44 : 20);
         empty.setFrame(ui::Rect(0, top, screen.width, std::max(0.0, screen.height - top)));
     });
-    FNListChrome::attachPlainRefresh(*CollectionView, [weak] {
+    FNListChrome::attachPlainRefresh(
+        *CollectionView, [weak] {
         if (auto self = weak.lock())
-            self->refreshHeaderView();
-    }, [weak] {
+            self->refreshHeaderView(); }, [weak] {
         if (auto self = weak.lock())
-            self->requestusergetTouUserInfoWithParam();
-    });
+            self->requestusergetTouUserInfoWithParam(); });
 
     m_changed = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess", [weak](const core::Notification&) {
         if (auto self = weak.lock())
@@ -251,7 +250,7 @@ namespace {
 
 // A panel of a bottom sheet: the screen's width, 200 points short of its height, white, the two
 // top corners rounded.
-template<typename Panel>
+template <typename Panel>
 std::shared_ptr<Panel> makePanel()
 {
     const ui::Rect screen = ui::Screen::bounds();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "firna/social/friends/FNPersonHemoHeadView.h"
 #include "firna/app/FNBaseViewController.h"
 #include "firna/circle/FNCircleOneModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 #include "firna/social/friends/FNFriendInfoModel.h"
 #include "firna/social/friends/FNMineInfoModel.h"
+#include "firna/social/friends/FNPersonHemoHeadView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"
 

@@ -151,7 +151,6 @@ void FNFriendGroupVC::TouchToggleBtn(ui::Button& sender)
         requestcreategetCodeWithParam();
 }
 
-
 void FNFriendGroupVC::requestcreategetCodeWithParam()
 {
     if (m_creation)

@@ -26,15 +26,15 @@ public:
     // The invitation strip and its height (0 or ceil(0.16 W)).
     std::shared_ptr<ui::Button> InvitationNoticeView;
     double LayouCOnstraint_height = 0;
-    std::shared_ptr<ui::Button> friendGroupButton;  // TouchFriendGroup
-    std::shared_ptr<ui::Button> oneGroupButton;     // TouchOneGroup
-    std::shared_ptr<ui::Button> teamHistoryButton;  // TouchToTeamHistoryVC
+    std::shared_ptr<ui::Button> friendGroupButton; // TouchFriendGroup
+    std::shared_ptr<ui::Button> oneGroupButton; // TouchOneGroup
+    std::shared_ptr<ui::Button> teamHistoryButton; // TouchToTeamHistoryVC
 
     // The waiting invitation (the push's `json` object) with the inviter's `name` and `avatar`
     // once known; a new empty dictionary at every appearance.
     const core::Json& inviteDict() const { return *m_inviteDict; }
-    FNMineInfoModel model;          // the inviter's profile
-    FNUserIsTeamModel teamModel;    // the last team status received
+    FNMineInfoModel model; // the inviter's profile
+    FNUserIsTeamModel teamModel; // the last team status received
 
     void TouchFriendGroup(ui::Button&);
     void TouchOneGroup(ui::Button&);

@@ -21,7 +21,7 @@ struct FNMatchFriendsModel {
     std::string sex; // "1" male, "2" female
     std::string levelName;
     std::string levelSort; // 1 to 20 picks the level colour
-    std::string distance;  // kilometres
+    std::string distance; // kilometres
     std::string snowResortsName;
 
     FN_MODEL_DECLARE(FNMatchFriendsModel)

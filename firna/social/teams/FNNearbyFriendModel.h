@@ -10,9 +10,9 @@ struct FNNearbyFriendModel {
     std::string userUid;
     std::string status;
     std::string distance; // kilometres, as the server writes it
-    std::string avator;   // the picture's address (the server's spelling)
+    std::string avator; // the picture's address (the server's spelling)
     std::string name;
-    std::string gender;   // "1" male, "2" female, "0" not said
+    std::string gender; // "1" male, "2" female, "0" not said
     std::string invite;
 
     FN_MODEL_DECLARE(FNNearbyFriendModel)

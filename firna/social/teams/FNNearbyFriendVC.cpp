@@ -1,8 +1,8 @@
 #include "firna/social/teams/FNNearbyFriendVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/teams/FNNearbyFriendCell.h"

@@ -7,7 +7,7 @@
 // A team the user was in (a row of "userInviteTeam/find"). All text.
 struct FNTeamHistoryDataModel {
     std::string teamCode;
-    std::string imCode;   // the team's chat group
+    std::string imCode; // the team's chat group
     std::string userUid;
     std::string createTime;
 

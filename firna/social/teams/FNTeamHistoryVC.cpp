@@ -1,7 +1,7 @@
 #include "firna/social/teams/FNTeamHistoryVC.h"
 
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/ScreenScaling.h"
+#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/chat/FNGroupChatController.h"
@@ -14,12 +14,10 @@ void FNTeamHistoryVC::viewDidLoad()
     setTitle("历史消息");
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
     std::weak_ptr<FNTeamHistoryVC> weak = weakSelf(this);
-    m_pager = FNListChrome::makeTablePager(*tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done));
-    }, core::Json::object(), [weak](const core::Json& data) {
+    m_pager = FNListChrome::makeTablePager(
+        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done)); }, core::Json::object(), [weak](const core::Json& data) {
         if (auto self = weak.lock())
-            self->model = FNTeamHistoryModel::fromJson(data);
-    });
+            self->model = FNTeamHistoryModel::fromJson(data); });
     refreshData();
 }
 

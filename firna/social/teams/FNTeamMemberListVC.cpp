@@ -9,16 +9,16 @@
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
-#include "firna/social/teams/FNFailJoinTeamView.h"
 #include "firna/social/chat/FNGroupChatController.h"
+#include "firna/social/teams/FNFailJoinTeamView.h"
 #include "firna/social/teams/FNLocationMapVC.h"
 #include "firna/social/teams/FNNearbyFriendVC.h"
 #include "firna/social/teams/FNTeamHistoryVC.h"
 #include "firna/social/teams/FNTeamMemberListCell.h"
 #include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/core/Log.h"
-#include "platform/core/RunLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/location/LocationManager.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
@@ -264,7 +264,6 @@ bool FNTeamMemberListVC::isOneToOne() const
 {
     return std::strtoll(teamModel.type.c_str(), nullptr, 10) != 0;
 }
-
 
 void FNTeamMemberListVC::backToLobby()
 {
@@ -544,8 +543,7 @@ void FNTeamMemberListVC::TouchToNeardyFriendVCBtton(ui::Button&)
             return;
         FNDropOutLineView::initTitle("提示", "检测到没获取定位权限，请前往设置开启定位", "知道了", [](const std::string&) {
             ui::Application::shared().openURL(ui::Application::OpenSettingsURLString);
-        })->show();
-    });
+        })->show(); });
     auto nearby = std::make_shared<FNNearbyFriendVC>();
     nearby->myLocation = myLocation;
     if (auto* navigation = navigationController())

@@ -10,9 +10,9 @@
 struct FNTeamMemberModel {
     std::string status;
     std::string msg;
-    std::string name;   // shown as "%@的队伍"
+    std::string name; // shown as "%@的队伍"
     std::string number; // head count
-    std::string time;   // creation time, as it comes
+    std::string time; // creation time, as it comes
     std::vector<FNTeamMemberDataModel> list;
 
     FN_MODEL_DECLARE(FNTeamMemberModel)

@@ -8,9 +8,9 @@
 #include "firna/social/teams/FNFailJoinTeamView.h"
 #include "platform/core/NotificationCenter.h"
 
+#include "firna/common/ViewToast.h"
 #include "firna/social/teams/FNGroupVC.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
-#include "firna/common/ViewToast.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/ui/NavigationController.h"
@@ -33,7 +33,8 @@ void FNSetTeamTabRoot(ui::TabBarController* shell, bool inTeam, bool animated)
 
 void FNJoinTeamChat(const std::string& groupId)
 {
-    im::IMManager::shared().joinGroup(groupId, [groupId] { core::logLine("joined the team chat " + groupId); },
+    im::IMManager::shared().joinGroup(
+        groupId, [groupId] { core::logLine("joined the team chat " + groupId); },
         [groupId](const im::Error& error) {
             core::log("joining the team chat %s failed: %d %s", groupId.c_str(), error.code, error.desc.c_str());
             showLoadingMegOnKeyWindow("加入队伍聊天失败", 1);
@@ -94,7 +95,8 @@ void FNFormTeamChat(const std::shared_ptr<FNBaseViewController>& screen, const s
     std::weak_ptr<FNBaseViewController> weak = screen;
     if (formation->groupId)
         return storeTeamChat(weak, formation, std::move(formed));
-    im::IMManager::shared().createGroup("Meeting", "", formation->teamCode + "的队伍", {},
+    im::IMManager::shared().createGroup(
+        "Meeting", "", formation->teamCode + "的队伍", {},
         [weak, formation, formed](const std::string& groupId) mutable {
             formation->groupId = groupId;
             if (!weak.expired())

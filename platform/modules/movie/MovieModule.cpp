@@ -20,602 +20,609 @@ namespace media {
 
 namespace {
 
-std::atomic<void (*)(const char*)> g_log { nullptr };
+    std::atomic<void (*)(const char*)> g_log { nullptr };
 
-std::string averror(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-// The codec libraries' own messages go to the program's log (warnings and worse; their chatter
-// is left out).
-void codecLog(void* object, int level, const char* format, va_list arguments)
-{
-    auto log = g_log.load();
-    if (level > AV_LOG_WARNING || !log)
-        return;
-    char line[1024];
-    int prefix = 1;
-    av_log_format_line(object, level, format, arguments, line, sizeof line, &prefix);
-    std::string text = "[codec] " + std::string(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    log(text.c_str());
-}
-
-// --- Writing
-
-class Encoder final : public MovieEncoder {
-public:
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
-    int width = 0, height = 0;
-    int64_t nextPts = 0;
-    bool headerWritten = false;
-    bool finished = false;
-
-    ~Encoder() override
+    std::string averror(int code)
     {
-        if (!finished && headerWritten) {
-            std::string ignored;
-            finish(ignored);
-        }
-        sws_freeContext(scaler);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        if (format) {
-            if (format->pb)
-                avio_closep(&format->pb);
-            avformat_free_context(format);
-        }
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(code, text, sizeof text);
+        return text;
     }
 
-    // Sends a frame (or the end, for null) and writes what the encoder gives back.
-    bool drain(AVFrame* input, std::string& error)
+    // The codec libraries' own messages go to the program's log (warnings and worse; their chatter
+    // is left out).
+    void codecLog(void* object, int level, const char* format, va_list arguments)
     {
-        int rc = avcodec_send_frame(codec, input);
-        if (rc < 0) {
-            error = "the encoder refused a frame: " + averror(rc);
-            return false;
+        auto log = g_log.load();
+        if (level > AV_LOG_WARNING || !log)
+            return;
+        char line[1024];
+        int prefix = 1;
+        av_log_format_line(object, level, format, arguments, line, sizeof line, &prefix);
+        std::string text = "[codec] " + std::string(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        log(text.c_str());
+    }
+
+    // --- Writing
+
+    class Encoder final : public MovieEncoder {
+    public:
+        AVFormatContext* format = nullptr;
+        AVCodecContext* codec = nullptr;
+        AVStream* stream = nullptr;
+        AVFrame* frame = nullptr;
+        AVPacket* packet = nullptr;
+        SwsContext* scaler = nullptr;
+        int width = 0, height = 0;
+        int64_t nextPts = 0;
+        bool headerWritten = false;
+        bool finished = false;
+
+        ~Encoder() override
+        {
+            if (!finished && headerWritten) {
+                std::string ignored;
+                finish(ignored);
+            }
+            sws_freeContext(scaler);
+            av_packet_free(&packet);
+            av_frame_free(&frame);
+            avcodec_free_context(&codec);
+            if (format) {
+                if (format->pb)
+                    avio_closep(&format->pb);
+                avformat_free_context(format);
+            }
         }
-        for (;;) {
-            rc = avcodec_receive_packet(codec, packet);
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-                return true;
+
+        // Sends a frame (or the end, for null) and writes what the encoder gives back.
+        bool drain(AVFrame* input, std::string& error)
+        {
+            int rc = avcodec_send_frame(codec, input);
             if (rc < 0) {
-                error = "encoding failed: " + averror(rc);
+                error = "the encoder refused a frame: " + averror(rc);
                 return false;
             }
-            // Each frame shows for one frame time, the last one too (the container's length then
-            // covers it, and readers keep it).
-            if (packet->duration <= 0)
-                packet->duration = 1;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(format, packet);
-            av_packet_unref(packet);
-            if (rc < 0) {
-                error = "writing the movie failed: " + averror(rc);
+            for (;;) {
+                rc = avcodec_receive_packet(codec, packet);
+                if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                    return true;
+                if (rc < 0) {
+                    error = "encoding failed: " + averror(rc);
+                    return false;
+                }
+                // Each frame shows for one frame time, the last one too (the container's length then
+                // covers it, and readers keep it).
+                if (packet->duration <= 0)
+                    packet->duration = 1;
+                av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+                packet->stream_index = stream->index;
+                rc = av_interleaved_write_frame(format, packet);
+                av_packet_unref(packet);
+                if (rc < 0) {
+                    error = "writing the movie failed: " + averror(rc);
+                    return false;
+                }
+            }
+        }
+
+        bool open(const std::string& path, int framesPerSecond, std::string& error)
+        {
+            const bool quickTime = path.size() > 4 && path.compare(path.size() - 4, 4, ".mov") == 0;
+            int rc = avformat_alloc_output_context2(&format, nullptr, quickTime ? "mov" : "mp4", path.c_str());
+            if (rc < 0 || !format) {
+                error = "cannot make an MPEG-4 file: " + averror(rc);
                 return false;
             }
-        }
-    }
-
-    bool open(const std::string& path, int framesPerSecond, std::string& error)
-    {
-        const bool quickTime = path.size() > 4 && path.compare(path.size() - 4, 4, ".mov") == 0;
-        int rc = avformat_alloc_output_context2(&format, nullptr, quickTime ? "mov" : "mp4", path.c_str());
-        if (rc < 0 || !format) {
-            error = "cannot make an MPEG-4 file: " + averror(rc);
-            return false;
-        }
-        const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
-        if (!encoder)
-            encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
-        if (!encoder) {
-            error = "this libavcodec has no H.264 encoder";
-            return false;
-        }
-        stream = avformat_new_stream(format, nullptr);
-        codec = avcodec_alloc_context3(encoder);
-        if (!stream || !codec) {
-            error = "out of memory";
-            return false;
-        }
-        codec->width = width;
-        codec->height = height;
-        codec->pix_fmt = AV_PIX_FMT_YUV420P;
-        codec->time_base = AVRational { 1, framesPerSecond };
-        codec->framerate = AVRational { framesPerSecond, 1 };
-        codec->gop_size = framesPerSecond * 2;
-        if (format->oformat->flags & AVFMT_GLOBALHEADER)
-            codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        // Screens are mostly still: a fast preset keeps up with the frames at a good quality.
-        av_opt_set(codec->priv_data, "preset", "veryfast", 0);
-        av_opt_set(codec->priv_data, "crf", "23", 0);
-        rc = avcodec_open2(codec, encoder, nullptr);
-        if (rc < 0) {
-            error = "cannot open the H.264 encoder: " + averror(rc);
-            return false;
-        }
-        avcodec_parameters_from_context(stream->codecpar, codec);
-        stream->time_base = codec->time_base;
-        rc = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (rc < 0) {
-            error = "cannot write " + path + ": " + averror(rc);
-            return false;
-        }
-        rc = avformat_write_header(format, nullptr);
-        if (rc < 0) {
-            error = "cannot write the movie's header: " + averror(rc);
-            return false;
-        }
-        headerWritten = true;
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
-        if (!frame || !packet) {
-            error = "out of memory";
-            return false;
-        }
-        frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = width;
-        frame->height = height;
-        if (av_frame_get_buffer(frame, 0) < 0) {
-            error = "out of memory";
-            return false;
-        }
-        return true;
-    }
-
-    bool addFrame(const uint8_t* pixels, int stride, int w0, int h0, std::string& error) override
-    {
-        if (finished) {
-            error = "the movie is finished";
-            return false;
-        }
-        if (w0 <= 0 || h0 <= 0 || !pixels) {
-            error = "an empty frame";
-            return false;
-        }
-        if (av_frame_make_writable(frame) < 0) {
-            error = "out of memory";
-            return false;
-        }
-        // Fit the picture into the frame, keeping its shape; the rest is black.
-        double fit = std::min(double(width) / w0, double(height) / h0);
-        int w = std::max(2, static_cast<int>(w0 * fit) & ~1), h = std::max(2, static_cast<int>(h0 * fit) & ~1);
-        int x = ((width - w) / 2) & ~1, y = ((height - h) / 2) & ~1;
-        if (w != width || h != height) {
-            std::memset(frame->data[0], 16, static_cast<size_t>(frame->linesize[0]) * height);
-            std::memset(frame->data[1], 128, static_cast<size_t>(frame->linesize[1]) * height / 2);
-            std::memset(frame->data[2], 128, static_cast<size_t>(frame->linesize[2]) * height / 2);
-        }
-        scaler = sws_getCachedContext(scaler, w0, h0, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler) {
-            error = "cannot scale the frame";
-            return false;
-        }
-        uint8_t* planes[3] = { frame->data[0] + y * frame->linesize[0] + x, frame->data[1] + (y / 2) * frame->linesize[1] + x / 2,
-            frame->data[2] + (y / 2) * frame->linesize[2] + x / 2 };
-        const uint8_t* source[1] = { pixels };
-        const int sourceStride[1] = { stride };
-        sws_scale(scaler, source, sourceStride, 0, h0, planes, frame->linesize);
-        frame->pts = nextPts++;
-        return drain(frame, error);
-    }
-
-    bool finish(std::string& error) override
-    {
-        if (finished)
-            return true;
-        finished = true;
-        bool ok = drain(nullptr, error);
-        int rc = av_write_trailer(format);
-        if (rc < 0 && ok) {
-            error = "cannot end the movie: " + averror(rc);
-            ok = false;
-        }
-        avio_closep(&format->pb);
-        return ok;
-    }
-};
-
-// --- Reading
-
-// A movie held in memory, read through libavformat's I/O callbacks.
-struct MemoryReader {
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
-    int64_t at = 0;
-
-    static int read(void* opaque, uint8_t* buffer, int size)
-    {
-        auto* self = static_cast<MemoryReader*>(opaque);
-        const int64_t total = static_cast<int64_t>(self->bytes->size());
-        const int64_t n = std::min<int64_t>(size, total - self->at);
-        if (n <= 0)
-            return AVERROR_EOF;
-        std::memcpy(buffer, self->bytes->data() + self->at, static_cast<size_t>(n));
-        self->at += n;
-        return static_cast<int>(n);
-    }
-
-    static int64_t seek(void* opaque, int64_t offset, int whence)
-    {
-        auto* self = static_cast<MemoryReader*>(opaque);
-        const int64_t total = static_cast<int64_t>(self->bytes->size());
-        if (whence & AVSEEK_SIZE)
-            return total;
-        int64_t to = offset;
-        switch (whence & ~AVSEEK_FORCE) {
-        case SEEK_SET: break;
-        case SEEK_CUR: to = self->at + offset; break;
-        case SEEK_END: to = total + offset; break;
-        default: return AVERROR(EINVAL);
-        }
-        if (to < 0 || to > total)
-            return AVERROR(EINVAL);
-        self->at = to;
-        return to;
-    }
-};
-
-// What the streams of an opened movie are: the container, the first video stream's codec, size
-// and rate (and, into `videoLength` when asked, that stream's own length in seconds), the number
-// of audio streams. The movie's length is the caller's.
-MovieInfo streamFacts(const AVFormatContext& format, double* videoLength)
-{
-    MovieInfo info;
-    info.container = format.iformat ? format.iformat->name : "";
-    for (unsigned i = 0; i < format.nb_streams; ++i) {
-        const AVStream* s = format.streams[i];
-        const AVCodecParameters* p = s->codecpar;
-        if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
-            if (info.videoStreams++ == 0) {
-                info.videoCodec = avcodec_get_name(p->codec_id);
-                info.width = p->width;
-                info.height = p->height;
-                if (s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0)
-                    info.frameRate = av_q2d(s->avg_frame_rate);
-                if (videoLength && s->duration > 0 && s->time_base.num > 0 && s->time_base.den > 0)
-                    *videoLength = s->duration * av_q2d(s->time_base);
-            }
-        } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
-            ++info.audioStreams;
-        }
-    }
-    return info;
-}
-
-// The longest a movie may claim to be (longer declared lengths are kept to this).
-constexpr double kLongestMovie = 24 * 3600;
-// Corrupt packets in a row after which a movie is given up as undecodable.
-constexpr int kMostBadPackets = 64;
-
-class Decoder final : public MovieDecoder {
-public:
-    ~Decoder() override
-    {
-        sws_freeContext(m_scaler);
-        av_packet_free(&m_packet);
-        av_frame_free(&m_frame);
-        avcodec_free_context(&m_codec);
-        avformat_close_input(&m_format);
-        if (m_io) {
-            av_freep(&m_io->buffer);
-            avio_context_free(&m_io);
-        }
-    }
-
-    bool open(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, std::string& error)
-    {
-        m_format = avformat_alloc_context();
-        if (!m_format) {
-            error = "out of memory";
-            return false;
-        }
-        if (bytes) {
-            if (bytes->empty()) {
-                error = "the movie is empty";
+            const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+            if (!encoder)
+                encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
+            if (!encoder) {
+                error = "this libavcodec has no H.264 encoder";
                 return false;
             }
-            m_memory.bytes = std::move(bytes);
-            constexpr int kBuffer = 64 * 1024;
-            auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
-            m_io = buffer ? avio_alloc_context(buffer, kBuffer, 0, &m_memory, &MemoryReader::read, nullptr, &MemoryReader::seek) : nullptr;
-            if (!m_io) {
-                av_free(buffer);
+            stream = avformat_new_stream(format, nullptr);
+            codec = avcodec_alloc_context3(encoder);
+            if (!stream || !codec) {
                 error = "out of memory";
                 return false;
             }
-            m_format->pb = m_io;
-            m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        }
-        int rc = avformat_open_input(&m_format, m_memory.bytes ? nullptr : path.c_str(), nullptr, nullptr);
-        if (rc < 0) {
-            error = "cannot read the movie: " + averror(rc);
-            return false;
-        }
-        rc = avformat_find_stream_info(m_format, nullptr);
-        if (rc < 0) {
-            error = "cannot read the movie's streams: " + averror(rc);
-            return false;
-        }
-        fillInfo();
-        const AVCodec* decoder = nullptr;
-        m_index = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        if (m_index < 0 || !decoder) {
-            error = m_index == AVERROR_DECODER_NOT_FOUND ? "no decoder for the movie's video" : "the movie has no video";
-            return false;
-        }
-        AVStream* stream = m_format->streams[m_index];
-        if (!withinMovieLimit(stream->codecpar->width, stream->codecpar->height)) {
-            error = "the movie's frames are too large (" + std::to_string(stream->codecpar->width) + " × "
-                + std::to_string(stream->codecpar->height) + ")";
-            return false;
-        }
-        // Only the video is read: every other stream's packets are dropped by the demuxer.
-        for (unsigned i = 0; i < m_format->nb_streams; ++i)
-            if (static_cast<int>(i) != m_index)
-                m_format->streams[i]->discard = AVDISCARD_ALL;
-        m_codec = avcodec_alloc_context3(decoder);
-        m_frame = av_frame_alloc();
-        m_packet = av_packet_alloc();
-        if (!m_codec || !m_frame || !m_packet || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
-            error = "out of memory";
-            return false;
-        }
-        m_codec->thread_count = 1;
-        rc = avcodec_open2(m_codec, decoder, nullptr);
-        if (rc < 0) {
-            error = "cannot open the movie's decoder: " + averror(rc);
-            return false;
-        }
-        m_timeBase = av_q2d(stream->time_base);
-        AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-        m_frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
-        if (!(m_frameDuration > 0 && m_frameDuration < 10))
-            m_frameDuration = 1.0 / 30;
-        if (m_info.duration <= 0 && !measureLength(error))
-            return false;
-        return true;
-    }
-
-    const MovieInfo& info() const override { return m_info; }
-
-    bool next(DecodedFrame& out, std::string& error) override
-    {
-        error.clear();
-        if (m_held) {
-            out = std::move(*m_held);
-            m_held.reset();
+            codec->width = width;
+            codec->height = height;
+            codec->pix_fmt = AV_PIX_FMT_YUV420P;
+            codec->time_base = AVRational { 1, framesPerSecond };
+            codec->framerate = AVRational { framesPerSecond, 1 };
+            codec->gop_size = framesPerSecond * 2;
+            if (format->oformat->flags & AVFMT_GLOBALHEADER)
+                codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            // Screens are mostly still: a fast preset keeps up with the frames at a good quality.
+            av_opt_set(codec->priv_data, "preset", "veryfast", 0);
+            av_opt_set(codec->priv_data, "crf", "23", 0);
+            rc = avcodec_open2(codec, encoder, nullptr);
+            if (rc < 0) {
+                error = "cannot open the H.264 encoder: " + averror(rc);
+                return false;
+            }
+            avcodec_parameters_from_context(stream->codecpar, codec);
+            stream->time_base = codec->time_base;
+            rc = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
+            if (rc < 0) {
+                error = "cannot write " + path + ": " + averror(rc);
+                return false;
+            }
+            rc = avformat_write_header(format, nullptr);
+            if (rc < 0) {
+                error = "cannot write the movie's header: " + averror(rc);
+                return false;
+            }
+            headerWritten = true;
+            frame = av_frame_alloc();
+            packet = av_packet_alloc();
+            if (!frame || !packet) {
+                error = "out of memory";
+                return false;
+            }
+            frame->format = AV_PIX_FMT_YUV420P;
+            frame->width = width;
+            frame->height = height;
+            if (av_frame_get_buffer(frame, 0) < 0) {
+                error = "out of memory";
+                return false;
+            }
             return true;
         }
-        return decode(out, error);
-    }
 
-    bool seek(double seconds, std::string& error) override
-    {
-        error.clear();
-        m_held.reset();
-        seconds = std::max(0.0, seconds);
-        const int64_t target = static_cast<int64_t>(seconds / m_timeBase);
-        int rc = av_seek_frame(m_format, m_index, target, AVSEEK_FLAG_BACKWARD);
-        if (rc < 0)
-            rc = av_seek_frame(m_format, m_index, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-        if (rc < 0) {
-            error = "cannot go to " + std::to_string(seconds) + " s: " + averror(rc);
-            return false;
+        bool addFrame(const uint8_t* pixels, int stride, int w0, int h0, std::string& error) override
+        {
+            if (finished) {
+                error = "the movie is finished";
+                return false;
+            }
+            if (w0 <= 0 || h0 <= 0 || !pixels) {
+                error = "an empty frame";
+                return false;
+            }
+            if (av_frame_make_writable(frame) < 0) {
+                error = "out of memory";
+                return false;
+            }
+            // Fit the picture into the frame, keeping its shape; the rest is black.
+            double fit = std::min(double(width) / w0, double(height) / h0);
+            int w = std::max(2, static_cast<int>(w0 * fit) & ~1), h = std::max(2, static_cast<int>(h0 * fit) & ~1);
+            int x = ((width - w) / 2) & ~1, y = ((height - h) / 2) & ~1;
+            if (w != width || h != height) {
+                std::memset(frame->data[0], 16, static_cast<size_t>(frame->linesize[0]) * height);
+                std::memset(frame->data[1], 128, static_cast<size_t>(frame->linesize[1]) * height / 2);
+                std::memset(frame->data[2], 128, static_cast<size_t>(frame->linesize[2]) * height / 2);
+            }
+            scaler = sws_getCachedContext(scaler, w0, h0, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!scaler) {
+                error = "cannot scale the frame";
+                return false;
+            }
+            uint8_t* planes[3] = { frame->data[0] + y * frame->linesize[0] + x, frame->data[1] + (y / 2) * frame->linesize[1] + x / 2,
+                frame->data[2] + (y / 2) * frame->linesize[2] + x / 2 };
+            const uint8_t* source[1] = { pixels };
+            const int sourceStride[1] = { stride };
+            sws_scale(scaler, source, sourceStride, 0, h0, planes, frame->linesize);
+            frame->pts = nextPts++;
+            return drain(frame, error);
         }
-        avcodec_flush_buffers(m_codec);
-        m_ended = false;
-        m_draining = false;
-        // Decodes up to the frame that shows at `seconds`, which the next call hands over.
-        DecodedFrame frame, last;
-        bool any = false;
-        while (decode(frame, error)) {
-            if (frame.time + frame.duration > seconds + 1e-6) {
-                m_held = std::move(frame);
+
+        bool finish(std::string& error) override
+        {
+            if (finished)
                 return true;
+            finished = true;
+            bool ok = drain(nullptr, error);
+            int rc = av_write_trailer(format);
+            if (rc < 0 && ok) {
+                error = "cannot end the movie: " + averror(rc);
+                ok = false;
             }
-            last = std::move(frame);
-            any = true;
+            avio_closep(&format->pb);
+            return ok;
         }
-        if (!error.empty())
-            return false;
-        if (any) // past the last frame: the last one stays
-            m_held = std::move(last);
-        return true;
-    }
+    };
 
-private:
-    void fillInfo()
-    {
-        double streamLength = 0;
-        m_info = streamFacts(*m_format, &streamLength);
-        m_info.duration = streamLength > 0 ? streamLength : m_format->duration > 0 ? double(m_format->duration) / AV_TIME_BASE : 0;
-        if (!std::isfinite(m_info.duration) || m_info.duration < 0)
-            m_info.duration = 0;
-        m_info.duration = std::min(m_info.duration, kLongestMovie);
-    }
+    // --- Reading
 
-    // A movie whose header gives no length: the end of its last video packet, read without
-    // decoding, then back to the start.
-    bool measureLength(std::string& error)
+    // A movie held in memory, read through libavformat's I/O callbacks.
+    struct MemoryReader {
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
+        int64_t at = 0;
+
+        static int read(void* opaque, uint8_t* buffer, int size)
+        {
+            auto* self = static_cast<MemoryReader*>(opaque);
+            const int64_t total = static_cast<int64_t>(self->bytes->size());
+            const int64_t n = std::min<int64_t>(size, total - self->at);
+            if (n <= 0)
+                return AVERROR_EOF;
+            std::memcpy(buffer, self->bytes->data() + self->at, static_cast<size_t>(n));
+            self->at += n;
+            return static_cast<int>(n);
+        }
+
+        static int64_t seek(void* opaque, int64_t offset, int whence)
+        {
+            auto* self = static_cast<MemoryReader*>(opaque);
+            const int64_t total = static_cast<int64_t>(self->bytes->size());
+            if (whence & AVSEEK_SIZE)
+                return total;
+            int64_t to = offset;
+            switch (whence & ~AVSEEK_FORCE) {
+            case SEEK_SET:
+                break;
+            case SEEK_CUR:
+                to = self->at + offset;
+                break;
+            case SEEK_END:
+                to = total + offset;
+                break;
+            default:
+                return AVERROR(EINVAL);
+            }
+            if (to < 0 || to > total)
+                return AVERROR(EINVAL);
+            self->at = to;
+            return to;
+        }
+    };
+
+    // What the streams of an opened movie are: the container, the first video stream's codec, size
+    // and rate (and, into `videoLength` when asked, that stream's own length in seconds), the number
+    // of audio streams. The movie's length is the caller's.
+    MovieInfo streamFacts(const AVFormatContext& format, double* videoLength)
     {
-        double end = 0;
-        while (av_read_frame(m_format, m_packet) >= 0) {
-            if (m_packet->stream_index == m_index) {
-                int64_t ts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
-                if (ts != AV_NOPTS_VALUE) {
-                    double at = ts * m_timeBase + (m_packet->duration > 0 ? m_packet->duration * m_timeBase : m_frameDuration);
-                    if (std::isfinite(at))
-                        end = std::max(end, at);
+        MovieInfo info;
+        info.container = format.iformat ? format.iformat->name : "";
+        for (unsigned i = 0; i < format.nb_streams; ++i) {
+            const AVStream* s = format.streams[i];
+            const AVCodecParameters* p = s->codecpar;
+            if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+                if (info.videoStreams++ == 0) {
+                    info.videoCodec = avcodec_get_name(p->codec_id);
+                    info.width = p->width;
+                    info.height = p->height;
+                    if (s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0)
+                        info.frameRate = av_q2d(s->avg_frame_rate);
+                    if (videoLength && s->duration > 0 && s->time_base.num > 0 && s->time_base.den > 0)
+                        *videoLength = s->duration * av_q2d(s->time_base);
                 }
+            } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
+                ++info.audioStreams;
             }
-            av_packet_unref(m_packet);
         }
-        m_info.duration = std::min(end, kLongestMovie);
-        if (av_seek_frame(m_format, m_index, 0, AVSEEK_FLAG_BACKWARD) < 0 && avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, 0) < 0) {
-            error = "cannot go back to the movie's start";
-            return false;
-        }
-        return true;
-    }
-
-    // Decodes the next frame into `out`: false at the end or on failure (`error` set).
-    bool decode(DecodedFrame& out, std::string& error)
-    {
-        int bad = 0;
-        for (;;) {
-            int rc = avcodec_receive_frame(m_codec, m_frame);
-            if (rc == 0)
-                return convert(out, error);
-            if (rc == AVERROR_EOF)
-                return false;
-            if (rc != AVERROR(EAGAIN)) {
-                if (++bad > kMostBadPackets) {
-                    error = "the movie cannot be decoded: " + averror(rc);
-                    return false;
-                }
-                continue;
-            }
-            if (m_draining)
-                return false;
-            if (m_ended) {
-                avcodec_send_packet(m_codec, nullptr);
-                m_draining = true;
-                continue;
-            }
-            rc = av_read_frame(m_format, m_packet);
-            if (rc < 0) {
-                m_ended = true;
-                continue;
-            }
-            if (m_packet->stream_index == m_index) {
-                rc = avcodec_send_packet(m_codec, m_packet);
-                if (rc < 0 && rc != AVERROR(EAGAIN) && ++bad > kMostBadPackets) {
-                    av_packet_unref(m_packet);
-                    error = "the movie cannot be decoded: " + averror(rc);
-                    return false;
-                }
-            }
-            av_packet_unref(m_packet);
-        }
-    }
-
-    bool convert(DecodedFrame& out, std::string& error)
-    {
-        const int w = m_frame->width, h = m_frame->height;
-        if (!withinMovieLimit(w, h)) {
-            av_frame_unref(m_frame);
-            error = "a frame of the movie is too large";
-            return false;
-        }
-        m_scaler = sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), w, h, AV_PIX_FMT_BGRA,
-            SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_scaler) {
-            av_frame_unref(m_frame);
-            error = "cannot convert the movie's frames";
-            return false;
-        }
-        out.width = w;
-        out.height = h;
-        // Rows aligned and a margin after the last: the converter's vector code writes whole
-        // blocks and may pass a row's end.
-        out.stride = (w * 4 + 63) & ~63;
-        out.pixels.resize(static_cast<size_t>(out.stride) * h + 64);
-        uint8_t* planes[1] = { out.pixels.data() };
-        const int strides[1] = { out.stride };
-        sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, planes, strides);
-        int64_t ts = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp : m_frame->pts;
-        double time = ts != AV_NOPTS_VALUE ? ts * m_timeBase : m_nextTime;
-        if (!std::isfinite(time) || time < 0)
-            time = m_nextTime;
-        const double shown = m_frame->pkt_duration > 0 ? m_frame->pkt_duration * m_timeBase : m_frameDuration;
-        out.time = time;
-        out.duration = std::isfinite(shown) && shown > 0 ? shown : m_frameDuration;
-        m_nextTime = out.time + out.duration;
-        av_frame_unref(m_frame);
-        return true;
-    }
-
-    AVFormatContext* m_format = nullptr;
-    AVIOContext* m_io = nullptr;
-    MemoryReader m_memory;
-    AVCodecContext* m_codec = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    SwsContext* m_scaler = nullptr;
-    int m_index = -1;
-    double m_timeBase = 0;
-    double m_frameDuration = 1.0 / 30;
-    double m_nextTime = 0;
-    bool m_ended = false;
-    bool m_draining = false;
-    MovieInfo m_info;
-    std::optional<DecodedFrame> m_held;
-};
-
-class Codecs final : public MovieCodecs {
-public:
-    void setLog(void (*log)(const char*)) const override
-    {
-        g_log = log;
-        av_log_set_callback(codecLog);
-    }
-
-    std::unique_ptr<MovieEncoder> openEncoder(const std::string& path, int width, int height, int framesPerSecond,
-        std::string& error) const override
-    {
-        if (width <= 0 || height <= 0 || width % 2 || height % 2 || framesPerSecond <= 0 || !withinMovieLimit(width, height)) {
-            error = "a movie needs an even width and height and a frame rate";
-            return nullptr;
-        }
-        auto encoder = std::make_unique<Encoder>();
-        encoder->width = width;
-        encoder->height = height;
-        if (!encoder->open(path, framesPerSecond, error))
-            return nullptr;
-        return encoder;
-    }
-
-    std::unique_ptr<MovieDecoder> openDecoder(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes,
-        std::string& error) const override
-    {
-        auto decoder = std::make_unique<Decoder>();
-        if (!decoder->open(path, std::move(bytes), error))
-            return nullptr;
-        return decoder;
-    }
-
-    std::optional<MovieInfo> probe(const std::string& path, std::string& error) const override
-    {
-        AVFormatContext* format = nullptr;
-        int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-        if (rc < 0) {
-            error = "cannot read the movie " + path + ": " + averror(rc);
-            return std::nullopt;
-        }
-        rc = avformat_find_stream_info(format, nullptr);
-        if (rc < 0) {
-            avformat_close_input(&format);
-            error = "cannot read the movie's streams: " + averror(rc);
-            return std::nullopt;
-        }
-        MovieInfo info = streamFacts(*format, nullptr);
-        if (format->duration > 0)
-            info.duration = double(format->duration) / AV_TIME_BASE;
-        avformat_close_input(&format);
         return info;
     }
-};
+
+    // The longest a movie may claim to be (longer declared lengths are kept to this).
+    constexpr double kLongestMovie = 24 * 3600;
+    // Corrupt packets in a row after which a movie is given up as undecodable.
+    constexpr int kMostBadPackets = 64;
+
+    class Decoder final : public MovieDecoder {
+    public:
+        ~Decoder() override
+        {
+            sws_freeContext(m_scaler);
+            av_packet_free(&m_packet);
+            av_frame_free(&m_frame);
+            avcodec_free_context(&m_codec);
+            avformat_close_input(&m_format);
+            if (m_io) {
+                av_freep(&m_io->buffer);
+                avio_context_free(&m_io);
+            }
+        }
+
+        bool open(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, std::string& error)
+        {
+            m_format = avformat_alloc_context();
+            if (!m_format) {
+                error = "out of memory";
+                return false;
+            }
+            if (bytes) {
+                if (bytes->empty()) {
+                    error = "the movie is empty";
+                    return false;
+                }
+                m_memory.bytes = std::move(bytes);
+                constexpr int kBuffer = 64 * 1024;
+                auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
+                m_io = buffer ? avio_alloc_context(buffer, kBuffer, 0, &m_memory, &MemoryReader::read, nullptr, &MemoryReader::seek) : nullptr;
+                if (!m_io) {
+                    av_free(buffer);
+                    error = "out of memory";
+                    return false;
+                }
+                m_format->pb = m_io;
+                m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+            }
+            int rc = avformat_open_input(&m_format, m_memory.bytes ? nullptr : path.c_str(), nullptr, nullptr);
+            if (rc < 0) {
+                error = "cannot read the movie: " + averror(rc);
+                return false;
+            }
+            rc = avformat_find_stream_info(m_format, nullptr);
+            if (rc < 0) {
+                error = "cannot read the movie's streams: " + averror(rc);
+                return false;
+            }
+            fillInfo();
+            const AVCodec* decoder = nullptr;
+            m_index = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+            if (m_index < 0 || !decoder) {
+                error = m_index == AVERROR_DECODER_NOT_FOUND ? "no decoder for the movie's video" : "the movie has no video";
+                return false;
+            }
+            AVStream* stream = m_format->streams[m_index];
+            if (!withinMovieLimit(stream->codecpar->width, stream->codecpar->height)) {
+                error = "the movie's frames are too large (" + std::to_string(stream->codecpar->width) + " × "
+                    + std::to_string(stream->codecpar->height) + ")";
+                return false;
+            }
+            // Only the video is read: every other stream's packets are dropped by the demuxer.
+            for (unsigned i = 0; i < m_format->nb_streams; ++i)
+                if (static_cast<int>(i) != m_index)
+                    m_format->streams[i]->discard = AVDISCARD_ALL;
+            m_codec = avcodec_alloc_context3(decoder);
+            m_frame = av_frame_alloc();
+            m_packet = av_packet_alloc();
+            if (!m_codec || !m_frame || !m_packet || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+                error = "out of memory";
+                return false;
+            }
+            m_codec->thread_count = 1;
+            rc = avcodec_open2(m_codec, decoder, nullptr);
+            if (rc < 0) {
+                error = "cannot open the movie's decoder: " + averror(rc);
+                return false;
+            }
+            m_timeBase = av_q2d(stream->time_base);
+            AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+            m_frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
+            if (!(m_frameDuration > 0 && m_frameDuration < 10))
+                m_frameDuration = 1.0 / 30;
+            if (m_info.duration <= 0 && !measureLength(error))
+                return false;
+            return true;
+        }
+
+        const MovieInfo& info() const override { return m_info; }
+
+        bool next(DecodedFrame& out, std::string& error) override
+        {
+            error.clear();
+            if (m_held) {
+                out = std::move(*m_held);
+                m_held.reset();
+                return true;
+            }
+            return decode(out, error);
+        }
+
+        bool seek(double seconds, std::string& error) override
+        {
+            error.clear();
+            m_held.reset();
+            seconds = std::max(0.0, seconds);
+            const int64_t target = static_cast<int64_t>(seconds / m_timeBase);
+            int rc = av_seek_frame(m_format, m_index, target, AVSEEK_FLAG_BACKWARD);
+            if (rc < 0)
+                rc = av_seek_frame(m_format, m_index, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+            if (rc < 0) {
+                error = "cannot go to " + std::to_string(seconds) + " s: " + averror(rc);
+                return false;
+            }
+            avcodec_flush_buffers(m_codec);
+            m_ended = false;
+            m_draining = false;
+            // Decodes up to the frame that shows at `seconds`, which the next call hands over.
+            DecodedFrame frame, last;
+            bool any = false;
+            while (decode(frame, error)) {
+                if (frame.time + frame.duration > seconds + 1e-6) {
+                    m_held = std::move(frame);
+                    return true;
+                }
+                last = std::move(frame);
+                any = true;
+            }
+            if (!error.empty())
+                return false;
+            if (any) // past the last frame: the last one stays
+                m_held = std::move(last);
+            return true;
+        }
+
+    private:
+        void fillInfo()
+        {
+            double streamLength = 0;
+            m_info = streamFacts(*m_format, &streamLength);
+            m_info.duration = streamLength > 0 ? streamLength : m_format->duration > 0 ? double(m_format->duration) / AV_TIME_BASE
+                                                                                       : 0;
+            if (!std::isfinite(m_info.duration) || m_info.duration < 0)
+                m_info.duration = 0;
+            m_info.duration = std::min(m_info.duration, kLongestMovie);
+        }
+
+        // A movie whose header gives no length: the end of its last video packet, read without
+        // decoding, then back to the start.
+        bool measureLength(std::string& error)
+        {
+            double end = 0;
+            while (av_read_frame(m_format, m_packet) >= 0) {
+                if (m_packet->stream_index == m_index) {
+                    int64_t ts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
+                    if (ts != AV_NOPTS_VALUE) {
+                        double at = ts * m_timeBase + (m_packet->duration > 0 ? m_packet->duration * m_timeBase : m_frameDuration);
+                        if (std::isfinite(at))
+                            end = std::max(end, at);
+                    }
+                }
+                av_packet_unref(m_packet);
+            }
+            m_info.duration = std::min(end, kLongestMovie);
+            if (av_seek_frame(m_format, m_index, 0, AVSEEK_FLAG_BACKWARD) < 0 && avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, 0) < 0) {
+                error = "cannot go back to the movie's start";
+                return false;
+            }
+            return true;
+        }
+
+        // Decodes the next frame into `out`: false at the end or on failure (`error` set).
+        bool decode(DecodedFrame& out, std::string& error)
+        {
+            int bad = 0;
+            for (;;) {
+                int rc = avcodec_receive_frame(m_codec, m_frame);
+                if (rc == 0)
+                    return convert(out, error);
+                if (rc == AVERROR_EOF)
+                    return false;
+                if (rc != AVERROR(EAGAIN)) {
+                    if (++bad > kMostBadPackets) {
+                        error = "the movie cannot be decoded: " + averror(rc);
+                        return false;
+                    }
+                    continue;
+                }
+                if (m_draining)
+                    return false;
+                if (m_ended) {
+                    avcodec_send_packet(m_codec, nullptr);
+                    m_draining = true;
+                    continue;
+                }
+                rc = av_read_frame(m_format, m_packet);
+                if (rc < 0) {
+                    m_ended = true;
+                    continue;
+                }
+                if (m_packet->stream_index == m_index) {
+                    rc = avcodec_send_packet(m_codec, m_packet);
+                    if (rc < 0 && rc != AVERROR(EAGAIN) && ++bad > kMostBadPackets) {
+                        av_packet_unref(m_packet);
+                        error = "the movie cannot be decoded: " + averror(rc);
+                        return false;
+                    }
+                }
+                av_packet_unref(m_packet);
+            }
+        }
+
+        bool convert(DecodedFrame& out, std::string& error)
+        {
+            const int w = m_frame->width, h = m_frame->height;
+            if (!withinMovieLimit(w, h)) {
+                av_frame_unref(m_frame);
+                error = "a frame of the movie is too large";
+                return false;
+            }
+            m_scaler = sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), w, h, AV_PIX_FMT_BGRA,
+                SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!m_scaler) {
+                av_frame_unref(m_frame);
+                error = "cannot convert the movie's frames";
+                return false;
+            }
+            out.width = w;
+            out.height = h;
+            // Rows aligned and a margin after the last: the converter's vector code writes whole
+            // blocks and may pass a row's end.
+            out.stride = (w * 4 + 63) & ~63;
+            out.pixels.resize(static_cast<size_t>(out.stride) * h + 64);
+            uint8_t* planes[1] = { out.pixels.data() };
+            const int strides[1] = { out.stride };
+            sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, planes, strides);
+            int64_t ts = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp : m_frame->pts;
+            double time = ts != AV_NOPTS_VALUE ? ts * m_timeBase : m_nextTime;
+            if (!std::isfinite(time) || time < 0)
+                time = m_nextTime;
+            const double shown = m_frame->pkt_duration > 0 ? m_frame->pkt_duration * m_timeBase : m_frameDuration;
+            out.time = time;
+            out.duration = std::isfinite(shown) && shown > 0 ? shown : m_frameDuration;
+            m_nextTime = out.time + out.duration;
+            av_frame_unref(m_frame);
+            return true;
+        }
+
+        AVFormatContext* m_format = nullptr;
+        AVIOContext* m_io = nullptr;
+        MemoryReader m_memory;
+        AVCodecContext* m_codec = nullptr;
+        AVFrame* m_frame = nullptr;
+        AVPacket* m_packet = nullptr;
+        SwsContext* m_scaler = nullptr;
+        int m_index = -1;
+        double m_timeBase = 0;
+        double m_frameDuration = 1.0 / 30;
+        double m_nextTime = 0;
+        bool m_ended = false;
+        bool m_draining = false;
+        MovieInfo m_info;
+        std::optional<DecodedFrame> m_held;
+    };
+
+    class Codecs final : public MovieCodecs {
+    public:
+        void setLog(void (*log)(const char*)) const override
+        {
+            g_log = log;
+            av_log_set_callback(codecLog);
+        }
+
+        std::unique_ptr<MovieEncoder> openEncoder(const std::string& path, int width, int height, int framesPerSecond,
+            std::string& error) const override
+        {
+            if (width <= 0 || height <= 0 || width % 2 || height % 2 || framesPerSecond <= 0 || !withinMovieLimit(width, height)) {
+                error = "a movie needs an even width and height and a frame rate";
+                return nullptr;
+            }
+            auto encoder = std::make_unique<Encoder>();
+            encoder->width = width;
+            encoder->height = height;
+            if (!encoder->open(path, framesPerSecond, error))
+                return nullptr;
+            return encoder;
+        }
+
+        std::unique_ptr<MovieDecoder> openDecoder(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes,
+            std::string& error) const override
+        {
+            auto decoder = std::make_unique<Decoder>();
+            if (!decoder->open(path, std::move(bytes), error))
+                return nullptr;
+            return decoder;
+        }
+
+        std::optional<MovieInfo> probe(const std::string& path, std::string& error) const override
+        {
+            AVFormatContext* format = nullptr;
+            int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+            if (rc < 0) {
+                error = "cannot read the movie " + path + ": " + averror(rc);
+                return std::nullopt;
+            }
+            rc = avformat_find_stream_info(format, nullptr);
+            if (rc < 0) {
+                avformat_close_input(&format);
+                error = "cannot read the movie's streams: " + averror(rc);
+                return std::nullopt;
+            }
+            MovieInfo info = streamFacts(*format, nullptr);
+            if (format->duration > 0)
+                info.duration = double(format->duration) / AV_TIME_BASE;
+            avformat_close_input(&format);
+            return info;
+        }
+    };
 
 }
 

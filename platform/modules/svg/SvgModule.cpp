@@ -9,49 +9,49 @@ namespace render {
 
 namespace {
 
-class RsvgDrawing final : public SvgDrawing {
-public:
-    bool draw(const std::string& path, cairo_t* cr, int width, int height, std::string& error) const override
-    {
-        GError* failure = nullptr;
-        RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &failure);
-        bool ok = false;
-        if (handle) {
-            // Stretched to the size asked, as the phone scales a picture to fill a button or a
-            // view (a drawing of its own proportions would sit as a square in a wide button).
-            RsvgRectangle viewport { 0, 0, static_cast<double>(width), static_cast<double>(height) };
-            double iw = 0, ih = 0;
-            cairo_save(cr);
-            if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) && iw > 0 && ih > 0) {
-                cairo_scale(cr, width / iw, height / ih);
-                viewport = RsvgRectangle { 0, 0, iw, ih };
+    class RsvgDrawing final : public SvgDrawing {
+    public:
+        bool draw(const std::string& path, cairo_t* cr, int width, int height, std::string& error) const override
+        {
+            GError* failure = nullptr;
+            RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &failure);
+            bool ok = false;
+            if (handle) {
+                // Stretched to the size asked, as the phone scales a picture to fill a button or a
+                // view (a drawing of its own proportions would sit as a square in a wide button).
+                RsvgRectangle viewport { 0, 0, static_cast<double>(width), static_cast<double>(height) };
+                double iw = 0, ih = 0;
+                cairo_save(cr);
+                if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) && iw > 0 && ih > 0) {
+                    cairo_scale(cr, width / iw, height / ih);
+                    viewport = RsvgRectangle { 0, 0, iw, ih };
+                }
+                ok = rsvg_handle_render_document(handle, cr, &viewport, &failure);
+                cairo_restore(cr);
+                g_object_unref(handle);
             }
-            ok = rsvg_handle_render_document(handle, cr, &viewport, &failure);
-            cairo_restore(cr);
-            g_object_unref(handle);
+            if (failure) {
+                error = failure->message ? failure->message : "the picture cannot be drawn";
+                g_error_free(failure);
+            }
+            return ok;
         }
-        if (failure) {
-            error = failure->message ? failure->message : "the picture cannot be drawn";
-            g_error_free(failure);
-        }
-        return ok;
-    }
 
-    std::optional<std::pair<double, double>> intrinsicSize(const std::string& path) const override
-    {
-        GError* failure = nullptr;
-        std::optional<std::pair<double, double>> size;
-        if (RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &failure)) {
-            double width = 0, height = 0;
-            if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0)
-                size = std::make_pair(width, height);
-            g_object_unref(handle);
+        std::optional<std::pair<double, double>> intrinsicSize(const std::string& path) const override
+        {
+            GError* failure = nullptr;
+            std::optional<std::pair<double, double>> size;
+            if (RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &failure)) {
+                double width = 0, height = 0;
+                if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0)
+                    size = std::make_pair(width, height);
+                g_object_unref(handle);
+            }
+            if (failure)
+                g_error_free(failure);
+            return size;
         }
-        if (failure)
-            g_error_free(failure);
-        return size;
-    }
-};
+    };
 
 }
 

@@ -5,11 +5,11 @@
 namespace analytics {
 
 namespace {
-std::shared_ptr<Analytics>& slot()
-{
-    static std::shared_ptr<Analytics> instance = std::make_shared<Analytics>();
-    return instance;
-}
+    std::shared_ptr<Analytics>& slot()
+    {
+        static std::shared_ptr<Analytics> instance = std::make_shared<Analytics>();
+        return instance;
+    }
 }
 
 Analytics& Analytics::shared()

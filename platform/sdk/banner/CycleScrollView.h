@@ -12,7 +12,8 @@
 
 namespace banner {
 
-enum class PageControlStyle { Classic, None };
+enum class PageControlStyle { Classic,
+    None };
 
 // A banner carousel: pictures loaded from addresses side by side, one page each, swiped
 // sideways a page at a time, with page dots under them. A tap on a picture tells `didSelect`

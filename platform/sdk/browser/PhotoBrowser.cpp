@@ -9,23 +9,23 @@ namespace browser {
 
 namespace {
 
-std::mutex& playedMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex& playedMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
-std::vector<std::string>& played()
-{
-    static std::vector<std::string> list;
-    return list;
-}
+    std::vector<std::string>& played()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
 
-std::function<bool(const std::string&)>& addressPolicy()
-{
-    static std::function<bool(const std::string&)> policy;
-    return policy;
-}
+    std::function<bool(const std::string&)>& addressPolicy()
+    {
+        static std::function<bool(const std::string&)> policy;
+        return policy;
+    }
 
 }
 

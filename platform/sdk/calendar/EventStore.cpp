@@ -25,152 +25,152 @@ namespace calendar {
 
 namespace {
 
-const char* const kCalendarsFile = "calendars.json";
-const char* const kEventsFile = "events.jsonl";
+    const char* const kCalendarsFile = "calendars.json";
+    const char* const kEventsFile = "events.jsonl";
 
-struct State {
-    std::mutex mutex;
-    bool known = false;
-    AuthorizationStatus status = AuthorizationStatus::NotDetermined;
-    bool prompting = false;
-    std::vector<EventStore::AccessHandler> waiting;
-    std::optional<std::string> failNext;
-    uint64_t nextId = 1;
-    std::string idPrefix;
-};
+    struct State {
+        std::mutex mutex;
+        bool known = false;
+        AuthorizationStatus status = AuthorizationStatus::NotDetermined;
+        bool prompting = false;
+        std::vector<EventStore::AccessHandler> waiting;
+        std::optional<std::string> failNext;
+        uint64_t nextId = 1;
+        std::string idPrefix;
+    };
 
-State& state()
-{
-    static State* s = new State;
-    return *s;
-}
-
-std::atomic<size_t>& busy()
-{
-    static std::atomic<size_t> count { 0 };
-    return count;
-}
-
-// The thread the access answers arrive on (never the main thread), kept for the process's life.
-core::SerialOperationQueue& answerQueue()
-{
-    static auto* queue = new core::SerialOperationQueue;
-    return *queue;
-}
-
-void deliver(std::vector<EventStore::AccessHandler> handlers, bool granted)
-{
-    if (handlers.empty())
-        return;
-    busy() += handlers.size();
-    for (auto& handler : handlers)
-        answerQueue().addOperation([handler = std::move(handler), granted]() {
-            std::optional<Error> error;
-            if (!granted)
-                error = Error { "The user denied access to the calendar." };
-            handler(granted, error);
-            --busy();
-        });
-}
-
-AuthorizationStatus currentStatus(State& s)
-{
-    if (!s.known) {
-        s.status = authorizationFromName(core::Settings::value("FIRNA_CALENDAR_AUTHORIZATION")).value_or(AuthorizationStatus::NotDetermined);
-        s.known = true;
+    State& state()
+    {
+        static State* s = new State;
+        return *s;
     }
-    return s.status;
-}
 
-bool mayRead(AuthorizationStatus status) { return status == AuthorizationStatus::Authorized; }
-bool mayWrite(AuthorizationStatus status) { return status == AuthorizationStatus::Authorized || status == AuthorizationStatus::WriteOnly; }
-
-std::string folderPath()
-{
-    std::string path = storage::AppFolders::dataDirectory() + "/calendar";
-    storage::AppFolders::makeDirectories(path);
-    return path;
-}
-
-// The calendars on record; a folder that never had any gets the phone's default one.
-std::vector<Calendar> loadCalendars()
-{
-    const std::string path = folderPath() + "/" + kCalendarsFile;
-    auto read = storage::readFile(path);
-    if (read.status == storage::FileRead::Status::Missing) {
-        std::vector<Calendar> defaults { { "calendar-1", "日历" } };
-        nlohmann::json list = nlohmann::json::array({ { { "id", "calendar-1" }, { "title", "日历" } } });
-        storage::writeFileAtomically(path, core::dumpJson(list));
-        return defaults;
+    std::atomic<size_t>& busy()
+    {
+        static std::atomic<size_t> count { 0 };
+        return count;
     }
-    std::vector<Calendar> calendars;
-    auto list = nlohmann::json::parse(read.content, nullptr, false);
-    if (!list.is_array())
-        return calendars;
-    for (const auto& item : list)
-        if (item.is_object() && item.value("id", "") != "")
-            calendars.push_back({ item.value("id", ""), item.value("title", "") });
-    return calendars;
-}
 
-std::string newIdentifier(State& s)
-{
-    if (s.idPrefix.empty()) {
-        std::random_device device;
-        std::ostringstream out;
-        out << std::hex << device() << device();
-        s.idPrefix = out.str();
+    // The thread the access answers arrive on (never the main thread), kept for the process's life.
+    core::SerialOperationQueue& answerQueue()
+    {
+        static auto* queue = new core::SerialOperationQueue;
+        return *queue;
     }
-    return s.idPrefix + "-" + std::to_string(s.nextId++);
-}
 
-// Appends one line with a single write, so readers see the whole event or none of it. A line
-// left unfinished by a crash is closed first, so it cannot swallow the new one.
-bool appendLine(const std::string& path, const std::string& line, std::string& error)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+    void deliver(std::vector<EventStore::AccessHandler> handlers, bool granted)
+    {
+        if (handlers.empty())
+            return;
+        busy() += handlers.size();
+        for (auto& handler : handlers)
+            answerQueue().addOperation([handler = std::move(handler), granted]() {
+                std::optional<Error> error;
+                if (!granted)
+                    error = Error { "The user denied access to the calendar." };
+                handler(granted, error);
+                --busy();
+            });
     }
-    std::string bytes = line + "\n";
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-        char last = '\n';
-        int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (reader >= 0) {
-            if (::pread(reader, &last, 1, info.st_size - 1) != 1)
-                last = '\n';
-            ::close(reader);
+
+    AuthorizationStatus currentStatus(State& s)
+    {
+        if (!s.known) {
+            s.status = authorizationFromName(core::Settings::value("FIRNA_CALENDAR_AUTHORIZATION")).value_or(AuthorizationStatus::NotDetermined);
+            s.known = true;
         }
-        if (last != '\n')
-            bytes.insert(bytes.begin(), '\n');
+        return s.status;
     }
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    bool ok = written == static_cast<ssize_t>(bytes.size()) && ::fdatasync(fd) == 0;
-    if (!ok)
-        error = written < 0 ? std::strerror(errno) : "the calendar could not be written completely";
-    ::close(fd);
-    return ok;
-}
 
-std::string readable(double moment)
-{
-    return core::DateFormatter("yyyy-MM-dd'T'HH:mm:ssXXX").stringFromDate(moment);
-}
+    bool mayRead(AuthorizationStatus status) { return status == AuthorizationStatus::Authorized; }
+    bool mayWrite(AuthorizationStatus status) { return status == AuthorizationStatus::Authorized || status == AuthorizationStatus::WriteOnly; }
 
-void showPrompt()
-{
-    core::RunLoop::main().post([] {
-        ui::ViewController* top = ui::visibleViewController();
-        if (!top)
-            return; // no screen (tests answer through device::answerAccessRequest)
-        auto alert = ui::AlertController::create("此应用想访问您的日历", "发布的课程会按日期和时段写入日历", ui::AlertControllerStyle::Alert);
-        alert->addAction(ui::AlertAction::create("不允许", ui::AlertActionStyle::Cancel, [](ui::AlertAction&) { device::answerAccessRequest(false); }));
-        alert->addAction(ui::AlertAction::create("好", ui::AlertActionStyle::Default, [](ui::AlertAction&) { device::answerAccessRequest(true); }));
-        top->presentViewController(alert, true);
-    });
-}
+    std::string folderPath()
+    {
+        std::string path = storage::AppFolders::dataDirectory() + "/calendar";
+        storage::AppFolders::makeDirectories(path);
+        return path;
+    }
+
+    // The calendars on record; a folder that never had any gets the phone's default one.
+    std::vector<Calendar> loadCalendars()
+    {
+        const std::string path = folderPath() + "/" + kCalendarsFile;
+        auto read = storage::readFile(path);
+        if (read.status == storage::FileRead::Status::Missing) {
+            std::vector<Calendar> defaults { { "calendar-1", "日历" } };
+            nlohmann::json list = nlohmann::json::array({ { { "id", "calendar-1" }, { "title", "日历" } } });
+            storage::writeFileAtomically(path, core::dumpJson(list));
+            return defaults;
+        }
+        std::vector<Calendar> calendars;
+        auto list = nlohmann::json::parse(read.content, nullptr, false);
+        if (!list.is_array())
+            return calendars;
+        for (const auto& item : list)
+            if (item.is_object() && item.value("id", "") != "")
+                calendars.push_back({ item.value("id", ""), item.value("title", "") });
+        return calendars;
+    }
+
+    std::string newIdentifier(State& s)
+    {
+        if (s.idPrefix.empty()) {
+            std::random_device device;
+            std::ostringstream out;
+            out << std::hex << device() << device();
+            s.idPrefix = out.str();
+        }
+        return s.idPrefix + "-" + std::to_string(s.nextId++);
+    }
+
+    // Appends one line with a single write, so readers see the whole event or none of it. A line
+    // left unfinished by a crash is closed first, so it cannot swallow the new one.
+    bool appendLine(const std::string& path, const std::string& line, std::string& error)
+    {
+        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        std::string bytes = line + "\n";
+        struct stat info { };
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            char last = '\n';
+            int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (reader >= 0) {
+                if (::pread(reader, &last, 1, info.st_size - 1) != 1)
+                    last = '\n';
+                ::close(reader);
+            }
+            if (last != '\n')
+                bytes.insert(bytes.begin(), '\n');
+        }
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        bool ok = written == static_cast<ssize_t>(bytes.size()) && ::fdatasync(fd) == 0;
+        if (!ok)
+            error = written < 0 ? std::strerror(errno) : "the calendar could not be written completely";
+        ::close(fd);
+        return ok;
+    }
+
+    std::string readable(double moment)
+    {
+        return core::DateFormatter("yyyy-MM-dd'T'HH:mm:ssXXX").stringFromDate(moment);
+    }
+
+    void showPrompt()
+    {
+        core::RunLoop::main().post([] {
+            ui::ViewController* top = ui::visibleViewController();
+            if (!top)
+                return; // no screen (tests answer through device::answerAccessRequest)
+            auto alert = ui::AlertController::create("此应用想访问您的日历", "发布的课程会按日期和时段写入日历", ui::AlertControllerStyle::Alert);
+            alert->addAction(ui::AlertAction::create("不允许", ui::AlertActionStyle::Cancel, [](ui::AlertAction&) { device::answerAccessRequest(false); }));
+            alert->addAction(ui::AlertAction::create("好", ui::AlertActionStyle::Default, [](ui::AlertAction&) { device::answerAccessRequest(true); }));
+            top->presentViewController(alert, true);
+        });
+    }
 
 }
 
@@ -306,67 +306,67 @@ std::vector<Event> EventStore::events() const
 
 namespace device {
 
-void resetAuthorization()
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.known = false;
-    s.prompting = false;
-    s.waiting.clear();
-    s.failNext.reset();
-}
-
-void setAuthorizationStatus(AuthorizationStatus status)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.known = true;
-    s.status = status;
-}
-
-bool answerAccessRequest(bool granted)
-{
-    auto& s = state();
-    std::vector<EventStore::AccessHandler> handlers;
+    void resetAuthorization()
     {
+        auto& s = state();
         std::lock_guard lock(s.mutex);
-        if (!s.prompting)
-            return false;
+        s.known = false;
         s.prompting = false;
-        s.known = true;
-        s.status = granted ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
-        handlers.swap(s.waiting);
-        deliver(std::move(handlers), granted);
+        s.waiting.clear();
+        s.failNext.reset();
     }
-    return true;
-}
 
-bool accessRequestPending()
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.prompting;
-}
+    void setAuthorizationStatus(AuthorizationStatus status)
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        s.known = true;
+        s.status = status;
+    }
 
-void removeAllCalendars()
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    storage::writeFileAtomically(folderPath() + "/" + kCalendarsFile, "[]");
-}
+    bool answerAccessRequest(bool granted)
+    {
+        auto& s = state();
+        std::vector<EventStore::AccessHandler> handlers;
+        {
+            std::lock_guard lock(s.mutex);
+            if (!s.prompting)
+                return false;
+            s.prompting = false;
+            s.known = true;
+            s.status = granted ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
+            handlers.swap(s.waiting);
+            deliver(std::move(handlers), granted);
+        }
+        return true;
+    }
 
-void failNextSave(std::string message)
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.failNext = std::move(message);
-}
+    bool accessRequestPending()
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        return s.prompting;
+    }
 
-size_t busyCount() { return busy(); }
+    void removeAllCalendars()
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        storage::writeFileAtomically(folderPath() + "/" + kCalendarsFile, "[]");
+    }
 
-void waitIdle() { answerQueue().waitUntilAllOperationsAreFinished(); }
+    void failNextSave(std::string message)
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        s.failNext = std::move(message);
+    }
 
-std::string folder() { return folderPath(); }
+    size_t busyCount() { return busy(); }
+
+    void waitIdle() { answerQueue().waitUntilAllOperationsAreFinished(); }
+
+    std::string folder() { return folderPath(); }
 
 }
 

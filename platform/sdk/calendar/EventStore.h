@@ -18,10 +18,16 @@
 // answer reaches every waiting request on the calendar's own background thread.
 namespace calendar {
 
-enum class EntityType { Event, Reminder };
-enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized, WriteOnly };
+enum class EntityType { Event,
+    Reminder };
+enum class AuthorizationStatus { NotDetermined,
+    Restricted,
+    Denied,
+    Authorized,
+    WriteOnly };
 // Which occurrences a save touches: this one only, or this and the later ones of a series.
-enum class Span { ThisEvent, FutureEvents };
+enum class Span { ThisEvent,
+    FutureEvents };
 
 std::string authorizationName(AuthorizationStatus status);
 std::optional<AuthorizationStatus> authorizationFromName(const std::string& name);
@@ -34,7 +40,7 @@ struct Calendar {
 struct Event {
     std::string eventIdentifier; // given by the store when saved
     std::string title;
-    double startDate = 0;        // seconds since 1970
+    double startDate = 0; // seconds since 1970
     double endDate = 0;
     std::optional<Calendar> calendar;
 };
@@ -64,21 +70,21 @@ public:
 
 // The device side of the stand-in: what the user and the phone do (tests and the runner).
 namespace device {
-// Forgets the decision and starts again from the setting.
-void resetAuthorization();
-void setAuthorizationStatus(AuthorizationStatus status);
-// Answers the open access prompt as the user would; false when none is open.
-bool answerAccessRequest(bool granted);
-bool accessRequestPending();
-// Deletes every calendar (their events stay in the file, out of sight).
-void removeAllCalendars();
-// Makes the next save fail with `message`, as a full disk would.
-void failNextSave(std::string message);
-// Access answers being delivered right now (the runner waits for none).
-size_t busyCount();
-void waitIdle();
-// The folder of the database.
-std::string folder();
+    // Forgets the decision and starts again from the setting.
+    void resetAuthorization();
+    void setAuthorizationStatus(AuthorizationStatus status);
+    // Answers the open access prompt as the user would; false when none is open.
+    bool answerAccessRequest(bool granted);
+    bool accessRequestPending();
+    // Deletes every calendar (their events stay in the file, out of sight).
+    void removeAllCalendars();
+    // Makes the next save fail with `message`, as a full disk would.
+    void failNextSave(std::string message);
+    // Access answers being delivered right now (the runner waits for none).
+    size_t busyCount();
+    void waitIdle();
+    // The folder of the database.
+    std::string folder();
 }
 
 }

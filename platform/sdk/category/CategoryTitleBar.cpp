@@ -3,44 +3,44 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
+#include "platform/ui/ViewController.h"
 #include <algorithm>
 #include <cmath>
-#include "platform/ui/ViewController.h"
 
 namespace category {
 
 namespace {
 
-// A title button that stands its picture above its title when it has one.
-class TitleImageButton : public ui::Button {
-public:
-    explicit TitleImageButton(ui::Rect frame)
-        : ui::Button(ui::ButtonType::Custom, frame)
-    {
-        titleLabel().setTextAlignment(ui::TextAlignment::Center);
-    }
-    ui::Size imageSize { 24, 24 };
-    double spacing = 2;
+    // A title button that stands its picture above its title when it has one.
+    class TitleImageButton : public ui::Button {
+    public:
+        explicit TitleImageButton(ui::Rect frame)
+            : ui::Button(ui::ButtonType::Custom, frame)
+        {
+            titleLabel().setTextAlignment(ui::TextAlignment::Center);
+        }
+        ui::Size imageSize { 24, 24 };
+        double spacing = 2;
 
-    ui::Rect imageRectForContentRect(const ui::Rect& content) const override
-    {
-        if (!currentImage())
-            return ui::Button::imageRectForContentRect(content);
-        const double top = content.y() + (content.height() - stackHeight()) / 2;
-        return ui::Rect(content.x() + (content.width() - imageSize.width) / 2, top, imageSize.width, imageSize.height);
-    }
-    ui::Rect titleRectForContentRect(const ui::Rect& content) const override
-    {
-        if (!currentImage())
-            return ui::Button::titleRectForContentRect(content);
-        const double top = content.y() + (content.height() - stackHeight()) / 2 + imageSize.height + spacing;
-        return ui::Rect(content.x(), top, content.width(), titleHeight());
-    }
+        ui::Rect imageRectForContentRect(const ui::Rect& content) const override
+        {
+            if (!currentImage())
+                return ui::Button::imageRectForContentRect(content);
+            const double top = content.y() + (content.height() - stackHeight()) / 2;
+            return ui::Rect(content.x() + (content.width() - imageSize.width) / 2, top, imageSize.width, imageSize.height);
+        }
+        ui::Rect titleRectForContentRect(const ui::Rect& content) const override
+        {
+            if (!currentImage())
+                return ui::Button::titleRectForContentRect(content);
+            const double top = content.y() + (content.height() - stackHeight()) / 2 + imageSize.height + spacing;
+            return ui::Rect(content.x(), top, content.width(), titleHeight());
+        }
 
-private:
-    double titleHeight() const { return std::ceil(titleLabel().font().lineHeight()); }
-    double stackHeight() const { return imageSize.height + spacing + titleHeight(); }
-};
+    private:
+        double titleHeight() const { return std::ceil(titleLabel().font().lineHeight()); }
+        double stackHeight() const { return imageSize.height + spacing + titleHeight(); }
+    };
 
 }
 
@@ -72,11 +72,11 @@ TitleBar::TitleBar(ui::Rect frame, std::vector<std::string> titles)
 
 namespace {
 
-ui::Color blend(const ui::Color& from, const ui::Color& to, double t)
-{
-    return ui::Color::rgba(from.red + (to.red - from.red) * t, from.green + (to.green - from.green) * t, from.blue + (to.blue - from.blue) * t,
-        from.alpha + (to.alpha - from.alpha) * t);
-}
+    ui::Color blend(const ui::Color& from, const ui::Color& to, double t)
+    {
+        return ui::Color::rgba(from.red + (to.red - from.red) * t, from.green + (to.green - from.green) * t, from.blue + (to.blue - from.blue) * t,
+            from.alpha + (to.alpha - from.alpha) * t);
+    }
 
 }
 
@@ -187,7 +187,8 @@ void TitleBar::scrollProgress(double position)
     const double t = position - static_cast<double>(left);
     m_scales.assign(m_buttons.size(), 1.0);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        double weight = i == left ? 1 - t : i == right && right != left ? t : 0; // how selected the title looks
+        double weight = i == left ? 1 - t : i == right && right != left ? t
+                                                                        : 0; // how selected the title looks
         if (right == left && i == left)
             weight = 1;
         auto& b = m_buttons[i];

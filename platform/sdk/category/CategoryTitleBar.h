@@ -57,7 +57,8 @@ public:
     // from the left edge, the last ends as far from the right one, and the rest of the width is
     // spread between the titles (negative: titles share the bar's width, the default).
     double contentEdgeInset = -1;
-    enum class IndicatorStyle { Line, Background };
+    enum class IndicatorStyle { Line,
+        Background };
     IndicatorStyle indicatorStyle = IndicatorStyle::Line;
     double backgroundIndicatorHeight = 0;
     std::function<void(long index)> didSelect;

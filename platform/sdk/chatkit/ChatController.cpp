@@ -287,7 +287,8 @@ void ChatController::viewDidLoad()
     m_listener = std::make_shared<Listener>(this);
     auto& service = im::IMManager::shared();
     service.addAdvancedMsgListener(m_listener);
-    service.getHistory(m_conversation.userID, m_conversation.groupID, 20, [weak](const std::vector<im::Message>& latest) {
+    service.getHistory(
+        m_conversation.userID, m_conversation.groupID, 20, [weak](const std::vector<im::Message>& latest) {
         auto self = weak.lock();
         if (!self)
             return;
@@ -300,12 +301,10 @@ void ChatController::viewDidLoad()
         for (auto& row : arrived)
             if (std::none_of(self->m_rows.begin(), self->m_rows.end(), [&](const ChatRow& r) { return r.msgID == row.msgID; }))
                 self->m_rows.push_back(std::move(row));
-        self->messageList->reloadData();
-    }, [weak](const im::Error& error) {
+        self->messageList->reloadData(); }, [weak](const im::Error& error) {
         core::log("chat history failed: %d %s", error.code, error.desc.c_str());
         if (auto self = weak.lock())
-            self->showNotice("消息加载失败");
-    });
+            self->showNotice("消息加载失败"); });
 }
 
 void ChatController::viewDidLayoutSubviews()
@@ -382,7 +381,8 @@ void ChatController::sendVoice(double seconds)
 void ChatController::send(im::Message message)
 {
     std::weak_ptr<ChatController> weak = std::static_pointer_cast<ChatController>(shared_from_this());
-    im::IMManager::shared().sendMessage(std::move(message), m_conversation.userID, m_conversation.groupID,
+    im::IMManager::shared().sendMessage(
+        std::move(message), m_conversation.userID, m_conversation.groupID,
         [weak](const im::Message& sent) {
             if (auto self = weak.lock())
                 self->append(sent);

@@ -103,9 +103,9 @@ struct Conversation {
 // One row of the message list.
 struct ChatRow {
     std::string msgID;
-    std::string sender;     // user id
+    std::string sender; // user id
     std::string senderName; // nickname at the service, or the user id
-    std::string content;    // the text, "[语音] N\"" for a voice message, "[kind]" otherwise
+    std::string content; // the text, "[语音] N\"" for a voice message, "[kind]" otherwise
     bool mine = false;
 };
 

@@ -5,13 +5,13 @@
 namespace chatkit {
 
 namespace {
-std::shared_ptr<ChatKitConfig>& slot()
-{
-    static std::shared_ptr<ChatKitConfig> instance = std::make_shared<ChatKitConfig>();
-    return instance;
-}
-constexpr MoreMenuItem kAllItems[] = { MoreMenuItem::Album, MoreMenuItem::TakePhoto, MoreMenuItem::RecordVideo,
-    MoreMenuItem::File, MoreMenuItem::AudioCall, MoreMenuItem::VideoCall, MoreMenuItem::CustomWelcome };
+    std::shared_ptr<ChatKitConfig>& slot()
+    {
+        static std::shared_ptr<ChatKitConfig> instance = std::make_shared<ChatKitConfig>();
+        return instance;
+    }
+    constexpr MoreMenuItem kAllItems[] = { MoreMenuItem::Album, MoreMenuItem::TakePhoto, MoreMenuItem::RecordVideo,
+        MoreMenuItem::File, MoreMenuItem::AudioCall, MoreMenuItem::VideoCall, MoreMenuItem::CustomWelcome };
 }
 
 ChatKitConfig& ChatKitConfig::shared()
@@ -44,13 +44,20 @@ std::vector<MoreMenuItem> ChatKitConfig::moreMenuItems() const
 const char* moreMenuItemName(MoreMenuItem item)
 {
     switch (item) {
-    case MoreMenuItem::Album: return "album";
-    case MoreMenuItem::TakePhoto: return "takePhoto";
-    case MoreMenuItem::RecordVideo: return "recordVideo";
-    case MoreMenuItem::File: return "file";
-    case MoreMenuItem::AudioCall: return "audioCall";
-    case MoreMenuItem::VideoCall: return "videoCall";
-    case MoreMenuItem::CustomWelcome: return "customWelcome";
+    case MoreMenuItem::Album:
+        return "album";
+    case MoreMenuItem::TakePhoto:
+        return "takePhoto";
+    case MoreMenuItem::RecordVideo:
+        return "recordVideo";
+    case MoreMenuItem::File:
+        return "file";
+    case MoreMenuItem::AudioCall:
+        return "audioCall";
+    case MoreMenuItem::VideoCall:
+        return "videoCall";
+    case MoreMenuItem::CustomWelcome:
+        return "customWelcome";
     }
     return "unknown";
 }

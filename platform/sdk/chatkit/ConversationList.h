@@ -33,7 +33,7 @@ private:
 struct ConversationRow {
     std::string userID;
     std::string groupID;
-    std::string title;       // the other user's nickname (or id), or the group's name
+    std::string title; // the other user's nickname (or id), or the group's name
     std::string lastMessage; // as the chat shows it
     double timestamp = 0;
 };

@@ -142,11 +142,11 @@ void ProgressHud::hideAnimated(bool animated)
     uint64_t generation = ++m_generation;
     if (animated) {
         std::weak_ptr<ui::View> weak = weak_from_this();
-        ui::Animation::animate(FadeDuration, [this] { setAlpha(0); }, [weak, generation](bool) {
+        ui::Animation::animate(
+            FadeDuration, [this] { setAlpha(0); }, [weak, generation](bool) {
             auto self = std::static_pointer_cast<ProgressHud>(weak.lock());
             if (self && self->m_generation == generation)
-                self->done();
-        });
+                self->done(); });
     } else {
         setAlpha(0);
         done();

@@ -10,7 +10,11 @@
 
 namespace hud {
 
-enum class Mode { Indeterminate, Determinate, AnnularDeterminate, CustomView, Text };
+enum class Mode { Indeterminate,
+    Determinate,
+    AnnularDeterminate,
+    CustomView,
+    Text };
 
 // The progress HUD: a box in the middle of a view with an activity indicator (or a custom view,
 // or nothing) above a text and a detail text. While shown it covers the whole view it was added

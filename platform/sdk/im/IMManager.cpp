@@ -17,71 +17,71 @@ namespace im {
 
 namespace {
 
-std::shared_ptr<IMManager>& slot()
-{
-    static std::shared_ptr<IMManager> instance = std::make_shared<IMManager>();
-    return instance;
-}
-
-// Standard Base64 text back to bytes; false for anything that is not Base64.
-bool base64Decode(const std::string& text, std::string& out)
-{
-    if (text.empty() || text.size() % 4 != 0)
-        return false;
-    std::string bytes(text.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0)
-        return false;
-    size_t padding = 0;
-    if (text.back() == '=')
-        padding = text[text.size() - 2] == '=' ? 2 : 1;
-    bytes.resize(static_cast<size_t>(n) - padding);
-    out = std::move(bytes);
-    return true;
-}
-
-// A zlib stream back to its bytes, refusing anything larger than `limit`.
-bool inflateAll(const std::string& in, std::string& out, size_t limit)
-{
-    z_stream stream {};
-    if (inflateInit(&stream) != Z_OK)
-        return false;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    stream.avail_in = static_cast<uInt>(in.size());
-    std::string result;
-    char buffer[4096];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END)
-            break;
-        result.append(buffer, sizeof buffer - stream.avail_out);
-        if (result.size() > limit) {
-            status = Z_MEM_ERROR;
-            break;
-        }
+    std::shared_ptr<IMManager>& slot()
+    {
+        static std::shared_ptr<IMManager> instance = std::make_shared<IMManager>();
+        return instance;
     }
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        return false;
-    out = std::move(result);
-    return true;
-}
 
-std::string hmacBase64(const std::string& key, const std::string& content)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-        reinterpret_cast<const unsigned char*>(content.data()), content.size(), digest, &length);
-    std::string text(4 * ((length + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), digest, static_cast<int>(length));
-    text.resize(static_cast<size_t>(n));
-    return text;
-}
+    // Standard Base64 text back to bytes; false for anything that is not Base64.
+    bool base64Decode(const std::string& text, std::string& out)
+    {
+        if (text.empty() || text.size() % 4 != 0)
+            return false;
+        std::string bytes(text.size() / 4 * 3, '\0');
+        int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        if (n < 0)
+            return false;
+        size_t padding = 0;
+        if (text.back() == '=')
+            padding = text[text.size() - 2] == '=' ? 2 : 1;
+        bytes.resize(static_cast<size_t>(n) - padding);
+        out = std::move(bytes);
+        return true;
+    }
+
+    // A zlib stream back to its bytes, refusing anything larger than `limit`.
+    bool inflateAll(const std::string& in, std::string& out, size_t limit)
+    {
+        z_stream stream {};
+        if (inflateInit(&stream) != Z_OK)
+            return false;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        stream.avail_in = static_cast<uInt>(in.size());
+        std::string result;
+        char buffer[4096];
+        int status = Z_OK;
+        while (status == Z_OK) {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END)
+                break;
+            result.append(buffer, sizeof buffer - stream.avail_out);
+            if (result.size() > limit) {
+                status = Z_MEM_ERROR;
+                break;
+            }
+        }
+        inflateEnd(&stream);
+        if (status != Z_STREAM_END)
+            return false;
+        out = std::move(result);
+        return true;
+    }
+
+    std::string hmacBase64(const std::string& key, const std::string& content)
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+            reinterpret_cast<const unsigned char*>(content.data()), content.size(), digest, &length);
+        std::string text(4 * ((length + 2) / 3) + 1, '\0');
+        int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), digest, static_cast<int>(length));
+        text.resize(static_cast<size_t>(n));
+        return text;
+    }
 
 }
 

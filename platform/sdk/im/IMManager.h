@@ -25,7 +25,9 @@ public:
     virtual void onUserSigExpired() { }
 };
 
-enum class LoginStatus { LoggedOut, LoggingIn, LoggedIn };
+enum class LoginStatus { LoggedOut,
+    LoggingIn,
+    LoggedIn };
 
 struct Error {
     int code = 0;
@@ -36,7 +38,7 @@ struct Error {
 inline constexpr int kErrorNotInitialised = 6013;
 inline constexpr int kErrorNotLoggedIn = 6014;
 inline constexpr int kErrorInvalidParameters = 6017;
-inline constexpr int kErrorUserSigRejected = 70001;   // missing, undecodable, oversized or malformed
+inline constexpr int kErrorUserSigRejected = 70001; // missing, undecodable, oversized or malformed
 inline constexpr int kErrorUserSigExpired = 70003;
 inline constexpr int kErrorUserSigBadHMAC = 70009;
 inline constexpr int kErrorUserSigWrongUser = 70013;
@@ -66,7 +68,15 @@ struct GroupInfo {
 };
 
 // Kinds of message content.
-enum class ElemType { Text = 1, Custom = 2, Image = 3, Sound = 4, Video = 5, File = 6, Location = 7, Face = 8, GroupTips = 9 };
+enum class ElemType { Text = 1,
+    Custom = 2,
+    Image = 3,
+    Sound = 4,
+    Video = 5,
+    File = 6,
+    Location = 7,
+    Face = 8,
+    GroupTips = 9 };
 const char* elemTypeName(ElemType type);
 
 // A message: one-to-one (`userID` is the other party as the receiver sees it: for a message the
@@ -74,11 +84,11 @@ const char* elemTypeName(ElemType type);
 struct Message {
     std::string msgID;
     std::string sender;
-    std::string userID;  // the receiver of a one-to-one message
+    std::string userID; // the receiver of a one-to-one message
     std::string groupID; // a group message's group
     ElemType elemType = ElemType::Text;
-    std::string text;    // text, or the description of other kinds
-    std::string data;    // custom data, a file's path
+    std::string text; // text, or the description of other kinds
+    std::string data; // custom data, a file's path
     int64_t duration = 0; // seconds of a sound or video
     double timestamp = 0;
 };
@@ -91,7 +101,13 @@ public:
 };
 
 // The calls a test or the runner can make fail once.
-enum class Operation { Login, Create, Join, Quit, Dismiss, Send, History };
+enum class Operation { Login,
+    Create,
+    Join,
+    Quit,
+    Dismiss,
+    Send,
+    History };
 // "login", "create", "join", "quit", "dismiss", "send", "history".
 const char* operationName(Operation operation);
 std::optional<Operation> operationNamed(const std::string& name);
@@ -189,7 +205,11 @@ public:
 
     // The secret key used to check signatures; defaults to the setting. Empty: signatures are
     // only required to be non-empty.
-    void setSecretKeyForVerification(std::string key) { m_secretKey = std::move(key); m_secretKeySet = true; }
+    void setSecretKeyForVerification(std::string key)
+    {
+        m_secretKey = std::move(key);
+        m_secretKeySet = true;
+    }
 
 private:
     std::string secretKey() const;

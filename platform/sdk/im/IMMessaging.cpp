@@ -13,31 +13,40 @@ namespace im {
 
 namespace {
 
-template<typename F, typename... Args>
-void later(F f, Args... args)
-{
-    core::RunLoop::main().post([f = std::move(f), args...] {
-        if (f)
-            f(args...);
-    });
-}
+    template <typename F, typename... Args>
+    void later(F f, Args... args)
+    {
+        core::RunLoop::main().post([f = std::move(f), args...] {
+            if (f)
+                f(args...);
+        });
+    }
 
-bool isMember(const GroupInfo& g, const std::string& user) { return std::find(g.members.begin(), g.members.end(), user) != g.members.end(); }
+    bool isMember(const GroupInfo& g, const std::string& user) { return std::find(g.members.begin(), g.members.end(), user) != g.members.end(); }
 
 }
 
 const char* elemTypeName(ElemType type)
 {
     switch (type) {
-    case ElemType::Text: return "text";
-    case ElemType::Custom: return "custom";
-    case ElemType::Image: return "image";
-    case ElemType::Sound: return "sound";
-    case ElemType::Video: return "video";
-    case ElemType::File: return "file";
-    case ElemType::Location: return "location";
-    case ElemType::Face: return "face";
-    case ElemType::GroupTips: return "tips";
+    case ElemType::Text:
+        return "text";
+    case ElemType::Custom:
+        return "custom";
+    case ElemType::Image:
+        return "image";
+    case ElemType::Sound:
+        return "sound";
+    case ElemType::Video:
+        return "video";
+    case ElemType::File:
+        return "file";
+    case ElemType::Location:
+        return "location";
+    case ElemType::Face:
+        return "face";
+    case ElemType::GroupTips:
+        return "tips";
     }
     return "text";
 }
@@ -45,13 +54,20 @@ const char* elemTypeName(ElemType type)
 const char* operationName(Operation operation)
 {
     switch (operation) {
-    case Operation::Login: return "login";
-    case Operation::Create: return "create";
-    case Operation::Join: return "join";
-    case Operation::Quit: return "quit";
-    case Operation::Dismiss: return "dismiss";
-    case Operation::Send: return "send";
-    case Operation::History: return "history";
+    case Operation::Login:
+        return "login";
+    case Operation::Create:
+        return "create";
+    case Operation::Join:
+        return "join";
+    case Operation::Quit:
+        return "quit";
+    case Operation::Dismiss:
+        return "dismiss";
+    case Operation::Send:
+        return "send";
+    case Operation::History:
+        return "history";
     }
     return "";
 }

@@ -121,8 +121,7 @@ void GeoLocationManager::attach()
         if (loc::LocationManager::authorizationStatus() == loc::AuthorizationStatus::NotDetermined)
             m_manager->requestWhenInUseAuthorization();
         m_manager->startUpdatingLocation();
-    }
-    else
+    } else
         m_manager->stopUpdatingLocation();
 }
 

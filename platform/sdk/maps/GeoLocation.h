@@ -81,10 +81,10 @@ public:
     ~GeoLocationManager();
 
     void setDelegate(std::weak_ptr<GeoLocationManagerDelegate> delegate) { m_delegate = std::move(delegate); }
-    double distanceFilter = 0;    // metres
-    double desiredAccuracy = 10;  // metres; informational here
-    double locationTimeout = 10;  // seconds
-    double reGeocodeTimeout = 5;  // seconds
+    double distanceFilter = 0; // metres
+    double desiredAccuracy = 10; // metres; informational here
+    double locationTimeout = 10; // seconds
+    double reGeocodeTimeout = 5; // seconds
     bool locatingWithReGeocode = false;
 
     void startUpdatingLocation();

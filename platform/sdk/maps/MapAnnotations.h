@@ -2,8 +2,8 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/location/Location.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -146,8 +146,13 @@ private:
     std::vector<loc::Coordinate> m_coordinates;
 };
 
-enum class LineJoinType { Bevel = 0, Miter = 1, Round = 2 };
-enum class LineCapType { Butt = 0, Square = 1, Arrow = 2, Round = 3 };
+enum class LineJoinType { Bevel = 0,
+    Miter = 1,
+    Round = 2 };
+enum class LineCapType { Butt = 0,
+    Square = 1,
+    Arrow = 2,
+    Round = 3 };
 
 class OverlayRenderer {
 public:

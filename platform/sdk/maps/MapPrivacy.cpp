@@ -5,11 +5,11 @@
 namespace maps {
 
 namespace {
-std::shared_ptr<MapPrivacy>& slot()
-{
-    static std::shared_ptr<MapPrivacy> instance = std::make_shared<MapPrivacy>();
-    return instance;
-}
+    std::shared_ptr<MapPrivacy>& slot()
+    {
+        static std::shared_ptr<MapPrivacy> instance = std::make_shared<MapPrivacy>();
+        return instance;
+    }
 }
 
 MapPrivacy& MapPrivacy::shared()

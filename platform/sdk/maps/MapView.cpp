@@ -15,16 +15,16 @@ namespace maps {
 
 namespace {
 
-constexpr double kMetresPerDegreeLatitude = 111320.0;
-bool gTerrain = false;
-bool gMetal = false;
+    constexpr double kMetresPerDegreeLatitude = 111320.0;
+    bool gTerrain = false;
+    bool gMetal = false;
 
-std::string number(double value, const char* format = "%.4f")
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
+    std::string number(double value, const char* format = "%.4f")
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, format, value);
+        return buffer;
+    }
 
 }
 

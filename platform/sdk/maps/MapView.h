@@ -15,11 +15,14 @@ namespace maps {
 
 class MapView;
 
-enum class UserTrackingMode { None, Follow, FollowWithHeading };
-enum class MapType { Standard = 0, Satellite = 1 };
+enum class UserTrackingMode { None,
+    Follow,
+    FollowWithHeading };
+enum class MapType { Standard = 0,
+    Satellite = 1 };
 
 struct CoordinateSpan {
-    double latitudeDelta = 0;  // degrees
+    double latitudeDelta = 0; // degrees
     double longitudeDelta = 0; // degrees
 };
 
@@ -83,7 +86,7 @@ public:
     void setShowsUserLocation(bool shows);
     UserTrackingMode userTrackingMode = UserTrackingMode::None;
     void setUserTrackingMode(UserTrackingMode mode, bool /*animated*/) { userTrackingMode = mode; }
-    double distanceFilter = 0;   // metres
+    double distanceFilter = 0; // metres
     double desiredAccuracy = 10; // metres; informational here
     // The map's own annotation of the user's position (hasLocation once a fix came).
     const std::shared_ptr<UserLocation>& userLocation() const { return m_userLocation; }

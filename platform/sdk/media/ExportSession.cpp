@@ -4,8 +4,8 @@
 
 #include "platform/core/RunLoop.h"
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -14,59 +14,65 @@ namespace media {
 const char* exportStatusName(ExportStatus status)
 {
     switch (status) {
-    case ExportStatus::Unknown: return "Unknown";
-    case ExportStatus::Waiting: return "Waiting";
-    case ExportStatus::Exporting: return "Exporting";
-    case ExportStatus::Completed: return "Completed";
-    case ExportStatus::Failed: return "Failed";
-    case ExportStatus::Cancelled: return "Cancelled";
+    case ExportStatus::Unknown:
+        return "Unknown";
+    case ExportStatus::Waiting:
+        return "Waiting";
+    case ExportStatus::Exporting:
+        return "Exporting";
+    case ExportStatus::Completed:
+        return "Completed";
+    case ExportStatus::Failed:
+        return "Failed";
+    case ExportStatus::Cancelled:
+        return "Cancelled";
     }
     return "Unknown";
 }
 
 namespace {
 
-// Adds the move of each top-level box to the chunk offsets found under `box`.
-bool moveChunkOffsets(std::vector<uint8_t>& moov, uint64_t moovOldOffset, const Box& box,
-    const std::function<std::optional<uint64_t>(uint64_t)>& moved, std::string& error)
-{
-    for (auto& child : box.children)
-        if (!moveChunkOffsets(moov, moovOldOffset, child, moved, error))
-            return false;
-    bool is64 = box.type == "co64";
-    if (box.type != "stco" && !is64)
-        return true;
-    uint64_t p = box.payloadOffset() - moovOldOffset;
-    if (box.payloadSize() < 8) {
-        error = "bad chunk offset table";
-        return false;
-    }
-    uint64_t count = readU32(moov, p + 4);
-    uint64_t entry = is64 ? 8 : 4;
-    if (count > (box.payloadSize() - 8) / entry) {
-        error = "bad chunk offset table";
-        return false;
-    }
-    for (uint64_t i = 0; i < count; ++i) {
-        uint64_t at = p + 8 + i * entry;
-        uint64_t old = is64 ? readU64(moov, at) : readU32(moov, at);
-        auto now = moved(old);
-        if (!now) {
-            error = "chunk offset outside the file";
+    // Adds the move of each top-level box to the chunk offsets found under `box`.
+    bool moveChunkOffsets(std::vector<uint8_t>& moov, uint64_t moovOldOffset, const Box& box,
+        const std::function<std::optional<uint64_t>(uint64_t)>& moved, std::string& error)
+    {
+        for (auto& child : box.children)
+            if (!moveChunkOffsets(moov, moovOldOffset, child, moved, error))
+                return false;
+        bool is64 = box.type == "co64";
+        if (box.type != "stco" && !is64)
+            return true;
+        uint64_t p = box.payloadOffset() - moovOldOffset;
+        if (box.payloadSize() < 8) {
+            error = "bad chunk offset table";
             return false;
         }
-        if (is64) {
-            writeU64(moov, at, *now);
-        } else {
-            if (*now > 0xFFFFFFFFull) {
-                error = "chunk offset too large";
+        uint64_t count = readU32(moov, p + 4);
+        uint64_t entry = is64 ? 8 : 4;
+        if (count > (box.payloadSize() - 8) / entry) {
+            error = "bad chunk offset table";
+            return false;
+        }
+        for (uint64_t i = 0; i < count; ++i) {
+            uint64_t at = p + 8 + i * entry;
+            uint64_t old = is64 ? readU64(moov, at) : readU32(moov, at);
+            auto now = moved(old);
+            if (!now) {
+                error = "chunk offset outside the file";
                 return false;
             }
-            writeU32(moov, at, uint32_t(*now));
+            if (is64) {
+                writeU64(moov, at, *now);
+            } else {
+                if (*now > 0xFFFFFFFFull) {
+                    error = "chunk offset too large";
+                    return false;
+                }
+                writeU32(moov, at, uint32_t(*now));
+            }
         }
+        return true;
     }
-    return true;
-}
 
 }
 
@@ -160,9 +166,11 @@ bool ExportSession::reencode(const std::string& path, std::string& error)
     auto writer = VideoWriter::open(path, 1280, 720, rate, error);
     if (!writer)
         return false;
-    bool ok = readMovieFrames(m_asset->path(), [&](const uint8_t* pixels, int stride, int w, int h) {
-        return !m_cancelled && writer->addFrame(pixels, stride, w, h, error);
-    }, error);
+    bool ok = readMovieFrames(
+        m_asset->path(), [&](const uint8_t* pixels, int stride, int w, int h) {
+            return !m_cancelled && writer->addFrame(pixels, stride, w, h, error);
+        },
+        error);
     ok = writer->finish(error) && ok && !m_cancelled;
     if (!ok)
         std::filesystem::remove(path);
@@ -235,8 +243,7 @@ void ExportSession::exportAsynchronously(std::function<void()> handler)
                     std::filesystem::remove(pathFromURL(self->outputURL), ignored);
                 }
                 self->finish(ExportStatus::Cancelled, "cancelled");
-            }
-            else
+            } else
                 self->finish(ok ? ExportStatus::Completed : ExportStatus::Failed, ok ? std::string() : error);
         }
         if (handler)

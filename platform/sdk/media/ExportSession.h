@@ -12,7 +12,12 @@ namespace media {
 
 inline constexpr const char* kFileTypeMPEG4 = "mpeg4";
 
-enum class ExportStatus { Unknown, Waiting, Exporting, Completed, Failed, Cancelled };
+enum class ExportStatus { Unknown,
+    Waiting,
+    Exporting,
+    Completed,
+    Failed,
+    Cancelled };
 const char* exportStatusName(ExportStatus status);
 
 // Writes an asset to a new file. The pass-through preset copies the media into an MPEG-4

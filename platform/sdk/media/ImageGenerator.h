@@ -10,7 +10,9 @@
 
 namespace media {
 
-enum class GeneratorResult { Succeeded, Failed, Cancelled };
+enum class GeneratorResult { Succeeded,
+    Failed,
+    Cancelled };
 
 // Makes still pictures of a movie: the frame showing at the time asked, decoded by the movie
 // module. A movie it cannot decode still gives the first still image stored in its data (JPEG or

@@ -25,14 +25,14 @@ inline bool withinMovieLimit(int64_t width, int64_t height)
 
 // What a movie file holds.
 struct MovieInfo {
-    std::string container;  // "mov,mp4,m4a,3gp,3g2,mj2" for MPEG-4 and QuickTime
+    std::string container; // "mov,mp4,m4a,3gp,3g2,mj2" for MPEG-4 and QuickTime
     int videoStreams = 0;
     int audioStreams = 0;
     std::string videoCodec; // "h264" ...
     int width = 0;
     int height = 0;
-    double duration = 0;    // seconds
-    double frameRate = 0;   // of the first video stream, frames a second
+    double duration = 0; // seconds
+    double frameRate = 0; // of the first video stream, frames a second
 };
 
 // One decoded picture: 32-bit pixels in cairo's layout (B, G, R, A in memory), opaque.
@@ -40,8 +40,8 @@ struct DecodedFrame {
     int width = 0;
     int height = 0;
     int stride = 0;
-    double time = 0;      // when it shows, seconds from the start
-    double duration = 0;  // how long it shows
+    double time = 0; // when it shows, seconds from the start
+    double duration = 0; // how long it shows
     std::vector<uint8_t> pixels;
 };
 

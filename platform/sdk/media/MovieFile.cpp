@@ -8,8 +8,8 @@
 namespace media {
 
 namespace {
-const std::set<std::string> kContainers = { "moov", "trak", "mdia", "minf", "stbl", "edts", "udta" };
-constexpr uint64_t kMaxFileSize = 2ull * 1024 * 1024 * 1024;
+    const std::set<std::string> kContainers = { "moov", "trak", "mdia", "minf", "stbl", "edts", "udta" };
+    constexpr uint64_t kMaxFileSize = 2ull * 1024 * 1024 * 1024;
 }
 
 uint32_t readU32(const std::vector<uint8_t>& b, uint64_t at)

@@ -9,9 +9,9 @@ namespace media {
 
 // One box of an ISO base-media file (QuickTime and MPEG-4 share the layout).
 struct Box {
-    std::string type;      // four characters
-    uint64_t offset = 0;   // of the box header in the file
-    uint64_t size = 0;     // header included
+    std::string type; // four characters
+    uint64_t offset = 0; // of the box header in the file
+    uint64_t size = 0; // header included
     uint64_t headerSize = 0;
     std::vector<Box> children; // filled for the containers this stand-in reads
 

@@ -17,7 +17,7 @@ namespace media {
 
 namespace {
 
-constexpr int kFramesPerSecond = 30;
+    constexpr int kFramesPerSecond = 30;
 
 }
 

@@ -40,7 +40,7 @@ std::string httpDate(double seconds);
 struct PutObjectRequest {
     std::string bucket;
     std::string objectKey;
-    std::string body;     // the object's data, or
+    std::string body; // the object's data, or
     std::string filePath; // a file whose content is the object's data
     std::string contentType = "application/octet-stream";
     // (bytes sent since the last report, total sent, total expected), on the main loop.

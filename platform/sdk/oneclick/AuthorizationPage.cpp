@@ -9,31 +9,31 @@ namespace oneclick {
 
 namespace {
 
-ui::Rect place(const FrameHandler& handler, ui::Size screen, ui::Size holder, ui::Rect proposed)
-{
-    return handler ? handler(screen, holder, proposed) : proposed;
-}
+    ui::Rect place(const FrameHandler& handler, ui::Size screen, ui::Size holder, ui::Rect proposed)
+    {
+        return handler ? handler(screen, holder, proposed) : proposed;
+    }
 
-// The bar's extra item stays inside the bar, whatever frame the app asks for.
-ui::Rect keepInside(ui::Rect frame, ui::Size holder)
-{
-    double width = std::min(frame.width(), holder.width);
-    double height = std::min(frame.height(), holder.height);
-    double x = std::clamp(frame.x(), 0.0, holder.width - width);
-    double y = std::clamp(frame.y(), 0.0, holder.height - height);
-    return { x, y, width, height };
-}
+    // The bar's extra item stays inside the bar, whatever frame the app asks for.
+    ui::Rect keepInside(ui::Rect frame, ui::Size holder)
+    {
+        double width = std::min(frame.width(), holder.width);
+        double height = std::min(frame.height(), holder.height);
+        double x = std::clamp(frame.x(), 0.0, holder.width - width);
+        double y = std::clamp(frame.y(), 0.0, holder.height - height);
+        return { x, y, width, height };
+    }
 
-std::shared_ptr<ui::Button> makeButton(const std::string& identifier, const std::string& title)
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom);
-    button->setIdentifier(identifier);
-    button->setTitle(title);
-    return button;
-}
+    std::shared_ptr<ui::Button> makeButton(const std::string& identifier, const std::string& title)
+    {
+        auto button = ui::Button::create(ui::ButtonType::Custom);
+        button->setIdentifier(identifier);
+        button->setTitle(title);
+        return button;
+    }
 
-const char* const kYes = "1";
-const char* const kNo = "0";
+    const char* const kYes = "1";
+    const char* const kNo = "0";
 
 }
 

@@ -13,27 +13,27 @@
 namespace oneclick {
 
 namespace {
-std::shared_ptr<OneClickLogin>& slot()
-{
-    static std::shared_ptr<OneClickLogin> instance = std::make_shared<OneClickLogin>();
-    return instance;
-}
+    std::shared_ptr<OneClickLogin>& slot()
+    {
+        static std::shared_ptr<OneClickLogin> instance = std::make_shared<OneClickLogin>();
+        return instance;
+    }
 
-// A fresh one-time token: 32 random hexadecimal digits.
-std::string freshToken()
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::random_device device;
-    std::string token;
-    for (int i = 0; i < 32; ++i)
-        token.push_back(kDigits[device() % 16]);
-    return token;
-}
+    // A fresh one-time token: 32 random hexadecimal digits.
+    std::string freshToken()
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        std::random_device device;
+        std::string token;
+        for (int i = 0; i < 32; ++i)
+            token.push_back(kDigits[device() % 16]);
+        return token;
+    }
 
-bool isKnownCarrier(const std::optional<std::string>& name)
-{
-    return name && !name->empty() && *name != "UNKNOW";
-}
+    bool isKnownCarrier(const std::optional<std::string>& name)
+    {
+        return name && !name->empty() && *name != "UNKNOW";
+    }
 }
 
 // One token request: the app's handler until the request ends, and its page.

@@ -24,31 +24,31 @@ using ResultHandler = std::function<void(const Result& result)>;
 
 // The result codes of the service.
 namespace code {
-inline constexpr const char* TokenReady = "600000";        // "token": the one-time carrier token
-inline constexpr const char* PageShown = "600001";         // the authorisation page is on screen
-inline constexpr const char* PageFailed = "600002";        // the page could not be shown
-inline constexpr const char* NoCarrier = "600008";         // no carrier (no SIM, no mobile data)
-inline constexpr const char* TokenFailed = "600011";       // the carrier gave no token
-inline constexpr const char* PageClosed = "700000";        // closed by its back item
-inline constexpr const char* SwitchTapped = "700001";      // the page's switch-account button
-inline constexpr const char* SignInTapped = "700002";      // the sign-in button
-inline constexpr const char* AgreementTapped = "700003";   // the agreement box
-inline constexpr const char* AgreementLink = "700004";     // an agreement link on the page
-inline constexpr const char* PrivacyAlertShown = "700006";
-inline constexpr const char* PrivacyAlertClosed = "700007";
-inline constexpr const char* PrivacyAlertAgreed = "700008"; // "同意并继续"
-inline constexpr const char* PrivacyAlertLink = "700009";  // an agreement link in the alert
-inline constexpr const char* BackKept = "700010";          // the back item, with the page kept up
-inline constexpr const char* PageDestroyed = "700020";
+    inline constexpr const char* TokenReady = "600000"; // "token": the one-time carrier token
+    inline constexpr const char* PageShown = "600001"; // the authorisation page is on screen
+    inline constexpr const char* PageFailed = "600002"; // the page could not be shown
+    inline constexpr const char* NoCarrier = "600008"; // no carrier (no SIM, no mobile data)
+    inline constexpr const char* TokenFailed = "600011"; // the carrier gave no token
+    inline constexpr const char* PageClosed = "700000"; // closed by its back item
+    inline constexpr const char* SwitchTapped = "700001"; // the page's switch-account button
+    inline constexpr const char* SignInTapped = "700002"; // the sign-in button
+    inline constexpr const char* AgreementTapped = "700003"; // the agreement box
+    inline constexpr const char* AgreementLink = "700004"; // an agreement link on the page
+    inline constexpr const char* PrivacyAlertShown = "700006";
+    inline constexpr const char* PrivacyAlertClosed = "700007";
+    inline constexpr const char* PrivacyAlertAgreed = "700008"; // "同意并继续"
+    inline constexpr const char* PrivacyAlertLink = "700009"; // an agreement link in the alert
+    inline constexpr const char* BackKept = "700010"; // the back item, with the page kept up
+    inline constexpr const char* PageDestroyed = "700020";
 }
 
 // How the stand-in behaves, for tests and the runner. By default the page shows, and signing in
 // on it hands out a fresh one-time token.
 struct Script {
-    std::optional<std::string> failure;       // the token request ends with this code, no page
-    std::optional<std::string> token;         // the token handed out; "" hands out none
+    std::optional<std::string> failure; // the token request ends with this code, no page
+    std::optional<std::string> token; // the token handed out; "" hands out none
     std::optional<std::string> signInFailure; // signing in on the page ends with this code
-    bool keepsPageOnBack = false;             // the back item reports 700010, the page stays
+    bool keepsPageOnBack = false; // the back item reports 700010, the page stays
 };
 
 // Stand-in for the carrier one-click phone-number sign-in service. Without a SIM card and a

@@ -42,7 +42,7 @@ struct PageLayout {
 // the agreement box is not ticked. Its button is "同意并继续"; its two background pictures and
 // title colours are for the normal and the highlighted state.
 struct PrivacyAlertSettings {
-    bool shown = false;          // false: the page only says that the agreement must be ticked
+    bool shown = false; // false: the page only says that the agreement must be ticked
     bool continuesSignIn = true; // after "同意并继续" the sign-in goes on by itself
     bool showsCloseButton = true;
     bool showsMask = true;
@@ -67,7 +67,7 @@ struct PrivacyAlertSettings {
     FrameHandler textFrame; // holder: the card
 
     std::vector<ui::ImagePtr> buttonBackgrounds; // normal, highlighted
-    std::vector<ui::Color> buttonTitleColors;    // normal, highlighted
+    std::vector<ui::Color> buttonTitleColors; // normal, highlighted
     ui::Font buttonFont = ui::Font::system(15);
     FrameHandler buttonFrame; // holder: the card
 };

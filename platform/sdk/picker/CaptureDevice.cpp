@@ -14,11 +14,11 @@ namespace picker {
 
 namespace {
 
-std::shared_ptr<CaptureDevice>& slot()
-{
-    static std::shared_ptr<CaptureDevice> instance;
-    return instance;
-}
+    std::shared_ptr<CaptureDevice>& slot()
+    {
+        static std::shared_ptr<CaptureDevice> instance;
+        return instance;
+    }
 
 }
 

@@ -10,7 +10,10 @@
 
 namespace picker {
 
-enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
+enum class AuthorizationStatus { NotDetermined,
+    Restricted,
+    Denied,
+    Authorized };
 
 // Stand-in for the phone's camera: whether the app may use it, whether there is one, and the
 // picture it takes next. There is no camera on this machine, so the camera "sees" a demo picture

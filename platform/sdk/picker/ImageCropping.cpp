@@ -13,22 +13,22 @@ namespace picker {
 
 namespace {
 
-void appendBytes(void* context, void* data, int size)
-{
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
+    void appendBytes(void* context, void* data, int size)
+    {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    }
 
-std::string encodePng(int width, int height, const unsigned char* rgba)
-{
-    std::string out;
-    stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba, width * 4);
-    return out;
-}
+    std::string encodePng(int width, int height, const unsigned char* rgba)
+    {
+        std::string out;
+        stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba, width * 4);
+        return out;
+    }
 
-unsigned char channel(double v)
-{
-    return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-}
+    unsigned char channel(double v)
+    {
+        return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    }
 
 }
 

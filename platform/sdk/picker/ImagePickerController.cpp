@@ -12,18 +12,18 @@ namespace picker {
 
 namespace {
 
-constexpr double kBarHeight = 64;
-constexpr double kToolbarHeight = 80;
+    constexpr double kBarHeight = 64;
+    constexpr double kToolbarHeight = 80;
 
-std::shared_ptr<ui::Button> textButton(const std::string& title, const std::string& identifier, const ui::Color& color)
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom);
-    button->setIdentifier(identifier);
-    button->setTitle(title);
-    button->setTitleColor(color);
-    button->titleLabel().setFont(ui::Font::system(17));
-    return button;
-}
+    std::shared_ptr<ui::Button> textButton(const std::string& title, const std::string& identifier, const ui::Color& color)
+    {
+        auto button = ui::Button::create(ui::ButtonType::Custom);
+        button->setIdentifier(identifier);
+        button->setTitle(title);
+        button->setTitleColor(color);
+        button->titleLabel().setFont(ui::Font::system(17));
+        return button;
+    }
 
 }
 

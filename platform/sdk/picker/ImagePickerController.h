@@ -15,15 +15,17 @@
 
 namespace picker {
 
-enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
+enum class SourceType { PhotoLibrary,
+    Camera,
+    SavedPhotosAlbum };
 
 // What the user picked.
 struct MediaInfo {
-    std::string mediaType;      // MediaTypeImage or MediaTypeMovie
+    std::string mediaType; // MediaTypeImage or MediaTypeMovie
     ui::ImagePtr originalImage; // the picture as taken or stored
-    ui::ImagePtr editedImage;   // with editing allowed: the part inside the crop square; else null
-    ui::Rect cropRect;          // the crop square in the original's pixels (editing only)
-    std::string mediaURL;       // a movie's file
+    ui::ImagePtr editedImage; // with editing allowed: the part inside the crop square; else null
+    ui::Rect cropRect; // the crop square in the original's pixels (editing only)
+    std::string mediaURL; // a movie's file
 };
 
 class ImagePickerController;
@@ -47,7 +49,9 @@ public:
 // hands over a given picture as though the user had chosen it.
 class ImagePickerController : public ui::ViewController {
 public:
-    enum class Stage { Browsing, Capturing, Editing };
+    enum class Stage { Browsing,
+        Capturing,
+        Editing };
 
     static std::shared_ptr<ImagePickerController> create();
     ImagePickerController();

@@ -17,17 +17,17 @@ inline constexpr const char* MediaTypeMovie = "public.movie";
 // keeps it.
 struct AssetResource {
     std::string originalFilename; // "IMG_0001.MOV"
-    std::string privateFileURL;   // the file in the library's keeping
+    std::string privateFileURL; // the file in the library's keeping
 };
 
 // One item of the phone's photo library.
 struct LibraryItem {
-    std::string name;      // what the picker shows for it ("照片 1")
+    std::string name; // what the picker shows for it ("照片 1")
     std::string mediaType; // MediaTypeImage or MediaTypeMovie
-    ui::ImagePtr image;    // the picture (a movie's poster frame)
-    std::string movieURL;  // a movie's file
+    ui::ImagePtr image; // the picture (a movie's poster frame)
+    std::string movieURL; // a movie's file
     std::vector<AssetResource> resources; // a movie's files, the original first
-    double duration = 0;   // a movie's length in seconds
+    double duration = 0; // a movie's length in seconds
 };
 
 // Stand-in for the phone's photo library: the items a picker offers, in order. It starts with a

@@ -6,15 +6,15 @@ namespace player {
 
 namespace {
 
-std::atomic<size_t>& busyQueues()
-{
-    static std::atomic<size_t> count { 0 };
-    return count;
-}
+    std::atomic<size_t>& busyQueues()
+    {
+        static std::atomic<size_t> count { 0 };
+        return count;
+    }
 
-// How far the clock may run ahead of the decoded frames before a seek is quicker than decoding
-// every frame up to it.
-constexpr double kSeekAhead = 1.0;
+    // How far the clock may run ahead of the decoded frames before a seek is quicker than decoding
+    // every frame up to it.
+    constexpr double kSeekAhead = 1.0;
 
 }
 
@@ -141,8 +141,7 @@ void FrameQueue::work()
         if (got) {
             m_anyFrame = true;
             m_frames.push_back(std::move(frame));
-        }
-        else if (!error.empty())
+        } else if (!error.empty())
             m_failure = error;
         else
             m_ended = true;

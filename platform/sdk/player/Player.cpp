@@ -16,25 +16,25 @@ namespace player {
 
 namespace {
 
-double clockNow() { return core::Clock::shared().now(); }
+    double clockNow() { return core::Clock::shared().now(); }
 
-// The last part of an address's path: what the movie view names.
-std::string movieName(const std::string& url)
-{
-    std::string path = url.substr(0, url.find_first_of("?#"));
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+    // The last part of an address's path: what the movie view names.
+    std::string movieName(const std::string& url)
+    {
+        std::string path = url.substr(0, url.find_first_of("?#"));
+        const size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
 
 }
 
 namespace {
 
-PlaybackEngine::Loader& defaultLoader()
-{
-    static PlaybackEngine::Loader loader;
-    return loader;
-}
+    PlaybackEngine::Loader& defaultLoader()
+    {
+        static PlaybackEngine::Loader loader;
+        return loader;
+    }
 
 }
 
@@ -65,10 +65,10 @@ PlaybackEngine::~PlaybackEngine() { stopClock(); }
 
 namespace {
 
-struct Opened {
-    std::shared_ptr<media::MovieDecoder> movie;
-    std::string error;
-};
+    struct Opened {
+        std::shared_ptr<media::MovieDecoder> movie;
+        std::string error;
+    };
 
 }
 

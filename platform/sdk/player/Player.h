@@ -24,7 +24,11 @@ namespace player {
 class FrameQueue;
 class MovieView;
 
-enum class LoadState { Unknown, Prepare, Playable, PlaythroughOK, Stalled };
+enum class LoadState { Unknown,
+    Prepare,
+    Playable,
+    PlaythroughOK,
+    Stalled };
 
 // The playback engine. A movie is fetched (http, https or a file path) and opened by the movie
 // module off the main loop; its length comes from the stream. Its position runs with the clock
@@ -105,7 +109,7 @@ private:
     bool m_playing = false;
     bool m_stalled = false;
     double m_total = 0;
-    double m_position = 0;   // at m_since, while playing
+    double m_position = 0; // at m_since, while playing
     double m_since = 0;
     LoadState m_loadState = LoadState::Unknown;
     core::RunLoop::TaskId m_tick = 0;

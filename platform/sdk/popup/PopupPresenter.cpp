@@ -11,22 +11,22 @@
 namespace popup {
 
 namespace {
-// The full-size view that holds mask and content, and keeps the presenter while shown.
-class PopupContainer : public ui::View {
-public:
-    explicit PopupContainer(ui::Rect frame)
-        : View(frame)
-    {
-        setIdentifier("popupContainer");
-    }
-    std::shared_ptr<PopupPresenter> presenter;
-    std::function<void()> relayout;
-    void layoutSubviews() override
-    {
-        if (relayout)
-            relayout();
-    }
-};
+    // The full-size view that holds mask and content, and keeps the presenter while shown.
+    class PopupContainer : public ui::View {
+    public:
+        explicit PopupContainer(ui::Rect frame)
+            : View(frame)
+        {
+            setIdentifier("popupContainer");
+        }
+        std::shared_ptr<PopupPresenter> presenter;
+        std::function<void()> relayout;
+        void layoutSubviews() override
+        {
+            if (relayout)
+                relayout();
+        }
+    };
 }
 
 std::shared_ptr<PopupPresenter> PopupPresenter::create(std::shared_ptr<ui::View> content)
@@ -165,10 +165,10 @@ void PopupPresenter::dismiss(bool animated)
         return;
     }
     auto mask = m_mask.lock();
-    ui::Animation::animate(DismissDuration, 0, ui::AnimationOption::CurveEaseOut, [mask] {
+    ui::Animation::animate(
+        DismissDuration, 0, ui::AnimationOption::CurveEaseOut, [mask] {
         if (mask)
-            mask->setAlpha(0);
-    }, [finish](bool) { finish(); });
+            mask->setAlpha(0); }, [finish](bool) { finish(); });
 }
 
 }

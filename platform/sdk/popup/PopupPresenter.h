@@ -8,7 +8,9 @@
 
 namespace popup {
 
-enum class Layout { Center, Top, Bottom };
+enum class Layout { Center,
+    Top,
+    Bottom };
 
 // Presents a content view over a host view: a full-size container with a dimming mask, the
 // content centred (or at the top or bottom edge) and brought in with a spring animation

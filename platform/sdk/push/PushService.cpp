@@ -6,11 +6,11 @@
 namespace push {
 
 namespace {
-std::shared_ptr<PushService>& slot()
-{
-    static std::shared_ptr<PushService> instance = std::make_shared<PushService>();
-    return instance;
-}
+    std::shared_ptr<PushService>& slot()
+    {
+        static std::shared_ptr<PushService> instance = std::make_shared<PushService>();
+        return instance;
+    }
 }
 
 PushService& PushService::shared()

@@ -6,11 +6,11 @@
 namespace push {
 
 namespace {
-std::shared_ptr<UserNotificationCenter>& slot()
-{
-    static std::shared_ptr<UserNotificationCenter> instance = std::make_shared<UserNotificationCenter>();
-    return instance;
-}
+    std::shared_ptr<UserNotificationCenter>& slot()
+    {
+        static std::shared_ptr<UserNotificationCenter> instance = std::make_shared<UserNotificationCenter>();
+        return instance;
+    }
 }
 
 UserNotificationCenter& UserNotificationCenter::current()

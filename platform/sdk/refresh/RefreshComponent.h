@@ -10,7 +10,11 @@
 
 namespace refresh {
 
-enum class State { Idle, Pulling, Refreshing, WillRefresh, NoMoreData };
+enum class State { Idle,
+    Pulling,
+    Refreshing,
+    WillRefresh,
+    NoMoreData };
 
 // What pull-to-refresh controls share: a state, a refreshing block, a label with the state's
 // text, and the scroll view they are attached to (they follow its scrolling).

@@ -10,8 +10,8 @@
 namespace stopwatch {
 
 namespace {
-// Clock differences carry rounding; a count this close below a whole second shows that second.
-constexpr double kSecondSlack = 1e-6;
+    // Clock differences carry rounding; a count this close below a whole second shows that second.
+    constexpr double kSecondSlack = 1e-6;
 }
 
 std::string formatCounted(double seconds, const std::string& format)

@@ -43,8 +43,8 @@ private:
 
     std::weak_ptr<ui::Label> m_label;
     bool m_counting = false;
-    double m_counted = 0;     // before the current run
-    double m_runStarted = 0;  // clock time the current run began
+    double m_counted = 0; // before the current run
+    double m_runStarted = 0; // clock time the current run began
     core::RunLoop::TaskId m_tick = 0;
 };
 

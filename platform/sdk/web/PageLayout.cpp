@@ -5,12 +5,12 @@
 namespace web {
 
 namespace {
-std::mutex g_mutex;
-PageLayout::Factory& factory()
-{
-    static PageLayout::Factory installed;
-    return installed;
-}
+    std::mutex g_mutex;
+    PageLayout::Factory& factory()
+    {
+        static PageLayout::Factory installed;
+        return installed;
+    }
 }
 
 void PageLayout::setFactory(Factory made)

@@ -13,234 +13,247 @@ namespace web {
 
 namespace {
 
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
+    std::string lower(std::string_view text)
+    {
+        std::string out(text);
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return out;
+    }
 
-// Position of `needle` in `text` from `from`, ignoring ASCII case; npos when absent.
-size_t findNoCase(const std::string& text, std::string_view needle, size_t from)
-{
-    if (needle.empty() || from >= text.size())
-        return std::string::npos;
-    auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), needle.begin(), needle.end(),
-        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-    return it == text.end() ? std::string::npos : static_cast<size_t>(it - text.begin());
-}
+    // Position of `needle` in `text` from `from`, ignoring ASCII case; npos when absent.
+    size_t findNoCase(const std::string& text, std::string_view needle, size_t from)
+    {
+        if (needle.empty() || from >= text.size())
+            return std::string::npos;
+        auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), needle.begin(), needle.end(),
+            [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+        return it == text.end() ? std::string::npos : static_cast<size_t>(it - text.begin());
+    }
 
-// The end of a tag that starts at `open` ('<'): the position after its '>', quotes respected.
-size_t tagEnd(const std::string& html, size_t open)
-{
-    char quote = 0;
-    for (size_t i = open + 1; i < html.size(); ++i) {
-        char c = html[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
+    // The end of a tag that starts at `open` ('<'): the position after its '>', quotes respected.
+    size_t tagEnd(const std::string& html, size_t open)
+    {
+        char quote = 0;
+        for (size_t i = open + 1; i < html.size(); ++i) {
+            char c = html[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return i + 1;
+            }
         }
+        return html.size();
     }
-    return html.size();
-}
 
-struct Tag {
-    std::string name; // lower case, without "/"
-    bool closing = false;
-    std::string source; // the whole tag text
-};
+    struct Tag {
+        std::string name; // lower case, without "/"
+        bool closing = false;
+        std::string source; // the whole tag text
+    };
 
-Tag readTag(const std::string& html, size_t open, size_t end)
-{
-    Tag tag;
-    tag.source = html.substr(open, end - open);
-    size_t i = open + 1;
-    if (i < end && html[i] == '/') {
-        tag.closing = true;
-        ++i;
-    }
-    size_t start = i;
-    while (i < end && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-'))
-        ++i;
-    tag.name = lower(std::string_view(html).substr(start, i - start));
-    return tag;
-}
-
-// The value of an attribute of a tag's text ("" when absent).
-std::string attributeOf(const std::string& tagSource, std::string_view name)
-{
-    std::string lowered = lower(tagSource);
-    size_t at = 0;
-    while ((at = lowered.find(name, at)) != std::string::npos) {
-        bool startsWord = at > 0 && (std::isspace(static_cast<unsigned char>(lowered[at - 1])));
-        size_t i = at + name.size();
-        while (i < lowered.size() && std::isspace(static_cast<unsigned char>(lowered[i])))
+    Tag readTag(const std::string& html, size_t open, size_t end)
+    {
+        Tag tag;
+        tag.source = html.substr(open, end - open);
+        size_t i = open + 1;
+        if (i < end && html[i] == '/') {
+            tag.closing = true;
             ++i;
-        if (!startsWord || i >= lowered.size() || lowered[i] != '=') {
-            at += name.size();
-            continue;
         }
-        ++i;
-        while (i < tagSource.size() && std::isspace(static_cast<unsigned char>(tagSource[i])))
+        size_t start = i;
+        while (i < end && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-'))
             ++i;
-        if (i >= tagSource.size())
-            return {};
-        char quote = tagSource[i];
-        if (quote == '"' || quote == '\'') {
-            size_t close = tagSource.find(quote, i + 1);
-            return tagSource.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-        }
-        size_t stop = i;
-        while (stop < tagSource.size() && !std::isspace(static_cast<unsigned char>(tagSource[stop])) && tagSource[stop] != '>')
-            ++stop;
-        return tagSource.substr(i, stop - i);
+        tag.name = lower(std::string_view(html).substr(start, i - start));
+        return tag;
     }
-    return {};
-}
 
-// Decodes one character reference at `at` ('&'); appends its text and returns the position after
-// it, or appends "&" and returns at + 1 when it is none.
-size_t decodeEntity(const std::string& html, size_t at, std::string& out)
-{
-    size_t semi = html.find(';', at);
-    if (semi == std::string::npos || semi - at > 10) {
+    // The value of an attribute of a tag's text ("" when absent).
+    std::string attributeOf(const std::string& tagSource, std::string_view name)
+    {
+        std::string lowered = lower(tagSource);
+        size_t at = 0;
+        while ((at = lowered.find(name, at)) != std::string::npos) {
+            bool startsWord = at > 0 && (std::isspace(static_cast<unsigned char>(lowered[at - 1])));
+            size_t i = at + name.size();
+            while (i < lowered.size() && std::isspace(static_cast<unsigned char>(lowered[i])))
+                ++i;
+            if (!startsWord || i >= lowered.size() || lowered[i] != '=') {
+                at += name.size();
+                continue;
+            }
+            ++i;
+            while (i < tagSource.size() && std::isspace(static_cast<unsigned char>(tagSource[i])))
+                ++i;
+            if (i >= tagSource.size())
+                return {};
+            char quote = tagSource[i];
+            if (quote == '"' || quote == '\'') {
+                size_t close = tagSource.find(quote, i + 1);
+                return tagSource.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+            }
+            size_t stop = i;
+            while (stop < tagSource.size() && !std::isspace(static_cast<unsigned char>(tagSource[stop])) && tagSource[stop] != '>')
+                ++stop;
+            return tagSource.substr(i, stop - i);
+        }
+        return {};
+    }
+
+    // Decodes one character reference at `at` ('&'); appends its text and returns the position after
+    // it, or appends "&" and returns at + 1 when it is none.
+    size_t decodeEntity(const std::string& html, size_t at, std::string& out)
+    {
+        size_t semi = html.find(';', at);
+        if (semi == std::string::npos || semi - at > 10) {
+            out += '&';
+            return at + 1;
+        }
+        std::string name = html.substr(at + 1, semi - at - 1);
+        static const std::map<std::string, std::string> named {
+            { "amp", "&" },
+            { "lt", "<" },
+            { "gt", ">" },
+            { "quot", "\"" },
+            { "apos", "'" },
+            { "nbsp", " " },
+            { "ldquo", "\u201C" },
+            { "rdquo", "\u201D" },
+            { "lsquo", "\u2018" },
+            { "rsquo", "\u2019" },
+            { "mdash", "\u2014" },
+            { "ndash", "\u2013" },
+            { "hellip", "\u2026" },
+            { "middot", "\u00B7" },
+            { "copy", "\u00A9" },
+            { "reg", "\u00AE" },
+            { "times", "\u00D7" },
+        };
+        auto it = named.find(name);
+        if (it != named.end()) {
+            out += it->second;
+            return semi + 1;
+        }
+        if (name.size() >= 2 && name[0] == '#') {
+            unsigned long code = 0;
+            bool ok = true;
+            bool hex = name[1] == 'x' || name[1] == 'X';
+            size_t digits = hex ? 2 : 1;
+            if (digits >= name.size())
+                ok = false;
+            for (size_t i = digits; ok && i < name.size(); ++i) {
+                char c = name[i];
+                int v = -1;
+                if (c >= '0' && c <= '9')
+                    v = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    v = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    v = c - 'A' + 10;
+                if (v < 0) {
+                    ok = false;
+                    break;
+                }
+                code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+                if (code > 0x10FFFF)
+                    ok = false;
+            }
+            if (ok && code != 0 && !(code >= 0xD800 && code <= 0xDFFF)) {
+                out += code == 0xA0 ? std::string(" ") : ui::encodeUtf8(static_cast<char32_t>(code));
+                return semi + 1;
+            }
+        }
         out += '&';
         return at + 1;
     }
-    std::string name = html.substr(at + 1, semi - at - 1);
-    static const std::map<std::string, std::string> named {
-        { "amp", "&" }, { "lt", "<" }, { "gt", ">" }, { "quot", "\"" }, { "apos", "'" }, { "nbsp", " " },
-        { "ldquo", "\u201C" }, { "rdquo", "\u201D" }, { "lsquo", "\u2018" }, { "rsquo", "\u2019" },
-        { "mdash", "\u2014" }, { "ndash", "\u2013" }, { "hellip", "\u2026" }, { "middot", "\u00B7" },
-        { "copy", "\u00A9" }, { "reg", "\u00AE" }, { "times", "\u00D7" },
-    };
-    auto it = named.find(name);
-    if (it != named.end()) {
-        out += it->second;
-        return semi + 1;
+
+    bool isBlock(const std::string& name)
+    {
+        static const std::set<std::string> blocks { "p", "div", "br", "li", "ul", "ol", "h1", "h2", "h3", "h4", "h5", "h6", "tr",
+            "table", "section", "article", "header", "footer", "blockquote", "pre", "hr", "dd", "dt", "dl", "nav", "aside",
+            "main", "figure", "figcaption", "form", "body", "html", "td", "th" };
+        return blocks.count(name) != 0;
     }
-    if (name.size() >= 2 && name[0] == '#') {
-        unsigned long code = 0;
-        bool ok = true;
-        bool hex = name[1] == 'x' || name[1] == 'X';
-        size_t digits = hex ? 2 : 1;
-        if (digits >= name.size())
-            ok = false;
-        for (size_t i = digits; ok && i < name.size(); ++i) {
-            char c = name[i];
-            int v = -1;
-            if (c >= '0' && c <= '9')
-                v = c - '0';
-            else if (hex && c >= 'a' && c <= 'f')
-                v = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F')
-                v = c - 'A' + 10;
-            if (v < 0) {
-                ok = false;
-                break;
-            }
-            code = code * (hex ? 16 : 10) + static_cast<unsigned long>(v);
-            if (code > 0x10FFFF)
-                ok = false;
-        }
-        if (ok && code != 0 && !(code >= 0xD800 && code <= 0xDFFF)) {
-            out += code == 0xA0 ? std::string(" ") : ui::encodeUtf8(static_cast<char32_t>(code));
-            return semi + 1;
-        }
+
+    bool skipsContent(const std::string& name)
+    {
+        return name == "script" || name == "style" || name == "head" || name == "title" || name == "template" || name == "noscript";
     }
-    out += '&';
-    return at + 1;
-}
 
-bool isBlock(const std::string& name)
-{
-    static const std::set<std::string> blocks { "p", "div", "br", "li", "ul", "ol", "h1", "h2", "h3", "h4", "h5", "h6", "tr",
-        "table", "section", "article", "header", "footer", "blockquote", "pre", "hr", "dd", "dt", "dl", "nav", "aside",
-        "main", "figure", "figcaption", "form", "body", "html", "td", "th" };
-    return blocks.count(name) != 0;
-}
-
-bool skipsContent(const std::string& name)
-{
-    return name == "script" || name == "style" || name == "head" || name == "title" || name == "template" || name == "noscript";
-}
-
-// Readable text with '\n' where block elements break lines; raw whitespace collapses.
-std::string flatten(const std::string& html)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < html.size()) {
-        char c = html[i];
-        if (c == '<') {
-            if (html.compare(i, 4, "<!--") == 0) {
-                size_t close = html.find("-->", i + 4);
-                i = close == std::string::npos ? html.size() : close + 3;
+    // Readable text with '\n' where block elements break lines; raw whitespace collapses.
+    std::string flatten(const std::string& html)
+    {
+        std::string out;
+        size_t i = 0;
+        while (i < html.size()) {
+            char c = html[i];
+            if (c == '<') {
+                if (html.compare(i, 4, "<!--") == 0) {
+                    size_t close = html.find("-->", i + 4);
+                    i = close == std::string::npos ? html.size() : close + 3;
+                    continue;
+                }
+                size_t next = i + 1 < html.size() ? static_cast<unsigned char>(html[i + 1]) : 0;
+                if (!(std::isalpha(static_cast<int>(next)) || next == '/' || next == '!' || next == '?')) {
+                    out += '<'; // a bare "<" in the text
+                    ++i;
+                    continue;
+                }
+                size_t end = tagEnd(html, i);
+                Tag tag = readTag(html, i, end);
+                i = end;
+                if (!tag.closing && skipsContent(tag.name)) {
+                    size_t close = findNoCase(html, "</" + tag.name, i);
+                    i = close == std::string::npos ? html.size() : tagEnd(html, close);
+                    continue;
+                }
+                if (isBlock(tag.name))
+                    out += '\n';
+                else if (tag.name == "td" || tag.name == "th")
+                    out += ' ';
                 continue;
             }
-            size_t next = i + 1 < html.size() ? static_cast<unsigned char>(html[i + 1]) : 0;
-            if (!(std::isalpha(static_cast<int>(next)) || next == '/' || next == '!' || next == '?')) {
-                out += '<'; // a bare "<" in the text
-                ++i;
+            if (c == '&') {
+                i = decodeEntity(html, i, out);
                 continue;
             }
-            size_t end = tagEnd(html, i);
-            Tag tag = readTag(html, i, end);
-            i = end;
-            if (!tag.closing && skipsContent(tag.name)) {
-                size_t close = findNoCase(html, "</" + tag.name, i);
-                i = close == std::string::npos ? html.size() : tagEnd(html, close);
+            out += (c == '\n' || c == '\r' || c == '\t' || c == '\f') ? ' ' : c;
+            ++i;
+        }
+        return out;
+    }
+
+    std::string collapse(const std::string& line)
+    {
+        std::string out;
+        bool space = false;
+        for (char c : line) {
+            if (c == ' ') {
+                space = !out.empty();
                 continue;
             }
-            if (isBlock(tag.name))
-                out += '\n';
-            else if (tag.name == "td" || tag.name == "th")
+            if (space)
                 out += ' ';
-            continue;
+            space = false;
+            out += c;
         }
-        if (c == '&') {
-            i = decodeEntity(html, i, out);
-            continue;
-        }
-        out += (c == '\n' || c == '\r' || c == '\t' || c == '\f') ? ' ' : c;
-        ++i;
+        return out;
     }
-    return out;
-}
 
-std::string collapse(const std::string& line)
-{
-    std::string out;
-    bool space = false;
-    for (char c : line) {
-        if (c == ' ') {
-            space = !out.empty();
-            continue;
-        }
-        if (space)
-            out += ' ';
-        space = false;
-        out += c;
-    }
-    return out;
-}
-
-bool hasScheme(const std::string& href)
-{
-    size_t colon = href.find(':');
-    if (colon == std::string::npos || colon == 0)
-        return false;
-    for (size_t i = 0; i < colon; ++i) {
-        char c = href[i];
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'))
+    bool hasScheme(const std::string& href)
+    {
+        size_t colon = href.find(':');
+        if (colon == std::string::npos || colon == 0)
             return false;
+        for (size_t i = 0; i < colon; ++i) {
+            char c = href[i];
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'))
+                return false;
+        }
+        return std::isalpha(static_cast<unsigned char>(href[0])) != 0;
     }
-    return std::isalpha(static_cast<unsigned char>(href[0])) != 0;
-}
 
 }
 

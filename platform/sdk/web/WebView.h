@@ -2,8 +2,8 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/RunLoop.h"
-#include "platform/ui/DelegateRef.h"
 #include "platform/sdk/web/PageLayout.h"
+#include "platform/ui/DelegateRef.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
@@ -19,7 +19,8 @@ namespace web {
 
 class WebView;
 
-enum class SelectionGranularity { Dynamic, Character };
+enum class SelectionGranularity { Dynamic,
+    Character };
 
 // Scripts and message handlers a page gets from the app. The app adds none; a fresh controller
 // is what a screen hands its configuration.

@@ -11,95 +11,95 @@ namespace wechat {
 
 namespace {
 
-std::shared_ptr<WeChatApi>& slot()
-{
-    static std::shared_ptr<WeChatApi> instance = std::make_shared<WeChatApi>();
-    return instance;
-}
+    std::shared_ptr<WeChatApi>& slot()
+    {
+        static std::shared_ptr<WeChatApi> instance = std::make_shared<WeChatApi>();
+        return instance;
+    }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+    int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 
-std::string percentDecode(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
+    std::string percentDecode(const std::string& text)
+    {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size()) {
+                int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+                if (hi >= 0 && lo >= 0) {
+                    out.push_back(static_cast<char>(hi * 16 + lo));
+                    i += 2;
+                    continue;
+                }
+            }
+            out.push_back(text[i] == '+' ? ' ' : text[i]);
+        }
+        return out;
+    }
+
+    std::string percentEncode(const std::string& text)
+    {
+        std::string out;
+        for (unsigned char c : text) {
+            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+                out.push_back(static_cast<char>(c));
+            } else {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", c);
+                out += buf;
             }
         }
-        out.push_back(text[i] == '+' ? ' ' : text[i]);
+        return out;
     }
-    return out;
-}
 
-std::string percentEncode(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
+    std::map<std::string, std::string> parseQuery(const std::string& query)
+    {
+        std::map<std::string, std::string> values;
+        size_t start = 0;
+        while (start <= query.size()) {
+            size_t end = query.find('&', start);
+            if (end == std::string::npos)
+                end = query.size();
+            std::string pair = query.substr(start, end - start);
+            if (!pair.empty()) {
+                size_t eq = pair.find('=');
+                std::string key = percentDecode(pair.substr(0, eq));
+                std::string value = eq == std::string::npos ? std::string() : percentDecode(pair.substr(eq + 1));
+                values[key] = value;
+            }
+            start = end + 1;
         }
+        return values;
     }
-    return out;
-}
 
-std::map<std::string, std::string> parseQuery(const std::string& query)
-{
-    std::map<std::string, std::string> values;
-    size_t start = 0;
-    while (start <= query.size()) {
-        size_t end = query.find('&', start);
-        if (end == std::string::npos)
-            end = query.size();
-        std::string pair = query.substr(start, end - start);
-        if (!pair.empty()) {
-            size_t eq = pair.find('=');
-            std::string key = percentDecode(pair.substr(0, eq));
-            std::string value = eq == std::string::npos ? std::string() : percentDecode(pair.substr(eq + 1));
-            values[key] = value;
-        }
-        start = end + 1;
+    // A whole decimal integer, or `fallback`.
+    int parseCode(const std::string& text, int fallback)
+    {
+        if (text.empty())
+            return fallback;
+        char* end = nullptr;
+        long value = std::strtol(text.c_str(), &end, 10);
+        return (end && *end == '\0') ? static_cast<int>(value) : fallback;
     }
-    return values;
-}
 
-// A whole decimal integer, or `fallback`.
-int parseCode(const std::string& text, int fallback)
-{
-    if (text.empty())
-        return fallback;
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    return (end && *end == '\0') ? static_cast<int>(value) : fallback;
-}
-
-// "pay/", "pay", "/pay/" all name the action "pay".
-std::string actionOf(const std::string& path)
-{
-    std::string action = path;
-    while (!action.empty() && action.front() == '/')
-        action.erase(action.begin());
-    while (!action.empty() && action.back() == '/')
-        action.pop_back();
-    return action;
-}
+    // "pay/", "pay", "/pay/" all name the action "pay".
+    std::string actionOf(const std::string& path)
+    {
+        std::string action = path;
+        while (!action.empty() && action.front() == '/')
+            action.erase(action.begin());
+        while (!action.empty() && action.back() == '/')
+            action.pop_back();
+        return action;
+    }
 
 }
 

@@ -9,7 +9,9 @@
 
 namespace wechat {
 
-enum class ResponseKind { Payment, Authorization, Other };
+enum class ResponseKind { Payment,
+    Authorization,
+    Other };
 
 struct BaseResponse {
     virtual ~BaseResponse() = default;

@@ -5,35 +5,35 @@
 #include "AppHarness.h"
 #include "firna/account/signin/FNLoginVC.h"
 #include "firna/account/signin/FNOneClickLoginController.h"
+#include "firna/app/FNLoginAlertView.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/app/TabBarBadge.h"
 #include "firna/circle/FNCircleVC.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
+#include "firna/net/MoninNet.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
-#include "firna/net/MoninNet.h"
 #include "platform/sdk/analytics/Analytics.h"
 #include "platform/sdk/chatkit/ChatKitConfig.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
-#include "platform/sdk/popup/PopupPresenter.h"
-#include "firna/app/FNLoginAlertView.h"
 #include "platform/sdk/maps/MapPrivacy.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
+#include "platform/sdk/popup/PopupPresenter.h"
 #include "platform/sdk/push/PushService.h"
 #include "platform/sdk/push/UserNotificationCenter.h"
 #include "platform/sdk/wechat/WeChatApi.h"
-#include "platform/ui/Animation.h"
 #include "platform/storage/UserDefaults.h"
+#include "platform/ui/Animation.h"
 
-#include "tools/devserver/DevServer.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/social/chat/GenerateTestUserSig.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -97,7 +97,7 @@ protected:
         app.settle();
     }
     ui::ViewController* root() { return app.window().rootViewController(); }
-    template<typename T>
+    template <typename T>
     T* rootScreenOfSignInEntry()
     {
         auto* navigation = dynamic_cast<ui::NavigationController*>(root());
@@ -182,7 +182,9 @@ struct FirstRootCase {
     const char* name;
     std::optional<std::string> loginStatus;
     std::optional<std::string> carrier;
-    enum { Shell, OneClick, Phone } expected;
+    enum { Shell,
+        OneClick,
+        Phone } expected;
 };
 
 class FirstRoot : public AppStart, public ::testing::WithParamInterface<FirstRootCase> {
@@ -203,8 +205,7 @@ TEST_P(FirstRoot, ByLoginStatusAndCarrier)
         ASSERT_TRUE(shell);
         EXPECT_EQ(d.mainTabBarController.get(), shell);
         EXPECT_EQ(shell->selectedIndex(), 0u);
-        EXPECT_TRUE(driver.exists("class:FNCircleVC") || dynamic_cast<FNCircleVC*>(
-            static_cast<ui::NavigationController*>(shell->selectedViewController())->topViewController()));
+        EXPECT_TRUE(driver.exists("class:FNCircleVC") || dynamic_cast<FNCircleVC*>(static_cast<ui::NavigationController*>(shell->selectedViewController())->topViewController()));
         break;
     }
     case FirstRootCase::OneClick:
@@ -276,7 +277,9 @@ TEST_F(AppStart, DeviceTokenIsStoredAsLowercaseHexInByteOrder)
     launch();
     std::string bytes;
     for (int i = 0; i < 32; ++i)
-        bytes.push_back(static_cast<char>(i == 0 ? 0xAB : i == 1 ? 0x0A : i == 31 ? 0xFF : i));
+        bytes.push_back(static_cast<char>(i == 0 ? 0xAB : i == 1 ? 0x0A
+                : i == 31                                        ? 0xFF
+                                                                 : i));
     core::LogCapture log;
     ASSERT_TRUE(push::UserNotificationCenter::current().deliverDeviceToken(bytes));
 

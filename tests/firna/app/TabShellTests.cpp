@@ -6,11 +6,11 @@
 #include "firna/app/TabBarBadge.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DSBaActivityView.h"
-#include "platform/core/Settings.h"
-#include "tools/devserver/DevServer.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/skiing/FNHelmetVC.h"
 #include "firna/social/teams/FNGroupVC.h"
+#include "platform/core/Settings.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -77,7 +77,7 @@ protected:
         server.reply("POST", kResorts, pageReply(Json::array({ Json { { "id", 12 }, { "name", "渔阳滑雪场" } }, Json { { "id", 3 }, { "name", "万龙滑雪场" } } })));
     }
 
-    template<class Page>
+    template <class Page>
     std::shared_ptr<Page> openList()
     {
         auto page = open<Page>();
@@ -374,8 +374,7 @@ TEST_F(TalentCell, TheTimeFollowsItsMode)
 TEST_F(TalentCell, ResortChipsFollowTheIdOrderWithDuplicatesTenApart)
 {
     fill({ { "snowResortsId", "3,5" },
-        { "severVOList", Json::array({ Json { { "id", 5 }, { "name", "太舞滑雪小镇" } }, Json { { "id", 3 }, { "name", "万龙" } },
-                             Json { { "id", 3 }, { "name", "万龙夜场" } }, Json { { "id", 7 }, { "name", "不在帖子里" } } }) } });
+        { "severVOList", Json::array({ Json { { "id", 5 }, { "name", "太舞滑雪小镇" } }, Json { { "id", 3 }, { "name", "万龙" } }, Json { { "id", 3 }, { "name", "万龙夜场" } }, Json { { "id", 7 }, { "name", "不在帖子里" } } }) } });
     std::vector<std::string> names;
     std::vector<double> widths;
     for (const auto& chip : cell->snowView->subviews()) {

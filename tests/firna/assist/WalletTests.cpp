@@ -92,9 +92,22 @@ protected:
 TEST_F(Wallet, TypedAmountsAreReadStrictlyIntoWholeFen)
 {
     const std::pair<const char*, std::optional<int64_t>> cases[] = {
-        { "50", 5000 }, { "64.02", 6402 }, { "80.45", 8045 }, { "49.99", 4999 }, { " 123.4 ", 12340 }, { "0.01", 1 },
-        { "abc", std::nullopt }, { "1.234", std::nullopt }, { "1e5", std::nullopt }, { "nan", std::nullopt }, { "inf", std::nullopt },
-        { "0x10", std::nullopt }, { "-5", std::nullopt }, { "0", std::nullopt }, { "5 0", std::nullopt }, { "", std::nullopt },
+        { "50", 5000 },
+        { "64.02", 6402 },
+        { "80.45", 8045 },
+        { "49.99", 4999 },
+        { " 123.4 ", 12340 },
+        { "0.01", 1 },
+        { "abc", std::nullopt },
+        { "1.234", std::nullopt },
+        { "1e5", std::nullopt },
+        { "nan", std::nullopt },
+        { "inf", std::nullopt },
+        { "0x10", std::nullopt },
+        { "-5", std::nullopt },
+        { "0", std::nullopt },
+        { "5 0", std::nullopt },
+        { "", std::nullopt },
     };
     for (const auto& [text, fen] : cases)
         EXPECT_EQ(FNWithdrawVC::amountInFen(text), fen) << "\"" << text << "\"";
@@ -415,8 +428,7 @@ TEST_F(Wallet, AnotherMonthEmptiesTheListAtOnceAndTheOldMonthsLateReplyIsDropped
 {
     devserver::Reply slow = devserver::Reply::json(monthReply(Json { { "withdrawn", 1 }, { "auditAmount", 2 } }, Json::array({ withdrawal(1, 100, 1) })));
     slow.held = true;
-    server.replyOnce("POST", "/app/coachPurseRecord/findList", devserver::Reply::json(monthReply(Json { { "withdrawn", 500 }, { "auditAmount", 0 } },
-                                                                     Json::array({ withdrawal(7, 100, 2), withdrawal(8, 100, 2) }))));
+    server.replyOnce("POST", "/app/coachPurseRecord/findList", devserver::Reply::json(monthReply(Json { { "withdrawn", 500 }, { "auditAmount", 0 } }, Json::array({ withdrawal(7, 100, 2), withdrawal(8, 100, 2) }))));
     auto screen = open<FNWithdrawalRecordVC>();
     waitForReplies();
     ASSERT_EQ(screen->dataArray.size(), 2u);

@@ -117,9 +117,9 @@ TEST_F(CircleTab, AProfileThatCannotBeHadOrUsedLeavesChatSignedOut)
     struct Case {
         const char* name;
         devserver::Reply reply;
-        const char* toast;     // "" for none
+        const char* toast; // "" for none
         bool userKept;
-        const char* logLine;   // "" for none
+        const char* logLine; // "" for none
     };
     const Case cases[] = {
         { "another status", devserver::Reply::json(statusReply(500, "服务繁忙")), "服务繁忙", false, "" },
@@ -214,8 +214,7 @@ TEST_F(CircleTab, TheBarSelectsTheFeedAndAPullReloadsOnlyTheSelectedOne)
 
 TEST_F(CircleTab, ATileOpensItsPostOnTheTabsOwnStack)
 {
-    server.reply("POST", "/app/circle/find", pageReply(Json::array({ Json { { "id", 127 }, { "type", "2" }, { "title", "树林道探索" } },
-                                                           Json { { "id", 128 }, { "type", "1" }, { "title", "小朋友学滑雪" } } })));
+    server.reply("POST", "/app/circle/find", pageReply(Json::array({ Json { { "id", 127 }, { "type", "2" }, { "title", "树林道探索" } }, Json { { "id", 128 }, { "type", "1" }, { "title", "小朋友学滑雪" } } })));
     openTab();
     auto& feed = *circle->VCList[0];
     EXPECT_EQ(feed.parentViewController(), circle.get()) << "the feeds are the tab screen's children";

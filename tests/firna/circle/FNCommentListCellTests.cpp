@@ -74,7 +74,13 @@ TEST(CommentCell, ShowsThreeRepliesMoreEachTapAndTheMoreRowWhileSomeAreHidden)
         double moreRow;
     };
     const Case cases[] = {
-        { 0, 0, 0, 0 }, { 3, 0, 3, 0 }, { 4, 0, 3, 30 }, { 4, 1, 4, 0 }, { 7, 0, 3, 30 }, { 7, 1, 6, 30 }, { 7, 2, 7, 0 },
+        { 0, 0, 0, 0 },
+        { 3, 0, 3, 0 },
+        { 4, 0, 3, 30 },
+        { 4, 1, 4, 0 },
+        { 7, 0, 3, 30 },
+        { 7, 1, 6, 30 },
+        { 7, 2, 7, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.replies) + " replies, " + std::to_string(c.moreType) + " taps");

@@ -9,10 +9,10 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"
+#include "platform/core/Log.h"
 #include "platform/sdk/banner/CycleScrollView.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/AlertController.h"
-#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include "firna/circle/GKDYVideoPortraitView.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/sdk/media/MovieFile.h"
 #include "platform/sdk/media/Video.h"
-#include "platform/render/Picture.h"
-#include "platform/render/Renderer.h"
 #include "platform/sdk/player/FrameQueue.h"
 #include "platform/sdk/player/MovieView.h"
 #include "platform/sdk/player/Player.h"
@@ -41,9 +41,7 @@ std::string videoStatus(int code, const std::string& msg) { return Json { { "sta
 Json comments()
 {
     return Json::array({ { { "id", 1 }, { "circleId", 101 }, { "superiorId", 0 }, { "userUid", "10000" }, { "userName", "踏雪无痕" },
-                             { "content", "好视频" }, { "children", Json::array({ { { "id", 5 }, { "circleId", 101 }, { "superiorId", 1 },
-                                                                         { "userUid", "10004" }, { "userName", "雪地精灵" }, { "content", "同感" },
-                                                                         { "children", Json::array() } } }) } },
+                             { "content", "好视频" }, { "children", Json::array({ { { "id", 5 }, { "circleId", 101 }, { "superiorId", 1 }, { "userUid", "10004" }, { "userName", "雪地精灵" }, { "content", "同感" }, { "children", Json::array() } } }) } },
         { { "id", 2 }, { "circleId", 101 }, { "superiorId", 0 }, { "userUid", "10001" }, { "userName", "雪山飞狐" }, { "content", "想去" },
             { "children", Json::array() } } });
 }

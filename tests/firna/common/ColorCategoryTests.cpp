@@ -64,7 +64,12 @@ TEST(ScreenScaling, LengthsAndFontsAtEveryWidth)
     struct Case {
         double width, length10, font16;
     } cases[] = {
-        { 320, 9, 14 }, { 375, 10, 16 }, { 414, 12, 18 }, { 390, 11, 18 }, { 393, 11, 18 }, { 428, 12, 18 },
+        { 320, 9, 14 },
+        { 375, 10, 16 },
+        { 414, 12, 18 },
+        { 390, 11, 18 },
+        { 393, 11, 18 },
+        { 428, 12, 18 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);

@@ -197,9 +197,16 @@ TEST(ToolUtilsVersions, StoredVersionAgainstTheInstalledOne)
         const char* installed;
         bool newer;
     } cases[] = {
-        { "1.2", "1.2.0", false }, { "1.10.0", "1.9.9", true }, { "1.9.9", "1.10.0", false }, { "2.0", "1.9.9", true },
-        { "1.2.3", "1.2.3", false }, { "1.2.3.9", "1.2.3", false }, { "1.0.1", "1", true }, { "1", "1.0.1", false },
-        { "", "1.0.0", false }, { "1.0.0", "", false },
+        { "1.2", "1.2.0", false },
+        { "1.10.0", "1.9.9", true },
+        { "1.9.9", "1.10.0", false },
+        { "2.0", "1.9.9", true },
+        { "1.2.3", "1.2.3", false },
+        { "1.2.3.9", "1.2.3", false },
+        { "1.0.1", "1", true },
+        { "1", "1.0.1", false },
+        { "", "1.0.0", false },
+        { "1.0.0", "", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.latest) + " vs " + c.installed);

@@ -126,7 +126,7 @@ TEST_F(KeyValueStore, TheTokenLivesInTheOwnerOnlyKeychainFile)
     EXPECT_EQ(LPUserDefaults::valueWithKey("LoginToken"), "tok-1");
     EXPECT_FALSE(defaultsFile().contains("LoginToken"));
     EXPECT_EQ(keychainFile().dump().find("tok-1") != std::string::npos, true);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((folder.path() + "/Keychain.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -203,8 +203,8 @@ struct StartCase {
     const char* name;
     const char* defaults; // UserDefaults.json as found (nullptr: none)
     const char* keychain; // Keychain.json as found (nullptr: none)
-    const char* status;   // "LoginStatus" read at start ("" for none)
-    bool token;           // whether the token is there to send
+    const char* status; // "LoginStatus" read at start ("" for none)
+    bool token; // whether the token is there to send
 };
 
 class SignInAtStart : public ::testing::TestWithParam<StartCase> { };

@@ -41,9 +41,17 @@ TEST(StringChecks, MobileNumbers)
         const char* text;
         bool ok;
     } cases[] = {
-        { "13800138000", true }, { "19912345678", true }, { "13012345678", true },
-        { "12800138000", false }, { "1380013800", false }, { "138001380001", false }, { "1,800138000", false },
-        { "+8613800138000", false }, { "23800138000", false }, { "1380013800a", false }, { "", false },
+        { "13800138000", true },
+        { "19912345678", true },
+        { "13012345678", true },
+        { "12800138000", false },
+        { "1380013800", false },
+        { "138001380001", false },
+        { "1,800138000", false },
+        { "+8613800138000", false },
+        { "23800138000", false },
+        { "1380013800a", false },
+        { "", false },
         { "１3800138000", false },
     };
     for (const auto& c : cases) {
@@ -58,9 +66,17 @@ TEST(StringChecks, PasswordRule)
         const char* text;
         bool ok;
     } cases[] = {
-        { "abc123", true }, { "ABCDEFGHIJKLMNOPQ1", true }, { "1a2b3c4d5e6f7g8h9i", true },
-        { "abcdef", false }, { "123456", false }, { "ab123", false }, { "abc_123", false },
-        { "abcdefghij123456789", false }, { "", false }, { "密码abc123", false }, { "abc 123", false },
+        { "abc123", true },
+        { "ABCDEFGHIJKLMNOPQ1", true },
+        { "1a2b3c4d5e6f7g8h9i", true },
+        { "abcdef", false },
+        { "123456", false },
+        { "ab123", false },
+        { "abc_123", false },
+        { "abcdefghij123456789", false },
+        { "", false },
+        { "密码abc123", false },
+        { "abc 123", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -74,8 +90,12 @@ TEST(StringConversions, HexTextAndBytes)
         const char* hex;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        { "0A1B", { 0x0A, 0x1B } }, { "A1B", { 0x0A, 0x1B } }, { "bebb01", { 0xBE, 0xBB, 0x01 } },
-        { "F", { 0x0F } }, { "00ff", { 0x00, 0xFF } }, { "zz10", { 0x00, 0x10 } },
+        { "0A1B", { 0x0A, 0x1B } },
+        { "A1B", { 0x0A, 0x1B } },
+        { "bebb01", { 0xBE, 0xBB, 0x01 } },
+        { "F", { 0x0F } },
+        { "00ff", { 0x00, 0xFF } },
+        { "zz10", { 0x00, 0x10 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
@@ -93,8 +113,16 @@ TEST(StringConversions, DecimalAndHex)
         const char* decimal;
         const char* hex;
     } cases[] = {
-        { "12", "0C" }, { "255", "FF" }, { "300", "012C" }, { "0", "00" }, { "16", "10" }, { "4095", "0FFF" },
-        { "65535", "FFFF" }, { "12abc", "0C" }, { "abc", "00" }, { "99999999999", "7FFFFFFF" },
+        { "12", "0C" },
+        { "255", "FF" },
+        { "300", "012C" },
+        { "0", "00" },
+        { "16", "10" },
+        { "4095", "0FFF" },
+        { "65535", "FFFF" },
+        { "12abc", "0C" },
+        { "abc", "00" },
+        { "99999999999", "7FFFFFFF" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.decimal);
@@ -150,9 +178,19 @@ TEST(StringDates, HowLongAgo)
         double seconds;
         const char* text;
     } cases[] = {
-        { 0, "刚刚" }, { 59, "刚刚" }, { -3600, "刚刚" }, { 60, "1分钟前" }, { 59 * 60 + 59, "59分钟前" },
-        { 3600, "1小时前" }, { 1439 * 60, "23小时前" }, { 1440 * 60, "1天前" }, { 43199 * 60, "29天前" },
-        { 43200 * 60, "1月前" }, { 518399 * 60, "11月前" }, { 518400 * 60, "1年前" }, { 518400 * 60 * 3.5, "3年前" },
+        { 0, "刚刚" },
+        { 59, "刚刚" },
+        { -3600, "刚刚" },
+        { 60, "1分钟前" },
+        { 59 * 60 + 59, "59分钟前" },
+        { 3600, "1小时前" },
+        { 1439 * 60, "23小时前" },
+        { 1440 * 60, "1天前" },
+        { 43199 * 60, "29天前" },
+        { 43200 * 60, "1月前" },
+        { 518399 * 60, "11月前" },
+        { 518400 * 60, "1年前" },
+        { 518400 * 60 * 3.5, "3年前" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -166,9 +204,9 @@ TEST(StringChecks, IdentityAndBankCards)
     EXPECT_TRUE(isIdentityCard("110105194912310021"));
     EXPECT_TRUE(isIdentityCard("11010520001231002x"));
     EXPECT_FALSE(isIdentityCard(""));
-    EXPECT_FALSE(isIdentityCard("01010519491231002X"));  // region cannot start with 0
-    EXPECT_FALSE(isIdentityCard("11010519491331002X"));  // month 13
-    EXPECT_FALSE(isIdentityCard("11010517491231002X"));  // year 17xx
+    EXPECT_FALSE(isIdentityCard("01010519491231002X")); // region cannot start with 0
+    EXPECT_FALSE(isIdentityCard("11010519491331002X")); // month 13
+    EXPECT_FALSE(isIdentityCard("11010517491231002X")); // year 17xx
     EXPECT_FALSE(isIdentityCard("11010519491231002Y"));
     EXPECT_FALSE(isIdentityCard("1101051949123100"));
     EXPECT_TRUE(isBankCard("6222021234567890"));
@@ -182,11 +220,20 @@ TEST(DeviceUtilsTable, ModelNamesAndTypes)
         const char* name;
         int type;
     } cases[] = {
-        { "iPhone1,1", "iPhone 2G", 2 }, { "iPhone3,3", "iPhone 4", 5 }, { "iPhone7,1", "iPhone 6 Plus", 10 },
-        { "iPhone7,2", "iPhone 6", 11 }, { "iPhone8,4", "iPhone SE", 14 }, { "iPhone10,6", "iPhone X", 19 },
-        { "iPod3,1", "iPod Touch 3G", 0 }, { "iPad2,4", "iPad 2", 0 }, { "iPad2,5", "iPad Mini 1G", 0 },
-        { "iPad6,8", "iPad Pro 12.9", 0 }, { "x86_64", "iPhone Simulator", 1 }, { "i386", "iPhone Simulator", 1 },
-        { "iPhone12,1", "iPhone12,1", 0 }, { "aarch64", "aarch64", 0 },
+        { "iPhone1,1", "iPhone 2G", 2 },
+        { "iPhone3,3", "iPhone 4", 5 },
+        { "iPhone7,1", "iPhone 6 Plus", 10 },
+        { "iPhone7,2", "iPhone 6", 11 },
+        { "iPhone8,4", "iPhone SE", 14 },
+        { "iPhone10,6", "iPhone X", 19 },
+        { "iPod3,1", "iPod Touch 3G", 0 },
+        { "iPad2,4", "iPad 2", 0 },
+        { "iPad2,5", "iPad Mini 1G", 0 },
+        { "iPad6,8", "iPad Pro 12.9", 0 },
+        { "x86_64", "iPhone Simulator", 1 },
+        { "i386", "iPhone Simulator", 1 },
+        { "iPhone12,1", "iPhone12,1", 0 },
+        { "aarch64", "aarch64", 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

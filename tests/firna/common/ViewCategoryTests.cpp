@@ -18,7 +18,7 @@ struct ModelCase {
     double statusBar;
     double bottom;
     double scaledRadius10; // setCornerRadius(10) on this width
-    double font16;         // setAdapterScreen on a 16-point font
+    double font16; // setAdapterScreen on a 16-point font
 };
 
 class ScreenMeasures : public ::testing::TestWithParam<ModelCase> { };
@@ -98,7 +98,8 @@ TEST(ViewCategory, FactoryHelpersApplyWhatIsGivenAndOnlyThat)
     EXPECT_EQ(alone->backgroundColor(), ui::Color::black());
 
     int taps = 0;
-    auto button = FNMakeButton(parent.get(), 7, std::string("取消"), ui::Font::system(15), ui::Color::black(), ui::Color::whiteColor(),
+    auto button = FNMakeButton(
+        parent.get(), 7, std::string("取消"), ui::Font::system(15), ui::Color::black(), ui::Color::whiteColor(),
         [&](ui::Button&) { ++taps; }, ui::Rect(0, 0, 60, 30));
     EXPECT_EQ(button->tag(), 7);
     EXPECT_EQ(button->titleForState(ui::ControlState::Normal), "取消");

@@ -4,9 +4,9 @@
 #include "firna/common/ZKTools.h"
 
 #include "TestClock.h"
+#include "firna/app/MovieFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
-#include "firna/app/MovieFixture.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/ui/ImageCache.h"
@@ -24,8 +24,15 @@ namespace {
 TEST(ZKToolsTexts, FileSize)
 {
     const std::pair<int64_t, const char*> cases[] = {
-        { 0, "0 B" }, { 1023, "1023 B" }, { 1024, "1.0 KB" }, { 102400, "100.0 KB" }, { 103424, "101 KB" },
-        { 1048576, "1.0 MB" }, { 1048576LL * 150, "150 MB" }, { 1073741824, "1.0 GB" }, { 1073741824LL * 5 / 2, "2.5 GB" },
+        { 0, "0 B" },
+        { 1023, "1023 B" },
+        { 1024, "1.0 KB" },
+        { 102400, "100.0 KB" },
+        { 103424, "101 KB" },
+        { 1048576, "1.0 MB" },
+        { 1048576LL * 150, "150 MB" },
+        { 1073741824, "1.0 GB" },
+        { 1073741824LL * 5 / 2, "2.5 GB" },
     };
     for (auto& [bytes, text] : cases)
         EXPECT_EQ(ZKTools::convertFileSize(bytes), text) << bytes;
@@ -34,7 +41,13 @@ TEST(ZKToolsTexts, FileSize)
 TEST(ZKToolsTexts, Duration)
 {
     const std::pair<int64_t, const char*> cases[] = {
-        { 0, "00:00" }, { 5, "00:05" }, { 59, "00:59" }, { 60, "01:00" }, { 3599, "59:59" }, { 3600, "01:00:00" }, { 3661, "01:01:01" },
+        { 0, "00:00" },
+        { 5, "00:05" },
+        { 59, "00:59" },
+        { 60, "01:00" },
+        { 3599, "59:59" },
+        { 3600, "01:00:00" },
+        { 3661, "01:01:01" },
     };
     for (auto& [seconds, text] : cases)
         EXPECT_EQ(ZKTools::convertTimeSecond(seconds), text) << seconds;
@@ -137,7 +150,7 @@ TEST_F(ZKToolsMovie, ConvertsIntoTheDocumentsFolderNamedByTime)
     std::string path = convert("file://" + source, &calls);
     // 2024-01-01 08:00:00 UTC in the machine's local time.
     time_t t = 1704096000;
-    struct tm local {};
+    struct tm local { };
     localtime_r(&t, &local);
     char name[32];
     std::strftime(name, sizeof name, "%Y%m%d%H%M%S.mp4", &local);

@@ -22,9 +22,9 @@
 #include "tools/devserver/DevServer.h"
 #include "vistrel/CBVistrelVC.h"
 
+#include "Replies.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include "Replies.h"
 
 using testing_support::reply;
 
@@ -244,10 +244,10 @@ TEST(ColourWheel, ColoursAtPoints)
         ui::Point p;
         int r, g, b;
     } cases[] = {
-        { { 70, 70 }, 255, 255, 255 },   // the centre: white
-        { { 139, 70 }, 255, 4, 4 },      // 3 o'clock on the rim: red
-        { { 70, 139 }, 125, 255, 4 },    // 6 o'clock: a quarter turn clockwise
-        { { 0.5, 70 }, 4, 255, 255 },    // 9 o'clock: cyan
+        { { 70, 70 }, 255, 255, 255 }, // the centre: white
+        { { 139, 70 }, 255, 4, 4 }, // 3 o'clock on the rim: red
+        { { 70, 139 }, 125, 255, 4 }, // 6 o'clock: a quarter turn clockwise
+        { { 0.5, 70 }, 4, 255, 255 }, // 9 o'clock: cyan
     };
     for (const auto& c : cases) {
         auto colour = wheel->colorAtPixel(c.p);

@@ -2,11 +2,11 @@
 // reconnect list, and the simulated helmet and button answering.
 #include "firna/device/GJLightBlueTooth.h"
 
+#include "TestClock.h"
 #include "firna/device/FNHelmetFrames.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
-#include "TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -11,23 +11,23 @@
 #include "firna/device/FNTrafficManageVC.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/social/chat/FNGroupChatController.h"
-#include "platform/sdk/chatkit/ChatController.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/location/PositionSource.h"
-#include "platform/sdk/maps/GeoLocation.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sdk/chatkit/ChatController.h"
+#include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/VisibleViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/VisibleViewController.h"
 #include "tools/devserver/DevServer.h"
 
+#include "Replies.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include "Replies.h"
 
 using testing_support::reply;
 

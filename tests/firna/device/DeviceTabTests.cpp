@@ -20,9 +20,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Replies.h"
 #include <string>
 #include <vector>
-#include "Replies.h"
 
 using testing_support::reply;
 

@@ -53,10 +53,12 @@ TEST(HelmetFrames, TimeSyncFromThePhonesCalendar)
     ::setenv("TZ", "CST-8", 1);
     ::tzset();
     // 2025-03-09 07:05:09 and 2031-12-31 23:59:59 in Beijing.
-    EXPECT_EQ(timeSyncFrame(1741475109), "BEBB070919030907050" "9");
+    EXPECT_EQ(timeSyncFrame(1741475109), "BEBB070919030907050"
+                                         "9");
     EXPECT_EQ(timeSyncFrame(1956499199), "BEBB07091F0C1F173B3B");
     testing_support::VirtualTime time(1741475109);
-    EXPECT_EQ(heartbeatFrames(time.now()), (std::vector<std::string> { "BEBB020207", "BEBB020206", "BEBB070919030907050" "9" }));
+    EXPECT_EQ(heartbeatFrames(time.now()), (std::vector<std::string> { "BEBB020207", "BEBB020206", "BEBB070919030907050"
+                                                                                                   "9" }));
     if (old)
         ::setenv("TZ", kept.c_str(), 1);
     else

@@ -1,13 +1,12 @@
+#include "NetFixture.h"
 #include "firna/common/UserSigProvider.h"
 #include "firna/social/chat/GenerateTestUserSig.h"
-#include "NetFixture.h"
 
 #include "firna/common/LPUserDefaults.h"
-#include "platform/core/Log.h"
 #include "firna/net/NetApiManager.h"
+#include "platform/core/Log.h"
 
 namespace {
-
 
 struct Endpoint {
     const char* name;

@@ -6,15 +6,15 @@
 #include "AppHarness.h"
 
 #include "firna/common/DSBaActivityView.h"
-#include "platform/core/RunLoop.h"
-#include "platform/core/Settings.h"
-#include "tools/devserver/DevServer.h"
-#include "platform/net/HttpClient.h"
 #include "firna/net/MoninNet.h"
 #include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/AppFolders.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #include "NetFixture.h"
 
-#include "platform/core/Model.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
+#include "platform/core/Model.h"
 
 #include <filesystem>
 #include <fstream>
@@ -136,7 +136,7 @@ TEST(NetPaging, ALateReplyToAnEarlierRequestNeverMixesIntoTheNewList)
     ASSERT_EQ(list.asked.size(), 3u);
 
     list.answer(2, true, FakeList::page(500, 20)); // the new page 1
-    list.answer(1, true, FakeList::page(21, 20));  // the old page 2, late
+    list.answer(1, true, FakeList::page(21, 20)); // the old page 2, late
 
     EXPECT_EQ(list.rows.size(), 20u);
     EXPECT_EQ(list.rows.front(), 500);

@@ -1,14 +1,14 @@
 #include "NetFixture.h"
 
 #include "firna/common/LPUserDefaults.h"
-#include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetInstance.h"
 #include "firna/net/NetRequestEnty.h"
-#include "firna/net/NetResponseEnvelope.h"
 #include "firna/net/NetRequestManager.h"
+#include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Image.h"
 
 #include <cmath>

@@ -23,17 +23,17 @@
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <sys/stat.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "Replies.h"
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "Replies.h"
 
 using testing_support::reply;
 
@@ -351,7 +351,9 @@ TEST_F(Recording, TheJournalRebuildsTheSessionAsRecorded)
     auto kept = FNRecordingJournal::read(path);
     ASSERT_TRUE(kept);
     // A kill in the middle of a line leaves it torn: it is left out.
-    { std::ofstream(path, std::ios::app) << R"({"k":"fix","la":46.1,"lo":)"; }
+    {
+        std::ofstream(path, std::ios::app) << R"({"k":"fix","la":46.1,"lo":)";
+    }
     auto recovered = FNRecordingJournal::read(path);
     ASSERT_TRUE(recovered);
     const FNSkiingSession& live = screen.session();
@@ -387,7 +389,10 @@ TEST_F(Recording, JournalsLeftBehindAreSentAtTheNextStart)
         journal.reset(); // flushed, as a kill after the last flush leaves it
         if (owner) {
             std::string text;
-            { std::ifstream in(path); text.assign(std::istreambuf_iterator<char>(in), {}); }
+            {
+                std::ifstream in(path);
+                text.assign(std::istreambuf_iterator<char>(in), {});
+            }
             const auto at = text.find("\"owner\":\"") + 9;
             text.replace(at, text.find('"', at) - at, owner);
             std::ofstream(path, std::ios::trunc) << text;

@@ -3,10 +3,10 @@
 
 #include "firna/common/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
-#include "platform/net/HttpClient.h"
 #include "firna/skiing/FNLeaderboardListVC.h"
 #include "firna/skiing/FNLeaderboardVC.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/devserver/DevServer.h"
 
@@ -105,7 +105,7 @@ TEST_F(Leaderboard, APageShowsTheTopThreeTheRestAndTheOwnPlace)
         size_t tableRows;
         std::string third, rank;
     } cases[] = {
-        { 10, 1, "10003", 7, "滑手3", "4" },  // found by id at the fourth place
+        { 10, 1, "10003", 7, "滑手3", "4" }, // found by id at the fourth place
         { 2, 1, "10001", 0, "", "2" },
         { 10, 0, "10003", 7, "滑手3", "--" }, // index 0: no own place
         { 10, 1, "99999", 7, "滑手3", "--" }, // not on the board

@@ -57,7 +57,7 @@ FNUserSkiingRecordDataModel record(double metres, int points, const std::string&
 
 class RecordScreens : public ::testing::Test {
 protected:
-    template<typename T>
+    template <typename T>
     std::shared_ptr<T> open(const FNUserSkiingRecordDataModel& r, int64_t type)
     {
         auto screen = std::make_shared<T>();
@@ -232,7 +232,11 @@ TEST_F(ScreenRecording, TheMovieIsSavedAsAn1280By720Mpeg4WithoutSoundAndTheUserI
 {
     // An earlier movie is replaced.
     std::filesystem::create_directories(storage::AppFolders::documentsDirectory() + "/video");
-    { std::FILE* f = std::fopen(output().c_str(), "w"); std::fputs("old", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(output().c_str(), "w");
+        std::fputs("old", f);
+        std::fclose(f);
+    }
     auto screen = open<FNMapTrackerController>(record(300, 6), 1);
     EXPECT_NEAR(screen->recordInfoView->frame().height(), 260, 1);
     size_t before = picker::PhotoLibrary::shared().items.size();

@@ -1,9 +1,6 @@
 // The skiing home tab, the medals and the level screens against a loopback app server.
 #include "AppHarness.h"
 
-#include "firna/skiing/FNMyLevelController.h"
-#include "firna/skiing/FNMyMedalCell.h"
-#include "firna/skiing/FNMyMedalVC.h"
 #include "firna/app/FNLoginAlertView.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
@@ -12,6 +9,9 @@
 #include "firna/net/NetRequestManager.h"
 #include "firna/skiing/FNHelmetVC.h"
 #include "firna/skiing/FNMileageDiaryVC.h"
+#include "firna/skiing/FNMyLevelController.h"
+#include "firna/skiing/FNMyMedalCell.h"
+#include "firna/skiing/FNMyMedalVC.h"
 #include "firna/skiing/FNSkiingVC.h"
 #include "firna/snowmap/FNSnowMapVC.h"
 #include "firna/social/teams/FNLocationMapVC.h"
@@ -23,9 +23,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Replies.h"
 #include <cstdlib>
 #include <ctime>
-#include "Replies.h"
 
 using testing_support::reply;
 
@@ -198,8 +198,7 @@ TEST_F(Medals, EarnedAndListedMedalsWithTheirDatesAndConditions)
     EXPECT_EQ(medals.medalList[0].conditionText(), "累计滑雪时长达2小时");
     EXPECT_EQ(medals.medalList[1].conditionText(), "累计滑雪里程达10km并且累计滑雪时长达3小时并且累计滑雪落差达500米");
 
-    server.reply("POST", "/app/userMedal/list", reply(200, "成功",
-        R"({"list":[{"id":"9","name":"初雪","km":"1","createTime":"2024-01-15T16:30:00.000+0000"},{"id":"8"}],"medalList":[]})"));
+    server.reply("POST", "/app/userMedal/list", reply(200, "成功", R"({"list":[{"id":"9","name":"初雪","km":"1","createTime":"2024-01-15T16:30:00.000+0000"},{"id":"8"}],"medalList":[]})"));
     medals.getUserMedalList();
     app.waitForReplies();
     EXPECT_FALSE(medals.rightView->isHidden());

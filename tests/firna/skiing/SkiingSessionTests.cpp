@@ -1,6 +1,6 @@
+#include "Tracks.h"
 #include "firna/skiing/FNSkiingSession.h"
 #include "platform/location/Gpx.h"
-#include "Tracks.h"
 
 #include "firna/common/StringCategory.h"
 #include "firna/skiing/FNSkilingRecordInfoView.h"

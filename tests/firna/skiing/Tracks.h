@@ -9,14 +9,14 @@ namespace tracks {
 constexpr double kMetresPerDegree = 111195.0; // along a meridian, for the mean earth radius
 
 struct Leg {
-    double metres;   // horizontal, northwards
+    double metres; // horizontal, northwards
     double altitude; // change over the leg
     double seconds;
     int steps;
 };
 
 // The start and every step, each made by make(metres north, altitude, seconds from the start).
-template<class Make>
+template <class Make>
 auto walk(double altitude, std::initializer_list<Leg> legs, Make make) -> std::vector<decltype(make(0.0, 0.0, 0.0))>
 {
     std::vector<decltype(make(0.0, 0.0, 0.0))> out { make(0, altitude, 0) };

@@ -49,7 +49,7 @@ protected:
         testing_support::finishServer(server);
     }
 
-    template<typename T>
+    template <typename T>
     std::shared_ptr<T> open(std::function<void(T&)> configure = {})
     {
         auto screen = std::make_shared<T>();

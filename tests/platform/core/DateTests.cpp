@@ -166,12 +166,12 @@ TEST(Calendar, WeekOfYearFollowsTheFirstWeekdayAndMinimumDays)
         int64_t weekYear;
     } cases[] = {
         { 2022, 12, 31, 1, 1, 53, 2022 }, // a Saturday: the last day of the week holding it
-        { 2024, 12, 31, 1, 1, 1, 2025 },  // already in the week of 1 January 2025
+        { 2024, 12, 31, 1, 1, 1, 2025 }, // already in the week of 1 January 2025
         { 2023, 1, 1, 1, 1, 1, 2023 },
         { 2024, 5, 1, 1, 1, 18, 2024 },
-        { 2023, 1, 1, 2, 1, 1, 2023 },    // a Sunday: with Monday first it ends week 1
+        { 2023, 1, 1, 2, 1, 1, 2023 }, // a Sunday: with Monday first it ends week 1
         { 2023, 1, 2, 2, 1, 2, 2023 },
-        { 2021, 1, 1, 2, 4, 53, 2020 },   // ISO 8601
+        { 2021, 1, 1, 2, 4, 53, 2020 }, // ISO 8601
         { 2020, 12, 31, 2, 4, 53, 2020 },
         { 2024, 12, 30, 2, 4, 1, 2025 },
     };

@@ -1,8 +1,8 @@
 #include "TestClock.h"
 
 #include "platform/core/RunLoop.h"
-#include "tools/devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 #include "TestClock.h"
 
-#include "platform/core/Settings.h"
 #include "platform/core/RunLoop.h"
-#include "tools/devserver/DevServer.h"
+#include "platform/core/Settings.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 

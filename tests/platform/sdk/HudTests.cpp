@@ -57,7 +57,7 @@ TEST_F(ScreenTest, CustomViewModeAndHideAll)
     a->setCustomView(ui::ImageView::create(ui::Image::named("success")));
     a->detailsLabel().setText("已保存");
     auto b = hud::ProgressHud::showHUDAddedTo(*screen.view(), false);
-    EXPECT_NE(app.dump().find("ImageView (") , std::string::npos);
+    EXPECT_NE(app.dump().find("ImageView ("), std::string::npos);
     EXPECT_NE(app.dump().find("image=success"), std::string::npos);
     EXPECT_NE(app.dump().find("spinning"), std::string::npos);
     EXPECT_EQ(hud::ProgressHud::hideAllHUDsForView(*screen.view(), true), 2u);

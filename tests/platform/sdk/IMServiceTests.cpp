@@ -32,7 +32,7 @@ protected:
     }
     static void run() { core::RunLoop::main().runPending(); }
     // The outcome of a call: 0 on success, else the error code.
-    template<typename Call>
+    template <typename Call>
     int outcome(Call call)
     {
         int code = -1;
@@ -56,7 +56,8 @@ protected:
 TEST_F(IMService, GroupsFollowTheirRules)
 {
     std::string id;
-    im.createGroup("Public", "", "雪友队", { "bob" }, [&](const std::string& g) { id = g; }, nullptr);
+    im.createGroup(
+        "Public", "", "雪友队", { "bob" }, [&](const std::string& g) { id = g; }, nullptr);
     run();
     ASSERT_FALSE(id.empty());
     auto group = *im.groupInfo(id);
@@ -90,7 +91,8 @@ TEST_F(IMService, TheUserAndAPeerExchangeMessagesOneToOneAndInAGroup)
     for (const char* text : { "早", "上山吗" }) {
         im::Message m;
         m.text = text;
-        im.sendMessage(m, "bob", "", [&](const im::Message& sent) { sentIDs.push_back(sent.msgID); }, nullptr);
+        im.sendMessage(
+            m, "bob", "", [&](const im::Message& sent) { sentIDs.push_back(sent.msgID); }, nullptr);
     }
     run();
     ASSERT_EQ(sentIDs.size(), 2u);
@@ -108,7 +110,8 @@ TEST_F(IMService, TheUserAndAPeerExchangeMessagesOneToOneAndInAGroup)
     EXPECT_EQ(inbox->received[1].groupID, "G1");
 
     std::vector<im::Message> history;
-    im.getHistory("bob", "", 2, [&](const std::vector<im::Message>& h) { history = h; }, nullptr);
+    im.getHistory(
+        "bob", "", 2, [&](const std::vector<im::Message>& h) { history = h; }, nullptr);
     run();
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].text, "走") << "newest first";
@@ -117,9 +120,11 @@ TEST_F(IMService, TheUserAndAPeerExchangeMessagesOneToOneAndInAGroup)
     im::Message voice;
     voice.elemType = im::ElemType::Sound;
     voice.duration = 3;
-    EXPECT_EQ(outcome([&](auto ok, auto fail) { im.sendMessage(voice, "", "G1", [ok](const im::Message&) { ok(); }, fail); }), 0);
+    EXPECT_EQ(outcome([&](auto ok, auto fail) { im.sendMessage(
+                                                    voice, "", "G1", [ok](const im::Message&) { ok(); }, fail); }), 0);
     EXPECT_EQ(im.latestMessages({}, {}, "G1", 1)[0].elemType, im::ElemType::Sound);
-    EXPECT_EQ(outcome([&](auto ok, auto fail) { im.sendMessage(voice, "", "G9", [ok](const im::Message&) { ok(); }, fail); }), im::kErrorGroupNotFound);
+    EXPECT_EQ(outcome([&](auto ok, auto fail) { im.sendMessage(
+                                                    voice, "", "G9", [ok](const im::Message&) { ok(); }, fail); }), im::kErrorGroupNotFound);
 }
 
 TEST_F(IMService, EachInjectedFailureReachesItsCallerOnce)
@@ -131,12 +136,27 @@ TEST_F(IMService, EachInjectedFailureReachesItsCallerOnce)
         im.failNext(op, im::Error { im::kErrorInjected, "injected" });
         auto call = [&](auto ok, auto fail) {
             switch (op) {
-            case Op::Create: im.createGroup("Public", "", "x", {}, [ok](const std::string&) { ok(); }, fail); break;
-            case Op::Join: im.joinGroup("G1", ok, fail); break;
-            case Op::Quit: im.quitGroup("G1", ok, fail); break;
-            case Op::Dismiss: im.dismissGroup("G1", ok, fail); break;
-            case Op::Send: im.sendMessage({}, "bob", "", [ok](const im::Message&) { ok(); }, fail); break;
-            default: im.getHistory("bob", "", 5, [ok](const std::vector<im::Message>&) { ok(); }, fail); break;
+            case Op::Create:
+                im.createGroup(
+                    "Public", "", "x", {}, [ok](const std::string&) { ok(); }, fail);
+                break;
+            case Op::Join:
+                im.joinGroup("G1", ok, fail);
+                break;
+            case Op::Quit:
+                im.quitGroup("G1", ok, fail);
+                break;
+            case Op::Dismiss:
+                im.dismissGroup("G1", ok, fail);
+                break;
+            case Op::Send:
+                im.sendMessage(
+                    {}, "bob", "", [ok](const im::Message&) { ok(); }, fail);
+                break;
+            default:
+                im.getHistory(
+                    "bob", "", 5, [ok](const std::vector<im::Message>&) { ok(); }, fail);
+                break;
             }
         };
         EXPECT_EQ(outcome(call), im::kErrorInjected);

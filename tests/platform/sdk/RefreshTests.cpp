@@ -1,9 +1,9 @@
 // Pull to refresh and load more on a table.
 #include "AppHarness.h"
 
+#include "platform/core/Calendar.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
-#include "platform/core/Calendar.h"
 #include "platform/ui/TableView.h"
 
 #include <cstdio>

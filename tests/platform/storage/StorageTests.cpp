@@ -11,9 +11,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <functional>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,7 +35,7 @@ core::Json fileContent(const std::string& path)
 
 unsigned modeOf(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return 0;
     return st.st_mode & 0777;
@@ -222,7 +222,7 @@ struct Damage {
 
 std::string damagedBytes(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return "<folder>";
     auto text = storage::readWholeFile(path);
@@ -305,7 +305,7 @@ TEST(DamagedDataFolders, WhatIsNoPlainFileInAStoresPlaceIsSetAsideUnread)
         EXPECT_FALSE(UserDefaults::standard().contains("LoginStatus"));
         EXPECT_EQ(UserDefaults::standard().loadState(), storage::JsonFileStore::LoadState::SetAside);
         EXPECT_EQ(storage::storeProblems().size(), 1u);
-        struct stat aside {};
+        struct stat aside { };
         EXPECT_EQ(::lstat((path + ".unreadable").c_str(), &aside), 0) << "kept beside, under its own name";
         UserDefaults::standard().set("a", "b");
         auto read = storage::readFile(path);

@@ -19,10 +19,10 @@ TEST_F(Animations, EndStateAtOnceCompletionAfterDelayAndDuration)
 {
     auto v = ui::View::create(ui::Rect(0, 667, 100, 100));
     bool finished = false;
-    ui::Animation::animate(0.3, 0.1, ui::AnimationOption::CurveLinear, [&] {
+    ui::Animation::animate(
+        0.3, 0.1, ui::AnimationOption::CurveLinear, [&] {
         v->setFrame(ui::Rect(0, 400, 100, 100));
-        v->setAlpha(1);
-    }, [&](bool f) { finished = f; });
+        v->setAlpha(1); }, [&](bool f) { finished = f; });
     EXPECT_EQ(v->frame().y(), 400);
     time.advance(0.39);
     EXPECT_FALSE(finished);
@@ -47,7 +47,8 @@ TEST_F(Animations, SwitchedOffOrZeroDurationCompletesOnTheNextTurn)
         SCOPED_TRACE(c.name);
         ui::Animation::setAnimationsEnabled(c.enabled);
         bool finished = false;
-        ui::Animation::animate(c.duration, [] {}, [&](bool) { finished = true; });
+        ui::Animation::animate(
+            c.duration, [] {}, [&](bool) { finished = true; });
         EXPECT_FALSE(finished) << "never inside the call";
         time.advance(0);
         EXPECT_TRUE(finished);
@@ -59,16 +60,16 @@ TEST_F(Animations, SpringKeyframesAndTransitionsAreRecorded)
 {
     auto card = ui::View::create(ui::Rect(0, 0, 270, 150));
     int done = 0;
-    ui::Animation::animateSpring(0.5, 0, 0.8, 0.5, 0, [&] { card->setCenter(ui::Point { 187.5, 333.5 }); }, [&](bool) { ++done; });
-    ui::Animation::animateKeyframes(0.5, 0, 0, [&] {
+    ui::Animation::animateSpring(
+        0.5, 0, 0.8, 0.5, 0, [&] { card->setCenter(ui::Point { 187.5, 333.5 }); }, [&](bool) { ++done; });
+    ui::Animation::animateKeyframes(
+        0.5, 0, 0, [&] {
         for (double s : { 0.1, 1.2, 0.9, 1.0 })
-            ui::Animation::addKeyframe(0, 0.25, [&, s] { card->setTransform(ui::Transform::scale(s, s)); });
-    }, [&](bool) { ++done; });
+            ui::Animation::addKeyframe(0, 0.25, [&, s] { card->setTransform(ui::Transform::scale(s, s)); }); }, [&](bool) { ++done; });
     EXPECT_EQ(card->transform(), ui::Transform::identity()) << "the last key frame stands";
     auto window = ui::View::create();
-    ui::Animation::transition(*window, 0.2, ui::AnimationOption::TransitionCrossDissolve, [] {
-        ui::Animation::performWithoutAnimation([] {});
-    }, [&](bool) { ++done; });
+    ui::Animation::transition(
+        *window, 0.2, ui::AnimationOption::TransitionCrossDissolve, [] { ui::Animation::performWithoutAnimation([] {}); }, [&](bool) { ++done; });
     const auto& h = ui::Animation::history();
     ASSERT_EQ(h.size(), 3u);
     EXPECT_EQ(h[0].kind, ui::AnimationRecord::Kind::Spring);
@@ -85,7 +86,8 @@ TEST_F(Animations, SpringKeyframesAndTransitionsAreRecorded)
 TEST_F(Animations, RepeatingAnimationNeverCompletes)
 {
     bool finished = false;
-    ui::Animation::animate(1, 0, ui::AnimationOption::Repeat, [] {}, [&](bool) { finished = true; });
+    ui::Animation::animate(
+        1, 0, ui::AnimationOption::Repeat, [] {}, [&](bool) { finished = true; });
     time.advance(100);
     EXPECT_FALSE(finished);
 }

@@ -224,7 +224,7 @@ TEST(ViewHierarchy, ParentsHoldChildrenAndClearTheirBackPointers)
     a->setTag(888);
     EXPECT_EQ(parent->viewWithTag(888), a.get());
     parent->addSubview(parent); // refused
-    a->addSubview(parent);      // refused: would make a loop
+    a->addSubview(parent); // refused: would make a loop
     EXPECT_EQ(parent->superview(), nullptr);
     parent.reset();
     EXPECT_EQ(a->superview(), nullptr);

@@ -98,8 +98,7 @@ TEST_F(Lifecycle, ANewTransitionFinishesThePendingOne)
     take();
     nav->pushViewController(screen("B"), true);
     nav->pushViewController(screen("C"), true);
-    EXPECT_EQ(take(), (Log { "B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear", "C load",
-                          "B willDisappear", "C willAppear" }));
+    EXPECT_EQ(take(), (Log { "B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear", "C load", "B willDisappear", "C willAppear" }));
 }
 
 TEST_F(Lifecycle, FullScreenPresentationHidesThePresenterOtherStylesDoNot)
@@ -169,16 +168,15 @@ TEST_F(Lifecycle, RootSwitchInsideAWindowTransitionWithAnimationsOff)
     take();
     bool done = false;
     auto& window = app.window();
-    window.transition(0.2, ui::AnimationOption::TransitionCrossDissolve, [&] {
+    window.transition(
+        0.2, ui::AnimationOption::TransitionCrossDissolve, [&] {
         bool enabled = ui::Animation::areAnimationsEnabled();
         ui::Animation::setAnimationsEnabled(false);
         auto nav = ui::NavigationController::create(screen("B"));
         window.setRootViewController(nav);
         nav->pushViewController(screen("C"), true);
-        ui::Animation::setAnimationsEnabled(enabled);
-    }, [&](bool) { done = true; });
-    EXPECT_EQ(take(), (Log { "B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear", "C load", "B willDisappear",
-                          "C willAppear", "B didDisappear", "C didAppear" }))
+        ui::Animation::setAnimationsEnabled(enabled); }, [&](bool) { done = true; });
+    EXPECT_EQ(take(), (Log { "B load", "A willDisappear", "B willAppear", "A didDisappear", "B didAppear", "C load", "B willDisappear", "C willAppear", "B didDisappear", "C didAppear" }))
         << "with animations off the push completes at once";
     EXPECT_FALSE(done);
     app.advance(0.2);

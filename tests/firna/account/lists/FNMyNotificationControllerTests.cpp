@@ -1,10 +1,10 @@
 #include "ListsFixture.h"
 
-#include "firna/social/chat/FNCustomChatViewController.h"
 #include "firna/account/lists/FNMyNotificationController.h"
 #include "firna/account/lists/FNNotificationCell.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"
+#include "firna/social/chat/FNCustomChatViewController.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/Application.h"
 
@@ -116,7 +116,12 @@ TEST_F(MessageList, RowsShowTheirTypeStateAndTime)
         std::string state; // "" hidden
     };
     const Expect expected[] = {
-        { "好友", true, "" }, { "好友", false, "已拒绝" }, { "好友", false, "已同意" }, { "", false, "" }, { "点赞", false, "" }, { "好友", false, "" },
+        { "好友", true, "" },
+        { "好友", false, "已拒绝" },
+        { "好友", false, "已同意" },
+        { "", false, "" },
+        { "点赞", false, "" },
+        { "好友", false, "" },
     };
     for (long i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);

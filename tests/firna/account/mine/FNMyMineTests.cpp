@@ -3,11 +3,11 @@
 #include "MineFixture.h"
 
 #include "firna/account/mine/FNEmergencyContactVC.h"
-#include "firna/skiing/FNMyLevelController.h"
-#include "firna/skiing/FNMyMedalVC.h"
 #include "firna/account/mine/FNMyMineVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNUserInfoModel.h"
+#include "firna/skiing/FNMyLevelController.h"
+#include "firna/skiing/FNMyMedalVC.h"
 #include "platform/ui/ClassRegistry.h"
 
 using namespace mine_test;
@@ -116,10 +116,18 @@ TEST_F(MineTab, EachEntryOpensItsScreenWithoutTheTabBar)
         const char* screen;
     };
     const Case cases[] = {
-        { "我的勋章", "FNMyMedalVC" }, { "服务说明", "FNServiceDescriptionVC" }, { "使用教程", "FNUseTutorialVC" },
-        { "维修服务", "FNMaintenanceServiceVC" }, { "#userLevel", "FNMyLevelController" }, { "紧急联系人", "FNEmergencyContactVC" },
-        { "#PersonalBtn", "FNPersonalHomeVC" }, { "设置", "FNSettingVC" }, { "个人资料", "FNPersonalDataVC" }, { "#userPic", "FNPersonalDataVC" },
-        { "我的消息", "FNMyNotificationController" }, { "#messageButton", "FNMyNotificationController" },
+        { "我的勋章", "FNMyMedalVC" },
+        { "服务说明", "FNServiceDescriptionVC" },
+        { "使用教程", "FNUseTutorialVC" },
+        { "维修服务", "FNMaintenanceServiceVC" },
+        { "#userLevel", "FNMyLevelController" },
+        { "紧急联系人", "FNEmergencyContactVC" },
+        { "#PersonalBtn", "FNPersonalHomeVC" },
+        { "设置", "FNSettingVC" },
+        { "个人资料", "FNPersonalDataVC" },
+        { "#userPic", "FNPersonalDataVC" },
+        { "我的消息", "FNMyNotificationController" },
+        { "#messageButton", "FNMyNotificationController" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);

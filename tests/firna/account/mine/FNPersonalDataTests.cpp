@@ -5,10 +5,10 @@
 #include "firna/account/mine/FNBgImageModificationVC.h"
 #include "firna/account/mine/FNPersonalDataVC.h"
 #include "firna/social/friends/FNPersonalHomeVC.h"
-#include "platform/ui/ClassRegistry.h"
 #include "platform/sdk/picker/ImageCropping.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ClassRegistry.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/VisibleViewController.h"
 

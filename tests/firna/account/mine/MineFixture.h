@@ -10,18 +10,18 @@
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
+#include "firna/net/NetRequestManager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
-#include "tools/devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
-#include "firna/net/NetRequestManager.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/sdk/picker/PhotoLibrary.h"
 #include "platform/ui/NavigationController.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -110,7 +110,7 @@ protected:
     ui::NavigationController& mineStack() { return *delegate->mainTabBarController->barViewControllers.at(4); }
 
     // Pushes `screen` on the mine tab's stack, lets it load and its first replies come in.
-    template<typename T>
+    template <typename T>
     std::shared_ptr<T> push(std::shared_ptr<T> screen = std::make_shared<T>())
     {
         mineStack().pushViewController(screen, false);
@@ -181,7 +181,7 @@ struct LogOutWitness {
     std::vector<Moment> moments;
     core::ObserverToken token;
 
-    template<typename Probe>
+    template <typename Probe>
     void watch(Probe probe)
     {
         token = core::NotificationCenter::defaultCenter().addObserver("LoginOutButtonClickEvent", [this, probe](const core::Notification&) {

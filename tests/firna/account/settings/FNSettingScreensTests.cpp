@@ -1,9 +1,9 @@
 // The settings screen, the push switches, the privacy switch and the about screen.
 #include "SettingsFixture.h"
 
-#include "firna/account/settings/FNAboutVC.h"
 #include "firna/account/mine/FNAccountSecurityVC.h"
 #include "firna/account/mine/FNBgImageModificationVC.h"
+#include "firna/account/settings/FNAboutVC.h"
 #include "firna/account/settings/FNMessagePushSetVC.h"
 #include "firna/account/settings/FNPrivacySetVC.h"
 #include "firna/account/settings/FNSettingVC.h"

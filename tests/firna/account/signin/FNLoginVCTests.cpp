@@ -11,7 +11,6 @@ using signin_test::SignInTest;
 
 namespace {
 
-
 class PhoneSignIn : public SignInTest {
 protected:
     std::shared_ptr<FNLoginVC> open(int type = 0)
@@ -24,7 +23,11 @@ protected:
         return screen;
     }
 
-    void toPasswordMode() { ASSERT_TRUE(driver.tap("#ToPasswordLogin")); app.settle(); }
+    void toPasswordMode()
+    {
+        ASSERT_TRUE(driver.tap("#ToPasswordLogin"));
+        app.settle();
+    }
 
     // The sign-in button's distance below the phone row.
     static double buttonOffset(const FNLoginVC& screen) { return screen.LoginBtn->frame().y() - screen.phoneView->frame().maxY(); }

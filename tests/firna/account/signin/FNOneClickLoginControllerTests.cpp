@@ -11,7 +11,6 @@ using signin_test::SignInTest;
 
 namespace {
 
-
 oneclick::OneClickLogin& service() { return oneclick::OneClickLogin::shared(); }
 
 // The app launched signed out on a phone whose carrier is known: the one-click screen is the
@@ -202,7 +201,10 @@ TEST_F(OneClick, TokenWithoutTextSendsNothing)
 }
 
 // What each result code does.
-enum class Outcome { Nothing, PhoneSignIn, Failure, PageClosedOnly };
+enum class Outcome { Nothing,
+    PhoneSignIn,
+    Failure,
+    PageClosedOnly };
 
 struct CodeCase {
     const char* code;
@@ -329,11 +331,11 @@ TEST_F(OneClickService, ReportsThePageItsTapsTheTokenAndItsEnd)
     ASSERT_TRUE(service().isPageShown());
     EXPECT_TRUE(driver.shows("139****5678"));
 
-    ASSERT_TRUE(driver.tap("#oneClickSignIn"));           // not ticked: the alert
-    ASSERT_TRUE(driver.tap("#oneClickPrivacyClose"));     // closed
-    ASSERT_TRUE(driver.tap("#oneClickAgreementLink"));    // a link
-    ASSERT_TRUE(driver.tap("#oneClickAgreementBox"));     // ticked
-    ASSERT_TRUE(driver.tap("#oneClickSignIn"));           // the token
+    ASSERT_TRUE(driver.tap("#oneClickSignIn")); // not ticked: the alert
+    ASSERT_TRUE(driver.tap("#oneClickPrivacyClose")); // closed
+    ASSERT_TRUE(driver.tap("#oneClickAgreementLink")); // a link
+    ASSERT_TRUE(driver.tap("#oneClickAgreementBox")); // ticked
+    ASSERT_TRUE(driver.tap("#oneClickSignIn")); // the token
     app.settle();
     service().closePage(false);
     app.settle();

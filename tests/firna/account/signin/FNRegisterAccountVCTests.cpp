@@ -6,7 +6,6 @@ using signin_test::SignInTest;
 
 namespace {
 
-
 class Registration : public SignInTest {
 protected:
     std::shared_ptr<FNRegisterAccountVC> open(int type = 0)

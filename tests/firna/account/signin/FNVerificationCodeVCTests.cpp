@@ -7,7 +7,6 @@ using signin_test::SignInTest;
 
 namespace {
 
-
 class SmsCodeSignIn : public SignInTest {
 protected:
     void SetUp() override

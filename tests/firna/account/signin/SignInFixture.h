@@ -17,16 +17,16 @@
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
+#include "firna/net/NetRequestManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
-#include "tools/devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
-#include "firna/net/NetRequestManager.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
 #include "platform/ui/NavigationController.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -107,7 +107,7 @@ protected:
     static bool isStored(const std::string& key) { return !LPUserDefaults::valueWithKey(key).is_null(); }
 
     // Shows `screen` as the root of a navigation stack and keeps it.
-    template<typename T>
+    template <typename T>
     std::shared_ptr<T> showInStack(std::shared_ptr<T> screen)
     {
         app.setRoot(ui::NavigationController::create(screen));
@@ -159,13 +159,13 @@ protected:
     ui::ViewController* root() { return app.window().rootViewController(); }
     ui::NavigationController* signInStack() { return dynamic_cast<ui::NavigationController*>(root()); }
     // The sign-in stack's root screen (null when the root is no sign-in stack or T is not its root).
-    template<typename T>
+    template <typename T>
     T* signInRoot()
     {
         auto* stack = signInStack();
         return stack && !stack->viewControllers().empty() ? dynamic_cast<T*>(stack->viewControllers().front().get()) : nullptr;
     }
-    template<typename T>
+    template <typename T>
     T* signInTop()
     {
         auto* stack = signInStack();

@@ -12,8 +12,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 
-#include <cmath>
 #include "Replies.h"
+#include <cmath>
 
 using testing_support::jsonReply;
 
@@ -40,7 +40,7 @@ protected:
         waitForReplies();
         return page;
     }
-    template<class Tab>
+    template <class Tab>
     Tab& tab(FNCoachDetailsVC& page, long index)
     {
         page.categoryView->selectItemAtIndex(index);
@@ -196,8 +196,7 @@ TEST_F(CoachPage, CardsAndRowHeights)
 
 TEST_F(CoachPage, TheSkiAssistCentreOpensACoachFromItsList)
 {
-    server.reply("POST", "/app/userPersonaInfo/findList", jsonReply(200, "成功",
-        Json { { "list", Json::array({ Json { { "id", "7" }, { "userUid", "10001" }, { "name", "雪山飞狐" }, { "skill", "3" } } }) } }));
+    server.reply("POST", "/app/userPersonaInfo/findList", jsonReply(200, "成功", Json { { "list", Json::array({ Json { { "id", "7" }, { "userUid", "10001" }, { "name", "雪山飞狐" }, { "skill", "3" } } }) } }));
     server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(200, "成功", kHeader));
     auto centre = open<FNAidCenterVC>();
     waitForReplies();

@@ -2,13 +2,13 @@
 // edit) against a loopback app server with an object store.
 #include "ListsFixture.h"
 
-#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/assist/FNCourseDetailModels.h"
 #include "firna/coach/courses/FNCalendarManager.h"
 #include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/courses/FNPublishingServiceVC.h"
 #include "firna/coach/courses/FNUserServiceInfoModel.h"
 #include "firna/common/LPUserDefaults.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
@@ -20,8 +20,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
-#include <thread>
 #include "Replies.h"
+#include <thread>
 
 using testing_support::jsonReply;
 
@@ -81,10 +81,24 @@ TEST(CourseRecord, PriceTexts)
     EXPECT_EQ(FNPriceFieldText(1999), "19.99");
 
     const std::pair<const char*, std::optional<int64_t>> typed[] = {
-        { "19.99", 1999 }, { "0.5", 50 }, { ".5", 50 }, { "12", 1200 }, { "0.01", 1 }, { "100.10", 10010 },
-        { "", std::nullopt }, { "abc", std::nullopt }, { "12.345", std::nullopt }, { "0", std::nullopt }, { "0.00", std::nullopt },
-        { "-1", std::nullopt }, { "1e3", std::nullopt }, { " 5", std::nullopt }, { "5 ", std::nullopt }, { "12.", std::nullopt },
-        { ".", std::nullopt }, { "99999999999999999999", std::nullopt },
+        { "19.99", 1999 },
+        { "0.5", 50 },
+        { ".5", 50 },
+        { "12", 1200 },
+        { "0.01", 1 },
+        { "100.10", 10010 },
+        { "", std::nullopt },
+        { "abc", std::nullopt },
+        { "12.345", std::nullopt },
+        { "0", std::nullopt },
+        { "0.00", std::nullopt },
+        { "-1", std::nullopt },
+        { "1e3", std::nullopt },
+        { " 5", std::nullopt },
+        { "5 ", std::nullopt },
+        { "12.", std::nullopt },
+        { ".", std::nullopt },
+        { "99999999999999999999", std::nullopt },
     };
     for (const auto& [text, fen] : typed)
         EXPECT_EQ(FNFenFromYuanText(text), fen) << '"' << text << '"';
@@ -355,7 +369,6 @@ TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
     }
     EXPECT_TRUE(server.objectPaths().empty()) << "a refused form uploads nothing";
     EXPECT_TRUE(server.requests("/app/serveRole/insert").empty());
-
 }
 
 TEST_F(CourseForm, SlotRowsAddAndRemove)
@@ -393,8 +406,7 @@ TEST_F(CourseForm, SlotRowsAddAndRemove)
     save(*form);
     auto sent = bodies("/app/serveRole/insert");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["dateTimeVOList"], (Json::array({ { { "startTime", "09:00:00" }, { "endTime", "11:00:00" } },
-                                             { { "startTime", "13:00:00" }, { "endTime", "15:00:00" } } })));
+    EXPECT_EQ(sent[0]["dateTimeVOList"], (Json::array({ { { "startTime", "09:00:00" }, { "endTime", "11:00:00" } }, { { "startTime", "13:00:00" }, { "endTime", "15:00:00" } } })));
 }
 
 TEST_F(CourseForm, ResortChips)

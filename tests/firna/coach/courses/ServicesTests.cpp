@@ -2,6 +2,7 @@
 // against a loopback app server.
 #include "ListsFixture.h"
 
+#include "Replies.h"
 #include "firna/coach/courses/FNCourseCardParts.h"
 #include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/courses/FNPublishingServiceVC.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "tools/devserver/CourseService.h"
-#include "Replies.h"
 
 using testing_support::jsonReply;
 
@@ -136,7 +136,7 @@ protected:
         waitForReplies();
         return screen;
     }
-    template<class Tab>
+    template <class Tab>
     Tab& tab(FNMyServiceVC& screen, long index)
     {
         screen.categoryView->selectItemAtIndex(index);

@@ -2,15 +2,15 @@
 // with an object store.
 #include "ListsFixture.h"
 
-#include "firna/common/widgets/PhotoListUpload.h"
+#include "Replies.h"
 #include "firna/coach/role/FNMyCertificateVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"
+#include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
-#include "Replies.h"
 
 using testing_support::jsonReply;
 

@@ -2,20 +2,21 @@
 // persona data screen, against a loopback app server with an object store.
 #include "ListsFixture.h"
 
+#include "Replies.h"
 #include "firna/assist/FNAidCenterVC.h"
 #include "firna/assist/FNMyWalletVC.h"
-#include "firna/common/widgets/PhotoPickerController.h"
 #include "firna/circle/FNCircleVC.h"
+#include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/role/FNCertificationResultVC.h"
 #include "firna/coach/role/FNCoachCenterVC.h"
 #include "firna/coach/role/FNCoachPersonalDataVC.h"
 #include "firna/coach/role/FNDisplayVideoVC.h"
 #include "firna/coach/role/FNIdentityAuthenticVC.h"
 #include "firna/coach/role/FNMyCertificateVC.h"
-#include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/role/FNTeachingAssistantVC.h"
 #include "firna/coach/talent/FNTheContentPostVC.h"
 #include "firna/common/LPUserDefaults.h"
+#include "firna/common/widgets/PhotoPickerController.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/picker/CaptureDevice.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/VisibleViewController.h"
-#include "Replies.h"
 
 using testing_support::jsonReply;
 

@@ -3,25 +3,25 @@
 #include "ListsFixture.h"
 #include "firna/app/MovieFixture.h"
 
-#include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "firna/coach/role/FNDisplayVideoVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"
+#include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/browser/PhotoBrowser.h"
-#include "platform/sdk/player/MovieView.h"
-#include "platform/sdk/player/Player.h"
 #include "platform/sdk/media/Asset.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/sdk/picker/ImagePickerController.h"
+#include "platform/sdk/player/MovieView.h"
+#include "platform/sdk/player/Player.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/ui/VisibleViewController.h"
 
+#include "Replies.h"
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include "Replies.h"
 
 using testing_support::jsonReply;
 
@@ -211,13 +211,15 @@ TEST_F(Videos, FileBranches)
              album.items.clear();
              album.addVideo(writeFile("lib-1.mp4", movie), "IMG_0001.mp4");
              return album.items.back();
-         }, false },
+         },
+            false },
         { "album MOV is converted", [&] {
              photopicker::Album album;
              album.items.clear();
              album.addVideo(writeFile("lib-2.mov", movie), "IMG_0002.MOV");
              return album.items.back();
-         }, true },
+         },
+            true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,8 +342,7 @@ TEST_F(Videos, EditingLoadsTheRecordAndKeepsItsFiles)
     save(*form);
     auto sent = bodies("/app/userVideo/modify");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], (Json { { "name", "刻滑进阶" }, { "info", "中级道" }, { "cover", kVideo["cover"] }, { "url", kVideo["url"] }, { "id", 9 },
-                           { "userUid", "10001" } }));
+    EXPECT_EQ(sent[0], (Json { { "name", "刻滑进阶" }, { "info", "中级道" }, { "cover", kVideo["cover"] }, { "url", kVideo["url"] }, { "id", 9 }, { "userUid", "10001" } }));
     EXPECT_TRUE(uploads().empty());
 
     // A changed picker whose video is still the earlier one keeps it by its addresses.

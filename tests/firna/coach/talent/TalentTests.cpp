@@ -2,6 +2,7 @@
 // details and the talent profile, against a loopback app server with an object store.
 #include "ListsFixture.h"
 
+#include "Replies.h"
 #include "firna/assist/FNAidCenterVC.h"
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
-#include "Replies.h"
 
 using testing_support::jsonReply;
 

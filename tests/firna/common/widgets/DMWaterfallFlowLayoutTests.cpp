@@ -12,7 +12,9 @@
 
 namespace {
 
-enum class Kind { Cell, Header, Footer };
+enum class Kind { Cell,
+    Header,
+    Footer };
 
 Kind kindOf(const ui::CollectionViewLayoutAttributes& a)
 {

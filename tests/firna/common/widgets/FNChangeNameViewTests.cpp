@@ -1,5 +1,5 @@
-#include "platform/core/NotificationCenter.h"
 #include "PopupFixture.h"
+#include "platform/core/NotificationCenter.h"
 
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/widgets/FNChangeNameView.h"
@@ -38,7 +38,7 @@ TEST_F(PhoneSheet, ChecksTheNumberThenTheUsersOwnInThatOrder)
         const char* toast; // "" when accepted
     } rows[] = {
         { "", "请输入正确的手机号" },
-        { "1380000111", "请输入正确的手机号" },  // ten digits
+        { "1380000111", "请输入正确的手机号" }, // ten digits
         { "12800001111", "请输入正确的手机号" }, // second digit 2
         { "1380000111a", "请输入正确的手机号" },
         { "13800001111", "请输入其它的手机号" }, // the user's own

@@ -64,8 +64,7 @@ TEST_F(PasswordInput, SixDigitsCompleteTheInputAndASeventhIsIgnored)
     EXPECT_EQ(typed.message, "1 characters refused");
 
     EXPECT_EQ(input->text(), "123456");
-    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "begin", "change 1", "change 12", "change 123", "change 1234", "change 12345",
-                                  "change 123456", "complete 123456" }));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "begin", "change 1", "change 12", "change 123", "change 1234", "change 12345", "change 123456", "complete 123456" }));
     EXPECT_EQ(opsOf(*input, Op::Kind::FillEllipse).size(), 6u);
 }
 

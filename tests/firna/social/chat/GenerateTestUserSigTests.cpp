@@ -20,7 +20,9 @@ const char* kKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f00112233445566778899aabbccdde
 std::string decodeSignature(std::string sig, std::string* compressedOut = nullptr)
 {
     for (char& c : sig)
-        c = c == '*' ? '+' : c == '-' ? '/' : c == '_' ? '=' : c;
+        c = c == '*' ? '+' : c == '-' ? '/'
+            : c == '_'                ? '='
+                                      : c;
     std::string compressed(sig.size(), '\0');
     int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(compressed.data()),
         reinterpret_cast<const unsigned char*>(sig.data()), static_cast<int>(sig.size()));
@@ -161,7 +163,8 @@ TEST_F(UserSig, MessagingServiceAcceptsOnlyValidSignatures)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int code = -1;
-        manager.login(c.user, c.sig, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
+        manager.login(
+            c.user, c.sig, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
         core::RunLoop::main().runPending();
         EXPECT_EQ(code, c.expectedCode);
         EXPECT_EQ(manager.getLoginUser(), c.expectedCode == 0 ? c.user : "");
@@ -172,7 +175,8 @@ TEST_F(UserSig, MessagingServiceAcceptsOnlyValidSignatures)
     // Seven days later the same signature has expired.
     time.advance(604800 + 1);
     int code = -1;
-    manager.login("u1", good, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
+    manager.login(
+        "u1", good, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
     core::RunLoop::main().runPending();
     EXPECT_EQ(code, im::kErrorUserSigExpired);
 }
@@ -227,7 +231,8 @@ TEST_F(UserSig, AKeptSignatureIsAcceptedOnlyAsIt)
     auto verdict = [](const std::string& user, const std::string& sig) {
         auto& manager = im::IMManager::shared();
         int code = -1;
-        manager.login(user, sig, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
+        manager.login(
+            user, sig, [&] { code = 0; }, [&](const im::Error& e) { code = e.code; });
         core::RunLoop::main().runPending();
         manager.logout(nullptr, nullptr);
         core::RunLoop::main().runPending();

@@ -2,11 +2,11 @@
 #include "AppHarness.h"
 #include "MessagingFixture.h"
 
-#include "firna/social/chat/FNCustomChatViewController.h"
-#include "firna/social/friends/FNMaskListVC.h"
-#include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "firna/common/DSBaActivityView.h"
+#include "firna/social/chat/FNCustomChatViewController.h"
 #include "firna/social/chat/FNGroupChatController.h"
+#include "firna/social/chat/FNMyPrivateMsgVC.h"
+#include "firna/social/friends/FNMaskListVC.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/sdk/chatkit/ChatController.h"
@@ -172,7 +172,8 @@ TEST_F(PrivateChat, OnlyTheChatAMessageBelongsToCopiesItAndAClosedOneNothing)
     EXPECT_TRUE(gone.expired());
     im::Message farewell;
     farewell.text = "再见";
-    im::IMManager::shared().sendMessage(farewell, "10002", {},
+    im::IMManager::shared().sendMessage(
+        farewell, "10002", {},
         [](const im::Message& sent) { chatkit::SendResultNotifier::shared().report(sent.msgID, true); }, nullptr);
     app.settle();
     EXPECT_EQ(mirrored().size(), 1u);

@@ -43,7 +43,7 @@ protected:
         core::Settings::clear("FIRNA_OSS_URL");
     }
     // A panel shown on a plain screen, its first page in.
-    template<typename Panel>
+    template <typename Panel>
     std::shared_ptr<Panel> showPanel()
     {
         auto host = std::make_shared<ui::ViewController>();

@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include "Replies.h"
+#include <cstdio>
 
 using testing_support::reply;
 
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override { testing_support::finishServer(server); }
 
-    template<typename T>
+    template <typename T>
     T& push(std::shared_ptr<T> screen)
     {
         stack->pushViewController(screen, false);

@@ -26,9 +26,9 @@
 #include "platform/ui/NavigationController.h"
 #include "tools/devserver/DevServer.h"
 
+#include "Replies.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include "Replies.h"
 
 using testing_support::reply;
 
@@ -391,8 +391,7 @@ TEST_F(Matching, EnteringTheTeamFormsItAndGoesOnFromEachFailedStep)
     auto& screen = open();
     standAt({ 43.43, 126.62 });
     chooseLevel(1);
-    server.reply("POST", "/app/user/random", reply(200, "成功",
-        R"({"userUid":"10004","name":"雪地精灵","sex":"2","levelName":"初级滑手","levelSort":"3","distance":"1.5","snowResortsName":"北大湖滑雪场"})"));
+    server.reply("POST", "/app/user/random", reply(200, "成功", R"({"userUid":"10004","name":"雪地精灵","sex":"2","levelName":"初级滑手","levelSort":"3","distance":"1.5","snowResortsName":"北大湖滑雪场"})"));
 
     // The server refuses the team: told, nothing else happens.
     server.reply("POST", "/app/helmetTeam/randomCreateTroop", reply(500, "对方已在队伍中"));

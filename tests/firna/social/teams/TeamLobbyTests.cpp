@@ -7,11 +7,11 @@
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
+#include "firna/social/friends/FNMineInfoModel.h"
 #include "firna/social/teams/FNFailJoinTeamView.h"
 #include "firna/social/teams/FNFriendGroupVC.h"
 #include "firna/social/teams/FNGroupVC.h"
 #include "firna/social/teams/FNInviteTeamView.h"
-#include "firna/social/friends/FNMineInfoModel.h"
 #include "firna/social/teams/FNOneToOneGroupVC.h"
 #include "firna/social/teams/FNTeamHistoryVC.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
@@ -27,9 +27,9 @@
 #include "platform/ui/TabBarController.h"
 #include "tools/devserver/DevServer.h"
 
+#include "Replies.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include "Replies.h"
 
 using testing_support::reply;
 

@@ -10,13 +10,12 @@
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
 #include "firna/device/FNDeviceColorPickerView.h"
+#include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNFailJoinTeamView.h"
 #include "firna/social/teams/FNFriendGroupVC.h"
-#include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNGroupVC.h"
 #include "firna/social/teams/FNLocationMapVC.h"
 #include "firna/social/teams/FNNearbyFriendVC.h"
-#include "platform/location/PositionSource.h"
 #include "firna/social/teams/FNTeamHistoryVC.h"
 #include "firna/social/teams/FNTeamMemberListCell.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
@@ -25,6 +24,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/location/LocationManager.h"
+#include "platform/location/PositionSource.h"
 #include "platform/sdk/chatkit/ChatController.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
@@ -32,9 +32,9 @@
 #include "platform/ui/VisibleViewController.h"
 #include "tools/devserver/DevServer.h"
 
+#include "Replies.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include "Replies.h"
 
 using testing_support::reply;
 
@@ -96,7 +96,7 @@ protected:
     ui::NavigationController& teamStack() { return *shell->barViewControllers.at(1); }
     FNGroupVC* lobby() { return shell ? dynamic_cast<FNGroupVC*>(teamStack().viewControllers().front().get()) : nullptr; }
     FNTeamMemberListVC* teamPage() { return dynamic_cast<FNTeamMemberListVC*>(teamStack().viewControllers().front().get()); }
-    template<typename T>
+    template <typename T>
     T* top() { return dynamic_cast<T*>(teamStack().topViewController()); }
 
     FNFriendGroupVC& openCreateOrJoin()
@@ -377,8 +377,12 @@ TEST_F(TeamScreens, LevelBadgesAndLampColours)
         const char* colour;
     };
     const Badge badges[] = {
-        { "", "初级", "#A0C728" }, { "0", " 雪友", "#FF3521" }, { "abc", " 雪友", "#FF3521" }, { "21", " 雪友", "#FF3521" },
-        { "1", " 雪友", "#A0C728" }, { "20", " 雪友", "#FB3747" },
+        { "", "初级", "#A0C728" },
+        { "0", " 雪友", "#FF3521" },
+        { "abc", " 雪友", "#FF3521" },
+        { "21", " 雪友", "#FF3521" },
+        { "1", " 雪友", "#A0C728" },
+        { "20", " 雪友", "#FB3747" },
     };
     for (const auto& b : badges) {
         auto badge = FNTeamMemberListCell::levelBadge(b.level, "雪友");

@@ -69,9 +69,7 @@ TEST_F(WebViewTest, ANewLoadSupersedesTheOneUnderWay)
     finishLoad();
     EXPECT_EQ(view->title(), "B");
     EXPECT_EQ(view->URL(), "https://pages.example/b");
-    EXPECT_EQ(recorder.events, (std::vector<std::string> { "start about:blank", "fail about:blank cancelled",
-                                   "start https://pages.example/b", "commit https://pages.example/b",
-                                   "finish https://pages.example/b title=B" }));
+    EXPECT_EQ(recorder.events, (std::vector<std::string> { "start about:blank", "fail about:blank cancelled", "start https://pages.example/b", "commit https://pages.example/b", "finish https://pages.example/b title=B" }));
     EXPECT_FALSE(view->canGoBack()); // the first page never committed
 }
 
@@ -107,8 +105,8 @@ TEST_F(WebViewTest, FollowedLinksMakeHistoryThatBackAndForwardWalk)
     finishLoad();
     ASSERT_EQ(view->links().size(), 3u);
     EXPECT_EQ(view->links()[0].href, "https://pages.example/two?a=1&b=2");
-    EXPECT_FALSE(view->followLink("相对"));  // no base address to resolve it against
-    EXPECT_FALSE(view->followLink("脚本"));  // no script engine
+    EXPECT_FALSE(view->followLink("相对")); // no base address to resolve it against
+    EXPECT_FALSE(view->followLink("脚本")); // no script engine
     EXPECT_FALSE(view->followLink("missing"));
     std::vector<std::string> back;
     view->addObserver("canGoBack", [&](web::WebView& v, const std::string&) { back.push_back(v.canGoBack() ? "yes" : "no"); });
