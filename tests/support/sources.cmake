@@ -5,5 +5,5 @@ target_sources(testsupport PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TestMovies.cpp
 )
 # QR pictures are made with zxing-cpp's writer.
-target_link_libraries(testsupport PRIVATE ZXing::ZXing PkgConfig::STB)
+target_link_libraries(testsupport PRIVATE ZXing::ZXing)
 target_compile_definitions(testsupport PRIVATE ZX_USE_UTF8)

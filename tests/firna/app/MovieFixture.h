@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image_write.h>
+#include "platform/ui/ImageCodec.h"
 
 namespace movie_fixture {
 
@@ -28,10 +28,7 @@ inline std::string pngBytes(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     std::vector<uint8_t> pixels;
     for (int i = 0; i < w * h; ++i)
         pixels.insert(pixels.end(), { r, g, b, 255 });
-    std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
-        &out, w, h, 4, pixels.data(), w * 4);
-    return out;
+    return ui::encodePng(w, h, pixels.data());
 }
 
 // A QuickTime movie as a camera writes it: file type, media data, then the header whose chunk
