@@ -1,4 +1,5 @@
 #include "firna/circle/FNCommentListCell.h"
+#include "platform/core/Text.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
@@ -155,12 +156,12 @@ std::string FNCommentListCell::dateText(const std::string& cerateTime)
 {
     // Characters, not bytes: the creation time is ASCII, but a stray text must not be cut
     // inside a character.
-    const auto characters = ui::decodeUtf8(cerateTime);
+    const auto characters = core::text::decodeUtf8(cerateTime);
     if (characters.size() <= 5)
         return {};
     std::string out;
     for (size_t i = 5; i < characters.size() && i < 10; ++i)
-        out += ui::encodeUtf8(characters[i]);
+        out += core::text::encodeUtf8(characters[i]);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Text.h"
 #include "platform/render/NamedPictures.h"
 
 #include "platform/render/TextDrawing.h"
@@ -616,7 +617,7 @@ namespace {
         std::string shown = field.text();
         if (field.secureTextEntry) {
             shown.clear();
-            for (size_t i = 0, n = ui::decodeUtf8(field.text()).size(); i < n; ++i)
+            for (size_t i = 0, n = core::text::decodeUtf8(field.text()).size(); i < n; ++i)
                 shown += "\u2022";
         }
         if (shown.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Driver.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CollectionView.h"
@@ -648,8 +649,8 @@ DriverResult Driver::type(const std::string& selector, const std::string& text)
 {
     return withKeyInput(selector, [&](View&, KeyInput& input) {
         int refused = 0;
-        for (char32_t c : decodeUtf8(text))
-            if (!input.insertText(encodeUtf8(c)))
+        for (char32_t c : core::text::decodeUtf8(text))
+            if (!input.insertText(core::text::encodeUtf8(c)))
                 ++refused;
         return DriverResult::success(refused ? std::to_string(refused) + " characters refused" : std::string());
     });
