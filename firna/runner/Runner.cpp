@@ -441,7 +441,7 @@ bool Runner::start(const Options& options)
         auto persona = devserver::PersonaService::create("10001");
         // The demo user's services answer only the demo user: the token the demo sign-in hands out.
         if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {
-            auto reply = nlohmann::json::parse(*login, nullptr, false);
+            auto reply = core::parseJson(*login).value_or(core::Json());
             if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
                 persona->requireToken(reply["msg"].get<std::string>());
         }

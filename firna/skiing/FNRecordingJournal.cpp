@@ -196,7 +196,7 @@ std::optional<FNRecordingJournal::Recovered> FNRecordingJournal::read(const std:
     std::string line;
     while (std::getline(in, line)) {
         // A line cut short by a kill does not parse and is left out.
-        auto entry = nlohmann::json::parse(line, nullptr, false);
+        auto entry = core::parseJson(line).value_or(core::Json());
         if (!entry.is_object())
             continue;
         const std::string kind = core::textAt(entry, "k");

@@ -2,6 +2,7 @@
 #include "platform/sdk/im/IMManager.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 
@@ -364,7 +365,7 @@ bool IMManager::peerSend(const std::string& peerID, const std::string& groupID, 
 
 bool IMManager::loadDirectory(const std::string& jsonText)
 {
-    auto json = nlohmann::json::parse(jsonText, nullptr, false);
+    auto json = core::parseJson(jsonText).value_or(core::Json());
     if (!json.is_object())
         return false;
     auto text = [](const nlohmann::json& o, const char* key) {
