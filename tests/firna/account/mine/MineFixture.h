@@ -136,17 +136,6 @@ protected:
         app.settle();
     }
 
-    // Taps a sheet's button as a user does once the keyboard is down: the keyboard manager resigns
-    // the keyboard on a touch outside the field before the touch arrives, and the card moves
-    // down with it.
-    ::testing::AssertionResult tapWithKeyboardDown(const std::string& selector)
-    {
-        driver.raw().dismissKeyboard();
-        app.advance(0.3);
-        app.settle();
-        return driver.tap(selector);
-    }
-
     // Toasts cover what they are shown on for a second (and their fade): lets them go.
     void letToastsPass()
     {
