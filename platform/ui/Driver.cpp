@@ -778,48 +778,71 @@ DriverResult Driver::reachable(View& view, Touch& touch)
     return DriverResult::success();
 }
 
+namespace {
+
+    // What selecting a row of a table and an item of a collection view have in common; the
+    // failures name the list and its cells as the user knows them.
+    template <class List>
+    struct CellSelection;
+
+    template <>
+    struct CellSelection<TableView> {
+        static constexpr const char* list = "table";
+        static constexpr const char* cell = "row";
+        static long count(TableView& table, long section) { return table.numberOfRowsInSection(section); }
+        static View* bringIntoView(TableView& table, const IndexPath& path)
+        {
+            table.scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
+            return table.cellForRowAtIndexPath(path);
+        }
+        static void select(TableView& table, const IndexPath& path) { table.userSelectRow(path); }
+    };
+
+    template <>
+    struct CellSelection<CollectionView> {
+        static constexpr const char* list = "collection";
+        static constexpr const char* cell = "item";
+        static long count(CollectionView& grid, long section) { return grid.numberOfItemsInSection(section); }
+        static View* bringIntoView(CollectionView& grid, const IndexPath& path)
+        {
+            grid.scrollToItemAtIndexPath(path, false);
+            return grid.cellForItemAtIndexPath(path);
+        }
+        static void select(CollectionView& grid, const IndexPath& path) { grid.userSelectItem(path); }
+    };
+
+    template <class List>
+    DriverResult selectListCell(View* found, const std::string& selector, const IndexPath& path, const std::function<DriverResult(View&, Touch&)>& reachable)
+    {
+        using S = CellSelection<List>;
+        auto* list = dynamic_cast<List*>(found);
+        if (!list)
+            return DriverResult::failure(std::string("no visible ") + S::list + " matches " + selector);
+        auto keep = list->shared_from_this();
+        if (path.section >= list->numberOfSections() || path.row < 0 || path.row >= S::count(*list, path.section))
+            return DriverResult::failure(std::string("the ") + S::list + " has no " + S::cell + " " + path.text());
+        View* cell = S::bringIntoView(*list, path);
+        if (!cell)
+            return DriverResult::failure(std::string(S::cell) + " " + path.text() + " is not on screen");
+        Touch touch;
+        if (auto r = reachable(*cell, touch); !r)
+            return r;
+        auto keepCell = cell->shared_from_this();
+        S::select(*list, path);
+        Application::shared().noteTouch(touch, TouchPhase::Ended);
+        return DriverResult::success();
+    }
+
+}
+
 DriverResult Driver::selectRow(const std::string& selector, long section, long row)
 {
-    auto* table = dynamic_cast<TableView*>(findVisible(selector));
-    if (!table)
-        return DriverResult::failure("no visible table matches " + selector);
-    auto keep = table->shared_from_this();
-    IndexPath path { section, row };
-    if (section >= table->numberOfSections() || row < 0 || row >= table->numberOfRowsInSection(section))
-        return DriverResult::failure("the table has no row " + path.text());
-    table->scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
-    auto* cell = table->cellForRowAtIndexPath(path);
-    if (!cell)
-        return DriverResult::failure("row " + path.text() + " is not on screen");
-    Touch touch;
-    if (auto r = reachable(*cell, touch); !r)
-        return r;
-    auto keepCell = cell->shared_from_this();
-    table->userSelectRow(path);
-    Application::shared().noteTouch(touch, TouchPhase::Ended);
-    return DriverResult::success();
+    return selectListCell<TableView>(findVisible(selector), selector, IndexPath { section, row }, [this](View& cell, Touch& touch) { return reachable(cell, touch); });
 }
 
 DriverResult Driver::selectItem(const std::string& selector, long section, long item)
 {
-    auto* cv = dynamic_cast<CollectionView*>(findVisible(selector));
-    if (!cv)
-        return DriverResult::failure("no visible collection matches " + selector);
-    auto keep = cv->shared_from_this();
-    IndexPath path { section, item };
-    if (section >= cv->numberOfSections() || item < 0 || item >= cv->numberOfItemsInSection(section))
-        return DriverResult::failure("the collection has no item " + path.text());
-    cv->scrollToItemAtIndexPath(path, false);
-    auto* cell = cv->cellForItemAtIndexPath(path);
-    if (!cell)
-        return DriverResult::failure("item " + path.text() + " is not on screen");
-    Touch touch;
-    if (auto r = reachable(*cell, touch); !r)
-        return r;
-    auto keepCell = cell->shared_from_this();
-    cv->userSelectItem(path);
-    Application::shared().noteTouch(touch, TouchPhase::Ended);
-    return DriverResult::success();
+    return selectListCell<CollectionView>(findVisible(selector), selector, IndexPath { section, item }, [this](View& cell, Touch& touch) { return reachable(cell, touch); });
 }
 
 DriverResult Driver::selectPickerRow(const std::string& selector, long component, long row)

@@ -235,7 +235,7 @@ TEST_F(PersonalData, CancellingThePickerSendsNothing)
 TEST_F(PersonalData, ARefusedCameraLeadsToTheSettingsAlert)
 {
     for (auto status : { picker::AuthorizationStatus::Denied, picker::AuthorizationStatus::Restricted }) {
-        installFreshServices();
+        testing_support::resetStandIns();
         picker::CaptureDevice::shared().setAuthorizationStatus(status);
         if (!delegate)
             open();
