@@ -486,8 +486,15 @@ bool Runner::start(const Options& options)
     im::IMManager::install(nullptr);
     if (options.server.empty() && core::Settings::value("FIRNA_IM_SECRET_KEY").empty())
         core::Settings::set("FIRNA_IM_SECRET_KEY", throwAwayKey());
-    if (auto directory = storage::readWholeFile(devserver::DevServer::demoDir() + "/im.json");
-        !directory || !im::IMManager::shared().loadDirectory(*directory))
+    auto directory = storage::readWholeFile(devserver::DevServer::demoDir() + "/im.json");
+    // The peers' pictures ("upload:demo/avatars/...") are the embedded server's drawn avatars.
+    if (directory && m_server) {
+        static const std::string mark = "upload:demo/";
+        const std::string root = m_server->baseUrl() + "/api/demo/";
+        for (size_t at = 0; (at = directory->find(mark, at)) != std::string::npos; at += root.size())
+            directory->replace(at, mark.size(), root);
+    }
+    if (!directory || !im::IMManager::shared().loadDirectory(*directory))
         m_err << "firnaApp: warning: no messaging peers in " << devserver::DevServer::demoDir() << "/im.json\n";
 
     // The reverse-geocoding stand-in answers from the demo data's table of places.
