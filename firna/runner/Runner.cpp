@@ -32,6 +32,7 @@
 #include "platform/ui/Window.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/CourseService.h"
+#include "tools/devserver/DemoMapService.h"
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
@@ -285,6 +286,9 @@ void Runner::shutdown()
         m_server->stop();
         m_server.reset();
     }
+    for (const auto& setting : m_mapSettings)
+        core::Settings::clear(setting);
+    m_mapSettings.clear();
     if (m_log) {
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
@@ -461,6 +465,23 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
                   << (resortsDocument && coursesDocument ? error : std::string("cannot be read")) << ")\n";
+        // The demo's own map: its tiles, the resort at a position and the resorts' routes.
+        auto mapDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json");
+        if (auto map = mapDocument ? devserver::DemoMapService::create(*mapDocument, &error) : nullptr) {
+            map->install(*m_server);
+            for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
+                if (core::Settings::value(setting).empty()) {
+                    core::Settings::set(setting, m_server->baseUrl() + "/tiles/" + std::string(type) + "/{z}/{x}/{y}.png");
+                    m_mapSettings.push_back(setting);
+                }
+            }
+            if (core::Settings::value("FIRNA_MAP_ATTRIBUTION").empty()) {
+                core::Settings::set("FIRNA_MAP_ATTRIBUTION", "演示地图");
+                m_mapSettings.push_back("FIRNA_MAP_ATTRIBUTION");
+            }
+        } else
+            m_err << "firnaApp: warning: no demo map (" << devserver::DevServer::demoDir() << "/maps/demo-map.json: "
+                  << (mapDocument ? error : std::string("cannot be read")) << ")\n";
         auto circleDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/circle.json");
         if (auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr) {
             circle->install(*m_server);

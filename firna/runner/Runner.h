@@ -133,6 +133,8 @@ private:
     CommandTable m_commands;
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
+    // The map settings this run gave the embedded server's tiles; cleared when it shuts down.
+    std::vector<std::string> m_mapSettings;
     std::unique_ptr<ui::Driver> m_driver;
     std::unique_ptr<render::DesktopWindow> m_window;
     std::shared_ptr<LogFile> m_log;
