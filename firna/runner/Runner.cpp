@@ -33,6 +33,7 @@
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/CourseService.h"
 #include "tools/devserver/DemoMapService.h"
+#include "tools/devserver/DemoState.h"
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
@@ -147,10 +148,12 @@ std::string throwAwayKey()
 
 std::string usage()
 {
-    return "usage: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--keep-going] [--real-time] [--verbose] [--shots DIR]\n"
-           "                [--window [--exit]]\n"
+    return "usage: firnaApp [--server URL] [--data-dir DIR [--fresh-demo]] [--script FILE|-] [--keep-going] [--real-time] [--verbose]\n"
+           "                [--shots DIR] [--window [--exit]]\n"
            "  --server URL    the app server (scheme, host and port); without it the embedded demo server runs\n"
-           "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log)\n"
+           "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log); the embedded\n"
+           "                  demo server keeps its state there too (posts, likes, comments, teams, sessions ...)\n"
+           "  --fresh-demo    with --data-dir: the demo server forgets what it kept and starts from the demo files\n"
            "  --script FILE   run the commands of FILE (\"-\": standard input) and end; the first failing line\n"
            "                  stops it (exit status 1)\n"
            "  --keep-going    a failing line of the script is reported and the script goes on (exit status 1)\n"
@@ -188,6 +191,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
         } else if (a == "--data-dir") {
             if (!value(options.dataDir))
                 return std::nullopt;
+        } else if (a == "--fresh-demo") {
+            options.freshDemo = true;
         } else if (a == "--script") {
             if (!value(options.script))
                 return std::nullopt;
@@ -211,6 +216,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
             error = "unknown option: " + a;
             return std::nullopt;
         }
+    }
+    if (options.freshDemo && options.dataDir.empty()) {
+        error = "--fresh-demo goes with --data-dir";
+        return std::nullopt;
     }
     if (options.exitAfterScript && !(options.window && options.scriptGiven)) {
         error = "--exit goes with --window and --script";
@@ -289,6 +298,7 @@ void Runner::shutdown()
     for (const auto& setting : m_mapSettings)
         core::Settings::clear(setting);
     m_mapSettings.clear();
+    m_demoState.reset();
     if (m_log) {
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
@@ -450,17 +460,20 @@ bool Runner::start(const Options& options)
                 persona->requireToken(reply["msg"].get<std::string>());
         }
         persona->install(*m_server);
-        devserver::HelmetService::create()->install(*m_server);
+        auto helmet = devserver::HelmetService::create();
+        helmet->install(*m_server);
         auto recordsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiingRecord/find.json");
         auto totalsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiing/getUserSkiing.json");
-        if (auto records = recordsDocument && totalsDocument ? devserver::SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr)
+        auto records = recordsDocument && totalsDocument ? devserver::SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr;
+        if (records)
             records->install(*m_server);
         else
             m_err << "firnaApp: warning: no demo ski records (" << devserver::DevServer::demoDir() << "/app/userSkiingRecord/find.json: "
                   << (error.empty() ? "cannot be read" : error) << ")\n";
         auto resortsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
         auto coursesDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
-        if (auto courses = resortsDocument && coursesDocument ? devserver::CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr)
+        auto courses = resortsDocument && coursesDocument ? devserver::CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr;
+        if (courses)
             courses->install(*m_server);
         else
             m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
@@ -483,7 +496,8 @@ bool Runner::start(const Options& options)
             m_err << "firnaApp: warning: no demo map (" << devserver::DevServer::demoDir() << "/maps/demo-map.json: "
                   << (mapDocument ? error : std::string("cannot be read")) << ")\n";
         auto circleDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/circle.json");
-        if (auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr) {
+        auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr;
+        if (circle) {
             circle->install(*m_server);
             // The peers' profiles carry their circle posts and the follow state.
             if (teams)
@@ -495,6 +509,30 @@ bool Runner::start(const Options& options)
         } else
             m_err << "firnaApp: warning: no demo circle (" << devserver::DevServer::demoDir() << "/circle.json: "
                   << (circleDocument ? error : std::string("cannot be read")) << ")\n";
+        // With a data folder the demo remembers: what the requests changed (and the uploads) is
+        // kept there and comes back at the next start.
+        if (!options.dataDir.empty()) {
+            const std::string folder = dataDir + "/demo-server";
+            std::string problem;
+            if (options.freshDemo && !devserver::DemoState::clear(folder, &problem))
+                m_err << "firnaApp: warning: the demo's kept state in " << folder << " could not be removed (" << problem << ")\n";
+            m_demoState = std::make_unique<devserver::DemoState>(folder);
+            auto keep = [this](const char* name, auto service) {
+                if (service)
+                    m_demoState->add(
+                        name, [service] { return service->saveState(); }, [service](const nlohmann::json& state, bool apply) { return service->restoreState(state, apply); });
+            };
+            keep("teams", teams);
+            keep("circle", circle);
+            keep("courses", courses);
+            keep("records", records);
+            keep("helmet", helmet);
+            keep("persona", persona);
+            m_demoState->keepUploads(*m_server);
+            if (std::string message = m_demoState->load(); !message.empty())
+                m_err << "firnaApp: " << message << "\n";
+            m_demoState->watch(*m_server);
+        }
         m_out << "demo server at " << m_server->baseUrl() << "\n";
     } else {
         core::Settings::set("FIRNA_SERVER_URL", options.server);

@@ -15,6 +15,7 @@
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/wechat/WeChatApi.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -27,10 +28,13 @@
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -166,6 +170,7 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         { { "--loud" }, "unknown option: --loud" },
         { { "--exit" }, "--exit goes with --window and --script" },
         { { "--window", "--exit" }, "--exit goes with --window and --script" },
+        { { "--fresh-demo" }, "--fresh-demo goes with --data-dir" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -968,6 +973,64 @@ TEST(RunnerLists, AListReloadedFromItsSecondPageStillShowsRows)
         ASSERT_NE(shown, std::string::npos);
         EXPECT_NE(printed.find("FNPersonHomeCollectionCell", shown), std::string::npos) << printed.substr(shown, 400);
     }
+}
+
+}
+
+namespace {
+
+// A request to the runner's embedded server as the signed-in demo user makes it.
+nlohmann::json askDemo(runner::Runner& r, const std::string& method, const std::string& pathAndQuery, const nlohmann::json& body = nullptr)
+{
+    const auto login = nlohmann::json::parse(storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json").value_or("{}"));
+    net::HttpRequest request;
+    request.method = method;
+    request.url = r.embeddedServer()->baseUrl() + "/app/" + pathAndQuery;
+    request.headers = { { "Content-Type", "application/json" }, { "Authorization", login.value("msg", "") } };
+    if (!body.is_null())
+        request.body = body.dump();
+    net::HttpClient client;
+    std::optional<net::HttpResult> result;
+    client.send(request, [&](net::HttpResult answer) { result = std::move(answer); });
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+    return result ? nlohmann::json::parse(result->response.body, nullptr, false) : nlohmann::json();
+}
+
+TEST_F(RunnerTest, TheDemoRemembersInItsDataFolderUntilAFreshStart)
+{
+    const std::string folder = app.dataFolder() + "/kept";
+    auto start = [&](bool fresh) {
+        auto r = std::make_unique<runner::Runner>(out, err);
+        runner::Options options;
+        options.dataDir = folder;
+        options.freshDemo = fresh;
+        EXPECT_TRUE(r->start(options)) << err.str();
+        return r;
+    };
+    auto teamStatus = [](runner::Runner& r) { return askDemo(r, "POST", "user/getUserTeam", nlohmann::json::object())["data"].value("status", ""); };
+    {
+        auto r = start(false);
+        ASSERT_EQ(teamStatus(*r), "0");
+        EXPECT_EQ(askDemo(*r, "POST", "helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "KV-0007" } })["status"], 200);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "/demo-server/state.json"));
+    {
+        auto r = start(false);
+        EXPECT_EQ(teamStatus(*r), "1") << "the team of the last run";
+    }
+    {
+        auto r = start(true);
+        EXPECT_EQ(teamStatus(*r), "0") << "--fresh-demo starts from the demo files";
+    }
+    // Without a data folder of its own (the tests, the tour's fresh folder) nothing is kept.
+    auto plain = startRunner();
+    EXPECT_EQ(teamStatus(*plain), "0");
+    EXPECT_FALSE(std::filesystem::exists(app.dataFolder() + "/demo-server"));
+
+    std::string error;
+    auto options = runner::parseArguments({ "--data-dir", folder, "--fresh-demo" }, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->freshDemo);
 }
 
 }

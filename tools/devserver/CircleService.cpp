@@ -424,4 +424,35 @@ nlohmann::json CircleService::profileExtras(const std::string& userUid, const nl
     return { { "pageVo", m_state->postsOf(userUid, body) }, { "con", m_state->followed.count(userUid) ? 2 : 1 } };
 }
 
+nlohmann::json CircleService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "posts", m_state->posts }, { "comments", m_state->comments }, { "followed", m_state->followed },
+        { "nextCommentId", m_state->nextCommentId } };
+}
+
+bool CircleService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        auto posts = state.at("posts").get<std::vector<nlohmann::json>>();
+        auto comments = state.at("comments").get<std::vector<nlohmann::json>>();
+        auto followed = state.at("followed").get<std::set<std::string>>();
+        const auto nextCommentId = state.at("nextCommentId").get<int64_t>();
+        const bool objects = std::all_of(posts.begin(), posts.end(), [](auto& p) { return p.is_object() && p.contains("id"); })
+            && std::all_of(comments.begin(), comments.end(), [](auto& c) { return c.is_object() && c.contains("id"); });
+        if (!objects)
+            return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->posts = std::move(posts);
+        m_state->comments = std::move(comments);
+        m_state->followed = std::move(followed);
+        m_state->nextCommentId = nextCommentId;
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 }

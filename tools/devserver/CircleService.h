@@ -47,6 +47,12 @@ public:
     // False when the document has no `data` object.
     bool installOwnProfile(DevServer& server, const std::string& profileDocument);
 
+    // What the requests changed, as a document, and back (a demo that remembers its runs):
+    // restoreState checks the document whole and changes nothing unless it is one saveState
+    // made; with `apply` false it only checks.
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
+
     struct State;
 
 private:

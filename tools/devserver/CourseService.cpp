@@ -824,4 +824,36 @@ void CourseService::install(DevServer& server)
     server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
 }
 
+nlohmann::json CourseService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "courses", m_state->courses }, { "orders", m_state->orders }, { "posts", m_state->posts }, { "nextId", m_state->nextId },
+        { "nextOrderId", m_state->nextOrderId } };
+}
+
+bool CourseService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        auto courses = state.at("courses").get<std::vector<nlohmann::json>>();
+        auto orders = state.at("orders").get<std::vector<nlohmann::json>>();
+        auto posts = state.at("posts").get<std::vector<nlohmann::json>>();
+        const auto nextId = state.at("nextId").get<int64_t>();
+        const auto nextOrderId = state.at("nextOrderId").get<int64_t>();
+        for (const auto* rows : { &courses, &orders, &posts })
+            if (!std::all_of(rows->begin(), rows->end(), [](auto& row) { return row.is_object(); }))
+                return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->courses = std::move(courses);
+        m_state->orders = std::move(orders);
+        m_state->posts = std::move(posts);
+        m_state->nextId = nextId;
+        m_state->nextOrderId = nextOrderId;
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 }

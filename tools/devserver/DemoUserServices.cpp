@@ -185,4 +185,57 @@ void SkiRecordService::install(DevServer& server)
     });
 }
 
+nlohmann::json HelmetService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "bound", m_state->bound ? nlohmann::json(*m_state->bound) : nlohmann::json(nullptr) } };
+}
+
+bool HelmetService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        const auto& bound = state.at("bound");
+        if (!bound.is_null() && !(bound.is_string() && m_state->known.count(bound.get<std::string>())))
+            return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->bound = bound.is_null() ? std::nullopt : std::optional<std::string>(bound.get<std::string>());
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+nlohmann::json SkiRecordService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "records", m_state->records }, { "uploadDays", m_state->uploadDays }, { "uploadHours", m_state->uploadHours },
+        { "uploadKm", m_state->uploadKm }, { "nextId", m_state->nextId } };
+}
+
+bool SkiRecordService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        auto records = state.at("records").get<std::vector<nlohmann::json>>();
+        auto days = state.at("uploadDays").get<std::set<std::string>>();
+        const auto hours = state.at("uploadHours").get<double>();
+        const auto km = state.at("uploadKm").get<double>();
+        const auto nextId = state.at("nextId").get<int64_t>();
+        if (!std::all_of(records.begin(), records.end(), [](auto& row) { return row.is_object(); }))
+            return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->records = std::move(records);
+        m_state->uploadDays = std::move(days);
+        m_state->uploadHours = hours;
+        m_state->uploadKm = km;
+        m_state->nextId = nextId;
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 }

@@ -29,6 +29,7 @@ namespace {
     using Completion = HttpClient::Completion;
     constexpr double kDefaultTimeout = HttpClient::kDefaultTimeout;
     constexpr size_t kDefaultMaxResponseBytes = HttpClient::kDefaultMaxResponseBytes;
+    constexpr long kConnectionsPerHost = HttpClient::kConnectionsPerHost;
 }
 
 namespace {
@@ -96,6 +97,9 @@ namespace {
         {
             globalInitOnce();
             multi = curl_multi_init();
+            // Connections stay open for the transfers that follow (libcurl's cache of the multi
+            // handle); at most six at once go to one host, and the rest wait for one of them.
+            curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
             share = curl_share_init();
             curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
             curl_share_setopt(share, CURLSHOPT_USERDATA, this);
@@ -258,6 +262,10 @@ namespace {
                 }
                 curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::onRead);
                 curl_easy_setopt(easy, CURLOPT_READDATA, raw);
+                // A kept connection the server closed meanwhile is retried on a new one: the body
+                // is sent again from its start.
+                curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Impl::onSeek);
+                curl_easy_setopt(easy, CURLOPT_SEEKDATA, raw);
                 if (method == "PUT") {
                     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
                     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
@@ -393,6 +401,19 @@ namespace {
             std::copy_n(body.data() + transfer->readOffset, bytes, buffer);
             transfer->readOffset += bytes;
             return bytes;
+        }
+
+        static int onSeek(void* user, curl_off_t offset, int origin)
+        {
+            auto* transfer = static_cast<Transfer*>(user);
+            if (origin != SEEK_SET || offset < 0)
+                return CURL_SEEKFUNC_CANTSEEK;
+            if (transfer->file)
+                return std::fseek(transfer->file, static_cast<long>(offset), SEEK_SET) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+            if (static_cast<size_t>(offset) > transfer->request.body.size())
+                return CURL_SEEKFUNC_FAIL;
+            transfer->readOffset = static_cast<size_t>(offset);
+            return CURL_SEEKFUNC_OK;
         }
 
         static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
