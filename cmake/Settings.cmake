@@ -18,7 +18,7 @@ set(FIRNA_SERVICE_HOTLINE "" CACHE STRING "The customer-service hotline number")
 set(FIRNA_APP_STORE_URL "" CACHE STRING "Address of the app's store page")
 set(FIRNA_CARRIER_NAME "" CACHE STRING "Carrier name the one-click sign-in reports (empty: none)")
 set(FIRNA_CARRIER_PHONE "" CACHE STRING "Phone number the one-click sign-in page shows (masked)")
-set(FIRNA_APP_VERSION "1.0.0" CACHE STRING "The installed app's short version")
+set(FIRNA_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "The installed app's short version (the project's version)")
 set(FIRNA_SHARE_LINK "https://www.bing.com/" CACHE STRING "The web link a shared trajectory picture carries")
 set(FIRNA_DATA_DIR "" CACHE STRING "The app's data folder (empty: $XDG_DATA_HOME/firna or ~/.local/share/firna)")
 
