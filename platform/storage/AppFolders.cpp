@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
+#include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,28 +84,6 @@ uint64_t AppFolders::generation()
     return g_generation.load();
 }
 
-namespace {
-    void removeTree(const std::string& path)
-    {
-        struct stat st { };
-        if (::lstat(path.c_str(), &st) != 0)
-            return;
-        if (S_ISDIR(st.st_mode)) {
-            if (DIR* dir = ::opendir(path.c_str())) {
-                while (dirent* entry = ::readdir(dir)) {
-                    std::string name = entry->d_name;
-                    if (name != "." && name != "..")
-                        removeTree(path + "/" + name);
-                }
-                ::closedir(dir);
-            }
-            ::rmdir(path.c_str());
-        } else {
-            ::unlink(path.c_str());
-        }
-    }
-}
-
 ScopedDataDirectory::ScopedDataDirectory()
 {
     const char* tmp = std::getenv("TMPDIR");
@@ -119,7 +97,9 @@ ScopedDataDirectory::ScopedDataDirectory()
 ScopedDataDirectory::~ScopedDataDirectory()
 {
     AppFolders::setDataDirectory("");
-    removeTree(m_path);
+    // Links inside are removed, never followed.
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 }
