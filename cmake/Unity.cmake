@@ -11,10 +11,8 @@ set(FIRNA_UNITY_ALONE
     firna/coach/talent/FNTeachingAssistantPostsVC.cpp
     firna/coach/talent/FNSkiingPersonalDetailsVC.cpp
     firna/coach/role/FNDisplayVideoVC.cpp
-    firna/account/signin/FNRegisterAccountVC.cpp
     platform/sdk/push/UserNotificationCenter.cpp
     platform/render/TextDrawing.cpp
-    platform/storage/Keychain.cpp
     platform/ui/ImageCodec.cpp
 )
 

@@ -16,6 +16,7 @@
 #include "firna/net/NetRequestManager.h"
 #include "firna/skiing/FNRecordingJournal.h"
 #include "firna/social/chat/GenerateTestUserSig.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -197,15 +198,7 @@ void AppDelegate::showLogin()
 
 std::string AppDelegate::deviceTokenText(const std::string& tokenBytes)
 {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    size_t count = std::min<size_t>(tokenBytes.size(), 32);
-    for (size_t i = 0; i < count; ++i) {
-        auto byte = static_cast<unsigned char>(tokenBytes[i]);
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0x0F]);
-    }
-    return text;
+    return core::hexText(std::string_view(tokenBytes).substr(0, 32));
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&, const std::string& tokenBytes)

@@ -1,4 +1,5 @@
 #include "firna/runner/Runner.h"
+#include "platform/core/Crypto.h"
 #include "platform/render/NamedPictures.h"
 #include "platform/sdk/player/FrameQueue.h"
 
@@ -139,15 +140,7 @@ struct Runner::LogFile {
 };
 
 // 64 hexadecimal characters from the system's random source.
-std::string throwAwayKey()
-{
-    std::random_device random;
-    std::string key;
-    const char* digits = "0123456789abcdef";
-    for (int i = 0; i < 64; ++i)
-        key += digits[random() % 16];
-    return key;
-}
+std::string throwAwayKey() { return core::randomToken(32); }
 
 // The program's own source defines the commit it was built from; programs without it (the
 // tests) say "unknown".

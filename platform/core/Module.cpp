@@ -1,6 +1,7 @@
 #include "platform/core/Module.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 
 #include <dlfcn.h>
@@ -25,16 +26,6 @@ namespace {
     {
         struct stat info { };
         return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    }
-
-    std::string programFolder()
-    {
-        char self[4096];
-        ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (length <= 0)
-            return {};
-        std::string program(self, static_cast<size_t>(length));
-        return program.substr(0, program.find_last_of('/'));
     }
 
     // The loader maps a module's segments from the file: a segment past the file's end faults

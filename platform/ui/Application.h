@@ -47,6 +47,8 @@ public:
     static constexpr const char* WillResignActiveNotification = "ApplicationWillResignActive";
     static constexpr const char* DidEnterBackgroundNotification = "ApplicationDidEnterBackground";
     static constexpr const char* WillEnterForegroundNotification = "ApplicationWillEnterForeground";
+    // The system is short of memory: caches let go of what they can make again.
+    static constexpr const char* DidReceiveMemoryWarningNotification = "ApplicationDidReceiveMemoryWarning";
     // Opening this address opens the app's page of the system settings.
     static constexpr const char* OpenSettingsURLString = "app-settings:";
 

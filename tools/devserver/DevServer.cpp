@@ -2,6 +2,7 @@
 
 #include "tools/devserver/HttpConnections.h"
 
+#include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
@@ -694,11 +695,7 @@ std::string DevServer::demoDir()
     std::string named = core::Settings::value("FIRNA_DEMO_DIR");
     if (isFolder(named))
         return named;
-    char self[4096];
-    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string program(self, static_cast<size_t>(length));
-        std::string bin = program.substr(0, program.find_last_of('/'));
+    if (std::string bin = core::programFolder(); !bin.empty()) {
         for (const std::string& candidate : { bin + "/../share/firna/demo", bin + "/demo" })
             if (isFolder(candidate))
                 return candidate;

@@ -1,5 +1,6 @@
 // The network module: the HTTP client's transfers over libcurl (see HttpEngine.h). Loaded by the
 // program when its first transfer starts.
+#include "platform/core/Strings.h"
 #include "platform/net/HttpEngine.h"
 
 #include <curl/curl.h>
@@ -38,16 +39,6 @@ namespace {
     {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    }
-
-    std::string trim(std::string_view text)
-    {
-        size_t begin = 0, end = text.size();
-        while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-            ++begin;
-        while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-            --end;
-        return std::string(text.substr(begin, end - begin));
     }
 
 }
@@ -329,18 +320,11 @@ namespace {
             auto colon = line.find(':');
             if (colon == std::string_view::npos)
                 return bytes;
-            std::string name = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
-            if (transfer->headerStatus >= 300 && transfer->headerStatus < 400 && lowercase(name) == "location" && !redirectAllowed(*transfer, value))
+            std::string name = core::trim(line.substr(0, colon)), value = core::trim(line.substr(colon + 1));
+            if (transfer->headerStatus >= 300 && transfer->headerStatus < 400 && core::lower(name) == "location" && !redirectAllowed(*transfer, value))
                 return 0; // ends the transfer before it follows
             transfer->response.headers.emplace_back(std::move(name), std::move(value));
             return bytes;
-        }
-
-        static std::string lowercase(std::string text)
-        {
-            for (auto& c : text)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return text;
         }
 
         // The scheme and the host with its port of an absolute address ("" when it has none).
@@ -353,9 +337,9 @@ namespace {
                 char* host = nullptr;
                 char* port = nullptr;
                 if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
-                    parts.first = lowercase(scheme);
+                    parts.first = core::lower(scheme);
                 if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
-                    parts.second = lowercase(host);
+                    parts.second = core::lower(host);
                 if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
                     parts.second += std::string(":") + port;
                 curl_free(scheme);

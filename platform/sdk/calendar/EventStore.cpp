@@ -1,4 +1,5 @@
 #include "platform/sdk/calendar/EventStore.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
 
 #include "platform/core/DateFormatter.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,12 +115,8 @@ namespace {
 
     std::string newIdentifier(State& s)
     {
-        if (s.idPrefix.empty()) {
-            std::random_device device;
-            std::ostringstream out;
-            out << std::hex << device() << device();
-            s.idPrefix = out.str();
-        }
+        if (s.idPrefix.empty())
+            s.idPrefix = core::randomToken(8);
         return s.idPrefix + "-" + std::to_string(s.nextId++);
     }
 

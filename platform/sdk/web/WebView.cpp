@@ -1,5 +1,6 @@
 #include "platform/sdk/web/WebView.h"
 
+#include "platform/core/Strings.h"
 #include "platform/core/Text.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -13,13 +14,6 @@
 namespace web {
 
 namespace {
-
-    std::string lower(std::string_view text)
-    {
-        std::string out(text);
-        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return out;
-    }
 
     // Position of `needle` in `text` from `from`, ignoring ASCII case; npos when absent.
     size_t findNoCase(const std::string& text, std::string_view needle, size_t from)
@@ -67,14 +61,14 @@ namespace {
         size_t start = i;
         while (i < end && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-'))
             ++i;
-        tag.name = lower(std::string_view(html).substr(start, i - start));
+        tag.name = core::lower(std::string_view(html).substr(start, i - start));
         return tag;
     }
 
     // The value of an attribute of a tag's text ("" when absent).
     std::string attributeOf(const std::string& tagSource, std::string_view name)
     {
-        std::string lowered = lower(tagSource);
+        std::string lowered = core::lower(tagSource);
         size_t at = 0;
         while ((at = lowered.find(name, at)) != std::string::npos) {
             bool startsWord = at > 0 && (std::isspace(static_cast<unsigned char>(lowered[at - 1])));
@@ -559,7 +553,7 @@ bool WebView::followLink(const std::string& textOrHref)
     for (const auto& link : links()) {
         if (link.text != textOrHref && link.href != textOrHref)
             continue;
-        if (!hasScheme(link.href) || lower(link.href).rfind("javascript:", 0) == 0)
+        if (!hasScheme(link.href) || core::lower(link.href).rfind("javascript:", 0) == 0)
             return false;
         loadRequest(link.href);
         return true;
