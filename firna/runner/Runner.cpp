@@ -521,9 +521,10 @@ bool Runner::start(const Options& options)
             servePicture(name);
         }
         // The phone's album holds photos of the demo's slopes (album_photo_1 ... 3), so what the
-        // demo publishes from it has a picture to show.
+        // demo publishes from it has a picture to show; the first is a wide one, drawn at the
+        // course banner's proportions, for the course the tour publishes.
         auto& album = photopicker::Album::shared();
-        const char* const albumScenes[] = { "pictures/scene01.png", "pictures/scene04.png", "pictures/scene07.png" };
+        const char* const albumScenes[] = { "pictures/course01.png", "pictures/scene04.png", "pictures/scene07.png" };
         for (size_t i = 0; i < std::size(albumScenes) && i < album.items.size(); ++i) {
             auto bytes = storage::readWholeFile(devserver::DevServer::demoDir() + "/" + albumScenes[i]);
             if (auto image = bytes ? ui::Image::fromData(*bytes) : nullptr) {

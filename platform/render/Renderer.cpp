@@ -9,7 +9,9 @@
 #include "platform/sdk/web/WebView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
@@ -753,6 +755,26 @@ namespace {
 
 }
 
+namespace {
+    // While a field of the window has the keyboard, the keyboard over the window's views.
+    void drawKeyboardOf(cairo_t* cr, ui::Window& window)
+    {
+        const auto& keyboard = ui::Keyboard::shared();
+        ui::View* responder = window.firstResponder();
+        if (!keyboard.isVisible() || !responder)
+            return;
+        ui::KeyboardType type;
+        if (auto* field = dynamic_cast<ui::TextField*>(responder))
+            type = field->keyboardType;
+        else if (auto* text = dynamic_cast<ui::TextView*>(responder))
+            type = text->keyboardType;
+        else
+            return;
+        const double inset = ui::Screen::main().safeAreaInsets.bottom;
+        drawKeyboardPanel(cr, keyboard.frame(), keyboard.toolbarDoneTitle(), type, inset);
+    }
+}
+
 void drawInto(cairo_t* cr, ui::View& view)
 {
     Painter painter(cr);
@@ -781,6 +803,8 @@ void redraw(ui::View& view, Picture& picture, double scale)
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -bounds.x(), -bounds.y());
     drawInto(cr, view);
+    if (auto* window = dynamic_cast<ui::Window*>(&view))
+        drawKeyboardOf(cr, *window);
     cairo_destroy(cr);
     cairo_surface_flush(picture.surface());
 }
