@@ -11,6 +11,7 @@
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 
 int64_t FNLobbyListPage::page() const { return m_pager ? m_pager->page() : 1; }
 
@@ -124,6 +125,14 @@ bool FNLobbyListPage::textFieldShouldReturn(ui::TextField& field)
 void FNLobbyListPage::setSnowTitle(const std::string& title)
 {
     snowButton->setTitle(title);
+    // A long resort name gets a smaller type (down to 11 points), so that the name and its arrow
+    // both stay inside the button, 8 points from its sides.
+    const auto arrow = snowButton->imageForState(ui::ControlState::Normal);
+    const double room = snowButton->bounds().width() - 16 - 4 - (arrow ? arrow->size().width : 0);
+    double size = FNScaledFontSize(15);
+    while (size > 11 && ui::TextMetrics::measure(title, ui::Font::system(size), 0).width > room)
+        size -= 0.5;
+    snowButton->titleLabel().setFont(ui::Font::system(size));
     layoutButtonTitleImageEdgeInsetsWithStyle(*snowButton, 0, 4);
 }
 

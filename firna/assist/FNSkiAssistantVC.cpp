@@ -101,6 +101,7 @@ void FNSkiAssistantCell::setModel(const FNCoachTalentInfoModel& post)
     // Every area starts empty, so nothing of the post shown before stays.
     removeChildren(*typeView);
     removeChildren(*snowView);
+    m_resortChips.clear();
     removeChildren(*pictureView);
     timeLabel->setText("");
     genderImg->setImage(nullptr);
@@ -149,7 +150,50 @@ double FNSkiAssistantCell::addSnowContentViewWithName(const std::string& name, d
     chip->layer().cornerRadius = 5;
     chip->setClipsToBounds(true);
     snowView->addSubview(chip);
+    m_resortChips.emplace_back(name, width);
     return x + width;
+}
+
+void FNSkiAssistantCell::fitResortChips()
+{
+    // Chips stand 10 apart; one that would cross the card's edge ends the row shortened to the
+    // room left, its name cut with "…" (when at least 60 points are left; otherwise it is not
+    // shown, nor any after it). No chip is ever cut by the edge.
+    const double room = snowView->bounds().width();
+    const ui::Font font = ui::Font::system(15, ui::FontWeight::Medium);
+    const auto& chips = snowView->subviews();
+    double x = 0;
+    bool ended = false;
+    for (size_t i = 0; i < chips.size() && i < m_resortChips.size(); ++i) {
+        auto* chip = dynamic_cast<ui::Button*>(chips[i].get());
+        if (!chip)
+            continue;
+        const auto& [name, width] = m_resortChips[i];
+        chip->setTitle(name);
+        if (!ended && (room <= 0 || x + width <= room)) {
+            chip->setHidden(false);
+            chip->setFrame({ x, 0, width, 37 });
+        } else if (!ended && room - x >= 60) {
+            std::string shortened = name;
+            while (!shortened.empty() && ui::TextMetrics::measure(shortened + "…", font, 0).width + 24 > room - x) {
+                // One character off the end: its continuation bytes, then its first byte.
+                while (!shortened.empty()) {
+                    const auto byte = static_cast<unsigned char>(shortened.back());
+                    shortened.pop_back();
+                    if ((byte & 0xC0) != 0x80)
+                        break;
+                }
+            }
+            chip->setTitle(shortened + "…");
+            chip->setHidden(false);
+            chip->setFrame({ x, 0, room - x, 37 });
+            ended = true;
+        } else {
+            chip->setHidden(true);
+            ended = true;
+        }
+        x += width + 10;
+    }
 }
 
 void FNSkiAssistantCell::TouchPersonHeadImage(ui::Button&)
@@ -175,6 +219,7 @@ void FNSkiAssistantCell::layoutSubviews()
     typeView->setFrame({ left, 108, inner, 22 });
     timeLabel->setFrame({ left, 138, inner, 20 });
     snowView->setFrame({ left, 166, inner, 37 });
+    fitResortChips();
     pictureView->setFrame({ left, 213, inner, 90 });
     for (const auto& strip : pictureView->subviews())
         strip->setFrame(pictureView->bounds());

@@ -387,6 +387,35 @@ TEST_F(TalentCell, ResortChipsFollowTheIdOrderWithDuplicatesTenApart)
     EXPECT_EQ(xs(*cell->snowView), (std::vector<double> { 0, widths[0] + 10, widths[0] + widths[1] + 20 }));
 }
 
+TEST_F(TalentCell, ResortChipsEndInsideTheCard)
+{
+    // Three long names do not fit the card's 315 points: the third ends the row shortened with
+    // "…", the fourth is not shown; nothing crosses the edge. A shorter post shows its chips whole.
+    fill({ { "snowResortsId", "1,2,3,4" },
+        { "severVOList",
+            Json::array({ Json { { "id", 1 }, { "name", "万龙滑雪场" } }, Json { { "id", 2 }, { "name", "万龙夜场" } },
+                Json { { "id", 3 }, { "name", "富龙四季滑雪场" } }, Json { { "id", 4 }, { "name", "太舞" } } }) } });
+    const double room = cell->snowView->bounds().width();
+    std::vector<std::string> shown;
+    for (const auto& chip : cell->snowView->subviews()) {
+        if (chip->isHidden())
+            continue;
+        EXPECT_LE(chip->frame().maxX(), room + 1e-9) << static_cast<ui::Button&>(*chip).currentTitle();
+        shown.push_back(static_cast<ui::Button&>(*chip).currentTitle());
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "万龙滑雪场");
+    EXPECT_EQ(shown[1], "万龙夜场");
+    EXPECT_NE(shown[2], "富龙四季滑雪场");
+    EXPECT_EQ(shown[2].rfind("富龙", 0), 0u);
+    EXPECT_EQ(shown[2].substr(shown[2].size() - std::string("…").size()), "…");
+
+    fill({ { "snowResortsId", "4" }, { "severVOList", Json::array({ Json { { "id", 4 }, { "name", "太舞" } } }) } });
+    ASSERT_EQ(cell->snowView->subviews().size(), 1u);
+    EXPECT_FALSE(cell->snowView->subviews()[0]->isHidden());
+    EXPECT_EQ(static_cast<ui::Button&>(*cell->snowView->subviews()[0]).currentTitle(), "太舞");
+}
+
 TEST_F(TalentCell, PicturesStand102ApartInAStripOfTheirWidth)
 {
     fill({ { "url", "https://a.test/1.png,https://a.test/2.png,https://a.test/3.png" } });
