@@ -6,6 +6,7 @@
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNSexIcon.h"
+#include "firna/common/FNTextFit.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetPager.h"
@@ -174,17 +175,7 @@ void FNSkiAssistantCell::fitResortChips()
             chip->setHidden(false);
             chip->setFrame({ x, 0, width, 37 });
         } else if (!ended && room - x >= 60) {
-            std::string shortened = name;
-            while (!shortened.empty() && ui::TextMetrics::measure(shortened + "…", font, 0).width + 24 > room - x) {
-                // One character off the end: its continuation bytes, then its first byte.
-                while (!shortened.empty()) {
-                    const auto byte = static_cast<unsigned char>(shortened.back());
-                    shortened.pop_back();
-                    if ((byte & 0xC0) != 0x80)
-                        break;
-                }
-            }
-            chip->setTitle(shortened + "…");
+            chip->setTitle(FNTextFittingWidth(name, font, room - x - 24));
             chip->setHidden(false);
             chip->setFrame({ x, 0, room - x, 37 });
             ended = true;

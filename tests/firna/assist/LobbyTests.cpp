@@ -20,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,32 @@ TEST_F(Lobby, PagesFollowTheirSizeOfTwentyAndTen)
 }
 
 // --- Filters
+
+TEST_F(Lobby, AResortNameAndItsArrowStayInsideTheButton)
+{
+    server.reply("POST", kCoaches, listReply(rows(coachRow, 0, 3)));
+    auto coaches = openList<FNProfessionalCoachVC>();
+    // Short and long names are shown whole (a long one in smaller type); a name too long even
+    // for that is cut with "…".
+    for (const std::string name : { "渔阳滑雪场", "万达长白山滑雪场", "万达长白山国际度假区滑雪场" }) {
+        SCOPED_TRACE(name);
+        chooseResort(*coaches, 12, name);
+        auto& button = *coaches->snowButton;
+        button.layoutIfNeeded();
+        const std::string shown = button.currentTitle();
+        if (name != "万达长白山国际度假区滑雪场") {
+            EXPECT_EQ(shown, name);
+        } else {
+            EXPECT_EQ(shown.rfind("万达长白山", 0), 0u) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - std::string("…").size()), "…");
+        }
+        const auto title = button.titleLabel().frame(), arrow = button.imageView().frame();
+        EXPECT_LE(ui::TextMetrics::measure(shown, button.titleLabel().font(), 0).width, title.width() + 0.5) << "the title is drawn whole";
+        EXPECT_GE(title.x(), 0);
+        EXPECT_GE(arrow.x(), title.maxX());
+        EXPECT_LE(arrow.maxX(), button.bounds().width());
+    }
+}
 
 TEST_F(Lobby, EachListSendsItsFilterKeysAsTextAndEachFilterKeepsTheOther)
 {
