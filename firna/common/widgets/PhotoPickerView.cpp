@@ -85,6 +85,8 @@ void PhotoView::refreshView()
         auto tile = ui::ImageView::create();
         tile->setIdentifier("photoTile");
         tile->setUserInteractionEnabled(true);
+        tile->layer().cornerRadius = 8; // as the add tile
+        tile->setClipsToBounds(true);
         if (chosen[i].type == PhotoModel::Type::NetworkPhoto || chosen[i].type == PhotoModel::Type::NetworkVideo)
             tile->setImageWithURL(chosen[i].networkPhotoUrl);
         else
