@@ -77,6 +77,7 @@ void FNLeaderboardListVC::viewDidLoad()
         mark->layer().borderWidth = 1.5;
         mark->layer().borderColor = ui::Color::whiteColor();
         mark->setClipsToBounds(true);
+        mark->setHidden(true); // until the board fills the slot
         name = ui::Label::create(ui::Rect(x, 64, 90, 20));
         name->setIdentifier(std::string("userName") + id);
         name->setTextAlignment(ui::TextAlignment::Center);
@@ -230,6 +231,11 @@ void FNLeaderboardListVC::refreshHeaderView()
         values[i]->setText("");
         icons[i]->setImage(ui::Image::named("DefaultAvatar"));
     }
+    // A place mark stands on a filled slot only.
+    const char* const marks[] = { "rankMarkOne", "rankMarkTwo", "rankMarkThree" };
+    for (size_t i = 0; i < 3; ++i)
+        if (auto* mark = view()->viewWithIdentifier(marks[i]))
+            mark->setHidden(i >= dataArray.size());
     listArray.clear();
     for (size_t i = 0; i < dataArray.size(); ++i) {
         if (i < 3) {
