@@ -140,6 +140,9 @@ void FNCircleSearchVC::viewDidLoad()
         if (auto self = weak.lock())
             self->requestcircleListFindWithParam();
     }));
+    // Nothing to load more of before the first search: the footer shows once results come.
+    if (auto* footer = refresh::RefreshFooter::of(*CollectionView))
+        footer->setHidden(true);
 
     // The white cover of a search without results, over the whole view.
     emptyView = ui::View::create(view()->bounds());

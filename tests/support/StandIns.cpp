@@ -4,7 +4,9 @@
 #include "firna/common/FNWeChatAuth.h"
 #include "firna/common/UserSigProvider.h"
 #include "firna/common/ZKTools.h"
+#include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "firna/net/NetRequestManager.h"
+#include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
 #include "platform/net/Reachability.h"
@@ -36,6 +38,7 @@ void resetStandIns()
     oneclick::OneClickLogin::install(nullptr);
     picker::CaptureDevice::install(nullptr);
     picker::PhotoLibrary::shared().reset();
+    photopicker::Album::shared().reset();
     ZKTools::install(nullptr);
     UserSigProvider::install(nullptr);
     FNWeChatOpenIdExchange::install(nullptr);
@@ -47,6 +50,7 @@ void resetStandIns()
     maps::GeoSearch::shared().setPlaces({});
     maps::MapView::setTerrainEnabled(false);
     media::ScreenRecorder::reset();
+    ble::SimulatedRadio::reset();
 }
 
 }

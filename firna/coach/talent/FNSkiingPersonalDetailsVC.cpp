@@ -3,6 +3,7 @@
 #include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
+#include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNSexIcon.h"
 #include "firna/common/widgets/FNListChrome.h"
@@ -152,9 +153,9 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
     personDetaillsBtn->setTitle("详情");
     personDetaillsBtn->setImage(ui::Image::named("arrow_right"));
     personDetaillsBtn->setTitleColor(colorWithHexString("#787C8B"));
-    // The title first, its picture 4 points to the right.
-    personDetaillsBtn->titleEdgeInsets = ui::EdgeInsets(0, -14, 0, 14);
-    personDetaillsBtn->imageEdgeInsets = ui::EdgeInsets(0, 34, 0, -34);
+    // The title first, its picture 4 points to the right (measured, so the arrow never covers a
+    // character).
+    layoutButtonTitleImageEdgeInsetsWithStyle(*personDetaillsBtn, 0, 4);
     personHeadView->addSubview(personDetaillsBtn);
 
     const double tableTop = top + s(192);

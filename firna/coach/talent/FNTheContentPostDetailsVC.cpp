@@ -75,7 +75,12 @@ void FNTheContentPostDetailsVC::viewDidLoad()
     snowView = ui::View::create();
     snowView->setIdentifier("snowView");
     page->addSubview(snowView);
+    // Each value after its caption, as the composer asks for them.
+    maxPersonCaption = line(*page, "maxPersonCaption", 14, "#787C8B");
+    maxPersonCaption->setText("最大人数");
     maxPerson = line(*page, "maxPerson", 14, "#1D253D");
+    phoneCaption = line(*page, "phoneCaption", 14, "#787C8B");
+    phoneCaption->setText("联系电话");
     phoneLabel = line(*page, "phoneLabel", 14, "#1D253D");
     pictureView = ui::View::create();
     pictureView->setIdentifier("pictureView");
@@ -117,8 +122,14 @@ void FNTheContentPostDetailsVC::layout()
     place(*typeView, 22);
     place(*timeLabel, 20);
     place(*snowView, 24);
-    place(*maxPerson, 20);
-    place(*phoneLabel, 20);
+    auto placeCaptioned = [&](ui::Label& caption, ui::View& value) {
+        constexpr double kCaptionWidth = 72;
+        caption.setFrame({ kLeft, y, kCaptionWidth, 20 });
+        value.setFrame({ kLeft + kCaptionWidth, y, width - kCaptionWidth, 20 });
+        y += 20 + 10;
+    };
+    placeCaptioned(*maxPersonCaption, *maxPerson);
+    placeCaptioned(*phoneCaption, *phoneLabel);
     place(*pictureView, scrollView ? 220 : 0);
     const double text = contentLabel->text().empty() ? 0 : std::ceil(ui::TextMetrics::measure(contentLabel->text(), contentLabel->font(), width).height);
     place(*contentLabel, text, 30);

@@ -27,13 +27,7 @@ void fetchProfilePage(const NetPager::PageRequest& request, NetResponseHandle do
             core::logLine(std::string("user/getUserInfo: ") + (success ? core::dumpJson(reply) : "failed"));
             if (!success || NetResponseEnvelope::statusOf(reply) != 200)
                 return done(success, reply);
-            core::Json paged = reply;
-            core::Json& data = paged["data"];
-            if (!data.is_object())
-                data = core::Json::object();
-            const core::Json* vo = data.contains("pageVo") ? &data["pageVo"] : nullptr;
-            data["list"] = vo && vo->is_object() && vo->contains("list") && (*vo)["list"].is_array() ? (*vo)["list"] : core::Json::array();
-            done(success, paged);
+            done(success, NetPager::liftPageVo(reply));
         });
 }
 

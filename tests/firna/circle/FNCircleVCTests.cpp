@@ -2,6 +2,7 @@
 // ways out (search, hub, leaderboard, camera and album to the composer) and the version card.
 
 #include "ListsFixture.h"
+#include "StandIns.h"
 #include "TestMovies.h"
 
 #include "firna/app/FNAppVersionCheck.h"
@@ -41,9 +42,7 @@ protected:
         ListsScreenTest::SetUp();
         core::Settings::set("FIRNA_IM_SECRET_KEY", "a1b2c3d4e5f6a7b8c9d0a1b2c3d4e5f6a1b2c3d4e5f6a7b8c9d0a1b2c3d4e5f6");
         core::Settings::set("FIRNA_APP_STORE_URL", "https://store.example/app/firna");
-        im::IMManager::install(nullptr);
-        picker::CaptureDevice::install(nullptr);
-        photopicker::Album::shared().reset();
+        testing_support::resetStandIns();
         LPUserDefaults::saveValue("1", "LoginStatus");
         LPUserDefaults::saveValue("0", "lookaroundstatus");
         server.reply("POST", "/app/circle/find", pageReply(Json::array()));
@@ -52,9 +51,7 @@ protected:
     void TearDown() override
     {
         ListsScreenTest::TearDown();
-        im::IMManager::install(nullptr);
-        picker::CaptureDevice::install(nullptr);
-        photopicker::Album::shared().reset();
+        testing_support::resetStandIns();
         core::Settings::clear("FIRNA_IM_SECRET_KEY");
         core::Settings::clear("FIRNA_APP_STORE_URL");
     }

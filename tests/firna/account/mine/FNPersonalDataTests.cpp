@@ -291,6 +291,12 @@ TEST_F(PersonalData, BackgroundPictureScreenHoldsOnePictureAndSavesNothing)
     EXPECT_EQ(background->manager(), background->photoView->manager());
     EXPECT_EQ(background->photoView->frame(), ui::Rect(18, 122, 339, 90));
     EXPECT_EQ(background->photoView->spacing, 12);
+    // The add tile stays inside the 90-point view (three to a row would make it 105 high).
+    auto* add = driver.find("#photoAddButton");
+    ASSERT_TRUE(add);
+    background->photoView->layoutIfNeeded();
+    EXPECT_LE(add->frame().maxY(), background->photoView->bounds().height());
+    EXPECT_EQ(add->frame().width(), add->frame().height());
     auto* caption = driver.findAs<ui::Label>("个人主页背景图");
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->frame().origin, (ui::Point { 18, 89 }));

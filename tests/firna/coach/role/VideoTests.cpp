@@ -117,6 +117,10 @@ TEST(VideoStandIns, TheBrowserPlaysInAViewOrOverTheWindow)
     auto quiet = browser::PhotoBrowser::create({ { "https://v.example.test/a.mp4", "" } });
     quiet->showInView(*host);
     EXPECT_EQ(quiet->playingUrl(), "") << "no autoplay asked";
+    quiet->layoutIfNeeded();
+    auto* address = quiet->viewWithIdentifier("browserItem");
+    ASSERT_TRUE(address);
+    EXPECT_FALSE(address->isHidden()) << "with nothing playing the address stands for the movie";
     quiet->dismiss();
     auto inView = browser::PhotoBrowser::create({ { "https://v.example.test/a.mp4", "" } });
     inView->autoPlayCount = 1;
@@ -129,6 +133,8 @@ TEST(VideoStandIns, TheBrowserPlaysInAViewOrOverTheWindow)
     EXPECT_TRUE(inView->engine()->movieView().movieFrame());
     inView->layoutIfNeeded();
     EXPECT_EQ(inView->engine()->view()->frame(), inView->bounds());
+    ASSERT_TRUE(inView->viewWithIdentifier("browserItem"));
+    EXPECT_TRUE(inView->viewWithIdentifier("browserItem")->isHidden()) << "nothing is drawn over the frames";
     auto overWindow = browser::PhotoBrowser::create({ { "https://v.example.test/b.mp4", "" } });
     overWindow->autoPlayCount = 1;
     overWindow->showInWindow();

@@ -1,6 +1,7 @@
 // The image picker stand-in: library and camera pickers worked as a user does, the editing
 // step's square crop, the camera's authorisation, and who dismisses the picker.
 #include "AppHarness.h"
+#include "StandIns.h"
 
 #include "platform/core/Settings.h"
 #include "platform/sdk/picker/CaptureDevice.h"
@@ -65,14 +66,12 @@ class ImagePicker : public ScreenTest {
 protected:
     void SetUp() override
     {
-        picker::CaptureDevice::install(nullptr);
-        picker::PhotoLibrary::shared().reset();
+        testing_support::resetStandIns();
         host = &app.showRoot<ui::ViewController>();
     }
     void TearDown() override
     {
-        picker::CaptureDevice::install(nullptr);
-        picker::PhotoLibrary::shared().reset();
+        testing_support::resetStandIns();
         core::Settings::clear("FIRNA_CAMERA_AUTHORIZATION");
     }
     std::shared_ptr<picker::ImagePickerController> present(picker::SourceType source, bool editing, bool withDelegate = true)
