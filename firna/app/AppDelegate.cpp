@@ -25,6 +25,7 @@
 #include "platform/sdk/chatkit/ChatKitConfig.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/sdk/maps/MapPrivacy.h"
+#include "platform/sdk/media/Video.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
 #include "platform/sdk/push/PushService.h"
@@ -165,6 +166,9 @@ void AppDelegate::showTabVc(int index)
     transitionToRoot(mainTabBarController, false);
     if (window)
         window->makeKeyAndVisible();
+    // Once the tab shell is up, the movie module loads in the background: the feed's videos
+    // then open at once.
+    media::preloadMovieCodecs(1.0);
     // A ski session an earlier run recorded but never got to the server goes now.
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     FNRecordingJournal::sendPending([weak](const std::string& sentence) {

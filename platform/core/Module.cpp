@@ -126,7 +126,9 @@ const void* Module::entry(const std::string& name, int version, std::string& err
         result.error = file + " was not found beside the program";
     } else if (std::string damaged = checkElfFile(path); !damaged.empty()) {
         result.error = damaged;
-    } else if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    } else if (void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+        // Functions are bound at their first call: a module stands on many libraries (every
+        // codec of the system's), most of whose functions it never calls.
         // Kept open for the process's life: its code may run until the end.
         auto entry = reinterpret_cast<ModuleEntry>(::dlsym(handle, "firna_module_entry"));
         if (!entry)

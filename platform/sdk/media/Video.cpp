@@ -2,13 +2,46 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Module.h"
+#include "platform/core/RunLoop.h"
+
+#include <atomic>
 
 #include <filesystem>
 
 namespace media {
 
+namespace {
+    std::atomic<bool> g_requested { false };
+    bool g_preloadScheduled = false; // main thread
+}
+
+void preloadMovieCodecs(double afterSeconds)
+{
+    if (g_requested.load())
+        return;
+    if (afterSeconds > 0) {
+        if (g_preloadScheduled)
+            return;
+        g_preloadScheduled = true;
+        core::RunLoop::main().postAfter(afterSeconds, [] {
+            g_preloadScheduled = false;
+            preloadMovieCodecs(0);
+        });
+        return;
+    }
+    if (g_requested.exchange(true))
+        return;
+    core::BackgroundExecutor::shared().async([] {
+        std::string error;
+        movieCodecs(error);
+    });
+}
+
+bool movieCodecsRequested() { return g_requested.load(); }
+
 const MovieCodecs* movieCodecs(std::string& error)
 {
+    g_requested = true;
     auto* codecs = core::loadModule<MovieCodecs>("firna-movie", kMovieCodecsVersion, "movie", error);
     if (!codecs)
         return nullptr;
