@@ -351,6 +351,15 @@ TEST_F(TeamScreens, WhoSeesWhatOnTheTeamPage)
         EXPECT_EQ(page.TeamGroupView->isHidden(), c.oneToOne);
         EXPECT_EQ(page.tableview->tableFooterView() == page.tableFooterView, c.oneToOne);
         EXPECT_EQ(page.LayoutConstraint_TeamView_height, c.oneToOne ? 92 : 140); // ceil(0.2453W), ceil(0.3733W)
+        if (c.oneToOne) {
+            // The panel's tag stands clear of the three header lines, inside the panel.
+            auto inWindow = [](ui::View& v) { return v.convertRectTo(v.bounds(), nullptr); };
+            const ui::Rect tag = inWindow(*page.oneToOneLabel);
+            for (auto* header : { &page.teamName, &page.TeamNumber, &page.teamCreateTime })
+                EXPECT_FALSE(tag.intersects(inWindow(**header))) << (*header)->text();
+            const ui::Rect panel = inWindow(*page.Team1V1View);
+            EXPECT_TRUE(tag.minX() >= panel.minX() && tag.maxX() <= panel.maxX() && tag.maxY() <= panel.maxY());
+        }
         if (!c.oneToOne) {
             EXPECT_EQ(!page.outTeamBtn->isHidden(), c.leave);
             EXPECT_EQ(!page.teamControlsBtn->isHidden(), c.disband);
