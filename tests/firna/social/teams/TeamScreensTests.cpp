@@ -34,6 +34,8 @@
 
 #include "Replies.h"
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 using testing_support::reply;
@@ -679,7 +681,10 @@ TEST_F(TeamChat, TypeOneRecordsByItselfAndAGoneScreenGetsNothing)
     app.advance(1);
     app.advance(60);
     app.settle();
-    EXPECT_TRUE(im::IMManager::shared().latestMessages({}, {}, "T-2048", 1).empty()) << "the dropped recording sends nothing";
+    // The group holds the join's tip and no voice message.
+    const auto latest = im::IMManager::shared().latestMessages({}, {}, "T-2048", 5);
+    EXPECT_TRUE(std::none_of(latest.begin(), latest.end(), [](const im::Message& m) { return m.elemType == im::ElemType::Sound; }))
+        << "the dropped recording sends nothing";
 }
 
 // --- Team history
