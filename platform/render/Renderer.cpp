@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -280,7 +281,13 @@ namespace {
         std::optional<ui::Color> color = view.backgroundColor() ? view.backgroundColor() : view.layer().backgroundColor;
         if (!color || color->isClear())
             return;
-        roundedRect(m_cr, bounds, view.layer().cornerRadius, view.layer().maskedCorners);
+        ui::Rect area = bounds;
+        // A navigation bar under the status bar fills the status bar too, as the phone draws it:
+        // the screen's own background never shows as a band above the bar.
+        if (dynamic_cast<const ui::NavigationBar*>(&view) && view.frame().minY() > 0
+            && view.frame().minY() <= ui::Screen::main().statusBarHeight + 0.5)
+            area = ui::Rect(bounds.x(), bounds.y() - view.frame().minY(), bounds.width(), bounds.height() + view.frame().minY());
+        roundedRect(m_cr, area, view.layer().cornerRadius, view.layer().maskedCorners);
         setSource(m_cr, *color);
         cairo_fill(m_cr);
     }

@@ -78,7 +78,27 @@ Size Label::intrinsicContentSize() const
 std::vector<std::string> Label::displayedLines() const
 {
     Font f = measuringFont(m_font, m_attributed);
-    return TextMetrics::lines(m_text, f, m_lines == 1 ? 0 : bounds().width(), m_lines);
+    const double width = bounds().width();
+    auto lines = TextMetrics::lines(m_text, f, m_lines == 1 ? 0 : width, m_lines);
+    // A text longer than the line limit ends its last line with an ellipsis (tail truncation),
+    // fitted to the width: the reader sees that there is more.
+    if (m_lines > 1 && m_lineBreak == LineBreakMode::TruncateTail && width > 0 && !lines.empty()
+        && TextMetrics::lines(m_text, f, width, m_lines + 1).size() > static_cast<size_t>(m_lines)) {
+        static const std::string ellipsis = "\u2026";
+        std::vector<char32_t> last = decodeUtf8(lines.back());
+        auto text = [&last] {
+            std::string out;
+            for (char32_t c : last)
+                out += encodeUtf8(c);
+            return out;
+        };
+        while (!last.empty() && TextMetrics::width(text() + ellipsis, f) > width)
+            last.pop_back();
+        while (!last.empty() && last.back() == U' ')
+            last.pop_back();
+        lines.back() = text() + ellipsis;
+    }
+    return lines;
 }
 
 void Label::describe(ViewDescription& d) const

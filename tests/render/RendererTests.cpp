@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -119,6 +120,40 @@ TEST(Renderer, SubviewsFollowTransformsScrollingHidingAndClipping)
     EXPECT_TRUE(near(p.colorAt({ 25, 175 }), kWhite)) << "hidden views are not drawn";
     EXPECT_TRUE(near(p.colorAt({ 110, 160 }), kBlack));
     EXPECT_TRUE(near(p.colorAt({ 150, 160 }), kWhite)) << "a clipping view cuts its subviews";
+}
+
+TEST(Renderer, ANavigationBarUnderTheStatusBarFillsItToo)
+{
+    auto root = ground(200, 200, kBlue);
+    auto bar = ui::NavigationBar::create(ui::Rect(0, 20, 200, 44));
+    root->addSubview(bar);
+    auto lower = ui::NavigationBar::create(ui::Rect(0, 120, 200, 44)); // a bar elsewhere keeps its frame
+    root->addSubview(lower);
+    render::Picture p = render::draw(*root, 1);
+    EXPECT_TRUE(near(p.colorAt({ 100, 5 }), kWhite)) << "no band of the screen's colour above the bar";
+    EXPECT_TRUE(near(p.colorAt({ 100, 40 }), kWhite));
+    EXPECT_TRUE(near(p.colorAt({ 100, 110 }), kBlue));
+    bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
+    p = render::draw(*root, 1);
+    EXPECT_TRUE(near(p.colorAt({ 100, 5 }), kBlue)) << "a transparent bar shows what is under it";
+}
+
+// The level badge's medal is drawn on the badge's own colour: it must read on every one of them,
+// the app's accent (the first level's) included.
+TEST(Renderer, TheLevelMedalReadsOnTheBadgeColours)
+{
+    for (const char* hex : { "A0C728", "FF3521", "6583FC", "FFC300", "16BAB5" }) {
+        SCOPED_TRACE(hex);
+        const unsigned value = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+        const ui::Color badge = ui::Color::rgb255((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+        auto root = ground(24, 24, badge);
+        root->addSubview(ui::ImageView::create(ui::Image::named("rank")));
+        root->subviews()[0]->setFrame(ui::Rect(2, 2, 20, 20));
+        auto ink = inkBox(render::draw(*root, 2), badge, 60);
+        ASSERT_TRUE(ink);
+        EXPECT_GE(ink->width(), 10);
+        EXPECT_GE(ink->height(), 14);
+    }
 }
 
 TEST(Renderer, FontsArePinnedToTheCjkFace)

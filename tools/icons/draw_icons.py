@@ -129,7 +129,7 @@ PICTURES = {
     "suo": ("lock", lock(INK)),
     "nan": ("male sign", male("#2E6BE5")),
     "nv": ("female sign", female("#F0629B")),
-    "rank": ("medal", medal(ACCENT)),
+    "rank": ("level badge medal, white on the badge's colour", medal(WHITE)),
     "huixunzhang": ("medal, grey (not won)", medal(GREY)),
     "mine_medal": ("medal", medal(ACCENT)),
     "Helmet_picture": ("smart helmet", helmet(ACCENT)),
@@ -245,8 +245,8 @@ PICTURES = {
     "buttonBG_Normal": ("button background", fill(ACCENT, 3)),
     "buttonBG_Selected": ("button background, pressed", fill("#8DB21F", 3)),
     "buttonBG_Disabled": ("button background, off", fill("#C9CDD6", 3)),
-    "buttonLeftBg": ("tab background", fill(WHITE, 3)),
-    "buttonRightBg": ("tab background", fill(WHITE, 3)),
+    "buttonLeftBg": ("tab background, not chosen: a muted block beside the chosen tab", fill("#E1E8ED", 0)),
+    "buttonRightBg": ("tab background, not chosen: a muted block beside the chosen tab", fill("#E1E8ED", 0)),
 }
 
 def main():

@@ -123,6 +123,8 @@ void InputBar::build()
     inputTextField->setPlaceholder("说点什么...");
     inputTextField->setBackgroundColor(Color::whiteColor());
     inputTextField->layer().cornerRadius = 4;
+    inputTextField->leftView = View::create(Rect(0, 0, 10, 36)); // the text's inset from the field's edge
+    inputTextField->leftViewMode = ui::TextFieldViewMode::Always;
     inputTextField->returnKeyType = ReturnKeyType::Send;
     inputTextField->addTarget(ControlEvent::EditingChanged, [this](Control&) { updateSendButton(); });
     inputTextField->addTarget(ControlEvent::EditingDidEndOnExit, [this](Control&) { send(); });

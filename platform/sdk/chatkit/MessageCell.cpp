@@ -112,7 +112,8 @@ BubbleView::BubbleView()
 
 void BubbleView::describe(ui::ViewDescription& d) const
 {
-    d.text(content);
+    if (!content.empty())
+        d.text(content);
     View::describe(d);
 }
 
@@ -197,7 +198,8 @@ void MessageCell::configure(const ChatRow& row, const std::string& ownFaceURL)
     else if (face != avatarView->imageURL() || !avatarView->image())
         avatarView->setImageWithURL(face, placeholder);
 
-    bubbleView->content = row.content;
+    // A text bubble's label shows its text; a voice bubble tells what its mark and length mean.
+    bubbleView->content = voice ? row.content : std::string();
     bubbleView->setBackgroundColor(row.mine ? ChatKitConfig::shared().ownBubbleColor : Color::whiteColor());
     contentLabel->setTextColor(row.mine ? Color::whiteColor() : kPeerInk);
     contentLabel->setTextAlignment(voice && row.mine ? ui::TextAlignment::Right : ui::TextAlignment::Left);

@@ -70,13 +70,13 @@ double bubbleMaxWidth(double width);
 double voiceBubbleWidth(int64_t seconds, double width);
 MessageLayout layoutMessage(const ChatRow& row, double width);
 
-// The bubble of a message: its text, or a voice message's sound mark and length. Dumps and screen
-// readers get the message's text whole ("[语音] 3\"" for a voice message).
+// The bubble of a message: its text, or a voice message's sound mark and length. A voice bubble
+// tells dumps and screen readers what it is ("[语音] 3\"").
 class BubbleView : public ui::View {
 public:
     BubbleView();
-    std::string content;
-    std::vector<std::string> shownTexts() const override { return { content }; }
+    std::string content; // a voice message's description; empty for a text
+    std::vector<std::string> shownTexts() const override { return content.empty() ? std::vector<std::string> {} : std::vector<std::string> { content }; }
     void describe(ui::ViewDescription& d) const override;
 };
 

@@ -80,7 +80,9 @@ enum class ElemType { Text = 1,
 const char* elemTypeName(ElemType type);
 
 // A message: one-to-one (`userID` is the other party as the receiver sees it: for a message the
-// service stores, the receiver) or in a group (`groupID`). Ids are assigned by the service.
+// service stores, the receiver) or in a group (`groupID`). Ids are assigned by the service. The
+// service adds tips to a group's messages when members join, quit or are removed (GroupTips, the
+// tip's text in `text`).
 struct Message {
     std::string msgID;
     std::string sender;
@@ -230,6 +232,9 @@ private:
     // A failure to report (not logged in, an injected one) for a call of this kind, or nothing.
     std::optional<Error> refusal(Operation operation);
     void store(Message message);
+    // A group's tip ("雪友 加入了群聊"): a message of the group's history, as the service adds them.
+    void storeGroupTip(const std::string& groupID, const std::string& text);
+    std::string displayName(const std::string& userID) const;
     static std::string conversationKey(const std::string& a, const std::string& b, const std::string& groupID);
     std::map<std::string, UserProfile> m_users;
     std::map<std::string, GroupInfo> m_groups;

@@ -141,6 +141,7 @@ void IMManager::joinGroup(const std::string& groupID, Success succ, Failure fail
     if (error)
         return later(std::move(fail), *error);
     it->second.members.push_back(m_loginUser);
+    storeGroupTip(groupID, displayName(m_loginUser) + " 加入了群聊");
     later(std::move(succ));
 }
 
@@ -159,6 +160,7 @@ void IMManager::quitGroup(const std::string& groupID, Success succ, Failure fail
         return later(std::move(fail), *error);
     auto& members = it->second.members;
     members.erase(std::remove(members.begin(), members.end(), m_loginUser), members.end());
+    storeGroupTip(groupID, displayName(m_loginUser) + " 退出了群聊");
     later(std::move(succ));
 }
 
@@ -188,9 +190,12 @@ void IMManager::kickGroupMember(const std::string& groupID, const std::vector<st
     if (error)
         return later(std::move(fail), *error);
     auto& list = it->second.members;
-    for (const auto& m : members)
-        if (m != it->second.owner)
-            list.erase(std::remove(list.begin(), list.end(), m), list.end());
+    for (const auto& m : members) {
+        if (m == it->second.owner || std::find(list.begin(), list.end(), m) == list.end())
+            continue;
+        list.erase(std::remove(list.begin(), list.end(), m), list.end());
+        storeGroupTip(groupID, displayName(m) + " 被移出了群聊");
+    }
     later(std::move(succ));
 }
 
@@ -228,6 +233,26 @@ std::vector<GroupInfo> IMManager::groups() const
 }
 
 // --- Messages
+
+std::string IMManager::displayName(const std::string& userID) const
+{
+    if (userID == m_loginUser && !m_selfNickName.empty())
+        return m_selfNickName;
+    auto it = m_users.find(userID);
+    return it != m_users.end() && !it->second.nickName.empty() ? it->second.nickName : userID;
+}
+
+void IMManager::storeGroupTip(const std::string& groupID, const std::string& text)
+{
+    Message message;
+    message.msgID = "msg-" + std::to_string(++m_nextMessage);
+    message.sender = m_loginUser;
+    message.groupID = groupID;
+    message.elemType = ElemType::GroupTips;
+    message.text = text;
+    message.timestamp = core::Clock::shared().now();
+    store(std::move(message));
+}
 
 void IMManager::store(Message message)
 {

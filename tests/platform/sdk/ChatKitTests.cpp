@@ -168,6 +168,26 @@ TEST_F(ChatKit, OneToOneBubblesCarryNoNames)
     EXPECT_TRUE(cell(chat, 0).nameLabel->isHidden());
 }
 
+TEST_F(ChatKit, TipsAreSmallGreyCentredTexts)
+{
+    im::Message tip;
+    tip.elemType = im::ElemType::GroupTips;
+    tip.text = "Bob 邀请 carol 加入了队伍";
+    im::IMManager::shared().sendMessage(tip, {}, "G1", {}, {});
+    app.settle();
+    auto& chat = open();
+    ASSERT_EQ(chat.rows().size(), 1u);
+    EXPECT_EQ(chat.rows()[0].kind, chatkit::ChatRowKind::Tip);
+    auto& shown = cell(chat, 0);
+    EXPECT_FALSE(shown.tipLabel->isHidden());
+    EXPECT_EQ(shown.tipLabel->text(), tip.text);
+    EXPECT_TRUE(shown.bubbleView->isHidden());
+    EXPECT_TRUE(shown.avatarView->isHidden());
+    EXPECT_LT(shown.tipLabel->font().pointSize, chatkit::textFontSize());
+    const ui::Rect r = inList(chat, *shown.tipLabel);
+    EXPECT_NEAR(r.midX(), chat.messageList->bounds().width() / 2, 1);
+}
+
 TEST(ChatTime, TextsAsAPhoneShowsThem)
 {
     const auto zone = core::TimeZone::fixed(8 * 3600);
