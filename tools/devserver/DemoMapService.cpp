@@ -211,21 +211,67 @@ std::string DemoMapService::routesOf(const Place& place) const
     return routes.dump();
 }
 
-double DemoMapService::height(loc::Coordinate c) const
+namespace {
+
+    // Smooth noise between -1 and 1 on a grid `wavelength` metres apart, the same everywhere for
+    // the same place.
+    double valueNoise(double east, double north, double wavelength, uint32_t seed)
+    {
+        auto lattice = [seed](int64_t i, int64_t j) {
+            uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(j) * 0xC2B2AE3D27D4EB4Full ^ seed;
+            h ^= h >> 29;
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 32;
+            return static_cast<double>(h & 0xFFFFFF) / 0x7FFFFF - 1.0;
+        };
+        double x = east / wavelength, y = north / wavelength;
+        double fx = std::floor(x), fy = std::floor(y);
+        double tx = x - fx, ty = y - fy;
+        tx = tx * tx * (3 - 2 * tx);
+        ty = ty * ty * (3 - 2 * ty);
+        auto i = static_cast<int64_t>(fx), j = static_cast<int64_t>(fy);
+        double top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * tx;
+        double bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * tx;
+        return top + (bottom - top) * ty;
+    }
+
+}
+
+double DemoMapService::height(loc::Coordinate c, double detail) const
 {
-    // A low rolling land everywhere, and each place's mountain rising from its base to its summit
-    // with a few ridges.
-    double land = 180 + 25 * std::sin(c.longitude * 900) * std::cos(c.latitude * 700) + 12 * std::sin(c.latitude * 2300 + c.longitude * 1700);
+    std::vector<const Place*> all;
+    for (const auto& p : m_places)
+        all.push_back(&p);
+    return height(c, detail, all);
+}
+
+double DemoMapService::height(loc::Coordinate c, double detail, const std::vector<const Place*>& near) const
+{
+    // A low rolling land: a few octaves of noise, none finer than the detail asked for.
+    const double east = c.longitude * kMetresPerDegree * std::cos(c.latitude * std::numbers::pi / 180), north = c.latitude * kMetresPerDegree;
+    double land = 200;
+    const std::pair<double, double> octaves[] = { { 6000, 140 }, { 2000, 60 }, { 700, 22 }, { 240, 8 }, { 80, 2.5 }, { 30, 1.2 }, { 12, 0.5 } };
+    uint32_t seed = 17;
+    for (auto [wavelength, amplitude] : octaves) {
+        if (wavelength > detail * 3)
+            land += amplitude * valueNoise(east, north, wavelength, seed);
+        seed = seed * 31 + 7;
+    }
     double ground = land;
-    for (const auto& p : m_places) {
-        double reach = metresBetween(p.summit, p.base) * 1.25;
-        double d = metresBetween(p.summit, c);
-        if (d > reach * 2)
+    for (const Place* p : near) {
+        double reach = metresBetween(p->summit, p->base) * 1.3;
+        double d = metresBetween(p->summit, c);
+        if (d > reach * 1.5)
             continue;
+        // The mountain rises from its base to its summit, with ridges running down from the top.
         double t = std::max(0.0, 1.0 - d / reach);
-        double angle = std::atan2(c.latitude - p.summit.latitude, c.longitude - p.summit.longitude);
-        double h = p.baseHeight * 0.9 + (p.summitHeight - p.baseHeight * 0.9) * std::pow(t, 1.3) + 45 * std::sin(angle * 7) * t * (1 - t) * 4;
-        ground = std::max(ground, h + (land - 180));
+        double angle = std::atan2(c.latitude - p->summit.latitude, c.longitude - p->summit.longitude);
+        double ridges = 0.5 + 0.5 * std::sin(angle * 9 + 2 * valueNoise(east, north, 900, 5));
+        double rise = (p->summitHeight - p->baseHeight * 0.85) * std::pow(t, 1.4);
+        // The ridges fade out towards the summit, where they would meet in a point.
+        double fade = std::min(1.0, std::pow(d / (reach * 0.35), 2));
+        double h = p->baseHeight * 0.85 + rise * (1 - 0.12 * fade + 0.12 * fade * ridges) + (land - 200) * 0.8;
+        ground = std::max(ground, h);
     }
     return ground;
 }
@@ -301,17 +347,19 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
         std::vector<double> h(static_cast<size_t>(n + 1) * (n + 1));
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i)
-                h[static_cast<size_t>(j) * (n + 1) + i] = height({ lat[j], lon[i] });
+                h[static_cast<size_t>(j) * (n + 1) + i] = height({ lat[j], lon[i] }, metresPerPixel, near);
         cairo_surface_flush(surface);
         unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         const double lx = -0.5, ly = -0.5, lz = 0.7071; // towards the light
+        // Closer in, the relief is drawn steeper, so that the snow's surface shows.
+        const double relief = std::clamp(std::exp2((z - 13) / 2.0), 1.0, 4.0);
         for (int j = 0; j < n; ++j) {
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride);
             for (int i = 0; i < n; ++i) {
                 double here = h[static_cast<size_t>(j) * (n + 1) + i];
-                double gx = (h[static_cast<size_t>(j) * (n + 1) + i + 1] - here) / metresPerPixel;
-                double gy = (h[static_cast<size_t>(j + 1) * (n + 1) + i] - here) / metresPerPixel;
+                double gx = (h[static_cast<size_t>(j) * (n + 1) + i + 1] - here) / metresPerPixel * relief;
+                double gy = (h[static_cast<size_t>(j + 1) * (n + 1) + i] - here) / metresPerPixel * relief;
                 double norm = std::sqrt(gx * gx + gy * gy + 1);
                 double shade = std::clamp((-gx * lx - gy * ly + lz) / norm, 0.0, 1.0);
                 shade = 0.45 + 0.65 * shade;
@@ -357,7 +405,8 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
     cairo_stroke(cr);
 
     if (detailed) {
-        const double width = std::clamp(1.2 * std::exp2(z - 13.0), 1.2, 9.0);
+        // Pistes wider than the app's route lines, so that their grade shows beside them.
+        const double width = std::clamp(2.2 * std::exp2(0.75 * (z - 13.0)), 1.5, 12.0);
         for (const Place* p : near) {
             for (const auto& area : p->forest) {
                 tracePath(cr, at, area, true);

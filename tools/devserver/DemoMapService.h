@@ -63,11 +63,13 @@ public:
     std::optional<std::string> tile(const std::string& type, int z, int x, int y);
     size_t tilesDrawn() const;
 
-    // The ground's height at a position: the nearby places' mountains over a low rolling land.
-    double height(loc::Coordinate position) const;
+    // The ground's height at a position: the nearby places' mountains over a low rolling land,
+    // its detail no finer than `detail` metres.
+    double height(loc::Coordinate position, double detail = 1) const;
 
 private:
     std::string draw(bool satellite, int z, int x, int y) const;
+    double height(loc::Coordinate position, double detail, const std::vector<const Place*>& near) const;
     std::vector<Place> m_places;
     mutable std::mutex m_mutex;
     std::mutex m_drawing;

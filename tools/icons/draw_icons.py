@@ -40,6 +40,7 @@ def plus(c): return stroke("M12 5 V19 M5 12 H19", c)
 def plus_box(c): return rect(3, 3, 18, 18, 4, c) + plus(c)
 def minus(c): return stroke("M5 12 H19", c)
 def minus_box(c): return rect(3, 3, 18, 18, 4, c) + minus(c)
+def tilt(c, up): return stroke("M3 20 H21 L17 13 H7 Z", c) + stroke("M8 7 L12 3 L16 7" if up else "M8 4 L12 8 L16 4", c)
 def cross(c): return stroke("M6 6 L18 18 M18 6 L6 18", c)
 def cross_circle(c): return circle(12, 12, 10, c, True) + stroke("M8.5 8.5 L15.5 15.5 M15.5 8.5 L8.5 15.5", WHITE)
 def trash(c): return stroke("M4 7 H20 M9 7 V4 H15 V7 M6 7 L7 20 H17 L18 7 M10 11 V16 M14 11 V16", c)
@@ -113,7 +114,7 @@ def fill(colour, radius=0):
 PICTURES = {
     "BackBttonImage": ("back arrow", arrow_left(INK)),
     "BackBttonImage_white": ("back arrow, white", arrow_left(WHITE)),
-    "fanhui2": ("back arrow", arrow_left(INK)),
+    "fanhui2": ("back arrow, white (on the maps' dark round button)", arrow_left(WHITE)),
     "fanhui_black": ("back arrow", arrow_left(INK)),
     "Mine_arrow": ("row arrow", chevron_right(GREY)),
     "arrow_right": ("row arrow", chevron_right(GREY)),
@@ -142,8 +143,8 @@ PICTURES = {
     "Button_subtract": ("minus", minus_box(INK)),
     "tianjia2": ("add", plus(WHITE)),
     "compose_pic_add": ("add a picture", plus_box(GREY)),
-    "ViewPlus": ("tilt up", plus_box(INK)),
-    "VisualSubtraction": ("tilt down", minus_box(INK)),
+    "ViewPlus": ("tilt the map up: a ground plane, an arrow up", tilt(INK, True)),
+    "VisualSubtraction": ("tilt the map down: a ground plane, an arrow down", tilt(INK, False)),
     "qr_close": ("close", cross(WHITE)),
     "shanchu": ("close", cross(GREY)),
     "delete_icon": ("remove badge", cross_circle(RED)),

@@ -368,7 +368,6 @@ void MapView::setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, boo
     ui::Size size = viewSize();
     double width = std::max(1.0, size.width - padding.left - padding.right);
     double height = std::max(1.0, size.height - padding.top - padding.bottom);
-    loc::Coordinate centre { (rect.min.latitude + rect.max.latitude) / 2, (rect.min.longitude + rect.max.longitude) / 2 };
     // The rectangle's width and height in points at zoom level 0.
     double xSpan = worldX(rect.max.longitude, 0) - worldX(rect.min.longitude, 0);
     double ySpan = worldY(rect.min.latitude, 0) - worldY(rect.max.latitude, 0);
@@ -377,10 +376,17 @@ void MapView::setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, boo
         zoom = std::min(zoom, std::log2(width / xSpan));
     if (ySpan > 0)
         zoom = std::min(zoom, std::log2(height / ySpan));
+    zoom = std::clamp(zoom, MinZoomLevel, MaxZoomLevel);
+    // The rectangle's middle lands in the middle of the view less the padding.
+    double midX = (worldX(rect.min.longitude, zoom) + worldX(rect.max.longitude, zoom)) / 2;
+    double midY = (worldY(rect.min.latitude, zoom) + worldY(rect.max.latitude, zoom)) / 2;
+    midX -= padding.left + width / 2 - size.width / 2;
+    midY -= padding.top + height / 2 - size.height / 2;
+    loc::Coordinate centre { latitudeAtWorldY(midY, zoom), longitudeAtWorldX(midX, zoom) };
     regionChanging(animated, [&] {
         if (centre.isValid())
             m_center = centre;
-        m_zoom = std::clamp(zoom, MinZoomLevel, MaxZoomLevel);
+        m_zoom = zoom;
     });
 }
 
