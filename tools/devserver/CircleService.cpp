@@ -284,11 +284,18 @@ struct CircleService::State {
                         return entry["userName"].get<std::string>();
             return "用户" + uid;
         };
+        auto avatarOf = [&](const std::string& uid) {
+            for (const auto* list : { &posts, &comments })
+                for (const auto& entry : *list)
+                    if (idText(entry.value("userUid", nlohmann::json())) == uid && entry.value("userUrl", nlohmann::json()).is_string())
+                        return entry["userUrl"].get<std::string>();
+            return std::string();
+        };
         nlohmann::json users = nlohmann::json::array();
         if (body.contains("ids") && body["ids"].is_array())
             for (const auto& uid : body["ids"])
                 if (uid.is_string())
-                    users.push_back({ { "userUid", uid }, { "name", nameOf(uid.get<std::string>()) }, { "avator", "" } });
+                    users.push_back({ { "userUid", uid }, { "name", nameOf(uid.get<std::string>()) }, { "avator", avatarOf(uid.get<std::string>()) } });
         posts.push_back({ { "id", id }, { "type", std::to_string(type) }, { "title", textOf("title") }, { "text", textOf("text") },
             { "content", textOf("content") }, { "cover", textOf("cover") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "userUid", me.value("userUid", "") }, { "thumbs", 0 }, { "love", 1 },
