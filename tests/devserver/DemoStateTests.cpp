@@ -47,6 +47,9 @@ struct DemoRun {
         state.watch(server);
     }
 
+    // The server stops first: no request reaches the state being destroyed.
+    ~DemoRun() { server.stop(); }
+
     nlohmann::json post(int64_t id)
     {
         const auto feed = client.post("circle/find", { { "page", 1 }, { "size", 100 }, { "data", { { "type", 1 } } } });

@@ -101,7 +101,6 @@ std::string DemoState::load()
             }
         }
     }
-    std::vector<std::pair<std::string, Upload>> uploads;
     if (why.empty() && m_uploads) {
         const auto list = document.value("uploads", nlohmann::json::array());
         if (!list.is_array()) {
