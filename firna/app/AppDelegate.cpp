@@ -1,4 +1,5 @@
 #include "firna/app/AppDelegate.h"
+#include "firna/common/ColorCategory.h"
 
 #include "firna/common/FNWeChatAuth.h"
 #include "firna/common/ImageAddressPolicy.h"
@@ -89,6 +90,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     // 4. The chat kit's "more" menu without the custom welcome message.
     chatkit::ChatKitConfig::shared().hideItemsInMoreMenu({ chatkit::MoreMenuItem::CustomWelcome });
+    // The user's own chat bubbles and the send button in the app's colour.
+    chatkit::ChatKitConfig::shared().ownBubbleColor = baseColor();
 
     // 5. The map's privacy notice was shown, holds its terms, and the user agreed.
     maps::MapPrivacy::shared().updatePrivacyShow(true, true);

@@ -29,9 +29,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
 #include "platform/ui/Window.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/CourseService.h"
+#include "tools/devserver/DemoMapService.h"
 #include "tools/devserver/DemoState.h"
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
@@ -44,6 +47,7 @@
 #include <readline/readline.h>
 
 #include <fcntl.h>
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,10 +149,20 @@ std::string throwAwayKey()
     return key;
 }
 
+// The program's own source defines the commit it was built from; programs without it (the
+// tests) say "unknown".
+__attribute__((weak)) const char* buildCommit() { return "unknown"; }
+
+std::string versionText()
+{
+    std::string version = core::Settings::value("FIRNA_APP_VERSION");
+    return "firnaApp " + (version.empty() ? std::string("(no version)") : version) + " (commit " + buildCommit() + ")";
+}
+
 std::string usage()
 {
-    return "usage: firnaApp [--server URL] [--data-dir DIR [--fresh-demo]] [--script FILE|-] [--keep-going] [--real-time] [--verbose]\n"
-           "                [--shots DIR] [--window [--exit]]\n"
+    return "usage: firnaApp [--server URL] [--data-dir DIR [--fresh-demo]] [--script FILE|-] [--keep-going] [--real-time]\n"
+           "                [--verbose] [--shots DIR] [--quiet] [--window [--exit]] [--version] [--help]\n"
            "  --server URL    the app server (scheme, host and port); without it the embedded demo server runs\n"
            "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log); the embedded\n"
            "                  demo server keeps its state there too (posts, likes, comments, teams, sessions ...)\n"
@@ -157,29 +171,96 @@ std::string usage()
            "                  stops it (exit status 1)\n"
            "  --keep-going    a failing line of the script is reported and the script goes on (exit status 1)\n"
            "  --real-time     use the real clock (time is virtual by default: it moves only with wait)\n"
-           "  --verbose       show the app's log on the terminal too (it always goes to firna.log in the data folder)\n"
+           "  --verbose, -v   show the app's log on the terminal too (it always goes to firna.log in the data folder)\n"
            "  --shots DIR     every screen command also writes a picture of the screen into DIR (01-NAME.png, 02-...)\n"
+           "  --quiet         a script prints one line per stop (each screen command: the screen's class and the\n"
+           "                  checks made there) and a summary at its end instead of what each command prints;\n"
+           "                  errors are printed as always\n"
            "  --window        show the phone's screen in a desktop window as well: a click taps, a drag scrolls,\n"
            "                  keys type into the focused field, Esc goes back; after a script the window stays\n"
            "                  open for you\n"
-           "  --exit          with --window and --script: end the run (and close the window) with the script\n";
+           "  --exit          with --window and --script: end the run (and close the window) with the script\n"
+           "  --version       print the app's version and the commit it was built from, and end\n"
+           "  --help, -h      print this and the runner's commands, and end\n"
+           "An option's value follows it (--server URL) or is joined to it with = (--server=URL).\n";
+}
+
+namespace {
+
+    // The program's options, as getopt_long reads them (usage() says what each does).
+    enum : int { kOptionServer = 1000,
+        kOptionDataDir,
+        kOptionScript,
+        kOptionShots,
+        kOptionWindow,
+        kOptionExit,
+        kOptionKeepGoing,
+        kOptionRealTime,
+        kOptionQuiet,
+        kOptionVersion,
+        kOptionFreshDemo };
+    const struct option kLongOptions[] = {
+        { "server", required_argument, nullptr, kOptionServer },
+        { "data-dir", required_argument, nullptr, kOptionDataDir },
+        { "fresh-demo", no_argument, nullptr, kOptionFreshDemo },
+        { "script", required_argument, nullptr, kOptionScript },
+        { "shots", required_argument, nullptr, kOptionShots },
+        { "window", no_argument, nullptr, kOptionWindow },
+        { "exit", no_argument, nullptr, kOptionExit },
+        { "keep-going", no_argument, nullptr, kOptionKeepGoing },
+        { "real-time", no_argument, nullptr, kOptionRealTime },
+        { "quiet", no_argument, nullptr, kOptionQuiet },
+        { "verbose", no_argument, nullptr, 'v' },
+        { "help", no_argument, nullptr, 'h' },
+        { "version", no_argument, nullptr, kOptionVersion },
+        { nullptr, 0, nullptr, 0 },
+    };
+}
+
+std::vector<std::string> optionNames()
+{
+    std::vector<std::string> names;
+    for (const auto& o : kLongOptions)
+        if (o.name)
+            names.push_back(std::string("--") + o.name);
+    return names;
 }
 
 std::optional<Options> parseArguments(const std::vector<std::string>& arguments, std::string& error)
 {
+    // getopt_long works on a C argument vector and keeps its place in globals: it starts afresh
+    // each call (optind 0) and says nothing itself (opterr 0, ':' first for a missing value).
+    std::vector<std::string> storage;
+    storage.reserve(arguments.size() + 1);
+    storage.push_back("firnaApp");
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+    static std::mutex parsing;
+    std::lock_guard lock(parsing);
+    optind = 0;
+    opterr = 0;
+
     Options options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                error = a + " needs a value";
-                return false;
-            }
-            into = arguments[++i];
-            return true;
-        };
-        if (a == "--server") {
-            if (!value(options.server))
+    auto named = [&](const char* name, const char* value, std::string& into) {
+        if (!value || !*value) {
+            error = std::string("--") + name + " needs a value";
+            return false;
+        }
+        into = value;
+        return true;
+    };
+    for (;;) {
+        int index = -1;
+        const int c = ::getopt_long(argc, argv.data(), "+:vh", kLongOptions, &index);
+        if (c == -1)
+            break;
+        switch (c) {
+        case kOptionServer:
+            if (!named("server", optarg, options.server))
                 return std::nullopt;
             if (options.server.rfind("http://", 0) != 0 && options.server.rfind("https://", 0) != 0) {
                 error = "--server takes an address beginning with http:// or https://";
@@ -187,34 +268,66 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
             }
             while (!options.server.empty() && options.server.back() == '/')
                 options.server.pop_back();
-        } else if (a == "--data-dir") {
-            if (!value(options.dataDir))
+            break;
+        case kOptionDataDir:
+            if (!named("data-dir", optarg, options.dataDir))
                 return std::nullopt;
-        } else if (a == "--fresh-demo") {
+            break;
+        case kOptionFreshDemo:
             options.freshDemo = true;
-        } else if (a == "--script") {
-            if (!value(options.script))
+            break;
+        case kOptionScript:
+            if (!named("script", optarg, options.script))
                 return std::nullopt;
             options.scriptGiven = true;
-        } else if (a == "--shots") {
-            if (!value(options.shotsDir))
+            break;
+        case kOptionShots:
+            if (!named("shots", optarg, options.shotsDir))
                 return std::nullopt;
-        } else if (a == "--window") {
+            break;
+        case kOptionWindow:
             options.window = true;
-        } else if (a == "--exit") {
+            break;
+        case kOptionExit:
             options.exitAfterScript = true;
-        } else if (a == "--keep-going") {
+            break;
+        case kOptionKeepGoing:
             options.keepGoing = true;
-        } else if (a == "--real-time") {
+            break;
+        case kOptionRealTime:
             options.realTime = true;
-        } else if (a == "--verbose" || a == "-v") {
+            break;
+        case kOptionQuiet:
+            options.quiet = true;
+            break;
+        case kOptionVersion:
+            options.version = true;
+            break;
+        case 'v':
             options.verbose = true;
-        } else if (a == "--help" || a == "-h") {
+            break;
+        case 'h':
             options.help = true;
-        } else {
-            error = "unknown option: " + a;
+            break;
+        case ':': {
+            // A value-taking option at the end of the line.
+            std::string name = argv[optind - 1];
+            error = name.substr(0, name.find('=')) + " needs a value";
             return std::nullopt;
         }
+        default: {
+            // An unknown option, or a value given to one that takes none (--window=yes).
+            std::string name = argv[optind - 1];
+            if (optopt != 0 && name.rfind("--", 0) != 0)
+                name = std::string("-") + static_cast<char>(optopt);
+            error = "unknown option: " + name;
+            return std::nullopt;
+        }
+        }
+    }
+    if (optind < argc) {
+        error = std::string("unknown option: ") + argv[optind];
+        return std::nullopt;
     }
     if (options.freshDemo && options.dataDir.empty()) {
         error = "--fresh-demo goes with --data-dir";
@@ -294,6 +407,9 @@ void Runner::shutdown()
         m_server->stop();
         m_server.reset();
     }
+    for (const auto& setting : m_mapSettings)
+        core::Settings::clear(setting);
+    m_mapSettings.clear();
     m_demoState.reset();
     if (m_log) {
         core::setLogSink(std::move(m_log->previous));
@@ -304,6 +420,7 @@ void Runner::shutdown()
 bool Runner::start(const Options& options)
 {
     m_options = options;
+    m_quiet = options.quiet && options.scriptGiven && !options.window;
     // A clock installed before (a test's) is kept.
     if (!options.realTime && !core::Clock::shared().isVirtual())
         core::Clock::install(std::make_shared<core::VirtualClock>(kVirtualStart));
@@ -340,7 +457,8 @@ bool Runner::start(const Options& options)
     m_log = std::make_shared<LogFile>();
     m_log->terminal = &m_err;
     m_log->onTerminal = options.verbose;
-    m_logPath = dataDir + "/" + kLogFileName;
+    // The log goes where the system keeps a program's state, or into a data folder that was named.
+    m_logPath = (options.dataDir.empty() ? storage::AppFolders::stateDirectory() : dataDir) + "/" + kLogFileName;
     if (!m_log->open(m_logPath)) {
         m_err << "firnaApp: the log file " << m_logPath << " cannot be written (" << std::strerror(errno)
               << "); the log goes to the terminal\n";
@@ -348,7 +466,7 @@ bool Runner::start(const Options& options)
     }
     m_log->previous = core::setLogSink([log = m_log](const std::string& line) { log->write(line); });
     if (!m_logPath.empty() && !options.verbose)
-        m_out << "app log: " << m_logPath << " (--verbose or `log on` shows it here)\n";
+        out() << "app log: " << m_logPath << " (--verbose or `log on` shows it here)\n";
 
     if (options.server.empty()) {
         devserver::DevServer::Options serverOptions;
@@ -449,7 +567,7 @@ bool Runner::start(const Options& options)
         auto persona = devserver::PersonaService::create("10001");
         // The demo user's services answer only the demo user: the token the demo sign-in hands out.
         if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {
-            auto reply = nlohmann::json::parse(*login, nullptr, false);
+            auto reply = core::parseJson(*login).value_or(core::Json());
             if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
                 persona->requireToken(reply["msg"].get<std::string>());
         }
@@ -479,6 +597,23 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
                   << (resortsDocument && coursesDocument ? error : std::string("cannot be read")) << ")\n";
+        // The demo's own map: its tiles, the resort at a position and the resorts' routes.
+        auto mapDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json");
+        if (auto map = mapDocument ? devserver::DemoMapService::create(*mapDocument, &error) : nullptr) {
+            map->install(*m_server);
+            for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
+                if (core::Settings::value(setting).empty()) {
+                    core::Settings::set(setting, m_server->baseUrl() + "/tiles/" + std::string(type) + "/{z}/{x}/{y}.png");
+                    m_mapSettings.push_back(setting);
+                }
+            }
+            if (core::Settings::value("FIRNA_MAP_ATTRIBUTION").empty()) {
+                core::Settings::set("FIRNA_MAP_ATTRIBUTION", "演示地图");
+                m_mapSettings.push_back("FIRNA_MAP_ATTRIBUTION");
+            }
+        } else
+            m_err << "firnaApp: warning: no demo map (" << devserver::DevServer::demoDir() << "/maps/demo-map.json: "
+                  << (mapDocument ? error : std::string("cannot be read")) << ")\n";
         auto circleDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/circle.json");
         auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr;
         if (circle) {
@@ -524,10 +659,10 @@ bool Runner::start(const Options& options)
                 m_err << "firnaApp: " << message << "\n";
             m_demoState->watch(*m_server);
         }
-        m_out << "demo server at " << m_server->baseUrl() << "\n";
+        out() << "demo server at " << m_server->baseUrl() << "\n";
     } else {
         core::Settings::set("FIRNA_SERVER_URL", options.server);
-        m_out << "app server at " << options.server << "\n";
+        out() << "app server at " << options.server << "\n";
     }
 
     // A fresh messaging service with the demo's simulated peers and their groups. Against the
@@ -537,12 +672,12 @@ bool Runner::start(const Options& options)
     if (options.server.empty() && core::Settings::value("FIRNA_IM_SECRET_KEY").empty())
         core::Settings::set("FIRNA_IM_SECRET_KEY", throwAwayKey());
     auto directory = storage::readWholeFile(devserver::DevServer::demoDir() + "/im.json");
-    // The peers' avatars are the demo's drawn ones on the embedded server's upload root.
-    static const std::string uploadMark = "upload:demo/";
-    for (size_t at = 0; directory && m_server && (at = directory->find(uploadMark, at)) != std::string::npos;) {
+    // The peers' pictures ("upload:demo/avatars/...") are the embedded server's drawn avatars.
+    if (directory && m_server) {
+        static const std::string mark = "upload:demo/";
         const std::string root = m_server->baseUrl() + "/api/demo/";
-        directory->replace(at, uploadMark.size(), root);
-        at += root.size();
+        for (size_t at = 0; (at = directory->find(mark, at)) != std::string::npos; at += root.size())
+            directory->replace(at, mark.size(), root);
     }
     if (!directory || !im::IMManager::shared().loadDirectory(*directory))
         m_err << "firnaApp: warning: no messaging peers in " << devserver::DevServer::demoDir() << "/im.json\n";
@@ -600,6 +735,8 @@ bool Runner::logOnTerminal() const
 
 bool Runner::fail(const std::string& message)
 {
+    // The stop the failure belongs to is said before it.
+    sayStop();
     m_err << "error: " << message << "\n"
           << std::flush;
     return false;
@@ -629,7 +766,7 @@ void Runner::noticeWeChat()
     const auto& pending = wechat::WeChatApi::shared().pendingAuthRequest();
     const std::string state = pending ? pending->state : std::string();
     if (!state.empty() && state != m_announcedWeChat)
-        m_out << "wechat: authorisation asked; answer with \"wechat approve CODE\" or \"wechat cancel\"\n";
+        out() << "wechat: authorisation asked; answer with \"wechat approve CODE\" or \"wechat cancel\"\n";
     m_announcedWeChat = state;
 }
 
@@ -717,10 +854,42 @@ bool Runner::execute(const std::string& rawLine)
     // What the app said on the way: a refused action is never silent.
     noticeToasts();
     for (const auto& toast : takeToasts())
-        m_out << "toast: " << terminalText(toast) << "\n";
+        out() << "toast: " << terminalText(toast) << "\n";
     noticeWeChat();
+    if (m_quiet)
+        noteQuietStop(name, argument, ok);
     m_out << std::flush;
     return ok;
+}
+
+void Runner::noteQuietStop(const std::string& name, const std::string& argument, bool ok)
+{
+    if (!ok)
+        return;
+    if (name == "screen") {
+        sayStop();
+        Stop stop;
+        auto* top = ui::visibleViewController();
+        stop.screenClass = top ? top->className() : std::string("no screen");
+        m_stop = std::move(stop);
+        ++m_stopCount;
+    } else if (m_stop && (name == "expect" || name == "expect-not" || name == "expect-class")) {
+        m_stop->checks.push_back(name + " " + terminalText(argument));
+    }
+}
+
+void Runner::sayStop()
+{
+    if (!m_stop)
+        return;
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", m_stopCount);
+    m_out << "stop " << number << " " << m_stop->screenClass;
+    for (size_t i = 0; i < m_stop->checks.size(); ++i)
+        m_out << (i == 0 ? ": " : "; ") << m_stop->checks[i];
+    m_out << "\n"
+          << std::flush;
+    m_stop.reset();
 }
 
 int Runner::run(std::istream& in, bool interactive)
@@ -744,6 +913,9 @@ int Runner::run(std::istream& in, bool interactive)
             }
             m_err << "the script stopped at line " << lineNumber << ": " << arguments::trim(line) << "\n"
                   << std::flush;
+            if (m_quiet)
+                m_out << "tour: stopped at line " << lineNumber << " after " << m_stopCount << (m_stopCount == 1 ? " stop" : " stops") << "\n"
+                      << std::flush;
             return 1;
         }
         if (m_quit)
@@ -752,6 +924,14 @@ int Runner::run(std::istream& in, bool interactive)
     if (interactive)
         m_out << "\n"
               << std::flush;
+    if (m_quiet && !interactive) {
+        sayStop();
+        m_out << "tour: " << m_stopCount << (m_stopCount == 1 ? " stop" : " stops");
+        if (!m_options.shotsDir.empty())
+            m_out << ", " << m_shots << (m_shots == 1 ? " picture in " : " pictures in ") << m_options.shotsDir;
+        m_out << (failed ? ", some checks failed (above)" : ", all checks passed") << "\n"
+              << std::flush;
+    }
     return failed ? 1 : 0;
 }
 
@@ -798,6 +978,10 @@ int main(int argc, char** argv)
         std::cerr << "firnaApp: " << error << "\n"
                   << usage();
         return 2;
+    }
+    if (options->version) {
+        std::cout << versionText() << "\n";
+        return 0;
     }
     if (options->help) {
         Runner helper(std::cout, std::cerr);

@@ -42,12 +42,21 @@ struct Options {
     bool window = false; // show the screen in a desktop window too
     bool keepGoing = false; // a script goes on past a failing line (and ends with status 1)
     bool exitAfterScript = false; // --window: the run ends with the script, the window closes
+    bool quiet = false; // a script prints one line per stop and a summary, not each command's output
+    bool version = false; // print the version and end
 };
 
 // Reads the command line. Gives nullopt and an error text for an unknown or incomplete option.
 std::optional<Options> parseArguments(const std::vector<std::string>& arguments, std::string& error);
 
 std::string usage();
+// Every long option the program reads ("--server", ...).
+std::vector<std::string> optionNames();
+
+// "firnaApp VERSION (commit COMMIT)": the app's version setting and the commit it was built from.
+std::string versionText();
+// The commit the program was built from ("unknown" outside the program).
+const char* buildCommit();
 
 // Checks that `path` is (or can be made) a folder the program can write into. Empty when it
 // is, else what is wrong, for the user.
@@ -103,7 +112,8 @@ public:
 
     // For the command handlers.
     const CommandTable& commands() const { return m_commands; }
-    std::ostream& out() { return m_out; }
+    // What commands print; with --quiet in a script, nothing of it reaches the terminal.
+    std::ostream& out() { return m_quiet ? m_discard : m_out; }
     ui::Driver& driver() { return *m_driver; }
     const Options& options() const { return m_options; }
     bool fail(const std::string& message);
@@ -123,6 +133,17 @@ public:
 
 private:
     struct LogFile;
+    // --quiet: a stop is a screen command, said in one line once the checks made there are known.
+    struct Stop {
+        std::string screenClass;
+        std::vector<std::string> checks;
+    };
+    void noteQuietStop(const std::string& name, const std::string& argument, bool ok);
+    void sayStop();
+    std::optional<Stop> m_stop;
+    int m_stopCount = 0;
+    bool m_quiet = false;
+    std::ostream m_discard { nullptr };
     void noticeToasts();
     void noticeWeChat();
     std::string m_announcedWeChat; // the state of the WeChat request last said to be waiting
@@ -136,6 +157,8 @@ private:
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<devserver::DemoState> m_demoState; // what the embedded server keeps in --data-dir
     std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
+    // The map settings this run gave the embedded server's tiles; cleared when it shuts down.
+    std::vector<std::string> m_mapSettings;
     std::unique_ptr<ui::Driver> m_driver;
     std::unique_ptr<render::DesktopWindow> m_window;
     std::shared_ptr<LogFile> m_log;

@@ -4,8 +4,15 @@
 #include "platform/core/Settings.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include <map>
 #include <mutex>
@@ -30,6 +37,46 @@ namespace {
         return program.substr(0, program.find_last_of('/'));
     }
 
+    // The loader maps a module's segments from the file: a segment past the file's end faults
+    // (SIGBUS) inside dlopen instead of failing. A module whose headers or loadable segments do
+    // not lie inside the file is refused before it is loaded. Empty when the file looks whole.
+    std::string checkElfFile(const std::string& path)
+    {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return path + " cannot be read: " + std::strerror(errno);
+        struct stat info { };
+        std::string problem;
+        auto readAt = [fd](void* into, size_t size, uint64_t offset) {
+            return ::pread(fd, into, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+        };
+        Elf64_Ehdr header {};
+        if (::fstat(fd, &info) != 0) {
+            problem = path + " cannot be read: " + std::strerror(errno);
+        } else if (!readAt(&header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+            problem = path + " is not a shared library (no ELF header)";
+        } else if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_type != ET_DYN || header.e_phentsize != sizeof(Elf64_Phdr)) {
+            problem = path + " is not a shared library of this machine";
+        } else {
+            const uint64_t size = static_cast<uint64_t>(info.st_size);
+            const uint64_t tableEnd = header.e_phoff + uint64_t(header.e_phnum) * sizeof(Elf64_Phdr);
+            if (header.e_phnum == 0 || header.e_phoff > size || tableEnd > size) {
+                problem = path + " is cut short (its program headers lie past the end of the file)";
+            } else {
+                for (int i = 0; i < header.e_phnum && problem.empty(); ++i) {
+                    Elf64_Phdr segment {};
+                    if (!readAt(&segment, sizeof segment, header.e_phoff + uint64_t(i) * sizeof segment))
+                        problem = path + " cannot be read";
+                    else if ((segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC)
+                        && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset))
+                        problem = path + " is cut short (a loadable segment lies past the end of the file)";
+                }
+            }
+        }
+        ::close(fd);
+        return problem;
+    }
+
     struct Loaded {
         const void* entry = nullptr;
         std::string error;
@@ -42,12 +89,26 @@ std::vector<std::string> Module::searchPath()
     std::vector<std::string> folders;
     if (std::string named = Settings::value("FIRNA_MODULES_DIR"); !named.empty())
         folders.push_back(named);
-    if (std::string bin = programFolder(); !bin.empty()) {
+    const std::string bin = programFolder();
+#ifdef FIRNA_LIBDIR_FROM_BINDIR
+    const std::string installedFolder = bin.empty() ? std::string() : bin + "/" FIRNA_LIBDIR_FROM_BINDIR "/firna";
+#else
+    const std::string installedFolder = bin.empty() ? std::string() : bin + "/../lib/firna";
+#endif
+    if (!bin.empty()) {
         folders.push_back(bin);
-        folders.push_back(bin + "/../lib/firna");
+        folders.push_back(installedFolder);
     }
 #ifdef FIRNA_MODULES_BUILD_DIR
-    folders.push_back(FIRNA_MODULES_BUILD_DIR);
+    // The build's modules folder serves the programs of the build tree only: an installed
+    // program (one with the installed layout's module folder beside it, wherever it was
+    // installed to) never looks in a folder of the build it came from.
+    char real[PATH_MAX];
+    const std::string buildTree = std::string(::realpath(FIRNA_BUILD_TREE_DIR, real) ? real : FIRNA_BUILD_TREE_DIR) + "/";
+    struct stat info { };
+    const bool installed = !installedFolder.empty() && ::stat(installedFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (!installed && (bin + "/").compare(0, buildTree.size(), buildTree) == 0)
+        folders.push_back(FIRNA_MODULES_BUILD_DIR);
 #endif
     return folders;
 }
@@ -72,6 +133,8 @@ const void* Module::entry(const std::string& name, int version, std::string& err
         }
     if (path.empty()) {
         result.error = file + " was not found beside the program";
+    } else if (std::string damaged = checkElfFile(path); !damaged.empty()) {
+        result.error = damaged;
     } else if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
         // Kept open for the process's life: its code may run until the end.
         auto entry = reinterpret_cast<ModuleEntry>(::dlsym(handle, "firna_module_entry"));

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace render {
 
@@ -87,68 +89,318 @@ caption { display: table-caption; text-align: center; }
 
 }
 
-std::string boundedHtml(const std::string& html)
-{
-    std::string text = html;
-    if (text.size() > kMostHtmlBytes) {
-        core::log("web page: %zu bytes of HTML, cut at %zu", text.size(), kMostHtmlBytes);
-        text.resize(kMostHtmlBytes);
-    }
-    // One pass over the tags: where the nesting or the number of elements passes its bound,
-    // the page ends.
-    int depth = 0;
-    size_t elements = 0;
-    size_t i = 0;
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
-            size_t end = text.find("-->", i + 4);
-            i = end == std::string::npos ? text.size() : end + 3;
-            continue;
-        }
-        const bool closing = i + 1 < text.size() && text[i + 1] == '/';
-        size_t nameStart = i + (closing ? 2 : 1);
-        size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && (std::isalnum(static_cast<unsigned char>(text[nameEnd])) || text[nameEnd] == '!'))
-            ++nameEnd;
-        if (nameEnd == nameStart) {
-            ++i;
-            continue;
-        }
-        std::string name = text.substr(nameStart, nameEnd - nameStart);
-        for (auto& ch : name)
+namespace {
+
+    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+    std::string lowered(std::string text)
+    {
+        for (auto& ch : text)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        size_t end = nameEnd;
-        char quote = 0;
-        while (end < text.size() && (quote || text[end] != '>')) {
-            if (quote && text[end] == quote)
-                quote = 0;
-            else if (!quote && (text[end] == '"' || text[end] == '\''))
-                quote = text[end];
-            ++end;
+        return text;
+    }
+
+    // A span as browsers read it: leading digits, 1 when there are none (or they say 0), at most `most`.
+    int spanOf(const std::string& value, int most)
+    {
+        size_t i = 0;
+        while (i < value.size() && isSpace(value[i]))
+            ++i;
+        long long span = 0;
+        bool digits = false;
+        for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) {
+            digits = true;
+            span = std::min<long long>(span * 10 + (value[i] - '0'), most);
         }
-        const bool selfClosing = end > i && end < text.size() && text[end - 1] == '/';
-        if (closing) {
-            depth = std::max(0, depth - 1);
-        } else {
-            if (++elements > kMostElements) {
+        return digits && span > 0 ? static_cast<int>(span) : 1;
+    }
+
+    struct Attribute {
+        std::string name;
+        std::string value;
+        bool hasValue = false;
+    };
+
+    // The attributes of a tag's text between its name and its '>'.
+    std::vector<Attribute> attributesOf(const std::string& text, size_t from, size_t to)
+    {
+        std::vector<Attribute> found;
+        size_t i = from;
+        while (i < to) {
+            while (i < to && (isSpace(text[i]) || text[i] == '/'))
+                ++i;
+            if (i >= to)
+                break;
+            Attribute attribute;
+            const size_t nameStart = i;
+            while (i < to && !isSpace(text[i]) && text[i] != '=' && text[i] != '/' && text[i] != '>')
+                ++i;
+            if (i == nameStart) // a lone '=': skipped
+                ++i;
+            attribute.name = lowered(text.substr(nameStart, i - nameStart));
+            size_t look = i;
+            while (look < to && isSpace(text[look]))
+                ++look;
+            if (look < to && text[look] == '=') {
+                i = look + 1;
+                while (i < to && isSpace(text[i]))
+                    ++i;
+                attribute.hasValue = true;
+                if (i < to && (text[i] == '"' || text[i] == '\'')) {
+                    const char quote = text[i++];
+                    const size_t valueStart = i;
+                    while (i < to && text[i] != quote)
+                        ++i;
+                    attribute.value = text.substr(valueStart, i - valueStart);
+                    if (i < to)
+                        ++i;
+                } else {
+                    const size_t valueStart = i;
+                    while (i < to && !isSpace(text[i]))
+                        ++i;
+                    attribute.value = text.substr(valueStart, i - valueStart);
+                }
+            }
+            if (!attribute.name.empty())
+                found.push_back(std::move(attribute));
+        }
+        return found;
+    }
+
+    // The grid litehtml makes of a table: a row per row, as many columns as its widest row
+    // (cells spanning rows push the later rows' cells to the right).
+    struct TableGrid {
+        size_t rows = 0;
+        size_t columns = 0;
+        size_t rowColumns = 0;
+        size_t spanningColumns = 0;
+        size_t cells() const { return rows * columns; }
+    };
+
+    // Copies the page, tag by tag, with every bound applied; false once a bound cut it there.
+    class PageBounds {
+    public:
+        explicit PageBounds(const std::string& text)
+            : m_text(text)
+        {
+            m_out.reserve(text.size() + text.size() / 64);
+        }
+
+        std::string run()
+        {
+            size_t i = 0;
+            while (i < m_text.size()) {
+                const size_t lt = m_text.find('<', i);
+                const size_t textEnd = lt == std::string::npos ? m_text.size() : lt;
+                if (!copyText(i, textEnd))
+                    break;
+                if (lt == std::string::npos)
+                    break;
+                const size_t next = copyTag(lt);
+                if (next == std::string::npos)
+                    break;
+                i = next;
+            }
+            return std::move(m_out);
+        }
+
+    private:
+        // Running text: words counted (a CJK character is a word of its own to the engine) and
+        // broken when too long, outside character references.
+        bool copyText(size_t from, size_t to)
+        {
+            size_t run = 0;
+            bool inWord = false;
+            size_t entity = std::string::npos;
+            for (size_t i = from; i < to; ++i) {
+                const unsigned char c = static_cast<unsigned char>(m_text[i]);
+                if (isSpace(static_cast<char>(c))) {
+                    inWord = false;
+                    run = 0;
+                    entity = std::string::npos;
+                    m_out += static_cast<char>(c);
+                    continue;
+                }
+                const bool wide = c >= 0xE0; // a three- or four-byte character: CJK and beyond
+                if (wide || !inWord) {
+                    if (++m_words > kMostWords) {
+                        core::log("web page: more than %zu words, cut there", kMostWords);
+                        return false;
+                    }
+                }
+                if (wide) {
+                    inWord = false;
+                    run = 0;
+                    entity = std::string::npos;
+                } else if (c < 0x80 || c >= 0xC0) {
+                    inWord = true;
+                    if (c == '&')
+                        entity = i;
+                    if (++run > kMostWordBytes && entity == std::string::npos) {
+                        if (!m_brokeWord)
+                            core::log("web page: a word of more than %zu bytes, broken", kMostWordBytes);
+                        m_brokeWord = true;
+                        m_out += ' ';
+                        run = 1;
+                    }
+                    // A reference ends at its ';' (or where it cannot go on).
+                    if (entity != std::string::npos && c != '&' && (i - entity > 32 || !(std::isalnum(c) || c == '#')))
+                        entity = std::string::npos;
+                }
+                m_out += static_cast<char>(c);
+            }
+            return true;
+        }
+
+        // One tag (or comment) from `lt`; where the copy goes on, or npos when the page ends here.
+        size_t copyTag(size_t lt)
+        {
+            const std::string& text = m_text;
+            if (text.compare(lt, 4, "<!--") == 0) {
+                const size_t end = text.find("-->", lt + 4);
+                const size_t next = end == std::string::npos ? text.size() : end + 3;
+                m_out.append(text, lt, next - lt);
+                return next;
+            }
+            const bool closing = lt + 1 < text.size() && text[lt + 1] == '/';
+            const size_t nameStart = lt + (closing ? 2 : 1);
+            size_t nameEnd = nameStart;
+            while (nameEnd < text.size() && (std::isalnum(static_cast<unsigned char>(text[nameEnd])) || text[nameEnd] == '!'))
+                ++nameEnd;
+            if (nameEnd == nameStart) {
+                m_out += '<';
+                return lt + 1;
+            }
+            const std::string name = lowered(text.substr(nameStart, nameEnd - nameStart));
+            size_t end = nameEnd;
+            char quote = 0;
+            while (end < text.size() && (quote || text[end] != '>')) {
+                if (quote && text[end] == quote)
+                    quote = 0;
+                else if (!quote && (text[end] == '"' || text[end] == '\''))
+                    quote = text[end];
+                ++end;
+            }
+            const size_t next = std::min(end + 1, text.size());
+            if (closing) {
+                m_depth = std::max(0, m_depth - 1);
+                if (name == "table" && !m_tables.empty())
+                    m_tables.pop_back();
+                m_out += "</" + name + ">";
+                return next;
+            }
+            const bool selfClosing = end > lt && end < text.size() && text[end - 1] == '/';
+            if (++m_elements > kMostElements) {
                 core::log("web page: more than %zu elements, cut there", kMostElements);
-                text.resize(i);
-                break;
+                return std::string::npos;
             }
-            if (!isVoidElement(name) && !selfClosing && ++depth > kMostDepth) {
+            if (!isVoidElement(name) && !selfClosing && ++m_depth > kMostDepth) {
                 core::log("web page: nested deeper than %d elements, cut there", kMostDepth);
-                text.resize(i);
-                break;
+                return std::string::npos;
             }
+            std::vector<Attribute> attributes = attributesOf(text, nameEnd, std::min(end, text.size()));
+            if (!countCell(name, attributes))
+                return std::string::npos;
+            m_out += '<';
+            m_out += name;
+            size_t tagBytes = 0;
+            for (const auto& attribute : attributes) {
+                const size_t bytes = attribute.name.size() + attribute.value.size();
+                if (attribute.value.size() > kMostAttributeBytes || tagBytes + bytes > kMostTagBytes) {
+                    if (!m_droppedAttribute)
+                        core::log("web page: an attribute of more than %zu bytes (or %zu in one tag), dropped", kMostAttributeBytes,
+                            kMostTagBytes);
+                    m_droppedAttribute = true;
+                    continue;
+                }
+                tagBytes += bytes;
+                m_out += ' ';
+                m_out += attribute.name;
+                if (attribute.hasValue) {
+                    const char q = attribute.value.find('"') == std::string::npos ? '"' : '\'';
+                    m_out += '=';
+                    m_out += q;
+                    for (char ch : attribute.value)
+                        if (ch != q)
+                            m_out += ch;
+                    m_out += q;
+                }
+            }
+            m_out += selfClosing ? "/>" : ">";
             if (name == "script" || name == "style") {
                 // Their content is no markup.
-                size_t close = text.find("</" + name, end);
-                end = close == std::string::npos ? text.size() : close - 1;
+                const size_t close = text.find("</" + name, next);
+                const size_t contentEnd = close == std::string::npos ? text.size() : close;
+                m_out.append(text, next, contentEnd - next);
+                return contentEnd;
             }
+            return next;
         }
-        i = std::min(end + 1, text.size());
-    }
-    return validUtf8(text);
+
+        // Tables, rows and cells, with spans clamped in place; false when a grid passes its bound.
+        bool countCell(const std::string& name, std::vector<Attribute>& attributes)
+        {
+            if (name == "table") {
+                m_tables.emplace_back();
+                return true;
+            }
+            if (m_tables.empty())
+                return true;
+            TableGrid& table = m_tables.back();
+            const size_t before = table.cells();
+            if (name == "tr") {
+                ++table.rows;
+                table.rowColumns = 0;
+            } else if (name == "td" || name == "th") {
+                int colspan = 1, rowspan = 1;
+                for (auto& attribute : attributes) {
+                    if (attribute.name == "colspan")
+                        attribute.value = std::to_string(colspan = spanOf(attribute.value, kMostColspan));
+                    else if (attribute.name == "rowspan")
+                        attribute.value = std::to_string(rowspan = spanOf(attribute.value, kMostRowspan));
+                }
+                table.rows = std::max<size_t>(table.rows, 1);
+                table.rowColumns += static_cast<size_t>(colspan);
+                if (rowspan > 1)
+                    table.spanningColumns += static_cast<size_t>(colspan);
+                table.columns = std::max(table.columns, table.rowColumns + table.spanningColumns);
+            } else {
+                return true;
+            }
+            m_pageCells += table.cells() - before;
+            if (table.cells() > kMostTableCells) {
+                core::log("web page: a table of more than %zu cells, cut there", kMostTableCells);
+                return false;
+            }
+            if (m_pageCells > kMostPageCells) {
+                core::log("web page: tables of more than %zu cells, cut there", kMostPageCells);
+                return false;
+            }
+            return true;
+        }
+
+        const std::string& m_text;
+        std::string m_out;
+        int m_depth = 0;
+        size_t m_elements = 0;
+        size_t m_words = 0;
+        size_t m_pageCells = 0;
+        std::vector<TableGrid> m_tables;
+        bool m_brokeWord = false;
+        bool m_droppedAttribute = false;
+    };
+
+}
+
+std::string boundedHtml(const std::string& html)
+{
+    std::string text = html.size() > kMostHtmlBytes ? html.substr(0, kMostHtmlBytes) : html;
+    if (html.size() > kMostHtmlBytes)
+        core::log("web page: %zu bytes of HTML, cut at %zu", html.size(), kMostHtmlBytes);
+    std::string bounded = PageBounds(text).run();
+    if (bounded.size() > kMostHtmlBytes) // the words broken made it longer
+        bounded.resize(kMostHtmlBytes);
+    return validUtf8(bounded);
 }
 
 namespace {
@@ -162,6 +414,8 @@ namespace {
         auto scheme = base.find("://");
         if (scheme == std::string::npos)
             return src;
+        if (src.rfind("//", 0) == 0) // another host, by the page's own scheme
+            return base.substr(0, scheme + 1) + src;
         if (!src.empty() && src[0] == '/') {
             auto path = base.find('/', scheme + 3);
             return (path == std::string::npos ? base : base.substr(0, path)) + src;
@@ -496,6 +750,8 @@ namespace {
         return *context;
     }
 
+    constexpr const char* kTooLargePage = "<html><body><p>页面内容过多，无法显示</p></body></html>";
+
     class HtmlLayout : public web::PageLayout {
     public:
         HtmlLayout(const std::string& html, const std::string& baseURL)
@@ -506,7 +762,11 @@ namespace {
                 if (changed)
                     changed();
             };
-            m_document = litehtml::document::createFromUTF8(boundedHtml(html).c_str(), &m_container, &masterContext());
+            try {
+                m_document = litehtml::document::createFromUTF8(boundedHtml(html).c_str(), &m_container, &masterContext());
+            } catch (const std::bad_alloc&) {
+                showTooLarge();
+            }
         }
 
         double layout(double width) override
@@ -516,7 +776,12 @@ namespace {
             width = std::clamp(width, 1.0, 4096.0);
             if (width != m_laidOutWidth) {
                 m_container.width = width;
-                m_document->render(static_cast<int>(width));
+                try {
+                    m_document->render(static_cast<int>(width));
+                } catch (const std::bad_alloc&) {
+                    showTooLarge();
+                    m_document->render(static_cast<int>(width));
+                }
                 m_laidOutWidth = width;
             }
             // A page is never taller than this many points, whatever its CSS says.
@@ -536,7 +801,15 @@ namespace {
             cairo_save(cr);
             cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
             cairo_clip(cr);
-            m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+            try {
+                m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+            } catch (const std::bad_alloc&) {
+                cairo_restore(cr);
+                m_container.drawImage = nullptr;
+                showTooLarge();
+                layout(m_container.width);
+                return draw(target, clip, drawImage);
+            }
             cairo_restore(cr);
             m_container.drawImage = nullptr;
         }
@@ -544,25 +817,49 @@ namespace {
         std::string linkAt(ui::Point point) const override
         {
             for (const auto& link : links())
-                if (link.box.contains(point))
-                    return link.href;
+                for (const auto& box : link.boxes)
+                    if (box.contains(point))
+                        return link.href;
             return {};
         }
 
         std::optional<ui::Rect> linkShowing(const std::string& text) const override
         {
             for (const auto& link : links())
-                if (!text.empty() && link.text.find(text) != std::string::npos)
-                    return link.box;
+                if (!text.empty() && !link.boxes.empty() && link.text.find(text) != std::string::npos)
+                    return link.boxes.front();
             return std::nullopt;
         }
 
     private:
+        // The memory ran out for this page: what it held goes, and a line says so in its place.
+        void showTooLarge()
+        {
+            core::log("web page: out of memory for this page; a message is shown in its place");
+            m_document.reset();
+            m_laidOutWidth = -1;
+            m_document = litehtml::document::createFromUTF8(kTooLargePage, &m_container, &masterContext());
+        }
+
         struct Link {
-            ui::Rect box;
+            std::vector<ui::Rect> boxes; // where its words and pictures are drawn
             std::string href;
             std::string text;
         };
+        // An inline element has no box of its own where it is drawn: its words and pictures have.
+        static void drawnBoxes(const litehtml::element::ptr& element, std::vector<ui::Rect>& boxes)
+        {
+            const size_t count = element->get_children_count();
+            if (count > 0 && element->get_display() == litehtml::display_inline) {
+                for (size_t i = 0; i < count; ++i)
+                    if (auto child = element->get_child(static_cast<int>(i)))
+                        drawnBoxes(child, boxes);
+                return;
+            }
+            const litehtml::position p = element->get_placement();
+            if (p.width > 0 || p.height > 0)
+                boxes.emplace_back(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1));
+        }
         std::vector<Link> links() const
         {
             std::vector<Link> out;
@@ -572,10 +869,11 @@ namespace {
                 const char* href = element->get_attr("href");
                 if (!href)
                     continue;
-                litehtml::position p = element->get_placement();
-                std::string text;
-                element->get_text(text);
-                out.push_back(Link { ui::Rect(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1)), href, text });
+                Link link;
+                link.href = href;
+                element->get_text(link.text);
+                drawnBoxes(element, link.boxes); // a block link is tapped anywhere in its box
+                out.push_back(std::move(link));
             }
             return out;
         }

@@ -1,6 +1,7 @@
 #include "platform/render/Picture.h"
 
 #include "platform/storage/AtomicFile.h"
+#include "platform/ui/ImageCodec.h"
 
 #include <cairo.h>
 
@@ -37,12 +38,6 @@ namespace {
         out[1] = g;
         out[2] = b;
         out[3] = a;
-    }
-
-    cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
-    {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
     }
 
     struct Reader {
@@ -110,10 +105,14 @@ std::vector<uint8_t> Picture::rgba() const
 
 std::string Picture::png() const
 {
-    std::string out;
-    if (m_surface && cairo_surface_write_to_png_stream(m_surface.get(), appendBytes, &out) != CAIRO_STATUS_SUCCESS)
-        out.clear();
-    return out;
+    if (!m_surface)
+        return {};
+    std::vector<uint8_t> pixels = rgba();
+    // A surface read from a PNG without alpha has no alpha byte of its own.
+    if (cairo_image_surface_get_format(m_surface.get()) == CAIRO_FORMAT_RGB24)
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = 255;
+    return ui::encodePng(width(), height(), pixels.data(), 0, ui::PngCompression::Fast);
 }
 
 bool Picture::writePng(const std::string& path, std::string* error) const

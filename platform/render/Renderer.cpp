@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Text.h"
 #include "platform/render/NamedPictures.h"
 
 #include "platform/render/TextDrawing.h"
@@ -616,7 +617,7 @@ namespace {
         std::string shown = field.text();
         if (field.secureTextEntry) {
             shown.clear();
-            for (size_t i = 0, n = ui::decodeUtf8(field.text()).size(); i < n; ++i)
+            for (size_t i = 0, n = core::text::decodeUtf8(field.text()).size(); i < n; ++i)
                 shown += "\u2022";
         }
         if (shown.empty()) {
@@ -677,10 +678,14 @@ namespace {
         cairo_stroke(m_cr);
     }
 
-    // A map is drawn as a plain ground with its lines; its markers are its subviews.
+    // A map is drawn as its tiles (a plain ground without a tile source) with its lines; its
+    // markers are its subviews.
     void Painter::drawMap(const maps::MapView& map, const ui::Rect& bounds)
     {
-        if (!map.backgroundColor()) {
+        const bool tiled = !map.tileLayer().pattern().empty();
+        if (tiled)
+            map.tileLayer().draw(m_cr, bounds, map.centerCoordinate(), map.zoomLevel(), map.backgroundColor().value_or(kMapGround));
+        else if (!map.backgroundColor()) {
             setSource(m_cr, kMapGround);
             cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
             cairo_fill(m_cr);
@@ -717,6 +722,15 @@ namespace {
             cairo_arc(m_cr, p.x, p.y, 6, 0, 2 * M_PI);
             setSource(m_cr, kSystemBlue);
             cairo_fill(m_cr);
+        }
+        if (std::string attribution = tiled ? maps::MapView::tileAttribution() : std::string(); !attribution.empty()) {
+            const ui::Font font = ui::Font::system(9);
+            const double width = std::min(bounds.width() - 8, m_text.width(attribution, font) + 8);
+            const ui::Rect box(bounds.maxX() - width - 4, bounds.maxY() - 16, width, 13);
+            roundedRect(m_cr, box, 3);
+            setSource(m_cr, ui::Color::white(1, 0.7));
+            cairo_fill(m_cr);
+            m_text.drawLines({ attribution }, font, ui::Color::white(0.2), box, ui::TextAlignment::Center, TextPainter::Vertical::Center);
         }
     }
 

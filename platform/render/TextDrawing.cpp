@@ -1,13 +1,21 @@
 #include "platform/render/TextDrawing.h"
 
+#include "platform/core/Log.h"
+#include "platform/storage/AppFolders.h"
+
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace render {
 
@@ -58,16 +66,98 @@ namespace {
 
 }
 
+namespace {
+
+    bool isReadableFile(const std::string& path)
+    {
+        struct stat st { };
+        return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+    }
+
+    std::string xmlText(const std::string& text)
+    {
+        std::string out;
+        for (char c : text) {
+            switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    std::string g_pinnedFile;
+
+}
+
+// The font setup installed beside the program (share/firna/fonts.conf next to its bin/), else the
+// build's own. It is loaded as the process's font configuration through fontconfig itself: the
+// user's FONTCONFIG_FILE is left as it is (and so is what programs started from here see).
 void pinFonts()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        std::vector<std::string> candidates;
+        char self[4096];
+        ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length > 0) {
+            std::string program(self, static_cast<size_t>(length));
+            candidates.push_back(program.substr(0, program.find_last_of('/')) + "/../share/firna/fonts.conf");
+        }
 #ifdef FIRNA_FONTCONFIG_FILE
-        struct stat st { };
-        if (::stat(FIRNA_FONTCONFIG_FILE, &st) == 0)
-            ::setenv("FONTCONFIG_FILE", FIRNA_FONTCONFIG_FILE, 1);
+        candidates.push_back(FIRNA_FONTCONFIG_FILE);
 #endif
+        std::string file;
+        for (const auto& candidate : candidates)
+            if (isReadableFile(candidate)) {
+                file = candidate;
+                break;
+            }
+        if (file.empty()) {
+            core::log("fonts: the app's font setup (fonts.conf) was not found; the machine's is used");
+            return;
+        }
+        FcConfig* config = FcConfigCreate();
+        if (!config || !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue)) {
+            core::log("fonts: %s cannot be read; the machine's font setup is used", file.c_str());
+            if (config)
+                FcConfigDestroy(config);
+            return;
+        }
+        // The setup's cache folder is under XDG_CACHE_HOME (or ~/.cache); with neither, the
+        // fonts' cache goes into the app's private fallback folder.
+        const char* xdg = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        if (!(xdg && *xdg == '/') && !(home && *home == '/')) {
+            std::string fallback = storage::AppFolders::privateFallback();
+            if (!fallback.empty()) {
+                std::string cache = "<fontconfig><cachedir>" + xmlText(fallback + "/cache/fontconfig") + "</cachedir></fontconfig>";
+                FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(cache.c_str()), FcFalse);
+            }
+        }
+        FcConfigBuildFonts(config);
+        FcConfigSetCurrent(config);
+        // A font map made before this point keeps its configuration: give it this one.
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        if (PANGO_IS_FC_FONT_MAP(map))
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+        g_pinnedFile = file;
     });
+}
+
+std::string pinnedFontSetup()
+{
+    pinFonts();
+    return g_pinnedFile;
 }
 
 TextPainter::TextPainter(cairo_t* cr)

@@ -17,6 +17,8 @@ namespace render {
 // Points the font lookup at the app's own font setup (once per process): the same CJK faces on
 // every machine, whatever else is installed.
 void pinFonts();
+// The font setup file that pinFonts loaded (empty when none was found).
+std::string pinnedFontSetup();
 
 // Draws text with pango into a cairo context. Where lines break is decided by the layout's own
 // text metrics (ui::TextMetrics), so that what is drawn wraps where the layout measured; each line

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,17 +19,97 @@ namespace {
     std::string g_override;
     std::atomic<uint64_t> g_generation { 1 };
 
+    // The folder an XDG variable names (only an absolute one counts, as the specification of
+    // those variables says), else HOME/fallback, else the private fallback's `kind`.
+    std::string xdgDirectory(const char* variable, const char* underHome, const char* kind)
+    {
+        if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
+            return std::string(xdg) + "/firna";
+        if (const char* home = std::getenv("HOME"); home && *home == '/')
+            return std::string(home) + "/" + underHome + "/firna";
+        std::string fallback = AppFolders::privateFallback();
+        return fallback.empty() ? std::string() : fallback + "/" + kind;
+    }
+
+    // The data folder a test or the program named, if any.
+    std::string namedDataDirectory()
+    {
+        {
+            std::lock_guard lock(g_mutex);
+            if (!g_override.empty())
+                return g_override;
+        }
+        return core::Settings::value("FIRNA_DATA_DIR");
+    }
+
+    std::string withoutTrailingSlashes(std::string dir)
+    {
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        return dir;
+    }
+
     std::string defaultDirectory()
     {
         std::string fromSetting = core::Settings::value("FIRNA_DATA_DIR");
         if (!fromSetting.empty())
             return fromSetting;
-        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-            return std::string(xdg) + "/firna";
-        if (const char* home = std::getenv("HOME"); home && *home)
-            return std::string(home) + "/.local/share/firna";
-        return "/tmp/firna-data";
+        return xdgDirectory("XDG_DATA_HOME", ".local/share", "data");
     }
+}
+
+bool AppFolders::isPrivateFolder(const std::string& path)
+{
+    struct stat st { };
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+std::string AppFolders::privateFallback()
+{
+    // One folder per base for the process's life: a fresh folder of a random name is made once.
+    static std::mutex mutex;
+    static std::map<std::string, std::string> made;
+    std::lock_guard lock(mutex);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+    if (auto found = made.find(base); found != made.end() && isPrivateFolder(found->second))
+        return found->second;
+    std::string folder = base + "/firna-" + std::to_string(::getuid());
+    // mkdir makes it with our mode or fails when the name is taken; what holds the name is then
+    // used only if it is ours and private.
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        folder.clear();
+    if (!folder.empty() && !isPrivateFolder(folder)) {
+        core::log("the folder %s is not a private folder of this user; a fresh one is made", folder.c_str());
+        folder.clear();
+    }
+    if (folder.empty()) {
+        std::string pattern = base + "/firna-" + std::to_string(::getuid()) + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            core::log("cannot create a private folder under %s (errno %d)", base.c_str(), errno);
+            return {};
+        }
+        folder = pattern;
+    }
+    made[base] = folder;
+    return folder;
+}
+
+std::string AppFolders::cacheDirectory()
+{
+    std::string named = namedDataDirectory();
+    std::string dir = !named.empty() ? withoutTrailingSlashes(named) + "/Caches" : xdgDirectory("XDG_CACHE_HOME", ".cache", "cache");
+    dir = withoutTrailingSlashes(dir);
+    makeDirectories(dir, 0700);
+    return dir;
+}
+
+std::string AppFolders::stateDirectory()
+{
+    std::string named = namedDataDirectory();
+    std::string dir = withoutTrailingSlashes(!named.empty() ? named : xdgDirectory("XDG_STATE_HOME", ".local/state", "state"));
+    makeDirectories(dir, 0700);
+    return dir;
 }
 
 bool AppFolders::makeDirectories(const std::string& path, unsigned mode)
@@ -57,8 +138,7 @@ std::string AppFolders::dataDirectory()
     }
     if (dir.empty())
         dir = defaultDirectory();
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
+    dir = withoutTrailingSlashes(dir);
     makeDirectories(dir, 0700);
     return dir;
 }

@@ -9,10 +9,25 @@ namespace storage {
 //
 // Lookup: a folder set with setDataDirectory (tests); else the setting FIRNA_DATA_DIR (environment
 // variable of the program, or core::Settings); else $XDG_DATA_HOME/firna; else
-// $HOME/.local/share/firna. The folder is created (mode 0700) when first asked for.
+// $HOME/.local/share/firna; else the private fallback's data/. The folder is created (mode 0700)
+// when first asked for.
 class AppFolders {
 public:
     static std::string dataDirectory();
+    // Where caches go (pictures, map tiles): Caches/ inside a data folder that was named (a test's,
+    // --data-dir); else $XDG_CACHE_HOME/firna; else $HOME/.cache/firna; else the private fallback's
+    // cache/. Created on demand.
+    static std::string cacheDirectory();
+    // Where the log goes: a data folder that was named itself; else $XDG_STATE_HOME/firna; else
+    // $HOME/.local/state/firna; else the private fallback's state/. Created on demand.
+    static std::string stateDirectory();
+    // The last resort when neither XDG nor HOME says where: $TMPDIR/firna-UID (or /tmp/...), made
+    // with mode 0700 and used only when it is a real folder of this user that nobody else may
+    // enter; another one (a folder someone else made first, a link) is passed over for a fresh
+    // folder of a random name. Empty when none can be made.
+    static std::string privateFallback();
+    // True when `path` is a folder (not a link) owned by this user with no access for others.
+    static bool isPrivateFolder(const std::string& path);
     // The "Documents" folder inside the data folder (created on demand).
     static std::string documentsDirectory();
 

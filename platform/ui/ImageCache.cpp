@@ -59,7 +59,7 @@ std::string ImageCache::folderLocked() const
 {
     if (!m_folder.empty())
         return m_folder;
-    return (fs::path(storage::AppFolders::dataDirectory()) / "ImageCache").string();
+    return (fs::path(storage::AppFolders::cacheDirectory()) / "ImageCache").string();
 }
 
 std::string ImageCache::diskFolder() const

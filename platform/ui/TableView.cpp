@@ -159,6 +159,63 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
     layoutIfNeeded();
 }
 
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
+{
+    auto* ds = m_dataSource.get();
+    bool appends = m_modelValid && m_modelWidth == bounds().width() && ds && !indexPaths.empty();
+    std::vector<IndexPath> sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end());
+    if (appends) {
+        // Each section's new rows must follow its existing ones, in order, and make up its count.
+        std::map<long, long> added;
+        for (const auto& p : sorted) {
+            if (p.section < 0 || p.section >= static_cast<long>(m_sections.size())) {
+                appends = false;
+                break;
+            }
+            const long existing = static_cast<long>(m_sections[static_cast<size_t>(p.section)].rowTops.size()) - 1;
+            if (p.row != existing + added[p.section]++) {
+                appends = false;
+                break;
+            }
+        }
+        for (const auto& [section, count] : added) {
+            const long existing = static_cast<long>(m_sections[static_cast<size_t>(section)].rowTops.size()) - 1;
+            if (!appends || ds->numberOfRowsInSection(*this, section) != existing + count)
+                appends = false;
+        }
+    }
+    if (!appends) {
+        reloadData();
+        return;
+    }
+    double shift = 0;
+    for (size_t s = 0; s < m_sections.size(); ++s) {
+        auto& sec = m_sections[s];
+        sec.top += shift;
+        for (size_t r = 0; shift != 0 && r + 1 < sec.rowTops.size(); ++r)
+            sec.rowTops[r] += shift;
+        double end = sec.rowTops.back() + shift;
+        sec.rowTops.pop_back();
+        for (const auto& p : sorted) {
+            if (p.section != static_cast<long>(s))
+                continue;
+            sec.rowTops.push_back(end);
+            const double h = std::max(0.0, heightOfRow(p));
+            end += h;
+            shift += h;
+        }
+        sec.rowTops.push_back(end);
+    }
+    if (m_tableFooter) {
+        Rect f = m_tableFooter->frame();
+        m_tableFooter->setFrame(Rect(0, f.minY() + shift, bounds().width(), f.height()));
+    }
+    setContentSize(Size { bounds().width(), contentSize().height + shift });
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
 void TableView::reloadSections(const std::vector<long>&) { reloadData(); }
 
 bool TableView::validPath(const IndexPath& p) const

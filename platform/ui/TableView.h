@@ -104,6 +104,9 @@ public:
 
     void reloadData();
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+    // Rows the data source has gained. Rows added at the end of a section cost their own heights
+    // only (the rows before them are not asked again); rows anywhere else reload the table.
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
     void reloadSections(const std::vector<long>& sections);
 
     long numberOfSections();

@@ -43,6 +43,13 @@ struct Touch {
     Point locationIn(const View& view) const;
 };
 
+// Where a finger is in its touch: down, moving, lifted (a lift where it went down is a tap), or
+// taken from the views (a long press or a picker's wheel had it).
+enum class TouchPhase { Began,
+    Moved,
+    Ended,
+    Cancelled };
+
 // Makes a view or controller of type T (shared, as every view and controller is).
 template <typename T, typename... Args>
 std::shared_ptr<T> make(Args&&... args)

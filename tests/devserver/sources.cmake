@@ -7,5 +7,6 @@ firna_test_suite(test_devserver
     ${CMAKE_CURRENT_LIST_DIR}/CourseServiceTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoUserServicesTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CircleServiceTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoMapServiceTests.cpp
 )
 target_link_libraries(test_devserver PRIVATE OpenSSL::SSL OpenSSL::Crypto)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 using render_test::inkBox;
@@ -122,6 +123,11 @@ TEST(Renderer, SubviewsFollowTransformsScrollingHidingAndClipping)
 
 TEST(Renderer, FontsArePinnedToTheCjkFace)
 {
+    // The app's own setup is loaded through fontconfig, leaving a user's FONTCONFIG_FILE alone.
+    ::setenv("FONTCONFIG_FILE", "/nonexistent/user-fonts.conf", 1);
+    EXPECT_NE(render::pinnedFontSetup().find("fonts.conf"), std::string::npos);
+    EXPECT_STREQ(std::getenv("FONTCONFIG_FILE"), "/nonexistent/user-fonts.conf");
+    ::unsetenv("FONTCONFIG_FILE");
     render::Picture p(10, 10);
     cairo_t* cr = cairo_create(p.surface());
     render::TextPainter painter(cr);

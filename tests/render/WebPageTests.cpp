@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "PictureProbes.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/render/HtmlPage.h"
@@ -12,6 +13,9 @@
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
 
 using render_test::inkBox;
 
@@ -140,6 +144,140 @@ TEST_F(WebPages, AHostilePageStaysBounded)
         EXPECT_GT(p.width(), 0);
         EXPECT_LE(web->contentSize().height, 200000);
     }
+}
+
+TEST(WebPageBounds, SpansAreClampedAndGridsAttributesAndWordsBounded)
+{
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    std::string rows;
+    for (int r = 0; r < 300; ++r)
+        rows += "<tr><td colspan=65535>x</td></tr>";
+    struct Case {
+        const char* name;
+        std::string html;
+        std::string holds; // in the bounded page
+        std::string logged; // "" when nothing is cut
+    } cases[] = {
+        { "a huge colspan", "<table><tr><td colspan=\"1000000\">x</td></tr></table>", "colspan=\"1000\"", "" },
+        { "a huge rowspan", "<table><tr><td ROWSPAN='70000'>x</td></tr></table>", "rowspan=\"65534\"", "" },
+        { "spans of 0, junk and digits first", "<table><tr><td colspan=0 rowspan=x>a</td><td colspan=' 7px'>b</td></tr></table>",
+            "<td colspan=\"1\" rowspan=\"1\">a</td><td colspan=\"7\">b</td>", "" },
+        { "300 rows of 65535 columns", "<table>" + rows + "</table>", "<table><tr>", "a table of more than 100000 cells, cut there" },
+        { "tables of a page", [] {
+             // Three tables of 81 rows × 1000 columns: each within its bound, not together.
+             std::string page;
+             for (int t = 0; t < 3; ++t) {
+                 page += "<table><tr><td colspan=1000>x</td></tr>";
+                 for (int r = 0; r < 80; ++r)
+                     page += "<tr><td>y</td></tr>";
+                 page += "</table>";
+             }
+             return page;
+         }(),
+            "<table>", "tables of more than 200000 cells, cut there" },
+        { "a long attribute", "<p title=\"" + std::string(100000, 'a') + "\" class=\"c\">text</p>", "<p class=\"c\">text</p>", "" },
+        { "a long word", "<p>" + std::string(1000, 'w') + "</p>", "<p>" + std::string(256, 'w') + " " + std::string(256, 'w') + " ", "" },
+        { "a reference is not broken", "<p>" + std::string(255, 'w') + "&amp;x</p>", std::string(255, 'w') + "&amp; x", "" },
+        { "CJK is never broken", "<p>" + [] {
+             std::string text;
+             for (int i = 0; i < 300; ++i)
+                 text += "雪";
+             return text;
+         }() + "</p>",
+            "雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪"
+            "雪雪雪雪",
+            "" },
+        { "too many words", [] {
+             std::string words = "<p>";
+             for (size_t i = 0; i < render::kMostWords + 10; ++i)
+                 words += "a ";
+             return words;
+         }(),
+            "a a a", "more than 150000 words, cut there" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::LogCapture log;
+        const std::string bounded = render::boundedHtml(c.html);
+        EXPECT_NE(bounded.find(c.holds), std::string::npos) << bounded.substr(0, 300);
+        if (c.logged.empty())
+            EXPECT_FALSE(log.contains("cut there")) << log.text();
+        else
+            EXPECT_TRUE(log.contains(c.logged)) << log.text();
+    }
+    EXPECT_LT(count(render::boundedHtml("<table>" + rows + "</table>"), "<tr>"), 101u) << "the rows past the bound are gone";
+}
+
+TEST_F(WebPages, AColspanPageIsCutAndDrawn)
+{
+    // A small page whose table grid would be rows × spans.
+    std::string html = "<html><body><p>客服中心</p><table><tr><td colspan=\"1000000\">one</td></tr>";
+    for (int r = 0; r < 300; ++r)
+        html += "<tr><td colspan=\"65535\">row</td></tr>";
+    html += "</table></body></html>";
+    core::LogCapture log;
+    load(html);
+    ASSERT_NE(web->pageView(), nullptr);
+    EXPECT_TRUE(log.contains("cut there"));
+    render::Picture p = render::draw(app.window(), 1);
+    auto ink = inkBox(p, ui::Color::whiteColor(), 60);
+    ASSERT_TRUE(ink) << "what is left of the page is drawn";
+    EXPECT_LT(ink->y(), 80);
+}
+
+TEST_F(WebPages, ATapOpensTheLinkUnderTheFinger)
+{
+    Nav nav;
+    web->setNavigationDelegate(&nav);
+    // Lines 30 points high from the page's top: ONE, TWO, "xxxxxx THREE", then a block link.
+    const std::string html = "<html><body style=\"margin:0;font-size:20px;line-height:30px\">"
+                             "<div><a href=\"https://example.com/one\">ONE</a><br><a href=\"https://example.com/two\">TWO</a></div>"
+                             "<div>xxxxxx <a href=\"https://example.com/three\">THREE</a></div>"
+                             "<a href=\"https://example.com/block\" style=\"display:block;height:40px\">BLOCK</a></body></html>";
+    struct Case {
+        ui::Point at; // on the page
+        const char* opens; // "" for nothing
+    } cases[] = {
+        { { 10, 15 }, "https://example.com/one" },
+        { { 10, 45 }, "https://example.com/two" },
+        { { 300, 45 }, "" }, // right of TWO
+        { { 110, 75 }, "https://example.com/three" },
+        { { 5, 75 }, "" }, // the paragraph's own text
+        { { 300, 105 }, "https://example.com/block" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        load(html);
+        auto* page = web->pageView();
+        ASSERT_NE(page, nullptr);
+        nav.started.clear();
+        EXPECT_TRUE(driver.raw().tapAt(page->convertPointTo(c.at, nullptr)).ok);
+        app.settle();
+        EXPECT_EQ(nav.started, *c.opens ? std::vector<std::string> { c.opens } : std::vector<std::string> {});
+    }
+    load(html);
+    nav.started.clear();
+    EXPECT_TRUE(driver.tap("TWO")) << "the driver finds a link by its text where it is drawn";
+    app.settle();
+    EXPECT_EQ(nav.started, std::vector<std::string> { "https://example.com/two" });
+}
+
+TEST_F(WebPages, AnAddressWithoutSchemeTakesThePagesScheme)
+{
+    web->loadHTMLString("<img src=\"//pictures.example/a.png\"><img src=\"/b.png\">", "https://pages.example/dir/page.html");
+    app.advance(0.5);
+    app.settle();
+    app.pumpUntil([&] { return !web->isLoading(); });
+    app.settle();
+    app.window().layoutIfNeeded();
+    app.pumpUntil([&] { return fetched.size() >= 2; });
+    std::sort(fetched.begin(), fetched.end());
+    EXPECT_EQ(fetched, (std::vector<std::string> { "https://pages.example/b.png", "https://pictures.example/a.png" }));
 }
 
 }

@@ -6,11 +6,14 @@
 #include "firna/common/LPUserDefaults.h"
 #include "firna/runner/Runner.h"
 #include "platform/core/Module.h"
+#include "platform/core/Settings.h"
 #include "platform/render/NamedPictures.h"
 #include "platform/sdk/media/Video.h"
+#include "platform/storage/AppFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -81,6 +84,34 @@ TEST(LightStart, AModuleThatCannotBeLoadedSaysSoWhereItIsNeeded)
     EXPECT_NE(error.find("libfirna-nothing.so was not found"), std::string::npos) << error;
     EXPECT_EQ(core::Module::entry("firna-movie", 999, error), nullptr) << "another interface version";
     EXPECT_NE(error.find("another version"), std::string::npos) << error;
+}
+
+// A module file cut short (a copy that stopped mid-way) is refused before the loader maps it:
+// mapping a segment past the file's end would end the program inside dlopen.
+TEST(LightStart, AModuleCutShortIsRefusedUnloaded)
+{
+    std::string real;
+    for (const auto& folder : core::Module::searchPath())
+        if (std::filesystem::is_regular_file(folder + "/libfirna-movie.so")) {
+            real = folder + "/libfirna-movie.so";
+            break;
+        }
+    ASSERT_FALSE(real.empty());
+    std::ifstream in(real, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    storage::ScopedDataDirectory folder;
+    core::Settings::set("FIRNA_MODULES_DIR", folder.path());
+    for (size_t size : { size_t(0), size_t(40), size_t(4000), size_t(20000), size_t(60000) }) {
+        SCOPED_TRACE(size);
+        ASSERT_LT(size, whole.size());
+        const std::string name = "firna-cut" + std::to_string(size);
+        std::ofstream(folder.path() + "/lib" + name + ".so", std::ios::binary) << whole.substr(0, size);
+        std::string error;
+        EXPECT_EQ(core::loadModule<void>(name, 1, "movie", error), nullptr);
+        EXPECT_NE(error.find("the movie library could not be loaded: "), std::string::npos) << error;
+        EXPECT_TRUE(error.find("cut short") != std::string::npos || error.find("no ELF header") != std::string::npos) << error;
+    }
+    core::Settings::clear("FIRNA_MODULES_DIR");
 }
 
 }

@@ -149,6 +149,13 @@ TEST(RunnerArguments, DataFolderAndScriptChecks)
     EXPECT_NE(runner::checkScript(scratch.path() + "/none").find("cannot read the script"), std::string::npos);
 }
 
+TEST(RunnerArguments, HelpListsEveryOption)
+{
+    const std::string help = runner::usage();
+    for (const auto& name : runner::optionNames())
+        EXPECT_NE(help.find("  " + name), std::string::npos) << name << " is not explained in --help";
+}
+
 TEST(RunnerArguments, OptionsAndTheirErrors)
 {
     std::string error;
@@ -159,6 +166,16 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
     EXPECT_EQ(options->script, "-");
     EXPECT_TRUE(options->scriptGiven);
     EXPECT_TRUE(options->realTime);
+
+    // A value joined with "=", as getopt_long reads it; the flags of the quiet tour and --version.
+    options = runner::parseArguments({ "--server=https://app.example.com/", "--data-dir=/tmp/y", "--quiet", "--version", "-v" }, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->server, "https://app.example.com");
+    EXPECT_EQ(options->dataDir, "/tmp/y");
+    EXPECT_TRUE(options->quiet);
+    EXPECT_TRUE(options->version);
+    EXPECT_TRUE(options->verbose);
+    EXPECT_FALSE(options->scriptGiven);
 
     struct Case {
         std::vector<std::string> arguments;
@@ -171,6 +188,12 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         { { "--exit" }, "--exit goes with --window and --script" },
         { { "--window", "--exit" }, "--exit goes with --window and --script" },
         { { "--fresh-demo" }, "--fresh-demo goes with --data-dir" },
+        { { "--server=" }, "--server needs a value" },
+        { { "--server=ftp://host" }, "--server takes an address beginning with http:// or https://" },
+        { { "--data-dir" }, "--data-dir needs a value" },
+        { { "--window=yes" }, "unknown option: --window=yes" },
+        { { "-x" }, "unknown option: -x" },
+        { { "--quiet", "stray" }, "unknown option: stray" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);

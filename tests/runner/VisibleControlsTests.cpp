@@ -1,6 +1,7 @@
 // No control is invisible: at every stop of both demo tours, each visible button, label, field
 // and picture that shows something (a title, a text or a picture) has more than one colour in
-// its area, so white on white or green on green cannot come back unnoticed.
+// its area, so white on white or green on green cannot come back unnoticed. And no two texts of
+// one view (sibling labels) are drawn over each other there.
 #include "../render/PictureProbes.h"
 #include "AppHarness.h"
 
@@ -12,12 +13,15 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -26,6 +30,10 @@ namespace {
 // Controls meant to show nothing of their own where they stand, each with its reason (none so
 // far: every control of the tours shows itself).
 const std::set<std::string> kMeantBlank = {};
+
+// Stops (tour file and line) whose sibling texts are still drawn over each other, each to be
+// mended on its screen and then taken off this list.
+const std::set<std::string> kKnownOverlaps = {};
 
 bool showsSomething(ui::View& view, std::string& what)
 {
@@ -107,6 +115,85 @@ std::vector<std::string> invisibleControls(ui::Window& window)
     return found;
 }
 
+// The part of `view` on screen: what its clipping ancestors (lists, cards) leave of it.
+ui::Rect onScreen(ui::View& view, const ui::Rect& whole)
+{
+    ui::Rect area = whole;
+    for (ui::View* up = view.superview(); up; up = up->superview()) {
+        if (!up->clipsToBounds())
+            continue;
+        const ui::Rect clip = up->convertRectTo(up->bounds(), nullptr);
+        const double left = std::max(area.x(), clip.x()), top = std::max(area.y(), clip.y());
+        area = ui::Rect(left, top, std::max(0.0, std::min(area.maxX(), clip.maxX()) - left), std::max(0.0, std::min(area.maxY(), clip.maxY()) - top));
+    }
+    return area;
+}
+
+// Where a label's text is drawn, in window points: its lines, as wide as the widest, centred
+// in its height and placed by its alignment, as the renderer draws them. Empty when the label
+// shows no ink or is not wholly on screen.
+std::optional<ui::Rect> drawnText(ui::Label& label, const ui::Rect& screen)
+{
+    double width = 0;
+    const auto lines = label.displayedLines();
+    bool ink = false;
+    for (const auto& line : lines) {
+        width = std::max(width, ui::TextMetrics::width(line, label.font()));
+        ink = ink || line.find_first_not_of(" \t") != std::string::npos;
+    }
+    if (!ink)
+        return std::nullopt;
+    const ui::Rect bounds = label.bounds();
+    width = std::min(width, bounds.width());
+    const double height = std::min(bounds.height(), lines.size() * label.font().lineHeight());
+    double x = bounds.x();
+    if (label.textAlignment() == ui::TextAlignment::Center)
+        x += (bounds.width() - width) / 2;
+    else if (label.textAlignment() == ui::TextAlignment::Right)
+        x += bounds.width() - width;
+    const ui::Rect text = label.convertRectTo(ui::Rect(x, bounds.y() + (bounds.height() - height) / 2, width, height), nullptr);
+    const ui::Rect area = onScreen(label, text);
+    if (area.width() < text.width() - 0.5 || area.height() < text.height() - 0.5 || area.x() < screen.x() || area.y() < screen.y()
+        || area.maxX() > screen.maxX() || area.maxY() > screen.maxY())
+        return std::nullopt;
+    return text;
+}
+
+// Sibling labels whose drawn texts cross: more than a quarter of the lower one's line height
+// and more than 2 points across (glyph boxes that merely touch are not counted).
+std::vector<std::string> overlappingTexts(ui::Window& window)
+{
+    std::vector<std::string> found;
+    window.layoutIfNeeded();
+    const ui::Rect screen = window.bounds();
+    std::function<void(ui::View&)> walk = [&](ui::View& view) {
+        if (view.isHidden() || view.alpha() < 0.05)
+            return;
+        std::vector<std::pair<ui::Label*, ui::Rect>> texts;
+        for (const auto& child : view.subviews()) {
+            auto* label = dynamic_cast<ui::Label*>(child.get());
+            if (!label || label->isHidden() || label->alpha() < 0.05)
+                continue;
+            if (auto rect = drawnText(*label, screen))
+                texts.emplace_back(label, *rect);
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const ui::Rect& a = texts[i].second;
+                const ui::Rect& b = texts[j].second;
+                const double across = std::min(a.maxX(), b.maxX()) - std::max(a.x(), b.x());
+                const double down = std::min(a.maxY(), b.maxY()) - std::max(a.y(), b.y());
+                const double line = std::min(texts[i].first->font().lineHeight(), texts[j].first->font().lineHeight());
+                if (across > 2 && down > line / 4)
+                    found.push_back(view.className() + ": \"" + texts[i].first->text() + "\" and \"" + texts[j].first->text() + "\"");
+            }
+        for (const auto& child : view.subviews())
+            walk(*child);
+    };
+    walk(window);
+    return found;
+}
+
 void playTour(const std::string& file)
 {
     testing_support::AppHarness app;
@@ -126,6 +213,9 @@ void playTour(const std::string& file)
             continue;
         for (const auto& control : invisibleControls(*ui::Application::shared().keyWindow()))
             ADD_FAILURE() << file << ":" << number << ": " << control << " draws nothing that can be seen";
+        for (const auto& pair : overlappingTexts(*ui::Application::shared().keyWindow()))
+            if (!kKnownOverlaps.count(file + ":" + std::to_string(number)))
+                ADD_FAILURE() << file << ":" << number << ": " << pair << " are drawn over each other";
     }
     r.shutdown();
 }

@@ -92,6 +92,46 @@ if grep -q "基础参数" "$WORK/out" "$WORK/err"; then
 fi
 [ -s "$WORK/d6/firna.log" ] || { echo "FAIL the log file is empty"; failures=$((failures + 1)); }
 
+# same FILE TEXT NAME: FILE holds exactly TEXT.
+same() {
+    if [ "$(cat "$1")" != "$2" ]; then
+        echo "FAIL $3: $(basename "$1") is not as it should be:"
+        sed 's/^/  got: /' "$1"
+        printf '%s\n' "$2" | sed 's/^/  wanted: /'
+        failures=$((failures + 1))
+    fi
+}
+
+# Options: --version, a value joined with "=", --help listing them.
+expect 0 "version" -- "$APP" --version
+grep -qE '^firnaApp [0-9]+\.[0-9]+\.[0-9]+ \(commit [0-9a-f]{12}(-modified)?\)$' "$WORK/out" || { echo "FAIL version: $(cat "$WORK/out")"; failures=$((failures + 1)); }
+expect 0 "a joined option value" -- "$APP" --data-dir="$WORK/d9" --server=http://127.0.0.1:9 --script "$WORK/entry.txt"
+contains "$WORK/out" "app server at http://127.0.0.1:9" "a joined option value"
+expect 2 "a joined bad value" -- "$APP" --server=ftp://host
+contains "$WORK/err" "--server takes an address beginning with http:// or https://" "a joined bad value"
+expect 0 "help" -- "$APP" --help
+contains "$WORK/out" "--version" "help"
+
+# The quiet tour: a line per stop with its screen and checks, and the summary; a failure says
+# where the tour stopped.
+printf 'screen\nexpect 验证码登录\nexpect-class FNLoginVC\ntap #ToPasswordLogin\nrequests\nscreen\n' >"$WORK/tour.txt"
+expect 0 "quiet tour" -- "$APP" --data-dir "$WORK/d10" --quiet --shots "$WORK/quiet-shots" --script "$WORK/tour.txt"
+same "$WORK/out" "stop 01 FNLoginVC: expect 验证码登录; expect-class FNLoginVC
+stop 02 FNLoginVC
+tour: 2 stops, 2 pictures in $WORK/quiet-shots, all checks passed" "quiet tour"
+expect 1 "quiet tour that fails" -- "$APP" --data-dir "$WORK/d10" --quiet --script "$WORK/failing.txt"
+same "$WORK/out" "stop 01 FNLoginVC
+tour: stopped at line 2 after 1 stop" "quiet tour that fails"
+contains "$WORK/err" "error: expected \"没有这个字\" on screen" "quiet tour that fails"
+
+# Without a data folder, files go where XDG says: the data, the log (state) and the caches.
+mkdir -p "$WORK/home"
+expect 0 "XDG folders" -- env -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME -u FIRNA_DATA_DIR HOME="$WORK/home" "$APP" --script "$WORK/entry.txt"
+contains "$WORK/out" "app log: $WORK/home/.local/state/firna/firna.log" "XDG folders"
+[ -f "$WORK/home/.local/share/firna/UserDefaults.json" ] || { echo "FAIL XDG folders: no data in ~/.local/share/firna"; failures=$((failures + 1)); }
+expect 0 "XDG folders named" -- env -u FIRNA_DATA_DIR XDG_DATA_HOME="$WORK/xd" XDG_STATE_HOME="$WORK/xs" HOME="$WORK/home" "$APP" --script "$WORK/entry.txt"
+contains "$WORK/out" "app log: $WORK/xs/firna/firna.log" "XDG folders named"
+
 # At a terminal (a pseudo-terminal from `script`): the prompt with line editing keeps a history
 # in the data folder across runs.
 if command -v script >/dev/null 2>&1 && script -qc "test -t 0" /dev/null </dev/null >/dev/null 2>&1; then

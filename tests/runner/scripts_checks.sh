@@ -15,16 +15,23 @@ for d in "$run_dir" "$test_dir" "$bench_dir" "$asan_dir"; do
 done
 n=$(printf '%s\n%s\n%s\n%s\n' "$run_dir" "$test_dir" "$bench_dir" "$asan_dir" | sort -u | wc -l)
 [ "$n" -eq 4 ] || { echo "FAIL the scripts share build folders: $run_dir $test_dir $bench_dir $asan_dir"; failures=$((failures + 1)); }
-check() { # SCRIPT OPTION...
+# check SCRIPT [--asan] -- SETTING...: the preset the script configures with holds each setting.
+check() {
     script="$1"; shift
-    line=$(FIRNA_DRY_RUN=1 "$ROOT/scripts/$script" 2>&1 | grep '^configure:')
+    args=""
+    [ "$1" = "--asan" ] && { args="--asan"; shift; }
+    [ "$1" = "--" ] && shift
+    preset=$(FIRNA_DRY_RUN=1 "$ROOT/scripts/$script" $args 2>&1 | sed -n 's/^configure: cmake --preset \([^ ]*\) .*/\1/p')
+    [ -n "$preset" ] || { echo "FAIL scripts/$script $args configures with no preset"; failures=$((failures + 1)); return; }
+    settings=$(cd "$ROOT" && cmake --preset "$preset" -N 2>&1)
     for o in "$@"; do
-        case "$line" in *"$o"*) ;; *) echo "FAIL scripts/$script does not pass $o"; failures=$((failures + 1)) ;; esac
+        case "$settings" in *"$o"*) ;; *) echo "FAIL scripts/$script $args (preset $preset) does not set $o"; failures=$((failures + 1)) ;; esac
     done
 }
-check run -DFIRNA_BUILD_TESTS=OFF -DFIRNA_BUILD_BENCH=OFF -DFIRNA_SANITIZE=OFF
-check test -DFIRNA_BUILD_TESTS=ON -DFIRNA_BUILD_BENCH=OFF -DFIRNA_SANITIZE=OFF
-check bench -DFIRNA_BUILD_TESTS=OFF -DFIRNA_BUILD_BENCH=ON -DFIRNA_SANITIZE=OFF
+check run -- 'FIRNA_BUILD_TESTS="OFF"' 'FIRNA_BUILD_BENCH="OFF"' 'FIRNA_SANITIZE="OFF"'
+check test -- 'FIRNA_BUILD_TESTS="ON"' 'FIRNA_BUILD_BENCH="OFF"' 'FIRNA_SANITIZE="OFF"' 'CMAKE_BUILD_TYPE="Check"'
+check test --asan -- 'FIRNA_BUILD_TESTS="ON"' 'FIRNA_SANITIZE="ON"'
+check bench -- 'FIRNA_BUILD_TESTS="OFF"' 'FIRNA_BUILD_BENCH="ON"' 'FIRNA_SANITIZE="OFF"' 'CMAKE_BUILD_TYPE="Release"'
 grep -q -- '--no-tests=error' "$ROOT/scripts/test" || { echo "FAIL scripts/test passes when no test ran"; failures=$((failures + 1)); }
 [ "$failures" -eq 0 ] && echo "the scripts keep their builds apart"
 exit "$failures"

@@ -421,7 +421,7 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
             *error = why;
         return nullptr;
     };
-    auto json = nlohmann::json::parse(document, nullptr, false);
+    auto json = core::parseJson(document).value_or(core::Json());
     if (!json.is_object() || !json.contains("posts") || !json["posts"].is_array())
         return fail("no \"posts\" array");
     auto state = std::make_shared<State>();
@@ -489,7 +489,7 @@ void CircleService::install(DevServer& server)
 
 bool CircleService::installOwnProfile(DevServer& server, const std::string& profileDocument, std::function<nlohmann::json()> extras)
 {
-    auto reply = nlohmann::json::parse(profileDocument, nullptr, false);
+    auto reply = core::parseJson(profileDocument).value_or(core::Json());
     if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
         return false;
     auto state = m_state;

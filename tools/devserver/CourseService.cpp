@@ -728,11 +728,11 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
             *error = why;
         return nullptr;
     };
-    auto resorts = nlohmann::json::parse(resortsDocument, nullptr, false);
+    auto resorts = core::parseJson(resortsDocument).value_or(core::Json());
     if (!resorts.is_object() || !resorts.contains("data") || !resorts["data"].is_object() || !resorts["data"].contains("list")
         || !resorts["data"]["list"].is_array())
         return fail("the resort list has no data.list");
-    auto document = nlohmann::json::parse(coursesDocument, nullptr, false);
+    auto document = core::parseJson(coursesDocument).value_or(core::Json());
     if (!document.is_object() || !document.contains("me") || !document["me"].is_string() || !document.contains("courses")
         || !document["courses"].is_array())
         return fail("the courses document needs \"me\" and \"courses\"");

@@ -131,11 +131,11 @@ std::shared_ptr<SkiRecordService> SkiRecordService::create(const std::string& re
             *error = why;
         return nullptr;
     };
-    auto records = nlohmann::json::parse(recordsDocument, nullptr, false);
+    auto records = core::parseJson(recordsDocument).value_or(core::Json());
     if (!records.is_object() || !records.contains("data") || !records["data"].is_object() || !records["data"].contains("list")
         || !records["data"]["list"].is_array())
         return fail("the records reply has no data.list");
-    auto totals = nlohmann::json::parse(totalsDocument, nullptr, false);
+    auto totals = core::parseJson(totalsDocument).value_or(core::Json());
     if (!totals.is_object() || !totals.contains("data") || !totals["data"].is_object())
         return fail("the totals reply has no data");
     auto service = std::shared_ptr<SkiRecordService>(new SkiRecordService);

@@ -167,8 +167,7 @@ bool RecordedRequest::hasQueryValue(std::string_view name) const
 
 core::Json RecordedRequest::json() const
 {
-    auto value = nlohmann::json::parse(body, nullptr, false);
-    return value.is_discarded() ? core::Json() : value;
+    return core::parseJson(body).value_or(core::Json());
 }
 
 struct DevServer::Impl {
@@ -392,15 +391,15 @@ struct DevServer::Impl {
             text = readFile(dir + path + ".json");
         if (!text)
             return false;
-        auto value = nlohmann::json::parse(*text, nullptr, false);
-        if (value.is_discarded()) {
+        auto value = core::parseJson(*text);
+        if (!value) {
             res.status = 200;
             res.set_content(readOutUploads(*text), "application/json; charset=utf-8");
             return true;
         }
-        page(value, record);
+        page(*value, record);
         res.status = 200;
-        res.set_content(readOutUploads(value.dump()), "application/json; charset=utf-8");
+        res.set_content(readOutUploads(value->dump()), "application/json; charset=utf-8");
         return true;
     }
 

@@ -322,7 +322,7 @@ struct PersonaService::State {
             else if (row.value("status", 0) == 1)
                 second += row.value("amount", int64_t(0));
         }
-        nlohmann::json paged = nlohmann::json::parse(pageOf(body, rows).body)["data"];
+        nlohmann::json paged = core::parseJson(pageOf(body, rows).body).value_or(core::Json())["data"];
         if (withdrawalsAsked)
             return answer(200, "成功", { { "withdrawn", first }, { "auditAmount", second }, { "pageVo", paged } });
         return answer(200, "成功", { { "totalAmount", all }, { "mothAmount", first }, { "pageVo", paged } });

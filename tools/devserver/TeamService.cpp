@@ -447,7 +447,7 @@ std::shared_ptr<TeamService> TeamService::create(const std::string& document, st
             *error = why;
         return nullptr;
     };
-    auto doc = nlohmann::json::parse(document, nullptr, false);
+    auto doc = core::parseJson(document).value_or(core::Json());
     if (!doc.is_object())
         return fail("the teams document is not a JSON object");
     auto state = std::make_shared<State>();

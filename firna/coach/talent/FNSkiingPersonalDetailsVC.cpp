@@ -1,10 +1,12 @@
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 
+#include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
-#include "firna/coach/talent/FNTheContentPostVC.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/FNSexIcon.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
@@ -184,12 +186,7 @@ void FNSkiingPersonalDetailsVC::setHeader(const FNTalentPersonInfoModel& person)
     userIcon->setClipsToBounds(true);
     setTitle(person.name);
     userName->setText(person.name);
-    genderImg->setImage(nullptr);
-    const int64_t sex = integerOfText(person.sex);
-    if (sex == 1)
-        genderImg->setImage(ui::Image::named("nan"));
-    else if (sex == 2)
-        genderImg->setImage(ui::Image::named("nv"));
+    genderImg->setImage(FNSexIcon(person.sex));
     FNFillServiceTypeTags(*typeContentView, person.roleType);
     userSignature->setText(person.signature);
 }

@@ -1,9 +1,11 @@
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 
+#include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/FNSexIcon.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -28,12 +30,6 @@ std::shared_ptr<ui::Label> line(ui::View& parent, const std::string& identifier,
     label->setTextColor(colorWithHexString(colour));
     parent.addSubview(label);
     return label;
-}
-
-// The integer a text reads as ("1" → 1, "" or "x" → 0).
-int64_t integerOfText(const std::string& text)
-{
-    return core::integerOf(core::Json(text), 0);
 }
 
 }
@@ -93,12 +89,7 @@ void FNTheContentPostDetailsVC::viewDidLoad()
         userIcon->layer().cornerRadius = 22;
         userIcon->setClipsToBounds(true);
         userName->setText(tmodel.userName);
-        userGenderImg->setImage(nullptr);
-        const int64_t sex = integerOfText(tmodel.sex);
-        if (sex == 1)
-            userGenderImg->setImage(ui::Image::named("nan"));
-        else if (sex == 2)
-            userGenderImg->setImage(ui::Image::named("nv"));
+        userGenderImg->setImage(FNSexIcon(tmodel.sex));
         itemId = tmodel.itemId;
     } else {
         headerViewHeight = 0;

@@ -1,4 +1,5 @@
 #include "firna/common/widgets/PhotoPickerController.h"
+#include "firna/common/ViewToast.h"
 
 #include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "firna/common/widgets/PhotoPickerCamera.h"
@@ -90,7 +91,7 @@ void PhotoPickerController::toggle(size_t index)
         return;
     }
     if (!trial.canAdd(items[index]))
-        return;
+        return showLoadingMeg(*view(), trial.refusal(items[index]), 1); // said, not left silent
     m_chosen.push_back(index);
     m_itemButtons[index]->setSelected(true);
 }

@@ -104,7 +104,7 @@ namespace {
             return defaults;
         }
         std::vector<Calendar> calendars;
-        auto list = nlohmann::json::parse(read.content, nullptr, false);
+        auto list = core::parseJson(read.content).value_or(core::Json());
         if (!list.is_array())
             return calendars;
         for (const auto& item : list)
@@ -286,7 +286,7 @@ std::vector<Event> EventStore::events() const
     std::istringstream lines(*content);
     std::string text;
     while (std::getline(lines, text)) {
-        auto item = nlohmann::json::parse(text, nullptr, false);
+        auto item = core::parseJson(text).value_or(core::Json());
         if (!item.is_object() || !item.contains("startDate") || !item.contains("endDate"))
             continue; // an unfinished line
         Event event;

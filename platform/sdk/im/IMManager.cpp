@@ -1,6 +1,7 @@
 #include "platform/sdk/im/IMManager.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
@@ -170,7 +171,7 @@ bool IMManager::verifyUserSig(const std::string& userID, const std::string& user
     std::string compressed, document;
     if (!base64Decode(text, compressed) || !inflateAll(compressed, document, 64 * 1024))
         return false;
-    auto json = nlohmann::json::parse(document, nullptr, false);
+    auto json = core::parseJson(document).value_or(core::Json());
     if (!json.is_object())
         return false;
     auto field = [&](const char* name) -> const nlohmann::json& {

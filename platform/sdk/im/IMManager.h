@@ -170,6 +170,10 @@ public:
     void addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener);
     // The users `user` has one-to-one conversations with.
     std::vector<std::string> conversationPartners(const std::string& user) const;
+    // Messages of others that reached the signed-in user in the one-to-one conversation with
+    // `userID` or in `groupID` since it was last marked read.
+    size_t unreadCount(const std::string& userID, const std::string& groupID) const;
+    void markConversationRead(const std::string& userID, const std::string& groupID);
 
     // --- Simulated peers: other users of the service.
     void setUserProfile(UserProfile profile);
@@ -230,6 +234,7 @@ private:
     std::map<std::string, UserProfile> m_users;
     std::map<std::string, GroupInfo> m_groups;
     std::map<std::string, std::vector<Message>> m_conversations;
+    std::map<std::string, size_t> m_unread; // by the reader and the conversation's key
     std::map<Operation, Error> m_failures;
     std::vector<std::weak_ptr<AdvancedMsgListener>> m_messageListeners;
     uint64_t m_nextMessage = 0;

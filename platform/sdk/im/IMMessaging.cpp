@@ -2,6 +2,7 @@
 #include "platform/sdk/im/IMManager.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 
@@ -237,6 +238,7 @@ void IMManager::store(Message message)
     bool forUser = message.groupID.empty() ? message.userID == m_loginUser : (m_groups.count(message.groupID) && isMember(m_groups[message.groupID], m_loginUser));
     if (!forUser)
         return;
+    ++m_unread[m_loginUser + "#" + conversationKey(message.sender, message.userID, message.groupID)];
     auto listeners = m_messageListeners;
     core::RunLoop::main().post([listeners, message] {
         for (auto& l : listeners)
@@ -305,6 +307,18 @@ std::vector<std::string> IMManager::conversationPartners(const std::string& user
     return out;
 }
 
+size_t IMManager::unreadCount(const std::string& userID, const std::string& groupID) const
+{
+    auto it = m_unread.find(m_loginUser + "#" + conversationKey(m_loginUser, userID, groupID));
+    return it == m_unread.end() ? 0 : it->second;
+}
+
+void IMManager::markConversationRead(const std::string& userID, const std::string& groupID)
+{
+    if (!m_loginUser.empty())
+        m_unread.erase(m_loginUser + "#" + conversationKey(m_loginUser, userID, groupID));
+}
+
 void IMManager::addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener) { m_messageListeners.push_back(std::move(listener)); }
 
 // --- Simulated peers
@@ -364,7 +378,7 @@ bool IMManager::peerSend(const std::string& peerID, const std::string& groupID, 
 
 bool IMManager::loadDirectory(const std::string& jsonText)
 {
-    auto json = nlohmann::json::parse(jsonText, nullptr, false);
+    auto json = core::parseJson(jsonText).value_or(core::Json());
     if (!json.is_object())
         return false;
     auto text = [](const nlohmann::json& o, const char* key) {

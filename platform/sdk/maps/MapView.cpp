@@ -3,6 +3,7 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewDescription.h"
 
@@ -173,18 +174,47 @@ MapView::MapView(ui::Rect frame)
     , m_terrain(gTerrain)
 {
     setClipsToBounds(true);
+    // A tile that arrives may let the next ones start; the map shows it at its next drawing.
+    m_tiles->onChange = [this] {
+        updateTiles();
+        setNeedsDisplay();
+    };
 }
 
 MapView::~MapView()
 {
+    m_tiles->onChange = nullptr;
     if (m_listener)
         m_listener->m_map = nullptr;
     for (auto& [annotation, view] : m_views)
         view->m_map = nullptr;
 }
 
+void MapView::setMapType(MapType type)
+{
+    if (type == m_mapType)
+        return;
+    m_mapType = type;
+    setNeedsLayout();
+}
+
+std::string MapView::tilePattern(MapType type)
+{
+    return core::Settings::value(type == MapType::Satellite ? "FIRNA_MAP_TILES_SATELLITE" : "FIRNA_MAP_TILES_STANDARD");
+}
+
+std::string MapView::tileAttribution() { return core::Settings::value("FIRNA_MAP_ATTRIBUTION"); }
+
+void MapView::updateTiles()
+{
+    m_tiles->setPattern(tilePattern(m_mapType));
+    m_tiles->update(m_center, m_zoom, viewSize(), window() != nullptr);
+}
+
 void MapView::didMoveToWindow()
 {
+    if (window())
+        updateTiles();
     if (m_loaded || !window())
         return;
     m_loaded = true;
@@ -339,14 +369,14 @@ void MapView::setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, boo
     double width = std::max(1.0, size.width - padding.left - padding.right);
     double height = std::max(1.0, size.height - padding.top - padding.bottom);
     loc::Coordinate centre { (rect.min.latitude + rect.max.latitude) / 2, (rect.min.longitude + rect.max.longitude) / 2 };
-    double cosine = std::max(1e-9, std::cos(centre.latitude * std::numbers::pi / 180.0));
-    double lonSpan = rect.max.longitude - rect.min.longitude;
-    double latSpan = (rect.max.latitude - rect.min.latitude) / cosine;
+    // The rectangle's width and height in points at zoom level 0.
+    double xSpan = worldX(rect.max.longitude, 0) - worldX(rect.min.longitude, 0);
+    double ySpan = worldY(rect.min.latitude, 0) - worldY(rect.max.latitude, 0);
     double zoom = MaxZoomLevel;
-    if (lonSpan > 0)
-        zoom = std::min(zoom, std::log2(360.0 * width / (256.0 * lonSpan)));
-    if (latSpan > 0)
-        zoom = std::min(zoom, std::log2(360.0 * height / (256.0 * latSpan)));
+    if (xSpan > 0)
+        zoom = std::min(zoom, std::log2(width / xSpan));
+    if (ySpan > 0)
+        zoom = std::min(zoom, std::log2(height / ySpan));
     regionChanging(animated, [&] {
         if (centre.isValid())
             m_center = centre;
@@ -357,18 +387,16 @@ void MapView::setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, boo
 loc::Coordinate MapView::convertPointToCoordinate(ui::Point point) const
 {
     ui::Size size = viewSize();
-    double perPoint = degreesPerPoint();
-    double cosine = std::cos(m_center.latitude * std::numbers::pi / 180.0);
-    return { m_center.latitude - (point.y - size.height / 2) * perPoint * cosine, m_center.longitude + (point.x - size.width / 2) * perPoint };
+    double x = worldX(m_center.longitude, m_zoom) + point.x - size.width / 2;
+    double y = worldY(m_center.latitude, m_zoom) + point.y - size.height / 2;
+    return { latitudeAtWorldY(y, m_zoom), longitudeAtWorldX(x, m_zoom) };
 }
 
 ui::Point MapView::convertCoordinateToPoint(loc::Coordinate coordinate) const
 {
     ui::Size size = viewSize();
-    double perPoint = degreesPerPoint();
-    double cosine = std::max(1e-9, std::cos(m_center.latitude * std::numbers::pi / 180.0));
-    return { size.width / 2 + (coordinate.longitude - m_center.longitude) / perPoint,
-        size.height / 2 - (coordinate.latitude - m_center.latitude) / (perPoint * cosine) };
+    return { size.width / 2 + worldX(coordinate.longitude, m_zoom) - worldX(m_center.longitude, m_zoom),
+        size.height / 2 + worldY(coordinate.latitude, m_zoom) - worldY(m_center.latitude, m_zoom) };
 }
 
 // --- Annotations
@@ -485,6 +513,7 @@ void MapView::layoutSubviews()
     ui::View::layoutSubviews();
     for (auto& [annotation, view] : m_views)
         placeView(*view);
+    updateTiles();
 }
 
 // --- Overlays
@@ -514,6 +543,8 @@ void MapView::describe(ui::ViewDescription& d) const
         d.attribute("pitch", number(m_pitch, "%.0f"));
     if (m_showsUserLocation)
         d.flag("showsUserLocation");
+    if (!m_tiles->pattern().empty())
+        d.attribute("tiles", m_tiles->pattern() + " " + std::to_string(m_tiles->shownCount()) + "/" + std::to_string(m_tiles->viewCount()));
     std::string lines;
     for (auto& overlay : m_overlays)
         if (auto* line = dynamic_cast<const Polyline*>(overlay.get()))

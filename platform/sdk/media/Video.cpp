@@ -3,6 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Module.h"
 
+#include <filesystem>
+
 namespace media {
 
 const MovieCodecs* movieCodecs(std::string& error)
@@ -60,6 +62,16 @@ std::optional<MovieInfo> probeMovie(const std::string& path, std::string& error)
 {
     const MovieCodecs* codecs = movieCodecs(error);
     return codecs ? codecs->probe(path, error) : std::nullopt;
+}
+
+bool remuxMovie(const std::string& input, const std::string& output, bool fastStart, const std::atomic<bool>& cancelled, std::string& error)
+{
+    const MovieCodecs* codecs = movieCodecs(error);
+    if (codecs && codecs->remux(input, output, fastStart, cancelled, error))
+        return true;
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+    return false;
 }
 
 std::unique_ptr<MovieDecoder> openMovie(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, std::string& error)

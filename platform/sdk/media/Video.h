@@ -42,6 +42,10 @@ private:
 
 std::optional<MovieInfo> probeMovie(const std::string& path, std::string& error);
 
+// Copies a movie's streams into a new MPEG-4 file (see MovieCodecs::remux); a failed copy leaves
+// no output file behind.
+bool remuxMovie(const std::string& input, const std::string& output, bool fastStart, const std::atomic<bool>& cancelled, std::string& error);
+
 // Opens a movie for reading frame by frame: the file at `path`, or `bytes` when given.
 std::unique_ptr<MovieDecoder> openMovie(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, std::string& error);
 

@@ -1,5 +1,6 @@
 #include "platform/sdk/web/WebView.h"
 
+#include "platform/core/Text.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <nlohmann/json.hpp>
@@ -161,7 +162,7 @@ namespace {
                     ok = false;
             }
             if (ok && code != 0 && !(code >= 0xD800 && code <= 0xDFFF)) {
-                out += code == 0xA0 ? std::string(" ") : ui::encodeUtf8(static_cast<char32_t>(code));
+                out += code == 0xA0 ? std::string(" ") : core::text::encodeUtf8(static_cast<char32_t>(code));
                 return semi + 1;
             }
         }

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +80,119 @@ TEST(AppFolders, DataFolderComesFromTheSettingThenXdgThenHome)
     else
         ::unsetenv("XDG_DATA_HOME");
     AppFolders::setDataDirectory(scratch.path());
+}
+
+namespace {
+
+// Sets (or, with nullptr, removes) an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+}
+
+TEST(AppFolders, CachesAndTheLogGoWhereXdgSaysOrIntoANamedDataFolder)
+{
+    ScopedDataDirectory scratch;
+    const std::string root = scratch.path();
+    const std::string uid = std::to_string(::getuid());
+    struct Case {
+        const char* xdgCache;
+        const char* xdgState;
+        const char* home;
+        std::string cache, state;
+    } cases[] = {
+        { "/X/cache", "/X/state", "/H", "/X/cache/firna", "/X/state/firna" },
+        // Only absolute XDG folders count.
+        { "relative", "", "/H", "/H/.cache/firna", "/H/.local/state/firna" },
+        // Neither: the private fallback under TMPDIR.
+        { nullptr, nullptr, nullptr, "/T/firna-" + uid + "/cache", "/T/firna-" + uid + "/state" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cache);
+        auto under = [&](const char* path) { return path && path[0] == '/' ? root + path : std::string(path ? path : ""); };
+        const std::string cacheEnv = under(c.xdgCache), stateEnv = under(c.xdgState), homeEnv = under(c.home);
+        ScopedEnv cache("XDG_CACHE_HOME", c.xdgCache ? cacheEnv.c_str() : nullptr);
+        ScopedEnv state("XDG_STATE_HOME", c.xdgState ? stateEnv.c_str() : nullptr);
+        ScopedEnv home("HOME", c.home ? homeEnv.c_str() : nullptr);
+        ScopedEnv tmp("TMPDIR", (root + "/T").c_str());
+        ::mkdir((root + "/T").c_str(), 0700);
+        AppFolders::setDataDirectory("");
+        core::Settings::clear("FIRNA_DATA_DIR");
+        EXPECT_EQ(AppFolders::cacheDirectory(), root + c.cache);
+        EXPECT_EQ(AppFolders::stateDirectory(), root + c.state);
+        EXPECT_EQ(modeOf(root + c.cache), 0700u);
+        // A data folder that was named holds them all.
+        AppFolders::setDataDirectory(root + "/named");
+        EXPECT_EQ(AppFolders::cacheDirectory(), root + "/named/Caches");
+        EXPECT_EQ(AppFolders::stateDirectory(), root + "/named");
+    }
+    AppFolders::setDataDirectory(root);
+}
+
+TEST(AppFolders, TheFallbackIsNeverAFolderSomeoneElseCouldHaveMadeFirst)
+{
+    ScopedDataDirectory scratch;
+    const std::string uid = std::to_string(::getuid());
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    } cases[] = {
+        { "open to others", [](const std::string& path) { ::mkdir(path.c_str(), 0700), ::chmod(path.c_str(), 0777); } },
+        { "a link to a private folder", [&](const std::string& path) {
+             ::mkdir((scratch.path() + "/elsewhere").c_str(), 0700);
+             ::symlink((scratch.path() + "/elsewhere").c_str(), path.c_str());
+         } },
+        { "a plain file", [](const std::string& path) { ::close(::open(path.c_str(), O_CREAT | O_WRONLY, 0600)); } },
+        { "another user's", [](const std::string& path) {
+             ::mkdir(path.c_str(), 0700);
+             if (::getuid() == 0 && ::chown(path.c_str(), 65534, 65534) != 0)
+                 ADD_FAILURE() << "chown";
+         } },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's" && ::getuid() != 0)
+            continue; // only root can make a folder of another user
+        const std::string base = scratch.path() + "/tmp" + std::to_string(++n);
+        ::mkdir(base.c_str(), 0755);
+        const std::string taken = base + "/firna-" + uid;
+        c.make(taken);
+        ScopedEnv tmp("TMPDIR", base.c_str());
+        const std::string fallback = AppFolders::privateFallback();
+        EXPECT_NE(fallback, taken);
+        EXPECT_EQ(fallback.rfind(taken + "-", 0), 0u) << fallback;
+        EXPECT_TRUE(AppFolders::isPrivateFolder(fallback));
+        EXPECT_EQ(AppFolders::privateFallback(), fallback) << "made once";
+    }
+    // A free name is made private and used.
+    const std::string base = scratch.path() + "/free";
+    ::mkdir(base.c_str(), 0755);
+    ScopedEnv tmp("TMPDIR", base.c_str());
+    EXPECT_EQ(AppFolders::privateFallback(), base + "/firna-" + uid);
+    EXPECT_EQ(modeOf(base + "/firna-" + uid), 0700u);
 }
 
 TEST(UserDefaultsStore, EveryChangeIsOnDiskAtOnceAndSurvivesARestart)

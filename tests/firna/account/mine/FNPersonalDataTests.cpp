@@ -123,7 +123,7 @@ TEST_F(PersonalData, ARefusedSaveShowsTheFixedTextAndKeepsTheEditForTheNextSave)
     app.advance(0.5);
     app.settle();
     ASSERT_TRUE(driver.type("#textField", "小雪"));
-    ASSERT_TRUE(tapWithKeyboardDown("确定"));
+    ASSERT_TRUE(driver.tap("确定"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("上传失败"));
     EXPECT_FALSE(driver.showsToast("昵称含敏感词"));
@@ -235,7 +235,7 @@ TEST_F(PersonalData, CancellingThePickerSendsNothing)
 TEST_F(PersonalData, ARefusedCameraLeadsToTheSettingsAlert)
 {
     for (auto status : { picker::AuthorizationStatus::Denied, picker::AuthorizationStatus::Restricted }) {
-        installFreshServices();
+        testing_support::resetStandIns();
         picker::CaptureDevice::shared().setAuthorizationStatus(status);
         if (!delegate)
             open();

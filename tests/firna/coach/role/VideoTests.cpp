@@ -268,6 +268,8 @@ TEST_F(Videos, TheCameraRecordsWithinItsLengths)
     };
     record();
     EXPECT_TRUE(form->videoArray.empty()) << "two seconds is too short";
+    EXPECT_TRUE(driver.showsToast("视频时长不能少于3秒")) << "and the picker says so";
+    app.advance(1.5);
     camera.setNextMovie(writeFile("take.MOV", movie_fixture::quickTimeMovie(0, 4, 2, 12)));
     record();
     ASSERT_EQ(form->videoArray.size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "Replies.h"
 #include "firna/assist/FNAidCenterVC.h"
+#include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTeachingAssistantPostsVC.h"
