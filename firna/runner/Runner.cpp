@@ -510,15 +510,13 @@ bool Runner::start(const Options& options)
             }
         };
         servePicture("pages/slope.png");
-        // Every drawn avatar (USERUID.png) of the demo folder.
-        std::error_code listing;
-        for (const auto& entry : std::filesystem::directory_iterator(devserver::DevServer::demoDir() + "/avatars", listing))
-            if (entry.is_regular_file() && entry.path().extension() == ".png")
-                servePicture("avatars/" + entry.path().filename().string());
-        for (int n = 1; n <= 12; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "pictures/scene%02d.png", n);
-            servePicture(name);
+        // Every drawn picture of the demo folder's avatars (USERUID.png), medals (ID.png, and
+        // ID-grey.png for one not earned) and pictures (the posts' scenes, the helmets).
+        for (const char* folder : { "avatars", "medals", "pictures" }) {
+            std::error_code listing;
+            for (const auto& entry : std::filesystem::directory_iterator(devserver::DevServer::demoDir() + "/" + folder, listing))
+                if (entry.is_regular_file() && entry.path().extension() == ".png")
+                    servePicture(std::string(folder) + "/" + entry.path().filename().string());
         }
         // The phone's album holds photos of the demo's slopes (album_photo_1 ... 3), so what the
         // demo publishes from it has a picture to show; the first is a wide one, drawn at the
@@ -570,6 +568,13 @@ bool Runner::start(const Options& options)
         persona->install(*m_server);
         auto helmet = devserver::HelmetService::create();
         helmet->install(*m_server);
+        auto friendsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userFriend/find.json");
+        auto friends = friendsDocument ? devserver::FriendService::create(*friendsDocument, &error) : nullptr;
+        if (friends)
+            friends->install(*m_server);
+        else
+            m_err << "firnaApp: warning: no demo friends (" << devserver::DevServer::demoDir() << "/app/userFriend/find.json: "
+                  << (friendsDocument ? error : std::string("cannot be read")) << ")\n";
         auto recordsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiingRecord/find.json");
         auto totalsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiing/getUserSkiing.json");
         auto records = recordsDocument && totalsDocument ? devserver::SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr;
@@ -612,7 +617,13 @@ bool Runner::start(const Options& options)
                 teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
             // The user's own home page lists the user's posts of the circle.
             auto profile = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/user/getUserInfo.json");
-            if (!profile || !circle->installOwnProfile(*m_server, *profile))
+            // The home page's skiing days are the skiing tab's.
+            auto days = [records]() -> nlohmann::json {
+                if (!records)
+                    return nlohmann::json::object();
+                return { { "skill", records->totals().value("day", nlohmann::json(0)) } };
+            };
+            if (!profile || !circle->installOwnProfile(*m_server, *profile, days))
                 m_err << "firnaApp: warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)\n";
         } else
             m_err << "firnaApp: warning: no demo circle (" << devserver::DevServer::demoDir() << "/circle.json: "
@@ -635,6 +646,7 @@ bool Runner::start(const Options& options)
             keep("courses", courses);
             keep("records", records);
             keep("helmet", helmet);
+            keep("friends", friends);
             keep("persona", persona);
             m_demoState->keepUploads(*m_server);
             if (std::string message = m_demoState->load(); !message.empty())

@@ -47,6 +47,9 @@ struct DemoRun {
         state.watch(server);
     }
 
+    // The server stops first: no request reaches the state being destroyed.
+    ~DemoRun() { server.stop(); }
+
     nlohmann::json post(int64_t id)
     {
         const auto feed = client.post("circle/find", { { "page", 1 }, { "size", 100 }, { "data", { { "type", 1 } } } });
@@ -90,6 +93,7 @@ protected:
         EXPECT_EQ(run.client.post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "KV-0007" } })["status"], 200);
         EXPECT_EQ(run.client.post("userSkiingRecord/insert", { { "createTime", "2026-12-19 10:00:00" }, { "km", 3.5 }, { "time", 1800 } })["status"], 200);
         run.server.putObject("/uploads/a.png", "image/png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1000, 'x'));
+        EXPECT_EQ(run.client.post("circle/insert", { { "type", 1 }, { "title", "新帖" }, { "text", "正文" }, { "content", run.server.baseUrl() + "/uploads/a.png" }, { "cover", run.server.baseUrl() + "/uploads/a.png" } })["status"], 200);
         run.client.post("user/getUserTeam"); // any request to the app's paths keeps the state
     }
 
@@ -110,6 +114,8 @@ TEST_F(DemoStateTest, ALikeACommentATeamAndASessionSurviveARestart)
     EXPECT_EQ(again.latestRecord()["createTime"], "2026-12-19 10:00:00");
     EXPECT_EQ(again.server.object("/uploads/a.png").value_or("").size(), 1008u);
     EXPECT_EQ(again.server.objectContentType("/uploads/a.png").value_or(""), "image/png");
+    // The published post's picture is at this run's server, whatever its port.
+    EXPECT_EQ(again.post(2026)["cover"], again.server.baseUrl() + "/uploads/a.png");
 
     // A third run goes on from the second: a comment made now gets an id of its own.
     again.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "再来" } });

@@ -19,6 +19,18 @@ namespace devserver {
 namespace {
 
     constexpr int kStateVersion = 1;
+    // The server's own address as the state file keeps it: the next run's server has another
+    // port, and the addresses of its uploads (a post's pictures) follow it there.
+    constexpr const char* kServerRoot = "demo-server-root:";
+
+    std::string replaced(std::string text, const std::string& from, const std::string& to)
+    {
+        if (from.empty())
+            return text;
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+        return text;
+    }
 
     // The file name of an uploaded object's path: its bytes in hexadecimal, so no path can name
     // a file outside uploads/.
@@ -71,7 +83,7 @@ std::string DemoState::load()
     if (read.status == storage::FileRead::Status::Failed) {
         why = read.notAFile ? "it is not a plain file" : std::strerror(read.error);
     } else {
-        document = nlohmann::json::parse(read.content, nullptr, false);
+        document = nlohmann::json::parse(m_uploads ? replaced(read.content, kServerRoot, m_uploads->baseUrl()) : read.content, nullptr, false);
         if (document.is_discarded() || !document.is_object())
             why = "it is not JSON";
         else if (document.value("version", 0) != kStateVersion || !document.contains("sections") || !document["sections"].is_object())
@@ -89,7 +101,6 @@ std::string DemoState::load()
             }
         }
     }
-    std::vector<std::pair<std::string, Upload>> uploads;
     if (why.empty() && m_uploads) {
         const auto list = document.value("uploads", nlohmann::json::array());
         if (!list.is_array()) {
@@ -194,7 +205,9 @@ bool DemoState::saveLocked(std::string* error)
             it = m_uploadFiles.erase(it);
         }
     }
-    const std::string text = nlohmann::json { { "version", kStateVersion }, { "sections", sections }, { "uploads", uploads } }.dump();
+    std::string text = nlohmann::json { { "version", kStateVersion }, { "sections", sections }, { "uploads", uploads } }.dump();
+    if (m_uploads)
+        text = replaced(std::move(text), m_uploads->baseUrl(), kServerRoot);
     if (text == m_written)
         return true;
     int code = 0;

@@ -16,7 +16,8 @@ class DevServer;
 
 // The demo server's state kept in a folder from one run to the next: the services' documents
 // (each a named section) in state.json, and the objects uploaded to the server, each a file of
-// uploads/ (at most kMostUploadBytes in all; newer ones first). Every file is replaced
+// uploads/ (at most kMostUploadBytes in all; newer ones first); the server's own address in them
+// is kept as a mark that the next run reads as its server's. Every file is replaced
 // atomically, so a run killed at any moment leaves the last state or the one before.
 //
 // load() brings the kept state back, all of it or none: a state file that cannot be read as one
