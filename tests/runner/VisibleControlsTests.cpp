@@ -220,6 +220,39 @@ void playTour(const std::string& file)
     r.shutdown();
 }
 
+// The check itself: texts of one view drawn over each other are found, texts beside each other
+// (or whose frames overlap only where no text is drawn) are not.
+TEST(VisibleControls, SiblingTextsDrawnOverEachOtherAreFound)
+{
+    struct Case {
+        const char* name;
+        ui::Rect second;
+        ui::TextAlignment alignment;
+        bool overlaps;
+    } cases[] = {
+        { "same place", ui::Rect(10, 10, 200, 20), ui::TextAlignment::Left, true },
+        { "half a line lower", ui::Rect(10, 20, 200, 20), ui::TextAlignment::Left, true },
+        { "the next line", ui::Rect(10, 32, 200, 20), ui::TextAlignment::Left, false },
+        { "same frame, text at the right end", ui::Rect(10, 10, 300, 20), ui::TextAlignment::Right, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = ui::Window::create(ui::Rect(0, 0, 375, 667));
+        auto card = ui::View::create(ui::Rect(0, 0, 375, 100));
+        auto first = ui::Label::create(ui::Rect(10, 10, 300, 20));
+        first->setText("随机匹配的一对一队伍");
+        first->setFont(ui::Font::system(13));
+        auto second = ui::Label::create(c.second);
+        second->setText("创建于 2026-01-01");
+        second->setFont(ui::Font::system(13));
+        second->setTextAlignment(c.alignment);
+        card->addSubview(first);
+        card->addSubview(second);
+        window->addSubview(card);
+        EXPECT_EQ(overlappingTexts(*window).size(), c.overlaps ? 1u : 0u);
+    }
+}
+
 TEST(VisibleControls, EveryControlOfTheTourShowsItself) { playTour("tour.txt"); }
 
 TEST(VisibleControls, EveryControlOfTheTalentTourShowsItself) { playTour("talent-tour.txt"); }
