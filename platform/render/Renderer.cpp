@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/core/Text.h"
+#include "platform/render/KeyboardPanel.h"
 #include "platform/render/NamedPictures.h"
 
 #include "platform/render/TextDrawing.h"

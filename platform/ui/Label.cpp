@@ -1,5 +1,7 @@
 #include "platform/ui/Label.h"
 
+#include "platform/core/Text.h"
+
 #include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
@@ -85,11 +87,11 @@ std::vector<std::string> Label::displayedLines() const
     if (m_lines > 1 && m_lineBreak == LineBreakMode::TruncateTail && width > 0 && !lines.empty()
         && TextMetrics::lines(m_text, f, width, m_lines + 1).size() > static_cast<size_t>(m_lines)) {
         static const std::string ellipsis = "\u2026";
-        std::vector<char32_t> last = decodeUtf8(lines.back());
+        std::u32string last = core::text::decodeUtf8(lines.back());
         auto text = [&last] {
             std::string out;
             for (char32_t c : last)
-                out += encodeUtf8(c);
+                out += core::text::encodeUtf8(c);
             return out;
         };
         while (!last.empty() && TextMetrics::width(text() + ellipsis, f) > width)
