@@ -275,10 +275,10 @@ namespace {
             return false;
         png_set_write_fn(png, out, pngAppend, pngFlush);
         if (compression == PngCompression::Fast) {
-            // Screen pictures: mostly flat colour, which the "up" filter and zlib's fastest level
-            // compress nearly as well in a fraction of the time.
+            // Screen pictures: mostly flat colour, which zlib's fastest level on unfiltered rows
+            // packs about as small as the default in well under half the time.
             png_set_compression_level(png, 1);
-            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         } else {
             png_set_compression_level(png, 6);
         }
