@@ -35,11 +35,16 @@ void Label::setAttributedText(std::optional<AttributedString> text)
 void Label::setFont(const Font& font)
 {
     m_font = font;
+    setNeedsDisplay();
     if (superview())
         superview()->setNeedsLayout();
 }
 
-void Label::setNumberOfLines(int lines) { m_lines = std::max(0, lines); }
+void Label::setNumberOfLines(int lines)
+{
+    m_lines = std::max(0, lines);
+    setNeedsDisplay();
+}
 
 namespace {
     // The font that measures an attributed text: the largest run font (line height follows it).
@@ -75,10 +80,20 @@ Size Label::intrinsicContentSize() const
     return sizeThatFits(Size { w, 0 });
 }
 
-std::vector<std::string> Label::displayedLines() const
+const std::vector<std::string>& Label::displayedLines() const
 {
     Font f = measuringFont(m_font, m_attributed);
-    return TextMetrics::lines(m_text, f, m_lines == 1 ? 0 : bounds().width(), m_lines);
+    const double width = m_lines == 1 ? 0 : bounds().width();
+    auto& w = m_wrapped;
+    if (!w.valid || w.width != width || w.lines != m_lines || !(w.font == f) || w.text != m_text) {
+        w.result = TextMetrics::lines(m_text, f, width, m_lines);
+        w.valid = true;
+        w.text = m_text;
+        w.font = f;
+        w.width = width;
+        w.lines = m_lines;
+    }
+    return w.result;
 }
 
 void Label::describe(ViewDescription& d) const
