@@ -53,6 +53,8 @@ std::shared_ptr<ui::Button> lightButton(const std::string& identifier, const std
     button->setTitle(title);
     button->setTitleColor(colorWithHexString("#787C8B"));
     button->setTitleColor(colorWithHexString("#FFFFFF"), ui::ControlState::Selected);
+    // Six characters and some room on either side in a third of the panel.
+    button->titleLabel().setFont(ui::Font::system(14));
     button->setBackgroundImage(ui::Image::withColor(colorWithHexString("#F2F5F8")));
     button->setBackgroundImage(ui::Image::withColor(baseColor()), ui::ControlState::Selected);
     button->layer().cornerRadius = 5;

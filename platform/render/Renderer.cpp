@@ -283,11 +283,13 @@ namespace {
         if (!color || color->isClear())
             return;
         ui::Rect area = bounds;
-        // A navigation bar under the status bar fills the status bar too, as the phone draws it:
-        // the screen's own background never shows as a band above the bar.
-        if (dynamic_cast<const ui::NavigationBar*>(&view) && view.frame().minY() > 0
-            && view.frame().minY() <= ui::Screen::main().statusBarHeight + 0.5)
-            area = ui::Rect(bounds.x(), bounds.y() - view.frame().minY(), bounds.width(), bounds.height() + view.frame().minY());
+        if (dynamic_cast<const ui::NavigationBar*>(&view)) {
+            // A bar right under the status bar spreads its background up behind it, as on the
+            // phone: what scrolls under the bars never shows through the status bar.
+            const double top = view.convertPointTo(ui::Point { bounds.x(), bounds.y() }, nullptr).y;
+            if (top > 0 && top <= ui::Screen::main().statusBarHeight + 0.5)
+                area = ui::Rect(bounds.x(), bounds.y() - top, bounds.width(), bounds.height() + top);
+        }
         roundedRect(m_cr, area, view.layer().cornerRadius, view.layer().maskedCorners);
         setSource(m_cr, *color);
         cairo_fill(m_cr);
@@ -301,6 +303,18 @@ namespace {
         const ui::Rect& f = layer.frame;
         if (layer.kind() == ui::Layer::Kind::Gradient && layer.colors.size() >= 1 && !f.isEmpty()) {
             drawGradient(layer);
+        } else if (layer.kind() == ui::Layer::Kind::Shape && layer.pathRect) {
+            // The path is in the layer's own coordinates.
+            if (layer.backgroundColor && !layer.backgroundColor->isClear()) {
+                cairo_new_path(m_cr);
+                if (layer.cutOutPath)
+                    cairo_rectangle(m_cr, f.x(), f.y(), f.width(), f.height());
+                roundedRect(m_cr, layer.pathRect->offsetBy(f.x(), f.y()), layer.pathCornerRadius, layer.pathCorners);
+                cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+                setSource(m_cr, layer.backgroundColor->withAlpha(layer.backgroundColor->alpha * layer.opacity));
+                cairo_fill(m_cr);
+                cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+            }
         } else if (layer.backgroundColor && !layer.backgroundColor->isClear()) {
             roundedRect(m_cr, f, layer.cornerRadius, layer.maskedCorners);
             setSource(m_cr, layer.backgroundColor->withAlpha(layer.backgroundColor->alpha * layer.opacity));
@@ -599,7 +613,7 @@ namespace {
     {
         if (label.text().empty())
             return;
-        auto lines = label.displayedLines();
+        const auto& lines = label.displayedLines();
         auto alignment = drawnAlignment(label.textAlignment());
         if (label.attributedText())
             m_text.drawAttributed(*label.attributedText(), lines, label.font(), label.textColor(), bounds, alignment,

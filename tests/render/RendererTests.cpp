@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -49,6 +50,34 @@ TEST(Renderer, PictureHasScaleTimesThePointsAndAClearGroundOutsideTheViewsLooks)
     EXPECT_TRUE(near(p.colorAt({ 50, 30 }), kRed));
     EXPECT_TRUE(p.colorAt({ 1, 1 }).isClear()) << "the rounded corner leaves the ground clear";
     EXPECT_TRUE(near(p.colorAt({ 20, 1 }), kRed)) << "the top edge between the corners is drawn";
+}
+
+// Page dots in white over a white picture still show: each dot casts a soft ring. The even-odd
+// shape layer (a scanner's crop mask) leaves its path clear.
+TEST(Renderer, WhiteDotsReadOnWhiteAndAShapeLayerCutsItsPathOut)
+{
+    auto root = ground(200, 100);
+    auto dots = ui::PageControl::create(ui::Rect(0, 40, 200, 20));
+    dots->pageIndicatorTintColor = kWhite;
+    dots->currentPageIndicatorTintColor = kWhite;
+    dots->setNumberOfPages(3);
+    root->addSubview(dots);
+    render::Picture p = render::draw(*root, 2);
+    auto ink = inkBox(p, kWhite, 12);
+    ASSERT_TRUE(ink) << "the dots are seen";
+    EXPECT_NEAR(ink->midX(), 100, 2);
+    EXPECT_NEAR(ink->midY(), 50, 2);
+
+    auto masked = ground(200, 100, kRed);
+    auto crop = ui::Layer::create(ui::Layer::Kind::Shape);
+    crop->frame = ui::Rect(0, 0, 200, 100);
+    crop->backgroundColor = kBlack;
+    crop->pathRect = ui::Rect(50, 20, 100, 60);
+    crop->cutOutPath = true;
+    masked->layer().addSublayer(crop);
+    render::Picture m = render::draw(*masked, 1);
+    EXPECT_TRUE(near(m.colorAt({ 100, 50 }), kRed)) << "the hole";
+    EXPECT_TRUE(near(m.colorAt({ 20, 50 }), kBlack)) << "around it";
 }
 
 TEST(Renderer, AlphaBordersGradientsAndShadowsAreDrawn)

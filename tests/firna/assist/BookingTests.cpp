@@ -271,6 +271,8 @@ TEST_F(Booking, TheOrderCarriesTheChoiceAndPaysOnce)
     EXPECT_EQ(payment->courseTitle, "刻滑私教");
     EXPECT_EQ(payment->priceFen, 12345);
     EXPECT_EQ(payment->title(), "支付");
+    ASSERT_TRUE(payment->NBackBT && payment->NBackBT->currentImage());
+    EXPECT_EQ(payment->NBackBT->currentImage()->name(), "BackBttonImage") << "the back arrow every screen shows";
     EXPECT_EQ(payment->numberLabel->text(), "2节课");
     EXPECT_EQ(payment->priceLabel->text(), "¥246.90");
     EXPECT_EQ(payment->payLabel->text(), "¥246.90");

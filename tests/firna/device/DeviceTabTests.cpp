@@ -148,7 +148,7 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     ASSERT_TRUE(driver.tap("确认连接"));
     app.advance(5);
     EXPECT_EQ(label("ConnectionState"), "已连接");
-    EXPECT_EQ(label("BatteryLevel"), "64");
+    EXPECT_EQ(label("BatteryLevel"), "64%") << "with its unit";
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "1");
     EXPECT_EQ(screen.smartDeviceName, "KBL-100");
