@@ -103,7 +103,7 @@ void FNPersonHomeCollectionCell::showCommon(const std::string& type, const std::
 {
     PlayImage->setHidden(integerValue(type) != 1);
     if (integerValue(type) == 1)
-        media::preloadMovieCodecs(0.5); // a video in view: its movie is likely opened next
+        media::preloadMovieCodecs(1.0); // a video in view: its movie is likely opened next
     userName->setText(name);
     contentLabel->setText(title);
     // Every bind sets the like state: anything but 2 shows the button unselected, so a reused

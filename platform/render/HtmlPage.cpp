@@ -1,6 +1,7 @@
 #include "platform/render/HtmlPage.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/web/PageLayout.h"
@@ -14,7 +15,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -440,8 +443,10 @@ namespace {
     // through the image cache.
     class Container : public litehtml::document_container {
     public:
-        explicit Container(std::string baseURL)
+        // `pictures`: the page's pictures that have arrived, by address.
+        Container(std::string baseURL, std::map<std::string, ui::ImagePtr> pictures)
             : m_baseURL(std::move(baseURL))
+            , m_images(std::move(pictures))
         {
             pinFonts();
             m_scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -459,8 +464,9 @@ namespace {
 
         double width = 375;
         std::function<void(const ui::ImagePtr&, const ui::Rect&)> drawImage;
-        std::function<void()> changed;
-        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+        // The addresses of the pictures the page asked for that have not arrived: the page's
+        // owner fetches them (on the main loop) and lays the page out again with them.
+        std::set<std::string> wanted;
 
         litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic, unsigned int decoration,
             litehtml::font_metrics* fm) override
@@ -553,9 +559,17 @@ namespace {
             cairo_save(cr);
             setColor(cr, marker.color);
             const auto& p = marker.pos;
-            if (marker.marker_type == litehtml::list_style_type_decimal && marker.font) {
+            if (marker.marker_type == litehtml::list_style_type_decimal && marker.font && m_fonts.count(marker.font)) {
+                // Measured where it is drawn (the page may have been laid out on another thread).
                 const std::string number = std::to_string(marker.index) + ".";
-                litehtml::position at(p.x - text_width(number.c_str(), marker.font), p.y - p.height / 2, p.width, p.height);
+                PangoLayout* measure = pango_cairo_create_layout(cr);
+                pango_layout_set_font_description(measure, m_fonts.at(marker.font).description);
+                pango_layout_set_text(measure, number.c_str(), -1);
+                PangoRectangle logical;
+                pango_layout_get_extents(measure, nullptr, &logical);
+                g_object_unref(measure);
+                const int width = static_cast<int>(std::ceil(double(logical.width) / PANGO_SCALE));
+                litehtml::position at(p.x - width, p.y - p.height / 2, p.width, p.height);
                 cairo_restore(cr);
                 draw_text(hdc, number.c_str(), marker.font, marker.color, at);
                 return;
@@ -581,18 +595,8 @@ namespace {
             if (!src)
                 return;
             const std::string url = resolve(src, baseurl && *baseurl ? baseurl : m_baseURL);
-            if (m_images.count(url))
-                return;
-            m_images[url] = nullptr;
-            // Through the image cache: the app's address rule decides whether it is fetched at all.
-            std::weak_ptr<bool> weak = alive;
-            ui::ImageCache::shared().loadImage(url, [this, weak, url](ui::ImagePtr image, bool ok) {
-                if (weak.expired() || !ok || !image)
-                    return;
-                m_images[url] = image;
-                if (changed)
-                    changed();
-            });
+            if (!m_images.count(url))
+                wanted.insert(url);
         }
 
         void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
@@ -752,49 +756,77 @@ namespace {
 
     constexpr const char* kTooLargePage = "<html><body><p>页面内容过多，无法显示</p></body></html>";
 
+    // A page parsed and laid out at one width, with the container it was made with (the document
+    // goes first: it gives its fonts back to the container).
+    struct BuiltPage {
+        std::unique_ptr<Container> container;
+        litehtml::document::ptr document;
+        std::shared_ptr<const std::string> bounded; // the page's HTML within its bounds
+        double width = 0;
+        double height = 0;
+        std::set<std::string> wanted; // pictures it asked for that it did not have
+    };
+
+    // Off the main loop: a page's parse and layout take far longer than a frame on a long page.
+    // One page at a time (the engine's master style sheet is shared).
+    std::shared_ptr<BuiltPage> buildPage(const std::shared_ptr<const std::string>& source, bool bounded, const std::string& baseURL,
+        std::map<std::string, ui::ImagePtr> pictures, double width)
+    {
+        static std::mutex one;
+        std::lock_guard lock(one);
+        auto built = std::make_shared<BuiltPage>();
+        built->width = width;
+        auto make = [&](const char* html, std::map<std::string, ui::ImagePtr> known) {
+            built->document.reset();
+            built->container = std::make_unique<Container>(baseURL, std::move(known));
+            built->container->width = width;
+            built->document = litehtml::document::createFromUTF8(html, built->container.get(), &masterContext());
+            if (built->document)
+                built->document->render(static_cast<int>(width));
+        };
+        try {
+            built->bounded = bounded ? source : std::make_shared<const std::string>(boundedHtml(*source));
+            make(built->bounded->c_str(), std::move(pictures));
+        } catch (const std::bad_alloc&) {
+            // The memory ran out for this page: what it held goes, and a line says so in its place.
+            built->bounded = std::make_shared<const std::string>(kTooLargePage);
+            core::log("web page: out of memory for this page; a message is shown in its place");
+            make(kTooLargePage, {});
+        }
+        // A page is never taller than this many points, whatever its CSS says.
+        built->height = built->document ? std::clamp(double(built->document->height()), 0.0, 200000.0) : 0;
+        built->wanted = std::move(built->container->wanted);
+        return built;
+    }
+
     class HtmlLayout : public web::PageLayout {
     public:
         HtmlLayout(const std::string& html, const std::string& baseURL)
-            : m_container(baseURL)
+            : m_source(std::make_shared<const std::string>(html))
+            , m_baseURL(baseURL)
         {
-            m_container.changed = [this] {
-                m_laidOutWidth = -1;
-                if (changed)
-                    changed();
-            };
-            try {
-                m_document = litehtml::document::createFromUTF8(boundedHtml(html).c_str(), &m_container, &masterContext());
-            } catch (const std::bad_alloc&) {
-                showTooLarge();
-            }
+        }
+        ~HtmlLayout() override
+        {
+            // The document goes before the container it gives its fonts back to.
+            m_document.reset();
         }
 
+        // The height of the page as last laid out (0 before the first layout arrives); a new
+        // width lays it out again off the main loop, and `changed` tells when it is done.
         double layout(double width) override
         {
-            if (!m_document)
-                return 0;
             width = std::clamp(width, 1.0, 4096.0);
-            if (width != m_laidOutWidth) {
-                m_container.width = width;
-                try {
-                    m_document->render(static_cast<int>(width));
-                } catch (const std::bad_alloc&) {
-                    showTooLarge();
-                    m_document->render(static_cast<int>(width));
-                }
-                m_laidOutWidth = width;
-            }
-            // A page is never taller than this many points, whatever its CSS says.
-            return std::clamp(double(m_document->height()), 0.0, 200000.0);
+            if (width != m_width && !(m_building && width == m_buildingWidth))
+                build(width);
+            return m_height;
         }
 
         void draw(void* target, const ui::Rect& clip, const std::function<void(const ui::ImagePtr&, const ui::Rect&)>& drawImage) override
         {
             if (!m_document || !target)
                 return;
-            if (m_laidOutWidth < 0)
-                layout(m_container.width);
-            m_container.drawImage = drawImage;
+            m_container->drawImage = drawImage;
             litehtml::position area(static_cast<int>(std::floor(clip.x())), static_cast<int>(std::floor(clip.y())),
                 static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
             auto* cr = static_cast<cairo_t*>(target);
@@ -804,14 +836,13 @@ namespace {
             try {
                 m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
             } catch (const std::bad_alloc&) {
-                cairo_restore(cr);
-                m_container.drawImage = nullptr;
-                showTooLarge();
-                layout(m_container.width);
-                return draw(target, clip, drawImage);
+                core::log("web page: out of memory drawing this page; a message is shown in its place");
+                m_source = std::make_shared<const std::string>(kTooLargePage);
+                m_bounded = true;
+                build(m_width);
             }
             cairo_restore(cr);
-            m_container.drawImage = nullptr;
+            m_container->drawImage = nullptr;
         }
 
         std::string linkAt(ui::Point point) const override
@@ -832,13 +863,57 @@ namespace {
         }
 
     private:
-        // The memory ran out for this page: what it held goes, and a line says so in its place.
-        void showTooLarge()
+        void build(double width)
         {
-            core::log("web page: out of memory for this page; a message is shown in its place");
+            m_wantedWidth = width;
+            if (m_building) {
+                m_again = true; // once the one under way is done
+                return;
+            }
+            m_building = true;
+            m_buildingWidth = width;
+            std::weak_ptr<bool> alive = m_alive;
+            core::BackgroundExecutor::shared().async<std::shared_ptr<BuiltPage>>(
+                [source = m_source, bounded = m_bounded, base = m_baseURL, pictures = m_pictures, width] {
+                    return buildPage(source, bounded, base, pictures, width);
+                },
+                [this, alive](std::shared_ptr<BuiltPage> built) {
+                    if (alive.expired())
+                        return;
+                    arrived(std::move(built));
+                });
+        }
+
+        void arrived(std::shared_ptr<BuiltPage> built)
+        {
+            m_building = false;
+            m_buildingWidth = -1;
+            m_source = built->bounded;
+            m_bounded = true;
             m_document.reset();
-            m_laidOutWidth = -1;
-            m_document = litehtml::document::createFromUTF8(kTooLargePage, &m_container, &masterContext());
+            m_container = std::move(built->container);
+            m_document = std::move(built->document);
+            m_width = built->width;
+            m_height = built->height;
+            // Pictures load through the image cache: the app's address rule decides whether each
+            // is fetched at all. One that arrives lays the page out again.
+            std::weak_ptr<bool> alive = m_alive;
+            for (const auto& url : built->wanted) {
+                if (!m_requested.insert(url).second)
+                    continue;
+                ui::ImageCache::shared().loadImage(url, [this, alive, url](ui::ImagePtr image, bool ok) {
+                    if (alive.expired() || !ok || !image)
+                        return;
+                    m_pictures[url] = image;
+                    build(m_building ? m_wantedWidth : m_width);
+                });
+            }
+            if (m_again) {
+                m_again = false;
+                build(m_wantedWidth);
+            }
+            if (changed)
+                changed();
         }
 
         struct Link {
@@ -878,9 +953,20 @@ namespace {
             return out;
         }
 
-        Container m_container;
+        std::shared_ptr<const std::string> m_source; // the page's HTML, within its bounds once m_bounded
+        bool m_bounded = false;
+        std::string m_baseURL;
+        std::map<std::string, ui::ImagePtr> m_pictures; // arrived
+        std::set<std::string> m_requested;
+        std::unique_ptr<Container> m_container;
         litehtml::document::ptr m_document;
-        double m_laidOutWidth = -1;
+        double m_width = -1; // the document's
+        double m_height = 0;
+        bool m_building = false;
+        double m_buildingWidth = -1;
+        double m_wantedWidth = -1;
+        bool m_again = false;
+        std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     };
 
 }

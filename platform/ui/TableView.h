@@ -151,6 +151,7 @@ private:
     };
     void ensureModel();
     void buildModel();
+    void moveRowsBelow(const std::map<IndexPath, double>& measuredHeights);
     void layoutVisible();
     void recycle(const IndexPath& path, std::shared_ptr<TableViewCell> cell);
     double heightOfRow(const IndexPath& path);

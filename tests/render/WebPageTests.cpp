@@ -46,13 +46,25 @@ protected:
         web::PageLayout::setFactory(nullptr);
         ui::ImageCache::install(nullptr);
     }
-    void load(const std::string& html)
+    void load(const std::string& html, const std::string& base = "http://127.0.0.1:9/page.html")
     {
-        web->loadHTMLString(html, "http://127.0.0.1:9/page.html");
+        web->loadHTMLString(html, base);
         app.advance(0.5);
         app.settle();
         app.pumpUntil([&] { return !web->isLoading(); });
-        app.settle();
+        laidOut();
+    }
+    // The page laid out off the main loop (and again for each picture that arrived) and in place.
+    void laidOut()
+    {
+        for (int round = 0; round < 10; ++round) {
+            app.settle();
+            app.window().layoutIfNeeded();
+            core::BackgroundExecutor::shared().waitIdle();
+            app.settle();
+            if (core::BackgroundExecutor::shared().busyCount() == 0 && core::RunLoop::main().pendingCount() == 0)
+                break;
+        }
         app.window().layoutIfNeeded();
     }
 
@@ -72,8 +84,7 @@ TEST_F(WebPages, APlainPageIsDrawnWithItsPartsAndItsPicturesFollowTheRule)
     ASSERT_NE(web->pageView(), nullptr);
     EXPECT_GT(web->contentSize().height, 150) << "the content size follows the laid-out page";
     app.pumpUntil([&] { return !fetched.empty(); });
-    app.settle();
-    app.window().layoutIfNeeded();
+    laidOut();
     EXPECT_EQ(fetched, std::vector<std::string> { "http://127.0.0.1:9/pic.png" }) << "the picture elsewhere is not fetched";
 
     render::Picture p = render::draw(app.window(), 2);
@@ -269,15 +280,49 @@ TEST_F(WebPages, ATapOpensTheLinkUnderTheFinger)
 
 TEST_F(WebPages, AnAddressWithoutSchemeTakesThePagesScheme)
 {
-    web->loadHTMLString("<img src=\"//pictures.example/a.png\"><img src=\"/b.png\">", "https://pages.example/dir/page.html");
-    app.advance(0.5);
-    app.settle();
-    app.pumpUntil([&] { return !web->isLoading(); });
-    app.settle();
-    app.window().layoutIfNeeded();
+    load("<img src=\"//pictures.example/a.png\"><img src=\"/b.png\">", "https://pages.example/dir/page.html");
     app.pumpUntil([&] { return fetched.size() >= 2; });
     std::sort(fetched.begin(), fetched.end());
     EXPECT_EQ(fetched, (std::vector<std::string> { "https://pages.example/b.png", "https://pictures.example/a.png" }));
+}
+
+TEST(WebPageLayout, APageIsLaidOutOffTheMainLoopAndSaysWhenItArrives)
+{
+    render::installHtmlPages();
+    std::string html = "<html><body>";
+    for (int i = 0; i < 200; ++i)
+        html += "<p>第" + std::to_string(i) + "条：滑雪场的规则与说明。</p>";
+    html += "</body></html>";
+    auto page = web::PageLayout::make(html, "https://pages.example/a.html");
+    ASSERT_TRUE(page);
+    int arrivals = 0;
+    page->changed = [&] { ++arrivals; };
+    auto arrive = [] {
+        for (int round = 0; round < 5; ++round) {
+            core::BackgroundExecutor::shared().waitIdle();
+            core::RunLoop::main().runPending();
+        }
+    };
+    EXPECT_EQ(page->layout(375), 0) << "nothing waits for the layout";
+    EXPECT_EQ(page->linkAt({ 10, 10 }), "");
+    arrive();
+    EXPECT_EQ(arrivals, 1);
+    const double wide = page->layout(375);
+    EXPECT_GT(wide, 2000);
+    EXPECT_EQ(arrivals, 1) << "the same width is not laid out again";
+
+    // Widths asked for while one is under way: the last one is what the page ends at.
+    EXPECT_EQ(page->layout(200), wide) << "the last layout stands until the new one arrives";
+    page->layout(250);
+    arrive();
+    EXPECT_GT(page->layout(250), wide) << "narrower is taller";
+    EXPECT_GE(arrivals, 2);
+    page.reset(); // gone with a layout under way: nothing arrives
+    page = web::PageLayout::make(html, "https://pages.example/a.html");
+    page->layout(375);
+    page.reset();
+    arrive();
+    web::PageLayout::setFactory(nullptr);
 }
 
 }

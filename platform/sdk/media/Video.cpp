@@ -12,7 +12,6 @@ namespace media {
 
 namespace {
     std::atomic<bool> g_requested { false };
-    bool g_preloadScheduled = false; // main thread
 }
 
 void preloadMovieCodecs(double afterSeconds)
@@ -20,13 +19,8 @@ void preloadMovieCodecs(double afterSeconds)
     if (g_requested.load())
         return;
     if (afterSeconds > 0) {
-        if (g_preloadScheduled)
-            return;
-        g_preloadScheduled = true;
-        core::RunLoop::main().postAfter(afterSeconds, [] {
-            g_preloadScheduled = false;
-            preloadMovieCodecs(0);
-        });
+        // Each ask waits its own time (a few a screen); the first to come due loads the module.
+        core::RunLoop::main().postAfter(afterSeconds, [] { preloadMovieCodecs(0); });
         return;
     }
     if (g_requested.exchange(true))
