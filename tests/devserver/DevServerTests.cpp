@@ -494,6 +494,13 @@ TEST(DevServerConnections, TricklingClientsHoldNoWorkerAndAreLetGo)
     for (int fd : slow)
         ::close(fd);
     ::close(silent);
+    // Headers that never end but keep coming are cut at 64 KB: 431, and the connection closes.
+    int flood = connectTo(server.port());
+    const std::string endless = "GET /app/ok HTTP/1.1\r\nX-Long: " + std::string(70 * 1024, 'a');
+    ::send(flood, endless.data(), endless.size(), MSG_NOSIGNAL);
+    const std::string cut = readUntilClosed(flood);
+    ::close(flood);
+    EXPECT_EQ(cut.rfind("HTTP/1.1 431", 0), 0u) << cut.substr(0, 100);
     EXPECT_EQ(server.requests("/app/ok").size(), 3u) << "no partial request reached a handler";
 }
 

@@ -226,10 +226,20 @@ namespace {
     };
 
     // A short answer sent without waiting (the socket does not block); then the connection ends.
+    // What the client sent and nobody read is taken first (as much as is there, up to a bound):
+    // closing over unread bytes would reset the connection and could lose the answer.
     void answerAndClose(int fd, const char* statusLine)
     {
+        char chunk[16 * 1024];
+        for (size_t drained = 0; drained < 1024 * 1024;) {
+            const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got <= 0)
+                break;
+            drained += static_cast<size_t>(got);
+        }
         const std::string answer = std::string("HTTP/1.1 ") + statusLine + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
         (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(fd, SHUT_WR);
         ::close(fd);
     }
 
