@@ -76,6 +76,25 @@ protected:
     std::vector<std::string> fetched;
 };
 
+// The app colours a page by setting its body's style: the text takes the fill colour over the
+// page's own colours, and the background fills the view under a short page.
+TEST_F(WebPages, BodyStyleScriptsRecolourTheDrawnPage)
+{
+    load("<html><head><style>body{color:#1D253D;margin:16px} p{font-size:20px}</style></head><body><p>雪道规范雪道规范</p></body></html>");
+    web->evaluateJavaScript("document.body.style.backgroundColor=\"#0B152C\"");
+    web->evaluateJavaScript("document.getElementsByTagName('body')[0].style.webkitTextFillColor='#FFFFFF'");
+    app.settle();
+    app.window().layoutIfNeeded();
+    render::Picture shot = render::draw(app.window(), 2);
+    const ui::Color dark = ui::Color::rgb255(0x0B, 0x15, 0x2C);
+    EXPECT_TRUE(render_test::near(shot.colorAt({ 10, 500 }), dark, 6)) << shot.colorAt({ 10, 500 }).hexText();
+    int white = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 750; ++x)
+            white += render_test::near(shot.pixel(x, y), ui::Color::whiteColor(), 40) ? 1 : 0;
+    EXPECT_GT(white, 50) << "the text in the fill colour";
+}
+
 TEST_F(WebPages, APlainPageIsDrawnWithItsPartsAndItsPicturesFollowTheRule)
 {
     load("<html><body><h1>用户协议</h1><p>欢迎使用本应用。</p><ul><li>第一条</li><li>第二条</li></ul>"
