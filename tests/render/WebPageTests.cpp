@@ -106,8 +106,7 @@ TEST_F(WebPages, BodyStyleScriptsRecolourTheDrawnPage)
     load("<html><head><style>body{color:#1D253D;margin:16px} p{font-size:20px}</style></head><body><p>雪道规范雪道规范</p></body></html>");
     web->evaluateJavaScript("document.body.style.backgroundColor=\"#0B152C\"");
     web->evaluateJavaScript("document.getElementsByTagName('body')[0].style.webkitTextFillColor='#FFFFFF'");
-    app.settle();
-    app.window().layoutIfNeeded();
+    laidOut();
     render::Picture shot = render::draw(app.window(), 2);
     const ui::Color dark = ui::Color::rgb255(0x0B, 0x15, 0x2C);
     EXPECT_TRUE(render_test::near(shot.colorAt({ 10, 500 }), dark, 6)) << shot.colorAt({ 10, 500 }).hexText();
