@@ -41,6 +41,13 @@ std::shared_ptr<ui::Button> FNMapTypeButton(ui::Rect frame)
     button->setTitleColor(ui::Color::rgb255(23, 27, 43));
 
     button->titleLabel().setFont(ui::Font::named("Arial-BoldMT", 20));
+    // A faint rim, so that the white switch shows on snow too.
+    auto rim = ui::ImageView::create(ui::Rect(0, 0, frame.width(), frame.height()));
+    rim->setIdentifier("mapBtn_2DRim");
+    rim->setUserInteractionEnabled(false);
+    rim->setImage(ui::Image::named("map_disc"));
+    rim->setContentMode(ui::ContentMode::ScaleToFill);
+    button->insertSubview(rim, 0);
     return button;
 }
 
