@@ -1,5 +1,8 @@
 #include "tools/devserver/DemoMapService.h"
 
+#include "platform/core/Json.h"
+#include "platform/render/Picture.h"
+#include "platform/ui/ImageCodec.h"
 #include "tools/devserver/DevServer.h"
 
 #include "platform/render/TextDrawing.h"
@@ -64,12 +67,6 @@ namespace {
                                                                           : std::string();
     }
 
-    cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length)
-    {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    }
-
     struct Rgb {
         double r, g, b;
     };
@@ -128,7 +125,7 @@ std::shared_ptr<DemoMapService> DemoMapService::create(const std::string& docume
             *error = why;
         return nullptr;
     };
-    auto json = nlohmann::json::parse(document, nullptr, false);
+    auto json = core::parseJson(document).value_or(core::Json());
     if (!json.is_object() || !json.contains("places") || !json["places"].is_array())
         return fail("not a map description (no list of places)");
     auto service = std::make_shared<DemoMapService>();
@@ -484,11 +481,9 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
             label(cr, p->name, lx, ly, detailed ? 15 : 12, rgb(30, 40, 60), rgb(255, 255, 255));
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    std::string png;
-    cairo_surface_write_to_png_stream(surface, appendPng, &png);
-    cairo_surface_destroy(surface);
-    return png;
+    // The program's PNG writer; the picture owns the surface from here.
+    render::Picture picture(surface, 1);
+    return ui::encodePng(picture.width(), picture.height(), picture.rgba().data());
 }
 
 namespace {
