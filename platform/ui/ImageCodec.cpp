@@ -94,13 +94,11 @@ namespace {
     bool pngReadPixels(PngReader& reader, png_bytep* rows)
     {
         png_structp png = reader.png;
-        png_infop info = reader.info;
         if (setjmp(png_jmpbuf(png)))
             return false;
         // The chunks after the pixels (text, the end marker) are not read: a picture whose
         // pixels are whole shows even when its end was cut.
         png_read_image(png, rows);
-        (void)info;
         return true;
     }
 
