@@ -1,7 +1,9 @@
 // A web page costs what it holds: laying out and drawing (the first screen, as a web view does) a
-// 200 KB agreement page ÷ a 20 KB one.
+// 200 KB agreement page ÷ a 20 KB one (off the main loop, as a web view lays a page out, to its
+// arrival on the main loop).
 #include "BenchRatios.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/render/HtmlPage.h"
 #include "platform/render/Picture.h"
 #include "platform/sdk/web/PageLayout.h"
@@ -33,6 +35,9 @@ void layOutAndDraw(benchmark::State& state)
     render::Picture picture(375, 667);
     for (auto _ : state) {
         auto page = web::PageLayout::make(html, "https://example.test/agreement.html");
+        page->layout(375); // laid out off the main loop
+        core::BackgroundExecutor::shared().waitIdle();
+        core::RunLoop::main().runPending();
         const double height = page->layout(375);
         cairo_t* cr = cairo_create(picture.surface());
         page->draw(cr, ui::Rect(0, 0, 375, std::min(height, 667.0)), [](const ui::ImagePtr&, const ui::Rect&) {});

@@ -1,6 +1,7 @@
 # Unity batches (FIRNA_UNITY): a few sources of a target compiled as one, so the heavy headers and
 # the templates they instantiate are compiled once a batch. A source whose file-local helpers share
-# a name with another source's compiles on its own: it is listed here by its path from the top.
+# a name with another source's, or whose C headers define plain-named macros (jpeglib's TRUE, LOCAL,
+# GLOBAL ...), compiles on its own: it is listed here by its path from the top.
 set(FIRNA_UNITY_ALONE
     firna/coach/courses/FNPublishingServiceVC.cpp
     tools/devserver/PersonaService.cpp
@@ -10,10 +11,9 @@ set(FIRNA_UNITY_ALONE
     firna/coach/talent/FNTeachingAssistantPostsVC.cpp
     firna/coach/talent/FNSkiingPersonalDetailsVC.cpp
     firna/coach/role/FNDisplayVideoVC.cpp
-    firna/account/signin/FNRegisterAccountVC.cpp
     platform/sdk/push/UserNotificationCenter.cpp
     platform/render/TextDrawing.cpp
-    platform/storage/Keychain.cpp
+    platform/ui/ImageCodec.cpp
 )
 
 # Every target of DIR and the folders below it.

@@ -46,6 +46,7 @@ ui::Rect CBVistrelVC::scanFrame() const
 void CBVistrelVC::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::black()); // until the camera's picture comes
     const ui::Rect F = scanFrame();
     auto frameView = ui::ImageView::create(F);
     frameView->setIdentifier("scanFrame");
@@ -116,12 +117,19 @@ void CBVistrelVC::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (!cropLayer) {
-        cropLayer = ui::Layer::create();
+        // The crop mask: the whole view darkened, the scan frame cut out by an even-odd fill. It
+        // lies over the camera's picture and under the frame, the captions and the buttons.
+        cropLayer = ui::Layer::create(ui::Layer::Kind::Shape);
         cropLayer->backgroundColor = ui::Color::black();
         cropLayer->opacity = 0.6;
-        cropLayer->frame = view()->bounds();
-        cropLayer->pathRect = scanFrame(); // the hole, filled even-odd
-        view()->layer().addSublayer(cropLayer);
+        cropLayer->frame = ui::Rect(0, 0, view()->bounds().width(), view()->bounds().height());
+        cropLayer->pathRect = scanFrame();
+        cropLayer->cutOutPath = true;
+        m_cropView = ui::View::create(view()->bounds());
+        m_cropView->setIdentifier("cropMask");
+        m_cropView->setUserInteractionEnabled(false);
+        m_cropView->layer().addSublayer(cropLayer);
+        view()->insertSubview(m_cropView, preview ? 1 : 0);
     }
     std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
     m_cameraTask = core::RunLoop::main().postAfter(kCameraDelay, [weak] {
@@ -152,6 +160,15 @@ void CBVistrelVC::setupCamera()
     // A camera the app may not use is neither read nor reported as a failure.
     if (camera.authorizationStatusForVideo() != picker::AuthorizationStatus::Authorized || m_read)
         return;
+    if (!preview) {
+        preview = ui::ImageView::create(view()->bounds());
+        preview->setIdentifier("preview");
+        preview->setContentMode(ui::ContentMode::ScaleAspectFill);
+        preview->setClipsToBounds(true);
+        preview->setUserInteractionEnabled(false);
+        preview->setImage(ui::Image::named("vistrel_camera_scene"));
+        view()->insertSubview(preview, 0);
+    }
     std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
     m_session = camera.watchFrames([weak](const ui::ImagePtr& picture) {
         if (auto self = weak.lock())
@@ -163,6 +180,7 @@ void CBVistrelVC::frame(const ui::ImagePtr& picture)
 {
     if (!m_session || !picture)
         return;
+    preview->setImage(picture);
     auto texts = vistrel::readQRCodes(*picture);
     if (texts.empty())
         return;

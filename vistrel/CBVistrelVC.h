@@ -34,6 +34,9 @@ public:
     std::shared_ptr<core::Timer> timer;
     std::shared_ptr<ui::Button> flashBtn, albumBtn, closeBtn;
     std::shared_ptr<ui::Layer> cropLayer;
+    // The camera's picture over the whole view, aspect fill, under everything: a drawn scene
+    // until the camera shows a frame, then the latest frame. Made when the camera starts.
+    std::shared_ptr<ui::ImageView> preview;
 
     // Whether the camera is being read now.
     bool isScanning() const { return m_session != nullptr; }
@@ -57,6 +60,7 @@ private:
     void deliver(const std::string& text);
 
     std::shared_ptr<void> m_session;
+    std::shared_ptr<ui::View> m_cropView; // holds the crop mask above the preview
     core::RunLoop::TaskId m_cameraTask = 0;
     bool m_read = false;
 };

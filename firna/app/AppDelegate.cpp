@@ -1,4 +1,5 @@
 #include "firna/app/AppDelegate.h"
+#include "firna/common/ColorCategory.h"
 
 #include "firna/common/FNWeChatAuth.h"
 #include "firna/common/ImageAddressPolicy.h"
@@ -15,6 +16,7 @@
 #include "firna/net/NetRequestManager.h"
 #include "firna/skiing/FNRecordingJournal.h"
 #include "firna/social/chat/GenerateTestUserSig.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -23,6 +25,7 @@
 #include "platform/sdk/chatkit/ChatKitConfig.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/sdk/maps/MapPrivacy.h"
+#include "platform/sdk/media/Video.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
 #include "platform/sdk/push/PushService.h"
@@ -89,6 +92,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     // 4. The chat kit's "more" menu without the custom welcome message.
     chatkit::ChatKitConfig::shared().hideItemsInMoreMenu({ chatkit::MoreMenuItem::CustomWelcome });
+    // The user's own chat bubbles and the send button in the app's colour.
+    chatkit::ChatKitConfig::shared().ownBubbleColor = baseColor();
 
     // 5. The map's privacy notice was shown, holds its terms, and the user agreed.
     maps::MapPrivacy::shared().updatePrivacyShow(true, true);
@@ -161,6 +166,9 @@ void AppDelegate::showTabVc(int index)
     transitionToRoot(mainTabBarController, false);
     if (window)
         window->makeKeyAndVisible();
+    // Once the tab shell is up, the movie module loads in the background: the feed's videos
+    // then open at once.
+    media::preloadMovieCodecs(1.0);
     // A ski session an earlier run recorded but never got to the server goes now.
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     FNRecordingJournal::sendPending([weak](const std::string& sentence) {
@@ -194,15 +202,7 @@ void AppDelegate::showLogin()
 
 std::string AppDelegate::deviceTokenText(const std::string& tokenBytes)
 {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    size_t count = std::min<size_t>(tokenBytes.size(), 32);
-    for (size_t i = 0; i < count; ++i) {
-        auto byte = static_cast<unsigned char>(tokenBytes[i]);
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0x0F]);
-    }
-    return text;
+    return core::hexText(std::string_view(tokenBytes).substr(0, 32));
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(ui::Application&, const std::string& tokenBytes)

@@ -204,19 +204,19 @@ void FNCourseDetailsVC::placeAll()
     maxNumLabel->setFrame(ui::Rect(W / 2, y, W / 2 - 15, 26));
     y += 36;
     snowListView->setFrame(ui::Rect(15, y, W - 30, 32));
-    y += 32 + 20;
+    y += 32 + 15;
     titleLabel->setFrame(ui::Rect(15, y, W - 30, 22));
     y += 30;
     const double textHeight = contentLabel->text().empty() ? 0
                                                            : std::ceil(ui::TextMetrics::measure(contentLabel->text(), contentLabel->font(), W - 30).height);
     contentLabel->setFrame(ui::Rect(15, y, W - 30, textHeight));
-    y += textHeight + 20;
+    y += textHeight + 15;
     const double tabHeight = courseDp(65);
     dateSelectView->setFrame(ui::Rect(10, y, W - 20 - 44, tabHeight));
     if (myCategoryView)
         myCategoryView->setFrame(dateSelectView->bounds());
     dateButton->setFrame(ui::Rect(W - 10 - 40, y + (tabHeight - 40) / 2, 40, 40));
-    y += tabHeight + 15;
+    y += tabHeight + 10;
     snowContentListView->setFrame(ui::Rect(10, y, W - 20, kResortRowHeight));
     y += kResortRowHeight + 15;
     // The grid takes the height of its slots.

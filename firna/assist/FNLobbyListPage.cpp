@@ -3,6 +3,7 @@
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/FNTextFit.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListChrome.h"
@@ -11,6 +12,7 @@
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 
 int64_t FNLobbyListPage::page() const { return m_pager ? m_pager->page() : 1; }
 
@@ -123,7 +125,16 @@ bool FNLobbyListPage::textFieldShouldReturn(ui::TextField& field)
 
 void FNLobbyListPage::setSnowTitle(const std::string& title)
 {
-    snowButton->setTitle(title);
+    // A long resort name gets a smaller type (down to 11 points), and one longer still is cut
+    // with "…", so that the name and its arrow both stay inside the button, 5 points from its
+    // sides.
+    const auto arrow = snowButton->imageForState(ui::ControlState::Normal);
+    const double room = snowButton->bounds().width() - 10 - 4 - (arrow ? arrow->size().width : 0);
+    double size = FNScaledFontSize(15);
+    while (size > 11 && ui::TextMetrics::measure(title, ui::Font::system(size), 0).width > room)
+        size -= 0.5;
+    snowButton->titleLabel().setFont(ui::Font::system(size));
+    snowButton->setTitle(FNTextFittingWidth(title, ui::Font::system(size), room));
     layoutButtonTitleImageEdgeInsetsWithStyle(*snowButton, 0, 4);
 }
 

@@ -44,8 +44,8 @@ void FNPaymentVC::viewDidLoad()
     if (layer_Bg)
         layer_Bg->hidden = true;
     view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    if (NBackBT)
-        NBackBT->setImage(ui::Image::named("BackBttonImage_white"));
+    // The back button keeps the app's dark arrow: on this light, see-through bar a white one
+    // would not be seen, and every other screen shows the dark one.
     const ui::Color ink = colorWithHexString(kPayInk);
 
     pageView = ui::View::create();

@@ -3,20 +3,12 @@
 #include "firna/assist/FNReservationCells.h"
 #include "firna/coach/courses/FNCoachDetailsVC.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/FNSexIcon.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/net/NetPager.h"
 #include "platform/ui/NavigationController.h"
 
 #include <cmath>
-
-ui::ImagePtr FNSexIcon(const std::string& sex)
-{
-    if (sex == "1")
-        return ui::Image::named("nan");
-    if (sex == "2")
-        return ui::Image::named("nv");
-    return nullptr;
-}
 
 void FNOpenCoachPage(ui::ViewController& from, const std::string& userUid)
 {

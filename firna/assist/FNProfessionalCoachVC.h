@@ -28,9 +28,6 @@ public:
     void layoutSubviews() override;
 };
 
-// The sex icon of a person row: "nan" for "1", "nv" for "2", none otherwise.
-ui::ImagePtr FNSexIcon(const std::string& sex);
-
 // "专业教练": the coaches ("userPersonaInfo/findList", twenty a page), searched by name
 // ("教练名称") and filtered by one resort ("snowResortsId"); a row opens the coach's page. A
 // pull-down clears both filters and the typed name.

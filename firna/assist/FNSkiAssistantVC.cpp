@@ -1,11 +1,13 @@
 #include "firna/assist/FNSkiAssistantVC.h"
 
-#include "firna/assist/FNProfessionalCoachVC.h"
+#include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
-#include "firna/coach/talent/FNTheContentPostVC.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/FNSexIcon.h"
+#include "firna/common/FNTextFit.h"
+#include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/Json.h"
@@ -100,6 +102,7 @@ void FNSkiAssistantCell::setModel(const FNCoachTalentInfoModel& post)
     // Every area starts empty, so nothing of the post shown before stays.
     removeChildren(*typeView);
     removeChildren(*snowView);
+    m_resortChips.clear();
     removeChildren(*pictureView);
     timeLabel->setText("");
     genderImg->setImage(nullptr);
@@ -148,7 +151,40 @@ double FNSkiAssistantCell::addSnowContentViewWithName(const std::string& name, d
     chip->layer().cornerRadius = 5;
     chip->setClipsToBounds(true);
     snowView->addSubview(chip);
+    m_resortChips.emplace_back(name, width);
     return x + width;
+}
+
+void FNSkiAssistantCell::fitResortChips()
+{
+    // Chips stand 10 apart; one that would cross the card's edge ends the row shortened to the
+    // room left, its name cut with "…" (when at least 60 points are left; otherwise it is not
+    // shown, nor any after it). No chip is ever cut by the edge.
+    const double room = snowView->bounds().width();
+    const ui::Font font = ui::Font::system(15, ui::FontWeight::Medium);
+    const auto& chips = snowView->subviews();
+    double x = 0;
+    bool ended = false;
+    for (size_t i = 0; i < chips.size() && i < m_resortChips.size(); ++i) {
+        auto* chip = dynamic_cast<ui::Button*>(chips[i].get());
+        if (!chip)
+            continue;
+        const auto& [name, width] = m_resortChips[i];
+        chip->setTitle(name);
+        if (!ended && (room <= 0 || x + width <= room)) {
+            chip->setHidden(false);
+            chip->setFrame({ x, 0, width, 37 });
+        } else if (!ended && room - x >= 60) {
+            chip->setTitle(FNTextFittingWidth(name, font, room - x - 24));
+            chip->setHidden(false);
+            chip->setFrame({ x, 0, room - x, 37 });
+            ended = true;
+        } else {
+            chip->setHidden(true);
+            ended = true;
+        }
+        x += width + 10;
+    }
 }
 
 void FNSkiAssistantCell::TouchPersonHeadImage(ui::Button&)
@@ -174,6 +210,7 @@ void FNSkiAssistantCell::layoutSubviews()
     typeView->setFrame({ left, 108, inner, 22 });
     timeLabel->setFrame({ left, 138, inner, 20 });
     snowView->setFrame({ left, 166, inner, 37 });
+    fitResortChips();
     pictureView->setFrame({ left, 213, inner, 90 });
     for (const auto& strip : pictureView->subviews())
         strip->setFrame(pictureView->bounds());

@@ -41,6 +41,12 @@ public:
     // The names of a post's resorts: for each id of `snowResortsId` in order, every entry of
     // `severVOList` with that id and a name.
     static std::vector<std::string> resortNames(const FNCoachTalentInfoModel& post);
+
+private:
+    // Each resort chip's whole name and its natural width: the row is fitted to the card's
+    // width when the cell is laid out.
+    std::vector<std::pair<std::string, double>> m_resortChips;
+    void fitResortChips();
 };
 
 // "滑雪达人": the talents' service posts ("serveRole/findListServeRole", ten a page), searched

@@ -15,6 +15,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
+#include "platform/sdk/media/Video.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -41,6 +42,27 @@ bool endsWithMp4(const std::string& text)
 }
 
 std::string fileUrlOf(const std::string& path) { return path.rfind("file://", 0) == 0 ? path : "file://" + path; }
+
+constexpr const char* kUnreadableVideo = "无法读取该视频，请重新选择";
+
+// Why the movie at `path` cannot be posted ("" when it can): it must open, hold a video stream of
+// a size a phone plays, and give its first frame.
+std::string movieProblem(const std::string& path)
+{
+    std::string error;
+    auto movie = media::openMovie(path, nullptr, error);
+    if (!movie)
+        return error.empty() ? "it cannot be opened" : error;
+    const media::MovieInfo& info = movie->info();
+    if (info.videoStreams < 1)
+        return "it holds no video";
+    if (!media::withinMovieLimit(info.width, info.height))
+        return "its frames are " + std::to_string(info.width) + " x " + std::to_string(info.height);
+    media::DecodedFrame frame;
+    if (!movie->next(frame, error))
+        return error.empty() ? "it holds no frame" : error;
+    return "";
+}
 
 }
 
@@ -337,13 +359,13 @@ void FNAddCircleVC::sendVideo(const photopicker::PhotoModel& video)
                 return;
             if (path.empty())
                 return self->failed("上传失败");
-            self->uploadVideoFile(fileUrlOf(path));
+            self->probeVideoFile(fileUrlOf(path));
         });
     };
     if (!video.videoFile.empty()) {
         // A camera recording: an MP4 goes as it is, anything else is converted.
         if (endsWithMp4(video.videoFile))
-            return uploadVideoFile(fileUrlOf(video.videoFile));
+            return probeVideoFile(fileUrlOf(video.videoFile));
         ZKTools::shareInstance().movFileTransformToMP4WithSourceUrl(video.videoFile, converted);
         return;
     }
@@ -355,7 +377,7 @@ void FNAddCircleVC::sendVideo(const photopicker::PhotoModel& video)
             const std::string file = video.asset->movieURL.empty() ? resource.privateFileURL : video.asset->movieURL;
             if (file.empty())
                 return failed("上传失败");
-            return uploadVideoFile(fileUrlOf(file));
+            return probeVideoFile(fileUrlOf(file));
         }
         if (resource.privateFileURL.empty())
             return failed("上传失败");
@@ -363,6 +385,24 @@ void FNAddCircleVC::sendVideo(const photopicker::PhotoModel& video)
         return;
     }
     failed("上传失败");
+}
+
+void FNAddCircleVC::probeVideoFile(const std::string& fileUrl)
+{
+    // The movie is read before anything is sent, as pictures are: bytes that are no movie go nowhere.
+    std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
+    const std::string path = fileUrl.rfind("file://", 0) == 0 ? fileUrl.substr(7) : fileUrl;
+    core::BackgroundExecutor::shared().async<std::string>([path] { return movieProblem(path); },
+        [weak, fileUrl, path](std::string problem) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!problem.empty()) {
+                core::log("composer: the video %s is not sent: %s", path.c_str(), problem.c_str());
+                return self->failed(kUnreadableVideo);
+            }
+            self->uploadVideoFile(fileUrl);
+        });
 }
 
 void FNAddCircleVC::uploadVideoFile(const std::string& fileUrl)

@@ -57,8 +57,10 @@ public:
     std::shared_ptr<ui::View> createFriendViewList(size_t index, const FNFriendInfoModel& friendInfo);
     // "circle/insert" with the switch's creation and co-creators.
     void requestinsertcircleWithParam(int64_t postType, const std::string& content, const std::string& cover);
-    // The video's MP4 file ready: uploaded with its cover, then the post (the video road's
-    // second half; the first finds or converts the file).
+    // The video's MP4 file ready: read off the main loop first (one that cannot be played is
+    // refused with a toast), then uploaded with its cover, then the post (the video road's second
+    // half; the first finds or converts the file).
+    void probeVideoFile(const std::string& fileUrl);
     void uploadVideoFile(const std::string& fileUrl);
 
     void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,

@@ -2,6 +2,7 @@
 
 #include "firna/app/AppDelegate.h"
 #include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/circle/FNPostLike.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"
@@ -161,14 +162,10 @@ void FNCircleListVC::requestcircleListFindWithParam(ui::ScrollView* scrollView)
 
 void FNCircleListVC::requestcircleLoveWithItmeId(const std::string& itemId)
 {
-    if (itemId.empty())
-        return;
     std::weak_ptr<FNCircleListVC> weak = weakSelf(this);
-    NetApiManager::requestcircleLoveWithParam(core::Json { { "id", itemId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        self->refreshDataSource();
+    FNLikePostThenReload(*this, itemId, false, [weak] {
+        if (auto self = weak.lock())
+            self->refreshDataSource();
     });
 }
 

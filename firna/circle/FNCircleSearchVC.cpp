@@ -1,6 +1,7 @@
 #include "firna/circle/FNCircleSearchVC.h"
 
 #include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/circle/FNPostLike.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"
@@ -139,6 +140,9 @@ void FNCircleSearchVC::viewDidLoad()
         if (auto self = weak.lock())
             self->requestcircleListFindWithParam();
     }));
+    // Nothing to load more of before the first search: the footer shows once results come.
+    if (auto* footer = refresh::RefreshFooter::of(*CollectionView))
+        footer->setHidden(true);
 
     // The white cover of a search without results, over the whole view.
     emptyView = ui::View::create(view()->bounds());
@@ -225,16 +229,10 @@ void FNCircleSearchVC::requestcircleListFindWithParam()
 
 void FNCircleSearchVC::requestcircleLoveWithItmeId(const std::string& itemId)
 {
-    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
-        return showLoginAlertView();
-    if (itemId.empty())
-        return;
     std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
-    NetApiManager::requestcircleLoveWithParam(core::Json { { "id", itemId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        self->refresh();
+    FNLikePostThenReload(*this, itemId, true, [weak] {
+        if (auto self = weak.lock())
+            self->refresh();
     });
 }
 

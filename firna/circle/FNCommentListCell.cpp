@@ -1,16 +1,20 @@
 #include "firna/circle/FNCommentListCell.h"
+#include "platform/core/Text.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 
 #include "firna/circle/FNCircleUserHomeController.h"
+#include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ZKTools.h"
+#include "firna/net/NetApiManager.h"
 #include "firna/social/friends/FNPersonalHomeVC.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"
@@ -155,12 +159,12 @@ std::string FNCommentListCell::dateText(const std::string& cerateTime)
 {
     // Characters, not bytes: the creation time is ASCII, but a stray text must not be cut
     // inside a character.
-    const auto characters = ui::decodeUtf8(cerateTime);
+    const auto characters = core::text::decodeUtf8(cerateTime);
     if (characters.size() <= 5)
         return {};
     std::string out;
     for (size_t i = 5; i < characters.size() && i < 10; ++i)
-        out += ui::encodeUtf8(characters[i]);
+        out += core::text::encodeUtf8(characters[i]);
     return out;
 }
 
@@ -409,4 +413,34 @@ void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, s
     sheet->addAction(ui::AlertAction::create("删除", ui::AlertActionStyle::Default, [remove](ui::AlertAction&) { remove(); }));
     sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
     on.presentViewController(sheet, true);
+}
+
+void FNOfferCommentMenu(ui::ViewController& on, const std::string& postAuthorUid, const FNCommentModel& comment, std::function<void()> reply,
+    std::function<void()> remove)
+{
+    auto user = ZKTools::shareInstance().UserInfo();
+    if (!user || !FNImageCircleDetailsVC::mayManage(user->userUid, postAuthorUid, comment.userUid))
+        return;
+    FNPresentCommentMenu(on, std::move(reply), std::move(remove));
+}
+
+void FNShowMoreReplies(std::vector<FNCommentModel>& comments, ui::TableView& table, const ui::IndexPath& path)
+{
+    if (path.row < 0 || path.row >= static_cast<long>(comments.size()))
+        return;
+    comments[static_cast<size_t>(path.row)].moreType += 1;
+    table.reloadRowsAtIndexPaths({ path });
+}
+
+void FNDeleteComment(const FNCommentModel& comment, std::function<bool(bool success, const core::Json& reply)> refused,
+    std::function<void()> deleted)
+{
+    if (comment.itemId == 0)
+        return;
+    NetApiManager::commonReuqestWithUrl("circle/commentsDelete", core::Json { { "id", std::to_string(comment.itemId) } }, NetRequestTypePOST, true,
+        [refused = std::move(refused), deleted = std::move(deleted)](bool success, const core::Json& reply) {
+            if (refused(success, reply))
+                return;
+            core::RunLoop::main().post(deleted);
+        });
 }

@@ -8,6 +8,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/core/Json.h"
+
+namespace ui {
+class TableView;
+}
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,3 +122,14 @@ void FNWireCommentCell(FNCommentListCell& cell, std::weak_ptr<Owner> owner, void
 
 // The long-press menu of a comment on `on`: "回复", "删除" (at once) and "取消".
 void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, std::function<void()> remove);
+// The menu as a comment list offers it: only to the signed-in author of the post
+// (`postAuthorUid`) or of the comment; nothing for anyone else.
+void FNOfferCommentMenu(ui::ViewController& on, const std::string& postAuthorUid, const FNCommentModel& comment, std::function<void()> reply,
+    std::function<void()> remove);
+// "展开更多回复" of a row: three more replies of its comment, the row drawn again.
+void FNShowMoreReplies(std::vector<FNCommentModel>& comments, ui::TableView& table, const ui::IndexPath& path);
+// Deletes a comment ("circle/commentsDelete" with its id; none for a comment without one).
+// `refused` answers the reply (true: a failure shown, or nothing to go on with); after a success
+// `deleted` runs on the next turn of the main loop.
+void FNDeleteComment(const FNCommentModel& comment, std::function<bool(bool success, const core::Json& reply)> refused,
+    std::function<void()> deleted);

@@ -245,46 +245,35 @@ void FNCommentListView::likeButtonClickWithModel(const FNCommentModel& comment)
     });
 }
 
-void FNCommentListView::refreshCommentDataWithIndex(const ui::IndexPath& indexPath)
-{
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(commentArray.size()))
-        return;
-    commentArray[static_cast<size_t>(indexPath.row)].moreType += 1;
-    tableview->reloadRowsAtIndexPaths({ indexPath });
-}
+void FNCommentListView::refreshCommentDataWithIndex(const ui::IndexPath& indexPath) { FNShowMoreReplies(commentArray, *tableview, indexPath); }
 
 void FNCommentListView::popAlertView(const FNCommentModel& comment)
 {
-    auto user = ZKTools::shareInstance().UserInfo();
-    if (!user || !FNImageCircleDetailsVC::mayManage(user->userUid, model.userUid, comment.userUid))
-        return;
     ui::ViewController* top = ui::visibleViewController();
     if (!top)
         return;
     std::weak_ptr<FNCommentListView> weak = self();
-    FNPresentCommentMenu(
-        *top, [weak, comment] {
-        if (auto view = weak.lock())
-            view->repeatButtonClickWithModel(comment); }, [weak, comment] {
-        if (auto view = weak.lock())
-            view->deleteCommentData(comment); });
+    FNOfferCommentMenu(
+        *top, model.userUid, comment,
+        [weak, comment] {
+            if (auto view = weak.lock())
+                view->repeatButtonClickWithModel(comment);
+        },
+        [weak, comment] {
+            if (auto view = weak.lock())
+                view->deleteCommentData(comment);
+        });
 }
 
 void FNCommentListView::deleteCommentData(const FNCommentModel& comment)
 {
-    const std::string id = comment.itemId != 0 ? std::to_string(comment.itemId) : std::string();
-    if (id.empty())
-        return;
     auto keep = self();
-    NetApiManager::commonReuqestWithUrl("circle/commentsDelete", core::Json { { "id", id } }, NetRequestTypePOST, true,
-        [keep](bool success, const core::Json& reply) {
-            if (keep->refused(success, reply))
-                return;
-            core::RunLoop::main().post([keep] {
-                keep->requestcirclecommentsFindWithParam();
-                if (keep->newCommentSendSuccess)
-                    keep->newCommentSendSuccess();
-            });
+    FNDeleteComment(
+        comment, [keep](bool success, const core::Json& reply) { return keep->refused(success, reply); },
+        [keep] {
+            keep->requestcirclecommentsFindWithParam();
+            if (keep->newCommentSendSuccess)
+                keep->newCommentSendSuccess();
         });
 }
 

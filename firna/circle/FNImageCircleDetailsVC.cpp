@@ -591,13 +591,7 @@ void FNImageCircleDetailsVC::repeatButtonClick(const FNCommentModel& comment)
     superiorId = comment.itemId;
 }
 
-void FNImageCircleDetailsVC::refreshCommentDataWithIndex(const ui::IndexPath& indexPath)
-{
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(commentArray.size()))
-        return;
-    commentArray[static_cast<size_t>(indexPath.row)].moreType += 1;
-    tableview->reloadRowsAtIndexPaths({ indexPath });
-}
+void FNImageCircleDetailsVC::refreshCommentDataWithIndex(const ui::IndexPath& indexPath) { FNShowMoreReplies(commentArray, *tableview, indexPath); }
 
 bool FNImageCircleDetailsVC::mayManage(const std::string& signedInUid, const std::string& postAuthorUid, const std::string& commentAuthorUid)
 {
@@ -608,36 +602,33 @@ bool FNImageCircleDetailsVC::mayManage(const std::string& signedInUid, const std
 
 void FNImageCircleDetailsVC::popAlertView(const FNCommentModel& comment)
 {
-    auto user = ZKTools::shareInstance().UserInfo();
-    if (!user || !mayManage(user->userUid, model.userUid, comment.userUid))
-        return;
     std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    FNPresentCommentMenu(
-        *this, [weak, comment] {
-        if (auto self = weak.lock())
-            self->repeatButtonClick(comment); }, [weak, comment] {
-        if (auto self = weak.lock())
-            self->deleteCommentData(comment); });
+    FNOfferCommentMenu(
+        *this, model.userUid, comment,
+        [weak, comment] {
+            if (auto self = weak.lock())
+                self->repeatButtonClick(comment);
+        },
+        [weak, comment] {
+            if (auto self = weak.lock())
+                self->deleteCommentData(comment);
+        });
 }
 
 void FNImageCircleDetailsVC::deleteCommentData(const FNCommentModel& comment)
 {
-    const std::string id = comment.itemId != 0 ? std::to_string(comment.itemId) : std::string();
-    if (id.empty())
-        return;
     std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("circle/commentsDelete", core::Json { { "id", id } }, NetRequestTypePOST, true,
+    FNDeleteComment(
+        comment,
         [weak](bool success, const core::Json& reply) {
             auto self = weak.lock();
-            if (!self || self->refused(success, reply))
-                return;
-            core::RunLoop::main().post([weak] {
-                auto screen = weak.lock();
-                if (!screen)
-                    return;
-                screen->requestcirclecommentsFindWithParam();
-                screen->requestcirclefindOneWithParam();
-            });
+            return !self || self->refused(success, reply);
+        },
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->requestcirclecommentsFindWithParam();
+                self->requestcirclefindOneWithParam();
+            }
         });
 }
 

@@ -3,6 +3,7 @@
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ImageAddressPolicy.h"
+#include "platform/sdk/media/Video.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +102,8 @@ void FNPersonHomeCollectionCell::showCommon(const std::string& type, const std::
     int64_t love, int64_t thumbs)
 {
     PlayImage->setHidden(integerValue(type) != 1);
+    if (integerValue(type) == 1)
+        media::preloadMovieCodecs(1.0); // a video in view: its movie is likely opened next
     userName->setText(name);
     contentLabel->setText(title);
     // Every bind sets the like state: anything but 2 shows the button unselected, so a reused

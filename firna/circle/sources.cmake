@@ -12,6 +12,8 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentListView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNVIideoCircleDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPostScreens.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPostLike.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUserHomeGrid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleSearchVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAddCircleVC.cpp

@@ -33,6 +33,8 @@ std::shared_ptr<ui::TextField> FNFormField(ui::View& parent, const std::string& 
     field->setPlaceholder(placeholder);
     field->setBackgroundColor(ui::Color::whiteColor());
     field->layer().cornerRadius = 8;
+    field->leftView = ui::View::create({ 0, 0, 12, 44 }); // the text and placeholder stand off the rounded edge
+    field->leftViewMode = ui::TextFieldViewMode::Always;
     parent.addSubview(field);
     return field;
 }

@@ -19,7 +19,7 @@
 double FNFormStatusBar();
 // A caption line ("服务标题" …) 15 from the sides.
 std::shared_ptr<ui::Label> FNFormCaption(ui::View& parent, const std::string& text);
-// A white one-line field, 44 high, 15 from the sides.
+// A white one-line field, 44 high, 15 from the sides, its text 12 in from its rounded edge.
 std::shared_ptr<ui::TextField> FNFormField(ui::View& parent, const std::string& identifier, const std::string& placeholder);
 // Places the form's parts top to bottom in the order they were added: captions 8 above their
 // part, parts 20 apart; `tail` (a button beside a caption) keeps to its caption's line. The

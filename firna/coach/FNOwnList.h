@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/app/FNBaseViewCell.h"
 #include "firna/app/FNBaseViewController.h"
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
@@ -7,7 +8,11 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 #include <functional>
 #include <memory>
@@ -54,3 +59,70 @@ std::shared_ptr<NetPager> FNMakeOwnListPager(ui::TableView& table, ui::View& hos
     FNListChrome::setEmptyText(*pager, table, std::move(emptyText));
     return pager;
 }
+
+// A coach's own list of records (certificates, display videos): the add button under the table,
+// twenty rows a page from one path, and a notification that loads page 1 again.
+class FNOwnListScreen : public FNPagedListScreen {
+public:
+    std::shared_ptr<ui::Button> addButton;
+    // The add button: opens the empty upload form.
+    virtual void TouchSave(ui::Button& sender) = 0;
+
+protected:
+    template <class Row>
+    void loadOwnList(const std::string& title, const std::string& addTitle, std::vector<Row>& rows, std::string path, std::string emptyText,
+        std::function<void(const core::Json&)> pageLoaded, const std::string& reloadNotice)
+    {
+        setTitle(title);
+        if (layer_Bg)
+            layer_Bg->hidden = true;
+        std::weak_ptr<FNOwnListScreen> weak = weakSelf(this);
+        auto parts = FNMakeOwnListLayout(*view(), this, this, addTitle, [weak] {
+            if (auto self = weak.lock())
+                self->TouchSave(*self->addButton);
+        });
+        addButton = parts.addButton;
+        tableview = parts.table;
+        m_pager = FNMakeOwnListPager(*tableview, *view(), rows, std::move(path), std::move(emptyText), std::move(pageLoaded));
+        m_pager->refresh();
+        m_token = core::NotificationCenter::defaultCenter().addObserver(reloadNotice, [this](const core::Notification&) { refreshData(); });
+    }
+
+    // The row's cell of type Cell, showing `row` and not highlighted when tapped.
+    template <class Cell, class Row>
+    static std::shared_ptr<ui::TableViewCell> ownListCell(ui::TableView& table, const std::vector<Row>& rows, const ui::IndexPath& path)
+    {
+        auto cell = FNBaseViewCell::cellWithTableView<Cell>(table);
+        cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+        cell->setModel(rows.at(static_cast<size_t>(path.row)));
+        return cell;
+    }
+};
+
+// Pushes a screen onto the stack of the screen the user sees (a row's button opens its form).
+void FNPushOnVisibleStack(std::shared_ptr<ui::ViewController> screen);
+
+// The upload form of an own record: under the navigation bar, on the list's grey, a scrolling
+// column of the name field, the description (200 characters, counted), the captioned area the
+// picture picker goes in, the save button and the delete button ("删除", shown for an edit). The
+// form titles itself and its save button ("编辑…"/"保存" for an edit, "上传…"/"提交" for a new one).
+struct FNOwnUploadTexts {
+    std::string addTitle, editTitle; // "上传证书", "编辑证书"
+    std::string nameCaption, namePlaceholder; // "证书名称", "请输入证书名称"
+    std::string infoCaption; // "证书描述"
+    std::string areaCaption, areaIdentifier; // "证书照片", "pictureArea"
+};
+
+struct FNOwnUploadForm {
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<ui::TextField> nameField;
+    std::shared_ptr<ui::TextView> infoView;
+    std::shared_ptr<ui::Label> areaCaption;
+    std::shared_ptr<ui::View> area; // as wide as the form's pickers, `areaHeight` high
+    std::shared_ptr<ui::Button> saveButton;
+    std::shared_ptr<ui::Button> deleteButton;
+};
+
+FNOwnUploadForm FNMakeOwnUploadForm(FNBaseViewController& form, const FNOwnUploadTexts& texts, bool edit, double areaHeight);
+// Gives the picker area its height and stacks the form again.
+void FNRelayoutOwnUploadForm(const FNOwnUploadForm& parts, double areaHeight);

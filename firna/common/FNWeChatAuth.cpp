@@ -1,5 +1,6 @@
 #include "firna/common/FNWeChatAuth.h"
 
+#include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -9,8 +10,6 @@
 #include "platform/ui/Application.h"
 
 #include <nlohmann/json.hpp>
-
-#include <random>
 
 FNWeChatAuthorizer& FNWeChatAuthorizer::shared()
 {
@@ -46,12 +45,7 @@ void FNWeChatAuthorizer::cameBack()
 
 std::string FNWeChatAuthorizer::makeState()
 {
-    std::random_device random;
-    const char* digits = "0123456789abcdef";
-    std::string state;
-    for (int i = 0; i < 32; ++i)
-        state += digits[random() % 16];
-    return state;
+    return core::randomToken(16);
 }
 
 bool FNWeChatAuthorizer::request(const std::string& scope, Receiver receiver)

@@ -3,6 +3,7 @@
 
 #include "firna/common/DeviceUtils.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Json.h"
 #include "platform/core/Text.h"
@@ -135,14 +136,7 @@ std::optional<std::vector<uint8_t>> convertHexStrToData(std::string_view hex)
 
 std::string convertDataToHexStr(const std::vector<uint8_t>& bytes)
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
-    return out;
+    return core::hexText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string decimalToHex(std::string_view decimalText)

@@ -4,8 +4,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
 
-#include <stb/stb_image.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -207,10 +205,10 @@ ui::Size getImageSizeWithURL(const std::string& address)
         content << in.rdbuf();
         bytes = content.str();
     }
-    int width = 0, height = 0, channels = 0;
-    if (bytes.empty() || !stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width, &height, &channels))
+    auto info = ui::readPictureInfo(bytes);
+    if (!info)
         return {};
-    return ui::Size { static_cast<double>(width), static_cast<double>(height) };
+    return ui::Size { static_cast<double>(info->width), static_cast<double>(info->height) };
 }
 
 std::string colorDescription(const ui::Color& color)

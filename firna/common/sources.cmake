@@ -15,4 +15,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNMoney.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNWebPage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNWeChatAuth.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSexIcon.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNTextFit.cpp
 )

@@ -53,6 +53,8 @@ std::shared_ptr<ui::Button> lightButton(const std::string& identifier, const std
     button->setTitle(title);
     button->setTitleColor(colorWithHexString("#787C8B"));
     button->setTitleColor(colorWithHexString("#FFFFFF"), ui::ControlState::Selected);
+    // Six characters and some room on either side in a third of the panel.
+    button->titleLabel().setFont(ui::Font::system(14));
     button->setBackgroundImage(ui::Image::withColor(colorWithHexString("#F2F5F8")));
     button->setBackgroundImage(ui::Image::withColor(baseColor()), ui::ControlState::Selected);
     button->layer().cornerRadius = 5;
@@ -91,6 +93,7 @@ void FNDeviceVC::buildLightPanel()
     customLabel = ui::Label::create(LightCustomButton->bounds());
     customLabel->setIdentifier("customLabel");
     customLabel->setText("自定义");
+    customLabel->setFont(ui::Font::system(14)); // as the other mode titles
     customLabel->setTextAlignment(ui::TextAlignment::Center);
     customLabel->setUserInteractionEnabled(false);
     LightModeSelectView->addSubview(customLabel);

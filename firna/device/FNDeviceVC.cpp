@@ -37,6 +37,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,8 @@ void FNDeviceVC::viewWillAppear(bool animated)
 void FNDeviceVC::initCustomView()
 {
     const double width = FNScreenWidth();
-    const double top = DeviceUtils::StatusBarHeight() + 44;
+    // A tab root without a navigation bar: the content starts under the status bar.
+    const double top = DeviceUtils::StatusBarHeight();
     const double height = view()->bounds().height() - top;
 
     NorDeviceView = ui::View::create(ui::Rect(0, top, width, height));
@@ -162,23 +164,30 @@ void FNDeviceVC::initCustomView()
     DeviceName = makeLabel("DeviceName", ui::Rect(130, 15, cardWidth - 145, 24), FNScaledFontSize(17), "#1D253D");
     DeviceView->addSubview(DeviceName);
 
-    ConnectionState_image = ui::ImageView::create(ui::Rect(130, 50, 12, 12));
+    // Two state rows, each named by its caption: the helmet's link and its positioning.
+    auto linkCaption = makeLabel("linkCaption", ui::Rect(130, 45, 32, 22), 14, "#1D253D");
+    linkCaption->setText("连接");
+    DeviceView->addSubview(linkCaption);
+    ConnectionState_image = ui::ImageView::create(ui::Rect(166, 50, 12, 12));
     ConnectionState_image->setIdentifier("ConnectionState_image");
     DeviceView->addSubview(ConnectionState_image);
-    ConnectionState = makeLabel("ConnectionState", ui::Rect(148, 45, 80, 22), 14, "#787C8B");
+    ConnectionState = makeLabel("ConnectionState", ui::Rect(184, 45, 70, 22), 14, "#787C8B");
     DeviceView->addSubview(ConnectionState);
 
-    ConnectionDeviceTitileView = ui::View::create(ui::Rect(130, 72, 120, 22));
-    ConnectionDeviceTitileView->setIdentifier("ConnectionDeviceTitileView");
-    auto positioningTitle = makeLabel("positioningTitle", ui::Rect(0, 0, 120, 22), 14, "#787C8B");
-    positioningTitle->setText("定位未开启");
-    ConnectionDeviceTitileView->addSubview(positioningTitle);
-    DeviceView->addSubview(ConnectionDeviceTitileView);
-    ConnectionDeviceState_image = ui::ImageView::create(ui::Rect(130, 104, 12, 12));
+    auto positioningCaption = makeLabel("positioningCaption", ui::Rect(130, 72, 32, 22), 14, "#1D253D");
+    positioningCaption->setText("定位");
+    DeviceView->addSubview(positioningCaption);
+    ConnectionDeviceState_image = ui::ImageView::create(ui::Rect(166, 77, 12, 12));
     ConnectionDeviceState_image->setIdentifier("ConnectionDeviceState_image");
     DeviceView->addSubview(ConnectionDeviceState_image);
-    ConnectionDeviceState = makeLabel("ConnectionDeviceState", ui::Rect(148, 99, 80, 22), 14, "#787C8B");
+    ConnectionDeviceState = makeLabel("ConnectionDeviceState", ui::Rect(184, 72, 70, 22), 14, "#787C8B");
     DeviceView->addSubview(ConnectionDeviceState);
+    ConnectionDeviceTitileView = ui::View::create(ui::Rect(130, 99, cardWidth - 145, 22));
+    ConnectionDeviceTitileView->setIdentifier("ConnectionDeviceTitileView");
+    auto positioningTitle = makeLabel("positioningTitle", ui::Rect(0, 0, cardWidth - 145, 22), 12, "#787C8B");
+    positioningTitle->setText("定位未开启，可在定位面板打开");
+    ConnectionDeviceTitileView->addSubview(positioningTitle);
+    DeviceView->addSubview(ConnectionDeviceTitileView);
 
     auto batteryTitle = makeLabel("batteryTitle", ui::Rect(cardWidth - 110, 45, 50, 22), 14, "#787C8B");
     batteryTitle->setText("电量");
@@ -224,12 +233,16 @@ void FNDeviceVC::initCustomView()
     bluetoothGuideButton->addTarget(this, &FNDeviceVC::TouchBluetoothGuide, ui::ControlEvent::TouchUpInside);
     DeviceView->addSubview(bluetoothGuideButton);
 
-    switchRow = ui::View::create(ui::Rect(0, DeviceView_Height, cardWidth, std::ceil(width) - DeviceView_Height));
+    // The switch row fills the card under its last row of controls (the card grows to the
+    // screen's width while the helmet is connected), its buttons in the middle of it.
+    const double rowTop = bluetoothGuideButton->frame().maxY() + 10;
+    switchRow = ui::View::create(ui::Rect(0, rowTop, cardWidth, std::ceil(width) - rowTop));
     switchRow->setIdentifier("switchRow");
     const double third = cardWidth / 3;
-    lightBtn = makeButton("lightBtn", "灯效", ui::Rect(0, 10, third, 60));
-    GPSBtn = makeButton("GPSBtn", "定位", ui::Rect(third, 10, third, 60));
-    GroupBtn = makeButton("GroupBtn", "队伍", ui::Rect(2 * third, 10, third, 60));
+    const double buttonTop = std::floor((switchRow->bounds().height() - 60) / 2);
+    lightBtn = makeButton("lightBtn", "灯效", ui::Rect(0, buttonTop, third, 60));
+    GPSBtn = makeButton("GPSBtn", "定位", ui::Rect(third, buttonTop, third, 60));
+    GroupBtn = makeButton("GroupBtn", "队伍", ui::Rect(2 * third, buttonTop, third, 60));
     const std::pair<ui::Button*, const char*> pictures[] = { { lightBtn.get(), "device_light" }, { GPSBtn.get(), "device_gps" },
         { GroupBtn.get(), "device_team" } };
     for (const auto& [button, picture] : pictures) {
@@ -660,8 +673,12 @@ void FNDeviceVC::valueUpdated(ble::Peripheral& device, ble::Characteristic& char
     auto report = FNHelmetFrames::receive(value, isButton(device));
     if (report.logged)
         core::log("接收到的蓝牙数据:%s", FNHelmetFrames::loggable(convertDataToHexStr(value)).c_str());
-    if (report.battery)
-        BatteryLevel->setText(*report.battery);
+    if (report.battery) {
+        // The helmet reports a percentage: shown with its unit.
+        const std::string& level = *report.battery;
+        const bool number = !level.empty() && std::all_of(level.begin(), level.end(), [](char c) { return c >= '0' && c <= '9'; });
+        BatteryLevel->setText(number ? level + "%" : level);
+    }
     if (report.positioning) {
         ConnectionDeviceState->setText(*report.positioning ? "已连接" : "未连接");
         ConnectionDeviceState_image->setImage(ui::Image::named(*report.positioning ? "yilianjiefuhao" : "weilianjie"));

@@ -6,16 +6,17 @@
 #include "firna/net/NetInstance.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Strings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "platform/ui/Image.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/rand.h>
 
 namespace {
 
@@ -28,21 +29,6 @@ void send(const std::string& path, int64_t type, bool indicator, const core::Jso
     NetRequestManager::requestWithEnty(enty);
 }
 
-// Hex text of `bytes` random bytes from the system's secure generator.
-std::string randomHex(size_t bytes)
-{
-    std::vector<unsigned char> buffer(bytes);
-    if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1)
-        return {};
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : buffer) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
-}
-
 std::string bucket()
 {
     return core::Settings::value("FIRNA_OSS_BUCKET");
@@ -52,26 +38,24 @@ std::string bucket()
 // the same millisecond never name the same object.
 std::string singleImageKey()
 {
-    return "image/" + std::to_string(core::Clock::shared().nowMilliseconds()) + "_" + randomHex(8) + "_ios.png";
+    return "image/" + std::to_string(core::Clock::shared().nowMilliseconds()) + "_" + core::randomToken(8) + "_ios.png";
 }
 
 std::string listImageKey(size_t index)
 {
     return "image/" + std::to_string(index) + "_" + std::to_string(core::Clock::shared().nowMilliseconds()) + "_"
-        + randomHex(8) + "_ios.png";
+        + core::randomToken(8) + "_ios.png";
 }
 
 std::string videoKey(const std::string& fileName)
 {
-    return "video/" + randomHex(8) + "_" + fileName;
+    return "video/" + core::randomToken(8) + "_" + fileName;
 }
 
 std::string videoContentType(const std::string& fileName)
 {
     auto dot = fileName.find_last_of('.');
-    std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
-    for (auto& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string extension = core::lower(dot == std::string::npos ? std::string() : fileName.substr(dot + 1));
     if (extension == "mp4")
         return "video/mp4";
     if (extension == "mov")
@@ -199,7 +183,7 @@ void NetApiManager::tencentImInsertWithUserId(const std::string& userId, const s
         core::logLine("IM account import: no user signature");
         return;
     }
-    std::string randomText = randomHex(4);
+    std::string randomText = core::randomToken(4);
     std::string random = std::to_string(randomText.empty() ? 0ul : std::stoul(randomText, nullptr, 16));
     std::string query = "sdkappid=" + std::to_string(UserSigProvider::sdkAppId())
         + "&identifier=" + net::encodeQueryComponent(admin) + "&usersig=" + net::encodeQueryComponent(signature)

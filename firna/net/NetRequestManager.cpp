@@ -12,10 +12,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageCodec.h"
 
 #include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -33,18 +32,11 @@ std::string jpegData(const ui::Image* image, double quality)
 {
     if (!image)
         return {};
-    std::string png = image->pngData();
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
-        static_cast<int>(png.size()), &width, &height, &channels, 3);
+    auto pixels = ui::decodePicture(image->pngData());
     if (!pixels)
         return {};
-    std::string out;
     int q = std::max(1, std::min(100, static_cast<int>(quality * 100.0 + 0.5)));
-    stbi_write_jpg_to_func([](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size)); },
-        &out, width, height, 3, pixels, q);
-    stbi_image_free(pixels);
-    return out;
+    return ui::encodeJpeg(pixels->width, pixels->height, pixels->rgba.data(), q);
 }
 
 // "yyyyMMddHHmmss" of now, local time.

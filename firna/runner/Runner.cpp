@@ -1,4 +1,5 @@
 #include "firna/runner/Runner.h"
+#include "platform/core/Crypto.h"
 #include "platform/render/NamedPictures.h"
 #include "platform/sdk/player/FrameQueue.h"
 
@@ -34,6 +35,8 @@
 #include "platform/ui/Window.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/CourseService.h"
+#include "tools/devserver/DemoMapService.h"
+#include "tools/devserver/DemoState.h"
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
@@ -137,15 +140,7 @@ struct Runner::LogFile {
 };
 
 // 64 hexadecimal characters from the system's random source.
-std::string throwAwayKey()
-{
-    std::random_device random;
-    std::string key;
-    const char* digits = "0123456789abcdef";
-    for (int i = 0; i < 64; ++i)
-        key += digits[random() % 16];
-    return key;
-}
+std::string throwAwayKey() { return core::randomToken(32); }
 
 // The program's own source defines the commit it was built from; programs without it (the
 // tests) say "unknown".
@@ -159,10 +154,12 @@ std::string versionText()
 
 std::string usage()
 {
-    return "usage: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--keep-going] [--real-time] [--verbose] [--shots DIR]\n"
-           "                [--quiet] [--window [--exit]] [--version] [--help]\n"
+    return "usage: firnaApp [--server URL] [--data-dir DIR [--fresh-demo]] [--script FILE|-] [--keep-going] [--real-time]\n"
+           "                [--verbose] [--shots DIR] [--quiet] [--window [--exit]] [--version] [--help]\n"
            "  --server URL    the app server (scheme, host and port); without it the embedded demo server runs\n"
-           "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log)\n"
+           "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log); the embedded\n"
+           "                  demo server keeps its state there too (posts, likes, comments, teams, sessions ...)\n"
+           "  --fresh-demo    with --data-dir: the demo server forgets what it kept and starts from the demo files\n"
            "  --script FILE   run the commands of FILE (\"-\": standard input) and end; the first failing line\n"
            "                  stops it (exit status 1)\n"
            "  --keep-going    a failing line of the script is reported and the script goes on (exit status 1)\n"
@@ -194,10 +191,12 @@ namespace {
         kOptionKeepGoing,
         kOptionRealTime,
         kOptionQuiet,
-        kOptionVersion };
+        kOptionVersion,
+        kOptionFreshDemo };
     const struct option kLongOptions[] = {
         { "server", required_argument, nullptr, kOptionServer },
         { "data-dir", required_argument, nullptr, kOptionDataDir },
+        { "fresh-demo", no_argument, nullptr, kOptionFreshDemo },
         { "script", required_argument, nullptr, kOptionScript },
         { "shots", required_argument, nullptr, kOptionShots },
         { "window", no_argument, nullptr, kOptionWindow },
@@ -268,6 +267,9 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
             if (!named("data-dir", optarg, options.dataDir))
                 return std::nullopt;
             break;
+        case kOptionFreshDemo:
+            options.freshDemo = true;
+            break;
         case kOptionScript:
             if (!named("script", optarg, options.script))
                 return std::nullopt;
@@ -319,6 +321,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
     }
     if (optind < argc) {
         error = std::string("unknown option: ") + argv[optind];
+        return std::nullopt;
+    }
+    if (options.freshDemo && options.dataDir.empty()) {
+        error = "--fresh-demo goes with --data-dir";
         return std::nullopt;
     }
     if (options.exitAfterScript && !(options.window && options.scriptGiven)) {
@@ -395,6 +401,10 @@ void Runner::shutdown()
         m_server->stop();
         m_server.reset();
     }
+    for (const auto& setting : m_mapSettings)
+        core::Settings::clear(setting);
+    m_mapSettings.clear();
+    m_demoState.reset();
     if (m_log) {
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
@@ -501,20 +511,19 @@ bool Runner::start(const Options& options)
             }
         };
         servePicture("pages/slope.png");
-        // Every drawn avatar (USERUID.png) of the demo folder.
-        std::error_code listing;
-        for (const auto& entry : std::filesystem::directory_iterator(devserver::DevServer::demoDir() + "/avatars", listing))
-            if (entry.is_regular_file() && entry.path().extension() == ".png")
-                servePicture("avatars/" + entry.path().filename().string());
-        for (int n = 1; n <= 12; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "pictures/scene%02d.png", n);
-            servePicture(name);
+        // Every drawn picture of the demo folder's avatars (USERUID.png), medals (ID.png, and
+        // ID-grey.png for one not earned) and pictures (the posts' scenes, the helmets).
+        for (const char* folder : { "avatars", "medals", "pictures" }) {
+            std::error_code listing;
+            for (const auto& entry : std::filesystem::directory_iterator(devserver::DevServer::demoDir() + "/" + folder, listing))
+                if (entry.is_regular_file() && entry.path().extension() == ".png")
+                    servePicture(std::string(folder) + "/" + entry.path().filename().string());
         }
         // The phone's album holds photos of the demo's slopes (album_photo_1 ... 3), so what the
-        // demo publishes from it has a picture to show.
+        // demo publishes from it has a picture to show; the first is a wide one, drawn at the
+        // course banner's proportions, for the course the tour publishes.
         auto& album = photopicker::Album::shared();
-        const char* const albumScenes[] = { "pictures/scene01.png", "pictures/scene04.png", "pictures/scene07.png" };
+        const char* const albumScenes[] = { "pictures/course01.png", "pictures/scene04.png", "pictures/scene07.png" };
         for (size_t i = 0; i < std::size(albumScenes) && i < album.items.size(); ++i) {
             auto bytes = storage::readWholeFile(devserver::DevServer::demoDir() + "/" + albumScenes[i]);
             if (auto image = bytes ? ui::Image::fromData(*bytes) : nullptr) {
@@ -553,39 +562,98 @@ bool Runner::start(const Options& options)
         auto persona = devserver::PersonaService::create("10001");
         // The demo user's services answer only the demo user: the token the demo sign-in hands out.
         if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {
-            auto reply = nlohmann::json::parse(*login, nullptr, false);
+            auto reply = core::parseJson(*login).value_or(core::Json());
             if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
                 persona->requireToken(reply["msg"].get<std::string>());
         }
         persona->install(*m_server);
-        devserver::HelmetService::create()->install(*m_server);
+        auto helmet = devserver::HelmetService::create();
+        helmet->install(*m_server);
+        auto friendsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userFriend/find.json");
+        auto friends = friendsDocument ? devserver::FriendService::create(*friendsDocument, &error) : nullptr;
+        if (friends)
+            friends->install(*m_server);
+        else
+            m_err << "firnaApp: warning: no demo friends (" << devserver::DevServer::demoDir() << "/app/userFriend/find.json: "
+                  << (friendsDocument ? error : std::string("cannot be read")) << ")\n";
         auto recordsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiingRecord/find.json");
         auto totalsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiing/getUserSkiing.json");
-        if (auto records = recordsDocument && totalsDocument ? devserver::SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr)
+        auto records = recordsDocument && totalsDocument ? devserver::SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr;
+        if (records)
             records->install(*m_server);
         else
             m_err << "firnaApp: warning: no demo ski records (" << devserver::DevServer::demoDir() << "/app/userSkiingRecord/find.json: "
                   << (error.empty() ? "cannot be read" : error) << ")\n";
         auto resortsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
         auto coursesDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
-        if (auto courses = resortsDocument && coursesDocument ? devserver::CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr)
+        auto courses = resortsDocument && coursesDocument ? devserver::CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr;
+        if (courses)
             courses->install(*m_server);
         else
             m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
                   << (resortsDocument && coursesDocument ? error : std::string("cannot be read")) << ")\n";
+        // The demo's own map: its tiles, the resort at a position and the resorts' routes.
+        auto mapDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json");
+        if (auto map = mapDocument ? devserver::DemoMapService::create(*mapDocument, &error) : nullptr) {
+            map->install(*m_server);
+            for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
+                if (core::Settings::value(setting).empty()) {
+                    core::Settings::set(setting, m_server->baseUrl() + "/tiles/" + std::string(type) + "/{z}/{x}/{y}.png");
+                    m_mapSettings.push_back(setting);
+                }
+            }
+            if (core::Settings::value("FIRNA_MAP_ATTRIBUTION").empty()) {
+                core::Settings::set("FIRNA_MAP_ATTRIBUTION", "演示地图");
+                m_mapSettings.push_back("FIRNA_MAP_ATTRIBUTION");
+            }
+        } else
+            m_err << "firnaApp: warning: no demo map (" << devserver::DevServer::demoDir() << "/maps/demo-map.json: "
+                  << (mapDocument ? error : std::string("cannot be read")) << ")\n";
         auto circleDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/circle.json");
-        if (auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr) {
+        auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr;
+        if (circle) {
             circle->install(*m_server);
             // The peers' profiles carry their circle posts and the follow state.
             if (teams)
                 teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
             // The user's own home page lists the user's posts of the circle.
             auto profile = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/user/getUserInfo.json");
-            if (!profile || !circle->installOwnProfile(*m_server, *profile))
+            // The home page's skiing days are the skiing tab's.
+            auto days = [records]() -> nlohmann::json {
+                if (!records)
+                    return nlohmann::json::object();
+                return { { "skill", records->totals().value("day", nlohmann::json(0)) } };
+            };
+            if (!profile || !circle->installOwnProfile(*m_server, *profile, days))
                 m_err << "firnaApp: warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)\n";
         } else
             m_err << "firnaApp: warning: no demo circle (" << devserver::DevServer::demoDir() << "/circle.json: "
                   << (circleDocument ? error : std::string("cannot be read")) << ")\n";
+        // With a data folder the demo remembers: what the requests changed (and the uploads) is
+        // kept there and comes back at the next start.
+        if (!options.dataDir.empty()) {
+            const std::string folder = dataDir + "/demo-server";
+            std::string problem;
+            if (options.freshDemo && !devserver::DemoState::clear(folder, &problem))
+                m_err << "firnaApp: warning: the demo's kept state in " << folder << " could not be removed (" << problem << ")\n";
+            m_demoState = std::make_unique<devserver::DemoState>(folder);
+            auto keep = [this](const char* name, auto service) {
+                if (service)
+                    m_demoState->add(
+                        name, [service] { return service->saveState(); }, [service](const nlohmann::json& state, bool apply) { return service->restoreState(state, apply); });
+            };
+            keep("teams", teams);
+            keep("circle", circle);
+            keep("courses", courses);
+            keep("records", records);
+            keep("helmet", helmet);
+            keep("friends", friends);
+            keep("persona", persona);
+            m_demoState->keepUploads(*m_server);
+            if (std::string message = m_demoState->load(); !message.empty())
+                m_err << "firnaApp: " << message << "\n";
+            m_demoState->watch(*m_server);
+        }
         out() << "demo server at " << m_server->baseUrl() << "\n";
     } else {
         core::Settings::set("FIRNA_SERVER_URL", options.server);
@@ -598,8 +666,15 @@ bool Runner::start(const Options& options)
     im::IMManager::install(nullptr);
     if (options.server.empty() && core::Settings::value("FIRNA_IM_SECRET_KEY").empty())
         core::Settings::set("FIRNA_IM_SECRET_KEY", throwAwayKey());
-    if (auto directory = storage::readWholeFile(devserver::DevServer::demoDir() + "/im.json");
-        !directory || !im::IMManager::shared().loadDirectory(*directory))
+    auto directory = storage::readWholeFile(devserver::DevServer::demoDir() + "/im.json");
+    // The peers' pictures ("upload:demo/avatars/...") are the embedded server's drawn avatars.
+    if (directory && m_server) {
+        static const std::string mark = "upload:demo/";
+        const std::string root = m_server->baseUrl() + "/api/demo/";
+        for (size_t at = 0; (at = directory->find(mark, at)) != std::string::npos; at += root.size())
+            directory->replace(at, mark.size(), root);
+    }
+    if (!directory || !im::IMManager::shared().loadDirectory(*directory))
         m_err << "firnaApp: warning: no messaging peers in " << devserver::DevServer::demoDir() << "/im.json\n";
 
     // The reverse-geocoding stand-in answers from the demo data's table of places.

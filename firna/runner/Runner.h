@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace devserver {
+class DemoState;
 class DevServer;
 }
 namespace ui {
@@ -32,6 +33,7 @@ namespace runner {
 struct Options {
     std::string server; // scheme://host[:port]; empty: the embedded demo server
     std::string dataDir; // empty: the default data folder
+    bool freshDemo = false; // with dataDir: the embedded demo server forgets what it kept there
     std::string script; // a file, "-" for standard input, empty: interactive on a terminal
     bool scriptGiven = false;
     bool realTime = false;
@@ -154,7 +156,10 @@ private:
     Options m_options;
     CommandTable m_commands;
     std::unique_ptr<devserver::DevServer> m_server;
+    std::unique_ptr<devserver::DemoState> m_demoState; // what the embedded server keeps in --data-dir
     std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
+    // The map settings this run gave the embedded server's tiles; cleared when it shuts down.
+    std::vector<std::string> m_mapSettings;
     std::unique_ptr<ui::Driver> m_driver;
     std::unique_ptr<render::DesktopWindow> m_window;
     std::shared_ptr<LogFile> m_log;

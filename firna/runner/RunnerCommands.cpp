@@ -34,15 +34,6 @@ std::string CommandTable::helpText() const
 
 namespace arguments {
 
-    std::string trim(const std::string& text)
-    {
-        size_t begin = text.find_first_not_of(" \t\r\n");
-        if (begin == std::string::npos)
-            return {};
-        size_t end = text.find_last_not_of(" \t\r\n");
-        return text.substr(begin, end - begin + 1);
-    }
-
     namespace {
 
         // Reads one word or quoted phrase from `line` at `pos` (which points at its first character);

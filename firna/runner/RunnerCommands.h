@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Strings.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,7 +55,7 @@ void resetRadioCommands();
 // its spaces ("" is the empty text; \" and \\ stand for " and \ inside quotes).
 namespace arguments {
 
-    std::string trim(const std::string& text);
+    using core::trim;
 
     // Splits the line into words and quoted phrases. Nullopt (with `error`) on an unclosed quote.
     std::optional<std::vector<std::string>> split(const std::string& line, std::string& error);

@@ -100,6 +100,9 @@ int Runner::runWithWindow(std::istream* in)
                       << std::flush;
                 status = 1;
             }
+            // A command may change the app outside the main loop's work: the window looks again.
+            if (m_window)
+                m_window->setNeedsRedraw();
             pumpWindow();
         }
         if (m_options.exitAfterScript || m_quit)
@@ -130,6 +133,8 @@ int Runner::runWithWindow(std::istream* in)
                 if (!arguments::trim(got.text).empty())
                     add_history(got.text.c_str());
                 execute(got.text);
+                if (m_window)
+                    m_window->setNeedsRedraw();
                 if (!m_quit)
                     rl_callback_handler_install("firna> ", takeLine);
             }

@@ -43,10 +43,10 @@ std::string totalText(const core::Json& data, const char* key)
 void FNHelmetVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    setTitle("滑雪");
     const double W = FNScreenWidth();
     auto s = [](double x) { return FNScaledLength(x); };
-    const double top = DeviceUtils::StatusBarHeight() + 44 + s(20);
+    // A tab root: no navigation bar above the totals.
+    const double top = DeviceUtils::StatusBarHeight() + s(30);
 
     // The totals: three columns of a value over its caption.
     const char* captions[] = { "滑雪天数", "滑雪时长", "滑行里程(公里)" };
@@ -85,7 +85,7 @@ void FNHelmetVC::viewDidLoad()
     smartButton->setIdentifier("smartButton");
     smartButton->setTitle("设备管理");
     smartButton->setTitleColor(colorWithHexString("#1D253D"));
-    smartButton->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    smartButton->setBackgroundColor(ui::Color::whiteColor());
     smartButton->layer().cornerRadius = s(17);
     smartButton->addTarget(this, &FNHelmetVC::smartButtonClickEvent, ui::ControlEvent::TouchUpInside);
     view()->addSubview(smartButton);
@@ -129,8 +129,6 @@ void FNHelmetVC::viewDidLoad()
 void FNHelmetVC::viewWillAppear(bool animated)
 {
     FNBaseViewController::viewWillAppear(animated);
-    if (auto* navigation = navigationController())
-        navigation->setNavigationBarHidden(false, animated);
     requestTotals();
     showHelmetState();
 }

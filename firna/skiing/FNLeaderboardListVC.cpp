@@ -22,6 +22,8 @@ FNLeaderboardListCell::FNLeaderboardListCell()
     rankNum = ui::Label::create();
     rankNum->setIdentifier("rankNum");
     userIconImage = ui::ImageView::create();
+    userIconImage->layer().cornerRadius = 18; // round, as the placeholder
+    userIconImage->setClipsToBounds(true);
     userNameLabel = ui::Label::create();
     userNameLabel->setIdentifier("userNameLabel");
     userKmLabel = ui::Label::create();
@@ -56,9 +58,26 @@ void FNLeaderboardListVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     const double width = view()->bounds().width();
-    auto slot = [&](double x, std::shared_ptr<ui::ImageView>& icon, std::shared_ptr<ui::Label>& name, std::shared_ptr<ui::Label>& km, const char* id) {
+    auto slot = [&](double x, std::shared_ptr<ui::ImageView>& icon, std::shared_ptr<ui::Label>& name, std::shared_ptr<ui::Label>& km, const char* id,
+                    int rank) {
         icon = ui::ImageView::create(ui::Rect(x + 20, 10, 50, 50));
         icon->setImage(ui::Image::named("DefaultAvatar"));
+        icon->layer().cornerRadius = 25;
+        icon->setClipsToBounds(true);
+        // The place mark on the avatar's lower edge: gold, silver and bronze.
+        static const char* const kRankColours[] = { "#F5B800", "#A7B0BE", "#D0874C" };
+        auto mark = ui::Label::create(ui::Rect(x + 35, 42, 20, 20));
+        mark->setIdentifier(std::string("rankMark") + id);
+        mark->setText(std::to_string(rank));
+        mark->setFont(ui::Font::boldSystem(12));
+        mark->setTextColor(ui::Color::whiteColor());
+        mark->setTextAlignment(ui::TextAlignment::Center);
+        mark->setBackgroundColor(colorWithHexString(kRankColours[rank - 1]));
+        mark->layer().cornerRadius = 10;
+        mark->layer().borderWidth = 1.5;
+        mark->layer().borderColor = ui::Color::whiteColor();
+        mark->setClipsToBounds(true);
+        mark->setHidden(true); // until the board fills the slot
         name = ui::Label::create(ui::Rect(x, 64, 90, 20));
         name->setIdentifier(std::string("userName") + id);
         name->setTextAlignment(ui::TextAlignment::Center);
@@ -66,12 +85,13 @@ void FNLeaderboardListVC::viewDidLoad()
         km->setIdentifier(std::string("userKm") + id);
         km->setTextAlignment(ui::TextAlignment::Center);
         view()->addSubview(icon);
+        view()->addSubview(mark);
         view()->addSubview(name);
         view()->addSubview(km);
     };
-    slot(width / 2 - 45, userIconOne, userNameOne, userKmOne, "One");
-    slot(15, userIconTwo, userNameTwo, userKmTwo, "Two");
-    slot(width - 105, userIconThree, userNameThree, userKmThree, "Three");
+    slot(width / 2 - 45, userIconOne, userNameOne, userKmOne, "One", 1);
+    slot(15, userIconTwo, userNameTwo, userKmTwo, "Two", 2);
+    slot(width - 105, userIconThree, userNameThree, userKmThree, "Three", 3);
     currentUserIcon = ui::ImageView::create(ui::Rect(15, 120, 36, 36));
     currentUserIcon->layer().cornerRadius = 18;
     currentUserIcon->setClipsToBounds(true);
@@ -211,6 +231,11 @@ void FNLeaderboardListVC::refreshHeaderView()
         values[i]->setText("");
         icons[i]->setImage(ui::Image::named("DefaultAvatar"));
     }
+    // A place mark stands on a filled slot only.
+    const char* const marks[] = { "rankMarkOne", "rankMarkTwo", "rankMarkThree" };
+    for (size_t i = 0; i < 3; ++i)
+        if (auto* mark = view()->viewWithIdentifier(marks[i]))
+            mark->setHidden(i >= dataArray.size());
     listArray.clear();
     for (size_t i = 0; i < dataArray.size(); ++i) {
         if (i < 3) {

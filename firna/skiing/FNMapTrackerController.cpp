@@ -99,16 +99,25 @@ void FNMapTrackerController::initRoute()
     if (m_routeDrawn || !m_track)
         return;
     m_routeDrawn = true;
-    m_track->drawRoute(*mapView);
+    // The track shows between the back button and the record panel.
+    const double top = backButton ? backButton->frame().maxY() + 12 : 20;
+    const double bottom = recordInfoView ? mapView->bounds().height() - recordInfoView->frame().minY() + 16 : 20;
+    m_track->drawRoute(*mapView, ui::EdgeInsets { top, 24, bottom, 24 });
     car1 = std::make_shared<CustomMovingAnnotation>();
     car1->title = "Car1";
     if (!coordinateArray.empty())
         car1->coordinate = coordinateArray.front();
     std::weak_ptr<FNMapTrackerController> weak = weakSelf(this);
-    car1->stepCallback = [weak] {
+    // The map follows the marker, keeping it in the middle of what the panel leaves free.
+    const double freeMiddle = (top + mapView->bounds().height() - bottom) / 2;
+    car1->stepCallback = [weak, freeMiddle] {
         auto self = weak.lock();
-        if (self && self->car1)
-            self->mapView->setCenterCoordinate(self->car1->coordinate, true);
+        if (!self || !self->car1)
+            return;
+        const ui::Rect b = self->mapView->bounds();
+        const ui::Point at = self->mapView->convertCoordinateToPoint(self->car1->coordinate);
+        const ui::Point centre { b.width() / 2 + at.x - b.width() / 2, b.height() / 2 + at.y - freeMiddle };
+        self->mapView->setCenterCoordinate(self->mapView->convertPointToCoordinate(centre), true);
     };
     mapView->addAnnotation(car1);
 }

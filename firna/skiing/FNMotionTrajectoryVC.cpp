@@ -78,7 +78,8 @@ void FNMotionTrajectoryVC::initRoute()
     if (m_routeDrawn || !m_track)
         return;
     m_routeDrawn = true;
-    m_track->drawRoute(*mapView);
+    // Room above for the pins' pictures, beside for the back button's column.
+    m_track->drawRoute(*mapView, ui::EdgeInsets { 36, 24, 16, 24 });
 }
 
 std::shared_ptr<maps::AnnotationView> FNMotionTrajectoryVC::viewForAnnotation(maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation)

@@ -31,6 +31,7 @@ void FNMyMedalVC::viewDidLoad()
     rightView->addSubview(caption);
     statusSw = ui::Switch::create(ui::Rect(60, 8, 50, 22));
     statusSw->setIdentifier("statusSw");
+    statusSw->onTintColor = baseColor(); // the app's green, as every other switch
     statusSw->addTarget(this, &FNMyMedalVC::switchChange, ui::ControlEvent::ValueChanged);
     rightView->addSubview(statusSw);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(rightView));

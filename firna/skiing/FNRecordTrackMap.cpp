@@ -26,7 +26,7 @@ void FNRecordTrackMap::addPins(maps::MapView& map)
     map.addAnnotation(maps::PointAnnotation::create(m_points.back(), "end"));
 }
 
-void FNRecordTrackMap::drawRoute(maps::MapView& map)
+void FNRecordTrackMap::drawRoute(maps::MapView& map, ui::EdgeInsets padding)
 {
     if (m_points.empty())
         return;
@@ -37,7 +37,9 @@ void FNRecordTrackMap::drawRoute(maps::MapView& map)
     for (const auto& p : m_points)
         route.push_back(maps::PointAnnotation::create(p, "route"));
     map.addAnnotations(route);
-    map.showAnnotations(route, false);
+    if (m_points.size() == 1)
+        return map.setCenterCoordinate(m_points.front(), false);
+    map.setVisibleMapRect(m_line->boundingMapRect(), padding, false);
 }
 
 std::shared_ptr<maps::AnnotationView> FNRecordTrackMap::viewFor(maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation,

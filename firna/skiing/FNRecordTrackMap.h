@@ -22,8 +22,9 @@ public:
 
     // Pins "begin" on the first point and "end" on the last (two points or more).
     void addPins(maps::MapView& map);
-    // The whole track as one line, a "route" marker on every point, the camera fitted to them.
-    void drawRoute(maps::MapView& map);
+    // The whole track as one line, a "route" marker on every point, the camera fitted to them
+    // inside the map less `padding` (what the screen's panels and buttons cover of it).
+    void drawRoute(maps::MapView& map, ui::EdgeInsets padding = { 20, 20, 20, 20 });
     const std::shared_ptr<maps::Polyline>& fullTraceLine() const { return m_line; }
 
     // The view of a marker by its title: pins with their pictures and not selectable, route

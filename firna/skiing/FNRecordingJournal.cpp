@@ -7,14 +7,17 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNUserSkiingRecordDataModel.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/Keychain.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -37,8 +40,42 @@ std::set<std::string>& openJournals()
     return paths;
 }
 
-// FNV-1a, 64 bits, as hex: who recorded a journal, without keeping the phone number there.
+// The key of the owner digests: 32 random bytes made once per data folder and kept in its
+// keychain file. Empty when none can be kept (a journal then names no owner).
+std::string ownerKey()
+{
+    constexpr const char* kService = "FNRecordingJournal";
+    constexpr const char* kAccount = "ownerKey";
+    auto& keychain = storage::Keychain::shared();
+    if (auto key = keychain.password(kService, kAccount); key && key->size() == 64)
+        return *key;
+    const std::string key = core::randomToken(32);
+    if (key.empty()) {
+        core::log("[Journal] no random bytes for the owner key: journals name no owner");
+        return "";
+    }
+    if (!keychain.setPassword(kService, kAccount, key)) {
+        core::log("[Journal] the owner key cannot be kept: journals name no owner");
+        return "";
+    }
+    return key;
+}
+
+// Who recorded a journal, without keeping the phone number there: an HMAC-SHA256 of the number
+// under the data folder's key, as hex.
 std::string ownerDigest(const std::string& phone)
+{
+    if (phone.empty())
+        return "";
+    const std::string key = ownerKey();
+    if (key.empty())
+        return "";
+    return core::hexText(core::hmacSha256(key, phone));
+}
+
+// What journals written before the keyed digest name their owner by: FNV-1a, 64 bits, as hex.
+// Read only, so that those journals are still sent by whoever recorded them.
+std::string legacyOwnerDigest(const std::string& phone)
 {
     if (phone.empty())
         return "";
@@ -50,6 +87,14 @@ std::string ownerDigest(const std::string& phone)
     char text[20];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
+}
+
+// A file that holds nothing at all (its first write failed: a full disk).
+bool holdsNothing(const std::string& path)
+{
+    auto file = storage::readFile(path, 4096);
+    return file.status == storage::FileRead::Status::Read
+        && std::all_of(file.content.begin(), file.content.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
 bool finite(const core::Json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
@@ -80,6 +125,14 @@ core::Json FNSkiingRecordBody(const FNSkiingSession& session, const std::string&
 std::string FNRecordingJournal::folder() { return storage::AppFolders::dataDirectory() + "/recordings"; }
 
 std::string FNRecordingJournal::currentOwner() { return ownerDigest(core::textOf(LPUserDefaults::valueWithKey("userPhone"))); }
+
+bool FNRecordingJournal::recordedByCurrentUser(const std::string& owner)
+{
+    const std::string phone = core::textOf(LPUserDefaults::valueWithKey("userPhone"));
+    if (owner.empty() || phone.empty())
+        return true; // nobody to tell apart
+    return owner == ownerDigest(phone) || owner == legacyOwnerDigest(phone);
+}
 
 std::unique_ptr<FNRecordingJournal> FNRecordingJournal::begin(const std::string& startTime)
 {
@@ -119,37 +172,70 @@ void FNRecordingJournal::append(const core::Json& line, bool now)
     if (m_removed || m_unusable)
         return;
     m_waiting += line.dump() + "\n";
+    if (m_waiting.size() > kMostWaitingBytes) {
+        // Written nowhere for hours: the journal stops, the session itself is still in memory.
+        core::log("[Journal] %zu bytes wait for %s: this session is no longer journalled", m_waiting.size(), m_path.c_str());
+        m_unusable = true;
+        m_waiting.clear();
+        return;
+    }
     if (now)
         flush();
 }
 
 void FNRecordingJournal::flush()
 {
-    if (m_removed || m_waiting.empty())
+    if (m_removed || m_unusable || m_waiting.empty())
         return;
     const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return writeFailed(errno);
     struct stat info { };
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        // Nowhere to write: nothing is journalled (and nothing piles up in memory meanwhile).
-        core::log("[Journal] cannot write %s: %s; this session is not journalled", m_path.c_str(), std::strerror(fd < 0 ? errno : EINVAL));
-        if (fd >= 0)
-            ::close(fd);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        // Something else lies in its place: nothing is journalled (and nothing piles up in memory).
+        core::log("[Journal] cannot write %s: no plain file; this session is not journalled", m_path.c_str());
+        ::close(fd);
         m_unusable = true;
         m_waiting.clear();
+        if (onWriteFailure)
+            onWriteFailure();
         return;
     }
     size_t done = 0;
+    int problem = 0;
     while (done < m_waiting.size()) {
         const ssize_t n = ::write(fd, m_waiting.data() + done, m_waiting.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            problem = n < 0 ? errno : ENOSPC;
             break;
+        }
         done += static_cast<size_t>(n);
     }
-    ::fdatasync(fd);
+    // What was written stays written (a line cut short is finished by the next write); the rest
+    // waits in memory for the next flush.
+    if (::fdatasync(fd) != 0 && !problem)
+        problem = errno;
     ::close(fd);
     m_waiting.erase(0, done);
+    if (problem)
+        return writeFailed(problem);
+    if (m_failing) {
+        m_failing = false;
+        core::log("[Journal] %s is written again", m_path.c_str());
+    }
+}
+
+void FNRecordingJournal::writeFailed(int error)
+{
+    if (m_failing)
+        return;
+    m_failing = true;
+    core::log("[Journal] cannot write %s: %s; the session is kept in memory and written when it can be", m_path.c_str(),
+        std::strerror(error));
+    if (onWriteFailure)
+        onWriteFailure();
 }
 
 void FNRecordingJournal::addFix(const loc::Location& fix)
@@ -196,7 +282,7 @@ std::optional<FNRecordingJournal::Recovered> FNRecordingJournal::read(const std:
     std::string line;
     while (std::getline(in, line)) {
         // A line cut short by a kill does not parse and is left out.
-        auto entry = nlohmann::json::parse(line, nullptr, false);
+        auto entry = core::parseJson(line).value_or(core::Json());
         if (!entry.is_object())
             continue;
         const std::string kind = core::textAt(entry, "k");
@@ -255,9 +341,14 @@ std::vector<std::string> FNRecordingJournal::pending()
 void FNRecordingJournal::sendPending(std::function<void(const std::string&)> say)
 {
     auto told = std::make_shared<bool>(false);
-    const std::string owner = currentOwner();
     for (const auto& path : pending()) {
         auto journal = read(path);
+        if (!journal && holdsNothing(path)) {
+            // A journal whose first write failed: there is nothing to keep.
+            ::unlink(path.c_str());
+            core::log("[Journal] %s holds nothing: removed", path.c_str());
+            continue;
+        }
         if (!journal) {
             // Kept for whoever wants to look, but under a name that is never read again.
             const std::string aside = storage::freeAsideName(path, ".damaged");
@@ -265,7 +356,7 @@ void FNRecordingJournal::sendPending(std::function<void(const std::string&)> say
             core::log("[Journal] %s holds no session: kept as %s and never sent", path.c_str(), aside.c_str());
             continue;
         }
-        if (!journal->owner.empty() && !owner.empty() && journal->owner != owner) {
+        if (!recordedByCurrentUser(journal->owner)) {
             core::log("[Journal] %s belongs to another user: kept", path.c_str());
             continue;
         }

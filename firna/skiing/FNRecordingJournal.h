@@ -54,9 +54,15 @@ public:
     // Writes what is waiting.
     void flush();
     const std::string& path() const { return m_path; }
-    // False once the journal could not be written (the recordings folder is unusable): the
-    // session is then kept in memory only.
-    bool usable() const { return !m_unusable; }
+    // False while the journal cannot be written (a full disk, an unusable recordings folder):
+    // what waits is kept in memory and written at the next flush that can (a folder with
+    // something else in the file's place is never tried again).
+    bool usable() const { return !m_unusable && !m_failing; }
+    // Called when a write fails after the journal was usable (once each time it stops being).
+    std::function<void()> onWriteFailure;
+    // The most bytes kept waiting for a disk that cannot take them: past it the session is no
+    // longer journalled.
+    static constexpr size_t kMostWaitingBytes = 32u * 1024 * 1024;
 
     // A journal read back.
     struct Recovered {
@@ -75,16 +81,22 @@ public:
     // Uploads every pending journal of the signed-in user; `say` hears one sentence when any
     // upload was refused or failed (once a call).
     static void sendPending(std::function<void(const std::string&)> say);
-    // The owner digest of the signed-in user.
+    // The owner digest of the signed-in user: an HMAC of the phone number under a key made once
+    // per data folder and kept in the keychain ("" when nobody is signed in or no key can be kept).
     static std::string currentOwner();
+    // Whether a journal naming `owner` was recorded by the signed-in user (or names nobody);
+    // journals from before the keyed digest are recognised by their old digest.
+    static bool recordedByCurrentUser(const std::string& owner);
 
 private:
     explicit FNRecordingJournal(std::string path);
     void append(const core::Json& line, bool now);
+    void writeFailed(int error);
 
     std::string m_path;
     std::string m_waiting;
     std::shared_ptr<core::Timer> m_timer;
     bool m_removed = false;
     bool m_unusable = false;
+    bool m_failing = false;
 };

@@ -33,6 +33,7 @@ constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr double kRingTick = 0.03;
 constexpr int kRingTicks = 100; // 3 s of ticks fill the ring
 constexpr double kShortestSession = 10.0; // metres
+constexpr const char* kJournalAtRiskText = "无法在本机暂存本次滑雪记录，中途退出将丢失记录";
 
 std::string figure(double value)
 {
@@ -104,8 +105,15 @@ void FNSkiingVC::viewDidLoad()
     stopwatchLabel->start();
     startTime = DataTimeTool::stringFromDate(nowSeconds(), kTimeFormat);
     m_journal = FNRecordingJournal::begin(startTime);
-    if (!m_journal->usable()) // said on the screen, once a session: a kill would lose it
-        showLoadingMeg(*view(), "无法在本机暂存本次滑雪记录，中途退出将丢失记录", 2);
+    // Said on the screen at once, each time the journal stops being written (a full disk): the
+    // session goes on in memory and is uploaded at its end, but a kill meanwhile would lose it.
+    std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
+    m_journal->onWriteFailure = [weak] {
+        if (auto self = weak.lock())
+            showLoadingMeg(*self->view(), kJournalAtRiskText, 2);
+    };
+    if (!m_journal->usable())
+        showLoadingMeg(*view(), kJournalAtRiskText, 2);
     showState(State::Running);
 }
 

@@ -12,6 +12,10 @@
 // A custom button with `image`, named `identifier`, at `frame`.
 std::shared_ptr<ui::Button> FNMapImageButton(const std::string& identifier, const std::string& image, ui::Rect frame);
 
+// A floating control of the full-screen maps (locate, tilt up, tilt down): the picture on a
+// white disc with a faint rim, so that it reads on any ground the map shows.
+std::shared_ptr<ui::Button> FNMapRoundButton(const std::string& identifier, const std::string& image, ui::Rect frame);
+
 // The round "3D"/"2D" switch (40 × 40 design points, `frame` already scaled): white, its title in
 // "#171B2B", Arial bold 20.
 std::shared_ptr<ui::Button> FNMapTypeButton(ui::Rect frame);

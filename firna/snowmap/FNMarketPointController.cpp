@@ -56,6 +56,8 @@ std::shared_ptr<ui::TableViewCell> FNMarketPointController::cellForRowAtIndexPat
 {
     auto cell = FNBaseViewCell::cellWithTableView<FNMarketPointCell>(table);
     cell->setModel(ArrList[static_cast<size_t>(path.row)]);
+    // Row n's locate button answers to the tag n + 1 (the runner's @TAG).
+    cell->locationButton->setTag(static_cast<int>(path.row + 1));
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     return cell;
 }

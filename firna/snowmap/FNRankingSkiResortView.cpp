@@ -88,6 +88,12 @@ void FNRankingSkiResortView::setAlertView()
     alertView->setBackgroundColor(colorWithHexString("#F2F5F8"));
     alertView->setClipsToBounds(true);
     alertView->layer().cornerRadius = 6;
+    // The panel opens over the page's content (the leaderboard's top three): a soft shadow
+    // sets it apart.
+    alertView->layer().shadowColor = ui::Color::rgb255(29, 37, 61);
+    alertView->layer().shadowOpacity = 0.25;
+    alertView->layer().shadowOffset = { 0, 3 };
+    alertView->layer().shadowRadius = 8;
     tableview->setFrame(alertView->bounds());
     alertView->addSubview(tableview);
     addSubview(alertView);

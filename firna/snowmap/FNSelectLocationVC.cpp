@@ -10,6 +10,7 @@
 #include "firna/snowmap/FNSelectLocationCell.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Strings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -31,12 +32,6 @@ net::HttpClient& cityListClient()
     return *client;
 }
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 }
 
 std::optional<std::string> FNSelectLocationVC::cityListAddress(const std::string& root, std::string& why)
@@ -45,7 +40,7 @@ std::optional<std::string> FNSelectLocationVC::cityListAddress(const std::string
         why = "no address is set for the city list (FIRNA_CITY_LIST_URL)";
         return std::nullopt;
     }
-    std::string low = lower(root);
+    std::string low = core::lower(root);
     if (low.rfind("https://", 0) != 0) {
         bool local = false;
         for (const char* host : { "http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/", "http://[::1]:" })

@@ -38,6 +38,8 @@ void FNSnowMapVC::viewDidLoad()
     std::weak_ptr<FNSnowMapVC> weak = weakSelf(this);
     mapView->setDelegate(std::weak_ptr<maps::MapViewDelegate>(weak));
     mapView->setMapType(maps::MapType::Satellite);
+    // The map shows where the phone is, with the screen's own marker ("我的位置").
+    mapView->setShowsUserLocation(true);
     view()->addSubview(mapView);
     initCustomView();
     initData();
@@ -92,12 +94,12 @@ void FNSnowMapVC::initCustomView()
     searchBar->addGestureRecognizer(ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { seachSnowEvent(); }));
     view()->addSubview(searchBar);
 
-    orientationButton = FNMapImageButton("orientationButton", "orientation", ui::Rect(width - s(20) - s(50), height - s(90) - s(50), s(50), s(50)));
+    orientationButton = FNMapRoundButton("orientationButton", "orientation", ui::Rect(width - s(20) - s(50), height - s(90) - s(50), s(50), s(50)));
     orientationButton->addTarget(this, &FNSnowMapVC::TouchesOrientationBtn, ui::ControlEvent::TouchUpInside);
-    visualSubButton = FNMapImageButton("visualSubButton", "VisualSubtraction",
+    visualSubButton = FNMapRoundButton("visualSubButton", "VisualSubtraction",
         ui::Rect(width - s(20) - s(50), orientationButton->frame().minY() - s(180) - s(50), s(50), s(50)));
     visualSubButton->addTarget(this, &FNSnowMapVC::TouchesVisualSubBtn, ui::ControlEvent::TouchUpInside);
-    viewPlusButton = FNMapImageButton("viewPlusButton", "ViewPlus",
+    viewPlusButton = FNMapRoundButton("viewPlusButton", "ViewPlus",
         ui::Rect(width - s(20) - s(50), visualSubButton->frame().minY() - s(8) - s(50), s(50), s(50)));
     viewPlusButton->addTarget(this, &FNSnowMapVC::TouchesViewPlusBtn, ui::ControlEvent::TouchUpInside);
     mapBtn_2D = FNMapTypeButton(ui::Rect(width - s(25) - s(40), viewPlusButton->frame().minY() - s(8) - s(40), s(40), s(40)));

@@ -90,7 +90,7 @@ void FNSnowParkListController::loadCustomViews()
     const double W = FNScreenWidth();
     auto s = [W](double k) { return std::ceil(k * W); };
     const double status = DeviceUtils::StatusBarHeight();
-    const double top = std::ceil((95 - status) / 375 * W) + status;
+    const double top = std::ceil((95 - status) / 375 * W);
     const double buttonWidth = s(0.16), height = s(0.093333);
     searchButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(W - s(0.048) - buttonWidth, top, buttonWidth, height));
     searchButton->setIdentifier("searchButton");

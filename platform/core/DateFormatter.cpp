@@ -1,10 +1,13 @@
 #include "platform/core/DateFormatter.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Strings.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace core {
 
@@ -432,6 +435,82 @@ std::optional<double> DateFormatter::dateFromString(std::string_view text) const
     if (zoneOffset)
         calendar.setTimeZone(TimeZone::fixed(*zoneOffset));
     return calendar.dateFromComponents(c);
+}
+
+namespace {
+
+    bool isoDigits(std::string_view text, size_t at, size_t count, int& value)
+    {
+        if (at + count > text.size())
+            return false;
+        value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(text[i])))
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    }
+
+}
+
+std::optional<double> parseIsoTime(std::string_view raw)
+{
+    const std::string text = trim(raw);
+    int year, month, day, hour, minute, second;
+    if (!isoDigits(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !isoDigits(text, 5, 2, month) || text[7] != '-'
+        || !isoDigits(text, 8, 2, day) || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !isoDigits(text, 11, 2, hour)
+        || text[13] != ':' || !isoDigits(text, 14, 2, minute) || text[16] != ':' || !isoDigits(text, 17, 2, second))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    size_t at = 19;
+    double fraction = 0;
+    if (at < text.size() && text[at] == '.') {
+        size_t start = ++at;
+        double scale = 0.1;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+            fraction += (text[at] - '0') * scale;
+            scale /= 10;
+            ++at;
+        }
+        if (at == start)
+            return std::nullopt;
+    }
+    int offset = 0;
+    if (at < text.size()) {
+        char zone = text[at];
+        if ((zone == 'Z' || zone == 'z') && at + 1 == text.size()) {
+            offset = 0;
+        } else if (zone == '+' || zone == '-') {
+            int zh, zm = 0;
+            if (!isoDigits(text, at + 1, 2, zh))
+                return std::nullopt;
+            size_t next = at + 3;
+            if (next < text.size() && text[next] == ':')
+                ++next;
+            if (next < text.size()) {
+                if (!isoDigits(text, next, 2, zm) || next + 2 != text.size())
+                    return std::nullopt;
+            }
+            if (zh > 23 || zm > 59)
+                return std::nullopt;
+            offset = (zh * 60 + zm) * 60 * (zone == '-' ? -1 : 1);
+        } else {
+            return std::nullopt;
+        }
+    }
+    std::tm tm {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    time_t seconds = timegm(&tm);
+    if (tm.tm_mday != day) // 31 February and the like
+        return std::nullopt;
+    return static_cast<double>(seconds) - offset + fraction;
 }
 
 }

@@ -51,4 +51,9 @@ private:
     Calendar m_calendar;
 };
 
+// An ISO 8601 date and time ("2015-01-11T15:10:11.000+01:00", "...Z", "2015-01-11 15:10:11"), as
+// seconds since the Unix epoch; white space around it is ignored. A time without a zone is read
+// as UTC. Nothing for any other text, or a date that does not exist (31 February).
+std::optional<double> parseIsoTime(std::string_view text);
+
 }

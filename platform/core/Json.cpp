@@ -1,5 +1,7 @@
 #include "platform/core/Json.h"
 
+#include "platform/core/Strings.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -53,17 +55,6 @@ namespace {
         return deepest;
     }
 
-    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-    std::string_view trimmed(std::string_view s)
-    {
-        while (!s.empty() && isSpace(s.front()))
-            s.remove_prefix(1);
-        while (!s.empty() && isSpace(s.back()))
-            s.remove_suffix(1);
-        return s;
-    }
-
     // Plain decimal notation only: optional sign, digits, optional fraction, optional exponent.
     // Refuses what strtod would also take ("nan", "inf", hexadecimal).
     bool isDecimalText(std::string_view s)
@@ -96,10 +87,9 @@ namespace {
 
     std::optional<int64_t> integerFromText(std::string_view raw)
     {
-        auto s = trimmed(raw);
-        if (!isDecimalText(s))
+        std::string text = trim(raw);
+        if (!isDecimalText(text))
             return std::nullopt;
-        std::string text(s);
         bool plainInteger = text.find_first_of(".eE") == std::string::npos;
         if (plainInteger) {
             errno = 0;
@@ -119,10 +109,10 @@ namespace {
 
     std::optional<double> decimalFromText(std::string_view raw)
     {
-        auto s = trimmed(raw);
+        std::string s = trim(raw);
         if (!isDecimalText(s))
             return std::nullopt;
-        double d = std::strtod(std::string(s).c_str(), nullptr);
+        double d = std::strtod(s.c_str(), nullptr);
         if (!std::isfinite(d))
             return std::nullopt;
         return d;
@@ -300,9 +290,7 @@ bool truthyOf(const Json& value)
     case Json::value_t::number_float:
         return decimalOf(value) != 0;
     case Json::value_t::string: {
-        auto s = std::string(trimmed(value.get_ref<const std::string&>()));
-        for (auto& c : s)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto s = lower(trim(value.get_ref<const std::string&>()));
         if (s == "true" || s == "yes")
             return true;
         auto n = integerFromText(s);

@@ -1,6 +1,7 @@
 #include "platform/core/Module.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 
 #include <dlfcn.h>
@@ -25,16 +26,6 @@ namespace {
     {
         struct stat info { };
         return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    }
-
-    std::string programFolder()
-    {
-        char self[4096];
-        ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (length <= 0)
-            return {};
-        std::string program(self, static_cast<size_t>(length));
-        return program.substr(0, program.find_last_of('/'));
     }
 
     // The loader maps a module's segments from the file: a segment past the file's end faults
@@ -135,7 +126,9 @@ const void* Module::entry(const std::string& name, int version, std::string& err
         result.error = file + " was not found beside the program";
     } else if (std::string damaged = checkElfFile(path); !damaged.empty()) {
         result.error = damaged;
-    } else if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    } else if (void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+        // Functions are bound at their first call: a module stands on many libraries (every
+        // codec of the system's), most of whose functions it never calls.
         // Kept open for the process's life: its code may run until the end.
         auto entry = reinterpret_cast<ModuleEntry>(::dlsym(handle, "firna_module_entry"));
         if (!entry)

@@ -129,6 +129,7 @@ size_t RunLoop::runPending()
         runGuarded(task, "main loop");
         task = nullptr;
         ++ran;
+        ++m_tasksRun;
         endTurn();
     }
     return ran;
@@ -152,6 +153,7 @@ void RunLoop::advance(double seconds)
         runGuarded(task, "main loop");
         task = nullptr;
         ++ran;
+        ++m_tasksRun;
         endTurn();
     }
     virtualClock->set(target);

@@ -53,6 +53,10 @@ public:
     ObserverId addTurnObserver(std::function<void()> observer);
     void removeTurnObserver(ObserverId id);
 
+    // How many tasks the loop has run so far (main thread): work ran when it moved. The desktop
+    // window draws a new frame only after some did.
+    uint64_t tasksRun() const { return m_tasksRun; }
+
     // Number of tasks waiting (due or not).
     size_t pendingCount() const;
     // Drops every waiting task and timer (tests start from an empty loop).
@@ -85,6 +89,7 @@ private:
     std::map<ObserverId, std::function<void()>> m_turnObservers;
     ObserverId m_nextObserver = 1;
     bool m_inTurnEnd = false;
+    uint64_t m_tasksRun = 0;
 };
 
 // A timer on the main run loop. The loop keeps a scheduled timer alive until it is

@@ -9,7 +9,7 @@ namespace {
     constexpr char32_t kReplacement = 0xFFFD;
 
     // Decodes one code point at `i`, advancing `i`. Malformed sequences give U+FFFD and advance one byte.
-    char32_t decodeUtf8(std::string_view s, size_t& i)
+    char32_t decodeAt(std::string_view s, size_t& i)
     {
         auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
         unsigned char b0 = byte(i);
@@ -52,6 +52,8 @@ namespace {
 
     void appendUtf8(std::string& out, char32_t cp)
     {
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            cp = kReplacement; // no UTF-8 form
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {
@@ -78,7 +80,7 @@ std::u16string toUtf16(std::string_view utf8)
     std::u16string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        char32_t cp = decodeUtf8(utf8, i);
+        char32_t cp = decodeAt(utf8, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (cp >> 10));
@@ -116,7 +118,7 @@ size_t utf16Length(std::string_view utf8)
 {
     size_t units = 0;
     for (size_t i = 0; i < utf8.size();)
-        units += unitsOf(decodeUtf8(utf8, i));
+        units += unitsOf(decodeAt(utf8, i));
     return units;
 }
 
@@ -126,7 +128,7 @@ size_t byteOffsetOfUtf16Index(std::string_view utf8, size_t index)
     size_t i = 0;
     while (i < utf8.size()) {
         size_t start = i;
-        size_t n = unitsOf(decodeUtf8(utf8, i));
+        size_t n = unitsOf(decodeAt(utf8, i));
         if (units + n > index)
             return start; // `index` is this code point's start, or inside its surrogate pair
         units += n;
@@ -167,16 +169,32 @@ std::string cutToUtf16Length(std::string_view utf8, size_t maxUnits)
 bool nextCodePoint(std::string_view bytes, size_t& i, char32_t& codePoint)
 {
     const size_t before = i;
-    codePoint = decodeUtf8(bytes, i);
+    codePoint = decodeAt(bytes, i);
     // A real U+FFFD takes three bytes; a malformed sequence advances only one.
     return codePoint != kReplacement || i - before == 3;
+}
+
+std::u32string decodeUtf8(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();)
+        out.push_back(decodeAt(utf8, i));
+    return out;
+}
+
+std::string encodeUtf8(char32_t codePoint)
+{
+    std::string out;
+    appendUtf8(out, codePoint);
+    return out;
 }
 
 bool isValidUtf8(std::string_view bytes)
 {
     for (size_t i = 0; i < bytes.size();) {
         size_t before = i;
-        char32_t cp = decodeUtf8(bytes, i);
+        char32_t cp = decodeAt(bytes, i);
         // A real U+FFFD takes three bytes; a malformed sequence advances only one.
         if (cp == kReplacement && i - before != 3)
             return false;

@@ -27,6 +27,13 @@ std::string cutToUtf16Length(std::string_view utf8, size_t maxUnits);
 
 bool isValidUtf8(std::string_view bytes);
 
+// The program's one UTF-8 decoder: the code points of the text, where every byte that does not
+// start a well-formed sequence (an overlong or broken sequence, an encoded surrogate, beyond
+// U+10FFFF) becomes one U+FFFD.
+std::u32string decodeUtf8(std::string_view utf8);
+// The UTF-8 form of a code point; a surrogate or a value beyond U+10FFFF gives U+FFFD's.
+std::string encodeUtf8(char32_t codePoint);
+
 // The well-formed UTF-8 sequence at `i`: true with its code point in `codePoint`, `i` moved past
 // it; false for a malformed byte (an overlong or broken sequence, an encoded surrogate, beyond
 // U+10FFFF), `i` moved one byte on.

@@ -12,4 +12,6 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Calendar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateFormatter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Module.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Crypto.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Program.cpp
 )

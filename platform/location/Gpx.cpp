@@ -1,5 +1,7 @@
 #include "platform/location/Gpx.h"
 
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Strings.h"
 #include "platform/storage/AtomicFile.h"
 
 #include <pugixml.hpp>
@@ -47,87 +49,6 @@ namespace {
         return value;
     }
 
-    bool digits(const std::string& text, size_t at, size_t count, int& value)
-    {
-        if (at + count > text.size())
-            return false;
-        value = 0;
-        for (size_t i = at; i < at + count; ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(text[i])))
-                return false;
-            value = value * 10 + (text[i] - '0');
-        }
-        return true;
-    }
-
-    std::string trimmed(const std::string& text)
-    {
-        size_t b = text.find_first_not_of(" \t\r\n");
-        if (b == std::string::npos)
-            return {};
-        size_t e = text.find_last_not_of(" \t\r\n");
-        return text.substr(b, e - b + 1);
-    }
-
-}
-
-std::optional<double> parseIsoTime(const std::string& raw)
-{
-    std::string text = trimmed(raw);
-    int year, month, day, hour, minute, second;
-    if (!digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !digits(text, 5, 2, month) || text[7] != '-'
-        || !digits(text, 8, 2, day) || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') || !digits(text, 11, 2, hour)
-        || text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second))
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return std::nullopt;
-    size_t at = 19;
-    double fraction = 0;
-    if (at < text.size() && text[at] == '.') {
-        size_t start = ++at;
-        double scale = 0.1;
-        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-            fraction += (text[at] - '0') * scale;
-            scale /= 10;
-            ++at;
-        }
-        if (at == start)
-            return std::nullopt;
-    }
-    int offset = 0;
-    if (at < text.size()) {
-        char zone = text[at];
-        if ((zone == 'Z' || zone == 'z') && at + 1 == text.size()) {
-            offset = 0;
-        } else if (zone == '+' || zone == '-') {
-            int zh, zm = 0;
-            if (!digits(text, at + 1, 2, zh))
-                return std::nullopt;
-            size_t next = at + 3;
-            if (next < text.size() && text[next] == ':')
-                ++next;
-            if (next < text.size()) {
-                if (!digits(text, next, 2, zm) || next + 2 != text.size())
-                    return std::nullopt;
-            }
-            if (zh > 23 || zm > 59)
-                return std::nullopt;
-            offset = (zh * 60 + zm) * 60 * (zone == '-' ? -1 : 1);
-        } else {
-            return std::nullopt;
-        }
-    }
-    std::tm tm {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    time_t seconds = timegm(&tm);
-    if (tm.tm_mday != day) // 31 February and the like
-        return std::nullopt;
-    return static_cast<double>(seconds) - offset + fraction;
 }
 
 std::optional<GpxTrack> parseGpx(const std::string& text, std::string& error)
@@ -149,7 +70,7 @@ std::optional<GpxTrack> parseGpx(const std::string& text, std::string& error)
         if (trk.type() != pugi::node_element || std::strcmp(localName(trk), "trk") != 0)
             continue;
         if (track.name.empty())
-            track.name = trimmed(child(trk, "name").child_value());
+            track.name = core::trim(child(trk, "name").child_value());
         for (auto seg : trk.children()) {
             if (seg.type() != pugi::node_element || std::strcmp(localName(seg), "trkseg") != 0)
                 continue;
@@ -174,7 +95,7 @@ std::optional<GpxTrack> parseGpx(const std::string& text, std::string& error)
                     point.elevation = *value;
                     point.hasElevation = true;
                 }
-                auto time = parseIsoTime(child(pt, "time").child_value());
+                auto time = core::parseIsoTime(child(pt, "time").child_value());
                 if (!time) {
                     error = "track point " + std::to_string(index) + " has no readable time";
                     return std::nullopt;

@@ -27,8 +27,4 @@ struct GpxTrack {
 std::optional<GpxTrack> parseGpx(const std::string& text, std::string& error);
 std::optional<GpxTrack> readGpxFile(const std::string& path, std::string& error);
 
-// An ISO 8601 date and time as GPX writes it ("2015-01-11T15:10:11.000+01:00", "...Z"), as
-// seconds since the Unix epoch. A time without a zone is read as UTC.
-std::optional<double> parseIsoTime(const std::string& text);
-
 }

@@ -82,7 +82,9 @@ struct HttpResult {
 // An HTTP client over libcurl. Transfers run on the client's own worker thread (one multi
 // handle, one easy handle per transfer); every completion and progress report is posted to the
 // main run loop. Certificates are always verified; cookies are kept in memory for the life of
-// the client and shared by its transfers.
+// the client and shared by its transfers. A client keeps its connections open for the transfers
+// that follow and opens at most kConnectionsPerHost at once to one host (scheme, name and port):
+// further transfers to it wait for a free one, in the order they were sent.
 class HttpClient {
 public:
     using TransferId = uint64_t;
@@ -90,6 +92,7 @@ public:
 
     static constexpr double kDefaultTimeout = 15.0;
     static constexpr size_t kDefaultMaxResponseBytes = 32u << 20;
+    static constexpr int kConnectionsPerHost = 6;
 
     HttpClient();
     // Cancels what is still running; completions of cancelled transfers are still posted.

@@ -1,6 +1,7 @@
 #include "platform/render/DesktopWindow.h"
 
 #include "platform/core/Module.h"
+#include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowSurface.h"
 #include "platform/ui/Driver.h"
@@ -89,9 +90,14 @@ bool DesktopWindow::pump()
     if (!m_open)
         return false;
     WindowEvent event;
-    while (m_open && m_sdl->surface->poll(event))
+    while (m_open && m_sdl->surface->poll(event)) {
+        if (event.type != WindowEvent::Type::None)
+            m_needsRedraw = true;
         handle(&event);
-    if (m_open)
+    }
+    if (!m_open)
+        return false;
+    if (m_needsRedraw || core::RunLoop::main().tasksRun() != m_seenTasks || ui::View::displayChanges() != m_seenChanges)
         redraw(false);
     return m_open;
 }
@@ -200,6 +206,11 @@ void DesktopWindow::redraw(bool force)
 {
     Picture& picture = m_frame;
     render::redraw(*m_window, picture, m_scale);
+    ++m_framesDrawn;
+    // What the drawing itself laid out is in this frame.
+    m_needsRedraw = false;
+    m_seenTasks = core::RunLoop::main().tasksRun();
+    m_seenChanges = ui::View::displayChanges();
     cairo_surface_t* surface = picture.surface();
     if (!surface)
         return;

@@ -3,6 +3,7 @@
 #include "platform/render/Picture.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,8 +22,11 @@ namespace render {
 // - typed text goes into the focused field, composed text (an input method's) as marked text;
 //   Backspace deletes backward, Return presses the field's return key;
 // - Esc calls onEscape (the runner goes back one screen), closing the window calls onClose.
-// It draws from the tree: pump() handles what the person did and redraws when the picture of the
-// screen changed. Everything runs on the main thread.
+// It draws from the tree, and only when something asked for it: pump() handles what the person
+// did and draws a new frame after an input event, after work ran on the main loop (replies,
+// timers, animation completions, movie frames), after a view changed (geometry, look, hierarchy,
+// layout or drawing asked for), or after setNeedsRedraw(). An idle window draws nothing; a frame
+// that comes out as the one shown is not shown again. Everything runs on the main thread.
 class DesktopWindow {
 public:
     ~DesktopWindow();
@@ -33,9 +37,13 @@ public:
     // Null, with `error` set, when there is no desktop to open it on.
     static std::unique_ptr<DesktopWindow> open(ui::Window& window, const std::string& title, std::string* error = nullptr);
 
-    // Handles the input that arrived and redraws if the screen changed. False once the window
-    // was closed.
+    // Handles the input that arrived and redraws if something asked for it. False once the
+    // window was closed.
     bool pump();
+    // The next pump draws a frame (a command changed the app outside the main loop's work).
+    void setNeedsRedraw() { m_needsRedraw = true; }
+    // Frames drawn since the window opened.
+    uint64_t framesDrawn() const { return m_framesDrawn; }
     bool isOpen() const { return m_open; }
 
     // What the window shows now, read back from the desktop, and its pixels a point.
@@ -62,6 +70,11 @@ private:
     bool m_open = false;
     std::string m_shownPixels;
     Picture m_frame;
+    bool m_needsRedraw = true;
+    uint64_t m_framesDrawn = 0;
+    // What the last frame saw: the main loop's work and the views' changes up to it.
+    uint64_t m_seenTasks = 0;
+    uint64_t m_seenChanges = 0;
 
     // The pointer while a button is down.
     struct Press;

@@ -1,6 +1,8 @@
 #include "platform/render/HtmlPage.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Text.h"
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/web/PageLayout.h"
@@ -14,7 +16,11 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace render {
 
@@ -87,68 +93,311 @@ caption { display: table-caption; text-align: center; }
 
 }
 
-std::string boundedHtml(const std::string& html)
-{
-    std::string text = html;
-    if (text.size() > kMostHtmlBytes) {
-        core::log("web page: %zu bytes of HTML, cut at %zu", text.size(), kMostHtmlBytes);
-        text.resize(kMostHtmlBytes);
-    }
-    // One pass over the tags: where the nesting or the number of elements passes its bound,
-    // the page ends.
-    int depth = 0;
-    size_t elements = 0;
-    size_t i = 0;
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
-            size_t end = text.find("-->", i + 4);
-            i = end == std::string::npos ? text.size() : end + 3;
-            continue;
-        }
-        const bool closing = i + 1 < text.size() && text[i + 1] == '/';
-        size_t nameStart = i + (closing ? 2 : 1);
-        size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && (std::isalnum(static_cast<unsigned char>(text[nameEnd])) || text[nameEnd] == '!'))
-            ++nameEnd;
-        if (nameEnd == nameStart) {
+namespace {
+
+    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+    // A span as browsers read it: leading digits, 1 when there are none (or they say 0), at most `most`.
+    int spanOf(const std::string& value, int most)
+    {
+        size_t i = 0;
+        while (i < value.size() && isSpace(value[i]))
             ++i;
-            continue;
+        long long span = 0;
+        bool digits = false;
+        for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) {
+            digits = true;
+            span = std::min<long long>(span * 10 + (value[i] - '0'), most);
         }
-        std::string name = text.substr(nameStart, nameEnd - nameStart);
-        for (auto& ch : name)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        size_t end = nameEnd;
-        char quote = 0;
-        while (end < text.size() && (quote || text[end] != '>')) {
-            if (quote && text[end] == quote)
-                quote = 0;
-            else if (!quote && (text[end] == '"' || text[end] == '\''))
-                quote = text[end];
-            ++end;
+        return digits && span > 0 ? static_cast<int>(span) : 1;
+    }
+
+    struct Attribute {
+        std::string name;
+        std::string value;
+        bool hasValue = false;
+    };
+
+    // The attributes of a tag's text between its name and its '>'.
+    std::vector<Attribute> attributesOf(const std::string& text, size_t from, size_t to)
+    {
+        std::vector<Attribute> found;
+        size_t i = from;
+        while (i < to) {
+            while (i < to && (isSpace(text[i]) || text[i] == '/'))
+                ++i;
+            if (i >= to)
+                break;
+            Attribute attribute;
+            const size_t nameStart = i;
+            while (i < to && !isSpace(text[i]) && text[i] != '=' && text[i] != '/' && text[i] != '>')
+                ++i;
+            if (i == nameStart) // a lone '=': skipped
+                ++i;
+            attribute.name = core::lower(text.substr(nameStart, i - nameStart));
+            size_t look = i;
+            while (look < to && isSpace(text[look]))
+                ++look;
+            if (look < to && text[look] == '=') {
+                i = look + 1;
+                while (i < to && isSpace(text[i]))
+                    ++i;
+                attribute.hasValue = true;
+                if (i < to && (text[i] == '"' || text[i] == '\'')) {
+                    const char quote = text[i++];
+                    const size_t valueStart = i;
+                    while (i < to && text[i] != quote)
+                        ++i;
+                    attribute.value = text.substr(valueStart, i - valueStart);
+                    if (i < to)
+                        ++i;
+                } else {
+                    const size_t valueStart = i;
+                    while (i < to && !isSpace(text[i]))
+                        ++i;
+                    attribute.value = text.substr(valueStart, i - valueStart);
+                }
+            }
+            if (!attribute.name.empty())
+                found.push_back(std::move(attribute));
         }
-        const bool selfClosing = end > i && end < text.size() && text[end - 1] == '/';
-        if (closing) {
-            depth = std::max(0, depth - 1);
-        } else {
-            if (++elements > kMostElements) {
+        return found;
+    }
+
+    // The grid litehtml makes of a table: a row per row, as many columns as its widest row
+    // (cells spanning rows push the later rows' cells to the right).
+    struct TableGrid {
+        size_t rows = 0;
+        size_t columns = 0;
+        size_t rowColumns = 0;
+        size_t spanningColumns = 0;
+        size_t cells() const { return rows * columns; }
+    };
+
+    // Copies the page, tag by tag, with every bound applied; false once a bound cut it there.
+    class PageBounds {
+    public:
+        explicit PageBounds(const std::string& text)
+            : m_text(text)
+        {
+            m_out.reserve(text.size() + text.size() / 64);
+        }
+
+        std::string run()
+        {
+            size_t i = 0;
+            while (i < m_text.size()) {
+                const size_t lt = m_text.find('<', i);
+                const size_t textEnd = lt == std::string::npos ? m_text.size() : lt;
+                if (!copyText(i, textEnd))
+                    break;
+                if (lt == std::string::npos)
+                    break;
+                const size_t next = copyTag(lt);
+                if (next == std::string::npos)
+                    break;
+                i = next;
+            }
+            return std::move(m_out);
+        }
+
+    private:
+        // Running text: words counted (a CJK character is a word of its own to the engine) and
+        // broken when too long, outside character references.
+        bool copyText(size_t from, size_t to)
+        {
+            size_t run = 0;
+            bool inWord = false;
+            size_t entity = std::string::npos;
+            for (size_t i = from; i < to; ++i) {
+                const unsigned char c = static_cast<unsigned char>(m_text[i]);
+                if (isSpace(static_cast<char>(c))) {
+                    inWord = false;
+                    run = 0;
+                    entity = std::string::npos;
+                    m_out += static_cast<char>(c);
+                    continue;
+                }
+                const bool wide = c >= 0xE0; // a three- or four-byte character: CJK and beyond
+                if (wide || !inWord) {
+                    if (++m_words > kMostWords) {
+                        core::log("web page: more than %zu words, cut there", kMostWords);
+                        return false;
+                    }
+                }
+                if (wide) {
+                    inWord = false;
+                    run = 0;
+                    entity = std::string::npos;
+                } else if (c < 0x80 || c >= 0xC0) {
+                    inWord = true;
+                    if (c == '&')
+                        entity = i;
+                    if (++run > kMostWordBytes && entity == std::string::npos) {
+                        if (!m_brokeWord)
+                            core::log("web page: a word of more than %zu bytes, broken", kMostWordBytes);
+                        m_brokeWord = true;
+                        m_out += ' ';
+                        run = 1;
+                    }
+                    // A reference ends at its ';' (or where it cannot go on).
+                    if (entity != std::string::npos && c != '&' && (i - entity > 32 || !(std::isalnum(c) || c == '#')))
+                        entity = std::string::npos;
+                }
+                m_out += static_cast<char>(c);
+            }
+            return true;
+        }
+
+        // One tag (or comment) from `lt`; where the copy goes on, or npos when the page ends here.
+        size_t copyTag(size_t lt)
+        {
+            const std::string& text = m_text;
+            if (text.compare(lt, 4, "<!--") == 0) {
+                const size_t end = text.find("-->", lt + 4);
+                const size_t next = end == std::string::npos ? text.size() : end + 3;
+                m_out.append(text, lt, next - lt);
+                return next;
+            }
+            const bool closing = lt + 1 < text.size() && text[lt + 1] == '/';
+            const size_t nameStart = lt + (closing ? 2 : 1);
+            size_t nameEnd = nameStart;
+            while (nameEnd < text.size() && (std::isalnum(static_cast<unsigned char>(text[nameEnd])) || text[nameEnd] == '!'))
+                ++nameEnd;
+            if (nameEnd == nameStart) {
+                m_out += '<';
+                return lt + 1;
+            }
+            const std::string name = core::lower(text.substr(nameStart, nameEnd - nameStart));
+            size_t end = nameEnd;
+            char quote = 0;
+            while (end < text.size() && (quote || text[end] != '>')) {
+                if (quote && text[end] == quote)
+                    quote = 0;
+                else if (!quote && (text[end] == '"' || text[end] == '\''))
+                    quote = text[end];
+                ++end;
+            }
+            const size_t next = std::min(end + 1, text.size());
+            if (closing) {
+                m_depth = std::max(0, m_depth - 1);
+                if (name == "table" && !m_tables.empty())
+                    m_tables.pop_back();
+                m_out += "</" + name + ">";
+                return next;
+            }
+            const bool selfClosing = end > lt && end < text.size() && text[end - 1] == '/';
+            if (++m_elements > kMostElements) {
                 core::log("web page: more than %zu elements, cut there", kMostElements);
-                text.resize(i);
-                break;
+                return std::string::npos;
             }
-            if (!isVoidElement(name) && !selfClosing && ++depth > kMostDepth) {
+            if (!isVoidElement(name) && !selfClosing && ++m_depth > kMostDepth) {
                 core::log("web page: nested deeper than %d elements, cut there", kMostDepth);
-                text.resize(i);
-                break;
+                return std::string::npos;
             }
+            std::vector<Attribute> attributes = attributesOf(text, nameEnd, std::min(end, text.size()));
+            if (!countCell(name, attributes))
+                return std::string::npos;
+            m_out += '<';
+            m_out += name;
+            size_t tagBytes = 0;
+            for (const auto& attribute : attributes) {
+                const size_t bytes = attribute.name.size() + attribute.value.size();
+                if (attribute.value.size() > kMostAttributeBytes || tagBytes + bytes > kMostTagBytes) {
+                    if (!m_droppedAttribute)
+                        core::log("web page: an attribute of more than %zu bytes (or %zu in one tag), dropped", kMostAttributeBytes,
+                            kMostTagBytes);
+                    m_droppedAttribute = true;
+                    continue;
+                }
+                tagBytes += bytes;
+                m_out += ' ';
+                m_out += attribute.name;
+                if (attribute.hasValue) {
+                    const char q = attribute.value.find('"') == std::string::npos ? '"' : '\'';
+                    m_out += '=';
+                    m_out += q;
+                    for (char ch : attribute.value)
+                        if (ch != q)
+                            m_out += ch;
+                    m_out += q;
+                }
+            }
+            m_out += selfClosing ? "/>" : ">";
             if (name == "script" || name == "style") {
                 // Their content is no markup.
-                size_t close = text.find("</" + name, end);
-                end = close == std::string::npos ? text.size() : close - 1;
+                const size_t close = text.find("</" + name, next);
+                const size_t contentEnd = close == std::string::npos ? text.size() : close;
+                m_out.append(text, next, contentEnd - next);
+                return contentEnd;
             }
+            return next;
         }
-        i = std::min(end + 1, text.size());
-    }
-    return validUtf8(text);
+
+        // Tables, rows and cells, with spans clamped in place; false when a grid passes its bound.
+        bool countCell(const std::string& name, std::vector<Attribute>& attributes)
+        {
+            if (name == "table") {
+                m_tables.emplace_back();
+                return true;
+            }
+            if (m_tables.empty())
+                return true;
+            TableGrid& table = m_tables.back();
+            const size_t before = table.cells();
+            if (name == "tr") {
+                ++table.rows;
+                table.rowColumns = 0;
+            } else if (name == "td" || name == "th") {
+                int colspan = 1, rowspan = 1;
+                for (auto& attribute : attributes) {
+                    if (attribute.name == "colspan")
+                        attribute.value = std::to_string(colspan = spanOf(attribute.value, kMostColspan));
+                    else if (attribute.name == "rowspan")
+                        attribute.value = std::to_string(rowspan = spanOf(attribute.value, kMostRowspan));
+                }
+                table.rows = std::max<size_t>(table.rows, 1);
+                table.rowColumns += static_cast<size_t>(colspan);
+                if (rowspan > 1)
+                    table.spanningColumns += static_cast<size_t>(colspan);
+                table.columns = std::max(table.columns, table.rowColumns + table.spanningColumns);
+            } else {
+                return true;
+            }
+            m_pageCells += table.cells() - before;
+            if (table.cells() > kMostTableCells) {
+                core::log("web page: a table of more than %zu cells, cut there", kMostTableCells);
+                return false;
+            }
+            if (m_pageCells > kMostPageCells) {
+                core::log("web page: tables of more than %zu cells, cut there", kMostPageCells);
+                return false;
+            }
+            return true;
+        }
+
+        const std::string& m_text;
+        std::string m_out;
+        int m_depth = 0;
+        size_t m_elements = 0;
+        size_t m_words = 0;
+        size_t m_pageCells = 0;
+        std::vector<TableGrid> m_tables;
+        bool m_brokeWord = false;
+        bool m_droppedAttribute = false;
+    };
+
+}
+
+std::string boundedHtml(const std::string& html)
+{
+    std::string text = html.size() > kMostHtmlBytes ? html.substr(0, kMostHtmlBytes) : html;
+    if (html.size() > kMostHtmlBytes)
+        core::log("web page: %zu bytes of HTML, cut at %zu", html.size(), kMostHtmlBytes);
+    std::string bounded = PageBounds(text).run();
+    if (bounded.size() > kMostHtmlBytes) // the words broken made it longer
+        bounded.resize(kMostHtmlBytes);
+    return validUtf8(bounded);
 }
 
 namespace {
@@ -162,6 +411,8 @@ namespace {
         auto scheme = base.find("://");
         if (scheme == std::string::npos)
             return src;
+        if (src.rfind("//", 0) == 0) // another host, by the page's own scheme
+            return base.substr(0, scheme + 1) + src;
         if (!src.empty() && src[0] == '/') {
             auto path = base.find('/', scheme + 3);
             return (path == std::string::npos ? base : base.substr(0, path)) + src;
@@ -186,8 +437,10 @@ namespace {
     // through the image cache.
     class Container : public litehtml::document_container {
     public:
-        explicit Container(std::string baseURL)
+        // `pictures`: the page's pictures that have arrived, by address.
+        Container(std::string baseURL, std::map<std::string, ui::ImagePtr> pictures)
             : m_baseURL(std::move(baseURL))
+            , m_images(std::move(pictures))
         {
             pinFonts();
             m_scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -205,8 +458,9 @@ namespace {
 
         double width = 375;
         std::function<void(const ui::ImagePtr&, const ui::Rect&)> drawImage;
-        std::function<void()> changed;
-        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+        // The addresses of the pictures the page asked for that have not arrived: the page's
+        // owner fetches them (on the main loop) and lays the page out again with them.
+        std::set<std::string> wanted;
 
         litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic, unsigned int decoration,
             litehtml::font_metrics* fm) override
@@ -299,9 +553,17 @@ namespace {
             cairo_save(cr);
             setColor(cr, marker.color);
             const auto& p = marker.pos;
-            if (marker.marker_type == litehtml::list_style_type_decimal && marker.font) {
+            if (marker.marker_type == litehtml::list_style_type_decimal && marker.font && m_fonts.count(marker.font)) {
+                // Measured where it is drawn (the page may have been laid out on another thread).
                 const std::string number = std::to_string(marker.index) + ".";
-                litehtml::position at(p.x - text_width(number.c_str(), marker.font), p.y - p.height / 2, p.width, p.height);
+                PangoLayout* measure = pango_cairo_create_layout(cr);
+                pango_layout_set_font_description(measure, m_fonts.at(marker.font).description);
+                pango_layout_set_text(measure, number.c_str(), -1);
+                PangoRectangle logical;
+                pango_layout_get_extents(measure, nullptr, &logical);
+                g_object_unref(measure);
+                const int width = static_cast<int>(std::ceil(double(logical.width) / PANGO_SCALE));
+                litehtml::position at(p.x - width, p.y - p.height / 2, p.width, p.height);
                 cairo_restore(cr);
                 draw_text(hdc, number.c_str(), marker.font, marker.color, at);
                 return;
@@ -327,18 +589,8 @@ namespace {
             if (!src)
                 return;
             const std::string url = resolve(src, baseurl && *baseurl ? baseurl : m_baseURL);
-            if (m_images.count(url))
-                return;
-            m_images[url] = nullptr;
-            // Through the image cache: the app's address rule decides whether it is fetched at all.
-            std::weak_ptr<bool> weak = alive;
-            ui::ImageCache::shared().loadImage(url, [this, weak, url](ui::ImagePtr image, bool ok) {
-                if (weak.expired() || !ok || !image)
-                    return;
-                m_images[url] = image;
-                if (changed)
-                    changed();
-            });
+            if (!m_images.count(url))
+                wanted.insert(url);
         }
 
         void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
@@ -496,73 +748,187 @@ namespace {
         return *context;
     }
 
+    constexpr const char* kTooLargePage = "<html><body><p>页面内容过多，无法显示</p></body></html>";
+
+    // A page parsed and laid out at one width, with the container it was made with (the document
+    // goes first: it gives its fonts back to the container).
+    struct BuiltPage {
+        std::unique_ptr<Container> container;
+        litehtml::document::ptr document;
+        std::shared_ptr<const std::string> bounded; // the page's HTML within its bounds
+        double width = 0;
+        double height = 0;
+        std::set<std::string> wanted; // pictures it asked for that it did not have
+    };
+
+    // Off the main loop: a page's parse and layout take far longer than a frame on a long page.
+    // One page at a time (the engine's master style sheet is shared).
+    std::shared_ptr<BuiltPage> buildPage(const std::shared_ptr<const std::string>& source, bool bounded, const std::string& baseURL,
+        std::map<std::string, ui::ImagePtr> pictures, double width)
+    {
+        static std::mutex one;
+        std::lock_guard lock(one);
+        auto built = std::make_shared<BuiltPage>();
+        built->width = width;
+        auto make = [&](const char* html, std::map<std::string, ui::ImagePtr> known) {
+            built->document.reset();
+            built->container = std::make_unique<Container>(baseURL, std::move(known));
+            built->container->width = width;
+            built->document = litehtml::document::createFromUTF8(html, built->container.get(), &masterContext());
+            if (built->document)
+                built->document->render(static_cast<int>(width));
+        };
+        try {
+            built->bounded = bounded ? source : std::make_shared<const std::string>(boundedHtml(*source));
+            make(built->bounded->c_str(), std::move(pictures));
+        } catch (const std::bad_alloc&) {
+            // The memory ran out for this page: what it held goes, and a line says so in its place.
+            built->bounded = std::make_shared<const std::string>(kTooLargePage);
+            core::log("web page: out of memory for this page; a message is shown in its place");
+            make(kTooLargePage, {});
+        }
+        // A page is never taller than this many points, whatever its CSS says.
+        built->height = built->document ? std::clamp(double(built->document->height()), 0.0, 200000.0) : 0;
+        built->wanted = std::move(built->container->wanted);
+        return built;
+    }
+
     class HtmlLayout : public web::PageLayout {
     public:
         HtmlLayout(const std::string& html, const std::string& baseURL)
-            : m_container(baseURL)
+            : m_source(std::make_shared<const std::string>(html))
+            , m_baseURL(baseURL)
         {
-            m_container.changed = [this] {
-                m_laidOutWidth = -1;
-                if (changed)
-                    changed();
-            };
-            m_document = litehtml::document::createFromUTF8(boundedHtml(html).c_str(), &m_container, &masterContext());
+        }
+        ~HtmlLayout() override
+        {
+            // The document goes before the container it gives its fonts back to.
+            m_document.reset();
         }
 
+        // The height of the page as last laid out (0 before the first layout arrives); a new
+        // width lays it out again off the main loop, and `changed` tells when it is done.
         double layout(double width) override
         {
-            if (!m_document)
-                return 0;
             width = std::clamp(width, 1.0, 4096.0);
-            if (width != m_laidOutWidth) {
-                m_container.width = width;
-                m_document->render(static_cast<int>(width));
-                m_laidOutWidth = width;
-            }
-            // A page is never taller than this many points, whatever its CSS says.
-            return std::clamp(double(m_document->height()), 0.0, 200000.0);
+            if (width != m_width && !(m_building && width == m_buildingWidth))
+                build(width);
+            return m_height;
         }
 
         void draw(void* target, const ui::Rect& clip, const std::function<void(const ui::ImagePtr&, const ui::Rect&)>& drawImage) override
         {
             if (!m_document || !target)
                 return;
-            if (m_laidOutWidth < 0)
-                layout(m_container.width);
-            m_container.drawImage = drawImage;
+            m_container->drawImage = drawImage;
             litehtml::position area(static_cast<int>(std::floor(clip.x())), static_cast<int>(std::floor(clip.y())),
                 static_cast<int>(std::ceil(clip.width())) + 1, static_cast<int>(std::ceil(clip.height())) + 1);
             auto* cr = static_cast<cairo_t*>(target);
             cairo_save(cr);
             cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
             cairo_clip(cr);
-            m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+            try {
+                m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+            } catch (const std::bad_alloc&) {
+                core::log("web page: out of memory drawing this page; a message is shown in its place");
+                m_source = std::make_shared<const std::string>(kTooLargePage);
+                m_bounded = true;
+                build(m_width);
+            }
             cairo_restore(cr);
-            m_container.drawImage = nullptr;
+            m_container->drawImage = nullptr;
         }
 
         std::string linkAt(ui::Point point) const override
         {
             for (const auto& link : links())
-                if (link.box.contains(point))
-                    return link.href;
+                for (const auto& box : link.boxes)
+                    if (box.contains(point))
+                        return link.href;
             return {};
         }
 
         std::optional<ui::Rect> linkShowing(const std::string& text) const override
         {
             for (const auto& link : links())
-                if (!text.empty() && link.text.find(text) != std::string::npos)
-                    return link.box;
+                if (!text.empty() && !link.boxes.empty() && link.text.find(text) != std::string::npos)
+                    return link.boxes.front();
             return std::nullopt;
         }
 
     private:
+        void build(double width)
+        {
+            m_wantedWidth = width;
+            if (m_building) {
+                m_again = true; // once the one under way is done
+                return;
+            }
+            m_building = true;
+            m_buildingWidth = width;
+            std::weak_ptr<bool> alive = m_alive;
+            core::BackgroundExecutor::shared().async<std::shared_ptr<BuiltPage>>(
+                [source = m_source, bounded = m_bounded, base = m_baseURL, pictures = m_pictures, width] {
+                    return buildPage(source, bounded, base, pictures, width);
+                },
+                [this, alive](std::shared_ptr<BuiltPage> built) {
+                    if (alive.expired())
+                        return;
+                    arrived(std::move(built));
+                });
+        }
+
+        void arrived(std::shared_ptr<BuiltPage> built)
+        {
+            m_building = false;
+            m_buildingWidth = -1;
+            m_source = built->bounded;
+            m_bounded = true;
+            m_document.reset();
+            m_container = std::move(built->container);
+            m_document = std::move(built->document);
+            m_width = built->width;
+            m_height = built->height;
+            // Pictures load through the image cache: the app's address rule decides whether each
+            // is fetched at all. One that arrives lays the page out again.
+            std::weak_ptr<bool> alive = m_alive;
+            for (const auto& url : built->wanted) {
+                if (!m_requested.insert(url).second)
+                    continue;
+                ui::ImageCache::shared().loadImage(url, [this, alive, url](ui::ImagePtr image, bool ok) {
+                    if (alive.expired() || !ok || !image)
+                        return;
+                    m_pictures[url] = image;
+                    build(m_building ? m_wantedWidth : m_width);
+                });
+            }
+            if (m_again) {
+                m_again = false;
+                build(m_wantedWidth);
+            }
+            if (changed)
+                changed();
+        }
+
         struct Link {
-            ui::Rect box;
+            std::vector<ui::Rect> boxes; // where its words and pictures are drawn
             std::string href;
             std::string text;
         };
+        // An inline element has no box of its own where it is drawn: its words and pictures have.
+        static void drawnBoxes(const litehtml::element::ptr& element, std::vector<ui::Rect>& boxes)
+        {
+            const size_t count = element->get_children_count();
+            if (count > 0 && element->get_display() == litehtml::display_inline) {
+                for (size_t i = 0; i < count; ++i)
+                    if (auto child = element->get_child(static_cast<int>(i)))
+                        drawnBoxes(child, boxes);
+                return;
+            }
+            const litehtml::position p = element->get_placement();
+            if (p.width > 0 || p.height > 0)
+                boxes.emplace_back(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1));
+        }
         std::vector<Link> links() const
         {
             std::vector<Link> out;
@@ -572,17 +938,29 @@ namespace {
                 const char* href = element->get_attr("href");
                 if (!href)
                     continue;
-                litehtml::position p = element->get_placement();
-                std::string text;
-                element->get_text(text);
-                out.push_back(Link { ui::Rect(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1)), href, text });
+                Link link;
+                link.href = href;
+                element->get_text(link.text);
+                drawnBoxes(element, link.boxes); // a block link is tapped anywhere in its box
+                out.push_back(std::move(link));
             }
             return out;
         }
 
-        Container m_container;
+        std::shared_ptr<const std::string> m_source; // the page's HTML, within its bounds once m_bounded
+        bool m_bounded = false;
+        std::string m_baseURL;
+        std::map<std::string, ui::ImagePtr> m_pictures; // arrived
+        std::set<std::string> m_requested;
+        std::unique_ptr<Container> m_container;
         litehtml::document::ptr m_document;
-        double m_laidOutWidth = -1;
+        double m_width = -1; // the document's
+        double m_height = 0;
+        bool m_building = false;
+        double m_buildingWidth = -1;
+        double m_wantedWidth = -1;
+        bool m_again = false;
+        std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     };
 
 }

@@ -10,11 +10,22 @@ namespace render {
 // else is fetched: no scripts run and no style sheets load.
 //
 // A hostile page is bounded before it is parsed: it is cut at kMostHtmlBytes of HTML, at a
-// nesting depth of kMostDepth elements and after kMostElements elements (each cut is logged),
-// and bytes that are not UTF-8 become U+FFFD.
+// nesting depth of kMostDepth elements, after kMostElements elements, after kMostWords words and
+// where a table's grid (rows × columns) or all the tables' grids of the page pass their bounds
+// (each cut is logged). Spans are clamped as browsers clamp them, an attribute value longer than
+// kMostAttributeBytes (or past kMostTagBytes of one tag's attributes) is dropped, a word longer
+// than kMostWordBytes is broken, and bytes that are not UTF-8 become U+FFFD.
 inline constexpr size_t kMostHtmlBytes = 2u * 1024 * 1024;
 inline constexpr int kMostDepth = 256;
 inline constexpr size_t kMostElements = 20000;
+inline constexpr size_t kMostWords = 150000;
+inline constexpr int kMostColspan = 1000;
+inline constexpr int kMostRowspan = 65534;
+inline constexpr size_t kMostTableCells = 100000;
+inline constexpr size_t kMostPageCells = 200000;
+inline constexpr size_t kMostAttributeBytes = 4096;
+inline constexpr size_t kMostTagBytes = 16384;
+inline constexpr size_t kMostWordBytes = 256;
 
 // Makes web views lay out and draw their pages (web::PageLayout's factory).
 void installHtmlPages();

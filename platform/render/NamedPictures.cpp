@@ -1,6 +1,7 @@
 #include "platform/render/NamedPictures.h"
 
 #include "platform/core/Module.h"
+#include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 #include "platform/render/SvgDrawing.h"
 #include "platform/storage/AtomicFile.h"
@@ -89,11 +90,7 @@ std::string NamedPictures::directory()
     std::string named = core::Settings::value("FIRNA_IMAGES_DIR");
     if (isFolder(named))
         return named;
-    char self[4096];
-    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string program(self, static_cast<size_t>(length));
-        std::string bin = program.substr(0, program.find_last_of('/'));
+    if (std::string bin = core::programFolder(); !bin.empty()) {
         for (const std::string& candidate : { bin + "/../share/firna/images", bin + "/images" })
             if (isFolder(candidate))
                 return candidate;

@@ -36,7 +36,7 @@ public:
     // Pixels as RGBA bytes, rows top to bottom, un-premultiplied.
     std::vector<uint8_t> rgba() const;
 
-    // PNG bytes (cairo's own writer); empty for a null picture.
+    // PNG bytes, written at the fast compression level of screen pictures; empty for a null picture.
     std::string png() const;
     // Writes the PNG file atomically. False with `error` set when it cannot be written.
     bool writePng(const std::string& path, std::string* error = nullptr) const;

@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Text.h"
+#include "platform/render/KeyboardPanel.h"
 #include "platform/render/NamedPictures.h"
 
 #include "platform/render/TextDrawing.h"
@@ -8,7 +10,10 @@
 #include "platform/sdk/web/WebView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
@@ -168,6 +173,7 @@ namespace {
         void drawTextView(const ui::TextView& view, const ui::Rect& bounds);
         void drawSwitch(const ui::Switch& control, const ui::Rect& bounds);
         void drawMap(const maps::MapView& map, const ui::Rect& bounds);
+        void drawMapContent(const maps::MapView& map, const ui::Rect& bounds);
         void drawBadge(const ui::TabBarButton& button);
 
         cairo_t* m_cr;
@@ -277,7 +283,15 @@ namespace {
         std::optional<ui::Color> color = view.backgroundColor() ? view.backgroundColor() : view.layer().backgroundColor;
         if (!color || color->isClear())
             return;
-        roundedRect(m_cr, bounds, view.layer().cornerRadius, view.layer().maskedCorners);
+        ui::Rect area = bounds;
+        if (dynamic_cast<const ui::NavigationBar*>(&view)) {
+            // A bar right under the status bar spreads its background up behind it, as on the
+            // phone: what scrolls under the bars never shows through the status bar.
+            const double top = view.convertPointTo(ui::Point { bounds.x(), bounds.y() }, nullptr).y;
+            if (top > 0 && top <= ui::Screen::main().statusBarHeight + 0.5)
+                area = ui::Rect(bounds.x(), bounds.y() - top, bounds.width(), bounds.height() + top);
+        }
+        roundedRect(m_cr, area, view.layer().cornerRadius, view.layer().maskedCorners);
         setSource(m_cr, *color);
         cairo_fill(m_cr);
     }
@@ -290,6 +304,18 @@ namespace {
         const ui::Rect& f = layer.frame;
         if (layer.kind() == ui::Layer::Kind::Gradient && layer.colors.size() >= 1 && !f.isEmpty()) {
             drawGradient(layer);
+        } else if (layer.kind() == ui::Layer::Kind::Shape && layer.pathRect) {
+            // The path is in the layer's own coordinates.
+            if (layer.backgroundColor && !layer.backgroundColor->isClear()) {
+                cairo_new_path(m_cr);
+                if (layer.cutOutPath)
+                    cairo_rectangle(m_cr, f.x(), f.y(), f.width(), f.height());
+                roundedRect(m_cr, layer.pathRect->offsetBy(f.x(), f.y()), layer.pathCornerRadius, layer.pathCorners);
+                cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+                setSource(m_cr, layer.backgroundColor->withAlpha(layer.backgroundColor->alpha * layer.opacity));
+                cairo_fill(m_cr);
+                cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+            }
         } else if (layer.backgroundColor && !layer.backgroundColor->isClear()) {
             roundedRect(m_cr, f, layer.cornerRadius, layer.maskedCorners);
             setSource(m_cr, layer.backgroundColor->withAlpha(layer.backgroundColor->alpha * layer.opacity));
@@ -588,7 +614,7 @@ namespace {
     {
         if (label.text().empty())
             return;
-        auto lines = label.displayedLines();
+        const auto& lines = label.displayedLines();
         auto alignment = drawnAlignment(label.textAlignment());
         if (label.attributedText())
             m_text.drawAttributed(*label.attributedText(), lines, label.font(), label.textColor(), bounds, alignment,
@@ -616,7 +642,7 @@ namespace {
         std::string shown = field.text();
         if (field.secureTextEntry) {
             shown.clear();
-            for (size_t i = 0, n = ui::decodeUtf8(field.text()).size(); i < n; ++i)
+            for (size_t i = 0, n = core::text::decodeUtf8(field.text()).size(); i < n; ++i)
                 shown += "\u2022";
         }
         if (shown.empty()) {
@@ -677,10 +703,20 @@ namespace {
         cairo_stroke(m_cr);
     }
 
-    // A map is drawn as a plain ground with its lines; its markers are its subviews.
+    // A map is drawn as its tiles (a plain ground without a tile source) with its lines; its
+    // markers are its subviews. A map drawn again as it was is copied from its last drawing.
     void Painter::drawMap(const maps::MapView& map, const ui::Rect& bounds)
     {
-        if (!map.backgroundColor()) {
+        if (!map.drawKept(m_cr, bounds, [&map, &bounds](cairo_t* cr) { Painter(cr).drawMapContent(map, bounds); }))
+            drawMapContent(map, bounds);
+    }
+
+    void Painter::drawMapContent(const maps::MapView& map, const ui::Rect& bounds)
+    {
+        const bool tiled = !map.tileLayer().pattern().empty();
+        if (tiled)
+            map.tileLayer().draw(m_cr, bounds, map.centerCoordinate(), map.zoomLevel(), map.backgroundColor().value_or(kMapGround));
+        else if (!map.backgroundColor()) {
             setSource(m_cr, kMapGround);
             cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
             cairo_fill(m_cr);
@@ -718,6 +754,15 @@ namespace {
             setSource(m_cr, kSystemBlue);
             cairo_fill(m_cr);
         }
+        if (std::string attribution = tiled ? maps::MapView::tileAttribution() : std::string(); !attribution.empty()) {
+            const ui::Font font = ui::Font::system(9);
+            const double width = std::min(bounds.width() - 8, m_text.width(attribution, font) + 8);
+            const ui::Rect box(bounds.maxX() - width - 4, bounds.maxY() - 16, width, 13);
+            roundedRect(m_cr, box, 3);
+            setSource(m_cr, ui::Color::white(1, 0.7));
+            cairo_fill(m_cr);
+            m_text.drawLines({ attribution }, font, ui::Color::white(0.2), box, ui::TextAlignment::Center, TextPainter::Vertical::Center);
+        }
     }
 
     void Painter::drawBadge(const ui::TabBarButton& button)
@@ -737,6 +782,26 @@ namespace {
             m_text.drawLines({ *badge }, font, ui::Color::whiteColor(), box, ui::TextAlignment::Center, TextPainter::Vertical::Center);
     }
 
+}
+
+namespace {
+    // While a field of the window has the keyboard, the keyboard over the window's views.
+    void drawKeyboardOf(cairo_t* cr, ui::Window& window)
+    {
+        const auto& keyboard = ui::Keyboard::shared();
+        ui::View* responder = window.firstResponder();
+        if (!keyboard.isVisible() || !responder)
+            return;
+        ui::KeyboardType type;
+        if (auto* field = dynamic_cast<ui::TextField*>(responder))
+            type = field->keyboardType;
+        else if (auto* text = dynamic_cast<ui::TextView*>(responder))
+            type = text->keyboardType;
+        else
+            return;
+        const double inset = ui::Screen::main().safeAreaInsets.bottom;
+        drawKeyboardPanel(cr, keyboard.frame(), keyboard.toolbarDoneTitle(), type, inset);
+    }
 }
 
 void drawInto(cairo_t* cr, ui::View& view)
@@ -767,6 +832,8 @@ void redraw(ui::View& view, Picture& picture, double scale)
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -bounds.x(), -bounds.y());
     drawInto(cr, view);
+    if (auto* window = dynamic_cast<ui::Window*>(&view))
+        drawKeyboardOf(cr, *window);
     cairo_destroy(cr);
     cairo_surface_flush(picture.surface());
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -164,28 +165,6 @@ uint64_t AppFolders::generation()
     return g_generation.load();
 }
 
-namespace {
-    void removeTree(const std::string& path)
-    {
-        struct stat st { };
-        if (::lstat(path.c_str(), &st) != 0)
-            return;
-        if (S_ISDIR(st.st_mode)) {
-            if (DIR* dir = ::opendir(path.c_str())) {
-                while (dirent* entry = ::readdir(dir)) {
-                    std::string name = entry->d_name;
-                    if (name != "." && name != "..")
-                        removeTree(path + "/" + name);
-                }
-                ::closedir(dir);
-            }
-            ::rmdir(path.c_str());
-        } else {
-            ::unlink(path.c_str());
-        }
-    }
-}
-
 ScopedDataDirectory::ScopedDataDirectory()
 {
     const char* tmp = std::getenv("TMPDIR");
@@ -199,7 +178,9 @@ ScopedDataDirectory::ScopedDataDirectory()
 ScopedDataDirectory::~ScopedDataDirectory()
 {
     AppFolders::setDataDirectory("");
-    removeTree(m_path);
+    // Links inside are removed, never followed.
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 }

@@ -7,7 +7,7 @@
 namespace storage {
 
 namespace {
-    JsonFileStore& store()
+    JsonFileStore& keychainStore()
     {
         static JsonFileStore instance("Keychain.json", 0600);
         return instance;
@@ -22,7 +22,7 @@ Keychain& Keychain::shared()
 
 std::optional<std::string> Keychain::password(const std::string& service, const std::string& account)
 {
-    core::Json items = store().value(service);
+    core::Json items = keychainStore().value(service);
     if (!items.is_object())
         return std::nullopt;
     auto it = items.find(account);
@@ -33,27 +33,27 @@ std::optional<std::string> Keychain::password(const std::string& service, const 
 
 bool Keychain::setPassword(const std::string& service, const std::string& account, const std::string& secret)
 {
-    core::Json items = store().value(service);
+    core::Json items = keychainStore().value(service);
     if (!items.is_object())
         items = core::Json::object();
     items[account] = secret;
-    return store().set(service, items);
+    return keychainStore().set(service, items);
 }
 
 bool Keychain::removePassword(const std::string& service, const std::string& account)
 {
-    core::Json items = store().value(service);
+    core::Json items = keychainStore().value(service);
     if (!items.is_object() || !items.contains(account))
         return true;
     items.erase(account);
-    return items.empty() ? store().remove(service) : store().set(service, items);
+    return items.empty() ? keychainStore().remove(service) : keychainStore().set(service, items);
 }
 
 std::string Keychain::filePath()
 {
-    return store().path();
+    return keychainStore().path();
 }
 
-JsonFileStore::LoadState Keychain::loadState() { return store().loadState(); }
+JsonFileStore::LoadState Keychain::loadState() { return keychainStore().loadState(); }
 
 }

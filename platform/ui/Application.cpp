@@ -176,12 +176,12 @@ uint64_t Application::addTouchObserver(TouchObserver observer)
 
 void Application::removeTouchObserver(uint64_t id) { m_touchObservers.erase(id); }
 
-void Application::noteTouch(const Touch& touch)
+void Application::noteTouch(const Touch& touch, TouchPhase phase)
 {
     auto observers = m_touchObservers;
     for (auto& [id, fn] : observers)
-        if (fn)
-            fn(touch);
+        if (fn && m_touchObservers.count(id))
+            fn(touch, phase);
 }
 
 }

@@ -47,6 +47,8 @@ public:
     static constexpr const char* WillResignActiveNotification = "ApplicationWillResignActive";
     static constexpr const char* DidEnterBackgroundNotification = "ApplicationDidEnterBackground";
     static constexpr const char* WillEnterForegroundNotification = "ApplicationWillEnterForeground";
+    // The system is short of memory: caches let go of what they can make again.
+    static constexpr const char* DidReceiveMemoryWarningNotification = "ApplicationDidReceiveMemoryWarning";
     // Opening this address opens the app's page of the system settings.
     static constexpr const char* OpenSettingsURLString = "app-settings:";
 
@@ -97,12 +99,13 @@ public:
     // The program's entry: launch, then run the main loop on the real clock until it quits.
     static int main(std::shared_ptr<ApplicationDelegate> delegate, const LaunchOptions& options = {});
 
-    // Observers of every touch before it is delivered (a keyboard manager resigns the keyboard
-    // on a touch outside the field).
-    using TouchObserver = std::function<void(const Touch&)>;
+    // Observers of every finger's touch: told when it goes down (before the views hear it), when
+    // it moves, and when it lifts or is taken (after the views heard it). A keyboard manager
+    // closes the keyboard on a tap on plain background.
+    using TouchObserver = std::function<void(const Touch&, TouchPhase)>;
     uint64_t addTouchObserver(TouchObserver observer);
     void removeTouchObserver(uint64_t id);
-    void noteTouch(const Touch& touch);
+    void noteTouch(const Touch& touch, TouchPhase phase);
 
     Application();
     ~Application();

@@ -1,6 +1,7 @@
 #include "platform/ui/Driver.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CollectionView.h"
@@ -306,19 +307,23 @@ DriverResult Driver::tapAt(Point point)
         return DriverResult::failure("nothing takes a touch at " + pointText(point.x) + "," + pointText(point.y));
     auto keep = hit->shared_from_this();
     Touch touch { point, hit };
-    Application::shared().noteTouch(touch);
+    std::string taken = name(*hit);
+    Application::shared().noteTouch(touch, TouchPhase::Began);
     auto* tapG = recognizerFor<TapGestureRecognizer>(hit, touch, true,
         [](TapGestureRecognizer& g) { return g.numberOfTapsRequired == 1 && g.numberOfTouchesRequired == 1; });
+    bool recognised = false;
     if (tapG) {
         auto g = tapG->shared_from_this();
-        bool cancels = g->cancelsTouchesInView;
+        recognised = g->cancelsTouchesInView;
         g->fire(GestureRecognizer::State::Ended, point);
-        if (cancels)
-            return DriverResult::success("tap recognised by " + name(*hit));
     }
-    hit->touchesBegan(touch);
-    hit->touchesEnded(touch);
-    return DriverResult::success("tapped " + name(*hit));
+    if (!recognised) {
+        hit->touchesBegan(touch);
+        hit->touchesEnded(touch);
+    }
+    // The finger lifts where it went down, once the views have had the tap.
+    Application::shared().noteTouch(touch, TouchPhase::Ended);
+    return DriverResult::success((recognised ? "tap recognised by " : "tapped ") + taken);
 }
 
 namespace {
@@ -353,13 +358,15 @@ DriverResult Driver::longPress(const std::string& selector)
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
     Touch touch { *p, hit };
-    Application::shared().noteTouch(touch);
     auto* g = recognizerFor<LongPressGestureRecognizer>(hit, touch, false);
     if (!g)
         return DriverResult::failure("no long-press recogniser takes a touch on " + name(*v));
     auto keep = g->shared_from_this();
+    auto keepHit = hit->shared_from_this();
+    Application::shared().noteTouch(touch, TouchPhase::Began);
     g->fire(GestureRecognizer::State::Began, *p);
     g->fire(GestureRecognizer::State::Ended, *p);
+    Application::shared().noteTouch(touch, TouchPhase::Cancelled);
     return DriverResult::success();
 }
 
@@ -386,8 +393,9 @@ DriverResult Driver::hold(const std::string& selector)
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
     Touch touch { *p, hit };
-    Application::shared().noteTouch(touch);
     auto* g = dynamic_cast<LongPressGestureRecognizer*>(recognizerFor<LongPressGestureRecognizer>(hit, touch, false));
+    if (g || dynamic_cast<Control*>(hit))
+        Application::shared().noteTouch(touch, TouchPhase::Began);
     if (!g) {
         if (!dynamic_cast<Control*>(hit))
             return DriverResult::failure("no long-press recogniser takes a touch on " + name(*v));
@@ -425,10 +433,13 @@ DriverResult Driver::lift()
     if (hold->pending)
         core::RunLoop::main().cancel(hold->pending);
     if (auto touched = hold->touched.lock()) {
-        touched->touchesEnded(Touch { hold->point, touched.get() });
+        Touch touch { hold->point, touched.get() };
+        touched->touchesEnded(touch);
+        Application::shared().noteTouch(touch, TouchPhase::Ended);
         return DriverResult::success("lifted");
     }
     auto r = hold->recognizer.lock();
+    Application::shared().noteTouch(Touch { hold->point, nullptr }, TouchPhase::Cancelled);
     if (!r)
         return DriverResult::success("the held view is gone");
     if (!hold->began)
@@ -476,7 +487,7 @@ FingerDrag::FingerDrag(Window& window, Point start, View* aimedAt)
     m_window.layoutIfNeeded();
     if (View* hit = m_window.hitTest(start)) {
         m_hit = hit->shared_from_this();
-        Application::shared().noteTouch(Touch { start, hit });
+        Application::shared().noteTouch(Touch { start, hit }, TouchPhase::Began);
     }
 }
 
@@ -541,6 +552,8 @@ void FingerDrag::moveTo(Point point)
         choose(point);
     Point delta { point.x - m_last.x, point.y - m_last.y };
     m_last = point;
+    if (m_hit)
+        Application::shared().noteTouch(Touch { point, m_hit.get() }, TouchPhase::Moved);
     if (m_raw && m_hit) {
         m_hit->touchesMoved(Touch { point, m_hit.get() });
     } else if (auto g = m_pan.lock()) {
@@ -579,6 +592,8 @@ void FingerDrag::end(Point point)
         m_hit->touchesBegan(touch);
         m_hit->touchesEnded(touch);
     }
+    if (m_hit)
+        Application::shared().noteTouch(Touch { point, m_hit.get() }, TouchPhase::Ended);
 }
 
 DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction)
@@ -648,8 +663,8 @@ DriverResult Driver::type(const std::string& selector, const std::string& text)
 {
     return withKeyInput(selector, [&](View&, KeyInput& input) {
         int refused = 0;
-        for (char32_t c : decodeUtf8(text))
-            if (!input.insertText(encodeUtf8(c)))
+        for (char32_t c : core::text::decodeUtf8(text))
+            if (!input.insertText(core::text::encodeUtf8(c)))
                 ++refused;
         return DriverResult::success(refused ? std::to_string(refused) + " characters refused" : std::string());
     });
@@ -746,7 +761,7 @@ DriverResult Driver::triggerAlertAction(const std::string& title)
     return DriverResult::success();
 }
 
-DriverResult Driver::reachable(View& view)
+DriverResult Driver::reachable(View& view, Touch& touch)
 {
     Window* w = window();
     if (!w || view.window() != w)
@@ -758,46 +773,76 @@ DriverResult Driver::reachable(View& view)
     View* hit = w->hitTest(*p);
     if (!hit || !(hit->isDescendantOf(view)))
         return DriverResult::failure(name(view) + " is covered by " + (hit ? name(*hit) : std::string("nothing that takes touches")));
-    Application::shared().noteTouch(Touch { *p, hit });
+    touch = Touch { *p, hit };
+    Application::shared().noteTouch(touch, TouchPhase::Began);
     return DriverResult::success();
+}
+
+namespace {
+
+    // What selecting a row of a table and an item of a collection view have in common; the
+    // failures name the list and its cells as the user knows them.
+    template <class List>
+    struct CellSelection;
+
+    template <>
+    struct CellSelection<TableView> {
+        static constexpr const char* list = "table";
+        static constexpr const char* cell = "row";
+        static long count(TableView& table, long section) { return table.numberOfRowsInSection(section); }
+        static View* bringIntoView(TableView& table, const IndexPath& path)
+        {
+            table.scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
+            return table.cellForRowAtIndexPath(path);
+        }
+        static void select(TableView& table, const IndexPath& path) { table.userSelectRow(path); }
+    };
+
+    template <>
+    struct CellSelection<CollectionView> {
+        static constexpr const char* list = "collection";
+        static constexpr const char* cell = "item";
+        static long count(CollectionView& grid, long section) { return grid.numberOfItemsInSection(section); }
+        static View* bringIntoView(CollectionView& grid, const IndexPath& path)
+        {
+            grid.scrollToItemAtIndexPath(path, false);
+            return grid.cellForItemAtIndexPath(path);
+        }
+        static void select(CollectionView& grid, const IndexPath& path) { grid.userSelectItem(path); }
+    };
+
+    template <class List>
+    DriverResult selectListCell(View* found, const std::string& selector, const IndexPath& path, const std::function<DriverResult(View&, Touch&)>& reachable)
+    {
+        using S = CellSelection<List>;
+        auto* list = dynamic_cast<List*>(found);
+        if (!list)
+            return DriverResult::failure(std::string("no visible ") + S::list + " matches " + selector);
+        auto keep = list->shared_from_this();
+        if (path.section >= list->numberOfSections() || path.row < 0 || path.row >= S::count(*list, path.section))
+            return DriverResult::failure(std::string("the ") + S::list + " has no " + S::cell + " " + path.text());
+        View* cell = S::bringIntoView(*list, path);
+        if (!cell)
+            return DriverResult::failure(std::string(S::cell) + " " + path.text() + " is not on screen");
+        Touch touch;
+        if (auto r = reachable(*cell, touch); !r)
+            return r;
+        auto keepCell = cell->shared_from_this();
+        S::select(*list, path);
+        Application::shared().noteTouch(touch, TouchPhase::Ended);
+        return DriverResult::success();
+    }
+
 }
 
 DriverResult Driver::selectRow(const std::string& selector, long section, long row)
 {
-    auto* table = dynamic_cast<TableView*>(findVisible(selector));
-    if (!table)
-        return DriverResult::failure("no visible table matches " + selector);
-    auto keep = table->shared_from_this();
-    IndexPath path { section, row };
-    if (section >= table->numberOfSections() || row < 0 || row >= table->numberOfRowsInSection(section))
-        return DriverResult::failure("the table has no row " + path.text());
-    table->scrollToRowAtIndexPath(path, TableViewScrollPosition::None, false);
-    auto* cell = table->cellForRowAtIndexPath(path);
-    if (!cell)
-        return DriverResult::failure("row " + path.text() + " is not on screen");
-    if (auto r = reachable(*cell); !r)
-        return r;
-    table->userSelectRow(path);
-    return DriverResult::success();
+    return selectListCell<TableView>(findVisible(selector), selector, IndexPath { section, row }, [this](View& cell, Touch& touch) { return reachable(cell, touch); });
 }
 
 DriverResult Driver::selectItem(const std::string& selector, long section, long item)
 {
-    auto* cv = dynamic_cast<CollectionView*>(findVisible(selector));
-    if (!cv)
-        return DriverResult::failure("no visible collection matches " + selector);
-    auto keep = cv->shared_from_this();
-    IndexPath path { section, item };
-    if (section >= cv->numberOfSections() || item < 0 || item >= cv->numberOfItemsInSection(section))
-        return DriverResult::failure("the collection has no item " + path.text());
-    cv->scrollToItemAtIndexPath(path, false);
-    auto* cell = cv->cellForItemAtIndexPath(path);
-    if (!cell)
-        return DriverResult::failure("item " + path.text() + " is not on screen");
-    if (auto r = reachable(*cell); !r)
-        return r;
-    cv->userSelectItem(path);
-    return DriverResult::success();
+    return selectListCell<CollectionView>(findVisible(selector), selector, IndexPath { section, item }, [this](View& cell, Touch& touch) { return reachable(cell, touch); });
 }
 
 DriverResult Driver::selectPickerRow(const std::string& selector, long component, long row)
@@ -806,8 +851,14 @@ DriverResult Driver::selectPickerRow(const std::string& selector, long component
     if (!v)
         return DriverResult::failure("no visible picker matches " + selector);
     auto keep = v->shared_from_this();
-    if (auto r = reachable(*v); !r)
+    Touch touch;
+    if (auto r = reachable(*v, touch); !r)
         return r;
+    // The finger turns the wheel: no tap.
+    struct Lift {
+        Touch touch;
+        ~Lift() { Application::shared().noteTouch(touch, TouchPhase::Cancelled); }
+    } lift { touch };
     if (auto* dp = dynamic_cast<DatePicker*>(v)) {
         if (component >= dp->pickerView().numberOfComponents() || row < 0 || row >= dp->pickerView().numberOfRowsInComponent(component))
             return DriverResult::failure("the date picker has no such row");

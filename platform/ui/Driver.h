@@ -175,7 +175,7 @@ private:
     DriverResult focus(View& view);
     // Finds the enabled view `selector` names, focuses it (a tap) and lets `act` type into it.
     DriverResult withKeyInput(const std::string& selector, const std::function<DriverResult(View&, KeyInput&)>& act);
-    DriverResult reachable(View& view);
+    DriverResult reachable(View& view, Touch& touch);
 
     Window* m_window;
     struct Hold;

@@ -1,12 +1,11 @@
 #include "platform/ui/Image.h"
 
+#include "platform/ui/ImageCodec.h"
+
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <vector>
-
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 namespace ui {
 
@@ -24,11 +23,6 @@ namespace {
         return sizes;
     }
 
-    void appendBytes(void* context, void* data, int size)
-    {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    }
-
     std::string encodeFill(int w, int h, unsigned char r, unsigned char g, unsigned char b, unsigned char a)
     {
         w = std::max(1, w);
@@ -40,9 +34,7 @@ namespace {
             pixels[i + 2] = b;
             pixels[i + 3] = a;
         }
-        std::string out;
-        stbi_write_png_to_func(appendBytes, &out, w, h, 4, pixels.data(), w * 4);
-        return out;
+        return encodePng(w, h, pixels.data());
     }
 
     unsigned char channel(double v)
@@ -97,11 +89,10 @@ ImagePtr Image::fromData(std::string bytes, double scale)
 {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
         return nullptr;
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &comp))
+    auto info = readPictureInfo(bytes);
+    if (!info)
         return nullptr;
-    if (w <= 0 || h <= 0)
-        return nullptr;
+    const int w = info->width, h = info->height;
     auto image = std::make_shared<Image>();
     image->m_kind = Kind::Data;
     image->m_scale = scale > 0 ? scale : 1;
@@ -137,9 +128,7 @@ ImagePtr Image::fromPixels(int width, int height, const std::vector<uint8_t>& rg
 {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return nullptr;
-    std::string out;
-    stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba.data(), width * 4);
-    return fromData(std::move(out));
+    return fromData(encodePng(width, height, rgba.data()));
 }
 
 std::optional<Image::Bitmap> Image::bitmap() const
@@ -159,16 +148,7 @@ std::optional<Image::Bitmap> Image::bitmap() const
     }
     if (m_kind != Kind::Data || m_data.empty() || exceedsPictureLimit())
         return std::nullopt;
-    int w = 0, h = 0, comp = 0;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m_data.data()), static_cast<int>(m_data.size()), &w,
-        &h, &comp, 4);
-    if (!pixels)
-        return std::nullopt;
-    bitmap.width = w;
-    bitmap.height = h;
-    bitmap.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(pixels);
-    return bitmap;
+    return decodePicture(m_data);
 }
 
 bool Image::exceedsPictureLimit() const
@@ -186,15 +166,8 @@ std::string Image::pngData() const
     if (m_kind == Kind::Data) {
         if (exceedsPictureLimit())
             return {};
-        int dw = 0, dh = 0, comp = 0;
-        unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m_data.data()),
-            static_cast<int>(m_data.size()), &dw, &dh, &comp, 4);
-        if (!pixels)
-            return {};
-        std::string out;
-        stbi_write_png_to_func(appendBytes, &out, dw, dh, 4, pixels, dw * 4);
-        stbi_image_free(pixels);
-        return out;
+        auto pixels = decodePicture(m_data);
+        return pixels ? encodePng(*pixels) : std::string();
     }
     if (m_kind == Kind::Color && m_color)
         return encodeFill(w, h, channel(m_color->red), channel(m_color->green), channel(m_color->blue), channel(m_color->alpha));

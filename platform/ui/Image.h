@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ImageCodec.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,7 @@ public:
 
     // Null for an empty name.
     static ImagePtr named(const std::string& name);
-    // Null when the bytes are not a picture (PNG, JPEG, GIF, BMP ...).
+    // Null when the bytes are not a PNG or JPEG picture (only the header is read here).
     static ImagePtr fromData(std::string bytes, double scale = 1);
     // A 1 × 1 point image (or of the given size) filled with the colour.
     static ImagePtr withColor(const Color& color, Size size = { 1, 1 });
@@ -49,21 +50,14 @@ public:
 
     // The pixels of a picture: decoded for images from data, filled for colour images; nothing
     // for named and empty images (their assets are not here).
-    struct Bitmap {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> rgba;
-    };
+    using Bitmap = Pixels;
     std::optional<Bitmap> bitmap() const;
 
     // Pictures from outside (the album, the camera, the network) larger than this are never
     // decoded: their pixels would take gigabytes. Their size is read from the header alone.
-    static constexpr int kMaxPictureSide = 8192;
-    static constexpr int64_t kMaxPicturePixels = 40'000'000;
-    static bool withinPictureLimit(int64_t width, int64_t height)
-    {
-        return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= kMaxPicturePixels;
-    }
+    static constexpr int kMaxPictureSide = ui::kMaxPictureSide;
+    static constexpr int64_t kMaxPicturePixels = ui::kMaxPicturePixels;
+    static bool withinPictureLimit(int64_t width, int64_t height) { return withinPictureBounds(width, height); }
     // An image from data whose header says it is over the limit (bitmap and pngData give nothing).
     bool exceedsPictureLimit() const;
 

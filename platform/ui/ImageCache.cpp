@@ -3,11 +3,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/ui/Application.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,12 @@ namespace {
         std::snprintf(buf, sizeof buf, "%016llx.img", static_cast<unsigned long long>(h));
         return buf;
     }
+}
+
+ImageCache::ImageCache()
+{
+    m_memoryWarning = core::NotificationCenter::defaultCenter().addObserver(Application::DidReceiveMemoryWarningNotification,
+        [this](const core::Notification&) { clearMemory(); });
 }
 
 ImageCache& ImageCache::shared() { return *instance(); }
@@ -77,7 +84,38 @@ ImagePtr ImageCache::imageFromMemory(const std::string& url) const
 {
     std::lock_guard lock(m_mutex);
     auto it = m_memory.find(url);
-    return it == m_memory.end() ? nullptr : it->second;
+    if (it == m_memory.end())
+        return nullptr;
+    m_uses.splice(m_uses.begin(), m_uses, it->second.use);
+    return it->second.image;
+}
+
+void ImageCache::holdLocked(const std::string& url, const ImagePtr& image)
+{
+    // A picture is costed by the bytes it keeps (its encoded data) and a little for itself.
+    const uint64_t cost = image->data().size() + sizeof(Image);
+    auto it = m_memory.find(url);
+    if (it != m_memory.end()) {
+        m_memoryBytes -= it->second.cost;
+        m_uses.erase(it->second.use);
+        m_memory.erase(it);
+    }
+    if (cost > m_memoryLimit)
+        return; // larger than the whole store: kept on disk only
+    m_uses.push_front(url);
+    m_memory[url] = Held { image, cost, m_uses.begin() };
+    m_memoryBytes += cost;
+    trimLocked();
+}
+
+void ImageCache::trimLocked()
+{
+    while (m_memoryBytes > m_memoryLimit && !m_uses.empty()) {
+        auto it = m_memory.find(m_uses.back());
+        m_memoryBytes -= it->second.cost;
+        m_memory.erase(it);
+        m_uses.pop_back();
+    }
 }
 
 ImagePtr ImageCache::imageFromCache(const std::string& url)
@@ -88,14 +126,12 @@ ImagePtr ImageCache::imageFromCache(const std::string& url)
     auto path = pathFor(url);
     if (path.empty())
         return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto bytes = storage::readWholeFile(path);
+    if (!bytes)
         return nullptr;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    auto image = Image::fromData(bytes.str());
+    auto image = Image::fromData(std::move(*bytes));
     if (image)
-        m_memory[url] = image; // the next look finds it in memory
+        holdLocked(url, image); // the next look finds it in memory
     return image;
 }
 
@@ -105,13 +141,16 @@ bool ImageCache::store(const std::string& url, const std::string& bytes)
     if (!image || url.empty())
         return false;
     std::lock_guard lock(m_mutex);
-    m_memory[url] = image;
+    holdLocked(url, image);
     auto path = pathFor(url);
     if (!path.empty()) {
         std::error_code ec;
         fs::create_directories(folderLocked(), ec);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // Whole or not at all: a full disk leaves the old file (or none), never a cut one; the
+        // picture stays in memory and is fetched again next time.
+        int code = 0;
+        if (!storage::writeFileAtomically(path, bytes, 0600, &code))
+            core::log("image cache: the picture could not be kept on disk (%s)", std::strerror(code));
     }
     return true;
 }
@@ -227,6 +266,33 @@ void ImageCache::clearMemory()
 {
     std::lock_guard lock(m_mutex);
     m_memory.clear();
+    m_uses.clear();
+    m_memoryBytes = 0;
+}
+
+void ImageCache::setMemoryLimit(uint64_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_memoryLimit = bytes;
+    trimLocked();
+}
+
+uint64_t ImageCache::memoryLimit() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_memoryLimit;
+}
+
+uint64_t ImageCache::memorySize() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_memoryBytes;
+}
+
+size_t ImageCache::memoryCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_memory.size();
 }
 
 }

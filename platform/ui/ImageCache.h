@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Image.h"
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,9 +19,17 @@ namespace ui {
 // installs; without one, every load fails and views keep their placeholders.
 //
 // Completions run on the main run loop. Loads of one address that overlap share one fetch.
-// Disk files are named by a hash of the address, never by the address itself.
+// Disk files are named by a hash of the address, never by the address itself, and written whole
+// or not at all (a temporary file renamed); a write that fails (a full disk) leaves no file.
+//
+// The memory store holds at most memoryLimit() bytes of pictures (their encoded bytes), letting
+// the least recently used go first, and is emptied when the application is short of memory.
 class ImageCache {
 public:
+    static constexpr uint64_t kDefaultMemoryLimit = 64ull << 20;
+
+    ImageCache();
+
     // The fetch: `done(ok, bytes)` may be called on any thread, exactly once.
     using Fetcher = std::function<void(const std::string& url, std::function<void(bool ok, std::string bytes)> done)>;
     using Completion = std::function<void(ImagePtr image, bool ok)>;
@@ -54,7 +64,22 @@ public:
     void clearDisk(std::function<void()> completion = {});
     void clearMemory();
 
+    void setMemoryLimit(uint64_t bytes);
+    uint64_t memoryLimit() const;
+    // Bytes and pictures held in memory now.
+    uint64_t memorySize() const;
+    size_t memoryCount() const;
+
 private:
+    struct Held {
+        ImagePtr image;
+        uint64_t cost = 0;
+        std::list<std::string>::iterator use;
+    };
+    // Keeps the picture in memory as the most recently used (caller holds the lock).
+    void holdLocked(const std::string& url, const ImagePtr& image);
+    void trimLocked();
+
     std::string pathFor(const std::string& url) const;
     std::string folderLocked() const;
     void finish(const std::string& url, ImagePtr image, const std::string& bytes);
@@ -63,8 +88,13 @@ private:
     Fetcher m_fetcher;
     AddressPolicy m_policy;
     std::string m_folder;
-    std::map<std::string, ImagePtr> m_memory;
+    // Most recently used first; lookups move an address to the front.
+    mutable std::map<std::string, Held> m_memory;
+    mutable std::list<std::string> m_uses;
+    uint64_t m_memoryBytes = 0;
+    uint64_t m_memoryLimit = kDefaultMemoryLimit;
     std::map<std::string, std::vector<Completion>> m_waiting;
+    core::ObserverToken m_memoryWarning;
 };
 
 }

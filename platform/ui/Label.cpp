@@ -1,5 +1,7 @@
 #include "platform/ui/Label.h"
 
+#include "platform/core/Text.h"
+
 #include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
@@ -35,11 +37,16 @@ void Label::setAttributedText(std::optional<AttributedString> text)
 void Label::setFont(const Font& font)
 {
     m_font = font;
+    setNeedsDisplay();
     if (superview())
         superview()->setNeedsLayout();
 }
 
-void Label::setNumberOfLines(int lines) { m_lines = std::max(0, lines); }
+void Label::setNumberOfLines(int lines)
+{
+    m_lines = std::max(0, lines);
+    setNeedsDisplay();
+}
 
 namespace {
     // The font that measures an attributed text: the largest run font (line height follows it).
@@ -75,10 +82,41 @@ Size Label::intrinsicContentSize() const
     return sizeThatFits(Size { w, 0 });
 }
 
-std::vector<std::string> Label::displayedLines() const
+const std::vector<std::string>& Label::displayedLines() const
 {
     Font f = measuringFont(m_font, m_attributed);
-    return TextMetrics::lines(m_text, f, m_lines == 1 ? 0 : bounds().width(), m_lines);
+    const double boundsWidth = bounds().width();
+    const double width = m_lines == 1 ? 0 : boundsWidth;
+    auto& w = m_wrapped;
+    if (!w.valid || w.width != width || w.lines != m_lines || w.lineBreak != m_lineBreak || !(w.font == f) || w.text != m_text) {
+        auto lines = TextMetrics::lines(m_text, f, width, m_lines);
+        // A text longer than the line limit ends its last line with an ellipsis (tail truncation),
+        // fitted to the width: the reader sees that there is more.
+        if (m_lines > 1 && m_lineBreak == LineBreakMode::TruncateTail && width > 0 && !lines.empty()
+            && TextMetrics::lines(m_text, f, width, m_lines + 1).size() > static_cast<size_t>(m_lines)) {
+            static const std::string ellipsis = "\u2026";
+            std::u32string last = core::text::decodeUtf8(lines.back());
+            auto text = [&last] {
+                std::string out;
+                for (char32_t c : last)
+                    out += core::text::encodeUtf8(c);
+                return out;
+            };
+            while (!last.empty() && TextMetrics::width(text() + ellipsis, f) > width)
+                last.pop_back();
+            while (!last.empty() && last.back() == U' ')
+                last.pop_back();
+            lines.back() = text() + ellipsis;
+        }
+        w.result = std::move(lines);
+        w.valid = true;
+        w.text = m_text;
+        w.font = f;
+        w.width = width;
+        w.lines = m_lines;
+        w.lineBreak = m_lineBreak;
+    }
+    return w.result;
 }
 
 void Label::describe(ViewDescription& d) const

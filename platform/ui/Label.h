@@ -30,9 +30,17 @@ public:
     const Font& font() const { return m_font; }
     void setFont(const Font& font);
     const Color& textColor() const { return m_textColor; }
-    void setTextColor(const Color& color) { m_textColor = color; }
+    void setTextColor(const Color& color)
+    {
+        m_textColor = color;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return m_alignment; }
-    void setTextAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    void setTextAlignment(TextAlignment alignment)
+    {
+        m_alignment = alignment;
+        setNeedsDisplay();
+    }
     int numberOfLines() const { return m_lines; }
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return m_lineBreak; }
@@ -44,8 +52,10 @@ public:
 
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const override;
-    // The lines as they wrap in the current bounds.
-    std::vector<std::string> displayedLines() const;
+    // The lines as they wrap in the current bounds. Kept between calls while the text, the font,
+    // the width and the line count stay the same, so an unchanged label is not wrapped again at
+    // every frame.
+    const std::vector<std::string>& displayedLines() const;
 
     void describe(ViewDescription& d) const override;
     std::vector<std::string> shownTexts() const override;
@@ -58,6 +68,16 @@ private:
     TextAlignment m_alignment = TextAlignment::Natural;
     int m_lines = 1;
     LineBreakMode m_lineBreak = LineBreakMode::TruncateTail;
+    struct WrappedLines {
+        bool valid = false;
+        std::string text;
+        Font font;
+        double width = 0;
+        int lines = 0;
+        LineBreakMode lineBreak = LineBreakMode::TruncateTail;
+        std::vector<std::string> result;
+    };
+    mutable WrappedLines m_wrapped;
 };
 
 }

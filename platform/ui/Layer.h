@@ -72,10 +72,13 @@ public:
     double instanceRotation = 0; // radians between copies
     double instanceDelay = 0;
 
-    // Shape layers and masks: a rounded-rectangle path over a rectangle with some corners.
+    // Shape layers and masks: a rounded-rectangle path over a rectangle with some corners. A
+    // shape layer fills its path with its background colour; with cutOutPath its path also runs
+    // round the layer's frame and is filled even-odd, so pathRect is a hole in the fill.
     std::optional<Rect> pathRect;
     double pathCornerRadius = 0;
     unsigned pathCorners = 0xF;
+    bool cutOutPath = false;
 
     // Sublayers, lowest first.
     const std::vector<std::shared_ptr<Layer>>& sublayers() const { return m_sublayers; }

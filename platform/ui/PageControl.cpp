@@ -38,6 +38,11 @@ void PageControl::rebuild()
     for (long i = 0; i < m_pages; ++i) {
         auto dot = View::create({ 0, 0, kDot, kDot });
         dot->layer().cornerRadius = kDot / 2;
+        // A soft shadow round each dot, so that light dots read on a light picture too.
+        dot->layer().shadowColor = Color::black();
+        dot->layer().shadowOpacity = 0.35;
+        dot->layer().shadowOffset = Size { 0, 0.5 };
+        dot->layer().shadowRadius = 1.5;
         dot->setBackgroundColor(i == m_current ? currentPageIndicatorTintColor : pageIndicatorTintColor);
         addSubview(dot);
     }

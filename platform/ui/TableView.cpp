@@ -159,6 +159,63 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
     layoutIfNeeded();
 }
 
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
+{
+    auto* ds = m_dataSource.get();
+    bool appends = m_modelValid && m_modelWidth == bounds().width() && ds && !indexPaths.empty();
+    std::vector<IndexPath> sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end());
+    if (appends) {
+        // Each section's new rows must follow its existing ones, in order, and make up its count.
+        std::map<long, long> added;
+        for (const auto& p : sorted) {
+            if (p.section < 0 || p.section >= static_cast<long>(m_sections.size())) {
+                appends = false;
+                break;
+            }
+            const long existing = static_cast<long>(m_sections[static_cast<size_t>(p.section)].rowTops.size()) - 1;
+            if (p.row != existing + added[p.section]++) {
+                appends = false;
+                break;
+            }
+        }
+        for (const auto& [section, count] : added) {
+            const long existing = static_cast<long>(m_sections[static_cast<size_t>(section)].rowTops.size()) - 1;
+            if (!appends || ds->numberOfRowsInSection(*this, section) != existing + count)
+                appends = false;
+        }
+    }
+    if (!appends) {
+        reloadData();
+        return;
+    }
+    double shift = 0;
+    for (size_t s = 0; s < m_sections.size(); ++s) {
+        auto& sec = m_sections[s];
+        sec.top += shift;
+        for (size_t r = 0; shift != 0 && r + 1 < sec.rowTops.size(); ++r)
+            sec.rowTops[r] += shift;
+        double end = sec.rowTops.back() + shift;
+        sec.rowTops.pop_back();
+        for (const auto& p : sorted) {
+            if (p.section != static_cast<long>(s))
+                continue;
+            sec.rowTops.push_back(end);
+            const double h = std::max(0.0, heightOfRow(p));
+            end += h;
+            shift += h;
+        }
+        sec.rowTops.push_back(end);
+    }
+    if (m_tableFooter) {
+        Rect f = m_tableFooter->frame();
+        m_tableFooter->setFrame(Rect(0, f.minY() + shift, bounds().width(), f.height()));
+    }
+    setContentSize(Size { bounds().width(), contentSize().height + shift });
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
 void TableView::reloadSections(const std::vector<long>&) { reloadData(); }
 
 bool TableView::validPath(const IndexPath& p) const
@@ -243,6 +300,34 @@ void TableView::buildModel()
     setContentSize(Size { bounds().width(), y });
     // Selections of rows that no longer exist are dropped.
     m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(), [this](const IndexPath& p) { return !validPath(p); }), m_selected.end());
+}
+
+void TableView::moveRowsBelow(const std::map<IndexPath, double>& heights)
+{
+    // One pass over the row tops: each row moves by what the rows above it changed (nothing is
+    // asked of the data source or the delegate again).
+    double shift = 0;
+    auto next = heights.begin();
+    for (size_t s = 0; s < m_sections.size(); ++s) {
+        auto& sec = m_sections[s];
+        sec.top += shift;
+        auto& tops = sec.rowTops;
+        for (size_t r = 0; r + 1 < tops.size(); ++r) {
+            const double height = tops[r + 1] - tops[r];
+            tops[r] += shift;
+            if (next != heights.end() && next->first == IndexPath { static_cast<long>(s), static_cast<long>(r) }) {
+                shift += next->second - height;
+                ++next;
+            }
+        }
+        if (!tops.empty())
+            tops.back() += shift;
+    }
+    if (m_tableFooter) {
+        Rect f = m_tableFooter->frame();
+        m_tableFooter->setFrame(Rect(f.x(), f.y() + shift, f.width(), f.height()));
+    }
+    setContentSize(Size { contentSize().width, contentSize().height + shift });
 }
 
 long TableView::numberOfSections()
@@ -406,7 +491,7 @@ void TableView::layoutVisible()
     double top = visible.minY();
     double bottom = visible.maxY();
     std::map<IndexPath, bool> needed;
-    bool remeasured = false;
+    std::map<IndexPath, double> remeasured; // rows whose measured height differs from their place
     for (size_t s = 0; s < m_sections.size(); ++s) {
         const auto& sec = m_sections[s];
         long section = static_cast<long>(s);
@@ -458,7 +543,7 @@ void TableView::layoutVisible()
                 if (known == m_measured.end() || std::abs(known->second - fitted) > 0.25) {
                     m_measured[path] = fitted;
                     if (std::abs(fitted - r.height()) > 0.25)
-                        remeasured = true;
+                        remeasured[path] = fitted;
                 }
                 r.size.height = fitted;
             }
@@ -473,10 +558,10 @@ void TableView::layoutVisible()
         }
     }
     m_inLayout = false;
-    if (remeasured && m_remeasurePasses < 8) {
-        // Rows took their measured heights: place everything again.
+    if (!remeasured.empty() && m_remeasurePasses < 8) {
+        // Rows took their measured heights: the rows below move, and everything is placed again.
         ++m_remeasurePasses;
-        buildModel();
+        moveRowsBelow(remeasured);
         layoutVisible();
         --m_remeasurePasses;
     }

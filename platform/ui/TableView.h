@@ -104,6 +104,9 @@ public:
 
     void reloadData();
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+    // Rows the data source has gained. Rows added at the end of a section cost their own heights
+    // only (the rows before them are not asked again); rows anywhere else reload the table.
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
     void reloadSections(const std::vector<long>& sections);
 
     long numberOfSections();
@@ -148,6 +151,7 @@ private:
     };
     void ensureModel();
     void buildModel();
+    void moveRowsBelow(const std::map<IndexPath, double>& measuredHeights);
     void layoutVisible();
     void recycle(const IndexPath& path, std::shared_ptr<TableViewCell> cell);
     double heightOfRow(const IndexPath& path);

@@ -1,79 +1,10 @@
 #include "platform/ui/TextMetrics.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 
 namespace ui {
-
-std::vector<char32_t> decodeUtf8(std::string_view s)
-{
-    std::vector<char32_t> out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra;
-        char32_t cp;
-        if (c < 0x80) {
-            extra = 0;
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + static_cast<size_t>(k) >= s.size()) {
-                ok = false;
-                break;
-            }
-            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += 1 + static_cast<size_t>(extra);
-    }
-    return out;
-}
-
-std::string encodeUtf8(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 namespace {
 
@@ -215,7 +146,7 @@ double TextMetrics::characterWidth(char32_t c, const Font& font)
 double TextMetrics::width(std::string_view utf8, const Font& font)
 {
     double w = 0;
-    for (char32_t c : decodeUtf8(utf8))
+    for (char32_t c : core::text::decodeUtf8(utf8))
         w += characterWidth(c, font);
     return w;
 }
@@ -225,7 +156,7 @@ std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& f
     std::vector<std::string> result;
     if (utf8.empty())
         return result;
-    auto chars = decodeUtf8(utf8);
+    auto chars = core::text::decodeUtf8(utf8);
     std::vector<char32_t> line;
     double lineWidth = 0;
     auto flush = [&] {
@@ -233,7 +164,7 @@ std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& f
             line.pop_back();
         std::string text;
         for (char32_t c : line)
-            text += encodeUtf8(c);
+            text += core::text::encodeUtf8(c);
         result.push_back(std::move(text));
         line.clear();
         lineWidth = 0;

@@ -43,8 +43,4 @@ public:
     static Size measure(std::string_view utf8, const Font& font, double maxWidth = 0, int maxLines = 0);
 };
 
-// UTF-8 decoding used by text code: invalid bytes decode as U+FFFD, one byte at a time.
-std::vector<char32_t> decodeUtf8(std::string_view utf8);
-std::string encodeUtf8(char32_t c);
-
 }

@@ -63,6 +63,7 @@ void View::setFrame(const Rect& frame)
     if (!sizeChanged && center == m_center)
         return;
     Animation::noteChange(*this);
+    noteDisplayChange();
     m_center = center;
     m_bounds.size = size;
     if (sizeChanged)
@@ -76,6 +77,7 @@ void View::setBounds(const Rect& bounds)
     if (bounds == m_bounds)
         return;
     Animation::noteChange(*this);
+    noteDisplayChange();
     bool sizeChanged = bounds.size != m_bounds.size;
     m_bounds = bounds;
     if (sizeChanged)
@@ -87,6 +89,7 @@ void View::setCenter(Point center)
     if (center == m_center)
         return;
     Animation::noteChange(*this);
+    noteDisplayChange();
     m_center = center;
 }
 
@@ -95,6 +98,7 @@ void View::setTransform(const Transform& transform)
     if (transform == m_transform)
         return;
     Animation::noteChange(*this);
+    noteDisplayChange();
     m_transform = transform;
 }
 
@@ -106,6 +110,7 @@ void View::setAlpha(double alpha)
     if (alpha == m_alpha)
         return;
     Animation::noteChange(*this);
+    noteDisplayChange();
     m_alpha = alpha;
 }
 
@@ -114,6 +119,7 @@ void View::setHidden(bool hidden)
     if (hidden == m_hidden)
         return;
     m_hidden = hidden;
+    noteDisplayChange();
     if (hidden)
         endEditing(true);
     if (m_superview)
@@ -123,6 +129,7 @@ void View::setHidden(bool hidden)
 void View::setBackgroundColor(std::optional<Color> color)
 {
     Animation::noteChange(*this);
+    noteDisplayChange();
     m_backgroundColor = std::move(color);
 }
 
@@ -238,6 +245,7 @@ void View::bringSubviewToFront(const View& view)
     auto keep = *it;
     m_subviews.erase(it);
     m_subviews.push_back(std::move(keep));
+    noteDisplayChange();
 }
 
 void View::sendSubviewToBack(const View& view)
@@ -248,6 +256,7 @@ void View::sendSubviewToBack(const View& view)
     auto keep = *it;
     m_subviews.erase(it);
     m_subviews.insert(m_subviews.begin(), std::move(keep));
+    noteDisplayChange();
 }
 
 bool View::isDescendantOf(const View& view) const
@@ -476,6 +485,7 @@ bool View::becomeFirstResponder()
     if (current && !current->resignFirstResponder())
         return false;
     w->m_firstResponder = weak_from_this();
+    noteDisplayChange(); // the caret, and the keyboard coming up
     if (takesKeyboardInput())
         Keyboard::shared().show();
     return true;
@@ -487,6 +497,7 @@ bool View::resignFirstResponder()
     if (!w || w->firstResponder() != this)
         return true;
     w->m_firstResponder.reset();
+    noteDisplayChange();
     if (takesKeyboardInput())
         Keyboard::shared().hide();
     return true;

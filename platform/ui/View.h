@@ -8,6 +8,7 @@
 #include "platform/ui/ViewDescription.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,13 @@ struct Touch {
     View* view = nullptr; // the view the touch landed on (hit-tested)
     Point locationIn(const View& view) const;
 };
+
+// Where a finger is in its touch: down, moving, lifted (a lift where it went down is a tap), or
+// taken from the views (a long press or a picker's wheel had it).
+enum class TouchPhase { Began,
+    Moved,
+    Ended,
+    Cancelled };
 
 // Makes a view or controller of type T (shared, as every view and controller is).
 template <typename T, typename... Args>
@@ -129,6 +137,7 @@ public:
     {
         m_needsLayout = true;
         s_layoutRequested = true;
+        ++s_displayChanges;
     }
     // Whether any view asked for layout since the last call; clears the request (the
     // application's layout pass at the end of a turn of the main loop).
@@ -191,7 +200,15 @@ public:
     bool endEditing(bool force);
 
     // --- Drawing (recorded on a canvas)
-    void setNeedsDisplay() { m_needsDisplay = true; }
+    void setNeedsDisplay()
+    {
+        m_needsDisplay = true;
+        ++s_displayChanges;
+    }
+    // A number that grows whenever any view's look may have changed (geometry, look, hierarchy,
+    // layout or drawing asked for): a window's picture is drawn again only after it moved.
+    static uint64_t displayChanges() { return s_displayChanges; }
+    static void noteDisplayChange() { ++s_displayChanges; }
     virtual void drawRect(Canvas& canvas, const Rect& rect);
     // Extra drawing after drawRect (extensions that draw on views of any class).
     std::function<void(View&, Canvas&, const Rect&)> drawHandler;
@@ -256,6 +273,7 @@ private:
     ViewController* m_viewController = nullptr;
     bool m_needsLayout = true;
     static inline bool s_layoutRequested = true;
+    static inline uint64_t s_displayChanges = 0;
     bool m_needsDisplay = true;
     bool m_userInteractionEnabled = true;
     std::optional<EdgeInsets> m_safeAreaOverride;

@@ -14,6 +14,7 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GestureRecognizer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageCache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageCodec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Keyboard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Label.cpp

@@ -10,11 +10,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -272,7 +276,7 @@ std::string exchange(int port, const std::string& request)
 
 TEST_F(DevServerTest, HoldsUpToAHostileClient)
 {
-    // Clients that trickle their headers hold a thread each, not the server.
+    // Clients that trickle their headers hold no worker.
     std::vector<int> slow;
     for (int i = 0; i < 40; ++i) {
         int fd = connectTo(server.port());
@@ -381,6 +385,161 @@ TEST(DevServerWorkers, ThreadsGrownUnderLoadEndWhenIdle)
         ::close(fd);
     EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.workerThreads() == 8; }, 10)) << server.workerThreads() << " threads; eight stand";
     server.stop();
+}
+
+}
+
+namespace {
+
+// Everything the server sends on `fd` until it closes the connection (or five seconds pass).
+std::string readUntilClosed(int fd)
+{
+    std::string answer;
+    char buffer[4096];
+    timeval wait { 5, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, static_cast<size_t>(n));
+    return answer;
+}
+
+size_t count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        ++n;
+    return n;
+}
+
+TEST(DevServerConnections, KeepsAConnectionForItsRequestsThenClosesIt)
+{
+    testing_support::VirtualTime time;
+    devserver::DevServer::Options options;
+    options.requestsPerConnection = 3;
+    options.keepAliveSeconds = 0.2;
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.start());
+    server.reply("GET", "/app/ok", R"({"status":200})");
+    const std::string request = "GET /app/ok HTTP/1.1\r\nHost: a\r\n\r\n";
+
+    // Four requests sent one behind the other: three answers on the connection, the third says
+    // it closes, the fourth is not read.
+    int fd = connectTo(server.port());
+    ASSERT_GE(fd, 0);
+    const std::string four = request + request + request + request;
+    ::send(fd, four.data(), four.size(), MSG_NOSIGNAL);
+    const std::string answers = readUntilClosed(fd);
+    ::close(fd);
+    EXPECT_EQ(count(answers, "HTTP/1.1 200"), 3u) << answers;
+    EXPECT_EQ(count(answers, "Connection: close"), 1u) << answers;
+    EXPECT_EQ(server.requests("/app/ok").size(), 3u);
+
+    // An idle connection is let go after its time, without a word.
+    fd = connectTo(server.port());
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    const std::string one = readUntilClosed(fd);
+    ::close(fd);
+    EXPECT_EQ(count(one, "HTTP/1.1 200"), 1u) << one;
+    EXPECT_EQ(one.find("HTTP/1.1 408"), std::string::npos) << one;
+
+    // A refusal whose body was not read ends its connection: the body is never taken for a
+    // request of its own.
+    fd = connectTo(server.port());
+    const std::string refused = "POST /app/ok HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nGET /\r\n0\r\n\r\n";
+    ::send(fd, refused.data(), refused.size(), MSG_NOSIGNAL);
+    const std::string answer = readUntilClosed(fd);
+    ::close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 411", 0), 0u) << answer;
+    EXPECT_EQ(count(answer, "HTTP/1.1"), 1u) << answer;
+}
+
+TEST(DevServerConnections, TricklingClientsHoldNoWorkerAndAreLetGo)
+{
+    testing_support::VirtualTime time;
+    devserver::DevServer::Options options;
+    options.headSeconds = 0.5;
+    options.maxConnections = 16; // fewer workers than trickling clients
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.start());
+    server.reply("GET", "/app/ok", R"({"status":200})");
+    // 300 clients each with a request line and a header, and the headers never end; one more
+    // that opens and says nothing.
+    std::vector<int> slow;
+    for (int i = 0; i < 300; ++i) {
+        int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        const std::string start = "GET /app/ok HTTP/1.1\r\nHost: a\r\n";
+        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    int silent = connectTo(server.port());
+    ASSERT_GE(silent, 0);
+    // A whole request goes straight through, on a new connection and on a kept one.
+    net::HttpClient client;
+    for (int i = 0; i < 3; ++i) {
+        net::HttpRequest request;
+        request.url = server.baseUrl() + "/app/ok";
+        std::optional<net::HttpResult> result;
+        client.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        EXPECT_EQ(result->response.status, 200) << result->errorText;
+    }
+    EXPECT_LE(server.workerThreads(), 16u);
+    // When their time is up the slow ones are answered 408 and closed; the silent one is closed.
+    for (int fd : { slow.front(), slow.back() }) {
+        const std::string answer = readUntilClosed(fd);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
+    }
+    EXPECT_EQ(readUntilClosed(silent), "");
+    for (int fd : slow)
+        ::close(fd);
+    ::close(silent);
+    // Headers that never end but keep coming are cut at 64 KB: 431, and the connection closes.
+    int flood = connectTo(server.port());
+    const std::string endless = "GET /app/ok HTTP/1.1\r\nX-Long: " + std::string(70 * 1024, 'a');
+    ::send(flood, endless.data(), endless.size(), MSG_NOSIGNAL);
+    const std::string cut = readUntilClosed(flood);
+    ::close(flood);
+    EXPECT_EQ(cut.rfind("HTTP/1.1 431", 0), 0u) << cut.substr(0, 100);
+    EXPECT_EQ(server.requests("/app/ok").size(), 3u) << "no partial request reached a handler";
+}
+
+TEST(DevServerConnections, ABurstOfConnectionsIsAcceptedWhole)
+{
+    testing_support::VirtualTime time;
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    server.reply("GET", "/app/ok", R"({"status":200})");
+    // Far more connections at once than a listening queue of five holds, none refused or dropped.
+    std::vector<int> burst;
+    for (int i = 0; i < 200; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int made = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ASSERT_TRUE(made == 0 || errno == EINPROGRESS) << std::strerror(errno);
+        burst.push_back(fd);
+    }
+    for (int fd : burst) {
+        pollfd entry { fd, POLLOUT, 0 };
+        ASSERT_EQ(::poll(&entry, 1, 5000), 1);
+        int error = 0;
+        socklen_t length = sizeof error;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        ASSERT_EQ(error, 0) << std::strerror(error);
+        int blocking = 0;
+        ::ioctl(fd, FIONBIO, &blocking);
+        const std::string request = "GET /app/ok HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    }
+    for (int fd : burst) {
+        const std::string answer = readUntilClosed(fd);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+        ::close(fd);
+    }
+    EXPECT_EQ(server.connectionsAccepted(), 200u);
 }
 
 }

@@ -6,6 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -48,6 +50,34 @@ TEST(Renderer, PictureHasScaleTimesThePointsAndAClearGroundOutsideTheViewsLooks)
     EXPECT_TRUE(near(p.colorAt({ 50, 30 }), kRed));
     EXPECT_TRUE(p.colorAt({ 1, 1 }).isClear()) << "the rounded corner leaves the ground clear";
     EXPECT_TRUE(near(p.colorAt({ 20, 1 }), kRed)) << "the top edge between the corners is drawn";
+}
+
+// Page dots in white over a white picture still show: each dot casts a soft ring. The even-odd
+// shape layer (a scanner's crop mask) leaves its path clear.
+TEST(Renderer, WhiteDotsReadOnWhiteAndAShapeLayerCutsItsPathOut)
+{
+    auto root = ground(200, 100);
+    auto dots = ui::PageControl::create(ui::Rect(0, 40, 200, 20));
+    dots->pageIndicatorTintColor = kWhite;
+    dots->currentPageIndicatorTintColor = kWhite;
+    dots->setNumberOfPages(3);
+    root->addSubview(dots);
+    render::Picture p = render::draw(*root, 2);
+    auto ink = inkBox(p, kWhite, 12);
+    ASSERT_TRUE(ink) << "the dots are seen";
+    EXPECT_NEAR(ink->midX(), 100, 2);
+    EXPECT_NEAR(ink->midY(), 50, 2);
+
+    auto masked = ground(200, 100, kRed);
+    auto crop = ui::Layer::create(ui::Layer::Kind::Shape);
+    crop->frame = ui::Rect(0, 0, 200, 100);
+    crop->backgroundColor = kBlack;
+    crop->pathRect = ui::Rect(50, 20, 100, 60);
+    crop->cutOutPath = true;
+    masked->layer().addSublayer(crop);
+    render::Picture m = render::draw(*masked, 1);
+    EXPECT_TRUE(near(m.colorAt({ 100, 50 }), kRed)) << "the hole";
+    EXPECT_TRUE(near(m.colorAt({ 20, 50 }), kBlack)) << "around it";
 }
 
 TEST(Renderer, AlphaBordersGradientsAndShadowsAreDrawn)
@@ -119,6 +149,40 @@ TEST(Renderer, SubviewsFollowTransformsScrollingHidingAndClipping)
     EXPECT_TRUE(near(p.colorAt({ 25, 175 }), kWhite)) << "hidden views are not drawn";
     EXPECT_TRUE(near(p.colorAt({ 110, 160 }), kBlack));
     EXPECT_TRUE(near(p.colorAt({ 150, 160 }), kWhite)) << "a clipping view cuts its subviews";
+}
+
+TEST(Renderer, ANavigationBarUnderTheStatusBarFillsItToo)
+{
+    auto root = ground(200, 200, kBlue);
+    auto bar = ui::NavigationBar::create(ui::Rect(0, 20, 200, 44));
+    root->addSubview(bar);
+    auto lower = ui::NavigationBar::create(ui::Rect(0, 120, 200, 44)); // a bar elsewhere keeps its frame
+    root->addSubview(lower);
+    render::Picture p = render::draw(*root, 1);
+    EXPECT_TRUE(near(p.colorAt({ 100, 5 }), kWhite)) << "no band of the screen's colour above the bar";
+    EXPECT_TRUE(near(p.colorAt({ 100, 40 }), kWhite));
+    EXPECT_TRUE(near(p.colorAt({ 100, 110 }), kBlue));
+    bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
+    p = render::draw(*root, 1);
+    EXPECT_TRUE(near(p.colorAt({ 100, 5 }), kBlue)) << "a transparent bar shows what is under it";
+}
+
+// The level badge's medal is drawn on the badge's own colour: it must read on every one of them,
+// the app's accent (the first level's) included.
+TEST(Renderer, TheLevelMedalReadsOnTheBadgeColours)
+{
+    for (const char* hex : { "A0C728", "FF3521", "6583FC", "FFC300", "16BAB5" }) {
+        SCOPED_TRACE(hex);
+        const unsigned value = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+        const ui::Color badge = ui::Color::rgb255((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+        auto root = ground(24, 24, badge);
+        root->addSubview(ui::ImageView::create(ui::Image::named("rank")));
+        root->subviews()[0]->setFrame(ui::Rect(2, 2, 20, 20));
+        auto ink = inkBox(render::draw(*root, 2), badge, 60);
+        ASSERT_TRUE(ink);
+        EXPECT_GE(ink->width(), 10);
+        EXPECT_GE(ink->height(), 14);
+    }
 }
 
 TEST(Renderer, FontsArePinnedToTheCjkFace)

@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "PictureProbes.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/render/HtmlPage.h"
@@ -13,7 +14,33 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
 using render_test::inkBox;
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Memory that runs out, on demand: while `refusedFrom` is set, an allocation of that many bytes or
+// more off the main thread fails as it would under a memory cap.
+namespace {
+std::atomic<size_t> refusedFrom { 0 };
+std::thread::id mainThread = std::this_thread::get_id();
+}
+void* operator new(std::size_t size)
+{
+    const size_t from = refusedFrom.load(std::memory_order_relaxed);
+    if (from && size >= from && std::this_thread::get_id() != mainThread)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#define FIRNA_REFUSABLE_MEMORY 1
+#endif
 
 namespace {
 
@@ -42,13 +69,25 @@ protected:
         web::PageLayout::setFactory(nullptr);
         ui::ImageCache::install(nullptr);
     }
-    void load(const std::string& html)
+    void load(const std::string& html, const std::string& base = "http://127.0.0.1:9/page.html")
     {
-        web->loadHTMLString(html, "http://127.0.0.1:9/page.html");
+        web->loadHTMLString(html, base);
         app.advance(0.5);
         app.settle();
         app.pumpUntil([&] { return !web->isLoading(); });
-        app.settle();
+        laidOut();
+    }
+    // The page laid out off the main loop (and again for each picture that arrived) and in place.
+    void laidOut()
+    {
+        for (int round = 0; round < 10; ++round) {
+            app.settle();
+            app.window().layoutIfNeeded();
+            core::BackgroundExecutor::shared().waitIdle();
+            app.settle();
+            if (core::BackgroundExecutor::shared().busyCount() == 0 && core::RunLoop::main().pendingCount() == 0)
+                break;
+        }
         app.window().layoutIfNeeded();
     }
 
@@ -60,6 +99,24 @@ protected:
     std::vector<std::string> fetched;
 };
 
+// The app colours a page by setting its body's style: the text takes the fill colour over the
+// page's own colours, and the background fills the view under a short page.
+TEST_F(WebPages, BodyStyleScriptsRecolourTheDrawnPage)
+{
+    load("<html><head><style>body{color:#1D253D;margin:16px} p{font-size:20px}</style></head><body><p>雪道规范雪道规范</p></body></html>");
+    web->evaluateJavaScript("document.body.style.backgroundColor=\"#0B152C\"");
+    web->evaluateJavaScript("document.getElementsByTagName('body')[0].style.webkitTextFillColor='#FFFFFF'");
+    laidOut();
+    render::Picture shot = render::draw(app.window(), 2);
+    const ui::Color dark = ui::Color::rgb255(0x0B, 0x15, 0x2C);
+    EXPECT_TRUE(render_test::near(shot.colorAt({ 10, 500 }), dark, 6)) << shot.colorAt({ 10, 500 }).hexText();
+    int white = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 750; ++x)
+            white += render_test::near(shot.pixel(x, y), ui::Color::whiteColor(), 40) ? 1 : 0;
+    EXPECT_GT(white, 50) << "the text in the fill colour";
+}
+
 TEST_F(WebPages, APlainPageIsDrawnWithItsPartsAndItsPicturesFollowTheRule)
 {
     load("<html><body><h1>用户协议</h1><p>欢迎使用本应用。</p><ul><li>第一条</li><li>第二条</li></ul>"
@@ -68,8 +125,7 @@ TEST_F(WebPages, APlainPageIsDrawnWithItsPartsAndItsPicturesFollowTheRule)
     ASSERT_NE(web->pageView(), nullptr);
     EXPECT_GT(web->contentSize().height, 150) << "the content size follows the laid-out page";
     app.pumpUntil([&] { return !fetched.empty(); });
-    app.settle();
-    app.window().layoutIfNeeded();
+    laidOut();
     EXPECT_EQ(fetched, std::vector<std::string> { "http://127.0.0.1:9/pic.png" }) << "the picture elsewhere is not fetched";
 
     render::Picture p = render::draw(app.window(), 2);
@@ -140,6 +196,194 @@ TEST_F(WebPages, AHostilePageStaysBounded)
         EXPECT_GT(p.width(), 0);
         EXPECT_LE(web->contentSize().height, 200000);
     }
+}
+
+TEST(WebPageBounds, SpansAreClampedAndGridsAttributesAndWordsBounded)
+{
+    auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    std::string rows;
+    for (int r = 0; r < 300; ++r)
+        rows += "<tr><td colspan=65535>x</td></tr>";
+    struct Case {
+        const char* name;
+        std::string html;
+        std::string holds; // in the bounded page
+        std::string logged; // "" when nothing is cut
+    } cases[] = {
+        { "a huge colspan", "<table><tr><td colspan=\"1000000\">x</td></tr></table>", "colspan=\"1000\"", "" },
+        { "a huge rowspan", "<table><tr><td ROWSPAN='70000'>x</td></tr></table>", "rowspan=\"65534\"", "" },
+        { "spans of 0, junk and digits first", "<table><tr><td colspan=0 rowspan=x>a</td><td colspan=' 7px'>b</td></tr></table>",
+            "<td colspan=\"1\" rowspan=\"1\">a</td><td colspan=\"7\">b</td>", "" },
+        { "300 rows of 65535 columns", "<table>" + rows + "</table>", "<table><tr>", "a table of more than 100000 cells, cut there" },
+        { "tables of a page", [] {
+             // Three tables of 81 rows × 1000 columns: each within its bound, not together.
+             std::string page;
+             for (int t = 0; t < 3; ++t) {
+                 page += "<table><tr><td colspan=1000>x</td></tr>";
+                 for (int r = 0; r < 80; ++r)
+                     page += "<tr><td>y</td></tr>";
+                 page += "</table>";
+             }
+             return page;
+         }(),
+            "<table>", "tables of more than 200000 cells, cut there" },
+        { "a long attribute", "<p title=\"" + std::string(100000, 'a') + "\" class=\"c\">text</p>", "<p class=\"c\">text</p>", "" },
+        { "a long word", "<p>" + std::string(1000, 'w') + "</p>", "<p>" + std::string(256, 'w') + " " + std::string(256, 'w') + " ", "" },
+        { "a reference is not broken", "<p>" + std::string(255, 'w') + "&amp;x</p>", std::string(255, 'w') + "&amp; x", "" },
+        { "CJK is never broken", "<p>" + [] {
+             std::string text;
+             for (int i = 0; i < 300; ++i)
+                 text += "雪";
+             return text;
+         }() + "</p>",
+            "雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪雪"
+            "雪雪雪雪",
+            "" },
+        { "too many words", [] {
+             std::string words = "<p>";
+             for (size_t i = 0; i < render::kMostWords + 10; ++i)
+                 words += "a ";
+             return words;
+         }(),
+            "a a a", "more than 150000 words, cut there" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::LogCapture log;
+        const std::string bounded = render::boundedHtml(c.html);
+        EXPECT_NE(bounded.find(c.holds), std::string::npos) << bounded.substr(0, 300);
+        if (c.logged.empty())
+            EXPECT_FALSE(log.contains("cut there")) << log.text();
+        else
+            EXPECT_TRUE(log.contains(c.logged)) << log.text();
+    }
+    EXPECT_LT(count(render::boundedHtml("<table>" + rows + "</table>"), "<tr>"), 101u) << "the rows past the bound are gone";
+}
+
+TEST_F(WebPages, AColspanPageIsCutAndDrawn)
+{
+    // A small page whose table grid would be rows × spans.
+    std::string html = "<html><body><p>客服中心</p><table><tr><td colspan=\"1000000\">one</td></tr>";
+    for (int r = 0; r < 300; ++r)
+        html += "<tr><td colspan=\"65535\">row</td></tr>";
+    html += "</table></body></html>";
+    core::LogCapture log;
+    load(html);
+    ASSERT_NE(web->pageView(), nullptr);
+    EXPECT_TRUE(log.contains("cut there"));
+    render::Picture p = render::draw(app.window(), 1);
+    auto ink = inkBox(p, ui::Color::whiteColor(), 60);
+    ASSERT_TRUE(ink) << "what is left of the page is drawn";
+    EXPECT_LT(ink->y(), 80);
+}
+
+TEST_F(WebPages, APageThatRunsOutOfMemoryShowsAMessageInItsPlace)
+{
+#ifndef FIRNA_REFUSABLE_MEMORY
+    GTEST_SKIP() << "the sanitizers own the allocator";
+#else
+    core::LogCapture log;
+    refusedFrom = 1u << 20;
+    load("<html><body><p>" + std::string(1500000, 'a') + "</p></body></html>");
+    refusedFrom = 0;
+    EXPECT_TRUE(log.contains("web page: out of memory for this page; a message is shown in its place")) << log.text();
+    ASSERT_NE(web->pageView(), nullptr);
+    EXPECT_GT(web->contentSize().height, 20) << "the message is laid out";
+    EXPECT_LT(web->contentSize().height, 200) << "in place of the page (a line, not thousands)";
+    render::Picture p = render::draw(app.window(), 1);
+    auto ink = inkBox(p, ui::Color::whiteColor(), 60);
+    ASSERT_TRUE(ink) << "not a blank page";
+    EXPECT_LT(ink->y(), 80);
+#endif
+}
+
+TEST_F(WebPages, ATapOpensTheLinkUnderTheFinger)
+{
+    Nav nav;
+    web->setNavigationDelegate(&nav);
+    // Lines 30 points high from the page's top: ONE, TWO, "xxxxxx THREE", then a block link.
+    const std::string html = "<html><body style=\"margin:0;font-size:20px;line-height:30px\">"
+                             "<div><a href=\"https://example.com/one\">ONE</a><br><a href=\"https://example.com/two\">TWO</a></div>"
+                             "<div>xxxxxx <a href=\"https://example.com/three\">THREE</a></div>"
+                             "<a href=\"https://example.com/block\" style=\"display:block;height:40px\">BLOCK</a></body></html>";
+    struct Case {
+        ui::Point at; // on the page
+        const char* opens; // "" for nothing
+    } cases[] = {
+        { { 10, 15 }, "https://example.com/one" },
+        { { 10, 45 }, "https://example.com/two" },
+        { { 300, 45 }, "" }, // right of TWO
+        { { 110, 75 }, "https://example.com/three" },
+        { { 5, 75 }, "" }, // the paragraph's own text
+        { { 300, 105 }, "https://example.com/block" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        load(html);
+        auto* page = web->pageView();
+        ASSERT_NE(page, nullptr);
+        nav.started.clear();
+        EXPECT_TRUE(driver.raw().tapAt(page->convertPointTo(c.at, nullptr)).ok);
+        app.settle();
+        EXPECT_EQ(nav.started, *c.opens ? std::vector<std::string> { c.opens } : std::vector<std::string> {});
+    }
+    load(html);
+    nav.started.clear();
+    EXPECT_TRUE(driver.tap("TWO")) << "the driver finds a link by its text where it is drawn";
+    app.settle();
+    EXPECT_EQ(nav.started, std::vector<std::string> { "https://example.com/two" });
+}
+
+TEST_F(WebPages, AnAddressWithoutSchemeTakesThePagesScheme)
+{
+    load("<img src=\"//pictures.example/a.png\"><img src=\"/b.png\">", "https://pages.example/dir/page.html");
+    app.pumpUntil([&] { return fetched.size() >= 2; });
+    std::sort(fetched.begin(), fetched.end());
+    EXPECT_EQ(fetched, (std::vector<std::string> { "https://pages.example/b.png", "https://pictures.example/a.png" }));
+}
+
+TEST(WebPageLayout, APageIsLaidOutOffTheMainLoopAndSaysWhenItArrives)
+{
+    render::installHtmlPages();
+    std::string html = "<html><body>";
+    for (int i = 0; i < 200; ++i)
+        html += "<p>第" + std::to_string(i) + "条：滑雪场的规则与说明。</p>";
+    html += "</body></html>";
+    auto page = web::PageLayout::make(html, "https://pages.example/a.html");
+    ASSERT_TRUE(page);
+    int arrivals = 0;
+    page->changed = [&] { ++arrivals; };
+    auto arrive = [] {
+        for (int round = 0; round < 5; ++round) {
+            core::BackgroundExecutor::shared().waitIdle();
+            core::RunLoop::main().runPending();
+        }
+    };
+    EXPECT_EQ(page->layout(375), 0) << "nothing waits for the layout";
+    EXPECT_EQ(page->linkAt({ 10, 10 }), "");
+    arrive();
+    EXPECT_EQ(arrivals, 1);
+    const double wide = page->layout(375);
+    EXPECT_GT(wide, 2000);
+    EXPECT_EQ(arrivals, 1) << "the same width is not laid out again";
+
+    // Widths asked for while one is under way: the last one is what the page ends at.
+    EXPECT_EQ(page->layout(200), wide) << "the last layout stands until the new one arrives";
+    page->layout(250);
+    arrive();
+    EXPECT_GT(page->layout(250), wide) << "narrower is taller";
+    EXPECT_GE(arrivals, 2);
+    page.reset(); // gone with a layout under way: nothing arrives
+    page = web::PageLayout::make(html, "https://pages.example/a.html");
+    page->layout(375);
+    page.reset();
+    arrive();
+    web::PageLayout::setFactory(nullptr);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "PictureProbes.h"
 
 #include "firna/runner/Runner.h"
+#include "platform/core/RunLoop.h"
 #include "platform/render/DesktopWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -196,6 +198,60 @@ TEST_F(DesktopWindowTest, ADragScrollsTheListWithThePointerAndEscIsHandedOn)
     EXPECT_EQ(escapes, 1);
 }
 
+// The window rests while nothing moves: no frame over many turns of the loop with time passing;
+// one change draws exactly one frame, which the window then shows.
+TEST_F(DesktopWindowTest, AnIdleWindowDrawsNothingAndAChangeDrawsOneFrame)
+{
+    desktop->pump();
+    const uint64_t rested = desktop->framesDrawn();
+    for (int turn = 0; turn < 200; ++turn) {
+        app.advance(0.02);
+        desktop->pump();
+    }
+    EXPECT_EQ(desktop->framesDrawn(), rested) << "idle";
+
+    screen->counter->setText("变了");
+    for (int turn = 0; turn < 50; ++turn) {
+        app.advance(0.02);
+        desktop->pump();
+    }
+    EXPECT_EQ(desktop->framesDrawn(), rested + 1);
+    render::Picture shown = desktop->shownPicture();
+    EXPECT_LT(shown.differenceFrom(render::draw(app.window(), desktop->scale()), 2), 0.001) << "the change is on screen";
+
+    // Work on the main loop (a reply, a timer) draws a frame after it ran.
+    core::RunLoop::main().postAfter(0.1, [this] { screen->counter->setText("又变了"); });
+    for (int turn = 0; turn < 20; ++turn) {
+        app.advance(0.02);
+        desktop->pump();
+    }
+    EXPECT_EQ(desktop->framesDrawn(), rested + 2);
+}
+
+// While the field is focused the lower part of the window shows the keyboard, as tall as the
+// app is told; once it resigns the screen's own content is back.
+TEST_F(DesktopWindowTest, TheWindowShowsTheKeyboardWhileAFieldIsFocused)
+{
+    const ui::Color ground = desktop->shownPicture().colorAt({ 2, 660 });
+    person->click(centreOf(*screen->field));
+    ASSERT_TRUE(screen->field->isFirstResponder());
+    const ui::Rect keyboard = ui::Keyboard::shared().frame();
+    render::Picture shown = desktop->shownPicture();
+    const ui::Color panel = shown.colorAt({ 2, keyboard.maxY() - 2 });
+    EXPECT_FALSE(render_test::near(panel, ground, 10)) << "the keyboard's grey at the bottom: " << panel.hexText();
+    EXPECT_TRUE(render_test::near(shown.colorAt({ 2, keyboard.y() - 4 }), ground, 10)) << "above it the screen";
+    // Key caps are white on the panel's grey.
+    int white = 0;
+    for (double x = 0; x < keyboard.width(); x += 1)
+        if (render_test::near(shown.colorAt({ x, keyboard.maxY() - 40 }), ui::Color::whiteColor(), 6))
+            ++white;
+    EXPECT_GT(white, 100);
+
+    ASSERT_TRUE(screen->field->resignFirstResponder());
+    desktop->pump();
+    EXPECT_TRUE(render_test::near(desktop->shownPicture().colorAt({ 2, keyboard.maxY() - 2 }), ground, 10));
+}
+
 // A person pulls a list down past its top to refresh it, and drags a slider's thumb (a pan) with
 // the mouse, as a finger does on the phone.
 TEST_F(DesktopWindowTest, PullingAListDownRefreshesAndAPanFollowsThePointer)
@@ -217,6 +273,29 @@ TEST_F(DesktopWindowTest, PullingAListDownRefreshesAndAPanFollowsThePointer)
     app.settle();
     person->drag(ui::Point { 270, 100 }, ui::Point { 330, 100 });
     EXPECT_NEAR(moved, 60, 1);
+}
+
+// Signed in, on the circle feed with its pictures, the window rests once everything arrived.
+TEST(RunnerWindow, TheFeedRestsOnceItHasArrived)
+{
+    testing_support::AppHarness app;
+    std::ostringstream out, err;
+    runner::Runner r(out, err);
+    runner::Options options;
+    options.window = true;
+    ASSERT_TRUE(r.start(options)) << err.str();
+    ASSERT_TRUE(r.openWindow()) << err.str();
+    for (const char* line : { "tap #ToPasswordLogin", "type #phoneTF 13900001111", "type #PassWordTF abc123", "tap #LoginBtn", "wait 3" })
+        ASSERT_TRUE(r.execute(line)) << line << ": " << err.str();
+    ASSERT_TRUE(r.execute("expect 圈子")) << out.str();
+    r.pumpWindow();
+    const uint64_t rested = r.desktopWindow()->framesDrawn();
+    for (int turn = 0; turn < 100; ++turn) {
+        ASSERT_TRUE(r.execute("wait 0.02"));
+        r.pumpWindow();
+    }
+    EXPECT_EQ(r.desktopWindow()->framesDrawn(), rested) << "2 s of idle time on the feed";
+    r.shutdown();
 }
 
 // The program's --window: the sign-in entry in the window, a click on its mode switch, a
@@ -248,6 +327,15 @@ TEST(RunnerWindow, TheAppCanBeUsedWithTheMouse)
         EXPECT_LT(shown.differenceFrom(shot, 2), 0.001);
     else
         EXPECT_LT(shown.differenceFrom(render::draw(*ui::Application::shared().keyWindow(), shown.scale()), 2), 0.001);
+
+    // Resting on the sign-in entry, with time passing on the clock, the window draws nothing.
+    r.pumpWindow();
+    const uint64_t rested = r.desktopWindow()->framesDrawn();
+    for (int turn = 0; turn < 100; ++turn) {
+        ASSERT_TRUE(r.execute("wait 0.02"));
+        r.pumpWindow();
+    }
+    EXPECT_EQ(r.desktopWindow()->framesDrawn(), rested);
 
     ui::View* registration = r.driver().find("注册账号");
     ASSERT_TRUE(registration);

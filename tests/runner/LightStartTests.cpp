@@ -60,9 +60,16 @@ TEST(LightStart, TheSignInScreenLoadsNoNetworkLibraryEither)
 
 TEST(LightStart, TheFirstScreenLoadsNoMovieWindowOrPictureLibrary)
 {
-    // Signed in: the circle tab and its feed of pictures.
-    play("screen\ntab 0\nwait 2\nscreen\n", true, "FNCircleVC");
+    // Signed in: the circle tab and its feed of pictures, as it first shows.
+    play("screen\n", true, "FNCircleVC");
     expectNoneLoaded({ "libavcodec", "libavformat", "libfirna-movie", "libSDL2", "libfirna-window", "librsvg", "libfirna-svg" });
+}
+
+TEST(LightStart, OnceTheFeedIsUpTheMovieLibraryLoadsAheadOfTheFirstVideo)
+{
+    play("tab 0\nwait 2\nscreen\n", true, "FNCircleVC");
+    EXPECT_NE(loadedObjects().find("libfirna-movie"), std::string::npos) << "loaded in the background before a video is opened";
+    expectNoneLoaded({ "libSDL2", "libfirna-window", "libfirna-svg" }); // (the codecs bring librsvg with them)
 }
 
 TEST(LightStart, AMovieAndAPictureLoadTheirLibrariesWhenFirstUsed)

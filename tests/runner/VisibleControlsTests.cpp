@@ -1,4 +1,4 @@
-// No control is invisible: at every stop of both demo tours, each visible button, label, field
+// No control is invisible: at every stop of the demo tours, each visible button, label, field
 // and picture that shows something (a title, a text or a picture) has more than one colour in
 // its area, so white on white or green on green cannot come back unnoticed. And no two texts of
 // one view (sibling labels) are drawn over each other there.
@@ -256,5 +256,7 @@ TEST(VisibleControls, SiblingTextsDrawnOverEachOtherAreFound)
 TEST(VisibleControls, EveryControlOfTheTourShowsItself) { playTour("tour.txt"); }
 
 TEST(VisibleControls, EveryControlOfTheTalentTourShowsItself) { playTour("talent-tour.txt"); }
+
+TEST(VisibleControls, EveryControlOfTheScreensTourShowsItself) { playTour("screens-tour.txt"); }
 
 }

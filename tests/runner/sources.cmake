@@ -1,5 +1,6 @@
 firna_test_suite(test_runner
     ${CMAKE_CURRENT_LIST_DIR}/RunnerTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoDataTests.cpp
 )
 target_link_libraries(test_runner PRIVATE firnarunner)
 # The demo tours played whole, each stop checked: a program of their own, so that what the other
@@ -22,6 +23,12 @@ add_test(NAME runner_talent_tour
     COMMAND sh -c "rm -rf \"$1\" && \"$2\" --data-dir \"$1\" --script \"$3\" && ! grep -E ' 404$|No reply for' \"$1/firna.log\""
         sh ${CMAKE_CURRENT_BINARY_DIR}/talent-data $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tools/devserver/demo/talent-tour.txt)
 set_tests_properties(runner_talent_tour PROPERTIES TIMEOUT 300)
+
+# The screens the other two tours pass by, end to end on a fresh data folder.
+add_test(NAME runner_screens_tour
+    COMMAND sh -c "rm -rf \"$1\" && \"$2\" --data-dir \"$1\" --script \"$3\" && ! grep -E ' 404$|No reply for' \"$1/firna.log\""
+        sh ${CMAKE_CURRENT_BINARY_DIR}/screens-data $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tools/devserver/demo/screens-tour.txt)
+set_tests_properties(runner_screens_tour PROPERTIES TIMEOUT 300)
 
 # The program as a user starts it: exits, refusals and messages.
 add_test(NAME runner_program_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program_checks.sh $<TARGET_FILE:firnaApp>)
@@ -52,7 +59,7 @@ target_compile_definitions(test_light_start PRIVATE FIRNA_DEMO_DIR="${PROJECT_SO
 # folder the program is run in.
 add_test(NAME runner_run_path COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_path_checks.sh $<TARGET_FILE:firnaApp> $<TARGET_FILE:Vistrel>)
 
-foreach(test runner_demo_tour runner_talent_tour)
+foreach(test runner_demo_tour runner_talent_tour runner_screens_tour)
     firna_test_labels(${test} program tour)
 endforeach()
 foreach(test runner_program_checks runner_installed_program runner_journal_checks runner_run_path scripts_keep_builds_apart)

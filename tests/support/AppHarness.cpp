@@ -1,25 +1,17 @@
 #include "AppHarness.h"
+#include "StandIns.h"
 
-#include "platform/sdk/media/ScreenRecorder.h"
-#include "platform/sdk/picker/PhotoLibrary.h"
 #include "platform/sdk/player/Player.h"
-#include "platform/sdk/wechat/WeChatApi.h"
 
 #include "tools/devserver/DevServer.h"
 
 #include "firna/common/DSBaActivityView.h"
-#include "firna/common/UserSigProvider.h"
-#include "firna/common/ZKTools.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
-#include "platform/location/LocationManager.h"
-#include "platform/location/PositionSource.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
-#include "platform/sdk/maps/GeoLocation.h"
-#include "platform/sdk/maps/MapView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/ImageCache.h"
@@ -34,8 +26,9 @@ namespace testing_support {
 
 namespace {
     // Process-wide state of the app that one test could leave to the next: requests in flight (their
-    // completions would land in the next test), the loading indicator's count, the current user and
-    // bound helmet, settings set at run time.
+    // completions would land in the next test), settings set at run time, and every stand-in and
+    // service a test can replace (the loading indicator's count, the current user and bound
+    // helmet among them).
     void cleanApp()
     {
         // Nothing of the last test runs any more: its waiting work is dropped, its transfers are
@@ -45,17 +38,8 @@ namespace {
         for (int i = 0; i < 2000 && net::HttpClient::totalActiveCount() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         core::RunLoop::main().reset();
-        DSBaActivityView::reset();
-        ZKTools::install(nullptr);
-        UserSigProvider::install(nullptr);
         core::Settings::clearAll();
-        loc::PositionSource::reset();
-        loc::LocationManager::resetAuthorization();
-        maps::GeoSearch::shared().setPlaces({});
-        maps::MapView::setTerrainEnabled(false);
-        media::ScreenRecorder::reset();
-        picker::PhotoLibrary::shared().reset();
-        wechat::WeChatApi::install(nullptr);
+        resetStandIns();
     }
 
     // Movies at addresses off this machine are never fetched in tests: the demo movie stands for them.

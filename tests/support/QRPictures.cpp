@@ -1,9 +1,10 @@
 #include "QRPictures.h"
 
+#include "platform/ui/ImageCodec.h"
+
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdint>
 #include <random>
@@ -43,11 +44,6 @@ namespace {
         return out;
     }
 
-    void appendBytes(void* context, void* data, int size)
-    {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    }
-
 }
 
 ui::ImagePtr make(const std::string& text, Variant variant, int side)
@@ -77,10 +73,8 @@ ui::ImagePtr make(const std::string& text, Variant variant, int side)
         g = both;
     }
     if (variant == Variant::Jpeg) {
-        std::string jpeg;
         auto pixels = rgba(g);
-        stbi_write_jpg_to_func(appendBytes, &jpeg, g.w, g.h, 4, pixels.data(), 80);
-        return ui::Image::fromData(jpeg);
+        return ui::Image::fromData(ui::encodeJpeg(g.w, g.h, pixels.data(), 80));
     }
     return ui::Image::fromPixels(g.w, g.h, rgba(g));
 }

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "QRPictures.h"
 
+#include "platform/render/Renderer.h"
 #include "platform/sdk/picker/Albumry.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/ui/AlertController.h"
@@ -96,6 +97,39 @@ TEST_F(Scanner, TheFirstCodeInViewIsReadOnceAndTheScannerFreezes)
     const int step = scanner->num;
     app.advance(1);
     EXPECT_EQ(scanner->num, step); // the scan line stopped
+}
+
+// The camera's picture fills the screen under everything; the crop mask darkens it to 0.4 around
+// the scan frame, which it leaves clear. Before the camera shows a frame a drawn scene is there.
+TEST_F(Scanner, TheCameraPictureShowsClearInTheFrameAndDarkenedAroundIt)
+{
+    auto scanner = present();
+    app.advance(0.3);
+    ASSERT_TRUE(scanner->isScanning());
+    ASSERT_TRUE(scanner->preview);
+    ASSERT_TRUE(scanner->preview->image());
+    EXPECT_EQ(scanner->preview->image()->name(), "vistrel_camera_scene");
+
+    std::vector<uint8_t> red(64 * 48 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 220;
+        red[i + 1] = 40;
+        red[i + 2] = 40;
+        red[i + 3] = 255;
+    }
+    picker::CaptureDevice::shared().showFrame(ui::Image::fromPixels(64, 48, red));
+    app.advance(0.01);
+    render::Picture shot = render::draw(app.window(), 1);
+    auto near = [](const ui::Color& c, int r, int g, int b) {
+        return std::abs(c.red * 255 - r) < 12 && std::abs(c.green * 255 - g) < 12 && std::abs(c.blue * 255 - b) < 12;
+    };
+    const ui::Rect F = scanner->scanFrame();
+    const ui::Color inside = shot.colorAt({ F.midX() + 40, F.maxY() - 60 });
+    EXPECT_TRUE(near(inside, 220, 40, 40)) << "the frame is cut out: " << inside.hexText();
+    const ui::Color around = shot.colorAt({ 30, F.minY() - 40 });
+    EXPECT_TRUE(near(around, 88, 16, 16)) << "black at 0.6 over the picture: " << around.hexText();
+    const ui::Color below = shot.colorAt({ 30, F.maxY() + 120 });
+    EXPECT_TRUE(near(below, 88, 16, 16)) << below.hexText();
 }
 
 TEST_F(Scanner, TheScanLineSweepsTheFrameAndTurnsAtItsEnds)

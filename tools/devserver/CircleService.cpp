@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -61,6 +62,10 @@ struct CircleService::State {
     std::vector<nlohmann::json> comments; // oldest first, flat (`superiorId` links them)
     nlohmann::json me = nlohmann::json::object();
     std::set<std::string> followed;
+    std::map<std::string, std::string> followTimes; // when the demo user followed each one
+    std::vector<std::string> followOrder; // the followed users, oldest follow first
+    std::vector<nlohmann::json> fans; // the demo user's fans, {userUid, name, url, createTime}
+    std::map<std::string, nlohmann::json> people; // the names and avatars of the document's follows and fans
     int64_t nextCommentId = 1;
     const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
 
@@ -70,7 +75,7 @@ struct CircleService::State {
     {
         const std::string uploadRoot = host ? host->baseUrl() + "/api/" : std::string("/api/");
         auto address = [&uploadRoot](const std::string& text) { return text.rfind("upload:", 0) == 0 ? uploadRoot + text.substr(7) : text; };
-        for (const char* key : { "cover", "content", "userUrl" }) {
+        for (const char* key : { "cover", "content", "userUrl", "publicityUrl" }) {
             if (!post.contains(key) || !post[key].is_string())
                 continue;
             const std::string text = post[key].get<std::string>();
@@ -146,10 +151,65 @@ struct CircleService::State {
         const std::string uid = body.is_object() && body.contains("publicityUid") ? idText(body["publicityUid"]) : "";
         if (uid.empty())
             return answer(500, "用户不存在");
-        if (followed.erase(uid))
+        if (followed.erase(uid)) {
+            followTimes.erase(uid);
+            followOrder.erase(std::remove(followOrder.begin(), followOrder.end(), uid), followOrder.end());
             return answer(200, "已取消关注");
+        }
         followed.insert(uid);
+        followOrder.push_back(uid);
+        followTimes[uid] = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
         return answer(200, "关注成功");
+    }
+
+    // A user's name and avatar: from the document's people, else from a post of theirs.
+    std::pair<std::string, std::string> person(const std::string& uid) const
+    {
+        if (auto it = people.find(uid); it != people.end())
+            return { it->second.value("name", uid), it->second.value("url", "") };
+        if (me.value("userUid", "") == uid)
+            return { me.value("userName", uid), me.value("userUrl", "") };
+        for (const auto& p : posts)
+            if (idText(p.value("userUid", nlohmann::json())) == uid)
+                return { p.value("userName", uid), p.value("userUrl", "") };
+        return { uid, "" };
+    }
+
+    // "userPublicity/findList": the demo user's follows, newest first, or with `data.type` 1 their
+    // fans; for another user (`data.userUid`), their only known fan is the demo user, when
+    // following them, and their follows are not known.
+    Reply publicityList(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const nlohmann::json filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
+        const std::string mine = me.value("userUid", "");
+        const std::string owner = filter.is_object() && filter.contains("userUid") ? idText(filter["userUid"]) : "";
+        const bool fansAsked = integerOr(filter, "type", 0) == 1;
+        std::vector<std::pair<std::string, std::string>> rows; // user, since when
+        if (owner.empty() || owner == mine) {
+            if (fansAsked) {
+                for (const auto& fan : fans)
+                    rows.emplace_back(fan.value("userUid", ""), fan.value("createTime", ""));
+            } else {
+                for (auto uid = followOrder.rbegin(); uid != followOrder.rend(); ++uid) {
+                    auto time = followTimes.find(*uid);
+                    rows.emplace_back(*uid, time == followTimes.end() ? std::string() : time->second);
+                }
+            }
+        } else if (fansAsked && followed.count(owner)) {
+            auto time = followTimes.find(owner);
+            rows.emplace_back(mine, time == followTimes.end() ? std::string() : time->second);
+        }
+        const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i) {
+            const auto [name, url] = person(rows[i].first);
+            list.push_back(readOut({ { "id", std::to_string(500 + i + 1) }, { "createTime", rows[i].second }, { "publicityUid", rows[i].first },
+                { "publicityName", name }, { "publicityUrl", url }, { "userUid", owner.empty() ? mine : owner }, { "type", "1" } }));
+        }
+        const int64_t total = static_cast<int64_t>(rows.size());
+        return answer(200, "成功", { { "total", std::to_string(total) }, { "pages", std::to_string((total + size - 1) / size) }, { "list", list } });
     }
 
     // The replies of a comment, each with its own replies, oldest first.
@@ -224,11 +284,18 @@ struct CircleService::State {
                         return entry["userName"].get<std::string>();
             return "用户" + uid;
         };
+        auto avatarOf = [&](const std::string& uid) {
+            for (const auto* list : { &posts, &comments })
+                for (const auto& entry : *list)
+                    if (idText(entry.value("userUid", nlohmann::json())) == uid && entry.value("userUrl", nlohmann::json()).is_string())
+                        return entry["userUrl"].get<std::string>();
+            return std::string();
+        };
         nlohmann::json users = nlohmann::json::array();
         if (body.contains("ids") && body["ids"].is_array())
             for (const auto& uid : body["ids"])
                 if (uid.is_string())
-                    users.push_back({ { "userUid", uid }, { "name", nameOf(uid.get<std::string>()) }, { "avator", "" } });
+                    users.push_back({ { "userUid", uid }, { "name", nameOf(uid.get<std::string>()) }, { "avator", avatarOf(uid.get<std::string>()) } });
         posts.push_back({ { "id", id }, { "type", std::to_string(type) }, { "title", textOf("title") }, { "text", textOf("text") },
             { "content", textOf("content") }, { "cover", textOf("cover") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "userUid", me.value("userUid", "") }, { "thumbs", 0 }, { "love", 1 },
@@ -354,7 +421,7 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
             *error = why;
         return nullptr;
     };
-    auto json = nlohmann::json::parse(document, nullptr, false);
+    auto json = core::parseJson(document).value_or(core::Json());
     if (!json.is_object() || !json.contains("posts") || !json["posts"].is_array())
         return fail("no \"posts\" array");
     auto state = std::make_shared<State>();
@@ -379,6 +446,22 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
         state->comments.push_back(comment);
         state->nextCommentId = std::max(state->nextCommentId, id + 1);
     }
+    // The demo user's follows and fans: {userUid, name, url, createTime} each.
+    for (const char* key : { "follows", "fans" }) {
+        const auto rows = json.value(key, nlohmann::json::array());
+        for (const auto& row : rows.is_array() ? rows : nlohmann::json::array()) {
+            const std::string uid = row.is_object() ? idText(row.value("userUid", nlohmann::json())) : "";
+            if (uid.empty())
+                return fail(std::string("a row of \"") + key + "\" without a \"userUid\"");
+            state->people[uid] = { { "name", row.value("name", uid) }, { "url", row.value("url", "") } };
+            if (std::string(key) == "fans") {
+                state->fans.push_back(row);
+            } else if (state->followed.insert(uid).second) {
+                state->followOrder.push_back(uid);
+                state->followTimes[uid] = row.value("createTime", "");
+            }
+        }
+    }
     auto service = std::shared_ptr<CircleService>(new CircleService());
     service->m_state = std::move(state);
     return service;
@@ -397,22 +480,31 @@ void CircleService::install(DevServer& server)
     server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
     server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->collect(r.queryValue("id")); });
     server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->follow(r.json()); });
+    server.respond("POST", "/app/userPublicity/findList", [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
     server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id")); });
     server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->insertComment(r.json()); });
     server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->loveComment(r.json()); });
     server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->deleteComment(r.json()); });
 }
 
-bool CircleService::installOwnProfile(DevServer& server, const std::string& profileDocument)
+bool CircleService::installOwnProfile(DevServer& server, const std::string& profileDocument, std::function<nlohmann::json()> extras)
 {
-    auto reply = nlohmann::json::parse(profileDocument, nullptr, false);
+    auto reply = core::parseJson(profileDocument).value_or(core::Json());
     if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object())
         return false;
     auto state = m_state;
-    server.respond("POST", "/app/user/getUserInfo", [state, reply](const RecordedRequest& r) {
+    server.respond("POST", "/app/user/getUserInfo", [state, reply, extras](const RecordedRequest& r) {
         nlohmann::json out = reply;
+        if (extras) {
+            const nlohmann::json more = extras();
+            for (const auto& [key, value] : more.items())
+                out["data"][key] = value;
+        }
         std::lock_guard lock(state->mutex);
         out["data"]["pageVo"] = state->postsOf(state->me.value("userUid", ""), r.json());
+        // The counts are the lists' own.
+        out["data"]["concern"] = state->followed.size();
+        out["data"]["fans"] = state->fans.size();
         return Reply::json(out.dump());
     });
     return true;
@@ -421,7 +513,46 @@ bool CircleService::installOwnProfile(DevServer& server, const std::string& prof
 nlohmann::json CircleService::profileExtras(const std::string& userUid, const nlohmann::json& body) const
 {
     std::lock_guard lock(m_state->mutex);
-    return { { "pageVo", m_state->postsOf(userUid, body) }, { "con", m_state->followed.count(userUid) ? 2 : 1 } };
+    const bool following = m_state->followed.count(userUid) > 0;
+    // A peer's counts agree with their lists (publicityList): the demo user is their one known fan.
+    return { { "pageVo", m_state->postsOf(userUid, body) }, { "con", following ? 2 : 1 }, { "concern", 0 }, { "fans", following ? 1 : 0 } };
+}
+
+nlohmann::json CircleService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "posts", m_state->posts }, { "comments", m_state->comments }, { "followed", m_state->followed },
+        { "followTimes", m_state->followTimes }, { "followOrder", m_state->followOrder }, { "nextCommentId", m_state->nextCommentId } };
+}
+
+bool CircleService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        auto posts = state.at("posts").get<std::vector<nlohmann::json>>();
+        auto comments = state.at("comments").get<std::vector<nlohmann::json>>();
+        auto followed = state.at("followed").get<std::set<std::string>>();
+        auto followTimes = state.value("followTimes", nlohmann::json::object()).get<std::map<std::string, std::string>>();
+        auto followOrder = state.value("followOrder", nlohmann::json(followed)).get<std::vector<std::string>>();
+        if (std::set<std::string>(followOrder.begin(), followOrder.end()) != followed || followOrder.size() != followed.size())
+            return false;
+        const auto nextCommentId = state.at("nextCommentId").get<int64_t>();
+        const bool objects = std::all_of(posts.begin(), posts.end(), [](auto& p) { return p.is_object() && p.contains("id"); })
+            && std::all_of(comments.begin(), comments.end(), [](auto& c) { return c.is_object() && c.contains("id"); });
+        if (!objects)
+            return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->posts = std::move(posts);
+        m_state->comments = std::move(comments);
+        m_state->followed = std::move(followed);
+        m_state->followTimes = std::move(followTimes);
+        m_state->followOrder = std::move(followOrder);
+        m_state->nextCommentId = nextCommentId;
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
 }
 
 }

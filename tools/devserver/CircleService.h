@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -17,14 +18,16 @@ class DevServer;
 // The post details too: "circle/findOne" (POST, the id under `type`: the post with the demo
 // user's favourite state `collectionStatus`, the follow state `concern` of its author and its
 // comment count), "circle/collection" (GET `id`: flips the favourite), "userPublicity/publicity"
-// (POST `publicityUid`: flips the follow), and each post's comments: "circle/commentsFind" (GET
+// (POST `publicityUid`: flips the follow; "userPublicity/findList" lists the follows, newest
+// first, or with `data.type` 1 the fans), and each post's comments: "circle/commentsFind" (GET
 // `id`: the top-level comments, each with its replies nested in `children`), "circle/commentsInsert"
 // (POST `circleId`, `superiorId`, `content`), "circle/commentsLove" (POST `id`: flips the like)
 // and "circle/commentsDelete" (POST `id` as text: the comment and the replies under it; only the
 // comment's author or the post's may delete).
 //
 // Start state: a document {"me": {userUid, userName, userUrl}, "posts": [post...], "comments":
-// [comment...]}; posts in the order they were published, oldest first, each an object with a
+// [comment...], "follows": [person...], "fans": [person...]} (a person {userUid, name, url,
+// createTime}: whom the demo user follows since when, and who follows the demo user); posts in the order they were published, oldest first, each an object with a
 // text or number `id` (unique), `type` "1" or "2", `title`, `cover`, `userName`, `userUrl`,
 // `userUid`, `thumbs` (likes) and `love` (2 when the demo user likes it, 1 otherwise), and any
 // further fields of the post record (`content`, `text`, `creation`, `users` ...; a `content` of
@@ -38,14 +41,24 @@ public:
     void install(DevServer& server);
 
     // What a peer's profile carries of the circle: the user's posts, newest first, paged by the
-    // body's `page` and `size` (`pageVo`), and whether the demo user follows them (`con` 2 or 1).
+    // body's `page` and `size` (`pageVo`), whether the demo user follows them (`con` 2 or 1), and
+    // their counts of follows and fans as their lists hold them (`concern` 0, `fans` 1 while the
+    // demo user follows them, else 0).
     nlohmann::json profileExtras(const std::string& userUid, const nlohmann::json& body) const;
 
     // The demo user's own profile, "user/getUserInfo" (POST, paged like the feed): the fixed
     // reply `profileDocument` ({"status", "msg", "data"}) with the user's own posts of the circle
     // in `data.pageVo`, so a post the user publishes shows on their home page and each one opens.
     // False when the document has no `data` object.
-    bool installOwnProfile(DevServer& server, const std::string& profileDocument);
+    // Its `concern` and `fans` are the counts of the follows and fans lists; `extras` (when set)
+    // adds fields of other services (the skiing days) at each request.
+    bool installOwnProfile(DevServer& server, const std::string& profileDocument, std::function<nlohmann::json()> extras = {});
+
+    // What the requests changed, as a document, and back (a demo that remembers its runs):
+    // restoreState checks the document whole and changes nothing unless it is one saveState
+    // made; with `apply` false it only checks.
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
 
     struct State;
 

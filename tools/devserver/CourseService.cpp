@@ -728,11 +728,11 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
             *error = why;
         return nullptr;
     };
-    auto resorts = nlohmann::json::parse(resortsDocument, nullptr, false);
+    auto resorts = core::parseJson(resortsDocument).value_or(core::Json());
     if (!resorts.is_object() || !resorts.contains("data") || !resorts["data"].is_object() || !resorts["data"].contains("list")
         || !resorts["data"]["list"].is_array())
         return fail("the resort list has no data.list");
-    auto document = nlohmann::json::parse(coursesDocument, nullptr, false);
+    auto document = core::parseJson(coursesDocument).value_or(core::Json());
     if (!document.is_object() || !document.contains("me") || !document["me"].is_string() || !document.contains("courses")
         || !document["courses"].is_array())
         return fail("the courses document needs \"me\" and \"courses\"");
@@ -822,6 +822,38 @@ void CourseService::install(DevServer& server)
         return answer(200, "成功", { { "subscriptionMode", host->baseUrl() + "/service/subscription.html" } });
     });
     server.respond("POST", "/app/userPersonaInfo/findOneTalent", [state](const RecordedRequest& r) { return state->findTalent(r.json()); });
+}
+
+nlohmann::json CourseService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "courses", m_state->courses }, { "orders", m_state->orders }, { "posts", m_state->posts }, { "nextId", m_state->nextId },
+        { "nextOrderId", m_state->nextOrderId } };
+}
+
+bool CourseService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        auto courses = state.at("courses").get<std::vector<nlohmann::json>>();
+        auto orders = state.at("orders").get<std::vector<nlohmann::json>>();
+        auto posts = state.at("posts").get<std::vector<nlohmann::json>>();
+        const auto nextId = state.at("nextId").get<int64_t>();
+        const auto nextOrderId = state.at("nextOrderId").get<int64_t>();
+        for (const auto* rows : { &courses, &orders, &posts })
+            if (!std::all_of(rows->begin(), rows->end(), [](auto& row) { return row.is_object(); }))
+                return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->courses = std::move(courses);
+        m_state->orders = std::move(orders);
+        m_state->posts = std::move(posts);
+        m_state->nextId = nextId;
+        m_state->nextOrderId = nextOrderId;
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
 }
 
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace devserver {
@@ -44,6 +46,12 @@ public:
     static std::shared_ptr<CourseService> create(const std::string& resortsDocument, const std::string& coursesDocument,
         std::string* error = nullptr);
     void install(DevServer& server);
+
+    // What the requests changed, as a document, and back (a demo that remembers its runs):
+    // restoreState checks the document whole and changes nothing unless it is one saveState
+    // made; with `apply` false it only checks.
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
 
     struct State;
 

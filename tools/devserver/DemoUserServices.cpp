@@ -107,6 +107,20 @@ struct SkiRecordService::State {
     std::set<std::string> uploadDays; // days of uploaded sessions
     double uploadHours = 0, uploadKm = 0;
     int64_t nextId = 20000;
+
+    // The document's totals with the uploaded sessions added.
+    nlohmann::json totalsNow()
+    {
+        std::lock_guard lock(mutex);
+        nlohmann::json out = totals;
+        out["day"] = static_cast<int64_t>(bodyNumber(totals, "day")) + static_cast<int64_t>(uploadDays.size());
+        char hours[32], km[32];
+        std::snprintf(hours, sizeof hours, "%.1f", bodyNumber(totals, "time") + uploadHours);
+        std::snprintf(km, sizeof km, "%.1f", bodyNumber(totals, "mileage") + uploadKm);
+        out["time"] = hours;
+        out["mileage"] = std::strtod(km, nullptr);
+        return out;
+    }
 };
 
 std::shared_ptr<SkiRecordService> SkiRecordService::create(const std::string& recordsDocument, const std::string& totalsDocument,
@@ -117,11 +131,11 @@ std::shared_ptr<SkiRecordService> SkiRecordService::create(const std::string& re
             *error = why;
         return nullptr;
     };
-    auto records = nlohmann::json::parse(recordsDocument, nullptr, false);
+    auto records = core::parseJson(recordsDocument).value_or(core::Json());
     if (!records.is_object() || !records.contains("data") || !records["data"].is_object() || !records["data"].contains("list")
         || !records["data"]["list"].is_array())
         return fail("the records reply has no data.list");
-    auto totals = nlohmann::json::parse(totalsDocument, nullptr, false);
+    auto totals = core::parseJson(totalsDocument).value_or(core::Json());
     if (!totals.is_object() || !totals.contains("data") || !totals["data"].is_object())
         return fail("the totals reply has no data");
     auto service = std::shared_ptr<SkiRecordService>(new SkiRecordService);
@@ -151,6 +165,8 @@ void SkiRecordService::install(DevServer& server)
         record["km"] = km;
         record["userUid"] = "10001";
         record["userName"] = "雪山飞狐";
+        if (bodyText(record, "url").empty())
+            record["url"] = "upload:demo/avatars/10001.png"; // the demo user's drawn avatar
         state->records.insert(state->records.begin(), record);
         state->uploadDays.insert(bodyText(body, "createTime").substr(0, 10));
         state->uploadHours += bodyNumber(body, "time") / 3600;
@@ -172,17 +188,149 @@ void SkiRecordService::install(DevServer& server)
             list.push_back(*rows[i]);
         return demoAnswer(200, "成功", { { "list", list }, { "total", rows.size() }, { "pages", (static_cast<int64_t>(rows.size()) + size - 1) / size } });
     });
-    server.respond("POST", "/app/userSkiing/getUserSkiing", [state](const RecordedRequest&) {
+    server.respond("POST", "/app/userSkiing/getUserSkiing", [state](const RecordedRequest&) { return demoAnswer(200, "成功", state->totalsNow()); });
+}
+
+nlohmann::json SkiRecordService::totals() const { return m_state->totalsNow(); }
+
+nlohmann::json HelmetService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "bound", m_state->bound ? nlohmann::json(*m_state->bound) : nlohmann::json(nullptr) } };
+}
+
+bool HelmetService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        const auto& bound = state.at("bound");
+        if (!bound.is_null() && !(bound.is_string() && m_state->known.count(bound.get<std::string>())))
+            return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->bound = bound.is_null() ? std::nullopt : std::optional<std::string>(bound.get<std::string>());
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+nlohmann::json SkiRecordService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "records", m_state->records }, { "uploadDays", m_state->uploadDays }, { "uploadHours", m_state->uploadHours },
+        { "uploadKm", m_state->uploadKm }, { "nextId", m_state->nextId } };
+}
+
+bool SkiRecordService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        auto records = state.at("records").get<std::vector<nlohmann::json>>();
+        auto days = state.at("uploadDays").get<std::set<std::string>>();
+        const auto hours = state.at("uploadHours").get<double>();
+        const auto km = state.at("uploadKm").get<double>();
+        const auto nextId = state.at("nextId").get<int64_t>();
+        if (!std::all_of(records.begin(), records.end(), [](auto& row) { return row.is_object(); }))
+            return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->records = std::move(records);
+        m_state->uploadDays = std::move(days);
+        m_state->uploadHours = hours;
+        m_state->uploadKm = km;
+        m_state->nextId = nextId;
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+// --- Friends
+
+struct FriendService::State {
+    std::mutex mutex;
+    std::vector<nlohmann::json> friends; // in the document's order
+};
+
+namespace {
+
+    bool friendRows(const nlohmann::json& rows)
+    {
+        return rows.is_array() && std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return row.is_object() && !bodyText(row, "friendUid").empty(); });
+    }
+
+    bool blocked(const nlohmann::json& row) { return bodyNumber(row, "block") == 1; }
+
+}
+
+std::shared_ptr<FriendService> FriendService::create(const std::string& document, std::string* error)
+{
+    auto reply = core::parseJson(document).value_or(core::Json());
+    if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object() || !friendRows(reply["data"].value("list", nlohmann::json()))) {
+        if (error)
+            *error = "the friends reply has no data.list of rows with a friendUid";
+        return nullptr;
+    }
+    auto service = std::shared_ptr<FriendService>(new FriendService);
+    service->m_state = std::make_shared<State>();
+    for (const auto& row : reply["data"]["list"])
+        service->m_state->friends.push_back(row);
+    return service;
+}
+
+void FriendService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/userFriend/find", [state](const RecordedRequest& request) {
+        const auto body = request.json();
+        const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
+        const bool blockList = bodyNumber(filter, "block") == 1;
         std::lock_guard lock(state->mutex);
-        nlohmann::json totals = state->totals;
-        totals["day"] = static_cast<int64_t>(bodyNumber(state->totals, "day")) + static_cast<int64_t>(state->uploadDays.size());
-        char hours[32], km[32];
-        std::snprintf(hours, sizeof hours, "%.1f", bodyNumber(state->totals, "time") + state->uploadHours);
-        std::snprintf(km, sizeof km, "%.1f", bodyNumber(state->totals, "mileage") + state->uploadKm);
-        totals["time"] = hours;
-        totals["mileage"] = std::strtod(km, nullptr);
-        return demoAnswer(200, "成功", totals);
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& row : state->friends)
+            if (blocked(row) == blockList)
+                rows.push_back(&row);
+        const int64_t page = std::max<int64_t>(1, static_cast<int64_t>(bodyNumber(body, "page")));
+        const int64_t size = std::clamp<int64_t>(body.is_object() && body.contains("size") ? static_cast<int64_t>(bodyNumber(body, "size")) : 20, 1, 100);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
+            list.push_back(*rows[i]);
+        return demoAnswer(200, "成功", { { "total", rows.size() }, { "pages", (static_cast<int64_t>(rows.size()) + size - 1) / size }, { "list", list } });
     });
+    auto change = [state](bool remove) {
+        return [state, remove](const RecordedRequest& request) {
+            const std::string uid = bodyText(request.json(), "friendUid");
+            std::lock_guard lock(state->mutex);
+            auto row = std::find_if(state->friends.begin(), state->friends.end(), [&](const nlohmann::json& f) { return bodyText(f, "friendUid") == uid; });
+            if (uid.empty() || row == state->friends.end())
+                return demoAnswer(500, "好友不存在");
+            if (remove)
+                state->friends.erase(row);
+            else
+                (*row)["block"] = blocked(*row) ? 0 : 1;
+            return demoAnswer(200, "操作成功");
+        };
+    };
+    server.respond("POST", "/app/userFriend/block", change(false));
+    server.respond("POST", "/app/userFriend/deleted", change(true));
+}
+
+nlohmann::json FriendService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "friends", m_state->friends } };
+}
+
+bool FriendService::restoreState(const nlohmann::json& state, bool apply)
+{
+    if (!state.is_object() || !friendRows(state.value("friends", nlohmann::json())))
+        return false;
+    if (!apply)
+        return true;
+    std::lock_guard lock(m_state->mutex);
+    m_state->friends = state["friends"].get<std::vector<nlohmann::json>>();
+    return true;
 }
 
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace devserver {
@@ -15,6 +17,12 @@ class HelmetService {
 public:
     static std::shared_ptr<HelmetService> create();
     void install(DevServer& server);
+
+    // What the requests changed, as a document, and back (a demo that remembers its runs):
+    // restoreState checks the document whole and changes nothing unless it is one saveState
+    // made; with `apply` false it only checks.
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
 
     struct State;
 
@@ -34,6 +42,34 @@ public:
     static std::shared_ptr<SkiRecordService> create(const std::string& recordsDocument, const std::string& totalsDocument,
         std::string* error = nullptr);
     void install(DevServer& server);
+    // The totals as "userSkiing/getUserSkiing" answers them now (`day`, `time`, `mileage`).
+    nlohmann::json totals() const;
+
+    // What the requests changed, as a document, and back (a demo that remembers its runs):
+    // restoreState checks the document whole and changes nothing unless it is one saveState
+    // made; with `apply` false it only checks.
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// The demo user's friends, kept for the run: "userFriend/find" lists them (paged, in the document's
+// order), those the user blocked only with `data.block` 1 and the others without it;
+// "userFriend/block" (`friendUid`) blocks a friend or lets a blocked one back; "userFriend/deleted"
+// (`friendUid`) ends the friendship. The document is the canned "userFriend/find" reply, whose rows
+// carry `friendUid` and `block` (1 blocked).
+class FriendService {
+public:
+    // Nullptr (and `error` set) when the document is not such a reply.
+    static std::shared_ptr<FriendService> create(const std::string& document, std::string* error = nullptr);
+    void install(DevServer& server);
+
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
 
     struct State;
 

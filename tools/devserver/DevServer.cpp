@@ -1,5 +1,8 @@
 #include "tools/devserver/DevServer.h"
 
+#include "tools/devserver/HttpConnections.h"
+
+#include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
@@ -113,6 +116,7 @@ namespace {
     struct StoredObject {
         std::string contentType;
         std::string data;
+        uint64_t version = 0; // when it was stored, in the server's count of stores
     };
 
 }
@@ -164,13 +168,13 @@ bool RecordedRequest::hasQueryValue(std::string_view name) const
 
 core::Json RecordedRequest::json() const
 {
-    auto value = nlohmann::json::parse(body, nullptr, false);
-    return value.is_discarded() ? core::Json() : value;
+    return core::parseJson(body).value_or(core::Json());
 }
 
 struct DevServer::Impl {
     Options options;
     std::unique_ptr<httplib::Server> server;
+    ConnectionServer* plain = nullptr; // the server, when it speaks plain HTTP
     std::thread thread;
     int port = 0;
     bool tls = false;
@@ -189,8 +193,22 @@ struct DevServer::Impl {
     std::map<std::string, StoredObject> objects;
     std::string cannedDir;
     std::string objectKeyId, objectKeySecret;
+    uint64_t objectStores = 0;
+    DevServer::AfterRequest afterRequest;
 
     void handle(const httplib::Request& req, httplib::Response& res)
+    {
+        answer(req, res);
+        DevServer::AfterRequest after;
+        {
+            std::lock_guard lock(mutex);
+            after = afterRequest;
+        }
+        if (after)
+            after(upper(req.method), req.path, res.status);
+    }
+
+    void answer(const httplib::Request& req, httplib::Response& res)
     {
         RecordedRequest record;
         record.method = upper(req.method);
@@ -349,7 +367,7 @@ struct DevServer::Impl {
         }
         {
             std::lock_guard lock(mutex);
-            objects[record.path] = { contentType.empty() ? "application/octet-stream" : contentType, record.body };
+            objects[record.path] = { contentType.empty() ? "application/octet-stream" : contentType, record.body, ++objectStores };
         }
         res.status = 200;
         char etag[32];
@@ -374,15 +392,15 @@ struct DevServer::Impl {
             text = readFile(dir + path + ".json");
         if (!text)
             return false;
-        auto value = nlohmann::json::parse(*text, nullptr, false);
-        if (value.is_discarded()) {
+        auto value = core::parseJson(*text);
+        if (!value) {
             res.status = 200;
             res.set_content(readOutUploads(*text), "application/json; charset=utf-8");
             return true;
         }
-        page(value, record);
+        page(*value, record);
         res.status = 200;
-        res.set_content(readOutUploads(value.dump()), "application/json; charset=utf-8");
+        res.set_content(readOutUploads(value->dump()), "application/json; charset=utf-8");
         return true;
     }
 
@@ -430,103 +448,12 @@ struct DevServer::Impl {
 
 namespace {
 
-    // The server's workers: a few threads, more while every one is busy (a slow client holds one
-    // without holding the rest up), up to `most`; beyond that, connections wait their turn.
-    class GrowingPool : public httplib::TaskQueue {
+    // The TLS server keeps httplib's own connection loop, with a listening queue as long as the
+    // system allows (httplib's is five).
+    class TlsServer final : public httplib::SSLServer {
     public:
-        GrowingPool(size_t fewest, size_t most, double idleEnd)
-            : m_fewest(fewest)
-            , m_most(most)
-            , m_idleEnd(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(idleEnd)))
-        {
-            std::lock_guard lock(m_mutex);
-            for (size_t i = 0; i < fewest; ++i)
-                spawn();
-        }
-        ~GrowingPool() override = default;
-
-        void enqueue(std::function<void()> fn) override
-        {
-            {
-                std::lock_guard lock(m_mutex);
-                m_jobs.push_back(std::move(fn));
-                if (m_idle < m_jobs.size() && m_live < m_most)
-                    spawn();
-            }
-            m_wake.notify_one();
-        }
-
-        void shutdown() override
-        {
-            {
-                std::lock_guard lock(m_mutex);
-                m_shutdown = true;
-            }
-            m_wake.notify_all();
-            for (auto& worker : m_threads)
-                if (worker.thread.joinable())
-                    worker.thread.join();
-        }
-
-        size_t liveThreads()
-        {
-            std::lock_guard lock(m_mutex);
-            return m_live;
-        }
-
-    private:
-        struct Worker {
-            std::thread thread;
-            std::shared_ptr<bool> done;
-        };
-
-        void spawn() // caller holds m_mutex
-        {
-            // Threads that ended are joined here, so the list stays as long as the live ones.
-            for (auto it = m_threads.begin(); it != m_threads.end();) {
-                if (*it->done) {
-                    it->thread.join();
-                    it = m_threads.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            auto done = std::make_shared<bool>(false);
-            ++m_live;
-            m_threads.push_back({ std::thread([this, done] {
-                                     for (;;) {
-                                         std::function<void()> job;
-                                         {
-                                             std::unique_lock lock(m_mutex);
-                                             ++m_idle;
-                                             const bool woke = m_wake.wait_for(lock, m_idleEnd, [this] { return m_shutdown || !m_jobs.empty(); });
-                                             --m_idle;
-                                             if ((m_shutdown && m_jobs.empty()) || (!woke && m_live > m_fewest)) {
-                                                 --m_live;
-                                                 *done = true;
-                                                 return;
-                                             }
-                                             if (m_jobs.empty())
-                                                 continue;
-                                             job = std::move(m_jobs.front());
-                                             m_jobs.pop_front();
-                                         }
-                                         job();
-                                     }
-                                 }),
-                done });
-        }
-
-        std::mutex m_mutex;
-        std::condition_variable m_wake;
-        std::deque<std::function<void()>> m_jobs;
-        std::vector<Worker> m_threads;
-        size_t m_idle = 0;
-        size_t m_live = 0;
-        size_t m_fewest;
-        size_t m_most;
-        std::chrono::milliseconds m_idleEnd; // a thread grown under load ends after this long idle
-        bool m_shutdown = false;
+        using SSLServer::SSLServer;
+        bool widenQueue() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
     };
 
 }
@@ -554,26 +481,38 @@ bool DevServer::start()
         return true;
     auto& options = m_impl->options;
     std::unique_ptr<httplib::Server> server;
+    ConnectionServer* plain = nullptr;
+    TlsServer* tls = nullptr;
+    const size_t connections = std::max<size_t>(options.maxConnections, 8);
+    const double idleEnd = options.idleWorkerSeconds > 0 ? options.idleWorkerSeconds : 5;
     if (!options.certFile.empty() && !options.keyFile.empty()) {
-        server = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        auto made = std::make_unique<TlsServer>(options.certFile.c_str(), options.keyFile.c_str());
+        tls = made.get();
+        server = std::move(made);
         m_impl->tls = true;
+        Impl* owner = m_impl.get();
+        server->new_task_queue = [connections, idleEnd, owner] {
+            auto* pool = new WorkerPool(8, connections, idleEnd);
+            std::lock_guard lock(owner->mutex);
+            owner->workerCount = [pool] { return pool->liveThreads(); };
+            return pool;
+        };
+        // One request per connection: an idle kept-alive connection would hold stop() up.
+        server->set_keep_alive_max_count(1);
     } else {
-        server = std::make_unique<httplib::Server>();
+        ConnectionLimits limits;
+        limits.headSeconds = options.headSeconds > 0 ? options.headSeconds : 3;
+        limits.idleSeconds = options.keepAliveSeconds > 0 ? options.keepAliveSeconds : 5;
+        limits.requestsPerConnection = std::max<size_t>(1, options.requestsPerConnection);
+        limits.mostWorkers = connections;
+        limits.idleWorkerSeconds = idleEnd;
+        auto made = std::make_unique<ConnectionServer>(limits);
+        plain = made.get();
+        server = std::move(made);
         m_impl->tls = false;
     }
     if (!server->is_valid())
         return false;
-    const size_t connections = std::max<size_t>(options.maxConnections, 8);
-    const double idleEnd = options.idleWorkerSeconds > 0 ? options.idleWorkerSeconds : 5;
-    Impl* owner = m_impl.get();
-    server->new_task_queue = [connections, idleEnd, owner] {
-        auto* pool = new GrowingPool(8, connections, idleEnd);
-        std::lock_guard lock(owner->mutex);
-        owner->workerCount = [pool] { return pool->liveThreads(); };
-        return pool;
-    };
-    // One request per connection: an idle kept-alive connection would hold stop() up.
-    server->set_keep_alive_max_count(1);
     server->set_read_timeout(2, 0);
     server->set_write_timeout(5, 0);
     server->set_payload_max_length(options.maxBodyBytes);
@@ -610,8 +549,8 @@ bool DevServer::start()
     server->Delete(".*", handler);
     server->Patch(".*", handler);
     server->Options(".*", handler);
-    int port = server->bind_to_any_port("127.0.0.1");
-    if (port <= 0)
+    const int port = plain ? plain->bindLoopback() : server->bind_to_any_port("127.0.0.1");
+    if (port <= 0 || (tls && !tls->widenQueue()))
         return false;
     {
         std::lock_guard lock(m_impl->mutex);
@@ -619,14 +558,19 @@ bool DevServer::start()
     }
     m_impl->port = port;
     m_impl->server = std::move(server);
+    m_impl->plain = plain;
     httplib::Server* raw = m_impl->server.get();
-    m_impl->thread = std::thread([raw] { raw->listen_after_bind(); });
+    if (plain)
+        m_impl->thread = std::thread([plain] { plain->serve(); });
+    else
+        m_impl->thread = std::thread([raw] { raw->listen_after_bind(); });
     // stop() only takes effect once the accept loop runs: wait for it, so that a server stopped
     // right after its start does not keep accepting for ever.
+    auto running = [raw, plain] { return plain ? plain->serving() : raw->is_running(); };
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
+    while (!running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    return raw->is_running();
+    return running();
 }
 
 void DevServer::stop()
@@ -638,13 +582,17 @@ void DevServer::stop()
         m_impl->stopping = true;
     }
     m_impl->wake.notify_all();
-    m_impl->server->stop();
+    if (m_impl->plain)
+        m_impl->plain->stopServing();
+    else
+        m_impl->server->stop();
     if (m_impl->thread.joinable())
         m_impl->thread.join();
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->workerCount = nullptr;
     }
+    m_impl->plain = nullptr;
     m_impl->server.reset();
     m_impl->port = 0;
 }
@@ -656,8 +604,15 @@ bool DevServer::isRunning() const
 
 size_t DevServer::workerThreads() const
 {
+    if (m_impl->plain)
+        return m_impl->plain->workerThreads();
     std::lock_guard lock(m_impl->mutex);
     return m_impl->workerCount ? m_impl->workerCount() : 0;
+}
+
+uint64_t DevServer::connectionsAccepted() const
+{
+    return m_impl->plain ? m_impl->plain->connectionsAccepted() : 0;
 }
 
 int DevServer::port() const
@@ -740,11 +695,7 @@ std::string DevServer::demoDir()
     std::string named = core::Settings::value("FIRNA_DEMO_DIR");
     if (isFolder(named))
         return named;
-    char self[4096];
-    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string program(self, static_cast<size_t>(length));
-        std::string bin = program.substr(0, program.find_last_of('/'));
+    if (std::string bin = core::programFolder(); !bin.empty()) {
         for (const std::string& candidate : { bin + "/../share/firna/demo", bin + "/demo" })
             if (isFolder(candidate))
                 return candidate;
@@ -794,6 +745,36 @@ std::optional<std::string> DevServer::object(std::string_view path) const
     if (it == m_impl->objects.end())
         return std::nullopt;
     return it->second.data;
+}
+
+std::vector<DevServer::ObjectInfo> DevServer::objectList() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<ObjectInfo> out;
+    for (auto& [path, object] : m_impl->objects)
+        out.push_back({ path, object.contentType, object.data.size(), object.version });
+    return out;
+}
+
+std::optional<std::string> DevServer::objectContentType(std::string_view path) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    auto it = m_impl->objects.find(std::string(path));
+    if (it == m_impl->objects.end())
+        return std::nullopt;
+    return it->second.contentType;
+}
+
+void DevServer::putObject(const std::string& path, std::string contentType, std::string data)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->objects[path] = { std::move(contentType), std::move(data), ++m_impl->objectStores };
+}
+
+void DevServer::setAfterRequest(AfterRequest hook)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->afterRequest = std::move(hook);
 }
 
 std::vector<std::string> DevServer::objectPaths() const

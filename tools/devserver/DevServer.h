@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,9 +80,13 @@ struct RecordedRequest {
 //   5. otherwise 404 with a JSON error body (timestamp, status, error, message, path).
 // It holds up to a hostile client: a body over Options::maxBodyBytes is answered 413 unread, a
 // request with two different Content-Length headers 400, a handler's exception a plain 500
-// (no exception text); reads time out after two seconds, and the connections being served at
-// once are bounded (Options::maxConnections), so clients that trickle their headers hold a few
-// threads, not the server.
+// (no exception text); reads time out after two seconds. Over plain HTTP one thread gathers
+// every request's line and headers, which must arrive within Options::headSeconds (else 408 and
+// the connection closes), and workers serve only whole heads, at most Options::maxConnections at
+// once: clients that trickle their headers hold no worker. Connections are kept alive for
+// Options::requestsPerConnection requests and Options::keepAliveSeconds between them; a burst of
+// new connections waits in a listening queue as long as the system allows. (Over TLS httplib's own
+// loop serves one request per connection.)
 // Every request is recorded first.
 class DevServer {
 public:
@@ -90,7 +95,10 @@ public:
         std::string keyFile;
         std::string cannedDir; // "" serves no canned replies
         size_t maxBodyBytes = 16u * 1024 * 1024;
-        size_t maxConnections = 256;
+        size_t maxConnections = 256; // requests served at once
+        double headSeconds = 3; // for a request's line and headers, from its first byte
+        double keepAliveSeconds = 5; // an idle connection waits this long for its next request
+        size_t requestsPerConnection = 100;
         // Worker threads grown under load end after this long without work, down to eight.
         double idleWorkerSeconds = 5;
         // The record kept for requests(): 0 keeps every request, whole (tests); the demo keeps
@@ -112,6 +120,8 @@ public:
     int port() const;
     // The threads answering now (eight while idle, more under load for a while).
     size_t workerThreads() const;
+    // Connections accepted since the start (plain HTTP; tests of connection reuse).
+    uint64_t connectionsAccepted() const;
     // "http://127.0.0.1:PORT" (or https); no trailing "/".
     std::string baseUrl() const;
 
@@ -150,6 +160,22 @@ public:
     // Objects stored by PUT, by path.
     std::optional<std::string> object(std::string_view path) const;
     std::vector<std::string> objectPaths() const;
+    struct ObjectInfo {
+        std::string path;
+        std::string contentType;
+        size_t size = 0;
+        uint64_t version = 0; // grows with every store: a path stored again has a higher one
+    };
+    std::vector<ObjectInfo> objectList() const;
+    std::optional<std::string> objectContentType(std::string_view path) const;
+    // Stores an object as a PUT would (kept state brought back).
+    void putObject(const std::string& path, std::string contentType, std::string data);
+
+    // Called on the answering thread after each request's reply is made and before it goes out
+    // (with the method, the routed path and the reply's status), so what the request changed can
+    // be kept before the client learns of it.
+    using AfterRequest = std::function<void(const std::string& method, const std::string& path, int status)>;
+    void setAfterRequest(AfterRequest hook);
 
     // Points the app at this server for the life of the process or until the settings change:
     // FIRNA_SERVER_URL (API and upload roots) and FIRNA_OSS_URL (object store) become baseUrl(), and

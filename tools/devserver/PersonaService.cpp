@@ -322,7 +322,7 @@ struct PersonaService::State {
             else if (row.value("status", 0) == 1)
                 second += row.value("amount", int64_t(0));
         }
-        nlohmann::json paged = nlohmann::json::parse(pageOf(body, rows).body)["data"];
+        nlohmann::json paged = core::parseJson(pageOf(body, rows).body).value_or(core::Json())["data"];
         if (withdrawalsAsked)
             return answer(200, "成功", { { "withdrawn", first }, { "auditAmount", second }, { "pageVo", paged } });
         return answer(200, "成功", { { "totalAmount", all }, { "mothAmount", first }, { "pageVo", paged } });
@@ -391,6 +391,69 @@ void PersonaService::install(DevServer& server)
     respond("POST", "/app/userVideo/modify", [state](const RecordedRequest& r) { return state->videoChange(r.json(), false); });
     respond("POST", "/app/userVideo/deleted", [state](const RecordedRequest& r) { return state->videoDelete(r.json()); });
     respond("POST", "/app/userVideo/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->videos); });
+}
+
+nlohmann::json PersonaService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    auto& s = *m_state;
+    nlohmann::json application = nullptr;
+    if (s.application) {
+        // The time left before the approval, not the clock's moment: the next run's clock
+        // starts where it likes.
+        const double left = std::max(0.0, s.approvalDelay - (core::Clock::shared().now() - s.submittedAt));
+        application = { { "record", *s.application }, { "secondsLeft", left } };
+    }
+    return { { "application", application }, { "persona", s.persona }, { "certificates", s.certificates },
+        { "nextCertificate", s.nextCertificate }, { "videos", s.videos }, { "nextVideo", s.nextVideo }, { "wallet", s.wallet },
+        { "withdrawals", s.withdrawals }, { "income", s.income }, { "nextWithdrawal", s.nextWithdrawal } };
+}
+
+bool PersonaService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        const auto& application = state.at("application");
+        std::optional<nlohmann::json> record;
+        double left = 0;
+        if (!application.is_null()) {
+            record = application.at("record");
+            left = application.at("secondsLeft").get<double>();
+            if (!record->is_object())
+                return false;
+        }
+        auto persona = state.at("persona");
+        auto certificates = state.at("certificates").get<std::vector<nlohmann::json>>();
+        const auto nextCertificate = state.at("nextCertificate").get<int64_t>();
+        auto videos = state.at("videos").get<std::vector<nlohmann::json>>();
+        const auto nextVideo = state.at("nextVideo").get<int64_t>();
+        auto wallet = state.at("wallet");
+        auto withdrawals = state.at("withdrawals").get<std::vector<nlohmann::json>>();
+        auto income = state.at("income").get<std::vector<nlohmann::json>>();
+        const auto nextWithdrawal = state.at("nextWithdrawal").get<int64_t>();
+        // An approved record carries its id as a number, which certificates are checked against.
+        if (record && !(persona.is_object() && persona.contains("id") && persona["id"].is_number_integer()))
+            return false;
+        if (!wallet.is_null() && !(wallet.is_object() && wallet.value("amount", nlohmann::json()).is_number_integer() && wallet.value("carryAmount", nlohmann::json()).is_number_integer()))
+            return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        auto& s = *m_state;
+        s.application = std::move(record);
+        s.submittedAt = core::Clock::shared().now() - (s.approvalDelay - std::min(left, s.approvalDelay));
+        s.persona = std::move(persona);
+        s.certificates = std::move(certificates);
+        s.nextCertificate = nextCertificate;
+        s.videos = std::move(videos);
+        s.nextVideo = nextVideo;
+        s.wallet = std::move(wallet);
+        s.withdrawals = std::move(withdrawals);
+        s.income = std::move(income);
+        s.nextWithdrawal = nextWithdrawal;
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
 }
 
 }

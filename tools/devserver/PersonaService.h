@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace devserver {
@@ -35,6 +37,12 @@ public:
     // From now on, every request under /app/ must carry this token as its Authorization (the
     // signed-in user's); one without it is answered with status 401 and changes nothing.
     void requireToken(std::string token);
+
+    // What the requests changed, as a document, and back (a demo that remembers its runs):
+    // restoreState checks the document whole and changes nothing unless it is one saveState
+    // made; with `apply` false it only checks.
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
 
     struct State;
 

@@ -447,7 +447,7 @@ std::shared_ptr<TeamService> TeamService::create(const std::string& document, st
             *error = why;
         return nullptr;
     };
-    auto doc = nlohmann::json::parse(document, nullptr, false);
+    auto doc = core::parseJson(document).value_or(core::Json());
     if (!doc.is_object())
         return fail("the teams document is not a JSON object");
     auto state = std::make_shared<State>();
@@ -532,6 +532,49 @@ std::string TeamService::teamOf(const std::string& user) const
     std::lock_guard lock(m_state->mutex);
     auto team = m_state->teamOf(user);
     return team == m_state->teams.end() ? std::string() : team->first;
+}
+
+nlohmann::json TeamService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    nlohmann::json teams = nlohmann::json::object();
+    for (const auto& [code, team] : m_state->teams)
+        teams[code] = { { "createTime", team.createTime }, { "password", team.password }, { "captain", team.captain },
+            { "members", team.members }, { "type", team.type }, { "imCode", team.imCode } };
+    return { { "teams", teams }, { "history", m_state->history }, { "issued", m_state->issued }, { "nextCode", m_state->nextCode },
+        { "invited", m_state->invited } };
+}
+
+bool TeamService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        std::map<std::string, Team> teams;
+        for (const auto& [code, item] : state.at("teams").items()) {
+            Team team;
+            team.createTime = item.at("createTime").get<std::string>();
+            team.password = item.at("password").get<std::string>();
+            team.captain = item.at("captain").get<std::string>();
+            team.members = item.at("members").get<std::vector<std::string>>();
+            team.type = item.at("type").get<std::string>();
+            team.imCode = item.at("imCode").get<std::string>();
+            teams[code] = std::move(team);
+        }
+        auto history = state.at("history").get<std::map<std::string, std::vector<nlohmann::json>>>();
+        auto issued = state.at("issued").get<std::vector<std::string>>();
+        const auto nextCode = state.at("nextCode").get<int64_t>();
+        auto invited = state.at("invited").get<std::map<std::string, std::string>>();
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->teams = std::move(teams);
+        m_state->history = std::move(history);
+        m_state->issued = std::move(issued);
+        m_state->nextCode = nextCode;
+        m_state->invited = std::move(invited);
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
 }
 
 }

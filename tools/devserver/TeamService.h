@@ -53,6 +53,12 @@ public:
     using ProfileExtras = std::function<nlohmann::json(const std::string& userUid, const nlohmann::json& body)>;
     void setProfileExtras(ProfileExtras extras);
 
+    // What the requests changed, as a document, and back (a demo that remembers its runs):
+    // restoreState checks the document whole and changes nothing unless it is one saveState
+    // made; with `apply` false it only checks.
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
+
     struct State;
 
 private:

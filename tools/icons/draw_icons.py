@@ -40,6 +40,7 @@ def plus(c): return stroke("M12 5 V19 M5 12 H19", c)
 def plus_box(c): return rect(3, 3, 18, 18, 4, c) + plus(c)
 def minus(c): return stroke("M5 12 H19", c)
 def minus_box(c): return rect(3, 3, 18, 18, 4, c) + minus(c)
+def tilt(c, up): return stroke("M3 20 H21 L17 13 H7 Z", c) + stroke("M8 7 L12 3 L16 7" if up else "M8 4 L12 8 L16 4", c)
 def cross(c): return stroke("M6 6 L18 18 M18 6 L6 18", c)
 def cross_circle(c): return circle(12, 12, 10, c, True) + stroke("M8.5 8.5 L15.5 15.5 M15.5 8.5 L8.5 15.5", WHITE)
 def trash(c): return stroke("M4 7 H20 M9 7 V4 H15 V7 M6 7 L7 20 H17 L18 7 M10 11 V16 M14 11 V16", c)
@@ -113,7 +114,7 @@ def fill(colour, radius=0):
 PICTURES = {
     "BackBttonImage": ("back arrow", arrow_left(INK)),
     "BackBttonImage_white": ("back arrow, white", arrow_left(WHITE)),
-    "fanhui2": ("back arrow", arrow_left(INK)),
+    "fanhui2": ("back arrow, white (on the maps' dark round button)", arrow_left(WHITE)),
     "fanhui_black": ("back arrow", arrow_left(INK)),
     "Mine_arrow": ("row arrow", chevron_right(GREY)),
     "arrow_right": ("row arrow", chevron_right(GREY)),
@@ -129,7 +130,7 @@ PICTURES = {
     "suo": ("lock", lock(INK)),
     "nan": ("male sign", male("#2E6BE5")),
     "nv": ("female sign", female("#F0629B")),
-    "rank": ("medal", medal(ACCENT)),
+    "rank": ("level badge medal, white on the badge's colour", medal(WHITE)),
     "huixunzhang": ("medal, grey (not won)", medal(GREY)),
     "mine_medal": ("medal", medal(ACCENT)),
     "Helmet_picture": ("smart helmet", helmet(ACCENT)),
@@ -142,8 +143,10 @@ PICTURES = {
     "Button_subtract": ("minus", minus_box(INK)),
     "tianjia2": ("add", plus(WHITE)),
     "compose_pic_add": ("add a picture", plus_box(GREY)),
-    "ViewPlus": ("tilt up", plus_box(INK)),
-    "VisualSubtraction": ("tilt down", minus_box(INK)),
+    "map_disc": ("the maps' round button: a white disc with a faint rim",
+                 circle(12, 12, 11.4, WHITE, True) + '<circle cx="12" cy="12" r="11.4" fill="none" stroke="#000000" stroke-opacity="0.2" stroke-width="0.6"/>'),
+    "ViewPlus": ("tilt the map up: a ground plane, an arrow up", tilt(INK, True)),
+    "VisualSubtraction": ("tilt the map down: a ground plane, an arrow down", tilt(INK, False)),
     "qr_close": ("close", cross(WHITE)),
     "shanchu": ("close", cross(GREY)),
     "delete_icon": ("remove badge", cross_circle(RED)),
@@ -241,12 +244,12 @@ PICTURES = {
     "qr_line.png": ("scan line", scan_line(ACCENT)),
     "Login_Bg": ("sign-in background: a soft dusk-to-slope gradient under white texts", gradient("#1D253D", "#4F6B2A", "login")),
     "login_backImg": ("sign-in background: a soft dusk-to-slope gradient", gradient("#25304A", "#5C7A2C", "loginback")),
-    "portrait_Top": ("header background: a soft green gradient", gradient("#5E7D22", "#A0C728", "portrait")),
+    "portrait_Top": ("the own marker's pin: a pointer from its name down to its ring", solid("M6 1 H18 L12 9 Z", "#3370FF")),
     "buttonBG_Normal": ("button background", fill(ACCENT, 3)),
     "buttonBG_Selected": ("button background, pressed", fill("#8DB21F", 3)),
     "buttonBG_Disabled": ("button background, off", fill("#C9CDD6", 3)),
-    "buttonLeftBg": ("tab background", fill(WHITE, 3)),
-    "buttonRightBg": ("tab background", fill(WHITE, 3)),
+    "buttonLeftBg": ("tab background, not chosen: a muted block beside the chosen tab", fill("#E1E8ED", 0)),
+    "buttonRightBg": ("tab background, not chosen: a muted block beside the chosen tab", fill("#E1E8ED", 0)),
 }
 
 def main():

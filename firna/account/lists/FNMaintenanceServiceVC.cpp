@@ -88,6 +88,8 @@ void FNMaintenanceServiceVC::viewDidLoad()
     contactField->keyboardType = ui::KeyboardType::NumberPad;
     contactField->setBackgroundColor(ui::Color::whiteColor());
     contactField->layer().cornerRadius = 8;
+    contactField->leftView = ui::View::create({ 0, 0, 12, 44 }); // the text and placeholder stand off the rounded edge
+    contactField->leftViewMode = ui::TextFieldViewMode::Always;
     view()->addSubview(contactField);
 
     submitButton = ui::Button::create(ui::ButtonType::Custom, { sideMargin, 0, width - 2 * sideMargin, 48 });

@@ -25,10 +25,13 @@
 #include "platform/core/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 FNMyMineVC::FNMyMineVC()
@@ -205,6 +208,12 @@ void FNMyMineVC::setUserInfo(const FNUserInfoModel& model)
     UserInfo = std::make_shared<FNUserInfoModel>(model);
     userPic->setBackgroundImageWithURL(model.avatar, ui::ControlState::Normal, ui::Image::named("DefaultAvatar"));
     userName->setText(model.name);
+    // The sex mark follows the name, 4 points after its last character (the label is wider
+    // than most names).
+    const double nameWidth = std::min(ui::TextMetrics::measure(model.name, userName->font(), 0).width, userName->frame().width());
+    ui::Rect sexFrame = userSex->frame();
+    sexFrame.origin.x = userName->frame().x() + std::ceil(nameWidth) + 4;
+    userSex->setFrame(sexFrame);
 
     userLevel->setImage(ui::Image::named("rank"));
     if (!model.levelSort.empty()) {

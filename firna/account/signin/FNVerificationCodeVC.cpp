@@ -79,7 +79,7 @@ void FNVerificationCodeVC::initCostomView()
     root.addSubview(subTitleLabel);
     ui::pin(*subTitleLabel, ui::Pin().left(side).below(titleLabel, widthFraction(0.0667)));
 
-    codeView = KLCodeResignView::initWithCodeBits(4, false, true);
+    codeView = KLCodeResignView::initWithCodeBits(4, false, false);
     codeView->setIdentifier("codeView");
     codeView->setBackgroundColor(ui::Color::clear());
     std::weak_ptr<FNVerificationCodeVC> weak = weakSelf(this);

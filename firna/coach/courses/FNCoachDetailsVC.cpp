@@ -6,6 +6,7 @@
 #include "firna/coach/role/FNCoachCenterInfoModel.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/FNSexIcon.h"
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
@@ -476,9 +477,7 @@ void FNCoachDetailsVC::setHmodel(const FNCoachHeaderDetailModel& header)
     userHead->layer().cornerRadius = 42;
     userHead->setClipsToBounds(true);
     userName->setText(header.name);
-    const int64_t sex = integerOfText(header.sex);
-    userSex->setImage(sex == 1 ? ui::Image::named("nan") : sex == 2 ? ui::Image::named("nv")
-                                                                    : nullptr);
+    userSex->setImage(FNSexIcon(header.sex));
     userSkill->setText("");
     if (auto skill = FNSkillText(integerOfText(header.skill)))
         userSkill->setText("技能: " + *skill);

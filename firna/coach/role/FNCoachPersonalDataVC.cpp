@@ -41,6 +41,13 @@ void FNCoachPersonalDataVC::viewDidLoad()
         certificationStripHeight = 0;
     } else if (type == 1) {
         certificationImage->setImage(ui::Image::named("renzheng-renzhengzhong"));
+        // The badge says what it stands for, beside it on the strip.
+        auto caption = ui::Label::create(ui::Rect(45, 10, width - 60, 24));
+        caption->setIdentifier("certificationCaption");
+        caption->setText("认证教练");
+        caption->setFont(ui::Font::system(14, ui::FontWeight::Medium));
+        caption->setTextColor(colorWithHexString("#FF7712"));
+        certificationStrip->addSubview(caption);
     }
     y += certificationStripHeight + 10;
 

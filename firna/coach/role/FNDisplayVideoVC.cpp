@@ -111,9 +111,7 @@ void FNDisplayVideoCell::TouchEditButton(ui::Button&)
     auto form = std::make_shared<FNUploadVideoVC>();
     form->type = 1;
     form->defaultModel = model;
-    ui::ViewController* top = ui::visibleViewController();
-    if (auto* navigation = top ? top->navigationController() : nullptr)
-        navigation->pushViewController(form, true);
+    FNPushOnVisibleStack(form);
 }
 
 // --- The list
@@ -121,30 +119,16 @@ void FNDisplayVideoCell::TouchEditButton(ui::Button&)
 void FNDisplayVideoVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    setTitle("展示视频");
-    if (layer_Bg)
-        layer_Bg->hidden = true;
-    std::weak_ptr<FNDisplayVideoVC> weak = weakSelf(this);
-    auto parts = FNMakeOwnListLayout(*view(), this, this, "上传视频", [weak] {
-        if (auto self = weak.lock())
-            self->TouchSave(*self->addButton);
-    });
-    addButton = parts.addButton;
-    tableview = parts.table;
-    m_pager = FNMakeOwnListPager(*tableview, *view(), dataArray, "userVideo/findList", "您未上传展示视频",
-        [this](const core::Json& data) { model = FNUserVideoListModel::fromJson(data); });
-    m_pager->refresh();
-    m_token = core::NotificationCenter::defaultCenter().addObserver("updateVideoListView", [this](const core::Notification&) { refreshData(); });
+    loadOwnList(
+        "展示视频", "上传视频", dataArray, "userVideo/findList", "您未上传展示视频",
+        [this](const core::Json& data) { model = FNUserVideoListModel::fromJson(data); }, "updateVideoListView");
 }
 
 double FNDisplayVideoVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return scaled(0.605333); }
 
 std::shared_ptr<ui::TableViewCell> FNDisplayVideoVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
 {
-    auto cell = FNBaseViewCell::cellWithTableView<FNDisplayVideoCell>(table);
-    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
-    return cell;
+    return ownListCell<FNDisplayVideoCell>(table, dataArray, path);
 }
 
 void FNDisplayVideoVC::TouchSave(ui::Button&)
@@ -158,51 +142,20 @@ void FNDisplayVideoVC::TouchSave(ui::Button&)
 void FNUploadVideoVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    if (layer_Bg)
-        layer_Bg->hidden = true;
-    view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    const double top = DeviceUtils::StatusBarHeight() + 44;
-    scrollView = ui::ScrollView::create({ 0, top, W(), ui::Screen::main().height - top });
-    scrollView->setIdentifier("formScroll");
-    view()->addSubview(scrollView);
-    auto& form = *scrollView;
-    FNFormCaption(form, "视频名称");
-    nameField = FNFormField(form, "nameField", "请输入视频名称");
-    FNFormCaption(form, "视频描述");
-    infoView = ui::TextView::create({ 15, 0, W() - 30, 150 });
-    infoView->setIdentifier("infoView");
-    infoView->setBackgroundColor(ui::Color::whiteColor());
-    infoView->layer().cornerRadius = 8;
-    setFont(*infoView, ui::Font::system(15));
-    setPlaceholderStr(*infoView, "请输入");
-    setPlaceholderColor(*infoView, colorWithHexString("#787C8B"));
-    setMaximumLimit(*infoView, 200);
-    setCharacterLengthPrompt(*infoView, true);
-    form.addSubview(infoView);
-    FNFormCaption(form, "展示视频");
     m_pickerHeight = scaled(0.24);
-    pickerArea = ui::View::create({ 15, 0, W() - scaled(0.08), m_pickerHeight });
-    pickerArea->setIdentifier("pickerArea");
-    form.addSubview(pickerArea);
-    saveButton = ui::Button::create(ui::ButtonType::Custom, { 15, 0, W() - 30, 48 });
-    saveButton->setIdentifier("saveButton");
-    saveButton->setTitleColor(ui::Color::whiteColor());
-    saveButton->setBackgroundColor(baseColor());
-    saveButton->layer().cornerRadius = 24;
+    m_form = FNMakeOwnUploadForm(*this, { "上传视频", "编辑视频", "视频名称", "请输入视频名称", "视频描述", "展示视频", "pickerArea" }, type == 1,
+        m_pickerHeight);
+    scrollView = m_form.scrollView;
+    nameField = m_form.nameField;
+    infoView = m_form.infoView;
+    pickerArea = m_form.area;
+    saveButton = m_form.saveButton;
     saveButton->addTarget(this, &FNUploadVideoVC::TouchSave, ui::ControlEvent::TouchUpInside);
-    form.addSubview(saveButton);
-    deleteButton = ui::Button::create(ui::ButtonType::Custom, { 15, 0, W() - 30, 44 });
-    deleteButton->setIdentifier("deleteButton");
-    deleteButton->setTitle("删除");
-    deleteButton->setTitleColor(colorWithHexString("#FF4D4F"));
+    deleteButton = m_form.deleteButton;
     deleteButton->addTarget(this, &FNUploadVideoVC::TouchDelBtn, ui::ControlEvent::TouchUpInside);
-    form.addSubview(deleteButton);
     m_manager = std::make_shared<photopicker::PhotoManager>(photopicker::SelectType::PhotoAndVideo);
 
     if (type == 1) {
-        setTitle("编辑视频");
-        deleteButton->setHidden(false);
-        saveButton->setTitle("保存");
         picturesChanged = false;
         nameField->setText(defaultModel.name);
         infoView->setText(defaultModel.info);
@@ -222,9 +175,6 @@ void FNUploadVideoVC::viewDidLoad()
             });
         return;
     }
-    setTitle("上传视频");
-    deleteButton->setHidden(true);
-    saveButton->setTitle("提交");
     makePicker();
 }
 
@@ -247,13 +197,7 @@ void FNUploadVideoVC::makePicker()
     relayout();
 }
 
-void FNUploadVideoVC::relayout()
-{
-    auto frame = pickerArea->frame();
-    frame.size.height = m_pickerHeight;
-    pickerArea->setFrame(frame);
-    FNStackForm(*scrollView, nullptr);
-}
+void FNUploadVideoVC::relayout() { FNRelayoutOwnUploadForm(m_form, m_pickerHeight); }
 
 void FNUploadVideoVC::photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>&,
     const std::vector<photopicker::PhotoModel>&, const std::vector<photopicker::PhotoModel>& videos, bool)

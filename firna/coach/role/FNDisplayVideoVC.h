@@ -58,12 +58,11 @@ public:
 };
 
 // "展示视频": the coach's display videos, twenty a page; "updateVideoListView" reloads from page 1.
-class FNDisplayVideoVC : public FNPagedListScreen {
+class FNDisplayVideoVC : public FNOwnListScreen {
 public:
     std::vector<FNUserVideoInfoModel> dataArray;
     FNUserVideoListModel model;
-    std::shared_ptr<ui::Button> addButton;
-    void TouchSave(ui::Button& sender);
+    void TouchSave(ui::Button& sender) override;
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
@@ -115,5 +114,6 @@ private:
     void send(const std::string& videoUrl, const std::string& coverUrl);
     void failed();
     std::shared_ptr<photopicker::PhotoManager> m_manager;
+    FNOwnUploadForm m_form;
     double m_pickerHeight = 0;
 };

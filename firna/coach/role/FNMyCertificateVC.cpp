@@ -89,9 +89,7 @@ void FNMyCertificateCell::TouchEditButton(ui::Button&)
     auto form = std::make_shared<FNUploadCertificateVC>();
     form->type = 1;
     form->defaultModel = model;
-    ui::ViewController* top = ui::visibleViewController();
-    if (auto* navigation = top ? top->navigationController() : nullptr)
-        navigation->pushViewController(form, true);
+    FNPushOnVisibleStack(form);
 }
 
 // --- The list
@@ -99,30 +97,16 @@ void FNMyCertificateCell::TouchEditButton(ui::Button&)
 void FNMyCertificateVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    setTitle("我的证书");
-    if (layer_Bg)
-        layer_Bg->hidden = true;
-    std::weak_ptr<FNMyCertificateVC> weak = weakSelf(this);
-    auto parts = FNMakeOwnListLayout(*view(), this, this, "上传证书", [weak] {
-        if (auto self = weak.lock())
-            self->TouchSave(*self->addButton);
-    });
-    addButton = parts.addButton;
-    tableview = parts.table;
-    m_pager = FNMakeOwnListPager(*tableview, *view(), dataArray, "userCert/findList", "您未上传证书",
-        [this](const core::Json& data) { model = FNUserCertificateListModel::fromJson(data); });
-    m_pager->refresh();
-    m_token = core::NotificationCenter::defaultCenter().addObserver("addNewCertificate", [this](const core::Notification&) { refreshData(); });
+    loadOwnList(
+        "我的证书", "上传证书", dataArray, "userCert/findList", "您未上传证书",
+        [this](const core::Json& data) { model = FNUserCertificateListModel::fromJson(data); }, "addNewCertificate");
 }
 
 double FNMyCertificateVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return scaled(0.469333); }
 
 std::shared_ptr<ui::TableViewCell> FNMyCertificateVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
 {
-    auto cell = FNBaseViewCell::cellWithTableView<FNMyCertificateCell>(table);
-    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
-    return cell;
+    return ownListCell<FNMyCertificateCell>(table, dataArray, path);
 }
 
 void FNMyCertificateVC::TouchSave(ui::Button&)
@@ -138,33 +122,20 @@ void FNMyCertificateVC::TouchSave(ui::Button&)
 void FNUploadCertificateVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    if (layer_Bg)
-        layer_Bg->hidden = true;
-    view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    const double top = DeviceUtils::StatusBarHeight() + 44;
-    scrollView = ui::ScrollView::create({ 0, top, W(), ui::Screen::main().height - top });
-    scrollView->setIdentifier("formScroll");
-    view()->addSubview(scrollView);
-    auto& form = *scrollView;
-    FNFormCaption(form, "证书名称");
-    nameField = FNFormField(form, "nameField", "请输入证书名称");
-    FNFormCaption(form, "证书描述");
-    infoView = ui::TextView::create({ 15, 0, W() - 30, 150 });
-    infoView->setIdentifier("infoView");
-    infoView->setBackgroundColor(ui::Color::whiteColor());
-    infoView->layer().cornerRadius = 8;
-    setFont(*infoView, ui::Font::system(15));
-    setPlaceholderStr(*infoView, "请输入");
-    setPlaceholderColor(*infoView, colorWithHexString("#787C8B"));
-    setMaximumLimit(*infoView, 200);
-    setCharacterLengthPrompt(*infoView, true);
-    form.addSubview(infoView);
-    pictureLabel = FNFormCaption(form, "证书照片");
-    pictureLabel->setIdentifier("pictureLabel");
+    const bool edit = type == 1;
     m_pictureHeight = scaled(0.24);
-    pictureArea = ui::View::create({ 15, 0, W() - scaled(0.08), m_pictureHeight });
-    pictureArea->setIdentifier("pictureArea");
-    form.addSubview(pictureArea);
+    m_form = FNMakeOwnUploadForm(*this, { "上传证书", "编辑证书", "证书名称", "请输入证书名称", "证书描述", "证书照片", "pictureArea" }, edit,
+        m_pictureHeight);
+    scrollView = m_form.scrollView;
+    nameField = m_form.nameField;
+    infoView = m_form.infoView;
+    pictureLabel = m_form.areaCaption;
+    pictureLabel->setIdentifier("pictureLabel");
+    pictureArea = m_form.area;
+    saveButton = m_form.saveButton;
+    saveButton->addTarget(this, &FNUploadCertificateVC::TouchSave, ui::ControlEvent::TouchUpInside);
+    deleteButton = m_form.deleteButton;
+    deleteButton->addTarget(this, &FNUploadCertificateVC::TouchDelBtn, ui::ControlEvent::TouchUpInside);
     m_manager = std::make_shared<photopicker::PhotoManager>(photopicker::SelectType::Photo);
     photoView = photopicker::PhotoView::create({ 0, 0, W() - scaled(0.08), scaled(0.24) }, m_manager);
     photoView->setIdentifier("photoView");
@@ -172,24 +143,8 @@ void FNUploadCertificateVC::viewDidLoad()
     photoView->offersCamera = true;
     photoView->setBackgroundColor(ui::Color::whiteColor());
     pictureArea->addSubview(photoView);
-    saveButton = ui::Button::create(ui::ButtonType::Custom, { 15, 0, W() - 30, 48 });
-    saveButton->setIdentifier("saveButton");
-    saveButton->setTitleColor(ui::Color::whiteColor());
-    saveButton->setBackgroundColor(baseColor());
-    saveButton->layer().cornerRadius = 24;
-    saveButton->addTarget(this, &FNUploadCertificateVC::TouchSave, ui::ControlEvent::TouchUpInside);
-    form.addSubview(saveButton);
-    deleteButton = ui::Button::create(ui::ButtonType::Custom, { 15, 0, W() - 30, 44 });
-    deleteButton->setIdentifier("deleteButton");
-    deleteButton->setTitle("删除");
-    deleteButton->setTitleColor(colorWithHexString("#FF4D4F"));
-    deleteButton->addTarget(this, &FNUploadCertificateVC::TouchDelBtn, ui::ControlEvent::TouchUpInside);
-    form.addSubview(deleteButton);
 
-    if (type == 1) {
-        setTitle("编辑证书");
-        deleteButton->setHidden(false);
-        saveButton->setTitle("保存");
+    if (edit) {
         pictureUrls = defaultModel.url;
         const auto urls = photopicker::splitUrls(pictureUrls);
         photoView->setNetworkPhotos(urls);
@@ -199,10 +154,6 @@ void FNUploadCertificateVC::viewDidLoad()
         std::snprintf(label, sizeof label, " 证书照片%ld/9", static_cast<long>(urls.size()));
         pictureLabel->setText(label);
         picturesChanged = false;
-    } else {
-        setTitle("上传证书");
-        deleteButton->setHidden(true);
-        saveButton->setTitle("提交");
     }
     photoView->setDelegate(this);
     photoView->refreshView();
@@ -215,13 +166,7 @@ void FNUploadCertificateVC::viewWillAppear(bool animated)
     FNClearNavigationBar(*this);
 }
 
-void FNUploadCertificateVC::relayout()
-{
-    auto frame = pictureArea->frame();
-    frame.size.height = m_pictureHeight;
-    pictureArea->setFrame(frame);
-    FNStackForm(*scrollView, nullptr);
-}
+void FNUploadCertificateVC::relayout() { FNRelayoutOwnUploadForm(m_form, m_pictureHeight); }
 
 void FNUploadCertificateVC::photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
     const std::vector<photopicker::PhotoModel>&, const std::vector<photopicker::PhotoModel>&, bool)

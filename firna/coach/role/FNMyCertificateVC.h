@@ -55,13 +55,12 @@ public:
 // "我的证书": the coach's or talent's certificates, twenty a page; the add button opens an empty
 // certificate form, a row's edit button the form of that certificate; "addNewCertificate"
 // reloads from page 1.
-class FNMyCertificateVC : public FNPagedListScreen {
+class FNMyCertificateVC : public FNOwnListScreen {
 public:
     int64_t itemId = 0; // the persona record's id
     std::vector<FNUserCertificateInfoModel> dataArray;
     FNUserCertificateListModel model;
-    std::shared_ptr<ui::Button> addButton;
-    void TouchSave(ui::Button& sender);
+    void TouchSave(ui::Button& sender) override;
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
@@ -107,5 +106,6 @@ private:
     void send(core::Json body);
     void relayout();
     std::shared_ptr<photopicker::PhotoManager> m_manager;
+    FNOwnUploadForm m_form;
     double m_pictureHeight = 0;
 };

@@ -1,10 +1,13 @@
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 
+#include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
-#include "firna/coach/talent/FNTheContentPostVC.h"
+#include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/FNSexIcon.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
@@ -150,9 +153,9 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
     personDetaillsBtn->setTitle("详情");
     personDetaillsBtn->setImage(ui::Image::named("arrow_right"));
     personDetaillsBtn->setTitleColor(colorWithHexString("#787C8B"));
-    // The title first, its picture 4 points to the right.
-    personDetaillsBtn->titleEdgeInsets = ui::EdgeInsets(0, -14, 0, 14);
-    personDetaillsBtn->imageEdgeInsets = ui::EdgeInsets(0, 34, 0, -34);
+    // The title first, its picture 4 points to the right (measured, so the arrow never covers a
+    // character).
+    layoutButtonTitleImageEdgeInsetsWithStyle(*personDetaillsBtn, 0, 4);
     personHeadView->addSubview(personDetaillsBtn);
 
     const double tableTop = top + s(192);
@@ -184,12 +187,7 @@ void FNSkiingPersonalDetailsVC::setHeader(const FNTalentPersonInfoModel& person)
     userIcon->setClipsToBounds(true);
     setTitle(person.name);
     userName->setText(person.name);
-    genderImg->setImage(nullptr);
-    const int64_t sex = integerOfText(person.sex);
-    if (sex == 1)
-        genderImg->setImage(ui::Image::named("nan"));
-    else if (sex == 2)
-        genderImg->setImage(ui::Image::named("nv"));
+    genderImg->setImage(FNSexIcon(person.sex));
     FNFillServiceTypeTags(*typeContentView, person.roleType);
     userSignature->setText(person.signature);
 }

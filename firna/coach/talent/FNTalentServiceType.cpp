@@ -42,14 +42,3 @@ void FNFillServiceTypeTags(ui::View& container, const std::string& typeText)
         container.addSubview(tag);
     }
 }
-
-std::optional<std::string> FNPostTimeText(int64_t typeTime, const std::string& start, const std::string& end)
-{
-    if (typeTime == FNPostTimeTypeSingle)
-        return start;
-    if (typeTime != FNPostTimeTypeRange)
-        return std::nullopt;
-    if (!start.empty() && !end.empty())
-        return start + "-" + end;
-    return start.empty() ? end : start;
-}

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace ui {
@@ -29,7 +28,3 @@ std::shared_ptr<ui::View> FNServiceTypeTag(const std::string& code);
 // Empties `container` and puts one tag per code of `typeText` (split at ","), tag i at x 53·i,
 // y 0 — when the text holds at least one code; otherwise the container keeps what it shows.
 void FNFillServiceTypeTags(ui::View& container, const std::string& typeText);
-
-// What a post shows for its time: mode 1 the start; mode 2 "start-end", or whichever is there;
-// nothing for another mode (the label keeps its text).
-std::optional<std::string> FNPostTimeText(int64_t typeTime, const std::string& start, const std::string& end);

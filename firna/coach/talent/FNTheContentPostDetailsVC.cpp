@@ -1,9 +1,11 @@
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 
+#include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/FNSexIcon.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -28,12 +30,6 @@ std::shared_ptr<ui::Label> line(ui::View& parent, const std::string& identifier,
     label->setTextColor(colorWithHexString(colour));
     parent.addSubview(label);
     return label;
-}
-
-// The integer a text reads as ("1" → 1, "" or "x" → 0).
-int64_t integerOfText(const std::string& text)
-{
-    return core::integerOf(core::Json(text), 0);
 }
 
 }
@@ -79,7 +75,12 @@ void FNTheContentPostDetailsVC::viewDidLoad()
     snowView = ui::View::create();
     snowView->setIdentifier("snowView");
     page->addSubview(snowView);
+    // Each value after its caption, as the composer asks for them.
+    maxPersonCaption = line(*page, "maxPersonCaption", 14, "#787C8B");
+    maxPersonCaption->setText("最大人数");
     maxPerson = line(*page, "maxPerson", 14, "#1D253D");
+    phoneCaption = line(*page, "phoneCaption", 14, "#787C8B");
+    phoneCaption->setText("联系电话");
     phoneLabel = line(*page, "phoneLabel", 14, "#1D253D");
     pictureView = ui::View::create();
     pictureView->setIdentifier("pictureView");
@@ -93,12 +94,7 @@ void FNTheContentPostDetailsVC::viewDidLoad()
         userIcon->layer().cornerRadius = 22;
         userIcon->setClipsToBounds(true);
         userName->setText(tmodel.userName);
-        userGenderImg->setImage(nullptr);
-        const int64_t sex = integerOfText(tmodel.sex);
-        if (sex == 1)
-            userGenderImg->setImage(ui::Image::named("nan"));
-        else if (sex == 2)
-            userGenderImg->setImage(ui::Image::named("nv"));
+        userGenderImg->setImage(FNSexIcon(tmodel.sex));
         itemId = tmodel.itemId;
     } else {
         headerViewHeight = 0;
@@ -126,8 +122,14 @@ void FNTheContentPostDetailsVC::layout()
     place(*typeView, 22);
     place(*timeLabel, 20);
     place(*snowView, 24);
-    place(*maxPerson, 20);
-    place(*phoneLabel, 20);
+    auto placeCaptioned = [&](ui::Label& caption, ui::View& value) {
+        constexpr double kCaptionWidth = 72;
+        caption.setFrame({ kLeft, y, kCaptionWidth, 20 });
+        value.setFrame({ kLeft + kCaptionWidth, y, width - kCaptionWidth, 20 });
+        y += 20 + 10;
+    };
+    placeCaptioned(*maxPersonCaption, *maxPerson);
+    placeCaptioned(*phoneCaption, *phoneLabel);
     place(*pictureView, scrollView ? 220 : 0);
     const double text = contentLabel->text().empty() ? 0 : std::ceil(ui::TextMetrics::measure(contentLabel->text(), contentLabel->font(), width).height);
     place(*contentLabel, text, 30);

@@ -36,6 +36,7 @@ public:
     std::shared_ptr<ui::View> snowView;
     std::shared_ptr<ui::Label> maxPerson;
     std::shared_ptr<ui::Label> phoneLabel;
+    std::shared_ptr<ui::Label> maxPersonCaption, phoneCaption; // "最大人数", "联系电话" before the values
     std::shared_ptr<ui::View> pictureView;
     std::shared_ptr<ui::Label> contentLabel;
     std::shared_ptr<ui::ScrollView> scrollView; // the pictures, made when the post has some

@@ -1,11 +1,13 @@
 #include "firna/coach/talent/FNTheContentPostVC.h"
 
+#include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTeachingAssistantPostsVC.h"
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
@@ -15,23 +17,6 @@
 #include "platform/ui/VisibleViewController.h"
 
 #include <cmath>
-
-void FNFillPictureStrip(ui::View& strip, const std::string& urls)
-{
-    const auto pictures = photopicker::splitUrls(urls);
-    if (pictures.empty())
-        return;
-    for (auto& child : std::vector(strip.subviews()))
-        child->removeFromSuperview();
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        auto image = ui::ImageView::create({ 102 * static_cast<double>(i), 0, 90, 90 });
-        image->setIdentifier("picture");
-        image->layer().cornerRadius = 11;
-        image->setClipsToBounds(true);
-        image->setImageWithURL(pictures[i], ui::Image::named("imageCover"));
-        strip.addSubview(image);
-    }
-}
 
 // --- The cell
 

@@ -56,7 +56,3 @@ public:
 protected:
     void viewDidLoad() override;
 };
-
-// The pictures of a post as a strip: 90 × 90, radius 11, 102 apart, "imageCover" until loaded.
-// The strip is emptied first — when the list holds at least one address.
-void FNFillPictureStrip(ui::View& strip, const std::string& urls);

@@ -33,9 +33,9 @@ void CameraPicker::present(ui::ViewController& from)
 
 void CameraPicker::didFinishPickingMediaWithInfo(picker::ImagePickerController& camera, const picker::MediaInfo& info)
 {
-    camera.dismissViewController(true);
     if (info.mediaType == picker::MediaTypeMovie && !info.mediaURL.empty()) {
-        // A recording: the camera's own file, its first picture and its length.
+        // A recording: the camera's own file, its first picture and its length. It is offered
+        // once the camera has gone, so that a recording too long can open the editor.
         const auto recorded = picker::PhotoLibrary::videoItem(info.mediaURL, "");
         PhotoModel model;
         model.type = PhotoModel::Type::Video;
@@ -43,8 +43,10 @@ void CameraPicker::didFinishPickingMediaWithInfo(picker::ImagePickerController& 
         model.videoDuration = recorded.duration;
         model.thumbPhoto = recorded.image;
         model.previewPhoto = recorded.image;
-        return take(model);
+        camera.dismissViewController(true, [manager = m_manager, didTake = m_didTake, model] { offerToManager(*manager, model, didTake); });
+        return;
     }
+    camera.dismissViewController(true);
     ui::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
     if (info.mediaType != picker::MediaTypeImage || !picture)
         return;
@@ -83,6 +85,7 @@ void offerToManager(const PhotoManager& manager, const PhotoModel& model, std::f
     }
     if (!manager.canAdd(model)) {
         core::log("picker: item not taken (%s of %.1f s does not fit the choice)", model.isVideo() ? "video" : "picture", model.playedDuration());
+        showLoadingMegOnKeyWindow(manager.refusal(model), 1);
         return;
     }
     if (accept)

@@ -1,4 +1,5 @@
 #include "firna/common/widgets/PhotoPickerController.h"
+#include "firna/common/ViewToast.h"
 
 #include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "firna/common/widgets/PhotoPickerCamera.h"
@@ -8,6 +9,23 @@
 #include <algorithm>
 
 namespace photopicker {
+
+namespace {
+    // An item of the album grid: the picture fills it and nothing is written over it; it is
+    // found by its name (the runner's `tap album_photo_1`), as a screen reader would read it.
+    class AlbumItemButton : public ui::Button {
+    public:
+        AlbumItemButton(ui::Rect frame, std::string name)
+            : ui::Button(ui::ButtonType::Custom, frame)
+            , m_name(std::move(name))
+        {
+        }
+        std::vector<std::string> shownTexts() const override { return { m_name }; }
+
+    private:
+        std::string m_name;
+    };
+}
 
 PhotoPickerController::PhotoPickerController(std::shared_ptr<PhotoManager> manager)
     : m_manager(std::move(manager))
@@ -51,9 +69,8 @@ void PhotoPickerController::viewDidLoad()
     for (size_t i = 0; i < items.size(); ++i) {
         const double x = 5 + static_cast<double>(i % 3) * (size + 5);
         const double y = 70 + static_cast<double>(i / 3) * (size + 5);
-        auto item = ui::Button::create(ui::ButtonType::Custom, { x, y, size, size });
+        auto item = std::make_shared<AlbumItemButton>(ui::Rect { x, y, size, size }, items[i].name);
         item->setIdentifier("albumItem");
-        item->setTitle(items[i].name);
         item->setBackgroundImage(items[i].thumbPhoto);
         item->addTarget(ui::ControlEvent::TouchUpInside, [this, i](ui::Control&) { toggle(i); });
         view()->addSubview(item);
@@ -90,7 +107,7 @@ void PhotoPickerController::toggle(size_t index)
         return;
     }
     if (!trial.canAdd(items[index]))
-        return;
+        return showLoadingMeg(*view(), trial.refusal(items[index]), 1); // said, not left silent
     m_chosen.push_back(index);
     m_itemButtons[index]->setSelected(true);
 }

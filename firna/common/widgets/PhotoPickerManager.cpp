@@ -64,6 +64,35 @@ bool PhotoManager::canAdd(const PhotoModel& model) const
     return false;
 }
 
+std::string PhotoManager::refusal(const PhotoModel& model) const
+{
+    if (canAdd(model))
+        return "";
+    const bool video = model.isVideo();
+    if (m_type == SelectType::Photo && video)
+        return "只能选择图片";
+    if (m_type == SelectType::Video && !video)
+        return "只能选择视频";
+    bool videoChosen = false;
+    for (const auto& chosen : m_selected)
+        videoChosen = videoChosen || chosen.isVideo();
+    if (video && videoChosen)
+        return "最多选择1个视频";
+    if (m_type == SelectType::PhotoAndVideo && !m_selected.empty() && (video || videoChosen))
+        return "图片和视频不能同时选择";
+    if (m_selected.size() >= photoMaxNum)
+        return "最多选择" + std::to_string(photoMaxNum) + "张图片";
+    if (video) {
+        const bool recording = !model.videoFile.empty();
+        if (recording && model.playedDuration() < 3)
+            return "视频时长不能少于3秒";
+        const double longest = videoMaximumDuration > 0 ? videoMaximumDuration : recording ? 60
+                                                                                           : 180;
+        return "视频时长不能超过" + std::to_string(static_cast<long>(longest)) + "秒";
+    }
+    return "无法选择该项";
+}
+
 bool PhotoManager::addSelected(const PhotoModel& model)
 {
     if (!canAdd(model))

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace photopicker {
@@ -32,6 +33,8 @@ public:
     // and videos, either up to `photoMaxNum` photos or one video, never both; an album video lasts
     // at most 180 s, a camera recording 3 to 60 s, unless videoMaximumDuration sets the longest.
     bool canAdd(const PhotoModel& model) const;
+    // Why the item may not be chosen now, as the picker says it ("" when it may).
+    std::string refusal(const PhotoModel& model) const;
     // Chooses the item when it may be chosen.
     bool addSelected(const PhotoModel& model);
     // A video that fits but for its length: it may be chosen once the editor has cut it.

@@ -26,6 +26,10 @@ PhotoView::PhotoView(ui::Rect frame, std::shared_ptr<PhotoManager> manager)
     m_addButton = ui::Button::create();
     m_addButton->setIdentifier("photoAddButton");
     m_addButton->setImage(ui::Image::named("compose_pic_add"));
+    // The add tile is a tile like the chosen ones: a light square with the plus in its middle.
+    m_addButton->setBackgroundColor(ui::Color::rgb255(242, 245, 248));
+    m_addButton->layer().cornerRadius = 8;
+    m_addButton->setClipsToBounds(true);
     m_addButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { openPicker(); });
     addSubview(m_addButton);
 }
@@ -50,7 +54,16 @@ void PhotoView::layoutSubviews()
 {
     ui::View::layoutSubviews();
     const int columns = std::max(1, lineCount);
-    const double size = tileSize();
+    // The tiles keep inside the view: a view given less height than its rows need (a form's fixed
+    // area) gets smaller squares rather than tiles that hang out of it.
+    double size = tileSize();
+    size_t tiles = m_manager->afterSelectedArray().size();
+    if (tiles < m_manager->photoMaxNum)
+        ++tiles;
+    const size_t rows = std::max<size_t>(1, (tiles + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+    if (bounds().height() > 0)
+        size = std::min(size, (bounds().height() - static_cast<double>(rows - 1) * spacing) / static_cast<double>(rows));
+    size = std::max(0.0, size);
     auto place = [&](ui::View& view, size_t index) {
         const double x = static_cast<double>(index % static_cast<size_t>(columns)) * (size + spacing);
         const double y = static_cast<double>(index / static_cast<size_t>(columns)) * (size + spacing);
@@ -72,6 +85,8 @@ void PhotoView::refreshView()
         auto tile = ui::ImageView::create();
         tile->setIdentifier("photoTile");
         tile->setUserInteractionEnabled(true);
+        tile->layer().cornerRadius = 8; // as the add tile
+        tile->setClipsToBounds(true);
         if (chosen[i].type == PhotoModel::Type::NetworkPhoto || chosen[i].type == PhotoModel::Type::NetworkVideo)
             tile->setImageWithURL(chosen[i].networkPhotoUrl);
         else

@@ -11,6 +11,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KLCodeResignView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DMWaterfallFlowLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNListChrome.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPictureStrip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerAlbum.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerView.cpp

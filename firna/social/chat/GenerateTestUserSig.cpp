@@ -1,31 +1,17 @@
 #include "firna/social/chat/GenerateTestUserSig.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-std::string base64(std::string_view bytes)
-{
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    text.resize(n < 0 ? 0 : static_cast<size_t>(n));
-    return text;
-}
-
-}
 
 uint32_t GenerateTestUserSig::currentSDKAppid()
 {
@@ -46,17 +32,12 @@ std::string GenerateTestUserSig::currentSecretkey()
 
 std::string GenerateTestUserSig::hmac(const std::string& content)
 {
-    std::string key = currentSecretkey();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(content.data()),
-        content.size(), digest, &length);
-    return base64(std::string_view(reinterpret_cast<const char*>(digest), length));
+    return core::hmacSha256Base64(currentSecretkey(), content);
 }
 
 std::string GenerateTestUserSig::base64URL(std::string_view bytes)
 {
-    std::string text = base64(bytes);
+    std::string text = core::base64(bytes);
     for (char& c : text) {
         if (c == '+')
             c = '*';

@@ -188,15 +188,18 @@ void FNPersonHemoHeadView::layoutSubviews()
 
     backButton->setFrame(ui::Rect(s(6), top + 2, 40, 40));
     sixinButton->setFrame(ui::Rect(width - s(15) - 60, top + 6, 60, 32));
+    // The profile starts below the back arrow (its picture ends 8 above the button's bottom),
+    // 6 points clear of it.
+    const double clear = backButton->isHidden() ? 0 : std::max(0.0, backButton->frame().maxY() - 8 + 6 - (top + s(26)));
     const double avatar = s(56);
-    userIcon->setFrame(ui::Rect(s(20), top + s(26), avatar, avatar));
+    userIcon->setFrame(ui::Rect(s(20), top + s(26) + clear, avatar, avatar));
     userIcon->layer().cornerRadius = avatar / 2;
     const double nameLeft = userIcon->frame().maxX() + s(12);
     const double rightColumn = s(106);
-    userName->setFrame(ui::Rect(nameLeft, top + s(28), std::max(0.0, width - nameLeft - rightColumn), s(24)));
+    userName->setFrame(ui::Rect(nameLeft, top + s(28) + clear, std::max(0.0, width - nameLeft - rightColumn), s(24)));
     userLevel->setFrame(ui::Rect(nameLeft, userName->frame().maxY() + s(6), 75, 20));
-    myFriendsButton->setFrame(ui::Rect(width - myFriendButtonRightMargin - s(76), top + s(38), s(76), 26));
-    addFriendsButton->setFrame(ui::Rect(width - s(22) - s(76), top + s(38), s(76), 26));
+    myFriendsButton->setFrame(ui::Rect(width - myFriendButtonRightMargin - s(76), top + s(38) + clear, s(76), 26));
+    addFriendsButton->setFrame(ui::Rect(width - s(22) - s(76), top + s(38) + clear, s(76), 26));
 
     // The lit fields stand on a row of their own under the level badge: beside it they ran under
     // the follow and friends buttons.
@@ -205,7 +208,7 @@ void FNPersonHemoHeadView::layoutSubviews()
     const double signatureHeight = signatureContent->isHidden()
         ? 0
         : ui::TextMetrics::measure(signatureContent->text(), signatureContent->font(), signatureWidth).height;
-    signatureContent->setFrame(ui::Rect(s(20), std::max(top + s(90), snowResortBtn->frame().maxY() + s(6)), signatureWidth, signatureHeight));
+    signatureContent->setFrame(ui::Rect(s(20), std::max(top + s(90) + clear, snowResortBtn->frame().maxY() + s(6)), signatureWidth, signatureHeight));
 
     const double countsTop = signatureContent->frame().maxY() + s(6);
     const double column = width / 4;

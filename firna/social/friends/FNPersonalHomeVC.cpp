@@ -1,15 +1,10 @@
 #include "firna/social/friends/FNPersonalHomeVC.h"
 
 #include "firna/circle/FNPersonHomeCollectionCell.h"
-#include "firna/circle/FNPostScreens.h"
-#include "firna/common/ColorCategory.h"
-#include "firna/common/LPNoDataView.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ViewCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNChangeNameView.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -32,13 +27,7 @@ void fetchProfilePage(const NetPager::PageRequest& request, NetResponseHandle do
             core::logLine(std::string("user/getUserInfo: ") + (success ? core::dumpJson(reply) : "failed"));
             if (!success || NetResponseEnvelope::statusOf(reply) != 200)
                 return done(success, reply);
-            core::Json paged = reply;
-            core::Json& data = paged["data"];
-            if (!data.is_object())
-                data = core::Json::object();
-            const core::Json* vo = data.contains("pageVo") ? &data["pageVo"] : nullptr;
-            data["list"] = vo && vo->is_object() && vo->contains("list") && (*vo)["list"].is_array() ? (*vo)["list"] : core::Json::array();
-            done(success, paged);
+            done(success, NetPager::liftPageVo(reply));
         });
 }
 
@@ -46,59 +35,11 @@ void fetchProfilePage(const NetPager::PageRequest& request, NetResponseHandle do
 
 FNPersonalHomeVC::~FNPersonalHomeVC() = default;
 
-int64_t FNPersonalHomeVC::page() const { return m_pager ? m_pager->page() : 1; }
-
 void FNPersonalHomeVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    m_layout = std::make_shared<DMWaterfallFlowLayout>();
-    m_layout->setDelegate(this);
-    CollectionView = ui::CollectionView::create(view()->bounds(), m_layout);
-    CollectionView->setIdentifier("CollectionView");
-    CollectionView->setBackgroundColor(colorWithHexString("#F7F7F7"));
-    CollectionView->showsHorizontalScrollIndicator = false;
-    CollectionView->pagingEnabled = false;
-    CollectionView->setDataSource(this);
-    CollectionView->setDelegate(this);
-    CollectionView->registerCellClass<FNPersonHomeCollectionCell>(FNPersonHomeCollectionCell::reuseIdentifier);
-    CollectionView->registerSupplementaryView(ui::CollectionElementKindSectionHeader, FNPersonHemoHeadView::reuseIdentifier,
-        [] { return std::make_shared<FNPersonHemoHeadView>(); });
-    view()->addSubview(CollectionView);
-
+    loadGrid(fetchProfilePage, core::Json(), false);
     std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
-    m_pager = NetPager::create(20, fetchProfilePage);
-    m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock()) {
-            self->model = FNMineInfoModel::fromJson(data);
-            self->headerHeight = FNPersonHemoHeadView::heightForSignature(self->model.signature, ui::Screen::bounds().width());
-        }
-    };
-    m_pager->reloadData = [weak] {
-        if (auto self = weak.lock())
-            self->CollectionView->reloadData();
-    };
-    m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            showLoadingMeg(*self->view(), text, 1);
-    };
-    // The empty view starts just below the header and reaches the bottom of the screen.
-    FNListChrome::install(*m_pager, *CollectionView, [weak](LPNoDataView& empty) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const ui::ScreenMetrics& screen = ui::Screen::main();
-        const bool tall = screen.width >= 375 && screen.height >= 812;
-        const double top = self->headerHeight + (tall ? 44 : 20);
-        empty.setFrame(ui::Rect(0, top, screen.width, std::max(0.0, screen.height - top)));
-    });
-    FNListChrome::attachPlainRefresh(
-        *CollectionView, [weak] {
-        if (auto self = weak.lock())
-            self->refreshHeaderView(); }, [weak] {
-        if (auto self = weak.lock())
-            self->requestusergetTouUserInfoWithParam(); });
-
     m_changed = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess", [weak](const core::Notification&) {
         if (auto self = weak.lock())
             self->refreshHeaderView();
@@ -107,87 +48,40 @@ void FNPersonalHomeVC::viewDidLoad()
 
 void FNPersonalHomeVC::viewWillAppear(bool animated)
 {
-    FNBaseViewController::viewWillAppear(animated);
-    if (auto* navigation = navigationController())
-        navigation->setNavigationBarHidden(true, animated);
+    FNUserHomeGrid::viewWillAppear(animated);
     refreshHeaderView();
 }
 
-void FNPersonalHomeVC::viewWillDisappear(bool animated)
-{
-    FNBaseViewController::viewWillDisappear(animated);
-    if (auto* navigation = navigationController())
-        navigation->setNavigationBarHidden(false, animated);
-}
-
-void FNPersonalHomeVC::refreshHeaderView() { m_pager->refresh(); }
-
-void FNPersonalHomeVC::requestusergetTouUserInfoWithParam() { m_pager->loadMore(); }
-
 bool FNPersonalHomeVC::refused(bool success, const core::Json& reply) { return toastRequestProblem(success, reply); }
 
-// MARK: - Grid
-
-double FNPersonalHomeVC::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
+double FNPersonalHomeVC::headerHeightFor(const std::string& signature) const
 {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return 0;
-    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)]);
+    return FNPersonHemoHeadView::heightForSignature(signature, ui::Screen::bounds().width());
 }
 
-std::optional<double> FNPersonalHomeVC::heightForHeaderInSection(DMWaterfallFlowLayout&, long)
+void FNPersonalHomeVC::configureHeader(FNPersonHemoHeadView& header)
 {
-    headerHeight = FNPersonHemoHeadView::heightForSignature(model.signature, ui::Screen::bounds().width());
-    return headerHeight;
-}
-
-std::shared_ptr<ui::CollectionReusableView> FNPersonalHomeVC::viewForSupplementaryElementOfKind(ui::CollectionView& grid, const std::string& kind,
-    const ui::IndexPath& indexPath)
-{
-    auto header = std::dynamic_pointer_cast<FNPersonHemoHeadView>(
-        grid.dequeueReusableSupplementaryView(kind, FNPersonHemoHeadView::reuseIdentifier, indexPath));
-    if (!header)
-        return nullptr;
-    header->setType(1);
-    header->setModel(model);
+    header.setType(1);
+    header.setModel(model);
     std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
-    header->guanzhuButtonClick = [weak] {
+    header.guanzhuButtonClick = [weak] {
         if (auto self = weak.lock())
             self->focusButtonClick();
     };
-    header->myFriendsButtonClickEvent = [weak] {
+    header.myFriendsButtonClickEvent = [weak] {
         if (auto self = weak.lock())
             self->personalFriendsButtonClick();
     };
-    return header;
 }
 
-std::shared_ptr<ui::CollectionViewCell> FNPersonalHomeVC::cellForItemAtIndexPath(ui::CollectionView& grid, const ui::IndexPath& indexPath)
+void FNPersonalHomeVC::configureCell(FNPersonHomeCollectionCell& cell)
 {
-    auto cell = std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(grid.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return cell;
-    cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
-    cell->deleteButton->setHidden(false);
+    cell.deleteButton->setHidden(false);
     std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
-    cell->deleteButtonClick = [weak](const FNCircleListDataModel& post) {
+    cell.deleteButtonClick = [weak](const FNCircleListDataModel& post) {
         if (auto self = weak.lock())
             self->deleteItemWithId(post);
     };
-    cell->loveButtonClick = [weak](const std::string& itemId) {
-        if (auto self = weak.lock())
-            self->requestcircleLoveWithItmeId(itemId);
-    };
-    return cell;
-}
-
-void FNPersonalHomeVC::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
-{
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return;
-    auto details = FNPostScreenFor(ArrList[static_cast<size_t>(indexPath.row)]);
-    if (auto* navigation = navigationController(); details && navigation)
-        navigation->pushViewController(details, true);
 }
 
 // MARK: - Posts
@@ -211,21 +105,6 @@ void FNPersonalHomeVC::deleteItemWithId(const FNCircleListDataModel& post)
                 screen->refreshHeaderView();
             });
     })->show();
-}
-
-void FNPersonalHomeVC::requestcircleLoveWithItmeId(const std::string& itemId)
-{
-    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
-        return showLoginAlertView();
-    if (itemId.empty())
-        return;
-    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
-    NetApiManager::requestcircleLoveWithParam(core::Json { { "id", itemId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->refused(success, reply))
-            return;
-        self->refreshHeaderView();
-    });
 }
 
 // MARK: - Sheets

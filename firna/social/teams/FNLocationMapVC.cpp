@@ -80,11 +80,11 @@ void FNLocationMapVC::addButtons()
     refreshButton->addTarget(this, &FNLocationMapVC::TouchesRefresh, ui::ControlEvent::TouchUpInside);
 
     const double right = width - s(20) - s(50);
-    orientationButton = FNMapImageButton("orientationButton", "orientation", ui::Rect(right, height - s(90) - s(50), s(50), s(50)));
+    orientationButton = FNMapRoundButton("orientationButton", "orientation", ui::Rect(right, height - s(90) - s(50), s(50), s(50)));
     orientationButton->addTarget(this, &FNLocationMapVC::TouchesOrientationBtn, ui::ControlEvent::TouchUpInside);
-    visualSubButton = FNMapImageButton("visualSubButton", "VisualSubtraction", ui::Rect(right, orientationButton->frame().minY() - s(50), s(50), s(50)));
+    visualSubButton = FNMapRoundButton("visualSubButton", "VisualSubtraction", ui::Rect(right, orientationButton->frame().minY() - s(50), s(50), s(50)));
     visualSubButton->addTarget(this, &FNLocationMapVC::TouchesVisualSubBtn, ui::ControlEvent::TouchUpInside);
-    viewPlusButton = FNMapImageButton("viewPlusButton", "ViewPlus", ui::Rect(right, visualSubButton->frame().minY() - s(50), s(50), s(50)));
+    viewPlusButton = FNMapRoundButton("viewPlusButton", "ViewPlus", ui::Rect(right, visualSubButton->frame().minY() - s(50), s(50), s(50)));
     viewPlusButton->addTarget(this, &FNLocationMapVC::TouchesViewPlusBtn, ui::ControlEvent::TouchUpInside);
     mapBtn_2D = FNMapTypeButton(ui::Rect(width - s(25) - s(40), viewPlusButton->frame().minY() - s(40), s(40), s(40)));
     mapBtn_2D->addTarget(this, &FNLocationMapVC::TouchesMap_2DBtn, ui::ControlEvent::TouchUpInside);

@@ -1,6 +1,7 @@
 #include "firna/social/teams/FNTeamMemberListVC.h"
 
 #include "platform/sdk/maps/GeoLocation.h"
+#include "platform/ui/TextMetrics.h"
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -165,11 +166,19 @@ void FNTeamMemberListVC::buildPanel()
     teamLightBtn->setHidden(true);
     NearbyFriendBtn->setHidden(true);
 
-    auto oneToOne = ui::Label::create(ui::Rect(15, Team1V1View->frame().height() - 30, width - 60, 20));
-    oneToOne->setText("随机匹配的一对一队伍");
-    oneToOne->setFont(ui::Font::system(13));
-    oneToOne->setTextColor(colorWithHexString("#787C8B"));
-    Team1V1View->addSubview(oneToOne);
+    // A tag on the right of the team name's line: the panel's three header lines fill its height.
+    oneToOneLabel = ui::Label::create();
+    oneToOneLabel->setIdentifier("oneToOneLabel");
+    oneToOneLabel->setText("随机匹配的一对一队伍");
+    oneToOneLabel->setFont(ui::Font::system(12));
+    oneToOneLabel->setTextColor(colorWithHexString("#787C8B"));
+    oneToOneLabel->setTextAlignment(ui::TextAlignment::Center);
+    oneToOneLabel->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    oneToOneLabel->layer().cornerRadius = 11;
+    oneToOneLabel->setClipsToBounds(true);
+    const double tagWidth = std::ceil(ui::TextMetrics::width(oneToOneLabel->text(), oneToOneLabel->font())) + 20;
+    oneToOneLabel->setFrame(ui::Rect(Team1V1View->frame().width() - 15 - tagWidth, 14, tagWidth, 22));
+    Team1V1View->addSubview(oneToOneLabel);
 
     view()->addSubview(TeamGroupView);
     view()->addSubview(Team1V1View);
@@ -206,7 +215,9 @@ void FNTeamMemberListVC::layoutPage()
         (*panel)->setFrame(frame);
     }
     LayoutConstraint_TeamView_height = isOneToOne() ? Team1V1View->frame().height() : TeamGroupView->frame().height();
-    teamName->setFrame(ui::Rect(30, top + 12, width - 60, 26));
+    // The one-to-one panel's tag takes the right of the name's line.
+    const double tagRoom = isOneToOne() ? oneToOneLabel->frame().width() + 25 : 0;
+    teamName->setFrame(ui::Rect(30, top + 12, width - 60 - tagRoom, 26));
     TeamNumber->setFrame(ui::Rect(30, top + 42, width - 60, 20));
     teamCreateTime->setFrame(ui::Rect(30, top + 64, width - 60, 20));
     double y = top + LayoutConstraint_TeamView_height + 12;

@@ -42,6 +42,7 @@ public:
     std::shared_ptr<ui::Label> teamName;
     std::shared_ptr<ui::Label> TeamNumber;
     std::shared_ptr<ui::Label> teamCreateTime;
+    std::shared_ptr<ui::Label> oneToOneLabel; // the one-to-one panel's tag, right of the team name
     std::shared_ptr<ui::Button> outTeamBtn;
     std::shared_ptr<ui::Button> teamControlsBtn;
     std::shared_ptr<ui::Button> teamLightBtn;

@@ -1,5 +1,6 @@
 // The network module: the HTTP client's transfers over libcurl (see HttpEngine.h). Loaded by the
 // program when its first transfer starts.
+#include "platform/core/Strings.h"
 #include "platform/net/HttpEngine.h"
 
 #include <curl/curl.h>
@@ -29,6 +30,7 @@ namespace {
     using Completion = HttpClient::Completion;
     constexpr double kDefaultTimeout = HttpClient::kDefaultTimeout;
     constexpr size_t kDefaultMaxResponseBytes = HttpClient::kDefaultMaxResponseBytes;
+    constexpr long kConnectionsPerHost = HttpClient::kConnectionsPerHost;
 }
 
 namespace {
@@ -37,16 +39,6 @@ namespace {
     {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    }
-
-    std::string trim(std::string_view text)
-    {
-        size_t begin = 0, end = text.size();
-        while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-            ++begin;
-        while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-            --end;
-        return std::string(text.substr(begin, end - begin));
     }
 
 }
@@ -96,6 +88,9 @@ namespace {
         {
             globalInitOnce();
             multi = curl_multi_init();
+            // Connections stay open for the transfers that follow (libcurl's cache of the multi
+            // handle); at most six at once go to one host, and the rest wait for one of them.
+            curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
             share = curl_share_init();
             curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
             curl_share_setopt(share, CURLSHOPT_USERDATA, this);
@@ -258,6 +253,10 @@ namespace {
                 }
                 curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::onRead);
                 curl_easy_setopt(easy, CURLOPT_READDATA, raw);
+                // A kept connection the server closed meanwhile is retried on a new one: the body
+                // is sent again from its start.
+                curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Impl::onSeek);
+                curl_easy_setopt(easy, CURLOPT_SEEKDATA, raw);
                 if (method == "PUT") {
                     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
                     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
@@ -321,18 +320,11 @@ namespace {
             auto colon = line.find(':');
             if (colon == std::string_view::npos)
                 return bytes;
-            std::string name = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
-            if (transfer->headerStatus >= 300 && transfer->headerStatus < 400 && lowercase(name) == "location" && !redirectAllowed(*transfer, value))
+            std::string name = core::trim(line.substr(0, colon)), value = core::trim(line.substr(colon + 1));
+            if (transfer->headerStatus >= 300 && transfer->headerStatus < 400 && core::lower(name) == "location" && !redirectAllowed(*transfer, value))
                 return 0; // ends the transfer before it follows
             transfer->response.headers.emplace_back(std::move(name), std::move(value));
             return bytes;
-        }
-
-        static std::string lowercase(std::string text)
-        {
-            for (auto& c : text)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return text;
         }
 
         // The scheme and the host with its port of an absolute address ("" when it has none).
@@ -345,9 +337,9 @@ namespace {
                 char* host = nullptr;
                 char* port = nullptr;
                 if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK)
-                    parts.first = lowercase(scheme);
+                    parts.first = core::lower(scheme);
                 if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
-                    parts.second = lowercase(host);
+                    parts.second = core::lower(host);
                 if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
                     parts.second += std::string(":") + port;
                 curl_free(scheme);
@@ -393,6 +385,19 @@ namespace {
             std::copy_n(body.data() + transfer->readOffset, bytes, buffer);
             transfer->readOffset += bytes;
             return bytes;
+        }
+
+        static int onSeek(void* user, curl_off_t offset, int origin)
+        {
+            auto* transfer = static_cast<Transfer*>(user);
+            if (origin != SEEK_SET || offset < 0)
+                return CURL_SEEKFUNC_CANTSEEK;
+            if (transfer->file)
+                return std::fseek(transfer->file, static_cast<long>(offset), SEEK_SET) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+            if (static_cast<size_t>(offset) > transfer->request.body.size())
+                return CURL_SEEKFUNC_FAIL;
+            transfer->readOffset = static_cast<size_t>(offset);
+            return CURL_SEEKFUNC_OK;
         }
 
         static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)

@@ -570,6 +570,148 @@ namespace {
         std::optional<DecodedFrame> m_held;
     };
 
+    // --- Copying into MPEG-4
+
+    // The streams of a movie copied as they are (no decoding) into an MPEG-4 file. libavformat
+    // writes the sample tables anew, with edit lists and 64-bit chunk offsets where needed; with
+    // `fastStart` the movie header is moved before the media data once everything is written.
+    class Remuxer {
+    public:
+        ~Remuxer()
+        {
+            av_packet_free(&m_packet);
+            avformat_close_input(&m_input);
+            if (m_output) {
+                if (m_output->pb)
+                    avio_closep(&m_output->pb);
+                avformat_free_context(m_output);
+            }
+        }
+
+        bool run(const std::string& input, const std::string& output, bool fastStart, const std::atomic<bool>& cancelled, std::string& error)
+        {
+            int rc = avformat_open_input(&m_input, input.c_str(), nullptr, nullptr);
+            if (rc < 0) {
+                error = "cannot read the movie: " + averror(rc);
+                return false;
+            }
+            rc = avformat_find_stream_info(m_input, nullptr);
+            if (rc < 0) {
+                error = "cannot read the movie's streams: " + averror(rc);
+                return false;
+            }
+            rc = avformat_alloc_output_context2(&m_output, nullptr, "mp4", output.c_str());
+            if (rc < 0 || !m_output) {
+                error = "cannot make an MPEG-4 file: " + averror(rc);
+                return false;
+            }
+            if (!mapStreams(error))
+                return false;
+            rc = avio_open(&m_output->pb, output.c_str(), AVIO_FLAG_WRITE);
+            if (rc < 0) {
+                error = "cannot create the output file: " + averror(rc);
+                return false;
+            }
+            AVDictionary* options = nullptr;
+            av_dict_set(&options, "brand", "mp42", 0);
+            if (fastStart)
+                av_dict_set(&options, "movflags", "+faststart", 0);
+            rc = avformat_write_header(m_output, &options);
+            av_dict_free(&options);
+            if (rc < 0) {
+                error = "cannot write the movie's header: " + averror(rc);
+                return false;
+            }
+            m_packet = av_packet_alloc();
+            if (!m_packet) {
+                error = "out of memory";
+                return false;
+            }
+            while ((rc = av_read_frame(m_input, m_packet)) >= 0) {
+                if (cancelled) {
+                    av_packet_unref(m_packet);
+                    error = "cancelled";
+                    return false;
+                }
+                const int to = m_packet->stream_index < int(m_map.size()) ? m_map[m_packet->stream_index] : -1;
+                if (to < 0) {
+                    av_packet_unref(m_packet);
+                    continue;
+                }
+                av_packet_rescale_ts(m_packet, m_input->streams[m_packet->stream_index]->time_base, m_output->streams[to]->time_base);
+                m_packet->stream_index = to;
+                m_packet->pos = -1;
+                rc = av_interleaved_write_frame(m_output, m_packet);
+                if (rc < 0) {
+                    error = "writing the movie failed: " + averror(rc);
+                    return false;
+                }
+            }
+            if (rc != AVERROR_EOF) {
+                error = "cannot read the movie: " + averror(rc);
+                return false;
+            }
+            rc = av_write_trailer(m_output);
+            if (rc < 0) {
+                error = "cannot finish the movie: " + averror(rc);
+                return false;
+            }
+            rc = avio_closep(&m_output->pb);
+            if (rc < 0) {
+                error = "cannot write the output file: " + averror(rc);
+                return false;
+            }
+            return true;
+        }
+
+    private:
+        // Every video, sound and subtitle stream that MPEG-4 can hold, with its rotation and other
+        // side data; streams it cannot hold (a camera's timed metadata) are left out.
+        bool mapStreams(std::string& error)
+        {
+            m_map.assign(m_input->nb_streams, -1);
+            int copied = 0;
+            for (unsigned i = 0; i < m_input->nb_streams; ++i) {
+                const AVStream* in = m_input->streams[i];
+                const AVMediaType type = in->codecpar->codec_type;
+                if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_SUBTITLE)
+                    continue;
+                if (avformat_query_codec(m_output->oformat, in->codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
+                    continue;
+                AVStream* out = avformat_new_stream(m_output, nullptr);
+                if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
+                    error = "out of memory";
+                    return false;
+                }
+                out->codecpar->codec_tag = 0; // the MPEG-4 muxer picks its own
+                out->time_base = in->time_base;
+                out->disposition = in->disposition;
+                av_dict_copy(&out->metadata, in->metadata, 0);
+                for (int k = 0; k < in->nb_side_data; ++k) {
+                    const AVPacketSideData& data = in->side_data[k];
+                    uint8_t* copy = av_stream_new_side_data(out, data.type, data.size);
+                    if (!copy) {
+                        error = "out of memory";
+                        return false;
+                    }
+                    std::memcpy(copy, data.data, data.size);
+                }
+                m_map[i] = out->index;
+                ++copied;
+            }
+            if (copied == 0) {
+                error = "the movie has no stream an MPEG-4 file can hold";
+                return false;
+            }
+            return true;
+        }
+
+        AVFormatContext* m_input = nullptr;
+        AVFormatContext* m_output = nullptr;
+        AVPacket* m_packet = nullptr;
+        std::vector<int> m_map;
+    };
+
     class Codecs final : public MovieCodecs {
     public:
         void setLog(void (*log)(const char*)) const override
@@ -600,6 +742,13 @@ namespace {
             if (!decoder->open(path, std::move(bytes), error))
                 return nullptr;
             return decoder;
+        }
+
+        bool remux(const std::string& input, const std::string& output, bool fastStart, const std::atomic<bool>& cancelled,
+            std::string& error) const override
+        {
+            Remuxer remuxer;
+            return remuxer.run(input, output, fastStart, cancelled, error);
         }
 
         std::optional<MovieInfo> probe(const std::string& path, std::string& error) const override

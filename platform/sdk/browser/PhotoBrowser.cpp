@@ -109,10 +109,11 @@ void PhotoBrowser::layoutSubviews()
 {
     ui::View::layoutSubviews();
     const ui::Rect area = bounds();
+    // A playing movie fills the browser and nothing is drawn over its frames; the item's
+    // address is what the browser shows only when it has nothing to play.
+    m_label->setHidden(m_engine != nullptr);
     if (m_engine) {
-        // The movie fills the browser; its address stands under it.
         m_engine->view()->setFrame(area);
-        m_label->setFrame({ 15, area.height() - 100, area.width() - 30, 60 });
     } else {
         m_label->setFrame({ 15, area.height() / 2 - 40, area.width() - 30, 80 });
     }

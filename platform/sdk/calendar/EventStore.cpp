@@ -1,4 +1,5 @@
 #include "platform/sdk/calendar/EventStore.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
 
 #include "platform/core/DateFormatter.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,7 +104,7 @@ namespace {
             return defaults;
         }
         std::vector<Calendar> calendars;
-        auto list = nlohmann::json::parse(read.content, nullptr, false);
+        auto list = core::parseJson(read.content).value_or(core::Json());
         if (!list.is_array())
             return calendars;
         for (const auto& item : list)
@@ -115,12 +115,8 @@ namespace {
 
     std::string newIdentifier(State& s)
     {
-        if (s.idPrefix.empty()) {
-            std::random_device device;
-            std::ostringstream out;
-            out << std::hex << device() << device();
-            s.idPrefix = out.str();
-        }
+        if (s.idPrefix.empty())
+            s.idPrefix = core::randomToken(8);
         return s.idPrefix + "-" + std::to_string(s.nextId++);
     }
 
@@ -286,7 +282,7 @@ std::vector<Event> EventStore::events() const
     std::istringstream lines(*content);
     std::string text;
     while (std::getline(lines, text)) {
-        auto item = nlohmann::json::parse(text, nullptr, false);
+        auto item = core::parseJson(text).value_or(core::Json());
         if (!item.is_object() || !item.contains("startDate") || !item.contains("endDate"))
             continue; // an unfinished line
         Event event;

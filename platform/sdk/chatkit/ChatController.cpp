@@ -1,10 +1,14 @@
 #include "platform/sdk/chatkit/ChatController.h"
 
+#include "platform/sdk/chatkit/ChatKitConfig.h"
+#include "platform/sdk/chatkit/ChatTime.h"
 #include "platform/sdk/chatkit/ConversationList.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -107,9 +111,8 @@ InputBar::InputBar(Rect frame)
 
 void InputBar::build()
 {
-    const double width = bounds().width();
     setBackgroundColor(Color::rgba(0.96, 0.96, 0.96));
-    switchButton = Button::create(ButtonType::Custom, Rect(8, 8, 36, 36));
+    switchButton = Button::create(ButtonType::Custom);
     switchButton->setIdentifier("switchButton");
     // A microphone to speak, a keyboard to type again: pictures, as the phone's input bar shows.
     switchButton->setImage(ui::Image::named("chat_voice"));
@@ -117,24 +120,47 @@ void InputBar::build()
     switchButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { setVoiceMode(!m_voiceMode); });
     addSubview(switchButton);
 
-    inputTextField = TextField::create(Rect(52, 8, width - 52 - 70, 36));
+    inputTextField = TextField::create();
     inputTextField->setIdentifier("inputTextField");
     inputTextField->setPlaceholder("说点什么...");
     inputTextField->setBackgroundColor(Color::whiteColor());
+    inputTextField->layer().cornerRadius = 4;
+    inputTextField->leftView = View::create(Rect(0, 0, 10, 36)); // the text's inset from the field's edge
+    inputTextField->leftViewMode = ui::TextFieldViewMode::Always;
     inputTextField->returnKeyType = ReturnKeyType::Send;
+    inputTextField->addTarget(ControlEvent::EditingChanged, [this](Control&) { updateSendButton(); });
+    inputTextField->addTarget(ControlEvent::EditingDidEndOnExit, [this](Control&) { send(); });
     addSubview(inputTextField);
 
-    recordButton = RecordButton::create(inputTextField->frame());
+    recordButton = RecordButton::create();
     recordButton->setBackgroundColor(Color::whiteColor());
     recordButton->setHidden(true);
     addSubview(recordButton);
 
-    sendButton = Button::create(ButtonType::Custom, Rect(width - 62, 8, 54, 36));
+    sendButton = Button::create(ButtonType::Custom);
     sendButton->setIdentifier("sendButton");
     sendButton->setTitle("发送");
-    sendButton->setTitleColor(Color::rgba(0.11, 0.15, 0.24));
+    sendButton->setTitleColor(Color::whiteColor());
+    sendButton->titleLabel().setFont(ui::Font::system(15));
+    sendButton->setBackgroundColor(ChatKitConfig::shared().ownBubbleColor);
+    sendButton->layer().cornerRadius = 4;
     sendButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { send(); });
     addSubview(sendButton);
+    updateSendButton();
+    layoutSubviews();
+}
+
+void InputBar::layoutSubviews()
+{
+    View::layoutSubviews();
+    if (!switchButton)
+        return;
+    const double width = bounds().width();
+    switchButton->setFrame(Rect(8, 8, 36, 36));
+    inputTextField->setFrame(Rect(52, 8, std::max(0.0, width - 52 - 70), 36));
+    sendButton->setFrame(Rect(width - 62, 8, 54, 36));
+    // The hold-to-talk control spans what the field and the send button take in text mode.
+    recordButton->setFrame(Rect(52, 8, std::max(0.0, width - 52 - 8), 36));
 }
 
 void InputBar::setVoiceMode(bool voice)
@@ -148,12 +174,22 @@ void InputBar::setVoiceMode(bool voice)
         inputTextField->resignFirstResponder();
 }
 
+namespace {
+    bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+}
+
+void InputBar::updateSendButton()
+{
+    sendButton->setEnabled(!blank(inputTextField->text()));
+}
+
 void InputBar::send()
 {
     std::string text = inputTextField->text();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+    if (blank(text))
         return;
     inputTextField->setText("");
+    updateSendButton();
     if (sendText)
         sendText(text);
 }
@@ -242,10 +278,14 @@ void ChatController::loadView()
     setView(View::create(Screen::bounds()));
 }
 
+namespace {
+    const Color kListGround = Color::rgb255(0xF1, 0xF2, 0xF4);
+}
+
 void ChatController::viewDidLoad()
 {
     const Rect bounds = view()->bounds();
-    view()->setBackgroundColor(Color::whiteColor());
+    view()->setBackgroundColor(kListGround);
     InputController& input = inputController();
     addChildViewController(m_input);
     InputBar& bar = input.inputBar();
@@ -256,8 +296,10 @@ void ChatController::viewDidLoad()
 
     messageList = TableView::create(Rect(0, 0, bounds.width(), bounds.height() - barHeight));
     messageList->setIdentifier("messageList");
+    messageList->setBackgroundColor(kListGround);
     messageList->separatorStyle = TableViewCellSeparatorStyle::None;
     messageList->allowsSelection = false;
+    messageList->registerCellClass<MessageCell>(MessageCell::kReuseIdentifier);
     messageList->setDataSource(this);
     messageList->setDelegate(this);
     view()->addSubview(messageList);
@@ -267,6 +309,8 @@ void ChatController::viewDidLoad()
     noticeLabel->setTextAlignment(TextAlignment::Center);
     noticeLabel->setBackgroundColor(Color::rgba(0, 0, 0, 0.6));
     noticeLabel->setTextColor(Color::whiteColor());
+    noticeLabel->layer().cornerRadius = 6;
+    noticeLabel->setClipsToBounds(true);
     noticeLabel->setHidden(true);
     view()->addSubview(noticeLabel);
 
@@ -284,24 +328,45 @@ void ChatController::viewDidLoad()
             self->showNotice("说话时间太短");
     };
 
+    // The keyboard's notifications carry its final frame; the bar follows it there.
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_keyboardShow = center.addObserver(ui::Keyboard::WillShowNotification, [this](const core::Notification& n) { keyboardWillMove(n, true); });
+    m_keyboardHide = center.addObserver(ui::Keyboard::WillHideNotification, [this](const core::Notification& n) { keyboardWillMove(n, false); });
+    if (ui::Keyboard::shared().isVisible())
+        m_keyboardFrame = ui::Keyboard::shared().frame();
+
     m_listener = std::make_shared<Listener>(this);
     auto& service = im::IMManager::shared();
     service.addAdvancedMsgListener(m_listener);
+    markRead();
     service.getHistory(
         m_conversation.userID, m_conversation.groupID, 20, [weak](const std::vector<im::Message>& latest) {
         auto self = weak.lock();
         if (!self)
             return;
         // Newest first from the service; the list reads oldest first. Messages that arrived
-        // meanwhile are already shown.
+        // meanwhile (and failed sends) are already shown and stay after them.
         std::vector<ChatRow> arrived = std::move(self->m_rows);
         self->m_rows.clear();
-        for (auto it = latest.rbegin(); it != latest.rend(); ++it)
-            self->append(*it);
-        for (auto& row : arrived)
-            if (std::none_of(self->m_rows.begin(), self->m_rows.end(), [&](const ChatRow& r) { return r.msgID == row.msgID; }))
+        self->m_ids.clear();
+        for (auto it = latest.rbegin(); it != latest.rend(); ++it) {
+            ChatRow row = self->rowFor(*it);
+            if (self->m_ids.insert(row.msgID).second)
                 self->m_rows.push_back(std::move(row));
-        self->messageList->reloadData(); }, [weak](const im::Error& error) {
+        }
+        for (auto& row : arrived)
+            if (self->m_ids.insert(row.msgID).second)
+                self->m_rows.push_back(std::move(row));
+        // Time lines follow the order the rows now have.
+        for (size_t i = 0; i < self->m_rows.size(); ++i) {
+            ChatRow& row = self->m_rows[i];
+            row.showsTime = i == 0 || row.timestamp - self->m_rows[i - 1].timestamp >= kTimeLineGap;
+            self->place(row);
+        }
+        self->m_heights.assign(self->m_rows.size(), -1);
+        self->messageList->reloadData();
+        self->scrollToBottom();
+        self->markRead(); }, [weak](const im::Error& error) {
         core::log("chat history failed: %d %s", error.code, error.desc.c_str());
         if (auto self = weak.lock())
             self->showNotice("消息加载失败"); });
@@ -311,12 +376,54 @@ void ChatController::viewDidLayoutSubviews()
 {
     if (!messageList)
         return;
+    const bool bottom = isAtBottom();
+    placeBar();
+    if (bottom)
+        scrollToBottom();
+}
+
+void ChatController::placeBar()
+{
     const Rect bounds = view()->bounds();
     InputBar& bar = inputController().inputBar();
     const double barHeight = bar.frame().height();
-    bar.setFrame(Rect(0, bounds.height() - barHeight, bounds.width(), barHeight));
-    messageList->setFrame(Rect(0, 0, bounds.width(), bounds.height() - barHeight));
-    noticeLabel->setFrame(Rect(40, bounds.height() - barHeight - 44, bounds.width() - 80, 36));
+    const double barTop = std::max(0.0, bounds.height() - keyboardOverlap() - barHeight);
+    bar.setFrame(Rect(0, barTop, bounds.width(), barHeight));
+    messageList->setFrame(Rect(0, 0, bounds.width(), barTop));
+    noticeLabel->setFrame(Rect(40, barTop - 44, bounds.width() - 80, 36));
+}
+
+double ChatController::keyboardOverlap()
+{
+    if (!m_keyboardFrame || !isViewLoaded())
+        return 0;
+    // The keyboard's frame is the window's; the chat may sit anywhere in it (below a banner, in
+    // a container), so only the part over the view counts.
+    const Rect bounds = view()->bounds();
+    const Rect keyboard = view()->convertRectFrom(*m_keyboardFrame, nullptr);
+    if (keyboard.width() <= 0 || keyboard.height() <= 0)
+        return 0;
+    return std::clamp(bounds.height() - keyboard.minY(), 0.0, bounds.height());
+}
+
+void ChatController::keyboardWillMove(const core::Notification& notification, bool showing)
+{
+    const auto* end = notification.info<Rect>(ui::Keyboard::FrameEndKey);
+    const auto* duration = notification.info<double>(ui::Keyboard::DurationKey);
+    if (showing)
+        m_keyboardFrame = end ? *end : ui::Keyboard::shared().frame();
+    else
+        m_keyboardFrame.reset();
+    if (!messageList)
+        return;
+    // Coming up, the user is about to write: the newest message stays in view above the bar.
+    // Going down, a list that was at its bottom stays there; one scrolled up to read stays put.
+    const bool follow = showing || isAtBottom();
+    ui::Animation::animate(duration ? *duration : ui::Keyboard::AnimationDuration, [this, follow] {
+        placeBar();
+        if (follow)
+            scrollToBottom();
+    });
 }
 
 bool ChatController::belongs(const im::Message& message) const
@@ -326,11 +433,12 @@ bool ChatController::belongs(const im::Message& message) const
     return message.groupID.empty() && (message.sender == m_conversation.userID || message.userID == m_conversation.userID);
 }
 
-void ChatController::append(const im::Message& message)
+ChatRow ChatController::rowFor(const im::Message& message) const
 {
     ChatRow row;
     row.msgID = message.msgID;
     row.sender = message.sender;
+    row.timestamp = message.timestamp;
     auto& service = im::IMManager::shared();
     row.mine = message.sender == service.getLoginUser();
     auto profile = service.userProfile(message.sender);
@@ -338,26 +446,90 @@ void ChatController::append(const im::Message& message)
         row.senderName = service.selfNickName();
     else
         row.senderName = profile && !profile->nickName.empty() ? profile->nickName : message.sender;
+    row.faceURL = row.mine ? service.selfFaceURL() : (profile ? profile->faceURL : std::string());
     row.content = rowContent(message);
-    if (std::any_of(m_rows.begin(), m_rows.end(), [&](const ChatRow& r) { return !r.msgID.empty() && r.msgID == row.msgID; }))
-        return;
-    m_rows.push_back(std::move(row));
-    if (messageList) {
-        messageList->reloadData();
-        messageList->scrollToRowAtIndexPath(IndexPath(0, static_cast<long>(m_rows.size()) - 1), TableViewScrollPosition::Bottom, false);
+    row.showsName = !m_conversation.groupID.empty() && !row.mine;
+    if (message.elemType == im::ElemType::Sound) {
+        row.kind = ChatRowKind::Voice;
+        row.duration = message.duration;
+    } else if (message.elemType == im::ElemType::GroupTips) {
+        row.kind = ChatRowKind::Tip;
+        row.content = message.text;
     }
+    return row;
+}
+
+void ChatController::place(ChatRow& row) const
+{
+    const double now = core::Clock::shared().now();
+    row.timeText = messageTimeText(row.timestamp, now, m_zone);
+}
+
+void ChatController::append(const im::Message& message)
+{
+    if (!message.msgID.empty() && m_ids.count(message.msgID))
+        return;
+    append(rowFor(message));
+}
+
+void ChatController::append(ChatRow row)
+{
+    if (!row.msgID.empty() && !m_ids.insert(row.msgID).second)
+        return;
+    row.showsTime = m_rows.empty() || row.timestamp - m_rows.back().timestamp >= kTimeLineGap;
+    place(row);
+    const bool follow = !messageList || isAtBottom() || row.mine;
+    m_rows.push_back(std::move(row));
+    m_heights.push_back(-1);
+    if (!messageList)
+        return;
+    messageList->insertRowsAtIndexPaths({ IndexPath(0, static_cast<long>(m_rows.size()) - 1) });
+    // At the bottom the list follows; scrolled up to read, it stays where it is (the user's own
+    // message brings it down).
+    if (follow)
+        scrollToBottom();
+    markRead();
+}
+
+bool ChatController::isAtBottom() const
+{
+    if (!messageList)
+        return true;
+    return messageList->contentOffset().y >= messageList->maximumOffsetY() - 2;
+}
+
+void ChatController::scrollToBottom()
+{
+    if (!messageList || m_rows.empty())
+        return;
+    messageList->scrollToRowAtIndexPath(IndexPath(0, static_cast<long>(m_rows.size()) - 1), TableViewScrollPosition::Bottom, false);
+}
+
+void ChatController::markRead()
+{
+    im::IMManager::shared().markConversationRead(m_conversation.userID, m_conversation.groupID);
+}
+
+double ChatController::heightForRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    const size_t index = static_cast<size_t>(path.row);
+    if (index >= m_rows.size())
+        return 0;
+    const double width = table.bounds().width();
+    if (width != m_heightsWidth || m_heights.size() != m_rows.size()) {
+        m_heightsWidth = width;
+        m_heights.assign(m_rows.size(), -1);
+    }
+    double& height = m_heights[index];
+    if (height < 0)
+        height = layoutMessage(m_rows[index], width).height;
+    return height;
 }
 
 std::shared_ptr<TableViewCell> ChatController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
 {
-    auto cell = table.dequeueReusableCell("ChatRow");
-    if (!cell)
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "ChatRow");
-    const ChatRow& row = m_rows.at(static_cast<size_t>(path.row));
-    cell->textLabel().setText(row.senderName);
-    cell->detailTextLabel().setText(row.content);
-    cell->textLabel().setTextAlignment(row.mine ? TextAlignment::Right : TextAlignment::Left);
-    cell->detailTextLabel().setTextAlignment(row.mine ? TextAlignment::Right : TextAlignment::Left);
+    auto cell = std::static_pointer_cast<MessageCell>(table.dequeueReusableCell(MessageCell::kReuseIdentifier, path));
+    cell->configure(m_rows.at(static_cast<size_t>(path.row)), im::IMManager::shared().selfFaceURL());
     return cell;
 }
 
@@ -381,6 +553,9 @@ void ChatController::sendVoice(double seconds)
 void ChatController::send(im::Message message)
 {
     std::weak_ptr<ChatController> weak = std::static_pointer_cast<ChatController>(shared_from_this());
+    // What the list shows if the send fails: the message as it was, marked.
+    im::Message attempted = message;
+    attempted.sender = im::IMManager::shared().getLoginUser();
     im::IMManager::shared().sendMessage(
         std::move(message), m_conversation.userID, m_conversation.groupID,
         [weak](const im::Message& sent) {
@@ -388,12 +563,21 @@ void ChatController::send(im::Message message)
                 self->append(sent);
             SendResultNotifier::shared().report(sent.msgID, true);
         },
-        [weak](const im::Error& error) {
+        [weak, attempted](const im::Error& error) {
             core::log("chat send failed: %d %s", error.code, error.desc.c_str());
-            if (auto self = weak.lock())
-                self->showNotice("发送失败");
             static uint64_t failed = 0;
-            SendResultNotifier::shared().report("local-" + std::to_string(++failed), false);
+            const std::string localID = "local-" + std::to_string(++failed);
+            if (auto self = weak.lock()) {
+                ChatRow row = self->rowFor(attempted);
+                row.msgID = localID;
+                row.mine = true;
+                row.showsName = false;
+                row.failed = true;
+                row.timestamp = core::Clock::shared().now();
+                self->append(std::move(row));
+                self->showNotice("发送失败");
+            }
+            SendResultNotifier::shared().report(localID, false);
         });
 }
 

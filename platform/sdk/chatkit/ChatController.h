@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/TimeZone.h"
+#include "platform/sdk/chatkit/MessageCell.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -9,7 +12,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace chatkit {
@@ -72,11 +77,16 @@ public:
     std::shared_ptr<RecordButton> recordButton;
 
     bool isVoiceMode() const { return m_voiceMode; }
+    // Voice mode: the hold-to-talk control takes the field's and the send button's place.
     void setVoiceMode(bool voice);
 
-    // Called with the text to send (never empty); the field empties.
+    // Called with the text to send (never blank); the field empties. The send button is dimmed
+    // and does nothing while the field holds no text; the keyboard's send key sends too.
     std::function<void(const std::string&)> sendText;
     void send();
+    void updateSendButton();
+
+    void layoutSubviews() override;
 
 private:
     bool m_voiceMode = false;
@@ -100,19 +110,15 @@ struct Conversation {
     std::string userID;
 };
 
-// One row of the message list.
-struct ChatRow {
-    std::string msgID;
-    std::string sender; // user id
-    std::string senderName; // nickname at the service, or the user id
-    std::string content; // the text, "[语音] N\"" for a voice message, "[kind]" otherwise
-    bool mine = false;
-};
-
 // The chat kit's conversation view over the messaging service: the conversation's latest 20
 // messages when it loads, then every new message of the conversation as it arrives; the input
-// bar below sends texts and voice messages as the signed-in user. A failed send or a voice
-// message that is too short shows a notice above the input bar for 2 s.
+// bar below sends texts and voice messages as the signed-in user. Messages show as bubbles
+// beside their senders' avatars, with a time line where 5 minutes or more have passed; the list
+// opens at its newest message and follows new ones while it is at its bottom. A failed send stays
+// in the list with a red mark; it and a voice message that is too short show a notice above the
+// input bar for 2 s. Opening the conversation and every message shown in it mark it read. The
+// input bar rides on the keyboard: while it is up the bar sits on its top edge and the list
+// above it shrinks to show its newest message; when it goes down the bar is back at the bottom.
 class ChatController : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
     static std::shared_ptr<ChatController> create(Conversation conversation);
@@ -127,7 +133,12 @@ public:
 
     long numberOfRowsInSection(TableView&, long) override { return static_cast<long>(m_rows.size()); }
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override;
-    double heightForRowAtIndexPath(TableView&, const IndexPath&) override { return 56; }
+    // Measured once a message and list width, then kept.
+    double heightForRowAtIndexPath(TableView&, const IndexPath& path) override;
+    // Whether the list shows its last row's bottom (it then follows new messages).
+    bool isAtBottom() const;
+    // The time zone of the time lines (the phone's).
+    void setTimeZone(core::TimeZone zone) { m_zone = zone; }
 
     // Sends as the signed-in user: a text, or a voice message of that many seconds.
     void sendText(const std::string& text);
@@ -136,21 +147,38 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    // The list above the input bar, the bar on the bottom edge, for whatever size the view has.
+    // The list above the input bar, the bar on the bottom edge (or on the keyboard), for whatever
+    // size the view has.
     void viewDidLayoutSubviews() override;
 
 private:
     class Listener;
     bool belongs(const im::Message& message) const;
+    ChatRow rowFor(const im::Message& message) const;
     void append(const im::Message& message);
+    void append(ChatRow row);
+    void place(ChatRow& row) const; // its time line, after the row before it
+    void scrollToBottom();
+    void markRead();
     void showNotice(const std::string& text);
     void send(im::Message message);
+    void placeBar();
+    // How much of the view's bottom the keyboard covers (0 while it is down).
+    double keyboardOverlap();
+    void keyboardWillMove(const core::Notification& notification, bool showing);
 
     Conversation m_conversation;
     std::shared_ptr<InputController> m_input;
     std::vector<ChatRow> m_rows;
+    std::unordered_set<std::string> m_ids;
+    std::vector<double> m_heights; // by row, at m_heightsWidth; negative: not measured yet
+    double m_heightsWidth = -1;
     std::shared_ptr<Listener> m_listener;
     uint64_t m_noticeNumber = 0;
+    core::TimeZone m_zone = core::TimeZone::local();
+    std::optional<Rect> m_keyboardFrame; // in window coordinates, while the keyboard is up
+    core::ObserverToken m_keyboardShow;
+    core::ObserverToken m_keyboardHide;
 };
 
 // "[语音] 3\"", "[图片]"... as the list shows a message.

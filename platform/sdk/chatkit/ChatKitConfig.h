@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Color.h"
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -28,6 +30,9 @@ public:
     bool isHidden(MoreMenuItem item) const { return m_hidden.count(item) != 0; }
     // The items the menu shows, in order.
     std::vector<MoreMenuItem> moreMenuItems() const;
+
+    // The user's own message bubbles: this colour with white text (the app sets its own colour).
+    ui::Color ownBubbleColor = ui::Color::rgb255(0x4C, 0xB8, 0x4A);
 
 private:
     std::set<MoreMenuItem> m_hidden;

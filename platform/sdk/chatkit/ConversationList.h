@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/core/TimeZone.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -34,8 +38,35 @@ struct ConversationRow {
     std::string userID;
     std::string groupID;
     std::string title; // the other user's nickname (or id), or the group's name
-    std::string lastMessage; // as the chat shows it
+    std::string faceURL; // the other user's picture (a group has its group picture)
+    std::string lastMessage; // on one line: a text, "[语音]", "[图片]" ...
     double timestamp = 0;
+    std::string timeText; // "08:05", "昨天", "1月3日"
+    size_t unreadCount = 0;
+};
+
+// The last message as a conversation row shows it, on one line.
+std::string conversationPreview(const im::Message& message);
+// An unread count as its badge shows it: "" for none, "99+" past 99.
+std::string unreadBadgeText(size_t count);
+
+// A row of the conversation list: the avatar, the title with the last message's time on its
+// right, the last message on one line with the unread count's badge, and a separator under the
+// texts.
+class ConversationCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ConversationCell";
+    static constexpr double kHeight = 72;
+    ConversationCell();
+    void configure(const ConversationRow& row);
+    void layoutSubviews() override;
+
+    std::shared_ptr<ui::ImageView> avatarView;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::Label> messageLabel;
+    std::shared_ptr<ui::Label> badgeLabel;
+    std::shared_ptr<ui::View> separator;
 };
 
 class ConversationListListener {
@@ -46,7 +77,8 @@ public:
 
 // The signed-in user's conversations at the messaging service, newest first: one-to-one ones
 // with a message, and the groups the user is in. No banner, no conversation groups. It loads
-// when shown and follows new messages; a tap reports the row.
+// when shown and follows new messages; a tap reports the row. Without conversations it shows its
+// empty view.
 class ConversationListController : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     ~ConversationListController() override;
@@ -57,8 +89,10 @@ public:
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(m_rows.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 64; }
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return ConversationCell::kHeight; }
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    std::shared_ptr<ui::View> emptyView;
+    void setTimeZone(core::TimeZone zone) { m_zone = zone; }
 
 protected:
     void viewDidLoad() override;
@@ -70,6 +104,7 @@ private:
     std::vector<ConversationRow> m_rows;
     std::weak_ptr<ConversationListListener> m_listener;
     std::shared_ptr<Inbox> m_inbox;
+    core::TimeZone m_zone = core::TimeZone::local();
 };
 
 }

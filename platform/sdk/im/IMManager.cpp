@@ -1,13 +1,14 @@
 #include "platform/sdk/im/IMManager.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Crypto.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -69,18 +70,6 @@ namespace {
             return false;
         out = std::move(result);
         return true;
-    }
-
-    std::string hmacBase64(const std::string& key, const std::string& content)
-    {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-            reinterpret_cast<const unsigned char*>(content.data()), content.size(), digest, &length);
-        std::string text(4 * ((length + 2) / 3) + 1, '\0');
-        int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), digest, static_cast<int>(length));
-        text.resize(static_cast<size_t>(n));
-        return text;
     }
 
 }
@@ -170,7 +159,7 @@ bool IMManager::verifyUserSig(const std::string& userID, const std::string& user
     std::string compressed, document;
     if (!base64Decode(text, compressed) || !inflateAll(compressed, document, 64 * 1024))
         return false;
-    auto json = nlohmann::json::parse(document, nullptr, false);
+    auto json = core::parseJson(document).value_or(core::Json());
     if (!json.is_object())
         return false;
     auto field = [&](const char* name) -> const nlohmann::json& {
@@ -197,7 +186,7 @@ bool IMManager::verifyUserSig(const std::string& userID, const std::string& user
     }
     std::string content = "TLS.identifier:" + userID + "\n" + "TLS.sdkappid:" + std::to_string(appid.get<int64_t>()) + "\n"
         + "TLS.time:" + std::to_string(time.get<int64_t>()) + "\n" + "TLS.expire:" + std::to_string(expire.get<int64_t>()) + "\n";
-    if (hmacBase64(key, content) != sig.get<std::string>()) {
+    if (core::hmacSha256Base64(key, content) != sig.get<std::string>()) {
         error = Error { kErrorUserSigBadHMAC, "user signature does not verify" };
         return false;
     }

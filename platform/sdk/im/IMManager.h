@@ -80,7 +80,9 @@ enum class ElemType { Text = 1,
 const char* elemTypeName(ElemType type);
 
 // A message: one-to-one (`userID` is the other party as the receiver sees it: for a message the
-// service stores, the receiver) or in a group (`groupID`). Ids are assigned by the service.
+// service stores, the receiver) or in a group (`groupID`). Ids are assigned by the service. The
+// service adds tips to a group's messages when members join, quit or are removed (GroupTips, the
+// tip's text in `text`).
 struct Message {
     std::string msgID;
     std::string sender;
@@ -170,6 +172,10 @@ public:
     void addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener);
     // The users `user` has one-to-one conversations with.
     std::vector<std::string> conversationPartners(const std::string& user) const;
+    // Messages of others that reached the signed-in user in the one-to-one conversation with
+    // `userID` or in `groupID` since it was last marked read.
+    size_t unreadCount(const std::string& userID, const std::string& groupID) const;
+    void markConversationRead(const std::string& userID, const std::string& groupID);
 
     // --- Simulated peers: other users of the service.
     void setUserProfile(UserProfile profile);
@@ -226,10 +232,14 @@ private:
     // A failure to report (not logged in, an injected one) for a call of this kind, or nothing.
     std::optional<Error> refusal(Operation operation);
     void store(Message message);
+    // A group's tip ("雪友 加入了群聊"): a message of the group's history, as the service adds them.
+    void storeGroupTip(const std::string& groupID, const std::string& text);
+    std::string displayName(const std::string& userID) const;
     static std::string conversationKey(const std::string& a, const std::string& b, const std::string& groupID);
     std::map<std::string, UserProfile> m_users;
     std::map<std::string, GroupInfo> m_groups;
     std::map<std::string, std::vector<Message>> m_conversations;
+    std::map<std::string, size_t> m_unread; // by the reader and the conversation's key
     std::map<Operation, Error> m_failures;
     std::vector<std::weak_ptr<AdvancedMsgListener>> m_messageListeners;
     uint64_t m_nextMessage = 0;

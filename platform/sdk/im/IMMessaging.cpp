@@ -2,6 +2,7 @@
 #include "platform/sdk/im/IMManager.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 
@@ -140,6 +141,7 @@ void IMManager::joinGroup(const std::string& groupID, Success succ, Failure fail
     if (error)
         return later(std::move(fail), *error);
     it->second.members.push_back(m_loginUser);
+    storeGroupTip(groupID, displayName(m_loginUser) + " 加入了群聊");
     later(std::move(succ));
 }
 
@@ -158,6 +160,7 @@ void IMManager::quitGroup(const std::string& groupID, Success succ, Failure fail
         return later(std::move(fail), *error);
     auto& members = it->second.members;
     members.erase(std::remove(members.begin(), members.end(), m_loginUser), members.end());
+    storeGroupTip(groupID, displayName(m_loginUser) + " 退出了群聊");
     later(std::move(succ));
 }
 
@@ -187,9 +190,12 @@ void IMManager::kickGroupMember(const std::string& groupID, const std::vector<st
     if (error)
         return later(std::move(fail), *error);
     auto& list = it->second.members;
-    for (const auto& m : members)
-        if (m != it->second.owner)
-            list.erase(std::remove(list.begin(), list.end(), m), list.end());
+    for (const auto& m : members) {
+        if (m == it->second.owner || std::find(list.begin(), list.end(), m) == list.end())
+            continue;
+        list.erase(std::remove(list.begin(), list.end(), m), list.end());
+        storeGroupTip(groupID, displayName(m) + " 被移出了群聊");
+    }
     later(std::move(succ));
 }
 
@@ -228,6 +234,26 @@ std::vector<GroupInfo> IMManager::groups() const
 
 // --- Messages
 
+std::string IMManager::displayName(const std::string& userID) const
+{
+    if (userID == m_loginUser && !m_selfNickName.empty())
+        return m_selfNickName;
+    auto it = m_users.find(userID);
+    return it != m_users.end() && !it->second.nickName.empty() ? it->second.nickName : userID;
+}
+
+void IMManager::storeGroupTip(const std::string& groupID, const std::string& text)
+{
+    Message message;
+    message.msgID = "msg-" + std::to_string(++m_nextMessage);
+    message.sender = m_loginUser;
+    message.groupID = groupID;
+    message.elemType = ElemType::GroupTips;
+    message.text = text;
+    message.timestamp = core::Clock::shared().now();
+    store(std::move(message));
+}
+
 void IMManager::store(Message message)
 {
     m_conversations[conversationKey(message.sender, message.userID, message.groupID)].push_back(message);
@@ -237,6 +263,7 @@ void IMManager::store(Message message)
     bool forUser = message.groupID.empty() ? message.userID == m_loginUser : (m_groups.count(message.groupID) && isMember(m_groups[message.groupID], m_loginUser));
     if (!forUser)
         return;
+    ++m_unread[m_loginUser + "#" + conversationKey(message.sender, message.userID, message.groupID)];
     auto listeners = m_messageListeners;
     core::RunLoop::main().post([listeners, message] {
         for (auto& l : listeners)
@@ -305,6 +332,18 @@ std::vector<std::string> IMManager::conversationPartners(const std::string& user
     return out;
 }
 
+size_t IMManager::unreadCount(const std::string& userID, const std::string& groupID) const
+{
+    auto it = m_unread.find(m_loginUser + "#" + conversationKey(m_loginUser, userID, groupID));
+    return it == m_unread.end() ? 0 : it->second;
+}
+
+void IMManager::markConversationRead(const std::string& userID, const std::string& groupID)
+{
+    if (!m_loginUser.empty())
+        m_unread.erase(m_loginUser + "#" + conversationKey(m_loginUser, userID, groupID));
+}
+
 void IMManager::addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener) { m_messageListeners.push_back(std::move(listener)); }
 
 // --- Simulated peers
@@ -364,7 +403,7 @@ bool IMManager::peerSend(const std::string& peerID, const std::string& groupID, 
 
 bool IMManager::loadDirectory(const std::string& jsonText)
 {
-    auto json = nlohmann::json::parse(jsonText, nullptr, false);
+    auto json = core::parseJson(jsonText).value_or(core::Json());
     if (!json.is_object())
         return false;
     auto text = [](const nlohmann::json& o, const char* key) {

@@ -3,14 +3,24 @@
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace ui {
+struct Touch;
+enum class TouchPhase;
+class View;
+}
 
 namespace keyboard {
 
 // The keyboard manager: its configuration is recorded; while enabled it puts a toolbar with a
 // done button (toolbarDoneBarButtonItemText) above the keyboard when enableAutoToolbar is on,
-// and, with shouldResignOnTouchOutside, a touch outside any text input makes the first
-// responder give up the keyboard. Tests can post the keyboard notifications themselves.
+// and, with shouldResignOnTouchOutside, a tap (the finger lifted where it went down) on plain
+// background makes the field that has the keyboard give it up. Touches on text inputs, controls,
+// navigation bars and tab bars are not such taps: a button's action runs with the field still
+// focused, and the keyboard stays unless that action resigns it. Drags, long presses and a
+// picker's wheel never close it. Tests can post the keyboard notifications themselves.
 class KeyboardManager {
 public:
     static KeyboardManager& shared();
@@ -35,6 +45,15 @@ public:
 
 private:
     void apply();
+    void noteTouch(const ui::Touch& touch, ui::TouchPhase phase);
+
+    // The finger that is down, while it may still be a tap that closes the keyboard.
+    struct Tap {
+        std::weak_ptr<ui::View> responder;
+        ui::Point start;
+        bool pending = false;
+    };
+    Tap m_tap;
 
     bool m_enable = false;
     bool m_autoToolbar = true;

@@ -3,8 +3,11 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewDescription.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -173,18 +176,47 @@ MapView::MapView(ui::Rect frame)
     , m_terrain(gTerrain)
 {
     setClipsToBounds(true);
+    // A tile that arrives may let the next ones start; the map shows it at its next drawing.
+    m_tiles->onChange = [this] {
+        updateTiles();
+        setNeedsDisplay();
+    };
 }
 
 MapView::~MapView()
 {
+    m_tiles->onChange = nullptr;
     if (m_listener)
         m_listener->m_map = nullptr;
     for (auto& [annotation, view] : m_views)
         view->m_map = nullptr;
 }
 
+void MapView::setMapType(MapType type)
+{
+    if (type == m_mapType)
+        return;
+    m_mapType = type;
+    setNeedsLayout();
+}
+
+std::string MapView::tilePattern(MapType type)
+{
+    return core::Settings::value(type == MapType::Satellite ? "FIRNA_MAP_TILES_SATELLITE" : "FIRNA_MAP_TILES_STANDARD");
+}
+
+std::string MapView::tileAttribution() { return core::Settings::value("FIRNA_MAP_ATTRIBUTION"); }
+
+void MapView::updateTiles()
+{
+    m_tiles->setPattern(tilePattern(m_mapType));
+    m_tiles->update(m_center, m_zoom, viewSize(), window() != nullptr);
+}
+
 void MapView::didMoveToWindow()
 {
+    if (window())
+        updateTiles();
     if (m_loaded || !window())
         return;
     m_loaded = true;
@@ -338,37 +370,41 @@ void MapView::setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, boo
     ui::Size size = viewSize();
     double width = std::max(1.0, size.width - padding.left - padding.right);
     double height = std::max(1.0, size.height - padding.top - padding.bottom);
-    loc::Coordinate centre { (rect.min.latitude + rect.max.latitude) / 2, (rect.min.longitude + rect.max.longitude) / 2 };
-    double cosine = std::max(1e-9, std::cos(centre.latitude * std::numbers::pi / 180.0));
-    double lonSpan = rect.max.longitude - rect.min.longitude;
-    double latSpan = (rect.max.latitude - rect.min.latitude) / cosine;
+    // The rectangle's width and height in points at zoom level 0.
+    double xSpan = worldX(rect.max.longitude, 0) - worldX(rect.min.longitude, 0);
+    double ySpan = worldY(rect.min.latitude, 0) - worldY(rect.max.latitude, 0);
     double zoom = MaxZoomLevel;
-    if (lonSpan > 0)
-        zoom = std::min(zoom, std::log2(360.0 * width / (256.0 * lonSpan)));
-    if (latSpan > 0)
-        zoom = std::min(zoom, std::log2(360.0 * height / (256.0 * latSpan)));
+    if (xSpan > 0)
+        zoom = std::min(zoom, std::log2(width / xSpan));
+    if (ySpan > 0)
+        zoom = std::min(zoom, std::log2(height / ySpan));
+    zoom = std::clamp(zoom, MinZoomLevel, MaxZoomLevel);
+    // The rectangle's middle lands in the middle of the view less the padding.
+    double midX = (worldX(rect.min.longitude, zoom) + worldX(rect.max.longitude, zoom)) / 2;
+    double midY = (worldY(rect.min.latitude, zoom) + worldY(rect.max.latitude, zoom)) / 2;
+    midX -= padding.left + width / 2 - size.width / 2;
+    midY -= padding.top + height / 2 - size.height / 2;
+    loc::Coordinate centre { latitudeAtWorldY(midY, zoom), longitudeAtWorldX(midX, zoom) };
     regionChanging(animated, [&] {
         if (centre.isValid())
             m_center = centre;
-        m_zoom = std::clamp(zoom, MinZoomLevel, MaxZoomLevel);
+        m_zoom = zoom;
     });
 }
 
 loc::Coordinate MapView::convertPointToCoordinate(ui::Point point) const
 {
     ui::Size size = viewSize();
-    double perPoint = degreesPerPoint();
-    double cosine = std::cos(m_center.latitude * std::numbers::pi / 180.0);
-    return { m_center.latitude - (point.y - size.height / 2) * perPoint * cosine, m_center.longitude + (point.x - size.width / 2) * perPoint };
+    double x = worldX(m_center.longitude, m_zoom) + point.x - size.width / 2;
+    double y = worldY(m_center.latitude, m_zoom) + point.y - size.height / 2;
+    return { latitudeAtWorldY(y, m_zoom), longitudeAtWorldX(x, m_zoom) };
 }
 
 ui::Point MapView::convertCoordinateToPoint(loc::Coordinate coordinate) const
 {
     ui::Size size = viewSize();
-    double perPoint = degreesPerPoint();
-    double cosine = std::max(1e-9, std::cos(m_center.latitude * std::numbers::pi / 180.0));
-    return { size.width / 2 + (coordinate.longitude - m_center.longitude) / perPoint,
-        size.height / 2 - (coordinate.latitude - m_center.latitude) / (perPoint * cosine) };
+    return { size.width / 2 + worldX(coordinate.longitude, m_zoom) - worldX(m_center.longitude, m_zoom),
+        size.height / 2 + worldY(coordinate.latitude, m_zoom) - worldY(m_center.latitude, m_zoom) };
 }
 
 // --- Annotations
@@ -485,6 +521,7 @@ void MapView::layoutSubviews()
     ui::View::layoutSubviews();
     for (auto& [annotation, view] : m_views)
         placeView(*view);
+    updateTiles();
 }
 
 // --- Overlays
@@ -505,6 +542,64 @@ std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(const Overlay& over
     return it == m_renderers.end() ? nullptr : it->second;
 }
 
+bool MapView::drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<void(cairo_t*)>& draw) const
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double scale = m.xx;
+    const double left = m.x0 + bounds.x() * scale, top = m.y0 + bounds.y() * scale;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (m.xy != 0 || m.yx != 0 || m.yy != scale || !(scale > 0) || !whole(left) || !whole(top))
+        return false;
+    const int width = static_cast<int>(std::lround(bounds.width() * scale)), height = static_cast<int>(std::lround(bounds.height() * scale));
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return false;
+    // What the drawing shows, as text.
+    char head[256];
+    std::snprintf(head, sizeof head, "%.9f,%.9f,%.9f,%.6f,%.3f,%.3f,%.4f,%d,%llu,", m_center.latitude, m_center.longitude, m_zoom, m_pitch,
+        bounds.width(), bounds.height(), scale, static_cast<int>(m_mapType), static_cast<unsigned long long>(m_tiles->generation()));
+    std::string key = head + m_tiles->pattern() + "|" + tileAttribution() + "|" + (backgroundColor() ? backgroundColor()->hexText() : "");
+    for (const auto& overlay : m_overlays) {
+        auto renderer = std::dynamic_pointer_cast<PolylineRenderer>(rendererForOverlay(*overlay));
+        char line[160];
+        std::snprintf(line, sizeof line, "|%p,%p,%zu", static_cast<const void*>(overlay.get()), static_cast<const void*>(renderer ? renderer->polyline.get() : nullptr),
+            renderer && renderer->polyline ? renderer->polyline->pointCount() : 0);
+        key += line;
+        if (renderer) {
+            std::snprintf(line, sizeof line, ",%.3f,%d,%d,", renderer->lineWidth, static_cast<int>(renderer->lineJoinType), static_cast<int>(renderer->lineCapType));
+            key += line + renderer->strokeColor.hexText();
+        }
+    }
+    if (m_showsUserLocation && m_userLocation->hasLocation && !viewForAnnotation(*m_userLocation)) {
+        char dot[64];
+        std::snprintf(dot, sizeof dot, "|user %.9f,%.9f", m_userLocation->location.coordinate.latitude, m_userLocation->location.coordinate.longitude);
+        key += dot;
+    }
+    if (key != m_kept.key || !m_kept.surface || cairo_image_surface_get_width(m_kept.surface.get()) != width
+        || cairo_image_surface_get_height(m_kept.surface.get()) != height) {
+        cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(raw);
+            return false;
+        }
+        cairo_t* own = cairo_create(raw);
+        cairo_scale(own, scale, scale);
+        cairo_translate(own, -bounds.x(), -bounds.y());
+        draw(own);
+        cairo_destroy(own);
+        cairo_surface_flush(raw);
+        m_kept = Kept { std::move(key), std::shared_ptr<cairo_surface_t>(raw, cairo_surface_destroy) };
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, m_kept.surface.get(), left, top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, left, top, width, height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 void MapView::describe(ui::ViewDescription& d) const
 {
     d.attribute("center", number(m_center.latitude) + "," + number(m_center.longitude));
@@ -514,6 +609,8 @@ void MapView::describe(ui::ViewDescription& d) const
         d.attribute("pitch", number(m_pitch, "%.0f"));
     if (m_showsUserLocation)
         d.flag("showsUserLocation");
+    if (!m_tiles->pattern().empty())
+        d.attribute("tiles", m_tiles->pattern() + " " + std::to_string(m_tiles->shownCount()) + "/" + std::to_string(m_tiles->viewCount()));
     std::string lines;
     for (auto& overlay : m_overlays)
         if (auto* line = dynamic_cast<const Polyline*>(overlay.get()))

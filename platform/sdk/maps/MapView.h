@@ -3,6 +3,7 @@
 #include "platform/location/Location.h"
 #include "platform/location/LocationManager.h"
 #include "platform/sdk/maps/MapAnnotations.h"
+#include "platform/sdk/maps/TileLayer.h"
 #include "platform/ui/View.h"
 
 #include <map>
@@ -53,10 +54,14 @@ public:
 
 // The map service's map view, headless: it keeps its camera (centre, zoom level, pitch), its map
 // type, the annotations with their views and the overlays with their renderers, and follows the
-// phone's position when asked to show the user. Zoom level z shows 360 / 2^z degrees of
-// longitude across 256 points (as the tiles of web maps do); the pitch lies between 0 and 60
-// degrees. The screen dump shows the camera, the annotations with their titles and the lines
-// with their point counts.
+// phone's position when asked to show the user. Points and coordinates are related as on the
+// tiles of web maps: spherical Mercator, zoom level z shows 360 / 2^z degrees of longitude
+// across 256 points; the pitch lies between 0 and 60 degrees. Under its lines and markers the
+// map draws the tiles of its type's tile source (the settings FIRNA_MAP_TILES_STANDARD and
+// FIRNA_MAP_TILES_SATELLITE, address patterns with {z}, {x} and {y}) once it is in a window; with
+// no source it shows a plain ground. The screen dump shows the camera, the tile source with the
+// tiles shown of those in view, the annotations with their titles and the lines with their
+// point counts.
 class MapView : public ui::View {
 public:
     static constexpr double MinZoomLevel = 3;
@@ -79,7 +84,14 @@ public:
     std::shared_ptr<MapViewDelegate> delegate() const { return m_delegate.lock(); }
 
     MapType mapType() const { return m_mapType; }
-    void setMapType(MapType type) { m_mapType = type; }
+    void setMapType(MapType type);
+
+    // --- The base layer
+    // The tile source's address pattern of a map type ("" when none is set).
+    static std::string tilePattern(MapType type);
+    // The tile source's attribution (FIRNA_MAP_ATTRIBUTION), drawn in a corner over the tiles.
+    static std::string tileAttribution();
+    const TileLayer& tileLayer() const { return *m_tiles; }
 
     // --- The user's position
     bool showsUserLocation() const { return m_showsUserLocation; }
@@ -131,6 +143,12 @@ public:
     void layoutSubviews() override;
     void describe(ui::ViewDescription& description) const override;
 
+    // Draws the map's own content (ground, tiles, lines) by `draw`, into a copy that is kept and
+    // shown again while nothing it shows changes: the camera, the tiles, the lines and their
+    // looks, the user's dot, the pixel size. False when the drawing cannot be copied (a transform
+    // other than a scale and a move by whole pixels): the caller then draws it itself.
+    bool drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<void(cairo_t*)>& draw) const;
+
 protected:
     void didMoveToWindow() override;
 
@@ -143,6 +161,7 @@ private:
     void regionChanging(bool animated, const std::function<void()>& change);
     ui::Size viewSize() const;
     double degreesPerPoint() const;
+    void updateTiles();
 
     std::weak_ptr<MapViewDelegate> m_delegate;
     bool m_terrain = false;
@@ -161,6 +180,12 @@ private:
     std::map<const Overlay*, std::shared_ptr<OverlayRenderer>> m_renderers;
     std::shared_ptr<loc::LocationManager> m_manager;
     std::shared_ptr<Listener> m_listener;
+    std::shared_ptr<TileLayer> m_tiles = std::make_shared<TileLayer>();
+    struct Kept {
+        std::string key;
+        std::shared_ptr<cairo_surface_t> surface;
+    };
+    mutable Kept m_kept;
 };
 
 }

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 
 namespace media {
 
@@ -28,102 +27,6 @@ const char* exportStatusName(ExportStatus status)
         return "Cancelled";
     }
     return "Unknown";
-}
-
-namespace {
-
-    // Adds the move of each top-level box to the chunk offsets found under `box`.
-    bool moveChunkOffsets(std::vector<uint8_t>& moov, uint64_t moovOldOffset, const Box& box,
-        const std::function<std::optional<uint64_t>(uint64_t)>& moved, std::string& error)
-    {
-        for (auto& child : box.children)
-            if (!moveChunkOffsets(moov, moovOldOffset, child, moved, error))
-                return false;
-        bool is64 = box.type == "co64";
-        if (box.type != "stco" && !is64)
-            return true;
-        uint64_t p = box.payloadOffset() - moovOldOffset;
-        if (box.payloadSize() < 8) {
-            error = "bad chunk offset table";
-            return false;
-        }
-        uint64_t count = readU32(moov, p + 4);
-        uint64_t entry = is64 ? 8 : 4;
-        if (count > (box.payloadSize() - 8) / entry) {
-            error = "bad chunk offset table";
-            return false;
-        }
-        for (uint64_t i = 0; i < count; ++i) {
-            uint64_t at = p + 8 + i * entry;
-            uint64_t old = is64 ? readU64(moov, at) : readU32(moov, at);
-            auto now = moved(old);
-            if (!now) {
-                error = "chunk offset outside the file";
-                return false;
-            }
-            if (is64) {
-                writeU64(moov, at, *now);
-            } else {
-                if (*now > 0xFFFFFFFFull) {
-                    error = "chunk offset too large";
-                    return false;
-                }
-                writeU32(moov, at, uint32_t(*now));
-            }
-        }
-        return true;
-    }
-
-}
-
-bool remuxToMPEG4(const MovieFile& file, bool moovFirst, std::vector<uint8_t>& out, std::string& error)
-{
-    const auto& bytes = file.bytes();
-    const Box* moovBox = file.topLevel("moov");
-    if (!moovBox) {
-        error = "movie has no header";
-        return false;
-    }
-    // The new file-type box: MPEG-4, compatible with the base format.
-    std::vector<uint8_t> ftyp(24);
-    writeU32(ftyp, 0, 24);
-    std::copy_n("ftypmp42", 8, ftyp.begin() + 4);
-    writeU32(ftyp, 12, 0);
-    std::copy_n("isommp42", 8, ftyp.begin() + 16);
-
-    std::vector<const Box*> order;
-    if (moovFirst)
-        order.push_back(moovBox);
-    for (auto& box : file.boxes())
-        if (box.type != "ftyp" && !(moovFirst && &box == moovBox))
-            order.push_back(&box);
-
-    std::map<const Box*, uint64_t> newOffset;
-    uint64_t at = ftyp.size();
-    for (auto* box : order) {
-        newOffset[box] = at;
-        at += box->size;
-    }
-    auto moved = [&](uint64_t old) -> std::optional<uint64_t> {
-        for (auto& [box, offset] : newOffset)
-            if (old >= box->offset && old < box->offset + box->size)
-                return old - box->offset + offset;
-        return std::nullopt;
-    };
-    std::vector<uint8_t> moov(bytes.begin() + moovBox->offset, bytes.begin() + moovBox->offset + moovBox->size);
-    if (!moveChunkOffsets(moov, moovBox->offset, *moovBox, moved, error))
-        return false;
-
-    out.clear();
-    out.reserve(at);
-    out.insert(out.end(), ftyp.begin(), ftyp.end());
-    for (auto* box : order) {
-        if (box == moovBox)
-            out.insert(out.end(), moov.begin(), moov.end());
-        else
-            out.insert(out.end(), bytes.begin() + box->offset, bytes.begin() + box->offset + box->size);
-    }
-    return true;
 }
 
 std::shared_ptr<ExportSession> ExportSession::create(std::shared_ptr<Asset> asset, std::string presetName)
@@ -198,26 +101,14 @@ bool ExportSession::run(std::string& error)
     }
     if (m_preset == kPreset1280x720)
         return reencode(path, error);
-    std::vector<uint8_t> out;
-    if (!remuxToMPEG4(*m_asset->file(), shouldOptimizeForNetworkUse, out, error))
-        return false;
-    if (m_cancelled)
-        return false;
-    // "x": never replace an existing file.
+    // "x": never replace an existing file. The name is taken here, then the copy writes it.
     FILE* f = std::fopen(path.c_str(), "wbx");
     if (!f) {
         error = std::filesystem::exists(path) ? "output file exists" : "cannot create output file";
         return false;
     }
-    bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    written = (std::fclose(f) == 0) && written;
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        error = "cannot write output file";
-        return false;
-    }
-    return true;
+    std::fclose(f);
+    return remuxMovie(m_asset->path(), path, shouldOptimizeForNetworkUse, m_cancelled, error);
 }
 
 void ExportSession::exportAsynchronously(std::function<void()> handler)

@@ -20,9 +20,9 @@ enum class ExportStatus { Unknown,
     Cancelled };
 const char* exportStatusName(ExportStatus status);
 
-// Writes an asset to a new file. The pass-through preset copies the media into an MPEG-4
-// container (new file-type box, chunk offsets moved with the data); with network use optimised
-// the movie header goes before the media data. The 1280 × 720 preset re-encodes the video as
+// Writes an asset to a new file. The pass-through preset copies the streams into an MPEG-4
+// container without re-encoding them (libavformat, in the movie module); with network use
+// optimised the movie header goes before the media data ("fast start"). The 1280 × 720 preset re-encodes the video as
 // H.264 (libavcodec); the movie's sound is not carried over. Other presets that re-encode fail.
 // An existing output file is never overwritten: the export fails.
 class ExportSession : public std::enable_shared_from_this<ExportSession> {
@@ -55,8 +55,5 @@ private:
     mutable std::mutex m_mutex;
     std::string m_error;
 };
-
-// The pass-through rewrite itself: `file` as an MPEG-4 file's bytes, or false with `error`.
-bool remuxToMPEG4(const MovieFile& file, bool moovFirst, std::vector<uint8_t>& out, std::string& error);
 
 }

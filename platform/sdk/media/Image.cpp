@@ -1,6 +1,6 @@
 #include "platform/sdk/media/Image.h"
 
-#include <stb/stb_image_write.h>
+#include "platform/ui/ImageCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,9 @@ namespace media {
 
 std::string pngData(const Image& image)
 {
-    std::string out;
     if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4)
-        return out;
-    stbi_write_png_to_func([](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
-        &out, image.width, image.height, 4, image.rgba.data(), image.width * 4);
-    return out;
+        return {};
+    return ui::encodePng(image.width, image.height, image.rgba.data());
 }
 
 Image rotated(const Image& image, int degrees)

@@ -2,8 +2,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/media/Video.h"
-
-#include <stb/stb_image.h>
+#include "platform/ui/ImageCodec.h"
 
 #include <climits>
 #include <cstring>
@@ -69,16 +68,13 @@ std::shared_ptr<Image> ImageGenerator::copyImage(double seconds, std::string& er
         bool isPng = std::memcmp(&bytes[at], png, 8) == 0;
         if (!jpeg && !isPng)
             continue;
-        int width = 0, height = 0, channels = 0;
-        int length = static_cast<int>(std::min<uint64_t>(end - at, INT_MAX));
-        unsigned char* pixels = stbi_load_from_memory(&bytes[at], length, &width, &height, &channels, 4);
+        auto pixels = ui::decodePicture(std::string_view(reinterpret_cast<const char*>(&bytes[at]), static_cast<size_t>(end - at)));
         if (!pixels)
             continue; // a byte pattern inside other data
         auto image = std::make_shared<Image>();
-        image->width = width;
-        image->height = height;
-        image->rgba.assign(pixels, pixels + size_t(width) * height * 4);
-        stbi_image_free(pixels);
+        image->width = pixels->width;
+        image->height = pixels->height;
+        image->rgba = std::move(pixels->rgba);
         if (appliesPreferredTrackTransform)
             *image = rotated(*image, file.preferredRotation());
         *image = scaledToFit(*image, maximumWidth, maximumHeight);

@@ -4,6 +4,7 @@
 // program. The module is loaded the first time a movie is read or written; this header names no
 // type of those libraries, so nothing else links them.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,7 +13,7 @@
 
 namespace media {
 
-inline constexpr int kMovieCodecsVersion = 1;
+inline constexpr int kMovieCodecsVersion = 2;
 
 // Frames larger than this are refused from the stream's header, before anything is decoded (a
 // frame's pixels are held a few at a time while a movie plays).
@@ -77,6 +78,11 @@ public:
     virtual std::unique_ptr<MovieDecoder> openDecoder(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes,
         std::string& error) const = 0;
     virtual std::optional<MovieInfo> probe(const std::string& path, std::string& error) const = 0;
+    // Copies the streams of the movie at `input` into a new MPEG-4 file at `output` without
+    // re-encoding them; `fastStart` puts the movie header first. Checks `cancelled` between
+    // packets. On failure the output may be left part-written: the caller removes it.
+    virtual bool remux(const std::string& input, const std::string& output, bool fastStart, const std::atomic<bool>& cancelled,
+        std::string& error) const = 0;
 };
 
 // The module's interface, loaded on first use; null with `error` ("the movie library could not be

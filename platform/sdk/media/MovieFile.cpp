@@ -22,20 +22,6 @@ uint64_t readU64(const std::vector<uint8_t>& b, uint64_t at)
     return (uint64_t(readU32(b, at)) << 32) | readU32(b, at + 4);
 }
 
-void writeU32(std::vector<uint8_t>& b, uint64_t at, uint32_t v)
-{
-    b[at] = uint8_t(v >> 24);
-    b[at + 1] = uint8_t(v >> 16);
-    b[at + 2] = uint8_t(v >> 8);
-    b[at + 3] = uint8_t(v);
-}
-
-void writeU64(std::vector<uint8_t>& b, uint64_t at, uint64_t v)
-{
-    writeU32(b, at, uint32_t(v >> 32));
-    writeU32(b, at + 4, uint32_t(v));
-}
-
 bool parseBoxes(const std::vector<uint8_t>& bytes, uint64_t begin, uint64_t end, std::vector<Box>& out, int depth)
 {
     if (depth > 8)

@@ -53,7 +53,5 @@ bool parseBoxes(const std::vector<uint8_t>& bytes, uint64_t begin, uint64_t end,
 
 uint32_t readU32(const std::vector<uint8_t>& bytes, uint64_t at);
 uint64_t readU64(const std::vector<uint8_t>& bytes, uint64_t at);
-void writeU32(std::vector<uint8_t>& bytes, uint64_t at, uint32_t value);
-void writeU64(std::vector<uint8_t>& bytes, uint64_t at, uint64_t value);
 
 }

@@ -2,11 +2,40 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Module.h"
+#include "platform/core/RunLoop.h"
+
+#include <atomic>
+
+#include <filesystem>
 
 namespace media {
 
+namespace {
+    std::atomic<bool> g_requested { false };
+}
+
+void preloadMovieCodecs(double afterSeconds)
+{
+    if (g_requested.load())
+        return;
+    if (afterSeconds > 0) {
+        // Each ask waits its own time (a few a screen); the first to come due loads the module.
+        core::RunLoop::main().postAfter(afterSeconds, [] { preloadMovieCodecs(0); });
+        return;
+    }
+    if (g_requested.exchange(true))
+        return;
+    core::BackgroundExecutor::shared().async([] {
+        std::string error;
+        movieCodecs(error);
+    });
+}
+
+bool movieCodecsRequested() { return g_requested.load(); }
+
 const MovieCodecs* movieCodecs(std::string& error)
 {
+    g_requested = true;
     auto* codecs = core::loadModule<MovieCodecs>("firna-movie", kMovieCodecsVersion, "movie", error);
     if (!codecs)
         return nullptr;
@@ -60,6 +89,16 @@ std::optional<MovieInfo> probeMovie(const std::string& path, std::string& error)
 {
     const MovieCodecs* codecs = movieCodecs(error);
     return codecs ? codecs->probe(path, error) : std::nullopt;
+}
+
+bool remuxMovie(const std::string& input, const std::string& output, bool fastStart, const std::atomic<bool>& cancelled, std::string& error)
+{
+    const MovieCodecs* codecs = movieCodecs(error);
+    if (codecs && codecs->remux(input, output, fastStart, cancelled, error))
+        return true;
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+    return false;
 }
 
 std::unique_ptr<MovieDecoder> openMovie(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, std::string& error)

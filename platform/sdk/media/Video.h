@@ -42,6 +42,17 @@ private:
 
 std::optional<MovieInfo> probeMovie(const std::string& path, std::string& error);
 
+// Copies a movie's streams into a new MPEG-4 file (see MovieCodecs::remux); a failed copy leaves
+// no output file behind.
+bool remuxMovie(const std::string& input, const std::string& output, bool fastStart, const std::atomic<bool>& cancelled, std::string& error);
+// Loads the movie module ahead of need on a background thread, so that the first movie finds it
+// loaded: when a video post or tile comes into view, or once the first screen is up. With
+// `afterSeconds`, the load starts that much clock time later (main thread; the screen that asked
+// is drawn first). Once a process; nothing waits for it.
+void preloadMovieCodecs(double afterSeconds = 0);
+// Whether that load has begun (or a movie was read or written already).
+bool movieCodecsRequested();
+
 // Opens a movie for reading frame by frame: the file at `path`, or `bytes` when given.
 std::unique_ptr<MovieDecoder> openMovie(const std::string& path, std::shared_ptr<const std::vector<uint8_t>> bytes, std::string& error);
 

@@ -1,12 +1,10 @@
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlEncoding.h"
-
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <ctime>
 
@@ -20,15 +18,7 @@ CredentialProvider::CredentialProvider(std::string keyId, std::string keySecret,
 std::string signature(const std::string& keySecret, const std::string& method, const std::string& contentType,
     const std::string& date, const std::string& resource)
 {
-    std::string toSign = method + "\n" + contentType + "\n" + date + "\n" + resource;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), keySecret.data(), static_cast<int>(keySecret.size()),
-        reinterpret_cast<const unsigned char*>(toSign.data()), toSign.size(), digest, &length);
-    std::string encoded(4 * ((length + 2) / 3) + 1, '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), digest, static_cast<int>(length));
-    encoded.resize(static_cast<size_t>(written));
-    return encoded;
+    return core::hmacSha256Base64(keySecret, method + "\n" + contentType + "\n" + date + "\n" + resource);
 }
 
 std::string authorization(const Credentials& credentials, const std::string& method, const std::string& contentType,

@@ -1,14 +1,13 @@
 #include "platform/sdk/oneclick/OneClickLogin.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Text.h"
 #include "platform/sdk/oneclick/AuthorizationPage.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
-
-#include <random>
 
 namespace oneclick {
 
@@ -20,15 +19,7 @@ namespace {
     }
 
     // A fresh one-time token: 32 random hexadecimal digits.
-    std::string freshToken()
-    {
-        static const char kDigits[] = "0123456789abcdef";
-        std::random_device device;
-        std::string token;
-        for (int i = 0; i < 32; ++i)
-            token.push_back(kDigits[device() % 16]);
-        return token;
-    }
+    std::string freshToken() { return core::randomToken(16); }
 
     bool isKnownCarrier(const std::optional<std::string>& name)
     {

@@ -1,7 +1,6 @@
 #include "platform/sdk/picker/ImageCropping.h"
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+#include "platform/ui/ImageCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +11,6 @@
 namespace picker {
 
 namespace {
-
-    void appendBytes(void* context, void* data, int size)
-    {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    }
-
-    std::string encodePng(int width, int height, const unsigned char* rgba)
-    {
-        std::string out;
-        stbi_write_png_to_func(appendBytes, &out, width, height, 4, rgba, width * 4);
-        return out;
-    }
 
     unsigned char channel(double v)
     {
@@ -61,32 +48,26 @@ ui::ImagePtr croppedImage(const ui::Image& image, const ui::Rect& rect)
     ui::Rect crop = clampedCropRect(image, rect);
     if (crop.width() <= 0 || crop.height() <= 0)
         return nullptr;
-    std::string png = image.pngData();
-    if (png.empty() || png.size() > static_cast<size_t>(INT32_MAX))
+    auto decoded = ui::decodePicture(image.pngData());
+    if (!decoded)
         return nullptr;
-    int width = 0, height = 0, components = 0;
-    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()),
-        &width, &height, &components, 4);
-    if (!pixels)
-        return nullptr;
+    const int width = decoded->width, height = decoded->height;
+    const unsigned char* pixels = decoded->rgba.data();
     // The decoded picture may differ from the point size (a named picture draws as a plain fill):
     // keep the crop inside what was decoded.
     int x0 = std::min(static_cast<int>(crop.minX()), width);
     int y0 = std::min(static_cast<int>(crop.minY()), height);
     int x1 = std::min(static_cast<int>(crop.maxX()), width);
     int y1 = std::min(static_cast<int>(crop.maxY()), height);
-    if (x1 <= x0 || y1 <= y0) {
-        stbi_image_free(pixels);
+    if (x1 <= x0 || y1 <= y0)
         return nullptr;
-    }
     int cw = x1 - x0, ch = y1 - y0;
     std::vector<unsigned char> out(static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4);
     for (int y = 0; y < ch; ++y) {
         const unsigned char* from = pixels + (static_cast<size_t>(y0 + y) * static_cast<size_t>(width) + static_cast<size_t>(x0)) * 4;
         std::copy_n(from, static_cast<size_t>(cw) * 4, out.data() + static_cast<size_t>(y) * static_cast<size_t>(cw) * 4);
     }
-    stbi_image_free(pixels);
-    return ui::Image::fromData(encodePng(cw, ch, out.data()));
+    return ui::Image::fromData(ui::encodePng(cw, ch, out.data()));
 }
 
 ui::ImagePtr gradientImage(int width, int height, const ui::Color& from, const ui::Color& to)
@@ -105,7 +86,7 @@ ui::ImagePtr gradientImage(int width, int height, const ui::Color& from, const u
             p[3] = 255;
         }
     }
-    return ui::Image::fromData(encodePng(width, height, pixels.data()));
+    return ui::Image::fromData(ui::encodePng(width, height, pixels.data()));
 }
 
 }

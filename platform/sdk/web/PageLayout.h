@@ -18,7 +18,9 @@ class PageLayout {
 public:
     virtual ~PageLayout() = default;
 
-    // Lays the page out `width` points wide; returns its height in points.
+    // Lays the page out `width` points wide; returns its height in points. A layout may be made
+    // off the main loop: the height is then the one known so far (0 before the first layout is
+    // done), and `changed` tells when the page laid out at that width has arrived.
     virtual double layout(double width) = 0;
     // Draws the part `clip` (page coordinates) into the drawing context `target` (a cairo_t),
     // whose origin is the page's top left. `drawImage` draws a picture of the page in a box.
@@ -29,7 +31,7 @@ public:
     // Where a link whose text holds `text` lies (the first one), in page coordinates.
     virtual std::optional<ui::Rect> linkShowing(const std::string& text) const = 0;
 
-    // Tells the web view that the page changed its size (a picture arrived).
+    // Tells the web view that the page changed its size (its layout arrived, a picture arrived).
     std::function<void()> changed;
 
     // Pictures of a page load through the app's picture loading (and its address rule); the

@@ -1,5 +1,7 @@
 #include "platform/sdk/web/WebView.h"
 
+#include "platform/core/Strings.h"
+#include "platform/core/Text.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <nlohmann/json.hpp>
@@ -7,18 +9,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <set>
 
 namespace web {
 
 namespace {
-
-    std::string lower(std::string_view text)
-    {
-        std::string out(text);
-        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return out;
-    }
 
     // Position of `needle` in `text` from `from`, ignoring ASCII case; npos when absent.
     size_t findNoCase(const std::string& text, std::string_view needle, size_t from)
@@ -66,14 +63,14 @@ namespace {
         size_t start = i;
         while (i < end && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-'))
             ++i;
-        tag.name = lower(std::string_view(html).substr(start, i - start));
+        tag.name = core::lower(std::string_view(html).substr(start, i - start));
         return tag;
     }
 
     // The value of an attribute of a tag's text ("" when absent).
     std::string attributeOf(const std::string& tagSource, std::string_view name)
     {
-        std::string lowered = lower(tagSource);
+        std::string lowered = core::lower(tagSource);
         size_t at = 0;
         while ((at = lowered.find(name, at)) != std::string::npos) {
             bool startsWord = at > 0 && (std::isspace(static_cast<unsigned char>(lowered[at - 1])));
@@ -161,7 +158,7 @@ namespace {
                     ok = false;
             }
             if (ok && code != 0 && !(code >= 0xD800 && code <= 0xDFFF)) {
-                out += code == 0xA0 ? std::string(" ") : ui::encodeUtf8(static_cast<char32_t>(code));
+                out += code == 0xA0 ? std::string(" ") : core::text::encodeUtf8(static_cast<char32_t>(code));
                 return semi + 1;
             }
         }
@@ -294,6 +291,10 @@ void WebView::layoutSubviews()
     if (!m_page || !m_page->layout())
         return;
     const double width = bounds().width();
+    if (width == m_laidOutWidth && !m_pageChanged)
+        return; // the page keeps its layout while nothing changed
+    m_laidOutWidth = width;
+    m_pageChanged = false;
     const double height = m_page->layout()->layout(width);
     m_page->setFrame(ui::Rect(0, 0, width, height));
     m_page->setNeedsDisplay();
@@ -312,7 +313,8 @@ std::optional<ui::Point> WebView::pointShowing(const std::string& text) const
 
 void WebView::showPage()
 {
-    std::shared_ptr<PageLayout> layout = m_html.empty() ? nullptr : PageLayout::make(m_html, m_baseURL);
+    std::shared_ptr<PageLayout> layout = m_html.empty() ? nullptr : PageLayout::make(styledHtml(), m_baseURL);
+    m_pageChanged = true;
     if (!layout) {
         if (m_page)
             m_page->removeFromSuperview();
@@ -322,8 +324,10 @@ void WebView::showPage()
     }
     std::weak_ptr<ui::View> weak = weak_from_this();
     layout->changed = [weak] {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
+            static_cast<WebView&>(*self).m_pageChanged = true;
             self->setNeedsLayout(); // a picture arrived: the page is laid out again
+        }
     };
     if (!m_page) {
         m_page = std::make_shared<PageView>(*this);
@@ -510,11 +514,108 @@ size_t WebView::observerCount(const std::string& keyPath) const
     return static_cast<size_t>(std::count_if(m_observers.begin(), m_observers.end(), [&](const ObserverEntry& e) { return e.keyPath == keyPath; }));
 }
 
+namespace {
+    // "document.body.style.NAME=VALUE" (or through getElementsByTagName('body')[0]), VALUE in
+    // single or double quotes: the CSS name and the value. Only values made of the characters of
+    // colours, lengths and plain words are taken, so a script cannot add rules of its own.
+    std::optional<std::pair<std::string, std::string>> bodyStyleAssignment(const std::string& script)
+    {
+        std::string s;
+        for (char c : script)
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                s += c;
+        while (!s.empty() && s.back() == ';')
+            s.pop_back();
+        std::string rest;
+        for (const char* prefix : { "document.body.style.", "document.getElementsByTagName('body')[0].style.",
+                 "document.getElementsByTagName(\"body\")[0].style." })
+            if (s.rfind(prefix, 0) == 0) {
+                rest = s.substr(std::strlen(prefix));
+                break;
+            }
+        const size_t eq = rest.find('=');
+        if (rest.empty() || eq == std::string::npos || eq == 0 || rest.size() < eq + 3)
+            return std::nullopt;
+        const std::string name = rest.substr(0, eq);
+        std::string value = rest.substr(eq + 1);
+        const char quote = value.front();
+        if ((quote != '\'' && quote != '"') || value.back() != quote)
+            return std::nullopt;
+        value = value.substr(1, value.size() - 2);
+        if (value.empty())
+            return std::nullopt;
+        for (char c : value)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("#(),.%-", c))
+                return std::nullopt;
+        // camelCase to the CSS name; webkitTextFillColor paints the text as a colour on all of it.
+        std::string css;
+        for (char c : name) {
+            if (!std::isalpha(static_cast<unsigned char>(c)))
+                return std::nullopt;
+            if (std::isupper(static_cast<unsigned char>(c))) {
+                css += '-';
+                css += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            } else {
+                css += c;
+            }
+        }
+        if (css.rfind("webkit-", 0) == 0)
+            css = "-" + css;
+        return std::make_pair(css, value);
+    }
+
+    std::optional<ui::Color> hexColor(const std::string& text)
+    {
+        if (text.size() != 7 || text[0] != '#')
+            return std::nullopt;
+        unsigned v = 0;
+        for (size_t i = 1; i < 7; ++i) {
+            if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+                return std::nullopt;
+            v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0' : std::tolower(text[i]) - 'a' + 10);
+        }
+        return ui::Color::rgb255(static_cast<int>(v >> 16), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
+    }
+}
+
 void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion)
 {
     m_scripts.push_back(script);
+    if (auto style = bodyStyleAssignment(script)) {
+        std::erase_if(m_bodyStyle, [&](const auto& p) { return p.first == style->first; });
+        m_bodyStyle.push_back(*style);
+        if (style->first == "background-color")
+            if (auto colour = hexColor(style->second))
+                setBackgroundColor(*colour); // the canvas takes the body's background
+        if (m_page && m_page->layout()) {
+            const ui::Point offset = contentOffset();
+            showPage();
+            setContentOffset(offset);
+        }
+        if (completion)
+            core::RunLoop::main().post([completion = std::move(completion), value = style->second] { completion(core::Json(value), std::string()); });
+        return;
+    }
     if (completion)
         core::RunLoop::main().post([completion = std::move(completion)] { completion(core::Json(), kNoScriptEngine); });
+}
+
+std::string WebView::styledHtml() const
+{
+    if (m_bodyStyle.empty())
+        return m_html;
+    std::string body, all;
+    for (const auto& [name, value] : m_bodyStyle) {
+        if (name == "-webkit-text-fill-color")
+            all += "color:" + value + " !important;";
+        else
+            body += name + ":" + value + " !important;";
+    }
+    std::string style = "<style>body{" + body + "}" + (all.empty() ? "" : "body,body *{" + all + "}") + "</style>";
+    std::string html = m_html;
+    const size_t head = findNoCase(html, "</head", 0);
+    html.insert(head == std::string::npos ? 0 : head, style);
+    return html;
 }
 
 std::vector<std::string> WebView::textLines() const
@@ -558,7 +659,7 @@ bool WebView::followLink(const std::string& textOrHref)
     for (const auto& link : links()) {
         if (link.text != textOrHref && link.href != textOrHref)
             continue;
-        if (!hasScheme(link.href) || lower(link.href).rfind("javascript:", 0) == 0)
+        if (!hasScheme(link.href) || core::lower(link.href).rfind("javascript:", 0) == 0)
             return false;
         loadRequest(link.href);
         return true;

@@ -73,8 +73,13 @@ struct Link {
 //     that (progress 1, then didFinishNavigation); a new load supersedes the one under way;
 //   - the back-forward list: loads and followed links push entries, goBack/goForward move
 //     through them and load the entry again;
-//   - scripts given to evaluateJavaScript, in order. They never run (neither do the page's own
-//     scripts); a completion gets a null result and the error kNoScriptEngine.
+//   - scripts given to evaluateJavaScript, in order. There is no script engine (the page's own
+//     scripts never run); the one kind of script it carries out sets a style property of the
+//     page's body to a quoted value ("document.body.style.backgroundColor='#FFFFFF'", also through
+//     "document.getElementsByTagName('body')[0]"): the page is laid out again with it, a body
+//     background fills the whole view as a web view's canvas takes it, and webkitTextFillColor
+//     paints all of the page's text. Any other script's completion gets a null result and the
+//     error kNoScriptEngine.
 // Observers of "estimatedProgress", "title", "loading", "URL", "canGoBack" and "canGoForward"
 // are called after each change of that value.
 // The page drawn inside a web view: as tall as the laid-out page, scrolled by the web view. A tap
@@ -205,6 +210,13 @@ private:
     std::vector<core::RunLoop::TaskId> m_tasks;
 
     std::vector<std::string> m_scripts;
+    // Style properties the app's scripts set on the page's body (CSS name, value), in order.
+    std::vector<std::pair<std::string, std::string>> m_bodyStyle;
+    // The width the page was last laid out at; the page is laid out again only when the width
+    // changes or the page asks (a picture arrived).
+    double m_laidOutWidth = -1;
+    bool m_pageChanged = true;
+    std::string styledHtml() const;
     struct ObserverEntry {
         uint64_t id;
         std::string keyPath;

@@ -1,9 +1,8 @@
 #include "platform/sdk/wechat/WeChatApi.h"
 
 #include "platform/core/Log.h"
+#include "platform/net/UrlEncoding.h"
 
-#include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -17,48 +16,8 @@ namespace {
         return instance;
     }
 
-    int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    std::string percentDecode(const std::string& text)
-    {
-        std::string out;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 2 < text.size()) {
-                int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-                if (hi >= 0 && lo >= 0) {
-                    out.push_back(static_cast<char>(hi * 16 + lo));
-                    i += 2;
-                    continue;
-                }
-            }
-            out.push_back(text[i] == '+' ? ' ' : text[i]);
-        }
-        return out;
-    }
-
-    std::string percentEncode(const std::string& text)
-    {
-        std::string out;
-        for (unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-                out.push_back(static_cast<char>(c));
-            } else {
-                char buf[4];
-                std::snprintf(buf, sizeof buf, "%%%02X", c);
-                out += buf;
-            }
-        }
-        return out;
-    }
+    // The answer URLs' query values keep letters, digits and these.
+    constexpr const char* kUnreserved = "-_.~";
 
     std::map<std::string, std::string> parseQuery(const std::string& query)
     {
@@ -71,8 +30,8 @@ namespace {
             std::string pair = query.substr(start, end - start);
             if (!pair.empty()) {
                 size_t eq = pair.find('=');
-                std::string key = percentDecode(pair.substr(0, eq));
-                std::string value = eq == std::string::npos ? std::string() : percentDecode(pair.substr(eq + 1));
+                std::string key = net::percentDecode(pair.substr(0, eq));
+                std::string value = eq == std::string::npos ? std::string() : net::percentDecode(pair.substr(eq + 1));
                 values[key] = value;
             }
             start = end + 1;
@@ -204,19 +163,19 @@ bool WeChatApi::sendAuthRequest(const std::string& scope, const std::string& sta
 
 std::string WeChatApi::authResponseURL(const std::string& appId, const std::string& code, const std::string& state)
 {
-    return appId + "://oauth?code=" + percentEncode(code) + "&state=" + percentEncode(state);
+    return appId + "://oauth?code=" + net::percentEncode(code, kUnreserved) + "&state=" + net::percentEncode(state, kUnreserved);
 }
 
 std::string WeChatApi::authCancelURL(const std::string& appId, const std::string& state)
 {
-    return appId + "://oauth?ret=-2&state=" + percentEncode(state);
+    return appId + "://oauth?ret=-2&state=" + net::percentEncode(state, kUnreserved);
 }
 
 std::string WeChatApi::paymentResponseURL(const std::string& appId, int errCode, const std::string& errStr)
 {
     std::string url = appId + "://pay/?ret=" + std::to_string(errCode) + "&returnKey=";
     if (!errStr.empty())
-        url += "&errStr=" + percentEncode(errStr);
+        url += "&errStr=" + net::percentEncode(errStr, kUnreserved);
     return url;
 }
 

@@ -3,6 +3,7 @@
 #include "firna/app/AppDelegate.h"
 
 #include "AppHarness.h"
+#include "StandIns.h"
 #include "firna/account/signin/FNLoginVC.h"
 #include "firna/account/signin/FNOneClickLoginController.h"
 #include "firna/app/FNLoginAlertView.h"
@@ -43,24 +44,11 @@ namespace {
 const char* const kSettings[] = { "FIRNA_IM_APP_ID", "FIRNA_ANALYTICS_KEY", "FIRNA_WECHAT_APP_ID", "FIRNA_WECHAT_LINK",
     "FIRNA_OSS_ENDPOINT", "FIRNA_CARRIER_NAME" };
 
-void installFreshServices()
-{
-    im::IMManager::install(nullptr);
-    chatkit::ChatKitConfig::install(nullptr);
-    maps::MapPrivacy::install(nullptr);
-    analytics::Analytics::install(nullptr);
-    push::PushService::install(nullptr);
-    push::UserNotificationCenter::install(nullptr);
-    wechat::WeChatApi::install(nullptr);
-    oneclick::OneClickLogin::install(nullptr);
-    ZKTools::install(nullptr);
-}
-
 class AppStart : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        installFreshServices();
+        testing_support::resetStandIns();
         ASSERT_TRUE(server.start());
         server.installAsAppServer();
         server.reply("POST", "/app/user/setGpsToken", R"({"status":200,"msg":"ok"})");
@@ -78,7 +66,7 @@ protected:
             core::Settings::clear(name);
         core::Settings::clear("FIRNA_SERVER_URL");
         core::Settings::clear("FIRNA_OSS_URL");
-        installFreshServices();
+        testing_support::resetStandIns();
     }
 
     AppDelegate& launch()

@@ -93,48 +93,78 @@ protected:
     std::filesystem::path dir;
 };
 
+// The box at a path of types under the movie header ("trak/mdia/minf/stbl/stco").
+const media::Box* boxAt(const media::MovieFile& file, const std::vector<std::string>& path)
+{
+    const media::Box* at = file.topLevel("moov");
+    for (const auto& type : path) {
+        if (!at)
+            return nullptr;
+        auto child = std::find_if(at->children.begin(), at->children.end(), [&](const media::Box& b) { return b.type == type; });
+        at = child == at->children.end() ? nullptr : &*child;
+    }
+    return at;
+}
+
+std::shared_ptr<media::ExportSession> exportTo(std::shared_ptr<media::Asset> asset, const std::string& path, bool fastStart)
+{
+    auto session = media::ExportSession::create(std::move(asset), media::kPresetPassthrough);
+    session->outputURL = path;
+    session->outputFileType = media::kFileTypeMPEG4;
+    session->shouldOptimizeForNetworkUse = fastStart;
+    std::promise<void> done;
+    session->exportAsynchronously([&] { done.set_value(); });
+    done.get_future().wait();
+    return session;
+}
+
 TEST_F(MediaStandIn, PassThroughExportMovesHeaderFirstAndKeepsOffsetsRight)
 {
-    auto source = write("clip.mov", quickTimeMovie(0, 4, 2));
+    // The camera's movie has its header last.
+    auto source = write("clip.mov", quickTimeMovie(90, 4, 2, 3));
     auto asset = media::Asset::assetWithURL("file://" + source);
     ASSERT_TRUE(asset->isReadable()) << asset->error();
     EXPECT_EQ(asset->file()->majorBrand(), "qt  ");
     auto presets = media::exportPresetsCompatibleWithAsset(*asset);
     EXPECT_NE(std::find(presets.begin(), presets.end(), media::kPresetHighestQuality), presets.end());
 
-    auto session = media::ExportSession::create(asset, media::kPresetPassthrough);
-    session->outputURL = (dir / "out.mp4").string();
-    session->outputFileType = media::kFileTypeMPEG4;
-    session->shouldOptimizeForNetworkUse = true;
-    std::promise<void> done;
-    session->exportAsynchronously([&] { done.set_value(); });
-    done.get_future().wait();
-    ASSERT_EQ(session->status(), media::ExportStatus::Completed) << session->error();
-
-    std::string err;
-    auto out = media::MovieFile::read(session->outputURL, err);
-    ASSERT_TRUE(out) << err;
-    EXPECT_EQ(out->majorBrand(), "mp42");
-    ASSERT_GE(out->boxes().size(), 3u);
-    EXPECT_EQ(out->boxes()[1].type, "moov");
-    EXPECT_EQ(out->boxes()[2].type, "mdat");
-    // The chunk offset follows the frame to its new place.
-    const media::Box& stco = out->topLevel("moov")->children[0].children[1].children[0].children[0].children[0];
-    ASSERT_EQ(stco.type, "stco");
-    uint32_t offset = media::readU32(out->bytes(), stco.payloadOffset() + 8);
-    ASSERT_LT(offset + 8, out->bytes().size());
-    EXPECT_EQ(out->bytes()[offset + 1], 'P');
-    EXPECT_EQ(out->bytes()[offset + 2], 'N');
-
+    struct Case {
+        const char* name;
+        bool fastStart;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        { "fast.mp4", true, { "ftyp", "moov", "mdat" } },
+        { "plain.mp4", false, { "ftyp", "mdat", "moov" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = exportTo(asset, (dir / c.name).string(), c.fastStart);
+        ASSERT_EQ(session->status(), media::ExportStatus::Completed) << session->error();
+        std::string err;
+        auto out = media::MovieFile::read(session->outputURL, err);
+        ASSERT_TRUE(out) << err;
+        EXPECT_EQ(out->majorBrand(), "mp42");
+        std::vector<std::string> order;
+        for (const auto& b : out->boxes())
+            if (b.type != "free")
+                order.push_back(b.type);
+        EXPECT_EQ(order, c.order);
+        // The chunk offset follows the frame to its new place; the turn and the length stay.
+        const media::Box* stco = boxAt(*out, { "trak", "mdia", "minf", "stbl", "stco" });
+        ASSERT_TRUE(stco);
+        uint32_t offset = media::readU32(out->bytes(), stco->payloadOffset() + 8);
+        ASSERT_LT(offset + 8, out->bytes().size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&out->bytes()[offset + 1]), 3), "PNG");
+        EXPECT_EQ(out->preferredRotation(), 90);
+        EXPECT_NEAR(out->duration(), 3, 0.05);
+    }
     // A second export to the same file fails: the output is never overwritten.
-    auto again = media::ExportSession::create(asset, media::kPresetPassthrough);
-    again->outputURL = session->outputURL;
-    again->outputFileType = media::kFileTypeMPEG4;
-    std::promise<void> done2;
-    again->exportAsynchronously([&] { done2.set_value(); });
-    done2.get_future().wait();
+    const auto before = std::filesystem::file_size(dir / "fast.mp4");
+    auto again = exportTo(asset, (dir / "fast.mp4").string(), true);
     EXPECT_EQ(again->status(), media::ExportStatus::Failed);
     EXPECT_EQ(again->error(), "output file exists");
+    EXPECT_EQ(std::filesystem::file_size(dir / "fast.mp4"), before);
 }
 
 TEST_F(MediaStandIn, UnreadableFilesOfferNoPresetAndFailExport)

@@ -1,7 +1,6 @@
 firna_test_suite(test_firna_app_sdk
     ${CMAKE_CURRENT_LIST_DIR}/SdkStandInTests.cpp
 )
-target_link_libraries(test_firna_app_sdk PRIVATE PkgConfig::STB)
 
 firna_test_suite(test_firna_app
     ${CMAKE_CURRENT_LIST_DIR}/AppDelegateTests.cpp

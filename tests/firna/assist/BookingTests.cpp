@@ -163,6 +163,11 @@ TEST_F(Booking, TheCourseFillsTheScreenAndTheDaysBecomeTabs)
     EXPECT_EQ(screen.allTimeLabel->text(), "已选0节课");
     EXPECT_EQ(screen.allPriceLabel->text(), "¥ 0.00");
     EXPECT_FALSE(screen.orderButton->isEnabled());
+    // On a 667-point screen the first day's resort buttons show whole above the order bar.
+    ASSERT_FALSE(screen.snowButtonArray.empty());
+    const ui::Rect resort = screen.snowButtonArray[0]->convertRectTo(screen.snowButtonArray[0]->bounds(), nullptr);
+    const ui::Rect bar = screen.orderButton->superview()->convertRectTo(screen.orderButton->superview()->bounds(), nullptr);
+    EXPECT_LE(resort.maxY(), bar.minY());
     EXPECT_EQ(screen.cycleScrollView->imageURLStringsGroup(), (std::vector<std::string> { "https://img.example/a.png", "https://img.example/b.png" }));
 
     // Two tabs: the day without a date has none, and the second tab opens the third day.
@@ -266,6 +271,8 @@ TEST_F(Booking, TheOrderCarriesTheChoiceAndPaysOnce)
     EXPECT_EQ(payment->courseTitle, "刻滑私教");
     EXPECT_EQ(payment->priceFen, 12345);
     EXPECT_EQ(payment->title(), "支付");
+    ASSERT_TRUE(payment->NBackBT && payment->NBackBT->currentImage());
+    EXPECT_EQ(payment->NBackBT->currentImage()->name(), "BackBttonImage") << "the back arrow every screen shows";
     EXPECT_EQ(payment->numberLabel->text(), "2节课");
     EXPECT_EQ(payment->priceLabel->text(), "¥246.90");
     EXPECT_EQ(payment->payLabel->text(), "¥246.90");

@@ -20,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,32 @@ TEST_F(Lobby, PagesFollowTheirSizeOfTwentyAndTen)
 }
 
 // --- Filters
+
+TEST_F(Lobby, AResortNameAndItsArrowStayInsideTheButton)
+{
+    server.reply("POST", kCoaches, listReply(rows(coachRow, 0, 3)));
+    auto coaches = openList<FNProfessionalCoachVC>();
+    // Short and long names are shown whole (a long one in smaller type); a name too long even
+    // for that is cut with "…".
+    for (const std::string name : { "渔阳滑雪场", "万达长白山滑雪场", "万达长白山国际度假区滑雪场" }) {
+        SCOPED_TRACE(name);
+        chooseResort(*coaches, 12, name);
+        auto& button = *coaches->snowButton;
+        button.layoutIfNeeded();
+        const std::string shown = button.currentTitle();
+        if (name != "万达长白山国际度假区滑雪场") {
+            EXPECT_EQ(shown, name);
+        } else {
+            EXPECT_EQ(shown.rfind("万达长白山", 0), 0u) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - std::string("…").size()), "…");
+        }
+        const auto title = button.titleLabel().frame(), arrow = button.imageView().frame();
+        EXPECT_LE(ui::TextMetrics::measure(shown, button.titleLabel().font(), 0).width, title.width() + 0.5) << "the title is drawn whole";
+        EXPECT_GE(title.x(), 0);
+        EXPECT_GE(arrow.x(), title.maxX());
+        EXPECT_LE(arrow.maxX(), button.bounds().width());
+    }
+}
 
 TEST_F(Lobby, EachListSendsItsFilterKeysAsTextAndEachFilterKeepsTheOther)
 {
@@ -385,6 +412,35 @@ TEST_F(TalentCell, ResortChipsFollowTheIdOrderWithDuplicatesTenApart)
     EXPECT_EQ(names, (std::vector<std::string> { "万龙", "万龙夜场", "太舞滑雪小镇" }));
     ASSERT_EQ(widths.size(), 3u);
     EXPECT_EQ(xs(*cell->snowView), (std::vector<double> { 0, widths[0] + 10, widths[0] + widths[1] + 20 }));
+}
+
+TEST_F(TalentCell, ResortChipsEndInsideTheCard)
+{
+    // Three long names do not fit the card's 315 points: the third ends the row shortened with
+    // "…", the fourth is not shown; nothing crosses the edge. A shorter post shows its chips whole.
+    fill({ { "snowResortsId", "1,2,3,4" },
+        { "severVOList",
+            Json::array({ Json { { "id", 1 }, { "name", "万龙滑雪场" } }, Json { { "id", 2 }, { "name", "万龙夜场" } },
+                Json { { "id", 3 }, { "name", "富龙四季滑雪场" } }, Json { { "id", 4 }, { "name", "太舞" } } }) } });
+    const double room = cell->snowView->bounds().width();
+    std::vector<std::string> shown;
+    for (const auto& chip : cell->snowView->subviews()) {
+        if (chip->isHidden())
+            continue;
+        EXPECT_LE(chip->frame().maxX(), room + 1e-9) << static_cast<ui::Button&>(*chip).currentTitle();
+        shown.push_back(static_cast<ui::Button&>(*chip).currentTitle());
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "万龙滑雪场");
+    EXPECT_EQ(shown[1], "万龙夜场");
+    EXPECT_NE(shown[2], "富龙四季滑雪场");
+    EXPECT_EQ(shown[2].rfind("富龙", 0), 0u);
+    EXPECT_EQ(shown[2].substr(shown[2].size() - std::string("…").size()), "…");
+
+    fill({ { "snowResortsId", "4" }, { "severVOList", Json::array({ Json { { "id", 4 }, { "name", "太舞" } } }) } });
+    ASSERT_EQ(cell->snowView->subviews().size(), 1u);
+    EXPECT_FALSE(cell->snowView->subviews()[0]->isHidden());
+    EXPECT_EQ(static_cast<ui::Button&>(*cell->snowView->subviews()[0]).currentTitle(), "太舞");
 }
 
 TEST_F(TalentCell, PicturesStand102ApartInAStripOfTheirWidth)

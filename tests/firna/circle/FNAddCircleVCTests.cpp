@@ -2,12 +2,14 @@
 // roads to "circle/insert", co-creators, the cover, and the picker's pages and selection.
 
 #include "ListsFixture.h"
+#include "TestMovies.h"
 
 #include "firna/circle/FNAddCircleVC.h"
 #include "firna/circle/FNSelectFriendView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/net/NetPager.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
@@ -89,7 +91,15 @@ protected:
     {
         app.advance(1.5); // an earlier toast goes
         composer->TouchToSenderBtn();
+        core::BackgroundExecutor::shared().waitIdle(); // the movie read before it is sent
         waitForReplies();
+    }
+    size_t uploads() const
+    {
+        size_t puts = 0;
+        for (const auto& request : server.requests())
+            puts += request.method == "PUT";
+        return puts;
     }
 
     std::shared_ptr<photopicker::PhotoManager> manager;
@@ -173,7 +183,7 @@ TEST_F(Composer, ARefusedPostKeepsEverythingAndAnnouncesNothing)
 TEST_F(Composer, ACameraMp4GoesUnconvertedThenItsCoverThenThePost)
 {
     const std::string file = std::string(::testing::TempDir()) + "/clip.MP4";
-    std::ofstream(file) << "not really a movie, but bytes to store";
+    ASSERT_TRUE(testing_support::KnownClip::write(file, 1.0));
     openComposer({ video(file) });
     EXPECT_FALSE(composer->coverBtn->isHidden());
     ASSERT_TRUE(composer->coverImage && composer->coverImage->image());
@@ -189,14 +199,42 @@ TEST_F(Composer, ACameraMp4GoesUnconvertedThenItsCoverThenThePost)
     std::remove(file.c_str());
 }
 
-TEST_F(Composer, AFailedVideoUploadSendsNothing)
+TEST_F(Composer, AMovieThatCannotBePlayedIsRefusedBeforeAnythingIsSent)
 {
-    openComposer({ video("/nonexistent/clip.mp4") });
-    fill(kTitle, "视频");
-    send();
-    EXPECT_TRUE(driver.showsToast("上传失败"));
-    EXPECT_TRUE(server.requests("/app/circle/insert").empty());
-    EXPECT_EQ(top(), composer.get());
+    const std::string folder = ::testing::TempDir();
+    std::string noise = std::string("\0\0\0\x18"
+                                    "ftypmp42\0\0\0\0mp42isom",
+        24);
+    uint32_t seed = 7;
+    for (int i = 0; i < 64 * 1024; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>(seed >> 24);
+    }
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bytes; // written unless the file is to be missing
+    } cases[] = {
+        { "random bytes behind an MP4 header", folder + "/noise.mp4", noise },
+        { "an empty file", folder + "/empty.mp4", "" },
+        { "a text", folder + "/text.mp4", "not really a movie, but bytes to store" },
+        { "a missing file", "/nonexistent/clip.mp4", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file.rfind("/nonexistent", 0) != 0)
+            std::ofstream(c.file, std::ios::binary) << c.bytes;
+        openComposer({ video(c.file) });
+        fill(kTitle, "视频");
+        core::LogCapture log;
+        send();
+        EXPECT_TRUE(driver.showsToast("无法读取该视频，请重新选择"));
+        EXPECT_TRUE(log.contains("is not sent")) << log.text();
+        EXPECT_EQ(uploads(), 0u) << "nothing was uploaded";
+        EXPECT_TRUE(server.requests("/app/circle/insert").empty());
+        EXPECT_EQ(top(), composer.get());
+        std::remove(c.file.c_str());
+    }
 }
 
 TEST_F(Composer, ALibraryMovieThatCannotBeConvertedSendsNothing)
@@ -215,10 +253,7 @@ TEST_F(Composer, ALibraryMovieThatCannotBeConvertedSendsNothing)
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return driver.showsToast("上传失败"); }, 20)) << "the conversion answered \"\"";
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/circle/insert").empty());
-    size_t puts = 0;
-    for (const auto& request : server.requests())
-        puts += request.method == "PUT";
-    EXPECT_EQ(puts, 0u) << "nothing was uploaded";
+    EXPECT_EQ(uploads(), 0u) << "nothing was uploaded";
     std::remove(file.c_str());
 }
 

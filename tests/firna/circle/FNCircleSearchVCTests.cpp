@@ -9,6 +9,7 @@
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/net/NetPager.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,7 @@ TEST_F(PostSearch, AnEmptyFieldSendsNothingAndTheFieldIsReadWhenEachRequestGoes)
     EXPECT_TRUE(finds().empty());
     EXPECT_FALSE(screen->searchField->isFirstResponder());
     EXPECT_TRUE(screen->emptyView->isHidden()) << "no cover before a search";
+    EXPECT_FALSE(driver.exists("点击或上拉加载更多")) << "nothing to load more of before a search";
 
     // A full page, then the text edited without searching: load-more sends the edited text.
     answer(found(1, 20));
@@ -57,6 +59,8 @@ TEST_F(PostSearch, AnEmptyFieldSendsNothingAndTheFieldIsReadWhenEachRequestGoes)
     waitForReplies();
     EXPECT_EQ(finds().back(), (Json { { "page", 1 }, { "size", 20 }, { "data", { { "text", "树林" } } } }));
     EXPECT_EQ(screen->ArrList.size(), 20u);
+    ASSERT_TRUE(refresh::RefreshFooter::of(*screen->CollectionView));
+    EXPECT_FALSE(refresh::RefreshFooter::of(*screen->CollectionView)->isHidden()) << "results bring the footer";
     answer(found(21, 3));
     screen->searchField->setText("树林道");
     screen->requestcircleListFindWithParam();

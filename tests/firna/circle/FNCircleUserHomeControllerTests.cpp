@@ -79,6 +79,9 @@ TEST_F(UserHome, LoadsTheUsersPostsAndMedalsOnlyWithAUserId)
     EXPECT_EQ(header->type, 2);
     EXPECT_EQ(header->medalLists.size(), 2u);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
+    // The avatar starts below the back arrow's picture (24 high in the middle of its button).
+    header->layoutIfNeeded();
+    EXPECT_GE(header->userIcon->frame().y(), header->backButton->frame().maxY() - 8 + 4);
 
     server.clearRequests();
     openHome("", profile(Json::array(), 0));

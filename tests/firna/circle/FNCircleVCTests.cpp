@@ -2,6 +2,8 @@
 // ways out (search, hub, leaderboard, camera and album to the composer) and the version card.
 
 #include "ListsFixture.h"
+#include "StandIns.h"
+#include "TestMovies.h"
 
 #include "firna/app/FNAppVersionCheck.h"
 #include "firna/circle/FNAddCircleVC.h"
@@ -40,9 +42,7 @@ protected:
         ListsScreenTest::SetUp();
         core::Settings::set("FIRNA_IM_SECRET_KEY", "a1b2c3d4e5f6a7b8c9d0a1b2c3d4e5f6a1b2c3d4e5f6a7b8c9d0a1b2c3d4e5f6");
         core::Settings::set("FIRNA_APP_STORE_URL", "https://store.example/app/firna");
-        im::IMManager::install(nullptr);
-        picker::CaptureDevice::install(nullptr);
-        photopicker::Album::shared().reset();
+        testing_support::resetStandIns();
         LPUserDefaults::saveValue("1", "LoginStatus");
         LPUserDefaults::saveValue("0", "lookaroundstatus");
         server.reply("POST", "/app/circle/find", pageReply(Json::array()));
@@ -51,9 +51,7 @@ protected:
     void TearDown() override
     {
         ListsScreenTest::TearDown();
-        im::IMManager::install(nullptr);
-        picker::CaptureDevice::install(nullptr);
-        photopicker::Album::shared().reset();
+        testing_support::resetStandIns();
         core::Settings::clear("FIRNA_IM_SECRET_KEY");
         core::Settings::clear("FIRNA_APP_STORE_URL");
     }
@@ -361,6 +359,60 @@ TEST_F(CircleTab, TheAlbumsChoiceGoesToTheComposerAndALongVideoIsCutFirst)
     EXPECT_EQ(composer->manager(), header().manager());
     ASSERT_EQ(composer->manager()->afterSelectedArray().size(), 1u);
     EXPECT_EQ(composer->manager()->afterSelectedArray()[0].playedDuration(), 15);
+}
+
+TEST_F(CircleTab, ARecordingTooLongOpensTheEditorAndAnItemThatCannotBeTakenSaysWhy)
+{
+    struct Case {
+        const char* name;
+        double seconds;
+        const char* shows; // the editor's note or the toast
+    } cases[] = {
+        { "20 s", 20, "视频最长15秒，将保留前15秒" },
+        { "2 s", 2, "视频时长不能少于3秒" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(::testing::TempDir()) + "/take.mov";
+        ASSERT_TRUE(testing_support::KnownClip::write(file, c.seconds, 2));
+        picker::CaptureDevice::install(nullptr);
+        picker::CaptureDevice::shared().setNextMovie(file);
+        openTab();
+        ASSERT_TRUE(driver.tap("#addCircleButton"));
+        app.settle();
+        ASSERT_TRUE(driver.tap("拍摄"));
+        app.settle();
+        ASSERT_TRUE(driver.tap("录像"));
+        app.advance(0.5);
+        app.settle();
+        EXPECT_TRUE(driver.shows(c.shows) || driver.showsToast(c.shows));
+        EXPECT_FALSE(dynamic_cast<FNAddCircleVC*>(top()));
+        app.advance(2);
+        if (auto* editor = circle->presentedViewController())
+            editor->dismissViewController(false);
+        app.settle();
+        std::remove(file.c_str());
+    }
+
+    // In the album: a video after a photo is not taken, and the picker says why.
+    photopicker::PhotoModel clip;
+    clip.type = photopicker::PhotoModel::Type::Video;
+    clip.name = "短视频";
+    clip.videoDuration = 8;
+    photopicker::PhotoModel picture;
+    picture.name = "雪景";
+    picture.thumbPhoto = ui::Image::withColor(ui::Color::whiteColor(), { 4, 4 });
+    photopicker::Album::shared().items.insert(photopicker::Album::shared().items.begin(), { picture, clip });
+    openTab();
+    ASSERT_TRUE(driver.tap("#addCircleButton"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("从手机相册选择"));
+    app.advance(1);
+    app.settle();
+    ASSERT_TRUE(driver.tap("雪景"));
+    ASSERT_TRUE(driver.tap("短视频"));
+    app.settle();
+    EXPECT_TRUE(driver.showsToast("图片和视频不能同时选择"));
 }
 
 TEST(CirclePickerPreset, NinePhotosOrOneVideoOfFifteenSeconds)

@@ -3,6 +3,7 @@
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
 
+#include "StandIns.h"
 #include "TestClock.h"
 #include "firna/app/MovieFixture.h"
 #include "platform/core/Log.h"
@@ -68,16 +69,8 @@ TEST(ZKToolsLevels, TwentyColoursAndOnlyLevelsOneToTwenty)
 
 class ZKToolsHolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ZKTools::install(nullptr);
-        im::IMManager::install(nullptr);
-    }
-    void TearDown() override
-    {
-        ZKTools::install(nullptr);
-        im::IMManager::install(nullptr);
-    }
+    void SetUp() override { testing_support::resetStandIns(); }
+    void TearDown() override { testing_support::resetStandIns(); }
     storage::ScopedDataDirectory data;
     testing_support::VirtualTime time;
 };

@@ -2,6 +2,7 @@
 // audio pairing guide, over the simulated radio and a loopback app server.
 #include "AppHarness.h"
 #include "QRPictures.h"
+#include "StandIns.h"
 
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/ColorCategory.h"
@@ -38,9 +39,7 @@ protected:
     void SetUp() override
     {
         app.window();
-        ble::SimulatedRadio::reset();
-        picker::CaptureDevice::install(nullptr);
-        im::IMManager::install(nullptr);
+        testing_support::resetStandIns();
         ASSERT_TRUE(server.start());
         server.installAsAppServer();
         NetRequestManager::initHttpManager().setTimeout(15);
@@ -52,9 +51,7 @@ protected:
     void TearDown() override
     {
         testing_support::finishServer(server);
-        ble::SimulatedRadio::reset();
-        picker::CaptureDevice::install(nullptr);
-        im::IMManager::install(nullptr);
+        testing_support::resetStandIns();
     }
     // The device tab inside a tab shell (the team tab's root follows the team).
     FNDeviceVC& open()

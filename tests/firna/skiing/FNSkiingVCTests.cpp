@@ -19,11 +19,14 @@
 #include "platform/core/Settings.h"
 #include "platform/location/PositionSource.h"
 #include "platform/net/HttpClient.h"
+#include "platform/storage/Keychain.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/devserver/DevServer.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -485,8 +489,141 @@ TEST_F(Recording, AJournalIsSentOnceAndAJournalThatCannotBeSentIsSetAside)
     FNRecordingJournal::sendPending(say);
     waitForReplies();
     EXPECT_EQ(server.requests("/app/userSkiingRecord/insert").size(), 1u);
-    for (const char* name : { "1", "2", "4", "5" })
+    for (const char* name : { "1", "4", "5" })
         EXPECT_TRUE(exists(folder + "/" + name + ".jsonl.damaged")) << name;
+    EXPECT_FALSE(exists(folder + "/2.jsonl")) << "an empty journal (a full disk's) is removed";
+    EXPECT_FALSE(exists(folder + "/2.jsonl.damaged"));
+}
+
+// While it lives, no file grows past `bytes` (a write there fails), as on a full disk.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes = 0)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { bytes, m_old.rlim_max };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old {};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(Recording, OnAFullDiskTheScreenSaysSoKeepsTheFixesAndUploadsAtTheEnd)
+{
+    const char* const atRisk = "无法在本机暂存本次滑雪记录，中途退出将丢失记录";
+    auto size = [](const std::string& path) {
+        struct stat info { };
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    };
+    std::optional<FullDisk> full;
+    full.emplace();
+    auto& screen = start();
+    EXPECT_TRUE(driver.showsToast(atRisk)) << "said at once";
+    ASSERT_TRUE(screen.journal());
+    EXPECT_FALSE(screen.journal()->usable());
+    const std::string path = screen.journal()->path();
+    replay(walkPoints(2000, { { 1000, -200, 100, 100 } }));
+    app.advance(0);
+    waitForReplies();
+    app.advance(40);
+    waitForReplies();
+    EXPECT_EQ(size(path), 0) << "nothing could be written";
+
+    // Room again: the next flush writes everything kept, from the start.
+    full.reset();
+    app.advance(FNRecordingJournal::kFlushInterval);
+    EXPECT_TRUE(screen.journal()->usable());
+    auto written = FNRecordingJournal::read(path);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->startTime, screen.startTime);
+    EXPECT_GE(written->fixes, 50u);
+
+    // Full again: said again, and the end uploads the whole session from memory as usual.
+    app.advance(5);
+    full.emplace(size(path));
+    app.advance(5.5); // to just past the next flush
+    EXPECT_TRUE(driver.showsToast(atRisk));
+    EXPECT_FALSE(screen.journal()->usable());
+    app.advance(60);
+    waitForReplies();
+    ASSERT_TRUE(driver.tap("#pauseButton"));
+    holdEnd(3.0);
+    waitForReplies();
+    auto uploads = bodies("/app/userSkiingRecord/insert");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NEAR(uploads[0]["km"].get<double>(), 1.0, 1e-6);
+    EXPECT_FALSE(::access(path.c_str(), F_OK) == 0) << "taken by the server, the journal goes";
+}
+
+TEST_F(Recording, AJournalNamesItsOwnerByAKeyedDigestAndOlderJournalsAreStillSent)
+{
+    auto fnv = [](const std::string& phone) { // how journals named their owner before
+        uint64_t hash = 1469598103934665603ULL;
+        for (unsigned char c : phone) {
+            hash ^= c;
+            hash *= 1099511628211ULL;
+        }
+        char text[20];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+        return std::string(text);
+    };
+    auto journalBy = [](const std::string& owner) {
+        auto journal = FNRecordingJournal::begin("2015-01-11 08:00:00");
+        for (int i = 0; i <= 10; ++i) {
+            loc::Location fix;
+            fix.coordinate = { 46.0 + 100.0 * i / 10 / tracks::kMetresPerDegree, 10.0 };
+            fix.timestamp = 1420985411.0 + i;
+            journal->addFix(fix);
+        }
+        const std::string path = journal->path();
+        journal.reset();
+        std::string text;
+        {
+            std::ifstream in(path);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const auto at = text.find("\"owner\":\"") + 9;
+        text.replace(at, text.find('"', at) - at, owner);
+        std::ofstream(path, std::ios::trunc) << text;
+        return path;
+    };
+    LPUserDefaults::saveValue("13900002222", "userPhone");
+    const std::string other = FNRecordingJournal::currentOwner();
+    LPUserDefaults::saveValue("13900001111", "userPhone");
+    const std::string mine = FNRecordingJournal::currentOwner();
+    EXPECT_EQ(mine.size(), 64u);
+    EXPECT_EQ(mine.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(mine, other);
+    EXPECT_EQ(FNRecordingJournal::currentOwner(), mine) << "one key for the data folder";
+    auto key = storage::Keychain::shared().password("FNRecordingJournal", "ownerKey");
+    ASSERT_TRUE(key) << "the key is kept in the keychain file";
+    EXPECT_EQ(key->size(), 64u);
+
+    const std::string keyed = journalBy(mine), older = journalBy(fnv("13900001111")), theirs = journalBy(other),
+                      theirsOlder = journalBy(fnv("13900002222"));
+    {
+        std::ifstream in(keyed);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text.find("13900001111"), std::string::npos);
+        EXPECT_EQ(text.find(fnv("13900001111")), std::string::npos);
+    }
+    server.reply("POST", "/app/userSkiingRecord/find", devserver::Reply::json(R"({"status":200,"msg":"成功","data":{"list":[]}})"));
+    FNRecordingJournal::sendPending(nullptr);
+    waitForReplies();
+    auto exists = [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; };
+    EXPECT_EQ(bodies("/app/userSkiingRecord/insert").size(), 2u);
+    EXPECT_FALSE(exists(keyed));
+    EXPECT_FALSE(exists(older)) << "a journal from before the keyed digest is still its recorder's";
+    EXPECT_TRUE(exists(theirs));
+    EXPECT_TRUE(exists(theirsOlder));
 }
 
 TEST_F(Recording, LockedTheSlideToTheEndUnlocks)

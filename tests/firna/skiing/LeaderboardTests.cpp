@@ -120,6 +120,13 @@ TEST_F(Leaderboard, APageShowsTheTopThreeTheRestAndTheOwnPlace)
         p.setModel(FNSkiingRankModel::fromJson(core::parseJson(board(c.rows, c.index, c.ownId))->at("data")));
         EXPECT_EQ(p.listArray.size(), c.tableRows);
         EXPECT_EQ(p.userNameThree->text(), c.third);
+        // Each filled top slot carries its place mark; an empty one none.
+        auto* firstMark = p.view()->viewWithIdentifier("rankMarkOne");
+        auto* thirdMark = p.view()->viewWithIdentifier("rankMarkThree");
+        ASSERT_TRUE(firstMark && thirdMark);
+        EXPECT_FALSE(firstMark->isHidden());
+        EXPECT_EQ(static_cast<ui::Label*>(firstMark)->text(), "1");
+        EXPECT_EQ(thirdMark->isHidden(), c.rows < 3);
         EXPECT_EQ(p.currentRankLabel->text(), c.rank);
         EXPECT_EQ(p.currentKm->text(), "42.5Km");
     }

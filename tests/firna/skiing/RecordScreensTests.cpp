@@ -171,15 +171,51 @@ TEST_F(RecordScreens, TheSharedPictureShowsTheTrackAndNamesTheResort)
     auto bitmap = image->bitmap();
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->width, 750);
-    // Along the track, the picture has the line's blue.
+    // Along the track, the picture has the line's blue, where the play icon's ring and triangle
+    // (a 24-point drawing shown at 72) do not cover it.
     const auto& points = screen->coordinateArray;
-    int blue = 0;
+    const ui::Rect icon = screen->playImage->convertRectTo(screen->playImage->bounds(), nullptr);
+    auto covered = [&](ui::Point p) {
+        const double k = icon.width() / 24, d = std::hypot(p.x - icon.midX(), p.y - icon.midY());
+        return (d >= 8.5 * k && d <= 11.5 * k) || ui::Rect(icon.x() + 9 * k, icon.y() + 7 * k, 8 * k, 10 * k).contains(p);
+    };
+    int blue = 0, probes = 0;
     for (size_t i = 3; i + 3 < points.size(); i += 3) {
         ui::Point p = screen->mapView->convertPointTo(screen->mapView->convertCoordinateToPoint(points[i]), nullptr);
+        if (covered(p))
+            continue;
+        ++probes;
         const uint8_t* px = &bitmap->rgba[(static_cast<size_t>(p.y * 2) * bitmap->width + static_cast<size_t>(p.x * 2)) * 4];
         blue += px[2] > 200 && px[0] < 60 && px[1] > 90 && px[1] < 150;
     }
-    EXPECT_GE(blue, 7) << "of 8 probes along the line";
+    EXPECT_GE(probes, 3);
+    EXPECT_GE(blue, probes - 1) << "of " << probes << " probes along the line";
+}
+
+TEST_F(RecordScreens, TheTrackIsFramedWhereThePanelsLeaveTheMapFree)
+{
+    // Inside the map less its margins: below the back button (the replay) or the pins' room (the
+    // trajectory), above the record panel, clear of the edges.
+    auto inside = [](maps::MapView& map, const std::vector<loc::Coordinate>& points, ui::Rect free) {
+        int outside = 0;
+        for (const auto& c : points) {
+            ui::Point p = map.convertCoordinateToPoint(c);
+            outside += !(p.x >= free.minX() - 0.5 && p.x <= free.maxX() + 0.5 && p.y >= free.minY() - 0.5 && p.y <= free.maxY() + 0.5);
+        }
+        return outside;
+    };
+    {
+        auto screen = open<FNMotionTrajectoryVC>(record(2000, 30), 1);
+        const ui::Rect map = screen->mapView->bounds();
+        EXPECT_LE(screen->mapView->frame().maxY(), screen->detailInfoView->frame().minY());
+        EXPECT_EQ(inside(*screen->mapView, screen->coordinateArray, ui::Rect(24, 36, map.width() - 48, map.height() - 52)), 0);
+    }
+    for (int type : { 0, 1 }) {
+        SCOPED_TRACE(type);
+        auto screen = open<FNMapTrackerController>(record(2200, 23), type);
+        const double top = screen->backButton->frame().maxY() + 12, bottom = screen->recordInfoView->frame().minY() - 16;
+        EXPECT_EQ(inside(*screen->mapView, screen->coordinateArray, ui::Rect(24, top, screen->mapView->bounds().width() - 48, bottom - top)), 0);
+    }
 }
 
 TEST_F(RecordScreens, TheReplayRunsAt220KilometresAnHourAndPausesInPlace)
@@ -194,7 +230,10 @@ TEST_F(RecordScreens, TheReplayRunsAt220KilometresAnHourAndPausesInPlace)
     EXPECT_TRUE(screen->playImage->isHidden());
     app.advance(18);
     EXPECT_NEAR(travelled(), 1100, 40);
-    EXPECT_NEAR(screen->mapView->centerCoordinate().latitude, screen->car1->coordinate.latitude, 1e-6) << "the map follows the marker";
+    // The map follows the marker, in the middle of the map above the panel.
+    const ui::Point car = screen->mapView->convertCoordinateToPoint(screen->car1->coordinate);
+    EXPECT_NEAR(car.x, screen->mapView->bounds().width() / 2, 0.5);
+    EXPECT_NEAR(car.y, (screen->backButton->frame().maxY() + 12 + screen->recordInfoView->frame().minY() - 16) / 2, 0.5);
 
     ASSERT_TRUE(driver.tap("#playCircle"));
     EXPECT_FALSE(screen->playImage->isHidden());

@@ -56,8 +56,12 @@ protected:
     {
         tabs = std::make_shared<ui::TabBarController>();
         std::vector<std::shared_ptr<ui::ViewController>> children;
-        for (int i = 0; i < 5; ++i)
-            children.push_back(ui::NavigationController::create(i == 2 ? std::make_shared<FNHelmetVC>() : std::make_shared<ui::ViewController>()));
+        for (int i = 0; i < 5; ++i) {
+            // As the app's shell makes its tabs: the root's own bar hidden.
+            auto navigation = ui::NavigationController::create(i == 2 ? std::make_shared<FNHelmetVC>() : std::make_shared<ui::ViewController>());
+            navigation->setNavigationBarHidden(true);
+            children.push_back(navigation);
+        }
         tabs->setViewControllers(children);
         tabs->setSelectedIndex(2);
         app.setRoot(tabs);
@@ -103,6 +107,26 @@ TEST_F(SkiingHome, TotalsAndTheHelmetStateAreReadOnEveryAppearance)
     app.waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务繁忙"));
     EXPECT_EQ(home()->dayLabel->text(), "12") << "a failed refresh keeps the totals";
+}
+
+TEST_F(SkiingHome, ATabRootShowsNoNavigationBarOnAnyAppearance)
+{
+    auto& screen = openHome();
+    EXPECT_TRUE(stack().isNavigationBarHidden());
+    EXPECT_EQ(screen.title(), "");
+    EXPECT_GE(screen.dayLabel->frame().y(), 20.0);
+    EXPECT_LT(screen.dayLabel->frame().y(), 64.0) << "no band is left for a bar that is not there";
+    tabs->setSelectedIndex(0);
+    app.settle();
+    tabs->setSelectedIndex(2);
+    app.settle();
+    EXPECT_TRUE(stack().isNavigationBarHidden()) << "a return to the tab";
+    ASSERT_TRUE(driver.tap("#mapSnowButton"));
+    app.settle();
+    stack().popToRootViewController(false);
+    app.settle();
+    app.waitForReplies();
+    EXPECT_TRUE(stack().isNavigationBarHidden()) << "a return from a pushed screen";
 }
 
 TEST_F(SkiingHome, AGuestRecordsAndSeesTheMapButNeedsToSignInForDiaryAndTeam)

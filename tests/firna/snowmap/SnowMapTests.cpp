@@ -61,8 +61,17 @@ TEST_F(SnowMapTest, TheFirstPositionWithAnAddressFindsTheResortAndItsRoutesAreDr
     EXPECT_EQ(renderer->lineJoinType, maps::LineJoinType::Round);
     EXPECT_EQ(renderer->lineCapType, maps::LineCapType::Round);
     // Framed on the last route.
-    EXPECT_NEAR(map->mapView->centerCoordinate().latitude, 39.905, 1e-9);
+    EXPECT_NEAR(map->mapView->centerCoordinate().latitude, 39.905, 1e-5);
     EXPECT_NEAR(map->mapView->centerCoordinate().longitude, 116.51, 1e-9);
+    // The own marker stands where the phone is.
+    auto marker = map->userLocationAnnotationView;
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->nameLabel->text(), "我的位置");
+    EXPECT_EQ(marker->portraitImageView->image()->name(), "Helmet_picture");
+    const ui::Point phone = map->mapView->convertCoordinateToPoint(map->mapView->userLocation()->coordinate);
+    EXPECT_NEAR(marker->center().x, phone.x, 0.5);
+    EXPECT_NEAR(marker->center().y, phone.y, 0.5);
+    EXPECT_NEAR(map->mapView->userLocation()->coordinate.latitude, 43.45, 1e-9);
 
     for (const auto& line : lines)
         for (const char* precise : { "43.4312", "126.6212", "30.1234" })

@@ -73,6 +73,9 @@ TEST_F(SnowPark, SearchesByNameTagAndButtonAndOpensMarketPoints)
     EXPECT_EQ(server.requests("/app/snowResorts/find")[0].json(),
         (core::Json { { "page", 1 }, { "size", 20 }, { "data", { { "name", "" } } } }));
     EXPECT_EQ(list->hotButtonArray.size(), 11u);
+    // The search row's top is (95 - status bar) / 375 of the width: 75 under a 20-point status bar.
+    EXPECT_EQ(list->searchButton->frame().y(), 75);
+    EXPECT_EQ(list->searchField->superview()->frame().y(), 75);
 
     ASSERT_TRUE(driver.tap("天地"));
     app.waitForReplies();

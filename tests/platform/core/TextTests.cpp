@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace core::text;
 
 namespace {
@@ -54,4 +56,38 @@ TEST(Composition, ChineseCompositionDefersTheCut)
     EXPECT_EQ(limitWhileComposing(text, 11, composingOther), "13800138000");
     EXPECT_EQ(limitWhileComposing(text, 11, chineseDone), "13800138000");
     EXPECT_EQ(limitWhileComposing("ab" + kEmoji, 3, {}), "ab");
+}
+
+TEST(Utf8Decoding, EveryMalformedByteBecomesOneReplacement)
+{
+    const char32_t R = 0xFFFD;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string points;
+    };
+    const Case cases[] = {
+        { "ASCII and CJK", "a滑", { U'a', 0x6ED1 } },
+        { "the last two-, three- and four-byte forms", "\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", { 0x7FF, 0xFFFF, 0x10FFFF } },
+        { "a real replacement character", "\xEF\xBF\xBD", { R } },
+        { "overlong NUL", std::string("\xC0\x80", 2), { R, R } },
+        { "overlong slash in three bytes", "\xE0\x80\xAF", { R, R, R } },
+        { "overlong in four bytes", "\xF0\x8F\xBF\xBF", { R, R, R, R } },
+        { "encoded surrogate", "\xED\xA0\x80", { R, R, R } },
+        { "beyond U+10FFFF", "\xF4\x90\x80\x80", { R, R, R, R } },
+        { "five-byte lead", "\xF8\x88\x80\x80\x80", { R, R, R, R, R } },
+        { "lone continuation", "\x80x", { R, U'x' } },
+        { "cut at the end", "a\xE6\xBB", { U'a', R, R } },
+        { "interrupted by ASCII", "\xE6x\xBB", { R, U'x', R } },
+        { "FE and FF", "\xFE\xFF", { R, R } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeUtf8(c.bytes), c.points);
+        EXPECT_EQ(isValidUtf8(c.bytes), std::find(c.points.begin(), c.points.end(), R) == c.points.end() || c.bytes == "\xEF\xBF\xBD");
+    }
+    // Encoding gives well-formed UTF-8 only.
+    EXPECT_EQ(encodeUtf8(0x1F600), kEmoji);
+    EXPECT_EQ(encodeUtf8(0xD800), "\xEF\xBF\xBD");
+    EXPECT_EQ(encodeUtf8(0x110000), "\xEF\xBF\xBD");
 }

@@ -6,4 +6,5 @@ firna_test_suite(test_platform_core
     ${CMAKE_CURRENT_LIST_DIR}/TextTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModelTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HelperTests.cpp
 )

@@ -1,3 +1,4 @@
+#include "platform/core/DateFormatter.h"
 #include "platform/location/Gpx.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(Gpx, IsoTimes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto seconds = loc::parseIsoTime(c.text);
+        auto seconds = core::parseIsoTime(c.text);
         ASSERT_EQ(seconds.has_value(), c.seconds.has_value());
         if (seconds) {
             EXPECT_DOUBLE_EQ(*seconds, *c.seconds);

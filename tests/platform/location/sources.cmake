@@ -5,4 +5,5 @@ firna_test_suite(test_platform_location
     ${CMAKE_CURRENT_LIST_DIR}/PositionSourceTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StopwatchLabelTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MapViewTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MapTilesTests.cpp
 )

@@ -273,3 +273,44 @@ TEST_F(HttpClientTest, RedirectsFollowTheRequestsAddressRule)
 }
 
 }
+
+namespace {
+
+TEST(HttpClientConnections, ReusesConnectionsAndOpensAtMostSixToAHost)
+{
+    testing_support::VirtualTime time;
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    devserver::Reply held = devserver::Reply::json(R"({"status":200})");
+    held.held = true;
+    server.reply("GET", "/app/held", held);
+    server.reply("POST", "/app/quick", R"({"status":200})");
+    HttpClient client;
+    int done = 0, failed = 0;
+    auto send = [&](const std::string& method, const std::string& path) {
+        HttpRequest request;
+        request.method = method;
+        request.url = server.baseUrl() + path;
+        if (method == "POST")
+            request.body = R"({"n":1})";
+        client.send(request, [&](HttpResult r) { r.ok() ? ++done : ++failed; });
+    };
+    // Six transfers hold six connections; four more wait for them instead of opening their own.
+    for (int i = 0; i < 6; ++i)
+        send("GET", "/app/held");
+    for (int i = 0; i < 4; ++i)
+        send("POST", "/app/quick");
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 6; }, 10)) << server.heldCount();
+    EXPECT_TRUE(server.requests("/app/quick").empty()) << "a seventh connection was opened";
+    server.release();
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done + failed == 10; }, 20));
+    EXPECT_EQ(failed, 0);
+    ASSERT_EQ(server.requests("/app/quick").size(), 4u);
+    EXPECT_EQ(server.requests("/app/quick")[0].body, R"({"n":1})");
+    // The waiting ones, and a later one, went over the connections already open.
+    send("POST", "/app/quick");
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done == 11; }, 20));
+    EXPECT_EQ(server.connectionsAccepted(), 6u);
+}
+
+}

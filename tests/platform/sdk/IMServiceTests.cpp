@@ -84,6 +84,30 @@ TEST_F(IMService, GroupsFollowTheirRules)
     EXPECT_EQ(outcome([&](auto ok, auto fail) { im.quitGroup(id, ok, fail); }), im::kErrorNotLoggedIn);
 }
 
+TEST_F(IMService, MembersJoiningQuittingAndRemovedLeaveTipsInTheGroup)
+{
+    im.setUserProfile({ "carol", "Carol", "" });
+    im.seedGroup({ "G1", "Meeting", "队", "bob", { "bob", "carol" } });
+    im.seedGroup({ "G2", "Meeting", "队二", "alice", { "alice", "bob", "carol" } });
+    im.setSelfInfo("Alice", "", nullptr, nullptr);
+    run();
+    auto tips = [&](const std::string& group) {
+        std::vector<std::string> out;
+        for (const auto& m : im.latestMessages({}, {}, group, 10))
+            if (m.elemType == im::ElemType::GroupTips)
+                out.insert(out.begin(), m.text);
+        return out;
+    };
+    EXPECT_EQ(outcome([&](auto ok, auto fail) { im.joinGroup("G1", ok, fail); }), 0);
+    EXPECT_EQ(outcome([&](auto ok, auto fail) { im.quitGroup("G1", ok, fail); }), 0);
+    EXPECT_EQ(outcome([&](auto ok, auto fail) { im.quitGroup("G1", ok, fail); }), im::kErrorNotGroupMember);
+    EXPECT_EQ(tips("G1"), (std::vector<std::string> { "Alice 加入了群聊", "Alice 退出了群聊" }));
+    // Only members who were there are removed; the owner stays.
+    EXPECT_EQ(outcome([&](auto ok, auto fail) { im.kickGroupMember("G2", { "bob", "dave", "alice" }, ok, fail); }), 0);
+    EXPECT_EQ(tips("G2"), std::vector<std::string> { "Bob 被移出了群聊" });
+    EXPECT_TRUE(inbox->received.empty()) << "the user does not hear tips of what they did";
+}
+
 TEST_F(IMService, TheUserAndAPeerExchangeMessagesOneToOneAndInAGroup)
 {
     im.seedGroup({ "G1", "Public", "队", "bob", { "bob", "alice" } });

@@ -5,8 +5,12 @@
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/sdk/popup/PopupPresenter.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +138,63 @@ TEST_F(ScreenTest, KeyboardManagerRecordsItsSetupAndResignsOnATouchOutside)
     });
     keyboard::KeyboardManager::postKeyboardWillShow(291);
     EXPECT_EQ(heights, (std::vector<double> { 291 }));
+}
+
+// With the keyboard up, a finger on a control reaches it with the field still focused; only a tap
+// on plain background closes the keyboard, and only when the finger lifts.
+TEST_F(ScreenTest, KeyboardManagerClosesTheKeyboardOnlyOnATapOnPlainBackground)
+{
+    auto& manager = keyboard::KeyboardManager::shared();
+    manager.setEnable(true);
+    manager.setShouldResignOnTouchOutside(true);
+    auto& screen = app.showInNavigation<ui::ViewController>();
+    auto* root = &screen;
+    int saved = 0, barTaps = 0;
+    bool focusedInAction = false;
+    auto field = ui::TextField::create(ui::Rect(20, 100, 300, 40));
+    field->setIdentifier("nameTF");
+    auto save = ui::Button::create(ui::ButtonType::Custom, ui::Rect(20, 160, 300, 44));
+    save->setTitle("确定");
+    save->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control&) {
+        ++saved;
+        focusedInAction = field->isFirstResponder();
+    });
+    auto resign = ui::Button::create(ui::ButtonType::Custom, ui::Rect(20, 220, 300, 44));
+    resign->setTitle("收起");
+    resign->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control&) { field->resignFirstResponder(); });
+    auto list = ui::ScrollView::create(ui::Rect(0, 300, 375, 200));
+    list->setIdentifier("list");
+    list->setContentSize(ui::Size(375, 1000));
+    for (auto& v : std::vector<std::shared_ptr<ui::View>> { field, save, resign, list })
+        root->view()->addSubview(v);
+    root->navigationItem().setRightBarButtonItem(ui::BarButtonItem::create("保存", [&](ui::BarButtonItem&) { ++barTaps; }));
+    app.settle();
+
+    ASSERT_TRUE(driver.type("#nameTF", "雪"));
+    ASSERT_TRUE(driver.tap("确定"));
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(focusedInAction) << "the action runs with the field focused";
+    EXPECT_TRUE(field->isFirstResponder()) << "a button keeps the keyboard unless its action resigns it";
+    ASSERT_TRUE(driver.tap("保存"));
+    EXPECT_EQ(barTaps, 1);
+    EXPECT_TRUE(field->isFirstResponder()) << "a navigation bar item keeps it too";
+    ASSERT_TRUE(driver.raw().drag("#list", ui::Point { 0, -120 }));
+    EXPECT_TRUE(field->isFirstResponder()) << "a drag is not a tap";
+    ASSERT_TRUE(driver.tap("收起"));
+    EXPECT_FALSE(field->isFirstResponder()) << "the action resigned it";
+
+    // Plain background: the finger going down leaves the keyboard where it is (a sheet riding on
+    // it stays under the finger); the lift closes it.
+    ASSERT_TRUE(driver.type("#nameTF", "山"));
+    auto& window = app.window();
+    {
+        ui::FingerDrag finger(window, ui::Point { 200, 280 });
+        EXPECT_TRUE(field->isFirstResponder()) << "touch down keeps the keyboard";
+        EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+        finger.end(ui::Point { 202, 281 });
+    }
+    EXPECT_FALSE(field->isFirstResponder()) << "a tap on plain background closes it";
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }
 
 }

@@ -128,6 +128,35 @@ TEST(LabelSize, MultiLineLabelsWrapAtTheirWidth)
     EXPECT_EQ(l->sizeThatFits(ui::Size { 100, 0 }), (ui::Size { 90, 36 }));
 }
 
+TEST(LabelLines, ATextPastTheLineLimitEndsWithAnEllipsis)
+{
+    struct Case {
+        const char* text;
+        int lines;
+        ui::LineBreakMode mode;
+        std::vector<std::string> shown;
+    };
+    // 10-point ideographs in a 50-point label: five a line.
+    const Case cases[] = {
+        { "一二三四五六七八九十甲乙", 2, ui::LineBreakMode::TruncateTail, { "一二三四五", "六七八九…" } },
+        { "一二三四五六七八九十", 2, ui::LineBreakMode::TruncateTail, { "一二三四五", "六七八九十" } },
+        { "一二三四五六七八九十甲乙", 0, ui::LineBreakMode::TruncateTail, { "一二三四五", "六七八九十", "甲乙" } },
+        { "一二三四五六七八九十甲乙", 2, ui::LineBreakMode::WordWrap, { "一二三四五", "六七八九十" } },
+        { "ab cd ef gh ij kl mn op qr st", 2, ui::LineBreakMode::TruncateTail, { "ab cd ef gh", "ij kl mn op…" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto l = ui::Label::create(ui::Rect(0, 0, 50, 40));
+        l->setFont(ui::Font::system(10));
+        l->setNumberOfLines(c.lines);
+        l->setLineBreakMode(c.mode);
+        l->setText(c.text);
+        EXPECT_EQ(l->displayedLines(), c.shown);
+        for (const auto& line : l->displayedLines())
+            EXPECT_LE(ui::TextMetrics::width(line, l->font()), 50);
+    }
+}
+
 }
 
 #include "platform/ui/Pin.h"

@@ -1,11 +1,18 @@
 // Pictures from web addresses: placeholder, completion, shared fetches, the disk store.
 #include "AppHarness.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
 
 using namespace testing_support;
 
@@ -101,6 +108,67 @@ TEST_F(ImageLoading, DiskStoreSizeAndClearing)
     EXPECT_TRUE(cleared);
     EXPECT_EQ(cache.diskSize(), 0u);
     EXPECT_NE(cache.imageFromMemory("https://img.example/1.png"), nullptr) << "memory stays";
+}
+
+TEST_F(ImageLoading, TheMemoryStoreKeepsTheRecentlyUsedWithinItsBytesAndLetsGoOnAMemoryWarning)
+{
+    auto& cache = ui::ImageCache::shared();
+    const std::string a = png(40, 40), b = png(41, 41), c = png(42, 42);
+    const uint64_t each = a.size() + sizeof(ui::Image);
+    cache.setMemoryLimit(each * 2 + each / 2); // room for two
+    ASSERT_TRUE(cache.store("https://img.example/a.png", a));
+    ASSERT_TRUE(cache.store("https://img.example/b.png", b));
+    EXPECT_TRUE(cache.imageFromMemory("https://img.example/a.png")) << "a is now the most recently used";
+    ASSERT_TRUE(cache.store("https://img.example/c.png", c));
+    EXPECT_EQ(cache.memoryCount(), 2u);
+    EXPECT_LE(cache.memorySize(), cache.memoryLimit());
+    EXPECT_FALSE(cache.imageFromMemory("https://img.example/b.png")) << "the least recently used went first";
+    EXPECT_TRUE(cache.imageFromMemory("https://img.example/a.png"));
+    EXPECT_TRUE(cache.imageFromMemory("https://img.example/c.png"));
+    EXPECT_TRUE(cache.imageFromCache("https://img.example/b.png")) << "still on disk";
+
+    // A picture larger than the whole store is kept on disk only.
+    ASSERT_TRUE(cache.store("https://img.example/big.png", png(400, 300)));
+    EXPECT_FALSE(cache.imageFromMemory("https://img.example/big.png"));
+    EXPECT_LE(cache.memorySize(), cache.memoryLimit());
+
+    core::NotificationCenter::defaultCenter().post(ui::Application::DidReceiveMemoryWarningNotification);
+    EXPECT_EQ(cache.memoryCount(), 0u);
+    EXPECT_EQ(cache.memorySize(), 0u);
+    EXPECT_EQ(cache.diskCount(), 4u) << "the disk store stays";
+}
+
+TEST_F(ImageLoading, AFailedDiskWriteLeavesTheOldFileOrNoneAndThePictureInMemory)
+{
+    auto& cache = ui::ImageCache::shared();
+    const std::string small = png(2, 2);
+    ASSERT_TRUE(cache.store("https://img.example/a.png", small));
+    ASSERT_EQ(cache.diskCount(), 1u);
+    const uint64_t before = cache.diskSize();
+    // The disk fills up: no file may grow past a few bytes.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    core::LogCapture log;
+    const bool storedA = cache.store("https://img.example/a.png", png(64, 64));
+    const bool storedB = cache.store("https://img.example/b.png", png(64, 64));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(storedA && storedB) << "the pictures are still shown";
+    EXPECT_TRUE(log.contains("image cache: the picture could not be kept on disk"));
+    EXPECT_EQ(cache.diskCount(), 1u) << "no empty or cut file for b";
+    EXPECT_EQ(cache.diskSize(), before) << "a's old file is whole";
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.diskFolder()))
+        entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
+    cache.clearMemory();
+    auto fromDisk = cache.imageFromCache("https://img.example/a.png");
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->size(), (ui::Size { 2, 2 }));
 }
 
 }

@@ -26,6 +26,7 @@ public:
     long rows = 100;
     std::vector<ui::IndexPath> asked;
     std::vector<ui::IndexPath> selected;
+    std::vector<ui::IndexPath> heightsAsked;
     std::shared_ptr<ui::TableView> tableview;
 
     long numberOfRowsInSection(ui::TableView&, long) override { return rows; }
@@ -36,7 +37,11 @@ public:
         cell->textLabel().setText("行" + std::to_string(path.row));
         return cell;
     }
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override { return path.row == 0 ? 100 : 50; }
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override
+    {
+        heightsAsked.push_back(path);
+        return path.row == 0 ? 100 : 50;
+    }
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
     {
         selected.push_back(path);
@@ -110,6 +115,32 @@ TEST_F(ScreenTest, ReloadAsksAgainAndDropsRowsThatAreGone)
     EXPECT_TRUE(table.visibleCells().empty());
     EXPECT_EQ(table.contentSize().height, 0);
     EXPECT_NE(app.dump().find("TableView#tableview (0,0,375,667) rows=0"), std::string::npos) << app.dump();
+}
+
+TEST_F(ScreenTest, RowsAddedAtTheEndAskOnlyTheirOwnHeights)
+{
+    auto& screen = app.showRoot<ListScreen>();
+    auto& table = *screen.tableview;
+    table.scrollToRowAtIndexPath(ui::IndexPath { 0, 99 }, ui::TableViewScrollPosition::Bottom, false);
+    screen.heightsAsked.clear();
+    screen.rows = 102;
+    table.insertRowsAtIndexPaths({ { 0, 101 }, { 0, 100 } });
+    EXPECT_EQ(screen.heightsAsked, (std::vector<ui::IndexPath> { { 0, 100 }, { 0, 101 } }));
+    EXPECT_EQ(table.contentSize().height, 100 + 101 * 50);
+    EXPECT_EQ(table.rectForRowAtIndexPath({ 0, 101 }), ui::Rect(0, 100 + 100 * 50, 375, 50));
+    EXPECT_EQ(table.numberOfRowsInSection(0), 102);
+    table.scrollToRowAtIndexPath(ui::IndexPath { 0, 101 }, ui::TableViewScrollPosition::Bottom, false);
+    EXPECT_TRUE(driver.shows("行101"));
+
+    // A row anywhere else reloads, and so does a count that does not add up.
+    screen.heightsAsked.clear();
+    screen.rows = 103;
+    table.insertRowsAtIndexPaths({ { 0, 0 } });
+    EXPECT_EQ(screen.heightsAsked.size(), 103u);
+    screen.rows = 105;
+    table.insertRowsAtIndexPaths({ { 0, 103 } });
+    EXPECT_EQ(table.numberOfRowsInSection(0), 105);
+    EXPECT_EQ(table.contentSize().height, 100 + 104 * 50);
 }
 
 TEST(TableSections, HeadersFootersAndTheTableHeaderTakeTheirPlaces)

@@ -114,7 +114,7 @@ TEST_F(AccountSecurity, AcceptedPhoneChangeNotifiesToastsShowsTheEntryAndClears)
     EXPECT_TRUE(driver.shows("修改手机"));
     ASSERT_TRUE(driver.type("#textField", "13700002222"));
     ASSERT_TRUE(driver.type("#CodeTF", "4321"));
-    ASSERT_TRUE(tapWithKeyboardDown("确定"));
+    ASSERT_TRUE(driver.tap("确定"));
     waitForReplies();
 
     EXPECT_EQ(bodies("/app/user/modifyPhone"), (std::vector<core::Json> { { { "phone", "13700002222" }, { "code", "4321" } } }));
@@ -176,7 +176,7 @@ TEST_F(AccountSecurity, PhoneSheetChecksLimitsAndTexts)
         SCOPED_TRACE(c.toast);
         phone->setText(c.phone);
         code->setText(c.code);
-        ASSERT_TRUE(tapWithKeyboardDown("确定"));
+        ASSERT_TRUE(driver.tap("确定"));
         EXPECT_TRUE(driver.showsToast(c.toast));
         app.advance(1.5);
         EXPECT_TRUE(driver.exists("#CodeTF")) << "the sheet stays open";
@@ -193,7 +193,7 @@ TEST_F(AccountSecurity, CodeRequestCountsDownOnlyAfterAnAcceptedRequest)
 
     // An invalid number asks nothing.
     ASSERT_TRUE(driver.type("#textField", "1234"));
-    ASSERT_TRUE(tapWithKeyboardDown("#CoderightBtn"));
+    ASSERT_TRUE(driver.tap("#CoderightBtn"));
     EXPECT_TRUE(driver.showsToast("请输入正确的手机号"));
     EXPECT_TRUE(server.requests("/app/login/code").empty());
     letToastsPass();
@@ -201,20 +201,20 @@ TEST_F(AccountSecurity, CodeRequestCountsDownOnlyAfterAnAcceptedRequest)
     // A refused request shows its text and does not count down; a failed one the fixed text.
     driver.findAs<ui::TextField>("#textField")->setText("13700002222");
     server.replyOnce("GET", "/app/login/code", devserver::Reply::json(reply(500, "发送过于频繁")));
-    ASSERT_TRUE(tapWithKeyboardDown("#CoderightBtn"));
+    ASSERT_TRUE(driver.tap("#CoderightBtn"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("发送过于频繁"));
     EXPECT_EQ(send->currentTitle(), "获取验证码");
     letToastsPass();
     server.replyOnce("GET", "/app/login/code", devserver::Reply::json("<html>", 500));
-    ASSERT_TRUE(tapWithKeyboardDown("#CoderightBtn"));
+    ASSERT_TRUE(driver.tap("#CoderightBtn"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("当前网络请求超时,请稍候再试"));
     EXPECT_EQ(send->currentTitle(), "获取验证码");
     letToastsPass();
 
     server.replyOnce("GET", "/app/login/code", devserver::Reply::json(reply(200, "发送成功")));
-    ASSERT_TRUE(tapWithKeyboardDown("#CoderightBtn"));
+    ASSERT_TRUE(driver.tap("#CoderightBtn"));
     ASSERT_TRUE(app.pumpUntil([&] { return server.requests("/app/login/code").size() == 3; }));
     ASSERT_TRUE(app.pumpUntil([&] { return send->currentTitle() == "59s "; }));
     EXPECT_TRUE(driver.showsToast("发送成功"));
@@ -262,7 +262,7 @@ TEST_F(AccountSecurity, DeletionNeedsTheExactSentence)
     for (const char* typed : { "", "我确认注销此账号 ", " 我确认注销此账号", "我确认注销" }) {
         SCOPED_TRACE(typed);
         driver.findAs<ui::TextField>("#textField")->setText(typed);
-        ASSERT_TRUE(tapWithKeyboardDown("确定"));
+        ASSERT_TRUE(driver.tap("确定"));
         app.advance(0.5);
         EXPECT_TRUE(driver.exists("#textField")) << "the sheet stays open";
     }
@@ -270,7 +270,7 @@ TEST_F(AccountSecurity, DeletionNeedsTheExactSentence)
     EXPECT_TRUE(server.requests("/app/user/loginOut").empty());
 
     driver.findAs<ui::TextField>("#textField")->setText("我确认注销此账号");
-    ASSERT_TRUE(tapWithKeyboardDown("确定"));
+    ASSERT_TRUE(driver.tap("确定"));
     waitForReplies();
     EXPECT_EQ(bodies("/app/user/loginOut"), (std::vector<core::Json> { core::Json::object() }));
     EXPECT_FALSE(driver.exists("#textField"));
@@ -286,7 +286,7 @@ TEST_F(AccountSecurity, AcceptedDeletionToastsNotifiesShowsTheEntryAndClears)
     watchLogOut();
     openSheet("注销账号");
     ASSERT_TRUE(driver.type("#textField", "我确认注销此账号"));
-    ASSERT_TRUE(tapWithKeyboardDown("确定"));
+    ASSERT_TRUE(driver.tap("确定"));
     waitForReplies();
 
     ASSERT_EQ(witness.moments.size(), 1u);
@@ -305,11 +305,11 @@ TEST_F(AccountSecurity, NeitherTheCodeNorTheNewNumberReachesTheLog)
     server.reply("POST", "/app/user/modifyPhone", reply(500, "验证码错误"));
     openSheet("修改手机号");
     ASSERT_TRUE(driver.type("#textField", "13700002222"));
-    ASSERT_TRUE(tapWithKeyboardDown("#CoderightBtn"));
+    ASSERT_TRUE(driver.tap("#CoderightBtn"));
     waitForReplies();
     letToastsPass();
     ASSERT_TRUE(driver.type("#CodeTF", "864209"));
-    ASSERT_TRUE(tapWithKeyboardDown("确定"));
+    ASSERT_TRUE(driver.tap("确定"));
     waitForReplies();
     ASSERT_EQ(server.requests("/app/user/modifyPhone").size(), 1u);
     EXPECT_TRUE(log.contains("sendet.tag = 0"));

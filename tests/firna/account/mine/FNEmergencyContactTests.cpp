@@ -24,7 +24,7 @@ protected:
         app.settle();
         ASSERT_TRUE(driver.shows("紧急联系人电话"));
         ASSERT_TRUE(driver.type("#textField", number));
-        ASSERT_TRUE(tapWithKeyboardDown("确定"));
+        ASSERT_TRUE(driver.tap("确定"));
         waitForReplies();
     }
 };

@@ -9,6 +9,7 @@
 #include "firna/skiing/FNMyLevelController.h"
 #include "firna/skiing/FNMyMedalVC.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/TextMetrics.h"
 
 using namespace mine_test;
 
@@ -67,6 +68,10 @@ TEST_F(MineTab, ShowsTheProfileAndFillsTheHolder)
     EXPECT_EQ(tab.userLevel->currentImage()->name(), "rank");
     ASSERT_TRUE(tab.userSex->image());
     EXPECT_EQ(tab.userSex->image()->name(), "nan");
+    // The mark stands 4 points after the name's last character, not at the label's far end.
+    const double nameEnd = tab.userName->frame().x() + ui::TextMetrics::measure("雪山飞狐", tab.userName->font(), 0).width;
+    EXPECT_GE(tab.userSex->frame().x(), nameEnd);
+    EXPECT_LE(tab.userSex->frame().x(), nameEnd + 6);
     EXPECT_EQ(tab.userPic->backgroundImageURLForState(ui::ControlState::Normal), "");
     ASSERT_TRUE(ZKTools::shareInstance().UserInfo());
     EXPECT_EQ(ZKTools::shareInstance().UserInfo()->userUid, "10001");

@@ -123,7 +123,7 @@ TEST_F(PersonalData, ARefusedSaveShowsTheFixedTextAndKeepsTheEditForTheNextSave)
     app.advance(0.5);
     app.settle();
     ASSERT_TRUE(driver.type("#textField", "小雪"));
-    ASSERT_TRUE(tapWithKeyboardDown("确定"));
+    ASSERT_TRUE(driver.tap("确定"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("上传失败"));
     EXPECT_FALSE(driver.showsToast("昵称含敏感词"));
@@ -235,7 +235,7 @@ TEST_F(PersonalData, CancellingThePickerSendsNothing)
 TEST_F(PersonalData, ARefusedCameraLeadsToTheSettingsAlert)
 {
     for (auto status : { picker::AuthorizationStatus::Denied, picker::AuthorizationStatus::Restricted }) {
-        installFreshServices();
+        testing_support::resetStandIns();
         picker::CaptureDevice::shared().setAuthorizationStatus(status);
         if (!delegate)
             open();
@@ -291,6 +291,12 @@ TEST_F(PersonalData, BackgroundPictureScreenHoldsOnePictureAndSavesNothing)
     EXPECT_EQ(background->manager(), background->photoView->manager());
     EXPECT_EQ(background->photoView->frame(), ui::Rect(18, 122, 339, 90));
     EXPECT_EQ(background->photoView->spacing, 12);
+    // The add tile stays inside the 90-point view (three to a row would make it 105 high).
+    auto* add = driver.find("#photoAddButton");
+    ASSERT_TRUE(add);
+    background->photoView->layoutIfNeeded();
+    EXPECT_LE(add->frame().maxY(), background->photoView->bounds().height());
+    EXPECT_EQ(add->frame().width(), add->frame().height());
     auto* caption = driver.findAs<ui::Label>("个人主页背景图");
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->frame().origin, (ui::Point { 18, 89 }));

@@ -4,6 +4,7 @@
 // guest) against a loopback app server, the mine tab's navigation stack to push screens on, and
 // waiting for the replies in flight.
 #include "AppHarness.h"
+#include "StandIns.h"
 
 #include "firna/app/AppDelegate.h"
 #include "firna/app/FNTabBarViewController.h"
@@ -44,7 +45,7 @@ class MineTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        installFreshServices();
+        testing_support::resetStandIns();
         ASSERT_TRUE(server.start());
         server.installAsAppServer();
         NetRequestManager::initHttpManager().setTimeout(15);
@@ -62,22 +63,10 @@ protected:
         server.stop();
         core::RunLoop::main().pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20);
         core::RunLoop::main().runPending();
-        DSBaActivityView::reset();
         for (const char* name : { "FIRNA_SERVER_URL", "FIRNA_OSS_URL", "FIRNA_IM_APP_ID", "FIRNA_IM_SECRET_KEY", "FIRNA_OSS_BUCKET",
                  "FIRNA_CARRIER_NAME", "FIRNA_CAMERA_AUTHORIZATION" })
             core::Settings::clear(name);
-        installFreshServices();
-    }
-
-    static void installFreshServices()
-    {
-        ZKTools::install(nullptr);
-        im::IMManager::install(nullptr);
-        oneclick::OneClickLogin::install(nullptr);
-        picker::CaptureDevice::install(nullptr);
-        picker::PhotoLibrary::shared().reset();
-        net::Reachability::shared().reset();
-        NetRequestManager::installAppHooks({});
+        testing_support::resetStandIns();
     }
 
     static void signIn(const std::string& phone = "13900001111")
@@ -134,17 +123,6 @@ protected:
         }
         app.advance(0.3);
         app.settle();
-    }
-
-    // Taps a sheet's button as a user does once the keyboard is down: the keyboard manager resigns
-    // the keyboard on a touch outside the field before the touch arrives, and the card moves
-    // down with it.
-    ::testing::AssertionResult tapWithKeyboardDown(const std::string& selector)
-    {
-        driver.raw().dismissKeyboard();
-        app.advance(0.3);
-        app.settle();
-        return driver.tap(selector);
     }
 
     // Toasts cover what they are shown on for a second (and their fade): lets them go.

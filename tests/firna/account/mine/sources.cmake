@@ -9,4 +9,5 @@ firna_test_suite(test_firna_mine
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonalDataTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNEmergencyContactTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyMineTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyboardSheetTapTests.cpp
 )

@@ -1,5 +1,6 @@
 // The log-out and sign-in button of the settings screen, inside the launched app.
 #include "SettingsFixture.h"
+#include "StandIns.h"
 
 #include "firna/account/settings/FNSettingVC.h"
 #include "firna/app/AppDelegate.h"
@@ -24,15 +25,7 @@ protected:
     void SetUp() override
     {
         SettingsScreenTest::SetUp();
-        im::IMManager::install(nullptr);
-        chatkit::ChatKitConfig::install(nullptr);
-        maps::MapPrivacy::install(nullptr);
-        analytics::Analytics::install(nullptr);
-        push::PushService::install(nullptr);
-        push::UserNotificationCenter::install(nullptr);
-        wechat::WeChatApi::install(nullptr);
-        oneclick::OneClickLogin::install(nullptr);
-        ZKTools::install(nullptr);
+        testing_support::resetStandIns();
         server.reply("POST", "/app/user/setGpsToken", statusReply(200, "ok"));
         server.reply("POST", "/app/user/userInfo", okReply({ { "userUid", "u1" }, { "name", "雪友" }, { "phone", "13900001111" } }));
     }

@@ -171,6 +171,11 @@ TEST_F(SmsCodeSignIn, ConfirmWithThreeDigitsAsksForTheCode)
     ASSERT_TRUE(waitForReplies(kCodePath));
     letToastsPass();
     ASSERT_TRUE(driver.type("#contentF", "123"));
+    // The places show the digits themselves.
+    std::vector<std::string> shown;
+    for (const auto& place : screen->codeView->codeViewsArr)
+        shown.push_back(place->codeLabel->text());
+    EXPECT_EQ(shown, (std::vector<std::string> { "1", "2", "3", "" }));
     ASSERT_TRUE(driver.tap("#SaveBtn"));
     app.settle();
     EXPECT_TRUE(toast("请输入验证码"));

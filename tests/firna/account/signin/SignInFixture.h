@@ -4,6 +4,7 @@
 // a loopback app server the app talks to, a stored push token, fresh one-click and current-user
 // services, and the log captured for the whole test.
 #include "AppHarness.h"
+#include "StandIns.h"
 
 #include "firna/app/AppDelegate.h"
 #include "platform/sdk/analytics/Analytics.h"
@@ -44,10 +45,7 @@ class SignInTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        ZKTools::install(nullptr);
-        oneclick::OneClickLogin::install(nullptr);
-        net::Reachability::shared().reset();
-        NetRequestManager::installAppHooks({});
+        testing_support::resetStandIns();
         if (!withAppDelegate)
             app.window();
         ASSERT_TRUE(server.start());
@@ -63,10 +61,7 @@ protected:
         server.stop();
         core::RunLoop::main().pumpUntil([] { return NetRequestManager::initHttpManager().activeCount() == 0; }, 20);
         core::RunLoop::main().runPending();
-        DSBaActivityView::reset();
-        NetRequestManager::installAppHooks({});
-        oneclick::OneClickLogin::install(nullptr);
-        ZKTools::install(nullptr);
+        testing_support::resetStandIns();
         core::Settings::clear("FIRNA_SERVER_URL");
         core::Settings::clear("FIRNA_OSS_URL");
         core::Settings::clear("FIRNA_CARRIER_NAME");
@@ -137,13 +132,6 @@ protected:
 
     void SetUp() override
     {
-        im::IMManager::install(nullptr);
-        chatkit::ChatKitConfig::install(nullptr);
-        maps::MapPrivacy::install(nullptr);
-        analytics::Analytics::install(nullptr);
-        push::PushService::install(nullptr);
-        push::UserNotificationCenter::install(nullptr);
-        wechat::WeChatApi::install(nullptr);
         SignInTest::SetUp();
         server.reply("POST", "/app/user/userInfo", R"({"status":200,"msg":"","data":{"userUid":"u1","name":"雪友","phone":"13900001111"}})");
     }

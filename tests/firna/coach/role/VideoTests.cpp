@@ -117,6 +117,10 @@ TEST(VideoStandIns, TheBrowserPlaysInAViewOrOverTheWindow)
     auto quiet = browser::PhotoBrowser::create({ { "https://v.example.test/a.mp4", "" } });
     quiet->showInView(*host);
     EXPECT_EQ(quiet->playingUrl(), "") << "no autoplay asked";
+    quiet->layoutIfNeeded();
+    auto* address = quiet->viewWithIdentifier("browserItem");
+    ASSERT_TRUE(address);
+    EXPECT_FALSE(address->isHidden()) << "with nothing playing the address stands for the movie";
     quiet->dismiss();
     auto inView = browser::PhotoBrowser::create({ { "https://v.example.test/a.mp4", "" } });
     inView->autoPlayCount = 1;
@@ -129,6 +133,8 @@ TEST(VideoStandIns, TheBrowserPlaysInAViewOrOverTheWindow)
     EXPECT_TRUE(inView->engine()->movieView().movieFrame());
     inView->layoutIfNeeded();
     EXPECT_EQ(inView->engine()->view()->frame(), inView->bounds());
+    ASSERT_TRUE(inView->viewWithIdentifier("browserItem"));
+    EXPECT_TRUE(inView->viewWithIdentifier("browserItem")->isHidden()) << "nothing is drawn over the frames";
     auto overWindow = browser::PhotoBrowser::create({ { "https://v.example.test/b.mp4", "" } });
     overWindow->autoPlayCount = 1;
     overWindow->showInWindow();
@@ -268,6 +274,8 @@ TEST_F(Videos, TheCameraRecordsWithinItsLengths)
     };
     record();
     EXPECT_TRUE(form->videoArray.empty()) << "two seconds is too short";
+    EXPECT_TRUE(driver.showsToast("视频时长不能少于3秒")) << "and the picker says so";
+    app.advance(1.5);
     camera.setNextMovie(writeFile("take.MOV", movie_fixture::quickTimeMovie(0, 4, 2, 12)));
     record();
     ASSERT_EQ(form->videoArray.size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "Replies.h"
 #include "firna/assist/FNAidCenterVC.h"
+#include "firna/coach/talent/FNPostTimeText.h"
 #include "firna/coach/talent/FNSkiingPersonalDetailsVC.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/coach/talent/FNTeachingAssistantPostsVC.h"
@@ -447,6 +448,9 @@ TEST_F(Talent, TheProfile)
     ASSERT_EQ(profile->typeContentView->subviews().size(), 2u);
     EXPECT_EQ(profile->typeContentView->subviews()[1]->frame().x(), 53);
     EXPECT_EQ(profile->userSignature->text(), "周末常驻崇礼");
+    auto& more = *profile->personDetaillsBtn;
+    more.layoutIfNeeded();
+    EXPECT_GE(more.imageView().frame().x(), more.titleLabel().frame().maxX()) << "the arrow after 详情, not over it";
 
     auto* cell = dynamic_cast<FNSkiingPersonalDetailsCell*>(profile->tableview->visibleCells().at(0));
     ASSERT_TRUE(cell);

@@ -34,6 +34,8 @@
 
 #include "Replies.h"
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 using testing_support::reply;
@@ -351,6 +353,15 @@ TEST_F(TeamScreens, WhoSeesWhatOnTheTeamPage)
         EXPECT_EQ(page.TeamGroupView->isHidden(), c.oneToOne);
         EXPECT_EQ(page.tableview->tableFooterView() == page.tableFooterView, c.oneToOne);
         EXPECT_EQ(page.LayoutConstraint_TeamView_height, c.oneToOne ? 92 : 140); // ceil(0.2453W), ceil(0.3733W)
+        if (c.oneToOne) {
+            // The panel's tag stands clear of the three header lines, inside the panel.
+            auto inWindow = [](ui::View& v) { return v.convertRectTo(v.bounds(), nullptr); };
+            const ui::Rect tag = inWindow(*page.oneToOneLabel);
+            for (auto* header : { &page.teamName, &page.TeamNumber, &page.teamCreateTime })
+                EXPECT_FALSE(tag.intersects(inWindow(**header))) << (*header)->text();
+            const ui::Rect panel = inWindow(*page.Team1V1View);
+            EXPECT_TRUE(tag.minX() >= panel.minX() && tag.maxX() <= panel.maxX() && tag.maxY() <= panel.maxY());
+        }
         if (!c.oneToOne) {
             EXPECT_EQ(!page.outTeamBtn->isHidden(), c.leave);
             EXPECT_EQ(!page.teamControlsBtn->isHidden(), c.disband);
@@ -670,7 +681,10 @@ TEST_F(TeamChat, TypeOneRecordsByItselfAndAGoneScreenGetsNothing)
     app.advance(1);
     app.advance(60);
     app.settle();
-    EXPECT_TRUE(im::IMManager::shared().latestMessages({}, {}, "T-2048", 1).empty()) << "the dropped recording sends nothing";
+    // The group holds the join's tip and no voice message.
+    const auto latest = im::IMManager::shared().latestMessages({}, {}, "T-2048", 5);
+    EXPECT_TRUE(std::none_of(latest.begin(), latest.end(), [](const im::Message& m) { return m.elemType == im::ElemType::Sound; }))
+        << "the dropped recording sends nothing";
 }
 
 // --- Team history

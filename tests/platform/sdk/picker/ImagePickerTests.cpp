@@ -1,6 +1,7 @@
 // The image picker stand-in: library and camera pickers worked as a user does, the editing
 // step's square crop, the camera's authorisation, and who dismisses the picker.
 #include "AppHarness.h"
+#include "StandIns.h"
 
 #include "platform/core/Settings.h"
 #include "platform/sdk/picker/CaptureDevice.h"
@@ -9,9 +10,6 @@
 #include "platform/sdk/picker/PhotoLibrary.h"
 
 #include <gtest/gtest.h>
-
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 #include <string>
 #include <vector>
@@ -48,24 +46,19 @@ ui::ImagePtr halves(int width, int height)
             p[2] = x < width / 2 ? 0 : 255;
             p[3] = 255;
         }
-    std::string png;
-    stbi_write_png_to_func([](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<char*>(d), static_cast<size_t>(n)); },
-        &png, width, height, 4, pixels.data(), width * 4);
-    return ui::Image::fromData(png);
+    return ui::Image::fromData(ui::encodePng(width, height, pixels.data()));
 }
 
 // Every pixel of the picture as (red, blue) pairs' counts: {red pixels, blue pixels}.
 std::pair<int, int> redAndBlue(const ui::Image& image)
 {
-    const std::string& data = image.data();
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()), &w, &h, &n, 4);
+    auto pixels = ui::decodePicture(image.data());
     std::pair<int, int> counts { 0, 0 };
-    for (int i = 0; px && i < w * h; ++i) {
+    const uint8_t* px = pixels ? pixels->rgba.data() : nullptr;
+    for (int i = 0; px && i < pixels->width * pixels->height; ++i) {
         counts.first += px[i * 4] == 255 && px[i * 4 + 2] == 0;
         counts.second += px[i * 4] == 0 && px[i * 4 + 2] == 255;
     }
-    stbi_image_free(px);
     return counts;
 }
 
@@ -73,14 +66,12 @@ class ImagePicker : public ScreenTest {
 protected:
     void SetUp() override
     {
-        picker::CaptureDevice::install(nullptr);
-        picker::PhotoLibrary::shared().reset();
+        testing_support::resetStandIns();
         host = &app.showRoot<ui::ViewController>();
     }
     void TearDown() override
     {
-        picker::CaptureDevice::install(nullptr);
-        picker::PhotoLibrary::shared().reset();
+        testing_support::resetStandIns();
         core::Settings::clear("FIRNA_CAMERA_AUTHORIZATION");
     }
     std::shared_ptr<picker::ImagePickerController> present(picker::SourceType source, bool editing, bool withDelegate = true)

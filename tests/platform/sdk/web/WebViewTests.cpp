@@ -148,15 +148,16 @@ TEST_F(WebViewTest, ScriptsAreKeptNotRunAndObserversCanLeave)
 
     std::string error = "not called";
     core::Json result = 1;
-    view->evaluateJavaScript("document.body.style.fontSize='30px';", [&](const core::Json& r, const std::string& e) {
+    view->evaluateJavaScript("document.title='changed';", [&](const core::Json& r, const std::string& e) {
         result = r;
         error = e;
     });
     view->evaluateJavaScript("second()");
     time.advance(0);
-    EXPECT_EQ(view->evaluatedScripts(), (std::vector<std::string> { "document.body.style.fontSize='30px';", "second()" }));
+    EXPECT_EQ(view->evaluatedScripts(), (std::vector<std::string> { "document.title='changed';", "second()" }));
     EXPECT_TRUE(result.is_null());
     EXPECT_EQ(error, web::WebView::kNoScriptEngine);
+    EXPECT_EQ(view->title(), "kept");
 
     int calls = 0;
     uint64_t id = view->addObserver("title", [&](web::WebView&, const std::string&) { ++calls; });
@@ -168,6 +169,35 @@ TEST_F(WebViewTest, ScriptsAreKeptNotRunAndObserversCanLeave)
     view->loadHTMLString("<title>third</title>");
     finishLoad();
     EXPECT_EQ(calls, 1);
+}
+
+// The app colours its pages by setting the body's style: the one kind of script carried out. A
+// body background fills the whole view, as the page's canvas; a value that is not a plain
+// colour or length is refused, so a script cannot add rules of its own.
+TEST_F(WebViewTest, ABodyStyleScriptColoursThePageAndOthersAreRefused)
+{
+    view->loadHTMLString("<html><head><style>body{color:#1D253D}</style></head><body><p>短页</p></body></html>");
+    finishLoad();
+    struct Case {
+        const char* script;
+        bool carried;
+    };
+    const Case cases[] = {
+        { "document.body.style.backgroundColor=\"#0B152C\"", true },
+        { "document.getElementsByTagName('body')[0].style.webkitTextFillColor='#FFFFFF'", true },
+        { "document.body.style.backgroundColor='red;}p{display:none'", false },
+        { "document.body.style.color=red", false },
+        { "window.location='https://example.com'", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error = "not called";
+        view->evaluateJavaScript(c.script, [&](const core::Json&, const std::string& e) { error = e; });
+        time.advance(0);
+        EXPECT_EQ(error, c.carried ? "" : web::WebView::kNoScriptEngine);
+    }
+    ASSERT_TRUE(view->backgroundColor());
+    EXPECT_EQ(view->backgroundColor()->hexText(), "#0B152C") << "the canvas takes the body's background";
 }
 
 TEST_F(WebViewTest, AViewReleasedMidLoadLeavesNothingBehind)

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the demo's post pictures (scene01.png ... scene12.png beside this file): slopes, ridges,
-lifts, a snow park and skiers under skies of different hours, 360 x 470 pixels each. Pure Python
-(zlib and struct), so the pictures come out the same on any machine: python3 draw_scenes.py"""
+lifts, a snow park and skiers under skies of different hours, 360 x 470 pixels each; and the
+album's course photo (course01.png, 690 x 440: the course banner's 345 : 220), the same kind of
+scene laid out wide, its sun and skier in their own proportions. Pure Python (zlib and struct), so
+the pictures come out the same on any machine: python3 draw_scenes.py"""
 import math
 import os
 import sys
@@ -15,7 +17,11 @@ SKIES = [((70, 140, 220), (190, 225, 250)), ((250, 150, 90), (255, 220, 170)), (
 COATS = [(214, 48, 49), (41, 128, 185), (243, 156, 18), (142, 68, 173), (39, 174, 96), (230, 126, 34)]
 
 
-def scene(n):
+def scene(n, width=W, height=H):
+    # The terrain is laid out on the 360 x 470 plan and stretched to the picture; round things
+    # (the sun, the skier) keep their shape at the picture's own scale.
+    fx, fy = W / width, H / height
+    k = 1 / fx
     top, bottom = SKIES[n % len(SKIES)]
     coat = COATS[(n * 5) % len(COATS)]
     phase = n * 1.3
@@ -25,12 +31,13 @@ def scene(n):
     park = n % 4 == 1
     sun = (60 + (n * 47) % 240, 70 + (n * 31) % 60)
 
-    def pixel(x, y):
+    def pixel(px, py):
+        x, y = px * fx, py * fy
         t = y / H
         r = int(top[0] + (bottom[0] - top[0]) * t)
         g = int(top[1] + (bottom[1] - top[1]) * t)
         b = int(top[2] + (bottom[2] - top[2]) * t)
-        if (x - sun[0]) ** 2 + (y - sun[1]) ** 2 < 400:
+        if (px - sun[0] * k) ** 2 + (py - sun[1] / fy) ** 2 < 400 * k * k:
             r, g, b = 255, 244, 200
         ridge = 230 + 40 * math.sin(x / 45.0 + phase) + 15 * math.sin(x / 17.0 + phase * 2)
         if y > ridge:
@@ -52,32 +59,33 @@ def scene(n):
                 if cx - 8 < x < cx + 8 and cy + 2 < y < cy + 20:
                     r, g, b = 200, 40, 40
         sx = 120 + (n * 53) % 150
-        sy = slope_left + (slope_right - slope_left) * sx / W - 26
-        if (x - sx) ** 2 / 64 + (y - sy) ** 2 / 324 <= 1:
+        # The skier stands on the slope where it meets the picture's stretch, sized by the width.
+        foot = (slope_left + (slope_right - slope_left) * sx / W) / fy
+        cx, cy = sx * k, foot - 26 * k
+        dx, dy = (px - cx) / k, (py - cy) / k
+        if dx ** 2 / 64 + dy ** 2 / 324 <= 1:
             r, g, b = coat
-        if (x - sx - 2) ** 2 + (y - sy + 24) ** 2 <= 36:
+        if (dx - 2) ** 2 + (dy + 24) ** 2 <= 36:
             r, g, b = 40, 44, 60
-        if abs((y - (sy + 22)) - (x - sx) * 0.3) < 2 and abs(x - sx) < 24:
+        if abs((dy - 22) - dx * 0.3) < 2 and abs(dx) < 24:
             r, g, b = 30, 30, 40
         return r, g, b
 
     rows = bytearray()
-    for y in range(H):
+    for y in range(height):
         rows.append(0)
-        for x in range(W):
+        for x in range(width):
             rows.extend(pixel(x, y))
     return rows
-
-
-def png(rows):
-    return png_bytes(W, H, rows)
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for n in range(12):
         with open(os.path.join(here, "scene%02d.png" % (n + 1)), "wb") as f:
-            f.write(png(scene(n)))
+            f.write(png_bytes(W, H, scene(n)))
+    with open(os.path.join(here, "course01.png"), "wb") as f:
+        f.write(png_bytes(690, 440, scene(3, 690, 440)))
 
 
 if __name__ == "__main__":

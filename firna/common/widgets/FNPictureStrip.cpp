@@ -1,0 +1,21 @@
+#include "firna/common/widgets/FNPictureStrip.h"
+
+#include "firna/common/widgets/PhotoListUpload.h"
+#include "platform/ui/ImageView.h"
+
+void FNFillPictureStrip(ui::View& strip, const std::string& urls)
+{
+    const auto pictures = photopicker::splitUrls(urls);
+    if (pictures.empty())
+        return;
+    for (auto& child : std::vector(strip.subviews()))
+        child->removeFromSuperview();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        auto image = ui::ImageView::create({ 102 * static_cast<double>(i), 0, 90, 90 });
+        image->setIdentifier("picture");
+        image->layer().cornerRadius = 11;
+        image->setClipsToBounds(true);
+        image->setImageWithURL(pictures[i], ui::Image::named("imageCover"));
+        strip.addSubview(image);
+    }
+}

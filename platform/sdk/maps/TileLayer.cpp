@@ -1,0 +1,418 @@
+#include "platform/sdk/maps/TileLayer.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/ImageCache.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace maps {
+
+namespace {
+
+    double worldSize(double zoom) { return kTileSize * std::exp2(zoom); }
+
+    // Upper bounds for a cover's loops: a level's tiles, or a view's worth at most.
+    constexpr long kMaxSpan = 64;
+
+}
+
+double worldX(double longitude, double zoom) { return (longitude + 180.0) / 360.0 * worldSize(zoom); }
+
+double worldY(double latitude, double zoom)
+{
+    double phi = std::clamp(latitude, -kMaxMercatorLatitude, kMaxMercatorLatitude) * std::numbers::pi / 180.0;
+    return (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / std::numbers::pi) / 2.0 * worldSize(zoom);
+}
+
+double longitudeAtWorldX(double x, double zoom) { return x / worldSize(zoom) * 360.0 - 180.0; }
+
+double latitudeAtWorldY(double y, double zoom)
+{
+    double n = std::numbers::pi * (1.0 - 2.0 * y / worldSize(zoom));
+    return std::atan(std::sinh(n)) * 180.0 / std::numbers::pi;
+}
+
+TileKey TileKey::ancestor(int levels) const
+{
+    levels = std::clamp(levels, 0, z);
+    return TileKey { z - levels, x >> levels, y >> levels };
+}
+
+TileCover coverView(loc::Coordinate center, double zoom, ui::Size size, double margin, int maxLevel)
+{
+    TileCover cover;
+    if (!std::isfinite(zoom) || !center.isValid() || !(size.width > 0) || !(size.height > 0))
+        return cover;
+    maxLevel = std::clamp(maxLevel, 0, 30);
+    cover.level = static_cast<int>(std::clamp(std::lround(zoom), 0L, static_cast<long>(maxLevel)));
+    cover.scale = std::exp2(zoom - cover.level);
+    const double cx = worldX(center.longitude, cover.level), cy = worldY(center.latitude, cover.level);
+    const double tile = kTileSize * cover.scale; // points a tile
+    margin = std::max(0.0, margin);
+    // The world's tile columns and rows that touch the view and its margin.
+    auto first = [&](double offset) { return static_cast<long>(std::floor(offset / kTileSize)); };
+    const double halfW = size.width / 2 + margin, halfH = size.height / 2 + margin;
+    long x0 = first(cx - halfW / cover.scale), x1 = first(cx + halfW / cover.scale - 1e-9);
+    long y0 = first(cy - halfH / cover.scale), y1 = first(cy + halfH / cover.scale - 1e-9);
+    const long count = 1L << cover.level;
+    y0 = std::max(y0, 0L);
+    y1 = std::min(y1, count - 1);
+    x1 = std::min(x1, x0 + kMaxSpan);
+    y1 = std::min(y1, y0 + kMaxSpan);
+    const ui::Rect view(0, 0, size.width, size.height);
+    struct Found {
+        TilePlacement placement;
+        double distance;
+    };
+    std::vector<Found> found;
+    for (long ty = y0; ty <= y1; ++ty)
+        for (long tx = x0; tx <= x1; ++tx) {
+            ui::Rect rect(size.width / 2 + (tx * kTileSize - cx) * cover.scale, size.height / 2 + (ty * kTileSize - cy) * cover.scale, tile, tile);
+            TilePlacement placement;
+            placement.key = TileKey { cover.level, static_cast<int>(((tx % count) + count) % count), static_cast<int>(ty) };
+            placement.rect = rect;
+            placement.inView = rect.maxX() > view.minX() && rect.minX() < view.maxX() && rect.maxY() > view.minY() && rect.minY() < view.maxY();
+            double dx = rect.midX() - size.width / 2, dy = rect.midY() - size.height / 2;
+            found.push_back(Found { placement, dx * dx + dy * dy });
+        }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.placement.inView != b.placement.inView)
+            return a.placement.inView;
+        return a.distance < b.distance;
+    });
+    for (auto& f : found) {
+        if (cover.tiles.size() >= kMaxCoverTiles)
+            break;
+        cover.tiles.push_back(f.placement);
+    }
+    return cover;
+}
+
+std::string tileAddress(const std::string& pattern, const TileKey& key)
+{
+    if (pattern.find("{z}") == std::string::npos || pattern.find("{x}") == std::string::npos || pattern.find("{y}") == std::string::npos)
+        return "";
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    for (size_t i = 0; i < pattern.size();) {
+        if (pattern.compare(i, 3, "{z}") == 0 || pattern.compare(i, 3, "{x}") == 0 || pattern.compare(i, 3, "{y}") == 0) {
+            char which = pattern[i + 1];
+            out += std::to_string(which == 'z' ? key.z : which == 'x' ? key.x
+                                                                      : key.y);
+            i += 3;
+        } else
+            out += pattern[i++];
+    }
+    return out;
+}
+
+bool acceptableTile(const ui::Image& image)
+{
+    if (image.kind() != ui::Image::Kind::Data || image.exceedsPictureLimit() || image.data().size() > kMaxTileBytes)
+        return false;
+    ui::Size size = image.size();
+    double pixels = std::max(size.width, size.height) * image.scale();
+    return size.width > 0 && size.height > 0 && pixels <= kMaxTilePixels;
+}
+
+// --- Memory
+
+TileMemory& TileMemory::shared()
+{
+    static TileMemory memory;
+    return memory;
+}
+
+TileMemory::Surface TileMemory::find(const std::string& url)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_index.find(url);
+    if (it == m_index.end())
+        return nullptr;
+    m_entries.splice(m_entries.begin(), m_entries, it->second);
+    return it->second->surface;
+}
+
+bool TileMemory::contains(const std::string& url) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_index.count(url) > 0;
+}
+
+bool TileMemory::insert(const std::string& url, const ui::Image& image)
+{
+    if (url.empty() || !acceptableTile(image))
+        return false;
+    auto bitmap = image.bitmap();
+    if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 || bitmap->width > kMaxTilePixels || bitmap->height > kMaxTilePixels)
+        return false;
+    bool opaque = true;
+    for (size_t i = 3; i < bitmap->rgba.size() && opaque; i += 4)
+        opaque = bitmap->rgba[i] == 255;
+    // An opaque tile is drawn over what lies under it without blending.
+    cairo_surface_t* raw = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
+    if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(raw);
+        return false;
+    }
+    Surface surface(raw, cairo_surface_destroy);
+    cairo_surface_flush(raw);
+    unsigned char* data = cairo_image_surface_get_data(raw);
+    const int stride = cairo_image_surface_get_stride(raw);
+    for (int y = 0; y < bitmap->height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const uint8_t* p = &bitmap->rgba[static_cast<size_t>(y) * bitmap->width * 4];
+        for (int x = 0; x < bitmap->width; ++x, p += 4) {
+            uint32_t a = p[3];
+            row[x] = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
+        }
+    }
+    cairo_surface_mark_dirty(raw);
+    std::lock_guard lock(m_mutex);
+    if (auto it = m_index.find(url); it != m_index.end()) {
+        m_bytes -= it->second->bytes;
+        m_entries.erase(it->second);
+        m_index.erase(it);
+    }
+    m_entries.push_front(Entry { url, surface, static_cast<size_t>(stride) * bitmap->height });
+    m_index[url] = m_entries.begin();
+    m_bytes += m_entries.front().bytes;
+    trimLocked();
+    return true;
+}
+
+void TileMemory::trimLocked()
+{
+    // The newest tile stays even when it alone passes the limit.
+    while (m_bytes > m_limit && m_entries.size() > 1) {
+        m_bytes -= m_entries.back().bytes;
+        m_index.erase(m_entries.back().url);
+        m_entries.pop_back();
+    }
+}
+
+void TileMemory::setLimit(size_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_limit = bytes;
+    trimLocked();
+}
+
+size_t TileMemory::limit() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_limit;
+}
+
+size_t TileMemory::bytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bytes;
+}
+
+size_t TileMemory::count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+void TileMemory::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+    m_index.clear();
+    m_bytes = 0;
+}
+
+// --- One map's layer
+
+namespace {
+
+    TileMemory::Surface scaledCopy(cairo_surface_t* source, int width, int height)
+    {
+        cairo_surface_t* raw = cairo_image_surface_create(cairo_image_surface_get_format(source), width, height);
+        if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(raw);
+            return nullptr;
+        }
+        cairo_t* cr = cairo_create(raw);
+        cairo_scale(cr, static_cast<double>(width) / cairo_image_surface_get_width(source), static_cast<double>(height) / cairo_image_surface_get_height(source));
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(raw);
+        return TileMemory::Surface(raw, cairo_surface_destroy);
+    }
+
+}
+
+void TileLayer::setPattern(const std::string& pattern)
+{
+    if (pattern == m_pattern)
+        return;
+    m_pattern = pattern;
+    m_cover = {};
+    m_failed.clear();
+    m_scaled.clear();
+    ++m_generation;
+}
+
+void TileLayer::update(loc::Coordinate center, double zoom, ui::Size size, bool load)
+{
+    if (m_pattern.empty()) {
+        m_cover = {};
+        return;
+    }
+    m_cover = coverView(center, zoom, size, kMargin);
+    if (!load)
+        return;
+    auto& memory = TileMemory::shared();
+    for (const auto& tile : m_cover.tiles) {
+        if (m_loading.size() >= kMaxLoads)
+            break;
+        std::string url = tileAddress(m_pattern, tile.key);
+        if (url.empty())
+            return;
+        if (m_loading.count(url) || m_failed.count(url) || memory.contains(url))
+            continue;
+        start(tile.key, url);
+    }
+}
+
+void TileLayer::start(const TileKey&, const std::string& url)
+{
+    m_loading.insert(url);
+    std::weak_ptr<TileLayer> weak = weak_from_this();
+    ui::ImageCache::shared().loadImage(url, [weak, url](ui::ImagePtr image, bool ok) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_loading.erase(url);
+        ++self->m_generation;
+        if (!ok || !image || !TileMemory::shared().insert(url, *image)) {
+            if (image)
+                core::log("map tile left out (too large or not a picture)");
+            // A layer asks once for a tile that failed; the set stays small.
+            if (self->m_failed.size() >= 4096)
+                self->m_failed.clear();
+            self->m_failed.insert(url);
+        }
+        if (self->onChange)
+            self->onChange();
+    });
+}
+
+bool TileLayer::failed(const TileKey& key) const { return m_failed.count(tileAddress(m_pattern, key)) > 0; }
+
+size_t TileLayer::viewCount() const
+{
+    return std::count_if(m_cover.tiles.begin(), m_cover.tiles.end(), [](const TilePlacement& t) { return t.inView; });
+}
+
+size_t TileLayer::shownCount() const
+{
+    auto& memory = TileMemory::shared();
+    size_t shown = 0;
+    for (const auto& t : m_cover.tiles)
+        if (t.inView && memory.contains(tileAddress(m_pattern, t.key)))
+            ++shown;
+    return shown;
+}
+
+void TileLayer::draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center, double zoom, const ui::Color& ground) const
+{
+    if (m_pattern.empty())
+        return;
+    TileCover cover = coverView(center, zoom, bounds.size, 0);
+    auto& memory = TileMemory::shared();
+    struct Drawn {
+        ui::Rect rect;
+        TileMemory::Surface surface;
+        ui::Rect source; // the part of the surface that covers the tile, in its pixels
+        std::string url; // set when the surface is the tile's own
+    };
+    std::vector<Drawn> drawn;
+    drawn.reserve(cover.tiles.size());
+    bool gaps = false;
+    for (const auto& tile : cover.tiles) {
+        ui::Rect rect = tile.rect.offsetBy(bounds.x(), bounds.y());
+        TileMemory::Surface surface;
+        int up = 0;
+        for (; up <= std::min(kMaxParentLevels, tile.key.z) && !surface; ++up)
+            surface = memory.find(tileAddress(m_pattern, tile.key.ancestor(up)));
+        if (!surface) {
+            gaps = true;
+            continue;
+        }
+        --up;
+        const double w = cairo_image_surface_get_width(surface.get()), h = cairo_image_surface_get_height(surface.get());
+        const double parts = std::exp2(up);
+        const TileKey parent = tile.key.ancestor(up);
+        const double col = tile.key.x - parent.x * parts, row = tile.key.y - parent.y * parts;
+        drawn.push_back(Drawn { rect, surface, ui::Rect(col * w / parts, row * h / parts, w / parts, h / parts), up == 0 ? tileAddress(m_pattern, tile.key) : std::string() });
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    cairo_clip(cr);
+    if (gaps || drawn.empty()) {
+        cairo_set_source_rgba(cr, ground.red, ground.green, ground.blue, ground.alpha);
+        cairo_paint(cr);
+    }
+    // Each tile lands on whole device pixels, so neighbours meet without a seam; a tile whose
+    // pixels match the device's is copied as it is.
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    std::map<std::string, Scaled> scaled;
+    for (const auto& d : drawn) {
+        double x0 = d.rect.minX(), y0 = d.rect.minY(), x1 = d.rect.maxX(), y1 = d.rect.maxY();
+        cairo_matrix_transform_point(&user, &x0, &y0);
+        cairo_matrix_transform_point(&user, &x1, &y1);
+        x0 = std::round(x0);
+        y0 = std::round(y0);
+        x1 = std::round(x1);
+        y1 = std::round(y1);
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        cairo_identity_matrix(cr);
+        TileMemory::Surface surface = d.surface;
+        ui::Rect source = d.source;
+        const int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
+        if (!d.url.empty() && (width != source.width() || height != source.height())) {
+            // The tile's own picture at another size: scaled once, then copied.
+            auto kept = m_scaled.find(d.url);
+            if (kept != m_scaled.end() && kept->second.source == d.surface && kept->second.width == width && kept->second.height == height)
+                scaled[d.url] = kept->second;
+            else if (auto copy = scaledCopy(d.surface.get(), width, height))
+                scaled[d.url] = Scaled { d.surface, width, height, copy };
+            if (auto it = scaled.find(d.url); it != scaled.end()) {
+                surface = it->second.surface;
+                source = ui::Rect(0, 0, width, height);
+            }
+        }
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
+        cairo_matrix_t toSource;
+        const double sx = source.width() / (x1 - x0), sy = source.height() / (y1 - y0);
+        cairo_matrix_init(&toSource, sx, 0, 0, sy, source.minX() - x0 * sx, source.minY() - y0 * sy);
+        cairo_pattern_set_matrix(pattern, &toSource);
+        const bool exact = std::abs(sx - 1) < 1e-9 && std::abs(sy - 1) < 1e-9;
+        cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, pattern);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_fill(cr);
+        cairo_pattern_destroy(pattern);
+        cairo_set_matrix(cr, &user);
+    }
+    cairo_restore(cr);
+    // Only what this drawing used stays.
+    m_scaled = std::move(scaled);
+}
+
+}

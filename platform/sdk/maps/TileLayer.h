@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/location/Location.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+// The base layer of a map: raster tiles of the web-map scheme (256-point square tiles named
+// z/x/y, spherical Mercator, y growing southwards), loaded through the image cache from a tile
+// source's address pattern and drawn under the map's lines and markers.
+namespace maps {
+
+constexpr double kTileSize = 256;
+// Latitudes beyond this have no place on a Mercator tile.
+constexpr double kMaxMercatorLatitude = 85.05112878;
+
+// Points from the antimeridian (x) and from the north edge (y) of the world drawn at `zoom`
+// (256 × 2^zoom points wide and tall); and back.
+double worldX(double longitude, double zoom);
+double worldY(double latitude, double zoom);
+double longitudeAtWorldX(double x, double zoom);
+double latitudeAtWorldY(double y, double zoom);
+
+struct TileKey {
+    int z = 0;
+    int x = 0;
+    int y = 0;
+    bool operator==(const TileKey&) const = default;
+    auto operator<=>(const TileKey&) const = default;
+    // The tile `levels` above this one that holds it (itself for 0).
+    TileKey ancestor(int levels) const;
+};
+
+// One tile of a cover and where it lands in the view, in points.
+struct TilePlacement {
+    TileKey key;
+    ui::Rect rect;
+    bool inView = false; // false: in the margin around the view only
+};
+
+// The tiles a view needs: those of the level nearest the camera's zoom (drawn scaled by
+// `scale`, 2^(zoom − level)) that touch the view widened by `margin` points on each side, the
+// ones in the view first, nearest the centre first.
+struct TileCover {
+    int level = 0;
+    double scale = 1;
+    std::vector<TilePlacement> tiles;
+};
+constexpr int kMaxTileLevel = 20;
+// No view needs more tiles than this, whatever its size.
+constexpr size_t kMaxCoverTiles = 400;
+TileCover coverView(loc::Coordinate center, double zoom, ui::Size size, double margin, int maxLevel = kMaxTileLevel);
+
+// The address of a tile: the pattern with {z}, {x} and {y} replaced by the tile's numbers; ""
+// when the pattern lacks one of the three.
+std::string tileAddress(const std::string& pattern, const TileKey& key);
+
+// Whether a loaded picture may serve as a tile: decodable, at most this many pixels on a side
+// (a 2× tile is 512) and at most this many bytes as sent.
+constexpr int kMaxTilePixels = 1024;
+constexpr size_t kMaxTileBytes = 1u << 20;
+bool acceptableTile(const ui::Image& image);
+
+// Decoded tiles ready to draw, shared by every map, by address. Beyond the byte limit the least
+// recently used go first.
+class TileMemory {
+public:
+    static constexpr size_t kDefaultLimit = 48u << 20;
+    static TileMemory& shared();
+
+    using Surface = std::shared_ptr<cairo_surface_t>;
+    // The tile at the address, marked as just used; null when it is not kept.
+    Surface find(const std::string& url);
+    bool contains(const std::string& url) const;
+    // Decodes the picture and keeps it; false when it is not acceptable as a tile.
+    bool insert(const std::string& url, const ui::Image& image);
+
+    void setLimit(size_t bytes);
+    size_t limit() const;
+    size_t bytes() const;
+    size_t count() const;
+    void clear();
+
+private:
+    void trimLocked();
+    struct Entry {
+        std::string url;
+        Surface surface;
+        size_t bytes = 0;
+    };
+    mutable std::mutex m_mutex;
+    std::list<Entry> m_entries; // most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
+    size_t m_bytes = 0;
+    size_t m_limit = kDefaultLimit;
+};
+
+// One map's tiles: what the camera needs, the loads under way and the tiles that failed. It
+// loads only what its cover holds, a few at a time; a tile that failed is not asked for again by
+// this layer.
+class TileLayer : public std::enable_shared_from_this<TileLayer> {
+public:
+    static constexpr double kMargin = 64; // points around the view loaded ahead
+    static constexpr size_t kMaxLoads = 6; // loads under way at once
+    static constexpr int kMaxParentLevels = 6; // how far up a loading tile's stand-in is looked for
+
+    void setPattern(const std::string& pattern);
+    const std::string& pattern() const { return m_pattern; }
+
+    // Takes the camera's cover and starts the loads it lacks (none without a pattern).
+    void update(loc::Coordinate center, double zoom, ui::Size size, bool load);
+    // Called on the main loop after a tile arrived (or failed).
+    std::function<void()> onChange;
+
+    const TileCover& cover() const { return m_cover; }
+    // Counts what changed the tiles drawn: arrivals, failures, a new pattern.
+    uint64_t generation() const { return m_generation; }
+    // Tiles in the view drawn from their own picture, and tiles in the view.
+    size_t shownCount() const;
+    size_t viewCount() const;
+    size_t loadingCount() const { return m_loading.size(); }
+    bool failed(const TileKey& key) const;
+
+    // Draws the tiles of the camera into `bounds` (the map's own coordinates): each kept tile, or
+    // the part of its nearest kept ancestor that covers it, over `ground`.
+    void draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center, double zoom, const ui::Color& ground) const;
+
+private:
+    void start(const TileKey& key, const std::string& url);
+    // Tiles drawn at a size other than their own, scaled once for that size and kept while they
+    // are drawn at it: a map drawn again and again copies its tiles instead of scaling them.
+    struct Scaled {
+        TileMemory::Surface source;
+        int width = 0, height = 0;
+        TileMemory::Surface surface;
+    };
+    mutable std::map<std::string, Scaled> m_scaled;
+    uint64_t m_generation = 0;
+    std::string m_pattern;
+    TileCover m_cover;
+    std::set<std::string> m_loading;
+    std::set<std::string> m_failed;
+};
+
+}

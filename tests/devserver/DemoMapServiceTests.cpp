@@ -1,0 +1,215 @@
+// The demo's own map: tiles drawn from its description, the resort at a position and its routes.
+#include "ServiceClient.h"
+
+#include "platform/location/Gpx.h"
+#include "platform/sdk/maps/TileLayer.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/ui/Image.h"
+#include "tools/devserver/DemoMapService.h"
+#include "tools/devserver/DevServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace {
+
+using nlohmann::json;
+
+std::shared_ptr<devserver::DemoMapService> demoMap()
+{
+    static std::shared_ptr<devserver::DemoMapService> map = [] {
+        auto document = storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json");
+        std::string error;
+        auto service = document ? devserver::DemoMapService::create(*document, &error) : nullptr;
+        EXPECT_TRUE(service) << error;
+        return service;
+    }();
+    return map;
+}
+
+// How many pixels of each of the colours the picture has.
+std::map<std::string, int> colourCounts(const std::string& png, const std::vector<std::array<int, 3>>& colours)
+{
+    std::map<std::string, int> counts;
+    auto image = ui::Image::fromData(png);
+    auto bitmap = image ? image->bitmap() : std::nullopt;
+    if (!bitmap)
+        return counts;
+    for (size_t i = 0; i + 3 < bitmap->rgba.size(); i += 4)
+        for (const auto& c : colours)
+            if (bitmap->rgba[i] == c[0] && bitmap->rgba[i + 1] == c[1] && bitmap->rgba[i + 2] == c[2])
+                ++counts[std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2])];
+    return counts;
+}
+
+maps::TileKey tileAt(loc::Coordinate c, int z)
+{
+    return { z, static_cast<int>(maps::worldX(c.longitude, z) / 256), static_cast<int>(maps::worldY(c.latitude, z) / 256) };
+}
+
+class DemoMap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(demoMap());
+        ASSERT_TRUE(server.start());
+        demoMap()->install(server);
+    }
+    // GET a path: the status, the content type and the body.
+    std::tuple<int, std::string, std::string> get(const std::string& path)
+    {
+        net::HttpRequest request;
+        request.url = server.baseUrl() + path;
+        std::optional<net::HttpResult> result;
+        http.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        if (!result)
+            return { 0, "", "" };
+        return { result->response.status, result->response.header("Content-Type"), result->response.body };
+    }
+
+    devserver::DevServer server;
+    testing_support::ServiceClient client { server };
+    net::HttpClient http;
+};
+
+TEST_F(DemoMap, TheResortAtAPositionIsTheNearestDemoResort)
+{
+    struct Case {
+        double latitude, longitude;
+        const char* id;
+        const char* name;
+    };
+    const Case cases[] = {
+        { 43.4340, 126.6237, "1", "北大湖滑雪场" },
+        { 47.012034, 10.294744, "41", "阿尔卑斯雪乐园" }, // where the demo descent ends
+        { 40.9550, 115.3950, "3", "万龙滑雪场" },
+        { 40.9050, 115.4700, "5", "太舞滑雪小镇" },
+        { 42.0600, 127.4800, "2", "万达长白山滑雪场" },
+        { -33.9, 151.2, nullptr, nullptr }, // far from all of them: still the nearest
+    };
+    for (const auto& c : cases) {
+        char lat[32], lon[32];
+        std::snprintf(lat, sizeof lat, "%f", c.latitude);
+        std::snprintf(lon, sizeof lon, "%f", c.longitude);
+        SCOPED_TRACE(std::string(lat) + "," + lon);
+        auto reply = client.post("snowResorts/getName", { { "latitude", lat }, { "longitude", lon } });
+        ASSERT_EQ(reply["status"], 200);
+        EXPECT_TRUE(reply["data"]["id"].is_string());
+        if (!c.id)
+            continue;
+        EXPECT_EQ(reply["data"]["id"], c.id);
+        EXPECT_EQ(reply["data"]["name"], c.name);
+        EXPECT_FALSE(reply["data"]["address"].get<std::string>().empty());
+    }
+    for (const json& body : { json::object(), json { { "latitude", "north" }, { "longitude", "126.6" } }, json { { "latitude", 95 }, { "longitude", 10 } } })
+        EXPECT_EQ(client.post("snowResorts/getName", body)["status"], 500) << body.dump();
+}
+
+TEST_F(DemoMap, AResortsRoutesAreItsPistesAsLongitudeAndLatitude)
+{
+    auto reply = client.post("snowResorts/getRoute", { { "id", "1" } });
+    ASSERT_EQ(reply["status"], 200);
+    ASSERT_TRUE(reply["data"].is_string());
+    auto routes = json::parse(reply["data"].get<std::string>());
+    const auto* place = demoMap()->place("1");
+    ASSERT_TRUE(place);
+    ASSERT_EQ(routes.size(), place->pistes.size());
+    for (const auto& route : routes) {
+        auto gps = json::parse(route["gps"].get<std::string>());
+        ASSERT_GE(gps.size(), 2u);
+        for (const auto& point : gps) {
+            EXPECT_NEAR(point[0].get<double>(), 126.62, 0.05) << "longitude first";
+            EXPECT_NEAR(point[1].get<double>(), 43.43, 0.05);
+        }
+    }
+    EXPECT_EQ(client.post("snowResorts/getRoute", { { "id", "999" } })["data"], "[]");
+}
+
+TEST_F(DemoMap, TilesShowPistesByGradeLiftsForestAndAreCached)
+{
+    const auto* place = demoMap()->place("1");
+    ASSERT_TRUE(place);
+    loc::Coordinate middle { (place->summit.latitude + place->base.latitude) / 2, (place->summit.longitude + place->base.longitude) / 2 };
+    auto key = tileAt(middle, 14);
+    char path[96];
+    std::snprintf(path, sizeof path, "/tiles/standard/%d/%d/%d.png", key.z, key.x, key.y);
+    auto [status, type, png] = get(path);
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(type, "image/png");
+    auto image = ui::Image::fromData(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, 512);
+    EXPECT_TRUE(maps::acceptableTile(*image));
+    const std::vector<std::array<int, 3>> looks = { { 36, 104, 214 }, { 214, 50, 44 }, { 140, 192, 130 }, { 40, 40, 46 }, { 250, 251, 253 } };
+    auto counts = colourCounts(png, looks);
+    for (const char* look : { "36,104,214", "214,50,44", "140,192,130", "40,40,46", "250,251,253" })
+        EXPECT_GT(counts[look], 20) << look << " (blue and red pistes, forest, lifts, snow)";
+    // Far from every resort: land with its faint grid, nothing of a resort.
+    auto far = demoMap()->tile("standard", 14, 2000, 6000);
+    ASSERT_TRUE(far);
+    counts = colourCounts(*far, looks);
+    EXPECT_TRUE(counts.empty());
+    // The satellite type: shaded terrain of the same ground, not the piste map.
+    auto satellite = demoMap()->tile("satellite", key.z, key.x, key.y);
+    ASSERT_TRUE(satellite);
+    EXPECT_NE(*satellite, png);
+    EXPECT_EQ(ui::Image::fromData(*satellite)->size().width, 512);
+    EXPECT_LE(satellite->size(), maps::kMaxTileBytes);
+    // Drawn once, then served from what the service keeps.
+    const size_t drawn = demoMap()->tilesDrawn();
+    EXPECT_EQ(std::get<2>(get(path)), png);
+    EXPECT_EQ(demoMap()->tilesDrawn(), drawn);
+}
+
+TEST_F(DemoMap, AskingOutsideTheTileSchemeIsNotFound)
+{
+    for (const char* path : { "/tiles/standard/21/0/0.png", "/tiles/standard/2/4/0.png", "/tiles/standard/2/0/-1.png", "/tiles/terrain/1/0/0.png",
+             "/tiles/standard/1/0/0.jpg", "/tiles/standard/1/0/0/0.png", "/tiles/standard/1/0.png", "/tiles/standard/99999999999/0/0.png" })
+        EXPECT_EQ(std::get<0>(get(path)), 404) << path;
+}
+
+TEST(DemoMapDocument, TheDemoTeammatesStandWithinTheMembersMapOfTheDescentsEnd)
+{
+    // The members' map shows 153 × 272 metres about the phone at zoom 18 at this latitude; the
+    // tour's phone stands where the demo descent ends.
+    std::string error;
+    auto descent = loc::readGpxFile(devserver::DevServer::demoDir() + "/gpx/descent.gpx", error);
+    ASSERT_TRUE(descent && !descent->points.empty()) << error;
+    const loc::Coordinate end = descent->points.back().coordinate;
+    auto teams = json::parse(*storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json"));
+    std::map<std::string, loc::Coordinate> where;
+    for (const auto& user : teams["users"])
+        where[user["userUid"].get<std::string>()] = { std::stod(user["lat"].get<std::string>()), std::stod(user["lon"].get<std::string>()) };
+    int teammates = 0;
+    for (const auto& team : teams["teams"])
+        for (const auto& member : team["members"]) {
+            SCOPED_TRACE(member.get<std::string>());
+            ASSERT_TRUE(where.count(member.get<std::string>()));
+            const loc::Coordinate at = where[member.get<std::string>()];
+            EXPECT_LT(std::abs(at.longitude - end.longitude) * 111320 * std::cos(end.latitude * M_PI / 180), 70);
+            EXPECT_LT(std::abs(at.latitude - end.latitude) * 111320, 120);
+            ++teammates;
+        }
+    EXPECT_GE(teammates, 3);
+}
+
+TEST(DemoMapDocument, ABadDescriptionIsRefusedWithItsReason)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "not json", "not a map description" },
+        { R"({"places":[]})", "no places" },
+        { R"({"places":[{"id":"1","name":"x","summit":[1,2,3]}]})", "summit or base" },
+        { R"({"places":[{"id":"1","name":"x","summit":[1,2,3],"base":[1,2,1]}]})", "radius" },
+        { R"({"places":[{"id":"1","name":"x","summit":[1,2,3],"base":[1,2,1],"radius":10,"pistes":[{"points":[[1,2]]}]}]})", "two points" },
+    };
+    for (const auto& [document, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(devserver::DemoMapService::create(document, &error)) << document;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}
+
+}

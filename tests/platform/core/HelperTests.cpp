@@ -1,0 +1,46 @@
+// The shared helpers: hex text and random tokens, Base64 and HMAC signatures, trim and lower.
+#include "platform/core/Crypto.h"
+#include "platform/core/Program.h"
+#include "platform/core/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+TEST(Helpers, HexBase64AndHmacMatchKnownValues)
+{
+    EXPECT_EQ(core::hexText(std::string("\x00\x0f\xa5\xff", 4)), "000fa5ff");
+    EXPECT_EQ(core::hexText(""), "");
+    struct Case {
+        std::string bytes, base64;
+    };
+    const Case cases[] = { { "", "" }, { "f", "Zg==" }, { "fo", "Zm8=" }, { "foo", "Zm9v" }, { std::string("\xfb\xff", 2), "+/8=" } };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::base64(c.bytes), c.base64) << c.bytes;
+    // RFC 4231, test case 2.
+    EXPECT_EQ(core::hexText(core::hmacSha256("Jefe", "what do ya want for nothing?")), "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_EQ(core::hmacSha256Base64("Jefe", "what do ya want for nothing?"), "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM=");
+}
+
+TEST(Helpers, RandomTokensAreHexOfTheAskedLengthAndDiffer)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        std::string token = core::randomToken(16);
+        ASSERT_EQ(token.size(), 32u);
+        EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+        seen.insert(token);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+    EXPECT_EQ(core::randomToken(0), "");
+}
+
+TEST(Helpers, TrimAndLowerKeepWhatIsNotAscii)
+{
+    EXPECT_EQ(core::trim(" \t\r\n滑雪 x\f\v"), "滑雪 x");
+    EXPECT_EQ(core::trim("   "), "");
+    EXPECT_EQ(core::lower("Location: ÄB"), "location: Äb");
+    // The program's folder is this test program's.
+    EXPECT_EQ(core::programFolder(), std::filesystem::canonical("/proc/self/exe").parent_path().string());
+}

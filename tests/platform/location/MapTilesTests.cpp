@@ -1,0 +1,294 @@
+// The map's tile layer: the tiles a camera needs, their addresses, the memory they are kept in,
+// loading through the image cache, and drawing with a parent standing in for a tile on its way.
+#include "AppHarness.h"
+
+#include "platform/core/Settings.h"
+#include "platform/render/Renderer.h"
+#include "platform/sdk/maps/MapView.h"
+#include "platform/sdk/maps/TileLayer.h"
+#include "platform/ui/Dump.h"
+#include "platform/ui/ImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+using namespace testing_support;
+
+namespace {
+
+// A tile picture of one colour, or of four (its quarters: top-left, top-right, bottom-left,
+// bottom-right).
+std::string tilePng(std::vector<ui::Color> quarters, int side = 256)
+{
+    if (quarters.size() == 1)
+        quarters.assign(4, quarters[0]);
+    std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const ui::Color& c = quarters[(y >= side / 2 ? 2 : 0) + (x >= side / 2 ? 1 : 0)];
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * side + x) * 4];
+            p[0] = static_cast<uint8_t>(c.red * 255);
+            p[1] = static_cast<uint8_t>(c.green * 255);
+            p[2] = static_cast<uint8_t>(c.blue * 255);
+            p[3] = 255;
+        }
+    return ui::Image::fromPixels(side, side, rgba)->pngData();
+}
+
+const ui::Color kRed = ui::Color::rgb255(255, 0, 0), kGreen = ui::Color::rgb255(0, 255, 0), kBlue = ui::Color::rgb255(0, 0, 255),
+                kYellow = ui::Color::rgb255(255, 255, 0);
+
+TEST(TileCover, TheTilesOfACamera)
+{
+    struct Case {
+        const char* what;
+        loc::Coordinate center;
+        double zoom;
+        ui::Size size;
+        int level;
+        double scale;
+        std::set<maps::TileKey> inView;
+    };
+    const Case cases[] = {
+        { "the whole world at level 1", { 0, 0 }, 1, { 512, 512 }, 1, 1, { { 1, 0, 0 }, { 1, 1, 0 }, { 1, 0, 1 }, { 1, 1, 1 } } },
+        { "a fractional zoom scales the nearest level up", { 0, 0 }, 1.4, { 512, 512 }, 1, std::exp2(0.4), { { 1, 0, 0 }, { 1, 1, 0 }, { 1, 0, 1 }, { 1, 1, 1 } } },
+        { "and down", { 0, 0 }, 1.6, { 100, 100 }, 2, std::exp2(-0.4), { { 2, 1, 1 }, { 2, 2, 1 }, { 2, 1, 2 }, { 2, 2, 2 } } },
+        { "across the antimeridian the columns wrap", { 0, 180 }, 2, { 200, 100 }, 2, 1, { { 2, 3, 1 }, { 2, 0, 1 }, { 2, 3, 2 }, { 2, 0, 2 } } },
+        { "no rows beyond the poles", { 85, 0 }, 2, { 100, 600 }, 2, 1, { { 2, 1, 0 }, { 2, 2, 0 }, { 2, 1, 1 }, { 2, 2, 1 } } },
+        { "a level beyond the source's deepest is scaled", { 43.434, 126.6237 }, 20, { 100, 100 }, 18, 4, {} },
+        { "an empty view needs none", { 0, 0 }, 5, { 0, 0 }, 0, 1, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cover = maps::coverView(c.center, c.zoom, c.size, 0, 18);
+        if (c.size.width == 0) {
+            EXPECT_TRUE(cover.tiles.empty());
+            continue;
+        }
+        EXPECT_EQ(cover.level, c.level);
+        EXPECT_NEAR(cover.scale, c.scale, 1e-9);
+        if (c.inView.empty())
+            continue;
+        std::set<maps::TileKey> inView;
+        for (const auto& t : cover.tiles)
+            if (t.inView)
+                inView.insert(t.key);
+        EXPECT_EQ(inView, c.inView);
+    }
+}
+
+TEST(TileCover, NothingBeyondTheViewAndItsMarginTheViewFirst)
+{
+    const ui::Size size { 375, 667 };
+    auto cover = maps::coverView({ 43.434, 126.6237 }, 15.3, size, 64);
+    ASSERT_FALSE(cover.tiles.empty());
+    bool marginSeen = false;
+    std::set<maps::TileKey> keys;
+    for (const auto& t : cover.tiles) {
+        EXPECT_TRUE(keys.insert(t.key).second) << "each tile once";
+        EXPECT_GT(t.rect.maxX(), -64);
+        EXPECT_LT(t.rect.minX(), size.width + 64);
+        EXPECT_GT(t.rect.maxY(), -64);
+        EXPECT_LT(t.rect.minY(), size.height + 64);
+        if (!t.inView)
+            marginSeen = true;
+        else
+            EXPECT_FALSE(marginSeen) << "a tile in view after one in the margin";
+    }
+    // The first tile holds the view's centre.
+    EXPECT_TRUE(cover.tiles.front().rect.contains({ size.width / 2, size.height / 2 }));
+    // The tiles meet edge to edge: the placement follows the projection.
+    auto t = cover.tiles.front();
+    EXPECT_NEAR(t.rect.width(), 256 * std::exp2(0.3), 1e-9);
+}
+
+TEST(TileAddress, ThePatternsNumbers)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "https://tiles.example/{z}/{x}/{y}.png", "https://tiles.example/15/27909/11823.png" },
+        { "https://t.example/s?x={x}&y={y}&z={z}&again={z}", "https://t.example/s?x=27909&y=11823&z=15&again=15" },
+        { "https://tiles.example/{z}/{x}.png", "" },
+        { "", "" },
+        { "https://tiles.example/{Z}/{x}/{y}", "" },
+    };
+    for (const auto& [pattern, address] : cases)
+        EXPECT_EQ(maps::tileAddress(pattern, { 15, 27909, 11823 }), address) << pattern;
+}
+
+TEST(TileMemory, TheLeastRecentlyUsedGoFirst)
+{
+    maps::TileMemory memory;
+    auto tile = ui::Image::fromData(tilePng({ kRed }, 64));
+    const size_t one = 64 * 64 * 4;
+    memory.setLimit(one * 3);
+    for (const char* url : { "a", "b", "c" })
+        ASSERT_TRUE(memory.insert(url, *tile));
+    EXPECT_TRUE(memory.find("a")); // a is used again: b is now the oldest
+    ASSERT_TRUE(memory.insert("d", *tile));
+    EXPECT_EQ(memory.count(), 3u);
+    EXPECT_EQ(memory.bytes(), one * 3);
+    EXPECT_FALSE(memory.contains("b"));
+    for (const char* url : { "a", "c", "d" })
+        EXPECT_TRUE(memory.contains(url)) << url;
+    memory.setLimit(one);
+    EXPECT_EQ(memory.count(), 1u);
+    EXPECT_TRUE(memory.contains("d"));
+}
+
+TEST(TileMemory, ATileTooLargeOrBrokenIsLeftOut)
+{
+    struct Case {
+        const char* what;
+        ui::ImagePtr image;
+        bool kept;
+    };
+    std::string cut = tilePng({ kRed });
+    cut.resize(cut.size() / 2);
+    const Case cases[] = {
+        { "a tile", ui::Image::fromData(tilePng({ kRed })), true },
+        { "a tile at 2x", ui::Image::fromData(tilePng({ kRed }, 512)), true },
+        { "over the tile size", ui::Image::fromData(tilePng({ kRed }, 1100)), false },
+        { "over the picture limit", ui::Image::fromPixels(9000, 2, std::vector<uint8_t>(9000 * 2 * 4, 0x80)), false },
+        { "a cut-off tile", ui::Image::fromData(cut), false },
+        { "a picture with no pixels here", ui::Image::named("logo"), false },
+    };
+    maps::TileMemory memory;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.image) {
+            EXPECT_FALSE(c.kept) << "no picture at all: the loader fails it";
+            continue;
+        }
+        EXPECT_EQ(memory.insert(c.what, *c.image), c.kept);
+        EXPECT_EQ(memory.contains(c.what), c.kept);
+    }
+}
+
+class TileLoading : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        maps::TileMemory::shared().clear();
+        core::Settings::set("FIRNA_MAP_TILES_STANDARD", "https://tiles.example/std/{z}/{x}/{y}.png");
+        core::Settings::set("FIRNA_MAP_TILES_SATELLITE", "https://tiles.example/sat/{z}/{x}/{y}.png");
+        ui::ImageCache::shared().setFetcher([this](const std::string& url, std::function<void(bool, std::string)> done) {
+            asked.push_back(url);
+            pending.push_back([url, done] {
+                if (url.find("/15/") == std::string::npos)
+                    done(true, tilePng({ kRed, kGreen, kBlue, kYellow }));
+                else if (url.find("/27910/") != std::string::npos)
+                    done(true, "<html>not a tile</html>");
+                else
+                    done(true, tilePng({ kBlue }));
+            });
+        });
+    }
+    void TearDown() override
+    {
+        maps::TileMemory::shared().clear();
+        core::Settings::clear("FIRNA_MAP_TILES_STANDARD");
+        core::Settings::clear("FIRNA_MAP_TILES_SATELLITE");
+    }
+    std::shared_ptr<maps::MapView> showMap(loc::Coordinate center, double zoom)
+    {
+        auto& screen = app.showRoot<ui::ViewController>();
+        auto map = maps::MapView::create(screen.view()->bounds());
+        map->setCenterCoordinate(center, false);
+        map->setZoomLevel(zoom, false);
+        screen.view()->addSubview(map);
+        app.settle();
+        return map;
+    }
+    // Answers what was asked, until nothing more is.
+    void deliverAll()
+    {
+        for (int round = 0; round < 50 && !pending.empty(); ++round) {
+            auto list = std::move(pending);
+            pending.clear();
+            for (auto& p : list)
+                p();
+            app.settle();
+        }
+    }
+    std::vector<std::string> asked;
+    std::vector<std::function<void()>> pending;
+};
+
+TEST_F(TileLoading, TheCoverIsLoadedAFewAtATimeAndFailuresAreNotAskedAgain)
+{
+    auto map = showMap({ 43.434, 126.6237 }, 15);
+    const auto& layer = map->tileLayer();
+    EXPECT_EQ(asked.size(), maps::TileLayer::kMaxLoads);
+    std::set<std::string> cover;
+    for (const auto& t : layer.cover().tiles)
+        cover.insert(maps::tileAddress(layer.pattern(), t.key));
+    deliverAll();
+    std::set<std::string> fetched(asked.begin(), asked.end());
+    EXPECT_EQ(fetched.size(), asked.size()) << "each tile fetched once";
+    EXPECT_EQ(fetched, cover) << "the cover and nothing else";
+    // One column of the tiles is not a picture: it is left out, and not asked for again.
+    size_t broken = std::count_if(layer.cover().tiles.begin(), layer.cover().tiles.end(), [](const maps::TilePlacement& t) { return t.inView && t.key.x == 27910; });
+    ASSERT_GT(broken, 0u);
+    EXPECT_EQ(layer.shownCount(), layer.viewCount() - broken);
+    const size_t before = asked.size();
+    map->setNeedsLayout();
+    app.settle();
+    EXPECT_EQ(asked.size(), before);
+    // The dump names the source and how many of the tiles in view show.
+    EXPECT_NE(app.dump().find("tiles=https://tiles.example/std/{z}/{x}/{y}.png " + std::to_string(layer.shownCount()) + "/" + std::to_string(layer.viewCount())),
+        std::string::npos)
+        << app.dump();
+    // The other map type has a source of its own.
+    map->setMapType(maps::MapType::Satellite);
+    app.settle();
+    EXPECT_EQ(asked.back().rfind("https://tiles.example/sat/", 0), 0u);
+}
+
+TEST_F(TileLoading, ARefusedAddressOrNoSourceFetchesNothingAndTheGroundShows)
+{
+    ui::ImageCache::shared().setAddressPolicy([](const std::string& url) { return url.rfind("https://", 0) == 0; });
+    core::Settings::set("FIRNA_MAP_TILES_STANDARD", "http://elsewhere.example/{z}/{x}/{y}.png");
+    auto map = showMap({ 43.434, 126.6237 }, 15);
+    deliverAll();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(map->tileLayer().shownCount(), 0u);
+    ui::ImageCache::shared().setAddressPolicy(nullptr);
+    auto picture = render::draw(*map, 1);
+    EXPECT_EQ(picture.colorAt({ 100, 100 }).hexText(), "#ECF0E8");
+
+    core::Settings::set("FIRNA_MAP_TILES_STANDARD", "");
+    map->setCenterCoordinate({ 43.5, 126.7 }, false);
+    app.settle();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(app.dump().find("tiles="), std::string::npos);
+    EXPECT_EQ(render::draw(*map, 1).colorAt({ 100, 100 }).hexText(), "#ECF0E8");
+}
+
+TEST_F(TileLoading, AParentStandsInForATileOnItsWayThenTheTileShows)
+{
+    // Level 14 and 13 tiles arrive (four colours a quarter); the level 15 tiles are held back.
+    loc::Coordinate center { 43.434, 126.6237 };
+    auto map = showMap(center, 14);
+    deliverAll();
+    map->setZoomLevel(15, false);
+    app.settle();
+    ASSERT_FALSE(pending.empty());
+    const ui::Point middle { map->bounds().width() / 2, map->bounds().height() / 2 };
+    // Which quarter of its level 14 parent the middle's level 15 tile is.
+    const double wx = maps::worldX(center.longitude, 15), wy = maps::worldY(center.latitude, 15);
+    const int col = static_cast<int>(wx / 256) % 2, row = static_cast<int>(wy / 256) % 2;
+    const ui::Color expected[] = { kRed, kGreen, kBlue, kYellow };
+    auto picture = render::draw(*map, 2);
+    EXPECT_EQ(picture.colorAt(middle).hexText(), expected[row * 2 + col].hexText());
+    // Every point of the view is covered, by a parent at least.
+    for (ui::Point p : { ui::Point { 2, 2 }, ui::Point { 373, 665 }, ui::Point { 2, 665 } })
+        EXPECT_NE(picture.colorAt(p).hexText(), "#ECF0E8") << p.x << "," << p.y;
+    deliverAll();
+    ASSERT_EQ(static_cast<int>(wx / 256), 27909) << "the middle's tile is not of the broken column";
+    EXPECT_EQ(render::draw(*map, 2).colorAt(middle).hexText(), kBlue.hexText());
+}
+
+}

@@ -1,0 +1,56 @@
+#include "StandIns.h"
+
+#include "firna/common/DSBaActivityView.h"
+#include "firna/common/FNWeChatAuth.h"
+#include "firna/common/UserSigProvider.h"
+#include "firna/common/ZKTools.h"
+#include "firna/common/widgets/PhotoPickerAlbum.h"
+#include "firna/net/NetRequestManager.h"
+#include "platform/bluetooth/SimulatedRadio.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/PositionSource.h"
+#include "platform/net/Reachability.h"
+#include "platform/sdk/analytics/Analytics.h"
+#include "platform/sdk/chatkit/ChatKitConfig.h"
+#include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/maps/GeoLocation.h"
+#include "platform/sdk/maps/MapPrivacy.h"
+#include "platform/sdk/maps/MapView.h"
+#include "platform/sdk/media/ScreenRecorder.h"
+#include "platform/sdk/oneclick/OneClickLogin.h"
+#include "platform/sdk/picker/CaptureDevice.h"
+#include "platform/sdk/picker/PhotoLibrary.h"
+#include "platform/sdk/push/PushService.h"
+#include "platform/sdk/push/UserNotificationCenter.h"
+#include "platform/sdk/wechat/WeChatApi.h"
+
+namespace testing_support {
+
+void resetStandIns()
+{
+    im::IMManager::install(nullptr);
+    chatkit::ChatKitConfig::install(nullptr);
+    maps::MapPrivacy::install(nullptr);
+    analytics::Analytics::install(nullptr);
+    push::PushService::install(nullptr);
+    push::UserNotificationCenter::install(nullptr);
+    wechat::WeChatApi::install(nullptr);
+    oneclick::OneClickLogin::install(nullptr);
+    picker::CaptureDevice::install(nullptr);
+    picker::PhotoLibrary::shared().reset();
+    photopicker::Album::shared().reset();
+    ZKTools::install(nullptr);
+    UserSigProvider::install(nullptr);
+    FNWeChatOpenIdExchange::install(nullptr);
+    NetRequestManager::installAppHooks({});
+    net::Reachability::shared().reset();
+    DSBaActivityView::reset();
+    loc::PositionSource::reset();
+    loc::LocationManager::resetAuthorization();
+    maps::GeoSearch::shared().setPlaces({});
+    maps::MapView::setTerrainEnabled(false);
+    media::ScreenRecorder::reset();
+    ble::SimulatedRadio::reset();
+}
+
+}

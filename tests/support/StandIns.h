@@ -1,0 +1,15 @@
+#pragma once
+
+namespace testing_support {
+
+// Puts every process-wide stand-in and service a test can replace back to its default: the
+// vendors' SDKs (messaging, chat kit, map privacy, analytics, push and its notification centre,
+// WeChat, one-click sign-in, the camera and the photo library), the app's own services (tools,
+// the messaging signature, the WeChat openid exchange, the request layer's hooks, the album
+// picker's items), the network's reachability, the loading indicator, positions, places, the
+// screen recorder and the simulated Bluetooth radio.
+// The application harness calls it when a test starts and ends; a fixture that changes them
+// mid-test calls it again. A new stand-in is added here, once.
+void resetStandIns();
+
+}
