@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,8 +169,7 @@ private:
     int m_shots = 0;
 };
 
-// The program's entry: firnaApp [--server URL] [--data-dir DIR] [--script FILE|-] [--real-time] [--verbose]
-//                            [--shots DIR] [--window]
+// The program's entry: firnaApp [OPTIONS] (usage() lists them).
 int main(int argc, char** argv);
 
 }
