@@ -93,6 +93,7 @@ void FNDeviceVC::buildLightPanel()
     customLabel = ui::Label::create(LightCustomButton->bounds());
     customLabel->setIdentifier("customLabel");
     customLabel->setText("自定义");
+    customLabel->setFont(ui::Font::system(14)); // as the other mode titles
     customLabel->setTextAlignment(ui::TextAlignment::Center);
     customLabel->setUserInteractionEnabled(false);
     LightModeSelectView->addSubview(customLabel);

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Strings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
@@ -54,9 +55,7 @@ std::string videoKey(const std::string& fileName)
 std::string videoContentType(const std::string& fileName)
 {
     auto dot = fileName.find_last_of('.');
-    std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
-    for (auto& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string extension = core::lower(dot == std::string::npos ? std::string() : fileName.substr(dot + 1));
     if (extension == "mp4")
         return "video/mp4";
     if (extension == "mov")

@@ -4,6 +4,7 @@
 #include "firna/runner/Runner.h"
 
 #include "firna/common/widgets/PhotoPickerAlbum.h"
+#include "platform/core/Strings.h"
 #include "tools/devserver/DevServer.h"
 
 #include "firna/runner/RunnerCommands.h"
@@ -42,9 +43,7 @@ namespace {
         auto path = arguments::text(argument, error);
         if (!path || path->size() < 4)
             return std::nullopt;
-        std::string tail = path->substr(path->size() - 4);
-        for (auto& c : tail)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string tail = core::lower(path->substr(path->size() - 4));
         if (tail != ".mov" && tail != ".mp4")
             return std::nullopt;
         return inDemoFolder(*path);

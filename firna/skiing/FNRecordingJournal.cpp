@@ -7,6 +7,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNUserSkiingRecordDataModel.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Crypto.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/storage/AppFolders.h"
@@ -14,10 +15,6 @@
 #include "platform/storage/Keychain.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cctype>
@@ -43,18 +40,6 @@ std::set<std::string>& openJournals()
     return paths;
 }
 
-std::string hexOf(const unsigned char* bytes, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(size * 2);
-    for (size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
 // The key of the owner digests: 32 random bytes made once per data folder and kept in its
 // keychain file. Empty when none can be kept (a journal then names no owner).
 std::string ownerKey()
@@ -64,13 +49,11 @@ std::string ownerKey()
     auto& keychain = storage::Keychain::shared();
     if (auto key = keychain.password(kService, kAccount); key && key->size() == 64)
         return *key;
-    unsigned char bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    const std::string key = core::randomToken(32);
+    if (key.empty()) {
         core::log("[Journal] no random bytes for the owner key: journals name no owner");
         return "";
     }
-    const std::string key = hexOf(bytes, sizeof bytes);
-    OPENSSL_cleanse(bytes, sizeof bytes);
     if (!keychain.setPassword(kService, kAccount, key)) {
         core::log("[Journal] the owner key cannot be kept: journals name no owner");
         return "";
@@ -87,12 +70,7 @@ std::string ownerDigest(const std::string& phone)
     const std::string key = ownerKey();
     if (key.empty())
         return "";
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(phone.data()), phone.size(),
-            digest, &length))
-        return "";
-    return hexOf(digest, length);
+    return core::hexText(core::hmacSha256(key, phone));
 }
 
 // What journals written before the keyed digest name their owner by: FNV-1a, 64 bits, as hex.

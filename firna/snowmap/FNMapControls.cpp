@@ -3,7 +3,7 @@
 #include "firna/snowmap/CustomAnnotationView2.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ImageView.h"
 
 namespace {
 constexpr const char* kUserReuse = "userLocationStyleReuseIndetifier";
@@ -22,15 +22,11 @@ std::shared_ptr<ui::Button> FNMapRoundButton(const std::string& identifier, cons
     // The disc is a little smaller than the button, so that stacked buttons stay apart.
     auto button = FNMapImageButton(identifier, image, frame);
     const double inset = frame.width() * 0.1;
-    auto disc = ui::View::create(ui::Rect(inset, inset, frame.width() - 2 * inset, frame.height() - 2 * inset));
+    auto disc = ui::ImageView::create(ui::Rect(inset, inset, frame.width() - 2 * inset, frame.height() - 2 * inset));
     disc->setIdentifier(identifier + "Disc");
     disc->setUserInteractionEnabled(false);
-    disc->setBackgroundColor(ui::Color::whiteColor());
-    disc->layer().cornerRadius = disc->bounds().width() / 2;
-    disc->layer().shadowColor = ui::Color::black();
-    disc->layer().shadowOpacity = 0.25;
-    disc->layer().shadowOffset = ui::Size { 0, 1 };
-    disc->layer().shadowRadius = 3;
+    disc->setImage(ui::Image::named("map_disc"));
+    disc->setContentMode(ui::ContentMode::ScaleToFill);
     button->insertSubview(disc, 0);
     return button;
 }
@@ -43,11 +39,15 @@ std::shared_ptr<ui::Button> FNMapTypeButton(ui::Rect frame)
     button->layer().cornerRadius = frame.width() / 2;
     button->setTitle("3D");
     button->setTitleColor(ui::Color::rgb255(23, 27, 43));
-    button->layer().shadowColor = ui::Color::black();
-    button->layer().shadowOpacity = 0.25;
-    button->layer().shadowOffset = ui::Size { 0, 1 };
-    button->layer().shadowRadius = 3;
+
     button->titleLabel().setFont(ui::Font::named("Arial-BoldMT", 20));
+    // A faint rim, so that the white switch shows on snow too.
+    auto rim = ui::ImageView::create(ui::Rect(0, 0, frame.width(), frame.height()));
+    rim->setIdentifier("mapBtn_2DRim");
+    rim->setUserInteractionEnabled(false);
+    rim->setImage(ui::Image::named("map_disc"));
+    rim->setContentMode(ui::ContentMode::ScaleToFill);
+    button->insertSubview(rim, 0);
     return button;
 }
 

@@ -13,7 +13,7 @@
 std::shared_ptr<ui::Button> FNMapImageButton(const std::string& identifier, const std::string& image, ui::Rect frame);
 
 // A floating control of the full-screen maps (locate, tilt up, tilt down): the picture on a
-// white disc with a soft shadow, so that it reads on any ground the map shows.
+// white disc with a faint rim, so that it reads on any ground the map shows.
 std::shared_ptr<ui::Button> FNMapRoundButton(const std::string& identifier, const std::string& image, ui::Rect frame);
 
 // The round "3D"/"2D" switch (40 × 40 design points, `frame` already scaled): white, its title in

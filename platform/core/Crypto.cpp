@@ -1,5 +1,6 @@
 #include "platform/core/Crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -27,9 +28,11 @@ std::string randomToken(size_t bytes)
     if (bytes > INT_MAX)
         return {};
     std::string buffer(bytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(buffer.data()), static_cast<int>(bytes)) != 1)
-        return {};
-    return hexText(buffer);
+    std::string token;
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(buffer.data()), static_cast<int>(bytes)) == 1)
+        token = hexText(buffer);
+    OPENSSL_cleanse(buffer.data(), buffer.size()); // a token may be a key
+    return token;
 }
 
 std::string base64(std::string_view bytes)
@@ -43,7 +46,7 @@ std::string base64(std::string_view bytes)
     return text;
 }
 
-std::string hmacSha256Base64(std::string_view key, std::string_view message)
+std::string hmacSha256(std::string_view key, std::string_view message)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -51,7 +54,13 @@ std::string hmacSha256Base64(std::string_view key, std::string_view message)
         || !HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()), message.size(),
             digest, &length))
         return {};
-    return base64(std::string_view(reinterpret_cast<const char*>(digest), length));
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+std::string hmacSha256Base64(std::string_view key, std::string_view message)
+{
+    std::string digest = hmacSha256(key, message);
+    return digest.empty() ? std::string() : base64(digest);
 }
 
 }

@@ -17,7 +17,8 @@ std::string randomToken(size_t bytes);
 // Standard Base64 with padding.
 std::string base64(std::string_view bytes);
 
-// The HMAC-SHA256 of `message` under `key`, in Base64.
+// The HMAC-SHA256 of `message` under `key`: its 32 bytes, or in Base64.
+std::string hmacSha256(std::string_view key, std::string_view message);
 std::string hmacSha256Base64(std::string_view key, std::string_view message);
 
 }

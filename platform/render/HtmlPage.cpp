@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Strings.h"
 #include "platform/core/Text.h"
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/web/PageLayout.h"
@@ -96,13 +97,6 @@ namespace {
 
     bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-    std::string lowered(std::string text)
-    {
-        for (auto& ch : text)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return text;
-    }
-
     // A span as browsers read it: leading digits, 1 when there are none (or they say 0), at most `most`.
     int spanOf(const std::string& value, int most)
     {
@@ -140,7 +134,7 @@ namespace {
                 ++i;
             if (i == nameStart) // a lone '=': skipped
                 ++i;
-            attribute.name = lowered(text.substr(nameStart, i - nameStart));
+            attribute.name = core::lower(text.substr(nameStart, i - nameStart));
             size_t look = i;
             while (look < to && isSpace(text[look]))
                 ++look;
@@ -274,7 +268,7 @@ namespace {
                 m_out += '<';
                 return lt + 1;
             }
-            const std::string name = lowered(text.substr(nameStart, nameEnd - nameStart));
+            const std::string name = core::lower(text.substr(nameStart, nameEnd - nameStart));
             size_t end = nameEnd;
             char quote = 0;
             while (end < text.size() && (quote || text[end] != '>')) {

@@ -80,6 +80,8 @@ ui::Color Picture::pixel(int x, int y) const
     const unsigned char* data = cairo_image_surface_get_data(m_surface.get());
     int stride = cairo_image_surface_get_stride(m_surface.get());
     uint32_t argb = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+    if (cairo_image_surface_get_format(m_surface.get()) == CAIRO_FORMAT_RGB24)
+        argb |= 0xFF000000u; // its top byte is unused
     uint8_t c[4];
     unpack(argb, c);
     return ui::Color::rgb255(c[0], c[1], c[2], c[3] / 255.0);
@@ -94,11 +96,13 @@ std::vector<uint8_t> Picture::rgba() const
     int w = width(), h = height();
     int stride = cairo_image_surface_get_stride(m_surface.get());
     const unsigned char* data = cairo_image_surface_get_data(m_surface.get());
+    // A surface without alpha (read from an opaque PNG, or drawn opaque) leaves its top byte unused.
+    const uint32_t opaque = cairo_image_surface_get_format(m_surface.get()) == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
     out.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
         for (int x = 0; x < w; ++x)
-            unpack(row[x], &out[(static_cast<size_t>(y) * w + x) * 4]);
+            unpack(row[x] | opaque, &out[(static_cast<size_t>(y) * w + x) * 4]);
     }
     return out;
 }
@@ -108,10 +112,6 @@ std::string Picture::png() const
     if (!m_surface)
         return {};
     std::vector<uint8_t> pixels = rgba();
-    // A surface read from a PNG without alpha has no alpha byte of its own.
-    if (cairo_image_surface_get_format(m_surface.get()) == CAIRO_FORMAT_RGB24)
-        for (size_t i = 3; i < pixels.size(); i += 4)
-            pixels[i] = 255;
     return ui::encodePng(width(), height(), pixels.data(), 0, ui::PngCompression::Fast);
 }
 

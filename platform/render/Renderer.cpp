@@ -173,6 +173,7 @@ namespace {
         void drawTextView(const ui::TextView& view, const ui::Rect& bounds);
         void drawSwitch(const ui::Switch& control, const ui::Rect& bounds);
         void drawMap(const maps::MapView& map, const ui::Rect& bounds);
+        void drawMapContent(const maps::MapView& map, const ui::Rect& bounds);
         void drawBadge(const ui::TabBarButton& button);
 
         cairo_t* m_cr;
@@ -703,8 +704,14 @@ namespace {
     }
 
     // A map is drawn as its tiles (a plain ground without a tile source) with its lines; its
-    // markers are its subviews.
+    // markers are its subviews. A map drawn again as it was is copied from its last drawing.
     void Painter::drawMap(const maps::MapView& map, const ui::Rect& bounds)
+    {
+        if (!map.drawKept(m_cr, bounds, [&map, &bounds](cairo_t* cr) { Painter(cr).drawMapContent(map, bounds); }))
+            drawMapContent(map, bounds);
+    }
+
+    void Painter::drawMapContent(const maps::MapView& map, const ui::Rect& bounds)
     {
         const bool tiled = !map.tileLayer().pattern().empty();
         if (tiled)

@@ -1,6 +1,7 @@
 #include "platform/render/TextDrawing.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/storage/AppFolders.h"
 
 #include <fontconfig/fontconfig.h>
@@ -107,12 +108,8 @@ void pinFonts()
     static std::once_flag once;
     std::call_once(once, [] {
         std::vector<std::string> candidates;
-        char self[4096];
-        ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (length > 0) {
-            std::string program(self, static_cast<size_t>(length));
-            candidates.push_back(program.substr(0, program.find_last_of('/')) + "/../share/firna/fonts.conf");
-        }
+        if (std::string bin = core::programFolder(); !bin.empty())
+            candidates.push_back(bin + "/../share/firna/fonts.conf");
 #ifdef FIRNA_FONTCONFIG_FILE
         candidates.push_back(FIRNA_FONTCONFIG_FILE);
 #endif

@@ -1,6 +1,7 @@
 // The demo's own map: tiles drawn from its description, the resort at a position and its routes.
 #include "ServiceClient.h"
 
+#include "platform/location/Gpx.h"
 #include "platform/sdk/maps/TileLayer.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/Image.h"
@@ -168,6 +169,31 @@ TEST_F(DemoMap, AskingOutsideTheTileSchemeIsNotFound)
     for (const char* path : { "/tiles/standard/21/0/0.png", "/tiles/standard/2/4/0.png", "/tiles/standard/2/0/-1.png", "/tiles/terrain/1/0/0.png",
              "/tiles/standard/1/0/0.jpg", "/tiles/standard/1/0/0/0.png", "/tiles/standard/1/0.png", "/tiles/standard/99999999999/0/0.png" })
         EXPECT_EQ(std::get<0>(get(path)), 404) << path;
+}
+
+TEST(DemoMapDocument, TheDemoTeammatesStandWithinTheMembersMapOfTheDescentsEnd)
+{
+    // The members' map shows 153 × 272 metres about the phone at zoom 18 at this latitude; the
+    // tour's phone stands where the demo descent ends.
+    std::string error;
+    auto descent = loc::readGpxFile(devserver::DevServer::demoDir() + "/gpx/descent.gpx", error);
+    ASSERT_TRUE(descent && !descent->points.empty()) << error;
+    const loc::Coordinate end = descent->points.back().coordinate;
+    auto teams = json::parse(*storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json"));
+    std::map<std::string, loc::Coordinate> where;
+    for (const auto& user : teams["users"])
+        where[user["userUid"].get<std::string>()] = { std::stod(user["lat"].get<std::string>()), std::stod(user["lon"].get<std::string>()) };
+    int teammates = 0;
+    for (const auto& team : teams["teams"])
+        for (const auto& member : team["members"]) {
+            SCOPED_TRACE(member.get<std::string>());
+            ASSERT_TRUE(where.count(member.get<std::string>()));
+            const loc::Coordinate at = where[member.get<std::string>()];
+            EXPECT_LT(std::abs(at.longitude - end.longitude) * 111320 * std::cos(end.latitude * M_PI / 180), 70);
+            EXPECT_LT(std::abs(at.latitude - end.latitude) * 111320, 120);
+            ++teammates;
+        }
+    EXPECT_GE(teammates, 3);
 }
 
 TEST(DemoMapDocument, ABadDescriptionIsRefusedWithItsReason)

@@ -14,10 +14,33 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <regex>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
 
 using render_test::inkBox;
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Memory that runs out, on demand: while `refusedFrom` is set, an allocation of that many bytes or
+// more off the main thread fails as it would under a memory cap.
+namespace {
+std::atomic<size_t> refusedFrom { 0 };
+std::thread::id mainThread = std::this_thread::get_id();
+}
+void* operator new(std::size_t size)
+{
+    const size_t from = refusedFrom.load(std::memory_order_relaxed);
+    if (from && size >= from && std::this_thread::get_id() != mainThread)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#define FIRNA_REFUSABLE_MEMORY 1
+#endif
 
 namespace {
 
@@ -75,6 +98,24 @@ protected:
     std::shared_ptr<web::WebView> web;
     std::vector<std::string> fetched;
 };
+
+// The app colours a page by setting its body's style: the text takes the fill colour over the
+// page's own colours, and the background fills the view under a short page.
+TEST_F(WebPages, BodyStyleScriptsRecolourTheDrawnPage)
+{
+    load("<html><head><style>body{color:#1D253D;margin:16px} p{font-size:20px}</style></head><body><p>雪道规范雪道规范</p></body></html>");
+    web->evaluateJavaScript("document.body.style.backgroundColor=\"#0B152C\"");
+    web->evaluateJavaScript("document.getElementsByTagName('body')[0].style.webkitTextFillColor='#FFFFFF'");
+    laidOut();
+    render::Picture shot = render::draw(app.window(), 2);
+    const ui::Color dark = ui::Color::rgb255(0x0B, 0x15, 0x2C);
+    EXPECT_TRUE(render_test::near(shot.colorAt({ 10, 500 }), dark, 6)) << shot.colorAt({ 10, 500 }).hexText();
+    int white = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 750; ++x)
+            white += render_test::near(shot.pixel(x, y), ui::Color::whiteColor(), 40) ? 1 : 0;
+    EXPECT_GT(white, 50) << "the text in the fill colour";
+}
 
 TEST_F(WebPages, APlainPageIsDrawnWithItsPartsAndItsPicturesFollowTheRule)
 {
@@ -239,6 +280,26 @@ TEST_F(WebPages, AColspanPageIsCutAndDrawn)
     auto ink = inkBox(p, ui::Color::whiteColor(), 60);
     ASSERT_TRUE(ink) << "what is left of the page is drawn";
     EXPECT_LT(ink->y(), 80);
+}
+
+TEST_F(WebPages, APageThatRunsOutOfMemoryShowsAMessageInItsPlace)
+{
+#ifndef FIRNA_REFUSABLE_MEMORY
+    GTEST_SKIP() << "the sanitizers own the allocator";
+#else
+    core::LogCapture log;
+    refusedFrom = 1u << 20;
+    load("<html><body><p>" + std::string(1500000, 'a') + "</p></body></html>");
+    refusedFrom = 0;
+    EXPECT_TRUE(log.contains("web page: out of memory for this page; a message is shown in its place")) << log.text();
+    ASSERT_NE(web->pageView(), nullptr);
+    EXPECT_GT(web->contentSize().height, 20) << "the message is laid out";
+    EXPECT_LT(web->contentSize().height, 200) << "in place of the page (a line, not thousands)";
+    render::Picture p = render::draw(app.window(), 1);
+    auto ink = inkBox(p, ui::Color::whiteColor(), 60);
+    ASSERT_TRUE(ink) << "not a blank page";
+    EXPECT_LT(ink->y(), 80);
+#endif
 }
 
 TEST_F(WebPages, ATapOpensTheLinkUnderTheFinger)

@@ -275,6 +275,29 @@ TEST_F(DesktopWindowTest, PullingAListDownRefreshesAndAPanFollowsThePointer)
     EXPECT_NEAR(moved, 60, 1);
 }
 
+// Signed in, on the circle feed with its pictures, the window rests once everything arrived.
+TEST(RunnerWindow, TheFeedRestsOnceItHasArrived)
+{
+    testing_support::AppHarness app;
+    std::ostringstream out, err;
+    runner::Runner r(out, err);
+    runner::Options options;
+    options.window = true;
+    ASSERT_TRUE(r.start(options)) << err.str();
+    ASSERT_TRUE(r.openWindow()) << err.str();
+    for (const char* line : { "tap #ToPasswordLogin", "type #phoneTF 13900001111", "type #PassWordTF abc123", "tap #LoginBtn", "wait 3" })
+        ASSERT_TRUE(r.execute(line)) << line << ": " << err.str();
+    ASSERT_TRUE(r.execute("expect 圈子")) << out.str();
+    r.pumpWindow();
+    const uint64_t rested = r.desktopWindow()->framesDrawn();
+    for (int turn = 0; turn < 100; ++turn) {
+        ASSERT_TRUE(r.execute("wait 0.02"));
+        r.pumpWindow();
+    }
+    EXPECT_EQ(r.desktopWindow()->framesDrawn(), rested) << "2 s of idle time on the feed";
+    r.shutdown();
+}
+
 // The program's --window: the sign-in entry in the window, a click on its mode switch, a
 // picture that matches the runner's shot, Esc going back.
 TEST(RunnerWindow, TheAppCanBeUsedWithTheMouse)

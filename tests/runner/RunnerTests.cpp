@@ -9,11 +9,14 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
 #include "platform/location/Gpx.h"
 #include "platform/location/PositionSource.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/maps/MapView.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/Application.h"
@@ -328,6 +331,77 @@ TEST_F(RunnerTest, AWeChatWaitIsAnnouncedAndCanBeLeftUnanswered)
     EXPECT_EQ(play(*r, "wechat back\n"), 1);
     EXPECT_NE(err.str().find("no WeChat authorisation is waiting for an answer"), std::string::npos) << err.str();
     EXPECT_EQ(play(*r, "wechat back now\n"), 1);
+}
+
+TEST_F(RunnerTest, TheMapsShowTheDemoServersTilesAndLeaveHostileOnesOut)
+{
+    auto r = startRunner();
+    auto* server = r->embeddedServer();
+    ASSERT_TRUE(server);
+    const std::string demoTiles = server->baseUrl() + "/tiles/satellite/{z}/{x}/{y}.png";
+    EXPECT_EQ(core::Settings::value("FIRNA_MAP_TILES_SATELLITE"), demoTiles);
+    ASSERT_EQ(play(*r, "tap #ToPasswordLogin\ntype #phoneTF 13900001111\ntype #PassWordTF abc123\ntap #LoginBtn\nwait 2\n"
+                       "gps at 43.4340 126.6237\ntab 2\nwait 1\ntap #mapSnowButton\nwait 3\n"),
+        0)
+        << err.str();
+    auto* map = dynamic_cast<maps::MapView*>(r->driver().findVisible("#mapView"));
+    ASSERT_TRUE(map);
+    // The snow map frames 北大湖's routes over the demo's tiles, every tile in view drawn.
+    EXPECT_NEAR(map->centerCoordinate().latitude, 43.43, 0.02);
+    const auto& layer = map->tileLayer();
+    ASSERT_GT(layer.viewCount(), 0u);
+    EXPECT_EQ(layer.shownCount(), layer.viewCount());
+    EXPECT_NE(r->driver().dump().find("tiles=" + demoTiles), std::string::npos);
+
+    // Hostile sources: another host, a redirect to it, tiles far too large, a server that never
+    // answers. Nothing is fetched from elsewhere, the map still draws, at most a few loads wait.
+    devserver::DevServer elsewhere;
+    ASSERT_TRUE(elsewhere.start());
+    const std::vector<uint8_t> pixels(static_cast<size_t>(2000) * 2000 * 4, 0x80);
+    auto picture = [](const ui::ImagePtr& image) {
+        devserver::Reply reply;
+        reply.body = image->pngData();
+        reply.contentType = "image/png";
+        return reply;
+    };
+    elsewhere.reply("GET", "/*", picture(ui::Image::fromPixels(2, 2, std::vector<uint8_t>(16, 0x80))));
+    devserver::Reply redirect;
+    redirect.status = 302;
+    redirect.headers = { { "Location", elsewhere.baseUrl() + "/tile.png" } };
+    server->reply("GET", "/hostile/redirect/*", redirect);
+    server->reply("GET", "/hostile/huge/*", picture(ui::Image::fromPixels(2000, 2000, pixels)));
+    devserver::Reply never;
+    never.held = true;
+    never.gate = "tiles";
+    server->reply("GET", "/hostile/never/*", never);
+    const std::string patterns[] = { elsewhere.baseUrl() + "/{z}/{x}/{y}.png", server->baseUrl() + "/hostile/redirect/{z}/{x}/{y}.png",
+        server->baseUrl() + "/hostile/huge/{z}/{x}/{y}.png" };
+    for (const auto& pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        core::Settings::set("FIRNA_MAP_TILES_SATELLITE", pattern);
+        map->setNeedsLayout();
+        ASSERT_EQ(play(*r, "wait 2\n"), 0) << err.str();
+        EXPECT_EQ(layer.pattern(), pattern);
+        EXPECT_EQ(layer.shownCount(), 0u);
+        EXPECT_LE(layer.loadingCount(), maps::TileLayer::kMaxLoads);
+        EXPECT_FALSE(render::draw(*map, 1).isNull());
+    }
+    EXPECT_TRUE(elsewhere.requests().empty()) << "a foreign address or a redirect to one is never fetched";
+    auto asked = [&](const std::string& prefix) {
+        auto all = server->requests();
+        return std::count_if(all.begin(), all.end(), [&](const devserver::RecordedRequest& q) { return q.path.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_GT(asked("/hostile/redirect/"), 0);
+    EXPECT_GT(asked("/hostile/huge/"), 0) << "fetched, then left out";
+    // A server that never answers: a few loads wait, the rest are not asked for, the map draws.
+    core::Settings::set("FIRNA_MAP_TILES_SATELLITE", server->baseUrl() + "/hostile/never/{z}/{x}/{y}.png");
+    map->setNeedsLayout();
+    map->layoutIfNeeded();
+    EXPECT_GT(layer.cover().tiles.size(), maps::TileLayer::kMaxLoads);
+    EXPECT_EQ(layer.loadingCount(), maps::TileLayer::kMaxLoads);
+    EXPECT_FALSE(render::draw(*map, 1).isNull());
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return server->heldCount() == maps::TileLayer::kMaxLoads; }, 10));
+    server->release("tiles");
 }
 
 TEST_F(RunnerTest, KeepGoingReportsAFailingLineAndGoesOn)

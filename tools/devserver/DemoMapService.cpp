@@ -1,5 +1,8 @@
 #include "tools/devserver/DemoMapService.h"
 
+#include "platform/core/Json.h"
+#include "platform/render/Picture.h"
+#include "platform/ui/ImageCodec.h"
 #include "tools/devserver/DevServer.h"
 
 #include "platform/render/TextDrawing.h"
@@ -64,12 +67,6 @@ namespace {
                                                                           : std::string();
     }
 
-    cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length)
-    {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    }
-
     struct Rgb {
         double r, g, b;
     };
@@ -128,7 +125,7 @@ std::shared_ptr<DemoMapService> DemoMapService::create(const std::string& docume
             *error = why;
         return nullptr;
     };
-    auto json = nlohmann::json::parse(document, nullptr, false);
+    auto json = core::parseJson(document).value_or(core::Json());
     if (!json.is_object() || !json.contains("places") || !json["places"].is_array())
         return fail("not a map description (no list of places)");
     auto service = std::make_shared<DemoMapService>();
@@ -250,7 +247,7 @@ double DemoMapService::height(loc::Coordinate c, double detail, const std::vecto
     // A low rolling land: a few octaves of noise, none finer than the detail asked for.
     const double east = c.longitude * kMetresPerDegree * std::cos(c.latitude * std::numbers::pi / 180), north = c.latitude * kMetresPerDegree;
     double land = 200;
-    const std::pair<double, double> octaves[] = { { 6000, 140 }, { 2000, 60 }, { 700, 22 }, { 240, 8 }, { 80, 2.5 }, { 30, 1.2 }, { 12, 0.5 } };
+    const std::pair<double, double> octaves[] = { { 6000, 140 }, { 2000, 60 }, { 700, 22 }, { 240, 8 }, { 80, 2.5 }, { 30, 1.2 } };
     uint32_t seed = 17;
     for (auto [wavelength, amplitude] : octaves) {
         if (wavelength > detail * 3)
@@ -353,7 +350,7 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
         const int stride = cairo_image_surface_get_stride(surface);
         const double lx = -0.5, ly = -0.5, lz = 0.7071; // towards the light
         // Closer in, the relief is drawn steeper, so that the snow's surface shows.
-        const double relief = std::clamp(std::exp2((z - 13) / 2.0), 1.0, 4.0);
+        const double relief = std::clamp(std::exp2((z - 14) / 3.0), 1.0, 1.6);
         for (int j = 0; j < n; ++j) {
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride);
             for (int i = 0; i < n; ++i) {
@@ -361,8 +358,10 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
                 double gx = (h[static_cast<size_t>(j) * (n + 1) + i + 1] - here) / metresPerPixel * relief;
                 double gy = (h[static_cast<size_t>(j + 1) * (n + 1) + i] - here) / metresPerPixel * relief;
                 double norm = std::sqrt(gx * gx + gy * gy + 1);
-                double shade = std::clamp((-gx * lx - gy * ly + lz) / norm, 0.0, 1.0);
-                shade = 0.45 + 0.65 * shade;
+                // Flat ground a little under full light, slopes facing the light brighter,
+                // those facing away darker, softly.
+                double lambert = (-gx * lx - gy * ly + lz) / norm;
+                double shade = std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08);
                 // Snow on the resorts' mountains and high ground, winter land below.
                 loc::Coordinate c { lat[j], lon[i] };
                 double snow = std::clamp((here - 700) / 500, 0.0, 1.0);
@@ -406,7 +405,7 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
 
     if (detailed) {
         // Pistes wider than the app's route lines, so that their grade shows beside them.
-        const double width = std::clamp(2.2 * std::exp2(0.75 * (z - 13.0)), 1.5, 12.0);
+        const double width = std::clamp(4.5 * std::exp2(0.6 * (z - 14.0)), 1.5, 14.0);
         for (const Place* p : near) {
             for (const auto& area : p->forest) {
                 tracePath(cr, at, area, true);
@@ -482,11 +481,9 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
             label(cr, p->name, lx, ly, detailed ? 15 : 12, rgb(30, 40, 60), rgb(255, 255, 255));
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    std::string png;
-    cairo_surface_write_to_png_stream(surface, appendPng, &png);
-    cairo_surface_destroy(surface);
-    return png;
+    // The program's PNG writer; the picture owns the surface from here.
+    render::Picture picture(surface, 1);
+    return ui::encodePng(picture.width(), picture.height(), picture.rgba().data());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tools/devserver/DemoState.h"
 
+#include "platform/core/Crypto.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
@@ -36,12 +38,7 @@ namespace {
     // a file outside uploads/.
     std::string fileNameOf(const std::string& path)
     {
-        static const char digits[] = "0123456789abcdef";
-        std::string name;
-        for (unsigned char c : path) {
-            name += digits[c >> 4];
-            name += digits[c & 15];
-        }
+        std::string name = core::hexText(path);
         return name.size() > 200 ? std::string() : name + ".bin";
     }
 
@@ -83,8 +80,8 @@ std::string DemoState::load()
     if (read.status == storage::FileRead::Status::Failed) {
         why = read.notAFile ? "it is not a plain file" : std::strerror(read.error);
     } else {
-        document = nlohmann::json::parse(m_uploads ? replaced(read.content, kServerRoot, m_uploads->baseUrl()) : read.content, nullptr, false);
-        if (document.is_discarded() || !document.is_object())
+        document = core::parseJson(m_uploads ? replaced(read.content, kServerRoot, m_uploads->baseUrl()) : read.content).value_or(nlohmann::json());
+        if (!document.is_object())
             why = "it is not JSON";
         else if (document.value("version", 0) != kStateVersion || !document.contains("sections") || !document["sections"].is_object())
             why = "it is not a state this program wrote";

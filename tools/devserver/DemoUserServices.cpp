@@ -266,7 +266,7 @@ namespace {
 
 std::shared_ptr<FriendService> FriendService::create(const std::string& document, std::string* error)
 {
-    auto reply = nlohmann::json::parse(document, nullptr, false);
+    auto reply = core::parseJson(document).value_or(core::Json());
     if (!reply.is_object() || !reply.contains("data") || !reply["data"].is_object() || !friendRows(reply["data"].value("list", nlohmann::json()))) {
         if (error)
             *error = "the friends reply has no data.list of rows with a friendUid";

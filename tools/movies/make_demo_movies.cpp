@@ -1,5 +1,6 @@
-// Draws the demo's movies: a skier going down a snowy slope under the sky, a few seconds at a
-// phone's portrait size, encoded with the app's own movie writer (H.264).
+// Draws the demo's movies: a skier going down a slope in the shade of a dusk sky, between trees,
+// a few seconds at a phone's portrait size (dark under the top bar and the lower third, where the
+// post's white texts lie), encoded with the app's own movie writer (H.264).
 //
 //   make_demo_movies OUTPUT_FOLDER [SECONDS]
 //
@@ -21,10 +22,10 @@ constexpr int kRate = 30;
 
 void drawTree(cairo_t* cr, double x, double y, double size)
 {
-    cairo_set_source_rgb(cr, 0.36, 0.25, 0.16);
+    cairo_set_source_rgb(cr, 0.2, 0.14, 0.1);
     cairo_rectangle(cr, x - size * 0.06, y - size * 0.2, size * 0.12, size * 0.2);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.12, 0.38, 0.25);
+    cairo_set_source_rgb(cr, 0.06, 0.2, 0.15);
     for (int i = 0; i < 3; ++i) {
         double top = y - size * (0.45 + 0.3 * i), width = size * (0.5 - 0.12 * i);
         cairo_move_to(cr, x, top - size * 0.35);
@@ -38,28 +39,29 @@ void drawTree(cairo_t* cr, double x, double y, double size)
 // The scene at `t` seconds of `length`.
 void drawFrame(cairo_t* cr, double t, double length)
 {
-    // Sky.
+    // A dusk sky, deep blue under the top bar, warm at the horizon.
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight * 0.45);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.18, 0.45, 0.82);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.62, 0.82, 0.97);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.08, 0.16, 0.55);
+    cairo_pattern_add_color_stop_rgb(sky, 0.55, 0.3, 0.3, 0.62);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.92, 0.58, 0.48);
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
-    // Sun and far mountains.
-    cairo_set_source_rgb(cr, 1, 0.95, 0.7);
-    cairo_arc(cr, 560, 190, 60, 0, 2 * M_PI);
+    // The low sun behind the far mountains, which stand in shade.
+    cairo_set_source_rgb(cr, 1, 0.78, 0.5);
+    cairo_arc(cr, 560, 470, 55, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.72, 0.8, 0.9);
+    cairo_set_source_rgb(cr, 0.27, 0.28, 0.43);
     cairo_move_to(cr, 0, 560);
     cairo_line_to(cr, 160, 330);
     cairo_line_to(cr, 300, 500);
     cairo_line_to(cr, 470, 280);
     cairo_line_to(cr, 720, 540);
-    cairo_line_to(cr, 720, 700);
-    cairo_line_to(cr, 0, 700);
+    cairo_line_to(cr, 720, 900);
+    cairo_line_to(cr, 0, 900);
     cairo_close_path(cr);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_source_rgb(cr, 0.62, 0.58, 0.7); // the last light on the peaks
     cairo_move_to(cr, 125, 380);
     cairo_line_to(cr, 160, 330);
     cairo_line_to(cr, 195, 380);
@@ -69,10 +71,12 @@ void drawFrame(cairo_t* cr, double t, double length)
     cairo_line_to(cr, 515, 340);
     cairo_close_path(cr);
     cairo_fill(cr);
-    // The slope, falling from the upper left to the lower right.
+    // The slope in shade, falling from the upper left to the lower right, darker towards the
+    // bottom where the post's white texts lie.
     cairo_pattern_t* snow = cairo_pattern_create_linear(0, 500, 0, kHeight);
-    cairo_pattern_add_color_stop_rgb(snow, 0, 0.97, 0.98, 1);
-    cairo_pattern_add_color_stop_rgb(snow, 1, 0.82, 0.88, 0.96);
+    cairo_pattern_add_color_stop_rgb(snow, 0, 0.5, 0.54, 0.7);
+    cairo_pattern_add_color_stop_rgb(snow, 0.4, 0.3, 0.34, 0.48);
+    cairo_pattern_add_color_stop_rgb(snow, 1, 0.14, 0.17, 0.26);
     cairo_set_source(cr, snow);
     cairo_move_to(cr, 0, 520);
     cairo_curve_to(cr, 260, 600, 460, 760, 720, 820);
@@ -81,7 +85,10 @@ void drawFrame(cairo_t* cr, double t, double length)
     cairo_close_path(cr);
     cairo_fill(cr);
     cairo_pattern_destroy(snow);
-    // Trees beside the run, passing by as the camera follows the skier.
+    // A band of forest along the slope's far edge, and trees beside the run passing by as the
+    // camera follows the skier.
+    for (int i = 0; i < 12; ++i)
+        drawTree(cr, 20 + i * 62, 560 + i * 24 + 10 * std::sin(i * 1.7), 70 + 12 * (i % 3));
     const double drift = std::fmod(t * 140, 900);
     for (int i = 0; i < 5; ++i) {
         double y = 1500 - std::fmod(drift + i * 180, 900);
@@ -91,9 +98,9 @@ void drawFrame(cairo_t* cr, double t, double length)
     const double p = t / length;
     const double x = 140 + 440 * p + 40 * std::sin(t * 3);
     const double y = 700 + 330 * p;
-    cairo_set_source_rgba(cr, 0.6, 0.68, 0.8, 0.6);
+    cairo_set_source_rgba(cr, 0.1, 0.13, 0.22, 0.5);
     cairo_set_line_width(cr, 6);
-    cairo_move_to(cr, 140, 700);
+    cairo_move_to(cr, 140, 740);
     for (double s = 0; s <= t; s += 1.0 / kRate)
         cairo_line_to(cr, 140 + 440 * (s / length) + 40 * std::sin(s * 3), 700 + 330 * (s / length) + 40);
     cairo_stroke(cr);

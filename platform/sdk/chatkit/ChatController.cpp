@@ -7,6 +7,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -326,6 +328,13 @@ void ChatController::viewDidLoad()
             self->showNotice("说话时间太短");
     };
 
+    // The keyboard's notifications carry its final frame; the bar follows it there.
+    auto& center = core::NotificationCenter::defaultCenter();
+    m_keyboardShow = center.addObserver(ui::Keyboard::WillShowNotification, [this](const core::Notification& n) { keyboardWillMove(n, true); });
+    m_keyboardHide = center.addObserver(ui::Keyboard::WillHideNotification, [this](const core::Notification& n) { keyboardWillMove(n, false); });
+    if (ui::Keyboard::shared().isVisible())
+        m_keyboardFrame = ui::Keyboard::shared().frame();
+
     m_listener = std::make_shared<Listener>(this);
     auto& service = im::IMManager::shared();
     service.addAdvancedMsgListener(m_listener);
@@ -367,15 +376,54 @@ void ChatController::viewDidLayoutSubviews()
 {
     if (!messageList)
         return;
+    const bool bottom = isAtBottom();
+    placeBar();
+    if (bottom)
+        scrollToBottom();
+}
+
+void ChatController::placeBar()
+{
     const Rect bounds = view()->bounds();
     InputBar& bar = inputController().inputBar();
     const double barHeight = bar.frame().height();
-    const bool bottom = isAtBottom();
-    bar.setFrame(Rect(0, bounds.height() - barHeight, bounds.width(), barHeight));
-    messageList->setFrame(Rect(0, 0, bounds.width(), bounds.height() - barHeight));
-    noticeLabel->setFrame(Rect(40, bounds.height() - barHeight - 44, bounds.width() - 80, 36));
-    if (bottom)
-        scrollToBottom();
+    const double barTop = std::max(0.0, bounds.height() - keyboardOverlap() - barHeight);
+    bar.setFrame(Rect(0, barTop, bounds.width(), barHeight));
+    messageList->setFrame(Rect(0, 0, bounds.width(), barTop));
+    noticeLabel->setFrame(Rect(40, barTop - 44, bounds.width() - 80, 36));
+}
+
+double ChatController::keyboardOverlap()
+{
+    if (!m_keyboardFrame || !isViewLoaded())
+        return 0;
+    // The keyboard's frame is the window's; the chat may sit anywhere in it (below a banner, in
+    // a container), so only the part over the view counts.
+    const Rect bounds = view()->bounds();
+    const Rect keyboard = view()->convertRectFrom(*m_keyboardFrame, nullptr);
+    if (keyboard.width() <= 0 || keyboard.height() <= 0)
+        return 0;
+    return std::clamp(bounds.height() - keyboard.minY(), 0.0, bounds.height());
+}
+
+void ChatController::keyboardWillMove(const core::Notification& notification, bool showing)
+{
+    const auto* end = notification.info<Rect>(ui::Keyboard::FrameEndKey);
+    const auto* duration = notification.info<double>(ui::Keyboard::DurationKey);
+    if (showing)
+        m_keyboardFrame = end ? *end : ui::Keyboard::shared().frame();
+    else
+        m_keyboardFrame.reset();
+    if (!messageList)
+        return;
+    // Coming up, the user is about to write: the newest message stays in view above the bar.
+    // Going down, a list that was at its bottom stays there; one scrolled up to read stays put.
+    const bool follow = showing || isAtBottom();
+    ui::Animation::animate(duration ? *duration : ui::Keyboard::AnimationDuration, [this, follow] {
+        placeBar();
+        if (follow)
+            scrollToBottom();
+    });
 }
 
 bool ChatController::belongs(const im::Message& message) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/TimeZone.h"
 #include "platform/sdk/chatkit/MessageCell.h"
 #include "platform/sdk/im/IMManager.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -114,7 +116,9 @@ struct Conversation {
 // beside their senders' avatars, with a time line where 5 minutes or more have passed; the list
 // opens at its newest message and follows new ones while it is at its bottom. A failed send stays
 // in the list with a red mark; it and a voice message that is too short show a notice above the
-// input bar for 2 s. Opening the conversation and every message shown in it mark it read.
+// input bar for 2 s. Opening the conversation and every message shown in it mark it read. The
+// input bar rides on the keyboard: while it is up the bar sits on its top edge and the list
+// above it shrinks to show its newest message; when it goes down the bar is back at the bottom.
 class ChatController : public ViewController, public TableViewDataSource, public TableViewDelegate {
 public:
     static std::shared_ptr<ChatController> create(Conversation conversation);
@@ -143,7 +147,8 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    // The list above the input bar, the bar on the bottom edge, for whatever size the view has.
+    // The list above the input bar, the bar on the bottom edge (or on the keyboard), for whatever
+    // size the view has.
     void viewDidLayoutSubviews() override;
 
 private:
@@ -157,6 +162,10 @@ private:
     void markRead();
     void showNotice(const std::string& text);
     void send(im::Message message);
+    void placeBar();
+    // How much of the view's bottom the keyboard covers (0 while it is down).
+    double keyboardOverlap();
+    void keyboardWillMove(const core::Notification& notification, bool showing);
 
     Conversation m_conversation;
     std::shared_ptr<InputController> m_input;
@@ -167,6 +176,9 @@ private:
     std::shared_ptr<Listener> m_listener;
     uint64_t m_noticeNumber = 0;
     core::TimeZone m_zone = core::TimeZone::local();
+    std::optional<Rect> m_keyboardFrame; // in window coordinates, while the keyboard is up
+    core::ObserverToken m_keyboardShow;
+    core::ObserverToken m_keyboardHide;
 };
 
 // "[语音] 3\"", "[图片]"... as the list shows a message.

@@ -7,6 +7,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewDescription.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -538,6 +540,64 @@ std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(const Overlay& over
 {
     auto it = m_renderers.find(&overlay);
     return it == m_renderers.end() ? nullptr : it->second;
+}
+
+bool MapView::drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<void(cairo_t*)>& draw) const
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double scale = m.xx;
+    const double left = m.x0 + bounds.x() * scale, top = m.y0 + bounds.y() * scale;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (m.xy != 0 || m.yx != 0 || m.yy != scale || !(scale > 0) || !whole(left) || !whole(top))
+        return false;
+    const int width = static_cast<int>(std::lround(bounds.width() * scale)), height = static_cast<int>(std::lround(bounds.height() * scale));
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return false;
+    // What the drawing shows, as text.
+    char head[256];
+    std::snprintf(head, sizeof head, "%.9f,%.9f,%.9f,%.6f,%.3f,%.3f,%.4f,%d,%llu,", m_center.latitude, m_center.longitude, m_zoom, m_pitch,
+        bounds.width(), bounds.height(), scale, static_cast<int>(m_mapType), static_cast<unsigned long long>(m_tiles->generation()));
+    std::string key = head + m_tiles->pattern() + "|" + tileAttribution() + "|" + (backgroundColor() ? backgroundColor()->hexText() : "");
+    for (const auto& overlay : m_overlays) {
+        auto renderer = std::dynamic_pointer_cast<PolylineRenderer>(rendererForOverlay(*overlay));
+        char line[160];
+        std::snprintf(line, sizeof line, "|%p,%p,%zu", static_cast<const void*>(overlay.get()), static_cast<const void*>(renderer ? renderer->polyline.get() : nullptr),
+            renderer && renderer->polyline ? renderer->polyline->pointCount() : 0);
+        key += line;
+        if (renderer) {
+            std::snprintf(line, sizeof line, ",%.3f,%d,%d,", renderer->lineWidth, static_cast<int>(renderer->lineJoinType), static_cast<int>(renderer->lineCapType));
+            key += line + renderer->strokeColor.hexText();
+        }
+    }
+    if (m_showsUserLocation && m_userLocation->hasLocation && !viewForAnnotation(*m_userLocation)) {
+        char dot[64];
+        std::snprintf(dot, sizeof dot, "|user %.9f,%.9f", m_userLocation->location.coordinate.latitude, m_userLocation->location.coordinate.longitude);
+        key += dot;
+    }
+    if (key != m_kept.key || !m_kept.surface || cairo_image_surface_get_width(m_kept.surface.get()) != width
+        || cairo_image_surface_get_height(m_kept.surface.get()) != height) {
+        cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(raw);
+            return false;
+        }
+        cairo_t* own = cairo_create(raw);
+        cairo_scale(own, scale, scale);
+        cairo_translate(own, -bounds.x(), -bounds.y());
+        draw(own);
+        cairo_destroy(own);
+        cairo_surface_flush(raw);
+        m_kept = Kept { std::move(key), std::shared_ptr<cairo_surface_t>(raw, cairo_surface_destroy) };
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, m_kept.surface.get(), left, top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, left, top, width, height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
 }
 
 void MapView::describe(ui::ViewDescription& d) const

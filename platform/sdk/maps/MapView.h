@@ -143,6 +143,12 @@ public:
     void layoutSubviews() override;
     void describe(ui::ViewDescription& description) const override;
 
+    // Draws the map's own content (ground, tiles, lines) by `draw`, into a copy that is kept and
+    // shown again while nothing it shows changes: the camera, the tiles, the lines and their
+    // looks, the user's dot, the pixel size. False when the drawing cannot be copied (a transform
+    // other than a scale and a move by whole pixels): the caller then draws it itself.
+    bool drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<void(cairo_t*)>& draw) const;
+
 protected:
     void didMoveToWindow() override;
 
@@ -175,6 +181,11 @@ private:
     std::shared_ptr<loc::LocationManager> m_manager;
     std::shared_ptr<Listener> m_listener;
     std::shared_ptr<TileLayer> m_tiles = std::make_shared<TileLayer>();
+    struct Kept {
+        std::string key;
+        std::shared_ptr<cairo_surface_t> surface;
+    };
+    mutable Kept m_kept;
 };
 
 }

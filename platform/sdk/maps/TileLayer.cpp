@@ -150,7 +150,11 @@ bool TileMemory::insert(const std::string& url, const ui::Image& image)
     auto bitmap = image.bitmap();
     if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 || bitmap->width > kMaxTilePixels || bitmap->height > kMaxTilePixels)
         return false;
-    cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
+    bool opaque = true;
+    for (size_t i = 3; i < bitmap->rgba.size() && opaque; i += 4)
+        opaque = bitmap->rgba[i] == 255;
+    // An opaque tile is drawn over what lies under it without blending.
+    cairo_surface_t* raw = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
     if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(raw);
         return false;
@@ -226,6 +230,29 @@ void TileMemory::clear()
 
 // --- One map's layer
 
+namespace {
+
+    TileMemory::Surface scaledCopy(cairo_surface_t* source, int width, int height)
+    {
+        cairo_surface_t* raw = cairo_image_surface_create(cairo_image_surface_get_format(source), width, height);
+        if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(raw);
+            return nullptr;
+        }
+        cairo_t* cr = cairo_create(raw);
+        cairo_scale(cr, static_cast<double>(width) / cairo_image_surface_get_width(source), static_cast<double>(height) / cairo_image_surface_get_height(source));
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(raw);
+        return TileMemory::Surface(raw, cairo_surface_destroy);
+    }
+
+}
+
 void TileLayer::setPattern(const std::string& pattern)
 {
     if (pattern == m_pattern)
@@ -233,6 +260,8 @@ void TileLayer::setPattern(const std::string& pattern)
     m_pattern = pattern;
     m_cover = {};
     m_failed.clear();
+    m_scaled.clear();
+    ++m_generation;
 }
 
 void TileLayer::update(loc::Coordinate center, double zoom, ui::Size size, bool load)
@@ -266,6 +295,7 @@ void TileLayer::start(const TileKey&, const std::string& url)
         if (!self)
             return;
         self->m_loading.erase(url);
+        ++self->m_generation;
         if (!ok || !image || !TileMemory::shared().insert(url, *image)) {
             if (image)
                 core::log("map tile left out (too large or not a picture)");
@@ -306,6 +336,7 @@ void TileLayer::draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center
         ui::Rect rect;
         TileMemory::Surface surface;
         ui::Rect source; // the part of the surface that covers the tile, in its pixels
+        std::string url; // set when the surface is the tile's own
     };
     std::vector<Drawn> drawn;
     drawn.reserve(cover.tiles.size());
@@ -325,7 +356,7 @@ void TileLayer::draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center
         const double parts = std::exp2(up);
         const TileKey parent = tile.key.ancestor(up);
         const double col = tile.key.x - parent.x * parts, row = tile.key.y - parent.y * parts;
-        drawn.push_back(Drawn { rect, surface, ui::Rect(col * w / parts, row * h / parts, w / parts, h / parts) });
+        drawn.push_back(Drawn { rect, surface, ui::Rect(col * w / parts, row * h / parts, w / parts, h / parts), up == 0 ? tileAddress(m_pattern, tile.key) : std::string() });
     }
     cairo_save(cr);
     cairo_rectangle(cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
@@ -338,6 +369,7 @@ void TileLayer::draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center
     // pixels match the device's is copied as it is.
     cairo_matrix_t user;
     cairo_get_matrix(cr, &user);
+    std::map<std::string, Scaled> scaled;
     for (const auto& d : drawn) {
         double x0 = d.rect.minX(), y0 = d.rect.minY(), x1 = d.rect.maxX(), y1 = d.rect.maxY();
         cairo_matrix_transform_point(&user, &x0, &y0);
@@ -349,10 +381,25 @@ void TileLayer::draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center
         if (x1 <= x0 || y1 <= y0)
             continue;
         cairo_identity_matrix(cr);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(d.surface.get());
+        TileMemory::Surface surface = d.surface;
+        ui::Rect source = d.source;
+        const int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
+        if (!d.url.empty() && (width != source.width() || height != source.height())) {
+            // The tile's own picture at another size: scaled once, then copied.
+            auto kept = m_scaled.find(d.url);
+            if (kept != m_scaled.end() && kept->second.source == d.surface && kept->second.width == width && kept->second.height == height)
+                scaled[d.url] = kept->second;
+            else if (auto copy = scaledCopy(d.surface.get(), width, height))
+                scaled[d.url] = Scaled { d.surface, width, height, copy };
+            if (auto it = scaled.find(d.url); it != scaled.end()) {
+                surface = it->second.surface;
+                source = ui::Rect(0, 0, width, height);
+            }
+        }
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
         cairo_matrix_t toSource;
-        const double sx = d.source.width() / (x1 - x0), sy = d.source.height() / (y1 - y0);
-        cairo_matrix_init(&toSource, sx, 0, 0, sy, d.source.minX() - x0 * sx, d.source.minY() - y0 * sy);
+        const double sx = source.width() / (x1 - x0), sy = source.height() / (y1 - y0);
+        cairo_matrix_init(&toSource, sx, 0, 0, sy, source.minX() - x0 * sx, source.minY() - y0 * sy);
         cairo_pattern_set_matrix(pattern, &toSource);
         const bool exact = std::abs(sx - 1) < 1e-9 && std::abs(sy - 1) < 1e-9;
         cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
@@ -364,6 +411,8 @@ void TileLayer::draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center
         cairo_set_matrix(cr, &user);
     }
     cairo_restore(cr);
+    // Only what this drawing used stays.
+    m_scaled = std::move(scaled);
 }
 
 }

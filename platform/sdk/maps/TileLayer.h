@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -125,6 +126,8 @@ public:
     std::function<void()> onChange;
 
     const TileCover& cover() const { return m_cover; }
+    // Counts what changed the tiles drawn: arrivals, failures, a new pattern.
+    uint64_t generation() const { return m_generation; }
     // Tiles in the view drawn from their own picture, and tiles in the view.
     size_t shownCount() const;
     size_t viewCount() const;
@@ -137,6 +140,15 @@ public:
 
 private:
     void start(const TileKey& key, const std::string& url);
+    // Tiles drawn at a size other than their own, scaled once for that size and kept while they
+    // are drawn at it: a map drawn again and again copies its tiles instead of scaling them.
+    struct Scaled {
+        TileMemory::Surface source;
+        int width = 0, height = 0;
+        TileMemory::Surface surface;
+    };
+    mutable std::map<std::string, Scaled> m_scaled;
+    uint64_t m_generation = 0;
     std::string m_pattern;
     TileCover m_cover;
     std::set<std::string> m_loading;

@@ -15,6 +15,7 @@
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,8 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     app.advance(5);
     EXPECT_EQ(label("ConnectionState"), "已连接");
     EXPECT_EQ(label("BatteryLevel"), "64%") << "with its unit";
+    // A tab root without a bar: the card's list starts under the status bar, with no band.
+    EXPECT_EQ(screen.scrollView->frame().y(), ui::Screen::main().statusBarHeight);
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "1");
     EXPECT_EQ(screen.smartDeviceName, "KBL-100");

@@ -19,6 +19,7 @@ TEST(Helpers, HexBase64AndHmacMatchKnownValues)
     for (const auto& c : cases)
         EXPECT_EQ(core::base64(c.bytes), c.base64) << c.bytes;
     // RFC 4231, test case 2.
+    EXPECT_EQ(core::hexText(core::hmacSha256("Jefe", "what do ya want for nothing?")), "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
     EXPECT_EQ(core::hmacSha256Base64("Jefe", "what do ya want for nothing?"), "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM=");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sdk/chatkit/ChatTime.h"
 #include "platform/sdk/chatkit/ConversationList.h"
 #include "platform/sdk/im/IMManager.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,89 @@ TEST_F(ChatKit, TheListFollowsNewMessagesOnlyAtItsBottom)
             EXPECT_EQ(list.contentOffset().y, before);
         }
     }
+}
+
+// The input bar rides on the keyboard: on its top edge while the field is focused, with the list
+// shrunk above it so the newest message stays in view; back on the bottom edge when it goes down.
+TEST_F(ChatKit, TheInputBarRidesOnTheKeyboard)
+{
+    auto& chat = open();
+    for (int i = 0; i < 30; ++i)
+        im::IMManager::shared().peerSend("bob", "G1", "消息 " + std::to_string(i));
+    app.settle();
+    auto& bar = chat.inputController().inputBar();
+    auto& list = *chat.messageList;
+    const double bottom = chat.view()->convertRectTo(chat.view()->bounds(), nullptr).maxY();
+    auto inWindow = [](ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    // The newest message's bubble lies wholly inside the list's visible part, above the bar.
+    auto newestShows = [&] {
+        auto* newest = dynamic_cast<chatkit::MessageCell*>(list.cellForRowAtIndexPath(ui::IndexPath(0, static_cast<long>(chat.rows().size()) - 1)));
+        if (!newest)
+            return false;
+        const ui::Rect bubble = inWindow(*newest->bubbleView);
+        return bubble.minY() >= inWindow(list).minY() && bubble.maxY() <= inWindow(bar).minY();
+    };
+    ASSERT_EQ(inWindow(bar).maxY(), bottom);
+
+    ASSERT_TRUE(driver.tap("#inputTextField"));
+    app.settle();
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    const ui::Rect keyboard = ui::Keyboard::shared().frame();
+    EXPECT_EQ(inWindow(bar).maxY(), keyboard.minY()) << "the bar sits on the keyboard";
+    EXPECT_EQ(inWindow(list).maxY(), inWindow(bar).minY());
+    EXPECT_LE(inWindow(*chat.noticeLabel).maxY(), inWindow(bar).minY());
+    EXPECT_TRUE(chat.isAtBottom());
+    EXPECT_TRUE(newestShows());
+
+    // A message arriving, and one sent with the send button, keep the bar on the keyboard and
+    // show above it.
+    peerSays("bob", "缆车排队二十分钟");
+    ASSERT_TRUE(driver.type("#inputTextField", "马上到"));
+    ASSERT_TRUE(driver.tap("#sendButton"));
+    app.settle();
+    EXPECT_EQ(chat.rows().back().content, "马上到");
+    EXPECT_TRUE(bar.inputTextField->isFirstResponder());
+    EXPECT_EQ(inWindow(bar).maxY(), keyboard.minY());
+    EXPECT_TRUE(newestShows());
+
+    ASSERT_TRUE(driver.raw().dismissKeyboard());
+    app.settle();
+    EXPECT_EQ(inWindow(bar).maxY(), bottom) << "back on the bottom edge";
+    EXPECT_EQ(inWindow(list).maxY(), inWindow(bar).minY());
+    EXPECT_TRUE(chat.isAtBottom());
+    EXPECT_TRUE(newestShows());
+
+    // Scrolled up to read, the list stays where it is when the keyboard goes down.
+    ASSERT_TRUE(driver.tap("#inputTextField"));
+    app.settle();
+    list.setContentOffset(ui::Point { 0, 100 });
+    ASSERT_TRUE(driver.raw().dismissKeyboard());
+    app.settle();
+    EXPECT_EQ(list.contentOffset().y, 100);
+    EXPECT_EQ(inWindow(bar).maxY(), bottom);
+}
+
+// Below a banner in a screen of its own, the chat's bar meets the keyboard all the same.
+TEST_F(ChatKit, AnEmbeddedChatsBarMeetsTheKeyboard)
+{
+    auto screen = ui::ViewController::create();
+    auto chat = chatkit::ChatController::create({ "G1", {} });
+    screen->loadViewIfNeeded();
+    screen->addChildViewController(chat);
+    const ui::Rect bounds = screen->view()->bounds();
+    chat->view()->setFrame(ui::Rect(0, 88, bounds.width(), bounds.height() - 88 - 40));
+    screen->view()->addSubview(chat->view());
+    chat->didMoveToParentViewController(screen.get());
+    app.setRoot(screen);
+    app.settle();
+    auto& bar = chat->inputController().inputBar();
+    ASSERT_TRUE(driver.tap("#inputTextField"));
+    app.settle();
+    const ui::Rect onScreen = bar.convertRectTo(bar.bounds(), nullptr);
+    EXPECT_EQ(onScreen.maxY(), ui::Keyboard::shared().frame().minY());
+    ASSERT_TRUE(driver.raw().dismissKeyboard());
+    app.settle();
+    EXPECT_EQ(bar.convertRectTo(bar.bounds(), nullptr).maxY(), bounds.height() - 40);
 }
 
 TEST_F(ChatKit, TextsAreSentAsTheSignedInUserAndBlankOnesAreNot)

@@ -8,6 +8,7 @@
 #include "firna/account/settings/LPBoolAdwepVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -114,6 +115,13 @@ TEST_F(AgreementPage, ColoursFollowTheAppearanceAfterEachLoad)
         EXPECT_TRUE(screen->webView->evaluatedScripts().empty());
         app.advance(0.5);
         EXPECT_EQ(screen->webView->evaluatedScripts(), c.scripts);
+
+        // The page's background fills the view, below a short text too.
+        const ui::Color ground = c.style == ui::UserInterfaceStyle::Dark ? ui::Color::rgb255(0x0B, 0x15, 0x2C) : ui::Color::whiteColor();
+        render::Picture shot = render::draw(app.window(), 1);
+        const ui::Color shown = shot.colorAt({ 10, 600 });
+        EXPECT_LT(std::abs(shown.red - ground.red) + std::abs(shown.green - ground.green) + std::abs(shown.blue - ground.blue), 0.05)
+            << shown.hexText();
     }
 }
 
