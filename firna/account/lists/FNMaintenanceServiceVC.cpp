@@ -71,6 +71,9 @@ void FNMaintenanceServiceVC::viewDidLoad()
     const double photoHeight = std::ceil(0.24 * width);
     SelectPhotoView = ui::View::create({ sideMargin, top + 230, photoWidth, photoHeight });
     SelectPhotoView->setIdentifier("SelectPhotoView");
+    // The white picture strip has the rounded corners of the fields above and below it.
+    SelectPhotoView->layer().cornerRadius = 8;
+    SelectPhotoView->setClipsToBounds(true);
     view()->addSubview(SelectPhotoView);
     PhotoView_height = photoHeight;
 

@@ -2,8 +2,10 @@
 
 #include "firna/coach/courses/FNPublishingServiceVC.h"
 #include "firna/coach/courses/FNServiceTabs.h"
+#include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
+#include "firna/common/FNTextFit.h"
 #include "firna/common/StringCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/snowmap/FNSnowResortsView.h"
@@ -143,12 +145,20 @@ void FNMyServiceVC::viewDidLoad()
 
 void FNMyServiceVC::setSnowTitle(const std::string& title)
 {
-    snowButton->setTitle(title);
-    // The picture after the title, 10 points from it.
-    const double text = ui::TextMetrics::measure(title, snowButton->titleLabel().font(), 0).width;
-    const double image = 12;
-    snowButton->titleEdgeInsets = ui::EdgeInsets(0, -image - 5, 0, image + 5);
-    snowButton->imageEdgeInsets = ui::EdgeInsets(0, text + 5, 0, -text - 5);
+    // The picture after the title, its arrow 10 points from it (the picture keeps 6 clear points
+    // on either side of its arrow). A long resort name gets a smaller type (down to 11 points),
+    // and one longer still is cut with "…", so that the name and its picture both stay inside
+    // the button, 5 points from its sides.
+    const double gap = 4;
+    const auto picture = snowButton->imageForState(ui::ControlState::Normal);
+    const double room = snowButton->bounds().width() - 10 - gap - (picture ? picture->size().width : 0);
+    double size = 15;
+    while (size > 11 && ui::TextMetrics::measure(title, ui::Font::system(size, ui::FontWeight::Medium), 0).width > room)
+        size -= 0.5;
+    const ui::Font font = ui::Font::system(size, ui::FontWeight::Medium);
+    snowButton->titleLabel().setFont(font);
+    snowButton->setTitle(FNTextFittingWidth(title, font, room));
+    layoutButtonTitleImageEdgeInsetsWithStyle(*snowButton, 0, gap);
 }
 
 void FNMyServiceVC::TouchSetting()

@@ -18,6 +18,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 #include "tools/devserver/CourseService.h"
 
 using testing_support::jsonReply;
@@ -224,6 +225,35 @@ TEST_F(Services, TheSearchDictionary)
     const auto sent = bodies("/app/serveRole/find");
     // Requests overtaken by a later search may reach the server in either order.
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Json& body) { return body["data"] == Json { { "snowResortsId", 3 } }; }));
+}
+
+TEST_F(Services, AResortNameAndItsPictureStayInsideTheButton)
+{
+    server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
+    auto screen = openScreen();
+    // Short and long names are shown whole (a long one in smaller type); a name too long even
+    // for that is cut with "…".
+    for (const std::string name : { "雪场", "北大湖滑雪场", "万达长白山国际度假区滑雪场" }) {
+        SCOPED_TRACE(name);
+        FNSnowResortsInfoModel resort;
+        resort.itemId = 12;
+        resort.name = name;
+        screen->chooseResort(resort);
+        auto& button = *screen->snowButton;
+        button.layoutIfNeeded();
+        const std::string shown = button.currentTitle();
+        if (name != "万达长白山国际度假区滑雪场") {
+            EXPECT_EQ(shown, name);
+        } else {
+            EXPECT_EQ(shown.rfind("万达长白山", 0), 0u) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - std::string("…").size()), "…");
+        }
+        const auto title = button.titleLabel().frame(), picture = button.imageView().frame();
+        EXPECT_LE(ui::TextMetrics::measure(shown, button.titleLabel().font(), 0).width, title.width() + 0.5) << "the title is drawn whole";
+        EXPECT_GE(title.x(), 4.5);
+        EXPECT_NEAR(picture.x() - title.maxX(), 4, 0.5);
+        EXPECT_LE(picture.maxX(), button.bounds().width() - 4.5);
+    }
 }
 
 TEST_F(Services, TheResortPicker)
