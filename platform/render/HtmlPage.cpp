@@ -967,6 +967,7 @@ namespace {
 
 void installHtmlPages()
 {
+    pinFonts(); // here, on the main thread: pages are laid out on others
     web::PageLayout::setFactory([](const std::string& html, const std::string& baseURL) -> std::unique_ptr<web::PageLayout> {
         return std::make_unique<HtmlLayout>(html, baseURL);
     });
