@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,23 @@ constexpr double kLeft = 30; // the card's content, from the cell's edge
 constexpr double kLine = 30; // one captioned line
 
 double slotLines(size_t count) { return std::ceil(static_cast<double>(count) / 2); }
+
+// The grey text area of a card, 80 points high, its text 12 points inside its sides and 8 inside
+// its top and bottom, so that no letter touches the area's edge.
+std::shared_ptr<ui::View> textArea(ui::View& content, const std::shared_ptr<ui::Label>& label)
+{
+    auto area = ui::View::create({ 0, 0, 0, 80 });
+    area->setIdentifier("reasonArea");
+    area->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    area->layer().cornerRadius = 6;
+    area->addSubview(label);
+    area->onLayoutSubviews = [label](ui::View& owner) {
+        const ui::Rect b = owner.bounds();
+        label->setFrame({ 12, 8, std::max(0.0, b.width() - 24), std::max(0.0, b.height() - 16) });
+    };
+    content.addSubview(area);
+    return area;
+}
 
 std::vector<std::pair<std::string, std::string>> slotsOf(const FNServiceOrderInfoModel& order)
 {
@@ -223,9 +241,7 @@ void FNServiceCancelCell::awakeFromNib()
     cancelLabel = addLine("cancelLabel", "取消时间");
     reasonLabel = addContentLabel("reasonLabel", 14, "#1D253D");
     reasonLabel->setNumberOfLines(0);
-    reasonLabel->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    reasonLabel->setFrame({ 0, 0, 0, 80 });
-    m_below = { cancelLabel, reasonLabel };
+    m_below = { cancelLabel, textArea(contentView(), reasonLabel) };
 }
 
 void FNServiceCancelCell::setModel(const FNServiceOrderInfoModel& order)
@@ -250,9 +266,7 @@ void FNServiceCompleteCell::awakeFromNib()
     starView->setIdentifier("starView");
     contentView().addSubview(starView);
     reasonLabel = addContentLabel("reasonLabel", 14, "#1D253D");
-    reasonLabel->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    reasonLabel->setFrame({ 0, 0, 0, 80 });
-    m_below = { createTime, priceLabel, starView, reasonLabel };
+    m_below = { createTime, priceLabel, starView, textArea(contentView(), reasonLabel) };
 }
 
 void FNServiceCompleteCell::setModel(const FNServiceOrderInfoModel& order)

@@ -389,6 +389,12 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(cell->codeLabel->text(), "#NO1");
     EXPECT_EQ(cell->cancelLabel->text(), "2026-12-02 10:00:00");
     EXPECT_EQ(cell->reasonLabel->text(), "天气原因");
+    // The reason's text stands inside its grey area, off its edges.
+    cell->layoutIfNeeded();
+    auto* area = cell->reasonLabel->superview();
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->frame().height(), 80);
+    EXPECT_EQ(cell->reasonLabel->frame(), ui::Rect(12, 8, area->frame().width() - 24, 64));
 
     // A tab made after a filter starts unfiltered; a filter then carries its own status.
     FNSnowResortsInfoModel resort;
