@@ -341,10 +341,23 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
             lat[i] = maps::latitudeAtWorldY(y * T + i / scale, z);
         }
         const double metresPerPixel = (lon[1] - lon[0]) * kMetresPerDegree * std::cos(lat[n / 2] * std::numbers::pi / 180);
+        // The heights are worked out every second pixel and filled in between: the relief is
+        // smooth at that scale, and a tile costs a quarter of the noise.
+        const int half = n / 2;
+        std::vector<double> coarse(static_cast<size_t>(half + 1) * (half + 1));
+        for (int j = 0; j <= half; ++j)
+            for (int i = 0; i <= half; ++i)
+                coarse[static_cast<size_t>(j) * (half + 1) + i] = height({ lat[j * 2], lon[i * 2] }, metresPerPixel * 2, near);
         std::vector<double> h(static_cast<size_t>(n + 1) * (n + 1));
         for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i)
-                h[static_cast<size_t>(j) * (n + 1) + i] = height({ lat[j], lon[i] }, metresPerPixel, near);
+            for (int i = 0; i <= n; ++i) {
+                const int ci = std::min(i / 2, half - 1), cj = std::min(j / 2, half - 1);
+                const double fx = (i - ci * 2) / 2.0, fy = (j - cj * 2) / 2.0;
+                auto at = [&](int a, int b) { return coarse[static_cast<size_t>(b) * (half + 1) + a]; };
+                const double top = at(ci, cj) + (at(ci + 1, cj) - at(ci, cj)) * fx;
+                const double bottom = at(ci, cj + 1) + (at(ci + 1, cj + 1) - at(ci, cj + 1)) * fx;
+                h[static_cast<size_t>(j) * (n + 1) + i] = top + (bottom - top) * fy;
+            }
         cairo_surface_flush(surface);
         unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
@@ -483,7 +496,7 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
     cairo_destroy(cr);
     // The program's PNG writer; the picture owns the surface from here.
     render::Picture picture(surface, 1);
-    return ui::encodePng(picture.width(), picture.height(), picture.rgba().data());
+    return ui::encodePng(picture.width(), picture.height(), picture.rgba().data(), 0, ui::PngCompression::Fast);
 }
 
 namespace {
