@@ -151,6 +151,15 @@ TEST_F(DemoData, TheHomePagesFiguresAreItsListsFigures)
     EXPECT_NE(session.value("url", "").find("/api/demo/avatars/10001.png"), std::string::npos) << session.dump();
 }
 
+TEST_F(DemoData, AnApprovedCoachShowsTheUsersOwnAvatar)
+{
+    EXPECT_EQ(post("userPersona/addApplication", { { "roleType", "1" }, { "name", "雪山飞狐" }, { "phone", "13900001111" }, { "text", "国家二级单板教练" } })["status"], 200);
+    app.advance(120);
+    const auto persona = post("userPersonaInfo/getUserPersonaInfo")["data"];
+    EXPECT_NE(persona.value("avatar", "").find("/api/demo/avatars/10001.png"), std::string::npos) << persona.dump();
+    EXPECT_EQ(fetch("GET", persona.value("avatar", "")).response.status, 200);
+}
+
 TEST_F(DemoData, TheBlockListHoldsOnlyThoseTheUserBlocked)
 {
     auto uids = [&](const nlohmann::json& filter) {

@@ -7,12 +7,27 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 namespace devserver {
+
+namespace {
+
+    // The applicant's drawn demo avatar (an upload:demo/ address the server rewrites), or none.
+    std::string drawnAvatar(const std::string& userUid)
+    {
+        if (userUid.empty() || !std::all_of(userUid.begin(), userUid.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return "";
+        const std::string file = "avatars/" + userUid + ".png";
+        return std::filesystem::is_regular_file(DevServer::demoDir() + "/" + file) ? "upload:demo/" + file : "";
+    }
+
+}
 
 namespace {
 
@@ -200,7 +215,7 @@ struct PersonaService::State {
         if (body.contains("data"))
             (*application)["data"] = text(body, "data");
         submittedAt = core::Clock::shared().now();
-        persona = { { "id", 7 }, { "userUid", userUid }, { "name", text(body, "name") }, { "avatar", "" }, { "phone", text(body, "phone") },
+        persona = { { "id", 7 }, { "userUid", userUid }, { "name", text(body, "name") }, { "avatar", drawnAvatar(userUid) }, { "phone", text(body, "phone") },
             { "sex", 1 }, { "skill", 3 }, { "signature", "" }, { "roleType", std::stoi(role) }, { "createTime", "2026-12-17 09:00:00" },
             { "wxOpenid", "" } };
         return answer(200, "提交成功");
