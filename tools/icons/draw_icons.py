@@ -182,7 +182,7 @@ PICTURES = {
     "orientation": ("locate me", locate(ACCENT)),
     "qidian": ("track start", flag(GREEN)),
     "zhongdian": ("track end", flag(RED)),
-    "shuaxin": ("refresh", refresh(INK)),
+    "shuaxin": ("refresh", refresh(WHITE)),
     "chakan": ("view", eye(ACCENT)),
     "team": ("team", people(INK)),
     "qunzu_myduiwu": ("my team", people(ACCENT)),
