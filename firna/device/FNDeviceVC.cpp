@@ -206,16 +206,16 @@ void FNDeviceVC::initCustomView()
     DeviceView->addSubview(smartBtnLabel);
 
     const double radius = std::ceil(width * 16 / 375);
-    CustomerService = ui::Button::create(ui::ButtonType::Custom, ui::Rect(cardWidth - 100, 135, 100, 34));
+    CustomerService = ui::Button::create(ui::ButtonType::Custom, ui::Rect(cardWidth - 115, 135, 100, 34));
     CustomerService->setIdentifier("CustomerService");
     CustomerService->setTitle("在线客服");
     CustomerService->setTitleColor(ui::Color::whiteColor());
     CustomerService->setBackgroundColor(baseColor());
-    // Only the right-hand corners are rounded: the button stands against the card's right edge.
+    // The button keeps the card's 15-point margin on its right, all its corners rounded.
     auto serviceShape = ui::Layer::create();
     serviceShape->pathRect = CustomerService->bounds();
     serviceShape->pathCornerRadius = radius;
-    serviceShape->pathCorners = 0x2 | 0x8; // top right and bottom right
+    serviceShape->pathCorners = 0xF;
     CustomerService->layer().mask = serviceShape;
     CustomerService->addTarget(this, &FNDeviceVC::TouchToOnlineService, ui::ControlEvent::TouchUpInside);
     DeviceView->addSubview(CustomerService);
@@ -234,12 +234,13 @@ void FNDeviceVC::initCustomView()
     DeviceView->addSubview(bluetoothGuideButton);
 
     // The switch row fills the card under its last row of controls (the card grows to the
-    // screen's width while the helmet is connected), its buttons in the middle of it.
+    // screen's width while the helmet is connected), its buttons at its top, close under the
+    // controls above them.
     const double rowTop = bluetoothGuideButton->frame().maxY() + 10;
     switchRow = ui::View::create(ui::Rect(0, rowTop, cardWidth, std::ceil(width) - rowTop));
     switchRow->setIdentifier("switchRow");
     const double third = cardWidth / 3;
-    const double buttonTop = std::floor((switchRow->bounds().height() - 60) / 2);
+    const double buttonTop = 0;
     lightBtn = makeButton("lightBtn", "灯效", ui::Rect(0, buttonTop, third, 60));
     GPSBtn = makeButton("GPSBtn", "定位", ui::Rect(third, buttonTop, third, 60));
     GroupBtn = makeButton("GroupBtn", "队伍", ui::Rect(2 * third, buttonTop, third, 60));

@@ -60,8 +60,15 @@ void FNFriendGroupVC::viewDidLoad()
         target->setTitle(text);
         target->setTitleColor(colorWithHexString("#787C8B"));
         target->setTitleColor(colorWithHexString("#1D253D"), ui::ControlState::Selected);
+        // The chosen tab is white and joins the white panel under it; the other one is a muted
+        // grey tab beside it. Both round only their top corners.
         target->setBackgroundImage(ui::Image::named(background));
-        target->setBackgroundImage(ui::Image::withColor(ui::Color::clear()), ui::ControlState::Selected);
+        target->setBackgroundImage(ui::Image::withColor(ui::Color::whiteColor()), ui::ControlState::Selected);
+        auto shape = ui::Layer::create();
+        shape->pathRect = target->bounds();
+        shape->pathCornerRadius = FNTeamLength(0.04);
+        shape->pathCorners = 0x1 | 0x2; // top left and top right
+        target->layer().mask = shape;
         target->addTarget(this, &FNFriendGroupVC::TouchToggleBtn, ui::ControlEvent::TouchUpInside);
         view()->addSubview(target);
     };
@@ -141,6 +148,8 @@ void FNFriendGroupVC::TouchToggleBtn(ui::Button& sender)
     const bool join = &sender == TopJoinButton.get();
     TopJoinButton->setSelected(join);
     TopCreateButton->setSelected(!join);
+    TopJoinButton->titleLabel().setFont(join ? ui::Font::boldSystem(16) : ui::Font::system(15));
+    TopCreateButton->titleLabel().setFont(join ? ui::Font::system(15) : ui::Font::boldSystem(16));
     JoinView->setHidden(!join);
     createView->setHidden(join);
     Layoutconstraint_View_Height = FNTeamLength(join ? 0.9333 : 0.7733);

@@ -254,7 +254,8 @@ TEST_F(Connected, TheCardsServiceButtonAndThePanelSwitchButtonsHaveTheirShapes)
 {
     auto& tab = connect();
     ASSERT_TRUE(tab.CustomerService->layer().mask);
-    EXPECT_EQ(tab.CustomerService->layer().mask->pathCorners, 0x2u | 0x8u) << "only the right-hand corners are rounded";
+    EXPECT_EQ(tab.CustomerService->layer().mask->pathCorners, 0xFu) << "every corner rounded";
+    EXPECT_EQ(tab.DeviceView->bounds().width() - tab.CustomerService->frame().maxX(), 15) << "the card's margin on its right";
     EXPECT_EQ(tab.CustomerService->layer().mask->pathCornerRadius, std::ceil(ui::Screen::main().width * 16 / 375));
     EXPECT_EQ(tab.CustomerService->layer().cornerRadius, 0);
     for (auto* button : { tab.lightBtn.get(), tab.GPSBtn.get(), tab.GroupBtn.get() }) {
