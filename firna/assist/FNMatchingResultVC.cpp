@@ -89,12 +89,21 @@ long FNMatchingResultVC::numberOfRowsInSection(ui::TableView&, long)
     return static_cast<long>(type == 1 ? talentListArray.size() : coachListArray.size());
 }
 
+double FNMatchingResultVC::heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    if (type != 1)
+        return 140;
+    const auto row = static_cast<size_t>(path.row);
+    return 363 + (row < talentListArray.size() ? FNSkiAssistantCell::extraResortHeight(talentListArray[row], table.bounds().width()) : 0);
+}
+
 std::shared_ptr<ui::TableViewCell> FNMatchingResultVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
 {
     const auto row = static_cast<size_t>(path.row);
     if (type == 1) {
         auto cell = FNBaseViewCell::cellWithTableView<FNSkiAssistantCell>(table);
         cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+        cell->wrapsResortChips = true;
         cell->setModel(talentListArray.at(row));
         return cell;
     }

@@ -38,7 +38,8 @@ public:
 
     long numberOfRowsInSection(ui::TableView&, long) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return type == 1 ? 363 : 140; }
+    // A post's row grows by the rows its resort chips wrap onto.
+    double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
 protected:

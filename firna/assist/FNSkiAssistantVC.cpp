@@ -138,10 +138,40 @@ void FNSkiAssistantCell::addTypeViewWithIndex(long index, const std::string& typ
     typeView->addSubview(chip);
 }
 
+double FNSkiAssistantCell::chipWidth(const std::string& name)
+{
+    return ui::TextMetrics::measure(name, ui::Font::system(15, ui::FontWeight::Medium), 0).width + 24;
+}
+
+std::vector<ui::Rect> FNSkiAssistantCell::wrappedChipFrames(const std::vector<double>& widths, double room)
+{
+    std::vector<ui::Rect> frames;
+    double x = 0, y = 0;
+    for (const double width : widths) {
+        if (room > 0 && x > 0 && x + width > room) {
+            x = 0;
+            y += 47;
+        }
+        const double shown = room > 0 ? std::min(width, room) : width;
+        frames.push_back({ x, y, shown, 37 });
+        x += shown + 10;
+    }
+    return frames;
+}
+
+double FNSkiAssistantCell::extraResortHeight(const FNCoachTalentInfoModel& post, double cellWidth)
+{
+    std::vector<double> widths;
+    for (const auto& name : resortNames(post))
+        widths.push_back(chipWidth(name));
+    const auto frames = wrappedChipFrames(widths, cellWidth - 60);
+    return frames.empty() ? 0 : frames.back().y();
+}
+
 double FNSkiAssistantCell::addSnowContentViewWithName(const std::string& name, double x)
 {
     const ui::Font font = ui::Font::system(15, ui::FontWeight::Medium);
-    const double width = ui::TextMetrics::measure(name, font, 0).width + 24;
+    const double width = chipWidth(name);
     auto chip = ui::Button::create(ui::ButtonType::Custom, { x, 0, width, 37 });
     chip->setIdentifier("resortChip");
     chip->setTitle(name);
@@ -155,8 +185,27 @@ double FNSkiAssistantCell::addSnowContentViewWithName(const std::string& name, d
     return x + width;
 }
 
-void FNSkiAssistantCell::fitResortChips()
+double FNSkiAssistantCell::fitResortChips()
 {
+    if (wrapsResortChips) {
+        const double room = snowView->bounds().width();
+        const ui::Font font = ui::Font::system(15, ui::FontWeight::Medium);
+        std::vector<double> widths;
+        for (const auto& chip : m_resortChips)
+            widths.push_back(chip.second);
+        const auto frames = wrappedChipFrames(widths, room);
+        const auto& chips = snowView->subviews();
+        for (size_t i = 0; i < chips.size() && i < frames.size(); ++i) {
+            auto* chip = dynamic_cast<ui::Button*>(chips[i].get());
+            if (!chip)
+                continue;
+            const auto& name = m_resortChips[i].first;
+            chip->setTitle(frames[i].width() < m_resortChips[i].second ? FNTextFittingWidth(name, font, frames[i].width() - 24) : name);
+            chip->setHidden(false);
+            chip->setFrame(frames[i]);
+        }
+        return frames.empty() ? 37 : frames.back().maxY();
+    }
     // Chips stand 10 apart; one that would cross the card's edge ends the row shortened to the
     // room left, its name cut with "…" (when at least 60 points are left; otherwise it is not
     // shown, nor any after it). No chip is ever cut by the edge.
@@ -185,6 +234,7 @@ void FNSkiAssistantCell::fitResortChips()
         }
         x += width + 10;
     }
+    return 37;
 }
 
 void FNSkiAssistantCell::TouchPersonHeadImage(ui::Button&)
@@ -210,11 +260,13 @@ void FNSkiAssistantCell::layoutSubviews()
     typeView->setFrame({ left, 108, inner, 22 });
     timeLabel->setFrame({ left, 138, inner, 20 });
     snowView->setFrame({ left, 166, inner, 37 });
-    fitResortChips();
-    pictureView->setFrame({ left, 213, inner, 90 });
+    const double chips = fitResortChips();
+    snowView->setFrame({ left, 166, inner, chips });
+    const double below = chips - 37;
+    pictureView->setFrame({ left, 213 + below, inner, 90 });
     for (const auto& strip : pictureView->subviews())
         strip->setFrame(pictureView->bounds());
-    contentLabel->setFrame({ left, 309, inner, 30 });
+    contentLabel->setFrame({ left, 309 + below, inner, 30 });
 }
 
 // --- The list

@@ -42,11 +42,25 @@ public:
     // `severVOList` with that id and a name.
     static std::vector<std::string> resortNames(const FNCoachTalentInfoModel& post);
 
+    // With `wrapsResortChips` a chip that does not fit the rest of its row starts the next one,
+    // 10 below, and the parts under the chips move down with them (the list grows the row by
+    // `extraResortHeight`); only a chip wider than the whole row is shortened to it, its name
+    // cut with "…". Without it the chips stay on one row, the last that fits shortened.
+    bool wrapsResortChips = false;
+    // The chips' frames, natural widths `widths`, in rows `room` wide: 37 high, 10 apart both
+    // ways; a chip wider than `room` takes a row of its own at that width.
+    static std::vector<ui::Rect> wrappedChipFrames(const std::vector<double>& widths, double room);
+    // How much more than one row the wrapped resort chips of `post` take in a cell `cellWidth`
+    // wide (0 when they fit one row).
+    static double extraResortHeight(const FNCoachTalentInfoModel& post, double cellWidth);
+
 private:
     // Each resort chip's whole name and its natural width: the row is fitted to the card's
     // width when the cell is laid out.
     std::vector<std::pair<std::string, double>> m_resortChips;
-    void fitResortChips();
+    // Lays the chips out in `snowView`; answers the height they take.
+    double fitResortChips();
+    static double chipWidth(const std::string& name);
 };
 
 // "滑雪达人": the talents' service posts ("serveRole/findListServeRole", ten a page), searched

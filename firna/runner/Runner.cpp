@@ -587,9 +587,11 @@ bool Runner::start(const Options& options)
         auto resortsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
         auto coursesDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
         auto courses = resortsDocument && coursesDocument ? devserver::CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr;
-        if (courses)
+        if (courses) {
             courses->install(*m_server);
-        else
+            // The demo coaches' pages list the certificates their cards count.
+            persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
+        } else
             m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
                   << (resortsDocument && coursesDocument ? error : std::string("cannot be read")) << ")\n";
         // The demo's own map: its tiles, the resort at a position and the resorts' routes.

@@ -184,6 +184,38 @@ TEST(CourseServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)
     EXPECT_FALSE(devserver::CourseService::create("{}", *courses, &error));
     EXPECT_FALSE(devserver::CourseService::create(*resorts, R"({"courses":[]})", &error));
     EXPECT_FALSE(devserver::CourseService::create(*resorts, R"({"me":"1","courses":[3]})", &error));
+    EXPECT_FALSE(devserver::CourseService::create(*resorts, R"({"me":"1","courses":[],"coaches":[{"userUid":"2","certificates":{}}]})", &error));
+    EXPECT_FALSE(devserver::CourseService::create(*resorts, R"({"me":"1","courses":[],"coaches":[{"userUid":"2","certificates":[3]}]})", &error));
+}
+
+TEST(CourseServiceDocuments, TheDemoCoachesShowWhatTheirCardsSay)
+{
+    // Every other coach's page lists as many certificates as the card counts, each with a drawn
+    // picture, and every coach has a skill the app names.
+    const std::string demo = devserver::DevServer::demoDir();
+    auto resorts = storage::readWholeFile(demo + "/app/snowResorts/find.json");
+    auto courses = storage::readWholeFile(demo + "/courses.json");
+    ASSERT_TRUE(resorts && courses);
+    auto service = devserver::CourseService::create(*resorts, *courses);
+    ASSERT_TRUE(service);
+    const auto document = json::parse(*courses);
+    size_t shown = 0;
+    for (const auto& coach : document["coaches"]) {
+        const std::string uid = coach["userUid"];
+        SCOPED_TRACE(uid);
+        EXPECT_TRUE(coach["skill"] == "1" || coach["skill"] == "2" || coach["skill"] == "3") << coach["skill"];
+        if (uid == document["me"])
+            continue;
+        const auto certificates = service->certificatesOf(uid);
+        EXPECT_EQ(certificates.size(), coach["number"].get<size_t>());
+        for (const auto& certificate : certificates) {
+            const std::string url = certificate.value("url", "");
+            EXPECT_EQ(url.rfind("upload:demo/pictures/", 0), 0u) << url; // a drawn picture, fetched by the demo data test
+            EXPECT_FALSE(certificate.value("certName", "").empty());
+        }
+        shown += certificates.size();
+    }
+    EXPECT_GT(shown, 0u);
 }
 
 }
@@ -198,7 +230,8 @@ protected:
         std::string error;
         auto service = devserver::CourseService::create(kResorts, R"({"me":"10001","courses":[],
             "coaches":[{"id":7,"userUid":"10001","name":"雪山飞狐","sex":"1","snowResortsId":"1,3","wxOpenid":"o-secret"},
-                       {"id":8,"userUid":"10002","name":"林海雪原","sex":"2","snowResortsId":"3"}],
+                       {"id":8,"userUid":"10002","name":"林海雪原","sex":"2","snowResortsId":"3","number":9,
+                        "certificates":[{"id":1,"certName":"初级"},{"id":2,"certName":"中级"}]}],
             "talents":[{"userUid":"10003","name":"冰雪奇缘","sex":"2","avatar":"https://x/a.png"}],
             "posts":[{"id":301,"userUid":"10003","title":"拼车","type":"2","typeTime":1,"maxNumber":3,"snowResortsId":"3,1","phone":"13700003333"},
                      {"id":302,"userUid":"10003","title":"陪滑","type":"1,3","typeTime":2,"maxNumber":1,"snowResortsId":"1",
@@ -206,6 +239,7 @@ protected:
             &error);
         ASSERT_TRUE(service) << error;
         service->install(server);
+        this->service = service;
     }
     std::vector<std::string> names(const std::string& path, const json& data, const char* key = "name")
     {
@@ -215,11 +249,21 @@ protected:
             out.push_back(row.value(key, ""));
         return out;
     }
+    std::shared_ptr<devserver::CourseService> service;
     devserver::DevServer server;
     testing_support::ServiceClient client { server };
 };
 
 using Names = std::vector<std::string>;
+
+TEST_F(LobbyServiceTest, ACoachsCardCountsTheCertificatesItsPageLists)
+{
+    EXPECT_EQ(client.post("userPersonaInfo/findOne", { { "userUid", "10002" } })["data"]["number"], 2);
+    EXPECT_EQ(service->certificatesOf("10002").size(), 2u);
+    EXPECT_EQ(service->certificatesOf("10002")[1]["certName"], "中级");
+    EXPECT_TRUE(service->certificatesOf("10001").empty());
+    EXPECT_TRUE(service->certificatesOf("").empty());
+}
 
 TEST_F(LobbyServiceTest, CoachesAndPostsAreListedByNameAndResortAndMatchedByTheCriteria)
 {

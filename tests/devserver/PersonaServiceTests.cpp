@@ -20,11 +20,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        devserver::PersonaService::create("10001", 60)->install(server);
+        persona = devserver::PersonaService::create("10001", 60);
+        persona->install(server);
     }
     nlohmann::json post(const std::string& path, const nlohmann::json& body = nlohmann::json::object()) { return client.post(path, body); }
 
     testing_support::VirtualTime time;
+    std::shared_ptr<devserver::PersonaService> persona;
     devserver::DevServer server;
     testing_support::ServiceClient client { server };
 };
@@ -92,6 +94,24 @@ TEST_F(PersonaServiceTest, CertificatesAndVideosOfTheApprovedCoach)
     ASSERT_EQ(post("userVideo/deleted", { { "id", id } })["status"], 200);
     EXPECT_EQ(post("userVideo/findOne", { { "id", id } })["status"], 500);
     ASSERT_EQ(post("userCert/deleted", { { "id", mine[0]["id"] } })["status"], 200);
+}
+
+TEST_F(PersonaServiceTest, OtherPeoplesCertificatesComeFromTheLookupPaged)
+{
+    std::vector<std::string> asked;
+    persona->setOthersCertificates([&asked](const std::string& uid) {
+        asked.push_back(uid);
+        return uid == "10102" ? nlohmann::json::array({ { { "id", 1 } }, { { "id", 2 } }, { { "id", 3 } } }) : nlohmann::json::array();
+    });
+    const auto page = [&](const char* uid, int number) {
+        return post("userCert/findListUser", { { "page", number }, { "size", 2 }, { "data", { { "userUid", uid } } } })["data"];
+    };
+    EXPECT_EQ(page("10102", 1)["total"], 3);
+    EXPECT_EQ(page("10102", 2)["list"], nlohmann::json::array({ { { "id", 3 } } }));
+    EXPECT_TRUE(page("10103", 1)["list"].empty());
+    // The signed-in user's own list is the user's, never the lookup's.
+    EXPECT_TRUE(page("10001", 1)["list"].empty());
+    EXPECT_EQ(asked, (std::vector<std::string> { "10102", "10102", "10103" }));
 }
 
 }

@@ -648,7 +648,7 @@ struct CourseService::State {
             { "coachUid", std::stoll("0" + coachUid.substr(0, 12)) }, { "phone", coach ? coach->value("phone", "") : "" }, { "userUid", me },
             { "userName", coach ? coach->value("name", "") : "" }, { "userUrl", coach ? coach->value("avatar", "") : "" },
             { "sex", coach ? coach->value("sex", "") : "" }, { "skill", coach ? coach->value("skill", "") : "" },
-            { "number", coach ? coach->value("certificates", int64_t(1)) : 0 }, { "dayTime", day },
+            { "number", coach ? coach->value("number", int64_t(0)) : 0 }, { "dayTime", day },
             { "createTime", core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(now) }, { "cancelTime", nullptr }, { "cancelInfo", "" },
             { "finishTime", "" }, { "status", 1 }, { "amount", course->value("price", int64_t(0)) * static_cast<int64_t>(chosen.size()) },
             { "star", 0 }, { "appraise", "" }, { "serveOrderDetailList", slots } };
@@ -755,8 +755,17 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
         state->courses.push_back(std::move(course));
     }
     if (document.contains("coaches") && document["coaches"].is_array())
-        for (const auto& coach : document["coaches"])
-            state->coaches.push_back(coach);
+        for (auto coach : document["coaches"]) {
+            // A coach's card counts the certificates its page lists.
+            if (coach.is_object() && coach.contains("certificates")) {
+                const auto& certificates = coach["certificates"];
+                if (!certificates.is_array()
+                    || !std::all_of(certificates.begin(), certificates.end(), [](const nlohmann::json& c) { return c.is_object(); }))
+                    return fail("a coach's \"certificates\" is not a list of objects");
+                coach["number"] = static_cast<int64_t>(certificates.size());
+            }
+            state->coaches.push_back(std::move(coach));
+        }
     for (const char* list : { "posts", "talents" }) {
         if (!document.contains(list))
             continue;
@@ -782,6 +791,15 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
     auto service = std::shared_ptr<CourseService>(new CourseService);
     service->m_state = std::move(state);
     return service;
+}
+
+nlohmann::json CourseService::certificatesOf(const std::string& userUid) const
+{
+    std::lock_guard lock(m_state->mutex);
+    for (const auto& coach : m_state->coaches)
+        if (coach.value("userUid", "") == userUid && coach.contains("certificates"))
+            return coach["certificates"];
+    return nlohmann::json::array();
 }
 
 void CourseService::install(DevServer& server)

@@ -38,7 +38,7 @@ class DevServer;
 //
 // Start state: the resort list of "snowResorts/find" ({"data": {"list": [{"id", "name"}...]}})
 // and a courses document {"me": USER, "courses": [course...], "orders": [order...], "posts":
-// [post...], "talents": [persona...]} whose courses
+// [post...], "talents": [persona...], "coaches": [persona with `certificates`...]} whose courses
 // and orders are stored as given (a course without `id` gets the next one).
 class CourseService {
 public:
@@ -46,6 +46,9 @@ public:
     static std::shared_ptr<CourseService> create(const std::string& resortsDocument, const std::string& coursesDocument,
         std::string* error = nullptr);
     void install(DevServer& server);
+    // A coach's certificates from the document's "coaches" (each coach's `certificates`, whose
+    // count is its `number`), an empty list for anyone else.
+    nlohmann::json certificatesOf(const std::string& userUid) const;
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

@@ -57,6 +57,7 @@ struct PersonaService::State {
     nlohmann::json persona;
     std::vector<nlohmann::json> certificates;
     int64_t nextCertificate = 1;
+    std::function<nlohmann::json(const std::string&)> othersCertificates;
 
     bool approved() { return application && current()["status"] == 3; }
 
@@ -130,6 +131,24 @@ struct PersonaService::State {
         const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
         static const std::vector<nlohmann::json> none;
         return pageOf(body, text(filter, "userUid") == userUid ? rows : none);
+    }
+
+    // Another user's certificates: this user's own, else the other people's the server knows.
+    Reply publicCertificates(const nlohmann::json& body)
+    {
+        const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
+        const std::string uid = text(filter, "userUid");
+        std::function<nlohmann::json(const std::string&)> others;
+        {
+            std::lock_guard lock(mutex);
+            others = othersCertificates;
+        }
+        if (uid == userUid || !others)
+            return publicList(body, certificates);
+        std::vector<nlohmann::json> rows;
+        if (auto list = others(uid); list.is_array())
+            rows.assign(list.begin(), list.end());
+        return pageOf(body, rows);
     }
 
     nlohmann::json* video(const nlohmann::json& body)
@@ -366,6 +385,12 @@ std::shared_ptr<PersonaService> PersonaService::create(std::string userUid, doub
 
 void PersonaService::requireToken(std::string token) { m_state->token = std::move(token); }
 
+void PersonaService::setOthersCertificates(std::function<nlohmann::json(const std::string& userUid)> lookup)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->othersCertificates = std::move(lookup);
+}
+
 void PersonaService::install(DevServer& server)
 {
     auto state = m_state;
@@ -399,7 +424,7 @@ void PersonaService::install(DevServer& server)
     respond("POST", "/app/userCert/insert", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), true); });
     respond("POST", "/app/userCert/modify", [state](const RecordedRequest& r) { return state->certificateChange(r.json(), false); });
     respond("POST", "/app/userCert/deleted", [state](const RecordedRequest& r) { return state->certificateDelete(r.json()); });
-    respond("POST", "/app/userCert/findListUser", [state](const RecordedRequest& r) { return state->publicList(r.json(), state->certificates); });
+    respond("POST", "/app/userCert/findListUser", [state](const RecordedRequest& r) { return state->publicCertificates(r.json()); });
     respond("POST", "/app/userVideo/findList", [state](const RecordedRequest& r) { return state->videoList(r.json()); });
     respond("POST", "/app/userVideo/findOne", [state](const RecordedRequest& r) { return state->videoOne(r.json()); });
     respond("POST", "/app/userVideo/insert", [state](const RecordedRequest& r) { return state->videoChange(r.json(), true); });

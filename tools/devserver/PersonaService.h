@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json_fwd.hpp>
@@ -37,6 +38,9 @@ public:
     // From now on, every request under /app/ must carry this token as its Authorization (the
     // signed-in user's); one without it is answered with status 401 and changes nothing.
     void requireToken(std::string token);
+    // Where "userCert/findListUser" finds the certificates of a user other than this one (a list
+    // of certificate records; none without it).
+    void setOthersCertificates(std::function<nlohmann::json(const std::string& userUid)> lookup);
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

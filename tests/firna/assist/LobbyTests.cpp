@@ -443,6 +443,44 @@ TEST_F(TalentCell, ResortChipsEndInsideTheCard)
     EXPECT_EQ(static_cast<ui::Button&>(*cell->snowView->subviews()[0]).currentTitle(), "太舞");
 }
 
+TEST_F(TalentCell, WrappedResortChipsShowEveryResortAndPushThePicturesDown)
+{
+    // The matching results' cards: the chips that do not fit start a second row 47 below, the
+    // pictures and the text move down with them; only a name wider than the card is cut.
+    const std::string wide = "一个名字长得连一整张卡片都放不下的滑雪场夜场";
+    cell->wrapsResortChips = true;
+    fill({ { "snowResortsId", "1,2,3,4" },
+        { "severVOList",
+            Json::array({ Json { { "id", 1 }, { "name", "万龙滑雪场" } }, Json { { "id", 2 }, { "name", "万龙夜场" } },
+                Json { { "id", 3 }, { "name", "富龙四季滑雪场" } }, Json { { "id", 4 }, { "name", wide } } }) } });
+    const double room = cell->snowView->bounds().width();
+    std::vector<std::string> titles;
+    std::vector<double> ys;
+    for (const auto& chip : cell->snowView->subviews()) {
+        EXPECT_FALSE(chip->isHidden());
+        EXPECT_LE(chip->frame().maxX(), room + 1e-9);
+        titles.push_back(static_cast<ui::Button&>(*chip).currentTitle());
+        ys.push_back(chip->frame().y());
+    }
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(ys, (std::vector<double> { 0, 0, 47, 94 }));
+    EXPECT_EQ((std::vector<std::string>(titles.begin(), titles.begin() + 3)), (std::vector<std::string> { "万龙滑雪场", "万龙夜场", "富龙四季滑雪场" }));
+    EXPECT_EQ(titles[3].substr(titles[3].size() - std::string("…").size()), "…");
+    EXPECT_EQ(cell->snowView->frame().height(), 131);
+    EXPECT_EQ(cell->pictureView->frame().y(), 213 + 94);
+    EXPECT_EQ(cell->contentLabel->frame().y(), 309 + 94);
+    const auto post = FNCoachTalentInfoModel::fromJson({ { "snowResortsId", "1,2,3,4" },
+        { "severVOList",
+            Json::array({ Json { { "id", 1 }, { "name", "万龙滑雪场" } }, Json { { "id", 2 }, { "name", "万龙夜场" } },
+                Json { { "id", 3 }, { "name", "富龙四季滑雪场" } }, Json { { "id", 4 }, { "name", wide } } }) } });
+    EXPECT_EQ(FNSkiAssistantCell::extraResortHeight(post, cell->bounds().width()), 94);
+
+    // One row's chips leave everything where it was.
+    fill({ { "snowResortsId", "4" }, { "severVOList", Json::array({ Json { { "id", 4 }, { "name", "太舞" } } }) } });
+    EXPECT_EQ(cell->snowView->frame().height(), 37);
+    EXPECT_EQ(cell->pictureView->frame().y(), 213);
+}
+
 TEST_F(TalentCell, PicturesStand102ApartInAStripOfTheirWidth)
 {
     fill({ { "url", "https://a.test/1.png,https://a.test/2.png,https://a.test/3.png" } });
@@ -715,9 +753,25 @@ TEST_F(Lobby, ResultsPageByTenAndSayWhenNothingMatched)
     auto none = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(Json { { "roleType", 2 }, { "type", "" } }); });
     waitForReplies();
     EXPECT_EQ(none->heightForRowAtIndexPath(*none->tableview, ui::IndexPath::forRow(0, 0)), 363);
+
     EXPECT_TRUE(lobbyEmptyViewShows(*none->tableview));
     EXPECT_TRUE(driver.shows("未匹配到符合您要求的内容"));
     EXPECT_EQ(none->footerState(), NetPagerFooterState::Hidden);
+    // A post whose resorts wrap onto a second row gets a row that much taller.
+    Json posts = Json::array({ Json { { "id", 1 }, { "snowResortsId", "1" }, { "severVOList", Json::array({ Json { { "id", 1 }, { "name", "太舞" } } }) } },
+        Json { { "id", 2 }, { "snowResortsId", "1,2,3" },
+            { "severVOList",
+                Json::array({ Json { { "id", 1 }, { "name", "万龙滑雪场" } }, Json { { "id", 2 }, { "name", "万龙夜场" } },
+                    Json { { "id", 3 }, { "name", "富龙四季滑雪场" } } }) } } });
+    server.reply("POST", "/app/serveRole/matching", listReply(posts));
+    auto talents = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(Json { { "roleType", 2 }, { "type", "" } }); });
+    waitForReplies();
+    ASSERT_EQ(talents->talentListArray.size(), 2u);
+    EXPECT_EQ(talents->heightForRowAtIndexPath(*talents->tableview, ui::IndexPath::forRow(0, 0)), 363);
+    EXPECT_EQ(talents->heightForRowAtIndexPath(*talents->tableview, ui::IndexPath::forRow(1, 0)), 363 + 47);
+    auto* wrapped = dynamic_cast<FNSkiAssistantCell*>(talents->tableview->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(wrapped);
+    EXPECT_TRUE(wrapped->wrapsResortChips);
 }
 
 TEST_F(Lobby, TheCentreButtonPushesANewResultsScreenForEachConfirmation)
