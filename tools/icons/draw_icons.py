@@ -248,8 +248,8 @@ PICTURES = {
     "buttonBG_Normal": ("button background", fill(ACCENT, 3)),
     "buttonBG_Selected": ("button background, pressed", fill("#8DB21F", 3)),
     "buttonBG_Disabled": ("button background, off", fill("#C9CDD6", 3)),
-    "buttonLeftBg": ("tab background, not chosen: a flat light grey beside the chosen white tab", fill("#EDF0F3", 0)),
-    "buttonRightBg": ("tab background, not chosen: a flat light grey beside the chosen white tab", fill("#EDF0F3", 0)),
+    "buttonLeftBg": ("tab background, not chosen: a flat light grey beside the chosen white tab", fill("#E4E9ED", 0)),
+    "buttonRightBg": ("tab background, not chosen: a flat light grey beside the chosen white tab", fill("#E4E9ED", 0)),
 }
 
 def main():
