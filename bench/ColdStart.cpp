@@ -3,13 +3,9 @@
 // time and the median peak memory:
 //   cold_start ms VALUE
 //   cold_start_memory bytes VALUE
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "FreshStart.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,26 +21,16 @@ int main(int argc, char** argv)
     const std::string script = (work / "first-screen.txt").string();
     std::ofstream(script) << "screen\nquit\n";
     std::vector<double> millis, peaks;
-    for (int run = 0; run < 7; ++run) {
-        const std::string data = (work / ("data" + std::to_string(run))).string();
-        const auto start = std::chrono::steady_clock::now();
-        pid_t child = ::fork();
-        if (child == 0) {
-            int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            ::execl(app.c_str(), app.c_str(), "--data-dir", data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        struct rusage usage { };
-        if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    for (int i = 0; i < 7; ++i) {
+        const std::string data = (work / ("data" + std::to_string(i))).string();
+        const bench::FreshStart run = bench::startFresh(app, data, script);
+        if (!run.ok) {
             std::fprintf(stderr, "cold_start: %s did not run to its end\n", app.c_str());
             std::filesystem::remove_all(work);
             return 1;
         }
-        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        peaks.push_back(double(usage.ru_maxrss) * 1024);
+        millis.push_back(run.millis);
+        peaks.push_back(run.peakBytes);
     }
     std::filesystem::remove_all(work);
     auto median = [](std::vector<double> values) {

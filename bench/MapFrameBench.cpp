@@ -71,21 +71,7 @@ void renderSnowMapWithTiles(benchmark::State& state)
 }
 BENCHMARK(renderSnowMapWithTiles)->Unit(benchmark::kMicrosecond);
 
-void fillSnowMapArea(benchmark::State& state)
-{
-    render::Picture picture(750, 1334, 2);
-    cairo_t* cr = cairo_create(picture.surface());
-    for (auto _ : state) {
-        cairo_set_source_rgb(cr, 0.93, 0.95, 0.96);
-        cairo_rectangle(cr, 0, 0, 750, 1334);
-        cairo_fill(cr);
-        cairo_surface_flush(picture.surface());
-        benchmark::DoNotOptimize(picture.surface());
-    }
-    cairo_destroy(cr);
-}
-BENCHMARK(fillSnowMapArea)->Unit(benchmark::kMicrosecond);
-
-bench::RegisterRatio ratio("map_frame", "renderSnowMapWithTiles", "fillSnowMapArea");
+// The same 750 × 1334 cairo fill as render_frame's (RenderFrameBench.cpp).
+bench::RegisterRatio ratio("map_frame", "renderSnowMapWithTiles", "fillSameArea");
 
 }

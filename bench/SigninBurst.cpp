@@ -5,12 +5,9 @@
 // the slowest start against the median:
 //   signin_burst ratio VALUE      (goal: at most 3)
 //   signin_burst_median ms VALUE
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "FreshStart.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,24 +28,15 @@ int main(int argc, char** argv)
                              "expect 周末滑雪团\n"
                              "quit\n";
     std::vector<double> millis;
-    for (int run = 0; run < 30; ++run) {
-        const std::string data = (work / ("data" + std::to_string(run))).string();
-        const auto start = std::chrono::steady_clock::now();
-        pid_t child = ::fork();
-        if (child == 0) {
-            int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            ::execl(app.c_str(), app.c_str(), "--data-dir", data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    for (int i = 0; i < 30; ++i) {
+        const std::string data = (work / ("data" + std::to_string(i))).string();
+        const bench::FreshStart run = bench::startFresh(app, data, script);
+        if (!run.ok) {
             std::fprintf(stderr, "signin_burst: %s did not sign in to the circle feed\n", app.c_str());
             std::filesystem::remove_all(work);
             return 1;
         }
-        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        millis.push_back(run.millis);
         std::filesystem::remove_all(data);
     }
     std::filesystem::remove_all(work);

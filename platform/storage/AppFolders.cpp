@@ -20,8 +20,8 @@ namespace {
     std::string g_override;
     std::atomic<uint64_t> g_generation { 1 };
 
-    // The folder an XDG variable names (only an absolute one counts, as the specification of
-    // those variables says), else HOME/fallback, else the private fallback's `kind`.
+    // The folder an XDG variable names (only an absolute one counts: a relative value is
+    // ignored), else HOME/fallback, else the private fallback's `kind`.
     std::string xdgDirectory(const char* variable, const char* underHome, const char* kind)
     {
         if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')

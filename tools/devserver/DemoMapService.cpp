@@ -212,10 +212,10 @@ namespace {
 
     // Smooth noise between -1 and 1 on a grid `wavelength` metres apart, the same everywhere for
     // the same place.
-    double valueNoise(double east, double north, double wavelength, uint32_t seed)
+    double valueNoise(double east, double north, double wavelength, uint32_t salt)
     {
-        auto lattice = [seed](int64_t i, int64_t j) {
-            uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(j) * 0xC2B2AE3D27D4EB4Full ^ seed;
+        auto lattice = [salt](int64_t i, int64_t j) {
+            uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(j) * 0xC2B2AE3D27D4EB4Full ^ salt;
             h ^= h >> 29;
             h *= 0xBF58476D1CE4E5B9ull;
             h ^= h >> 32;
@@ -248,11 +248,11 @@ double DemoMapService::height(loc::Coordinate c, double detail, const std::vecto
     const double east = c.longitude * kMetresPerDegree * std::cos(c.latitude * std::numbers::pi / 180), north = c.latitude * kMetresPerDegree;
     double land = 200;
     const std::pair<double, double> octaves[] = { { 6000, 140 }, { 2000, 60 }, { 700, 22 }, { 240, 8 }, { 80, 2.5 }, { 30, 1.2 } };
-    uint32_t seed = 17;
+    uint32_t salt = 17;
     for (auto [wavelength, amplitude] : octaves) {
         if (wavelength > detail * 3)
-            land += amplitude * valueNoise(east, north, wavelength, seed);
-        seed = seed * 31 + 7;
+            land += amplitude * valueNoise(east, north, wavelength, salt);
+        salt = salt * 31 + 7;
     }
     double ground = land;
     for (const Place* p : near) {

@@ -205,10 +205,10 @@ TEST_F(Composer, AMovieThatCannotBePlayedIsRefusedBeforeAnythingIsSent)
     std::string noise = std::string("\0\0\0\x18"
                                     "ftypmp42\0\0\0\0mp42isom",
         24);
-    uint32_t seed = 7;
+    uint32_t state = 7;
     for (int i = 0; i < 64 * 1024; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        noise += static_cast<char>(seed >> 24);
+        state = state * 1103515245u + 12345u;
+        noise += static_cast<char>(state >> 24);
     }
     struct Case {
         const char* name;
