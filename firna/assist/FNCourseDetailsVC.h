@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/assist/FNCourseDetailModels.h"
 #include "firna/coach/courses/FNUserServiceInfoModel.h"
 

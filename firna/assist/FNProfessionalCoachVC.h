@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 #include "firna/assist/FNCoachListModels.h"
 #include "firna/assist/FNLobbyListPage.h"
 

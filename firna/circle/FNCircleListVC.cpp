@@ -1,6 +1,6 @@
 #include "firna/circle/FNCircleListVC.h"
 
-#include "firna/app/AppDelegate.h"
+#include "firna/base/AppRoot.h"
 #include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNPostLike.h"
 #include "firna/circle/FNPostScreens.h"
@@ -206,7 +206,7 @@ void FNCircleListVC::didSelectItemAtIndexPath(ui::CollectionView&, const ui::Ind
         return;
     const auto post = ArrList[static_cast<size_t>(indexPath.row)];
     if (core::textOf(LPUserDefaults::valueWithKey("lookaroundstatus")) == "1") {
-        if (auto* delegate = AppDelegate::shared())
+        if (auto* delegate = AppRoot::shared())
             delegate->showOneClickLogin();
     }
     auto details = FNPostScreenFor(post);

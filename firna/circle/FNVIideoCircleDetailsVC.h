@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/circle/FNCircleOneModel.h"
 #include "firna/circle/GKDYVideoPortraitView.h"
 #include "platform/sdk/player/Player.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/account/lists/FNFavoriteListModel.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/circle/FNCircleOneModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 

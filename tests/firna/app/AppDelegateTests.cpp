@@ -6,7 +6,7 @@
 #include "StandIns.h"
 #include "firna/account/signin/FNLoginVC.h"
 #include "firna/account/signin/FNOneClickLoginController.h"
-#include "firna/app/FNLoginAlertView.h"
+#include "firna/base/FNLoginAlertView.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/app/TabBarBadge.h"
 #include "firna/circle/FNCircleVC.h"

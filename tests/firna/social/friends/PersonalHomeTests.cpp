@@ -3,7 +3,7 @@
 
 #include "firna/account/lists/FNFavoriteListController.h"
 #include "firna/account/mine/FNPersonalDataVC.h"
-#include "firna/app/FNLoginAlertView.h"
+#include "firna/base/FNLoginAlertView.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
