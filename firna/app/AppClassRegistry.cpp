@@ -8,6 +8,7 @@
 #include "firna/assist/FNCourseDetailsVC.h"
 #include "firna/assist/FNMyWalletVC.h"
 #include "firna/base/ScreenLinks.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/circle/FNCircleVC.h"
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDeviceVC.h"
@@ -44,6 +45,7 @@ void AppClassRegistry::registerAll()
             return std::static_pointer_cast<ui::ViewController>(details);
         };
         links.aidCenter = [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<FNAidCenterVC>()); };
+        links.postScreen = [](const std::string& type, const std::string& itemId) { return FNPostScreenFor(type, itemId); };
         links.myWallet = [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<FNMyWalletVC>()); };
         links.showColorPicker = [](const std::string& title, std::function<void(const ui::Color&)> chosen) {
             FNDeviceColorPickerView::initTitle(title, std::move(chosen))->show();

@@ -25,6 +25,8 @@ struct ScreenLinks {
     std::function<Screen(const FNUserServiceInfoModel& course)> courseDetails;
     // The ski-assist centre.
     std::function<Screen()> aidCenter;
+    // A post's screen for its type (an image post "2", a video post "1") and id; null for another type.
+    std::function<Screen(const std::string& type, const std::string& itemId)> postScreen;
     // The wallet.
     std::function<Screen()> myWallet;
     // Shows the colour wheel popup titled `title`; `chosen` gets the colour picked.

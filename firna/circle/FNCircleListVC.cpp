@@ -1,8 +1,8 @@
 #include "firna/circle/FNCircleListVC.h"
 
 #include "firna/base/AppRoot.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
-#include "firna/circle/FNPostLike.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/social/friends/FNPostLike.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"

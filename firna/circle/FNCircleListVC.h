@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/circle/FNCircleListDataModel.h"
+#include "firna/common/FNCircleListDataModel.h"
 #include "firna/circle/FNCircleListModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 #include "platform/core/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "firna/circle/FNCircleSearchVC.h"
 
-#include "firna/circle/FNPersonHomeCollectionCell.h"
-#include "firna/circle/FNPostLike.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/social/friends/FNPostLike.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"

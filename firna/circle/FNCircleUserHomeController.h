@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNUserHomeGrid.h"
+#include "firna/social/friends/FNUserHomeGrid.h"
 #include "firna/skiing/FNMedalListModel.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "firna/circle/GKDYVideoPortraitView.h"
 #include "platform/sdk/player/Player.h"
 #include "platform/ui/Button.h"

@@ -1,7 +1,7 @@
 #include "firna/account/lists/FNFavoriteListController.h"
 #include "firna/common/DeviceUtils.h"
 
-#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"

@@ -2,7 +2,7 @@
 
 #include "firna/account/lists/FNFavoriteListModel.h"
 #include "firna/base/FNBaseViewController.h"
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 
 #include "platform/ui/Button.h"

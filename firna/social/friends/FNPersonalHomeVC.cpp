@@ -1,6 +1,6 @@
 #include "firna/social/friends/FNPersonalHomeVC.h"
 
-#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/common/ViewCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNChangeNameView.h"

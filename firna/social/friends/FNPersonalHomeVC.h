@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNUserHomeGrid.h"
+#include "firna/social/friends/FNUserHomeGrid.h"
 #include "firna/social/friends/FNFriendInfoModel.h"
 #include "firna/social/friends/FNMineInfoModel.h"
 #include "firna/social/friends/FNPersonHemoHeadView.h"

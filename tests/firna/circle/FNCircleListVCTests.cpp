@@ -4,7 +4,7 @@
 
 #include "firna/circle/FNCircleListVC.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"

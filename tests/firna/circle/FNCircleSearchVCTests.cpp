@@ -5,7 +5,7 @@
 
 #include "firna/circle/FNCircleSearchVC.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/net/NetPager.h"

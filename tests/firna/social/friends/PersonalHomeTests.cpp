@@ -5,7 +5,7 @@
 #include "firna/account/mine/FNPersonalDataVC.h"
 #include "firna/base/FNLoginAlertView.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNUserInfoModel.h"

@@ -1,4 +1,4 @@
-#include "firna/circle/FNPostLike.h"
+#include "firna/social/friends/FNPostLike.h"
 
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/LPUserDefaults.h"
