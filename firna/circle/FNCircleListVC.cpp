@@ -1,15 +1,15 @@
 #include "firna/circle/FNCircleListVC.h"
 
 #include "firna/base/AppRoot.h"
-#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
-#include "firna/social/friends/FNPostLike.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
+#include "firna/social/friends/FNPostLike.h"
 
 #include "platform/core/Log.h"
 #include "platform/sdk/refresh/RefreshFooter.h"

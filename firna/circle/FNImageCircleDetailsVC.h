@@ -1,8 +1,8 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/common/FNCircleOneModel.h"
 #include "firna/circle/FNCommentModel.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"

@@ -20,4 +20,3 @@ std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, con
     details->hidesBottomBarWhenPushed = true;
     return details;
 }
-

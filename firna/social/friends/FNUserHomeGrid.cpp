@@ -1,13 +1,13 @@
 #include "firna/social/friends/FNUserHomeGrid.h"
 
-#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
-#include "firna/social/friends/FNPostLike.h"
 #include "firna/base/ScreenLinks.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/social/friends/FNPersonHemoHeadView.h"
+#include "firna/social/friends/FNPostLike.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 

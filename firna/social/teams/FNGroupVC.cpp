@@ -1,7 +1,6 @@
 #include "firna/social/teams/FNGroupVC.h"
 
 #include "firna/base/AppRoot.h"
-#include "platform/ui/TabBarController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPUserDefaults.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,11 +3,11 @@
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/TextMetrics.h"
 
+#include "firna/base/ScreenLinks.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/base/ScreenLinks.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNGroupChatController.h"
