@@ -592,11 +592,13 @@ void FNDeviceVC::connectDevice(ble::Peripheral& device, const std::string&)
         if (auto self = weak.lock())
             self->connected(p);
     });
-    BLE->setBlockWhenFailConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral&, const auto&) {
+    BLE->setBlockWhenFailConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral& p, const auto&) {
         auto self = weak.lock();
         if (!self)
             return;
-        FNAlertMessageView::initFileModelbuttonClick("提示", "蓝牙设备连接失败，请重试。", "知道了", [](const std::string&) {})->show();
+        // Only an attempt the user asked for alerts: a reconnection fails silently.
+        if (self->answerAsked(p))
+            FNAlertMessageView::initFileModelbuttonClick("提示", "蓝牙设备连接失败，请重试。", "知道了", [](const std::string&) {})->show();
         if (self->returnType > 0 && self->smartBottonVC)
             self->smartBottonVC->updateConnectStatus(false, "");
         if (self->helmetState() == 0)
@@ -612,11 +614,26 @@ void FNDeviceVC::connectDevice(ble::Peripheral& device, const std::string&)
         if (self->helmetState() == 0)
             LPUserDefaults::saveValue("0", "deviceConnectStatus");
     });
+    if (!askedToConnect(device))
+        m_askedToConnect.push_back(device.weak_from_this());
     BLE->connectWithPeripheral(device);
+}
+
+bool FNDeviceVC::askedToConnect(const ble::Peripheral& device) const
+{
+    return std::any_of(m_askedToConnect.begin(), m_askedToConnect.end(), [&](const auto& w) { return w.lock().get() == &device; });
+}
+
+bool FNDeviceVC::answerAsked(const ble::Peripheral& device)
+{
+    const bool asked = askedToConnect(device);
+    std::erase_if(m_askedToConnect, [&](const auto& w) { return w.expired() || w.lock().get() == &device; });
+    return asked;
 }
 
 void FNDeviceVC::connected(ble::Peripheral& device)
 {
+    answerAsked(device);
     BLE->addReconnectPeriphearal(device);
     if (isButton(device)) {
         core::log(" 智能按钮连接成功 weakSelf.peripheral.state =%ld", buttonState());
@@ -674,12 +691,8 @@ void FNDeviceVC::valueUpdated(ble::Peripheral& device, ble::Characteristic& char
     auto report = FNHelmetFrames::receive(value, isButton(device));
     if (report.logged)
         core::log("接收到的蓝牙数据:%s", FNHelmetFrames::loggable(convertDataToHexStr(value)).c_str());
-    if (report.battery) {
-        // The helmet reports a percentage: shown with its unit.
-        const std::string& level = *report.battery;
-        const bool number = !level.empty() && std::all_of(level.begin(), level.end(), [](char c) { return c >= '0' && c <= '9'; });
-        BatteryLevel->setText(number ? level + "%" : level);
-    }
+    if (report.battery)
+        BatteryLevel->setText(*report.battery); // the byte's two hex digits as they came ("64", "0A")
     if (report.positioning) {
         ConnectionDeviceState->setText(*report.positioning ? "已连接" : "未连接");
         ConnectionDeviceState_image->setImage(ui::Image::named(*report.positioning ? "yilianjiefuhao" : "weilianjie"));

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class FNSearchDeviceView;
 class FNSmartButtonVC;
@@ -171,6 +172,11 @@ private:
     bool m_seekButton = false;
     std::string m_searchCode;
     std::shared_ptr<FNSearchDeviceView> m_searchView;
+    // Connections the user asked for and not yet answered: only their failure alerts.
+    std::vector<std::weak_ptr<ble::Peripheral>> m_askedToConnect;
+    bool askedToConnect(const ble::Peripheral& device) const;
+    // Whether the device's answered attempt was asked for; it is no longer pending.
+    bool answerAsked(const ble::Peripheral& device);
     bool m_onConnectPending = false;
     // The helmet name a just-scanned binding code carried: the helmet connected at once after
     // the bind must advertise it.

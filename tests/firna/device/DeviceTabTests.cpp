@@ -149,7 +149,7 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     ASSERT_TRUE(driver.tap("确认连接"));
     app.advance(5);
     EXPECT_EQ(label("ConnectionState"), "已连接");
-    EXPECT_EQ(label("BatteryLevel"), "64%") << "with its unit";
+    EXPECT_EQ(label("BatteryLevel"), "64") << "the byte's two hex digits, no unit";
     // A tab root without a bar: the card's list starts under the status bar, with no band.
     EXPECT_EQ(screen.scrollView->frame().y(), ui::Screen::main().statusBarHeight);
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
@@ -199,11 +199,13 @@ TEST_F(DeviceTab, ALostLinkIsShownAndMadeAgainAndSoIsTheRadioComingBack)
     EXPECT_TRUE(driver.findVisible("#NotConnectedView"));
     EXPECT_DOUBLE_EQ(screen.DeviceView->frame().height(), 275);
     EXPECT_EQ(screen.bluetoothStatus, 4);
+    EXPECT_FALSE(driver.shows("蓝牙设备连接失败，请重试。")) << "no attempt while the radio is off";
     ble::SimulatedRadio::shared().setPoweredOn(true);
     app.advance(5);
     EXPECT_EQ(label("ConnectionState"), "已连接");
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_TRUE(foundSheets().empty()); // no sheet for a reconnection
+    EXPECT_FALSE(driver.shows("蓝牙设备连接失败，请重试。")) << "a reconnection never alerts";
 }
 
 TEST_F(DeviceTab, ANewDeviceWithTheConfirmedNameIsNotTrustedSilently)
