@@ -543,6 +543,7 @@ TEST_F(ChatKit, MessagesAreMarkedReadOnlyWhileTheChatIsShown)
     EXPECT_EQ(service.unreadCount({}, "G1"), 0u) << "read as it arrives";
 
     auto cover = ui::ViewController::create();
+    cover->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
     chat.presentViewController(cover, false);
     app.settle();
     peerSays("bob", "二");
@@ -655,6 +656,7 @@ TEST_F(ConversationRows, AMessageReloadsOnlyTheRowsItChanges)
     EXPECT_EQ(list->cellsAsked, 1) << "the top row only";
 
     // A row that moves to the top changes the rows it passes, and no other.
+    app.advance(60);
     list->cellsAsked = 0;
     service.peerSend("carol", "", "来了");
     app.settle();
