@@ -1,27 +1,19 @@
 #include "firna/runner/Runner.h"
-#include "platform/core/Crypto.h"
+#include "firna/runner/RunnerStart.h"
 #include "platform/render/NamedPictures.h"
-#include "platform/sdk/player/FrameQueue.h"
 
 #include "firna/app/AppDelegate.h"
-#include "firna/common/ImageAddressPolicy.h"
-#include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "platform/bluetooth/SimulatedRadio.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
-#include "platform/core/TimerSource.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/render/DesktopWindow.h"
 #include "platform/render/HtmlPage.h"
-#include "platform/sdk/calendar/EventStore.h"
 #include "platform/sdk/hud/ProgressHud.h"
-#include "platform/sdk/im/IMManager.h"
-#include "platform/sdk/maps/GeoLocation.h"
 #include "platform/sdk/media/ScreenRecorder.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AppFolders.h"
@@ -33,16 +25,9 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/VisibleViewController.h"
 #include "platform/ui/Window.h"
-#include "tools/devserver/CircleService.h"
-#include "tools/devserver/CourseService.h"
-#include "tools/devserver/DemoMapService.h"
-#include "tools/devserver/DemoState.h"
-#include "tools/devserver/DemoUserServices.h"
+#include "tools/devserver/DemoServer.h"
 #include "tools/devserver/DevServer.h"
-#include "tools/devserver/PersonaService.h"
-#include "tools/devserver/TeamService.h"
 #include <exception>
-#include <filesystem>
 
 #include <readline/history.h>
 #include <readline/readline.h>
@@ -58,19 +43,11 @@
 #include <fstream>
 #include <iostream>
 #include <algorithm>
-#include <chrono>
 #include <mutex>
-#include <random>
 
 namespace runner {
 
 namespace {
-
-    // Scripts start at the same moment every time, so what they show repeats exactly:
-    // 2026-01-01 08:00:00 in Beijing.
-    constexpr double kVirtualStart = 1767225600.0;
-    // Virtual time moves in steps of this size, so replies that arrive are handled at the right moment.
-    constexpr double kWaitStep = 0.1;
 
     constexpr const char* kLogFileName = "firna.log";
     constexpr const char* kHistoryFileName = "runner_history";
@@ -138,9 +115,6 @@ struct Runner::LogFile {
                       << std::flush;
     }
 };
-
-// 64 hexadecimal characters from the system's random source.
-std::string throwAwayKey() { return core::randomToken(32); }
 
 // The program's own source defines the commit it was built from; programs without it (the
 // tests) say "unknown".
@@ -397,14 +371,7 @@ void Runner::shutdown()
     ui::ImageCache::shared().setFetcher(nullptr);
     m_imageClient.reset();
     m_driver.reset();
-    if (m_server) {
-        m_server->stop();
-        m_server.reset();
-    }
-    for (const auto& setting : m_mapSettings)
-        core::Settings::clear(setting);
-    m_mapSettings.clear();
-    m_demoState.reset();
+    m_demo.reset(); // stops the server and forgets the settings it made
     if (m_log) {
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
@@ -415,15 +382,7 @@ bool Runner::start(const Options& options)
 {
     m_options = options;
     m_quiet = options.quiet && options.scriptGiven && !options.window;
-    // A clock installed before (a test's) is kept.
-    if (!options.realTime && !core::Clock::shared().isVirtual())
-        core::Clock::install(std::make_shared<core::VirtualClock>(kVirtualStart));
-    // The demo's time zone (Beijing) whatever the machine's, so a script shows the same times on
-    // every machine; --real-time keeps the machine's zone with its clock.
-    if (!options.realTime) {
-        ::setenv("TZ", "CST-8", 1);
-        ::tzset();
-    }
+    installRunClock(options.realTime);
 
     std::string dataDir = options.dataDir.empty() ? storage::AppFolders::dataDirectory() : options.dataDir;
     if (std::string problem = checkDataFolder(dataDir); !problem.empty()) {
@@ -448,260 +407,16 @@ bool Runner::start(const Options& options)
     loc::LocationManager::resetAuthorization();
     media::ScreenRecorder::reset();
 
-    m_log = std::make_shared<LogFile>();
-    m_log->terminal = &m_err;
-    m_log->onTerminal = options.verbose;
-    // The log goes where the system keeps a program's state, or into a data folder that was named.
-    m_logPath = (options.dataDir.empty() ? storage::AppFolders::stateDirectory() : dataDir) + "/" + kLogFileName;
-    if (!m_log->open(m_logPath)) {
-        m_err << "firnaApp: the log file " << m_logPath << " cannot be written (" << std::strerror(errno)
-              << "); the log goes to the terminal\n";
-        m_logPath.clear();
-    }
-    m_log->previous = core::setLogSink([log = m_log](const std::string& line) { log->write(line); });
-    if (!m_logPath.empty() && !options.verbose)
-        out() << "app log: " << m_logPath << " (--verbose or `log on` shows it here)\n";
-
-    if (options.server.empty()) {
-        devserver::DevServer::Options serverOptions;
-        serverOptions.cannedDir = devserver::DevServer::demoDir();
-        // What `requests` shows is the last 1,000 requests, bodies cut at 64 KB.
-        serverOptions.recordLimit = 1000;
-        serverOptions.recordBodyLimit = 64 * 1024;
-        m_server = std::make_unique<devserver::DevServer>(serverOptions);
-        if (!m_server->start()) {
-            m_err << "firnaApp: the embedded demo server could not start\n"
-                  << std::flush;
-            return false;
-        }
-        m_server->installAsAppServer();
-        // Uploads (PUT) are signed with the object-store key; without a configured one, the app
-        // and the embedded server share a key of this run only, so no other client can write.
-        if (core::Settings::value("FIRNA_OSS_KEY_ID").empty() || core::Settings::value("FIRNA_OSS_KEY_SECRET").empty()) {
-            core::Settings::set("FIRNA_OSS_KEY_ID", "demo-" + throwAwayKey().substr(0, 16));
-            core::Settings::set("FIRNA_OSS_KEY_SECRET", throwAwayKey());
-        }
-        m_server->requireObjectSignature(core::Settings::value("FIRNA_OSS_KEY_ID"), core::Settings::value("FIRNA_OSS_KEY_SECRET"));
-        // The customer-service page and hotline of the demo, unless configured.
-        if (core::Settings::value("FIRNA_SERVICE_WEB_URL").empty() && core::Settings::value("FIRNA_SERVICE_WEB_HOST").empty()) {
-            if (auto page = storage::readWholeFile(devserver::DevServer::demoDir() + "/service/chatlink.html")) {
-                devserver::Reply reply;
-                reply.body = *page;
-                reply.contentType = "text/html; charset=utf-8";
-                m_server->reply("GET", "/service/chatlink.html", reply);
-                core::Settings::set("FIRNA_SERVICE_WEB_URL", m_server->baseUrl() + "/service/chatlink.html");
-            }
-        }
-        // The demo's video posts play the demo movie from the upload root.
-        if (auto movie = storage::readWholeFile(devserver::DevServer::demoDir() + "/video/ski.mov")) {
-            devserver::Reply reply;
-            reply.body = *movie;
-            reply.contentType = "video/quicktime";
-            m_server->reply("GET", "/api/demo/ski.mov", reply);
-        }
-        // The demo's drawn pictures on the upload root (/api/demo/...): the web pages' picture,
-        // the users' avatars and the posts' scenes. Replies name them "upload:demo/...", which the
-        // demo server reads out as its upload root's address.
-        auto servePicture = [this](const std::string& path) {
-            if (auto picture = storage::readWholeFile(devserver::DevServer::demoDir() + "/" + path)) {
-                devserver::Reply reply;
-                reply.body = *picture;
-                reply.contentType = "image/png";
-                m_server->reply("GET", "/api/demo/" + path, reply);
-            }
-        };
-        servePicture("pages/slope.png");
-        // Every drawn picture of the demo folder's avatars (USERUID.png), medals (ID.png, and
-        // ID-grey.png for one not earned) and pictures (the posts' scenes, the helmets).
-        for (const char* folder : { "avatars", "medals", "pictures" }) {
-            std::error_code listing;
-            for (const auto& entry : std::filesystem::directory_iterator(devserver::DevServer::demoDir() + "/" + folder, listing))
-                if (entry.is_regular_file() && entry.path().extension() == ".png")
-                    servePicture(std::string(folder) + "/" + entry.path().filename().string());
-        }
-        // The phone's album holds photos of the demo's slopes (album_photo_1 ... 3), so what the
-        // demo publishes from it has a picture to show; the first is a wide one, drawn at the
-        // course banner's proportions, for the course the tour publishes.
-        auto& album = photopicker::Album::shared();
-        const char* const albumScenes[] = { "pictures/course01.png", "pictures/scene04.png", "pictures/scene07.png" };
-        for (size_t i = 0; i < std::size(albumScenes) && i < album.items.size(); ++i) {
-            auto bytes = storage::readWholeFile(devserver::DevServer::demoDir() + "/" + albumScenes[i]);
-            if (auto image = bytes ? ui::Image::fromData(*bytes) : nullptr) {
-                album.items[i].thumbPhoto = image;
-                album.items[i].previewPhoto = image;
-            }
-        }
-        for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
-            if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json"))
-                for (const char* method : { "GET", "POST" })
-                    m_server->reply(method, path, devserver::Reply::json(*document));
-        }
-        // The subscription mode's description, which the demo's "agreement/findOneMode" names.
-        if (auto page = storage::readWholeFile(devserver::DevServer::demoDir() + "/service/subscription.html")) {
-            devserver::Reply reply;
-            reply.body = *page;
-            reply.contentType = "text/html; charset=utf-8";
-            m_server->reply("GET", "/service/subscription.html", reply);
-        }
-        // WeChat in the demo: an application id of the demo (the runner's `wechat` command answers
-        // its requests) and the demo server's code exchange.
-        if (core::Settings::value("FIRNA_WECHAT_APP_ID").empty())
-            core::Settings::set("FIRNA_WECHAT_APP_ID", "wxdemo0000000000");
-        if (core::Settings::value("FIRNA_WECHAT_OPENID_URL").empty())
-            core::Settings::set("FIRNA_WECHAT_OPENID_URL", m_server->baseUrl() + "/wechat/openid");
-        if (core::Settings::value("FIRNA_SERVICE_HOTLINE").empty())
-            core::Settings::set("FIRNA_SERVICE_HOTLINE", "400-000-0000");
-        std::string error;
-        auto teamsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/teams.json");
-        auto teams = teamsDocument ? devserver::TeamService::create(*teamsDocument, &error) : nullptr;
-        if (teams)
-            teams->install(*m_server);
-        else
-            m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
-                  << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
-        auto persona = devserver::PersonaService::create("10001");
-        // The demo user's services answer only the demo user: the token the demo sign-in hands out.
-        if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {
-            auto reply = core::parseJson(*login).value_or(core::Json());
-            if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
-                persona->requireToken(reply["msg"].get<std::string>());
-        }
-        persona->install(*m_server);
-        auto helmet = devserver::HelmetService::create();
-        helmet->install(*m_server);
-        auto friendsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userFriend/find.json");
-        auto friends = friendsDocument ? devserver::FriendService::create(*friendsDocument, &error) : nullptr;
-        if (friends)
-            friends->install(*m_server);
-        else
-            m_err << "firnaApp: warning: no demo friends (" << devserver::DevServer::demoDir() << "/app/userFriend/find.json: "
-                  << (friendsDocument ? error : std::string("cannot be read")) << ")\n";
-        auto recordsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiingRecord/find.json");
-        auto totalsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/userSkiing/getUserSkiing.json");
-        auto records = recordsDocument && totalsDocument ? devserver::SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr;
-        if (records)
-            records->install(*m_server);
-        else
-            m_err << "firnaApp: warning: no demo ski records (" << devserver::DevServer::demoDir() << "/app/userSkiingRecord/find.json: "
-                  << (error.empty() ? "cannot be read" : error) << ")\n";
-        auto resortsDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
-        auto coursesDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
-        auto courses = resortsDocument && coursesDocument ? devserver::CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr;
-        if (courses) {
-            courses->install(*m_server);
-            // The demo coaches' pages list the certificates their cards count.
-            persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
-        } else
-            m_err << "firnaApp: warning: no demo courses (" << devserver::DevServer::demoDir() << "/courses.json: "
-                  << (resortsDocument && coursesDocument ? error : std::string("cannot be read")) << ")\n";
-        // The demo's own map: its tiles, the resort at a position and the resorts' routes.
-        auto mapDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json");
-        if (auto map = mapDocument ? devserver::DemoMapService::create(*mapDocument, &error) : nullptr) {
-            map->install(*m_server);
-            for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
-                if (core::Settings::value(setting).empty()) {
-                    core::Settings::set(setting, m_server->baseUrl() + "/tiles/" + std::string(type) + "/{z}/{x}/{y}.png");
-                    m_mapSettings.push_back(setting);
-                }
-            }
-            if (core::Settings::value("FIRNA_MAP_ATTRIBUTION").empty()) {
-                core::Settings::set("FIRNA_MAP_ATTRIBUTION", "演示地图");
-                m_mapSettings.push_back("FIRNA_MAP_ATTRIBUTION");
-            }
-        } else
-            m_err << "firnaApp: warning: no demo map (" << devserver::DevServer::demoDir() << "/maps/demo-map.json: "
-                  << (mapDocument ? error : std::string("cannot be read")) << ")\n";
-        auto circleDocument = storage::readWholeFile(devserver::DevServer::demoDir() + "/circle.json");
-        auto circle = circleDocument ? devserver::CircleService::create(*circleDocument, &error) : nullptr;
-        if (circle) {
-            circle->install(*m_server);
-            // The peers' profiles carry their circle posts and the follow state.
-            if (teams)
-                teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
-            // The user's own home page lists the user's posts of the circle.
-            auto profile = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/user/getUserInfo.json");
-            // The home page's skiing days are the skiing tab's.
-            auto days = [records]() -> nlohmann::json {
-                if (!records)
-                    return nlohmann::json::object();
-                return { { "skill", records->totals().value("day", nlohmann::json(0)) } };
-            };
-            if (!profile || !circle->installOwnProfile(*m_server, *profile, days))
-                m_err << "firnaApp: warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)\n";
-        } else
-            m_err << "firnaApp: warning: no demo circle (" << devserver::DevServer::demoDir() << "/circle.json: "
-                  << (circleDocument ? error : std::string("cannot be read")) << ")\n";
-        // With a data folder the demo remembers: what the requests changed (and the uploads) is
-        // kept there and comes back at the next start.
-        if (!options.dataDir.empty()) {
-            const std::string folder = dataDir + "/demo-server";
-            std::string problem;
-            if (options.freshDemo && !devserver::DemoState::clear(folder, &problem))
-                m_err << "firnaApp: warning: the demo's kept state in " << folder << " could not be removed (" << problem << ")\n";
-            m_demoState = std::make_unique<devserver::DemoState>(folder);
-            auto keep = [this](const char* name, auto service) {
-                if (service)
-                    m_demoState->add(
-                        name, [service] { return service->saveState(); }, [service](const nlohmann::json& state, bool apply) { return service->restoreState(state, apply); });
-            };
-            keep("teams", teams);
-            keep("circle", circle);
-            keep("courses", courses);
-            keep("records", records);
-            keep("helmet", helmet);
-            keep("friends", friends);
-            keep("persona", persona);
-            m_demoState->keepUploads(*m_server);
-            if (std::string message = m_demoState->load(); !message.empty())
-                m_err << "firnaApp: " << message << "\n";
-            m_demoState->watch(*m_server);
-        }
-        out() << "demo server at " << m_server->baseUrl() << "\n";
-    } else {
-        core::Settings::set("FIRNA_SERVER_URL", options.server);
-        out() << "app server at " << options.server << "\n";
-    }
-
-    // A fresh messaging service with the demo's simulated peers and their groups. Against the
-    // embedded server, without a configured key, signatures are made and checked with a key of
-    // this run only.
-    im::IMManager::install(nullptr);
-    if (options.server.empty() && core::Settings::value("FIRNA_IM_SECRET_KEY").empty())
-        core::Settings::set("FIRNA_IM_SECRET_KEY", throwAwayKey());
-    auto directory = storage::readWholeFile(devserver::DevServer::demoDir() + "/im.json");
-    // The peers' pictures ("upload:demo/avatars/...") are the embedded server's drawn avatars.
-    if (directory && m_server) {
-        static const std::string mark = "upload:demo/";
-        const std::string root = m_server->baseUrl() + "/api/demo/";
-        for (size_t at = 0; (at = directory->find(mark, at)) != std::string::npos; at += root.size())
-            directory->replace(at, mark.size(), root);
-    }
-    if (!directory || !im::IMManager::shared().loadDirectory(*directory))
-        m_err << "firnaApp: warning: no messaging peers in " << devserver::DevServer::demoDir() << "/im.json\n";
-
-    // The reverse-geocoding stand-in answers from the demo data's table of places.
-    if (auto places = storage::readWholeFile(devserver::DevServer::demoDir() + "/places.json"); !places || !maps::GeoSearch::shared().loadPlaces(*places))
-        m_err << "firnaApp: warning: no table of places in " << devserver::DevServer::demoDir() << "; positions get no address\n";
-
+    openLog(dataDir);
+    if (!startServer(dataDir))
+        return false;
+    startMessaging(m_demo.get(), m_err);
+    loadPlaces(m_err);
     // Against a real server the reachability state follows the machine's network interfaces;
     // the embedded server is always reachable.
     if (!options.server.empty())
         net::Reachability::shared().watchInterfaces();
-
-    // Pictures from web addresses (avatars, covers) come over HTTP(S) into the image cache.
-    m_imageClient = std::make_unique<net::HttpClient>();
-    ui::ImageCache::shared().setFetcher([client = m_imageClient.get()](const std::string& url, std::function<void(bool, std::string)> done) {
-        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-            done(false, {});
-            return;
-        }
-        net::HttpRequest request;
-        request.url = url;
-        request.redirectAllowed = image_address::rule(); // a redirect follows the picture rule too
-        client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
-            done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
-        });
-    });
+    m_imageClient = installImageFetcher();
 
     m_driver = std::make_unique<ui::Driver>();
     m_started = true;
@@ -713,6 +428,54 @@ bool Runner::start(const Options& options)
     m_out << std::flush;
     return true;
 }
+
+// The app's log goes where the system keeps a program's state, or into a data folder that was
+// named; to the terminal when neither can be written.
+void Runner::openLog(const std::string& dataDir)
+{
+    m_log = std::make_shared<LogFile>();
+    m_log->terminal = &m_err;
+    m_log->onTerminal = m_options.verbose;
+    m_logPath = (m_options.dataDir.empty() ? storage::AppFolders::stateDirectory() : dataDir) + "/" + kLogFileName;
+    if (!m_log->open(m_logPath)) {
+        m_err << "firnaApp: the log file " << m_logPath << " cannot be written (" << std::strerror(errno)
+              << "); the log goes to the terminal\n";
+        m_logPath.clear();
+    }
+    m_log->previous = core::setLogSink([log = m_log](const std::string& line) { log->write(line); });
+    if (!m_logPath.empty() && !m_options.verbose)
+        out() << "app log: " << m_logPath << " (--verbose or `log on` shows it here)\n";
+}
+
+// The app server named by --server, or the embedded demo server (keeping its state in the data
+// folder when one was named). False when the demo server cannot start.
+bool Runner::startServer(const std::string& dataDir)
+{
+    if (!m_options.server.empty()) {
+        core::Settings::set("FIRNA_SERVER_URL", m_options.server);
+        out() << "app server at " << m_options.server << "\n";
+        return true;
+    }
+    devserver::DemoServer::Options demo;
+    if (!m_options.dataDir.empty()) {
+        demo.stateDir = dataDir + "/demo-server";
+        demo.fresh = m_options.freshDemo;
+    }
+    std::vector<std::string> notes;
+    m_demo = devserver::DemoServer::start(demo, &notes);
+    for (const auto& note : notes)
+        m_err << "firnaApp: " << note << "\n";
+    if (!m_demo) {
+        m_err << "firnaApp: the embedded demo server could not start\n"
+              << std::flush;
+        return false;
+    }
+    stockDemoAlbum(devserver::DevServer::demoDir());
+    out() << "demo server at " << m_demo->baseUrl() << "\n";
+    return true;
+}
+
+devserver::DevServer* Runner::embeddedServer() const { return m_demo ? &m_demo->server() : nullptr; }
 
 void Runner::setLogOnTerminal(bool on)
 {
@@ -743,24 +506,6 @@ bool Runner::usageError(const std::string& command)
 {
     const Command* c = m_commands.find(command);
     return fail("usage: " + (c ? c->synopsis : command));
-}
-
-void Runner::settle()
-{
-    settleWithin(m_options.replyBound);
-}
-
-bool Runner::settleWithin(double realSeconds)
-{
-    auto& loop = core::RunLoop::main();
-    const bool idle = loop.pumpUntil([] {
-        return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
-            && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0;
-    },
-        std::max(0.0, realSeconds));
-    loop.runPending();
-    noticeToasts();
-    return idle;
 }
 
 // The app waiting for WeChat is said once a request, with how to answer.
@@ -809,40 +554,6 @@ std::vector<std::string> Runner::takeToasts()
     std::vector<std::string> toasts;
     toasts.swap(m_toasts);
     return toasts;
-}
-
-void Runner::letTimePass(double seconds)
-{
-    auto& loop = core::RunLoop::main();
-    if (!core::Clock::shared().isVirtual()) {
-        // Real time: the loop runs for that long.
-        loop.pumpUntil([] { return false; }, seconds);
-        settle();
-        return;
-    }
-    // The last step lands exactly on the end (the difference of two near times is exact), so
-    // a timer due at the end of the wait runs within it, however many steps came before.
-    // Replies in flight may hold the whole wait for the reply bound, not each of its steps: a
-    // server that never answers would otherwise keep a long wait for hours.
-    using std::chrono::steady_clock;
-    const auto replyDeadline = steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(m_options.replyBound));
-    bool warned = false;
-    auto step = [&] {
-        const double budget = std::chrono::duration<double>(replyDeadline - steady_clock::now()).count();
-        if (!settleWithin(budget) && budget <= 0 && !warned) {
-            warned = true;
-            m_err << "firnaApp: warning: replies still in flight after " << m_options.replyBound << " s; the wait goes on without them\n";
-        }
-    };
-    const double end = core::Clock::shared().now() + seconds;
-    for (;;) {
-        step();
-        double left = end - core::Clock::shared().now();
-        if (left <= 0)
-            break;
-        loop.advance(std::min(left, kWaitStep));
-    }
-    step();
 }
 
 bool Runner::execute(const std::string& rawLine)

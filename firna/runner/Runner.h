@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace devserver {
-class DemoState;
+class DemoServer;
 class DevServer;
 }
 namespace ui {
@@ -111,7 +111,8 @@ public:
     void shutdown();
 
     bool quitRequested() const { return m_quit; }
-    devserver::DevServer* embeddedServer() const { return m_server.get(); }
+    // The embedded demo server's own server (nullptr with --server).
+    devserver::DevServer* embeddedServer() const;
     const std::string& logPath() const { return m_logPath; }
 
     // For the command handlers.
@@ -160,11 +161,11 @@ private:
     std::ostream& m_err;
     Options m_options;
     CommandTable m_commands;
-    std::unique_ptr<devserver::DevServer> m_server;
-    std::unique_ptr<devserver::DemoState> m_demoState; // what the embedded server keeps in --data-dir
+    // The start's steps.
+    void openLog(const std::string& dataDir);
+    bool startServer(const std::string& dataDir);
+    std::unique_ptr<devserver::DemoServer> m_demo; // without --server: the embedded demo server
     std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
-    // The map settings this run gave the embedded server's tiles; cleared when it shuts down.
-    std::vector<std::string> m_mapSettings;
     std::unique_ptr<ui::Driver> m_driver;
     std::unique_ptr<render::DesktopWindow> m_window;
     std::shared_ptr<LogFile> m_log;

@@ -1,5 +1,7 @@
 target_sources(firnarunner PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Runner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerStart.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerTime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerScreen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerSession.cpp

@@ -1,0 +1,300 @@
+#include "tools/devserver/DemoServer.h"
+
+#include "platform/core/Crypto.h"
+#include "platform/core/Json.h"
+#include "platform/core/Settings.h"
+#include "platform/storage/AtomicFile.h"
+#include "tools/devserver/CircleService.h"
+#include "tools/devserver/CourseService.h"
+#include "tools/devserver/DemoMapService.h"
+#include "tools/devserver/DemoState.h"
+#include "tools/devserver/DemoUserServices.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/PersonaService.h"
+#include "tools/devserver/TeamService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <utility>
+
+namespace devserver {
+
+namespace {
+
+    // The mark the demo's documents put before a drawn picture's path.
+    constexpr const char* kUploadMark = "upload:demo/";
+
+    // 64 hexadecimal characters from the system's random source.
+    std::string throwAwayKey() { return core::randomToken(32); }
+
+    class Assembly {
+    public:
+        Assembly(std::string demoDir, DevServer& server, std::vector<std::string>* notes)
+            : m_dir(std::move(demoDir))
+            , m_server(server)
+            , m_notes(notes)
+        {
+        }
+
+        std::optional<std::string> read(const std::string& path) const { return storage::readWholeFile(m_dir + "/" + path); }
+        void note(std::string text) const
+        {
+            if (m_notes)
+                m_notes->push_back(std::move(text));
+        }
+        // A demo service that could not be made from its document.
+        void missing(const std::string& what, const std::string& file, const std::string& why) const
+        {
+            note("warning: no demo " + what + " (" + m_dir + "/" + file + ": " + why + ")");
+        }
+
+        // Serves the demo folder's `file` at `path`; false when the file cannot be read.
+        bool serve(const std::string& path, const std::string& file, const char* contentType) const
+        {
+            auto body = read(file);
+            if (!body)
+                return false;
+            Reply reply;
+            reply.body = std::move(*body);
+            reply.contentType = contentType;
+            m_server.reply("GET", path, std::move(reply));
+            return true;
+        }
+
+        // Settings that point the app at the server: its API, uploads, WeChat and customer service.
+        void pointTheApp() const
+        {
+            m_server.installAsAppServer();
+            // Uploads (PUT) are signed with the object-store key; without a configured one, the
+            // app and the embedded server share a key of this run only, so no other client can write.
+            if (core::Settings::value("FIRNA_OSS_KEY_ID").empty() || core::Settings::value("FIRNA_OSS_KEY_SECRET").empty()) {
+                core::Settings::set("FIRNA_OSS_KEY_ID", "demo-" + throwAwayKey().substr(0, 16));
+                core::Settings::set("FIRNA_OSS_KEY_SECRET", throwAwayKey());
+            }
+            m_server.requireObjectSignature(core::Settings::value("FIRNA_OSS_KEY_ID"), core::Settings::value("FIRNA_OSS_KEY_SECRET"));
+            // The customer-service page and hotline of the demo, unless configured.
+            if (core::Settings::value("FIRNA_SERVICE_WEB_URL").empty() && core::Settings::value("FIRNA_SERVICE_WEB_HOST").empty()) {
+                if (serve("/service/chatlink.html", "service/chatlink.html", "text/html; charset=utf-8"))
+                    core::Settings::set("FIRNA_SERVICE_WEB_URL", m_server.baseUrl() + "/service/chatlink.html");
+            }
+            // WeChat in the demo: an application id of the demo (the runner's `wechat` command
+            // answers its requests) and the demo server's code exchange.
+            if (core::Settings::value("FIRNA_WECHAT_APP_ID").empty())
+                core::Settings::set("FIRNA_WECHAT_APP_ID", "wxdemo0000000000");
+            if (core::Settings::value("FIRNA_WECHAT_OPENID_URL").empty())
+                core::Settings::set("FIRNA_WECHAT_OPENID_URL", m_server.baseUrl() + "/wechat/openid");
+            if (core::Settings::value("FIRNA_SERVICE_HOTLINE").empty())
+                core::Settings::set("FIRNA_SERVICE_HOTLINE", "400-000-0000");
+        }
+
+        // The demo's movie, drawn pictures, pages and documents that are not plain canned replies.
+        void serveFiles() const
+        {
+            // The demo's video posts play the demo movie from the upload root.
+            serve("/api/demo/ski.mov", "video/ski.mov", "video/quicktime");
+            // The demo's drawn pictures on the upload root (/api/demo/...): the web pages' picture,
+            // the users' avatars and the posts' scenes. Replies name them "upload:demo/...", which
+            // the demo server reads out as its upload root's address.
+            auto servePicture = [this](const std::string& path) { serve("/api/demo/" + path, path, "image/png"); };
+            servePicture("pages/slope.png");
+            // Every drawn picture of the demo folder's avatars (USERUID.png), medals (ID.png, and
+            // ID-grey.png for one not earned) and pictures (the posts' scenes, the helmets).
+            for (const char* folder : { "avatars", "medals", "pictures" }) {
+                std::error_code listing;
+                for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/" + folder, listing))
+                    if (entry.is_regular_file() && entry.path().extension() == ".png")
+                        servePicture(std::string(folder) + "/" + entry.path().filename().string());
+            }
+            for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
+                if (auto document = read(std::string(path).substr(1) + ".json"))
+                    for (const char* method : { "GET", "POST" })
+                        m_server.reply(method, path, Reply::json(*document));
+            }
+            // The subscription mode's description, which the demo's "agreement/findOneMode" names.
+            serve("/service/subscription.html", "service/subscription.html", "text/html; charset=utf-8");
+        }
+
+    private:
+        std::string m_dir;
+        DevServer& m_server;
+        std::vector<std::string>* m_notes;
+    };
+
+}
+
+DemoServer::DemoServer() = default;
+
+DemoServer::~DemoServer() { stop(); }
+
+std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vector<std::string>* notes)
+{
+    std::unique_ptr<DemoServer> demo(new DemoServer);
+    demo->m_demoDir = options.demoDir.empty() ? DevServer::demoDir() : options.demoDir;
+    const std::string& dir = demo->m_demoDir;
+    DevServer::Options serverOptions;
+    serverOptions.cannedDir = dir;
+    // What `requests` shows is the last 1,000 requests, bodies cut at 64 KB.
+    serverOptions.recordLimit = 1000;
+    serverOptions.recordBodyLimit = 64 * 1024;
+    demo->m_server = std::make_unique<DevServer>(serverOptions);
+    DevServer& server = *demo->m_server;
+    if (!server.start())
+        return nullptr;
+
+    Assembly assembly(dir, server, notes);
+    assembly.pointTheApp();
+    assembly.serveFiles();
+
+    std::string error;
+    auto teamsDocument = assembly.read("teams.json");
+    auto teams = teamsDocument ? TeamService::create(*teamsDocument, &error) : nullptr;
+    if (teams)
+        teams->install(server);
+    else
+        assembly.missing("teams", "teams.json", teamsDocument ? error : std::string("cannot be read"));
+    auto persona = PersonaService::create("10001");
+    // The demo user's services answer only the demo user: the token the demo sign-in hands out.
+    if (auto login = assembly.read("app/login/oauth/login.json")) {
+        auto reply = core::parseJson(*login).value_or(core::Json());
+        if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
+            persona->requireToken(reply["msg"].get<std::string>());
+    }
+    persona->install(server);
+    auto helmet = HelmetService::create();
+    helmet->install(server);
+    auto friendsDocument = assembly.read("app/userFriend/find.json");
+    auto friends = friendsDocument ? FriendService::create(*friendsDocument, &error) : nullptr;
+    if (friends)
+        friends->install(server);
+    else
+        assembly.missing("friends", "app/userFriend/find.json", friendsDocument ? error : std::string("cannot be read"));
+    error.clear(); // the records' message names their own failure, not the friends'
+    auto recordsDocument = assembly.read("app/userSkiingRecord/find.json");
+    auto totalsDocument = assembly.read("app/userSkiing/getUserSkiing.json");
+    auto records = recordsDocument && totalsDocument ? SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr;
+    if (records)
+        records->install(server);
+    else
+        assembly.missing("ski records", "app/userSkiingRecord/find.json", error.empty() ? "cannot be read" : error);
+    auto resortsDocument = assembly.read("app/snowResorts/find.json");
+    auto coursesDocument = assembly.read("courses.json");
+    auto courses = resortsDocument && coursesDocument ? CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr;
+    if (courses) {
+        courses->install(server);
+        // The demo coaches' pages list the certificates their cards count.
+        persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
+    } else
+        assembly.missing("courses", "courses.json", resortsDocument && coursesDocument ? error : std::string("cannot be read"));
+    // The demo's own map: its tiles, the resort at a position and the resorts' routes.
+    auto mapDocument = assembly.read("maps/demo-map.json");
+    if (auto map = mapDocument ? DemoMapService::create(*mapDocument, &error) : nullptr) {
+        map->install(server);
+        for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
+            if (core::Settings::value(setting).empty()) {
+                core::Settings::set(setting, server.baseUrl() + "/tiles/" + std::string(type) + "/{z}/{x}/{y}.png");
+                demo->m_mapSettings.push_back(setting);
+            }
+        }
+        if (core::Settings::value("FIRNA_MAP_ATTRIBUTION").empty()) {
+            core::Settings::set("FIRNA_MAP_ATTRIBUTION", "演示地图");
+            demo->m_mapSettings.push_back("FIRNA_MAP_ATTRIBUTION");
+        }
+    } else
+        assembly.missing("map", "maps/demo-map.json", mapDocument ? error : std::string("cannot be read"));
+    auto circleDocument = assembly.read("circle.json");
+    auto circle = circleDocument ? CircleService::create(*circleDocument, &error) : nullptr;
+    if (circle) {
+        circle->install(server);
+        // The peers' profiles carry their circle posts and the follow state.
+        if (teams)
+            teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
+        // The user's own home page lists the user's posts of the circle.
+        auto profile = assembly.read("app/user/getUserInfo.json");
+        // The home page's skiing days are the skiing tab's.
+        auto days = [records]() -> nlohmann::json {
+            if (!records)
+                return nlohmann::json::object();
+            return { { "skill", records->totals().value("day", nlohmann::json(0)) } };
+        };
+        if (!profile || !circle->installOwnProfile(server, *profile, days))
+            assembly.note("warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)");
+    } else
+        assembly.missing("circle", "circle.json", circleDocument ? error : std::string("cannot be read"));
+
+    // With a state folder the demo remembers: what the requests changed (and the uploads) is kept
+    // there and comes back at the next start.
+    if (!options.stateDir.empty()) {
+        const std::string& folder = options.stateDir;
+        std::string problem;
+        if (options.fresh && !DemoState::clear(folder, &problem))
+            assembly.note("warning: the demo's kept state in " + folder + " could not be removed (" + problem + ")");
+        demo->m_state = std::make_unique<DemoState>(folder);
+        auto keep = [state = demo->m_state.get()](const char* name, auto service) {
+            if (service)
+                state->add(
+                    name, [service] { return service->saveState(); }, [service](const nlohmann::json& kept, bool apply) { return service->restoreState(kept, apply); });
+        };
+        keep("teams", teams);
+        keep("circle", circle);
+        keep("courses", courses);
+        keep("records", records);
+        keep("helmet", helmet);
+        keep("friends", friends);
+        keep("persona", persona);
+        demo->m_state->keepUploads(server);
+        if (std::string message = demo->m_state->load(); !message.empty())
+            assembly.note(message);
+        demo->m_state->watch(server);
+    }
+    return demo;
+}
+
+std::string DemoServer::baseUrl() const { return m_server->baseUrl(); }
+
+std::optional<std::string> DemoServer::messagingDirectory() const
+{
+    auto directory = storage::readWholeFile(m_demoDir + "/im.json");
+    if (directory)
+        *directory = addressDirectoryPictures(*directory, m_server->baseUrl() + "/api/demo/");
+    return directory;
+}
+
+void DemoServer::stop()
+{
+    if (m_server) {
+        m_server->stop(); // the server object stays, stopped: server() holds for the object's life
+        m_server->setAfterRequest(nullptr); // it no longer saves into the state that goes below
+    }
+    for (const auto& setting : m_mapSettings)
+        core::Settings::clear(setting);
+    m_mapSettings.clear();
+    m_state.reset();
+}
+
+std::string addressDirectoryPictures(const std::string& directory, const std::string& uploadRoot)
+{
+    auto document = core::parseJson(directory);
+    if (!document || !document->is_object())
+        return directory;
+    const std::string mark = kUploadMark;
+    bool changed = false;
+    auto users = document->find("users");
+    if (users == document->end() || !users->is_array())
+        return directory;
+    for (auto& user : *users) {
+        if (!user.is_object())
+            continue;
+        auto picture = user.find("faceURL");
+        if (picture == user.end() || !picture->is_string())
+            continue;
+        const auto& address = picture->get_ref<const std::string&>();
+        if (address.rfind(mark, 0) == 0) {
+            *picture = uploadRoot + address.substr(mark.size());
+            changed = true;
+        }
+    }
+    return changed ? document->dump() : directory;
+}
+
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+class DevServer;
+class DemoState;
+
+// The embedded demo app server, assembled from a demo folder: the loopback DevServer with the
+// folder's canned replies, its drawn pictures and movie, its web pages and documents, the eight
+// demo services (teams, persona, helmet, friends, ski records, courses, map, circle) linked to one
+// another, the settings that point the app at it (server, object store with its upload key,
+// WeChat, the customer-service page and hotline, the map's tiles), and, with a state folder, what
+// the requests change kept there from one run to the next.
+class DemoServer {
+public:
+    struct Options {
+        std::string demoDir; // the demo folder; empty: DevServer::demoDir()
+        std::string stateDir; // where the demo's state is kept between runs; empty: nothing is kept
+        bool fresh = false; // with stateDir: what was kept there is forgotten first
+    };
+
+    // Starts the server and points the app at it. Nullptr when the server could not start. What
+    // the user should hear on the way (a demo document missing or damaged, kept state set aside)
+    // is added to `notes`, one line each, as the program says it after its name: "warning: no
+    // demo teams (...)".
+    static std::unique_ptr<DemoServer> start(const Options& options, std::vector<std::string>* notes = nullptr);
+
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    DevServer& server() { return *m_server; }
+    const DevServer& server() const { return *m_server; }
+    std::string baseUrl() const;
+
+    // The messaging stand-in's directory of peers and groups (im.json of the demo folder) with
+    // its pictures named as this server's. Nullopt when the file cannot be read.
+    std::optional<std::string> messagingDirectory() const;
+
+    // Stops the server (server() stays, stopped), then forgets the map settings it set and its kept state (which was saved
+    // after each request). Runs at destruction if not before; safe to call twice.
+    void stop();
+
+private:
+    DemoServer();
+    std::string m_demoDir;
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<DemoState> m_state;
+    std::vector<std::string> m_mapSettings; // set by this server, cleared when it stops
+};
+
+// A messaging directory ({"users": [{"faceURL", ...}], ...}) whose peers' pictures named
+// "upload:demo/PATH" become `uploadRoot` + PATH. Only the picture fields change: a nickname
+// holding the same text stays as it is. Text that is not such a document comes back unchanged.
+std::string addressDirectoryPictures(const std::string& directory, const std::string& uploadRoot);
+
+}
