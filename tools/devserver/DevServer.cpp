@@ -195,6 +195,7 @@ struct DevServer::Impl {
     std::string objectKeyId, objectKeySecret;
     uint64_t objectStores = 0;
     DevServer::AfterRequest afterRequest;
+    DevServer::Gate gate;
 
     void handle(const httplib::Request& req, httplib::Response& res)
     {
@@ -227,6 +228,7 @@ struct DevServer::Impl {
         DevServer::Responder responder;
         uint64_t arrival;
         std::string canned;
+        DevServer::Gate gatekeeper;
         {
             std::lock_guard lock(mutex);
             // What is kept of a long body (and of each uploaded part) is its start only, in a
@@ -248,6 +250,16 @@ struct DevServer::Impl {
                 recorded.erase(recorded.begin(), recorded.begin() + static_cast<long>(recorded.size() - options.recordLimit));
             arrival = ++arrivals;
             canned = cannedDir;
+            gatekeeper = gate;
+        }
+        if (gatekeeper) {
+            if (auto refused = gatekeeper(record)) {
+                send(res, *refused);
+                return;
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
             // A rule names the path as sent or with repeated slashes read as one.
             const std::string collapsed = collapseSlashes(record.path);
             auto matches = [&](const Rule& rule) { return rule.matches(record.method, record.path) || rule.matches(record.method, collapsed); };
@@ -645,6 +657,12 @@ void DevServer::reply(const std::string& method, const std::string& path, Reply 
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->standing.push_back({ upper(method), path, std::move(reply), {} });
+}
+
+void DevServer::setGate(Gate gate)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->gate = std::move(gate);
 }
 
 void DevServer::respond(const std::string& method, const std::string& path, Responder responder)

@@ -137,6 +137,10 @@ public:
     using Responder = std::function<Reply(const RecordedRequest&)>;
     void respond(const std::string& method, const std::string& path, Responder responder);
     void clearReplies();
+    // A gate before every rule (one-time, standing, objects, canned): a request it answers with a
+    // reply goes no further (it is recorded all the same). Called on a server thread.
+    using Gate = std::function<std::optional<Reply>(const RecordedRequest&)>;
+    void setGate(Gate gate);
     // Lets every reply held so far go out. Requests that arrive later wait for the next release,
     // so wait for arrivals first (heldCount) when the order matters.
     void release();
