@@ -168,6 +168,8 @@ std::shared_ptr<DemoMapService> DemoMapService::create(const std::string& docume
     }
     if (service->m_places.empty())
         return fail("the map has no places");
+    for (const auto& place : service->m_places)
+        service->m_reach.push_back(metresBetween(place.summit, place.base) * 1.3);
     return service;
 }
 
@@ -256,7 +258,7 @@ double DemoMapService::height(loc::Coordinate c, double detail, const std::vecto
     }
     double ground = land;
     for (const Place* p : near) {
-        double reach = metresBetween(p->summit, p->base) * 1.3;
+        double reach = m_reach[static_cast<size_t>(p - m_places.data())];
         double d = metresBetween(p->summit, c);
         if (d > reach * 1.5)
             continue;
@@ -284,12 +286,8 @@ std::optional<std::string> DemoMapService::tile(const std::string& type, int z, 
         if (auto it = m_cache.find(key); it != m_cache.end())
             return it->second;
     }
-    std::string png;
-    {
-        // One tile is drawn at a time: the text layout keeps per-process state.
-        std::lock_guard drawing(m_drawing);
-        png = draw(type == "satellite", z, x, y);
-    }
+    // Tiles are drawn side by side on the server's threads (only their names one at a time).
+    std::string png = draw(type == "satellite", z, x, y);
     std::lock_guard lock(m_mutex);
     ++m_drawn;
     if (!m_cache.count(key)) {
@@ -364,8 +362,22 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
         const double lx = -0.5, ly = -0.5, lz = 0.7071; // towards the light
         // Closer in, the relief is drawn steeper, so that the snow's surface shows.
         const double relief = std::clamp(std::exp2((z - 14) / 3.0), 1.0, 1.6);
+        // A place's snow reaches 1.15 of its radius from its middle: per row, the places whose
+        // reach the row crosses, with the cosine of their distances' east part (as metresBetween makes it).
+        struct Reach {
+            loc::Coordinate middle;
+            double radius, cosine;
+        };
+        std::vector<Reach> reaching;
         for (int j = 0; j < n; ++j) {
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride);
+            reaching.clear();
+            for (const Place* p : near) {
+                const loc::Coordinate m = middle(*p);
+                const double dy = (lat[j] - m.latitude) * kMetresPerDegree;
+                if (std::abs(dy) < p->radius * 1.15 * (1 + 1e-9))
+                    reaching.push_back({ m, p->radius, std::cos((m.latitude + lat[j]) / 2 * std::numbers::pi / 180) });
+            }
             for (int i = 0; i < n; ++i) {
                 double here = h[static_cast<size_t>(j) * (n + 1) + i];
                 double gx = (h[static_cast<size_t>(j) * (n + 1) + i + 1] - here) / metresPerPixel * relief;
@@ -376,10 +388,11 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
                 double lambert = (-gx * lx - gy * ly + lz) / norm;
                 double shade = std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08);
                 // Snow on the resorts' mountains and high ground, winter land below.
-                loc::Coordinate c { lat[j], lon[i] };
                 double snow = std::clamp((here - 700) / 500, 0.0, 1.0);
-                for (const Place* p : near) {
-                    double d = metresBetween(middle(*p), c) / p->radius;
+                for (const Reach& r : reaching) {
+                    // metresBetween(middle, here), step for step.
+                    const double dx = (lon[i] - r.middle.longitude) * kMetresPerDegree * r.cosine, dy = (lat[j] - r.middle.latitude) * kMetresPerDegree;
+                    const double d = std::hypot(dx, dy) / r.radius;
                     snow = std::max(snow, std::clamp((1.15 - d) * 3, 0.0, 1.0));
                 }
                 Rgb land = rgb(120, 124, 98), white = rgb(238, 242, 248);
@@ -488,6 +501,8 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
             cairo_fill(cr);
             ly -= 14;
         }
+        // The text layout keeps per-process state: one name is laid out at a time.
+        std::lock_guard naming(m_naming);
         if (satellite)
             label(cr, p->name, lx, ly, detailed ? 15 : 12, rgb(255, 255, 255), rgb(20, 28, 40));
         else
