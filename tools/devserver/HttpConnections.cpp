@@ -344,6 +344,7 @@ namespace {
         int fd = -1;
         std::string buffer; // bytes received and not yet taken by a request
         size_t offset = 0; // where the untaken bytes begin
+        size_t scanned = 0; // untaken bytes already searched for a head's end
         double deadline = 0; // steady seconds
         bool arriving = false; // a request's first bytes are here
         Stage stage = Stage::Waiting;
@@ -384,15 +385,20 @@ namespace {
         size_t start = 0;
         while (start < rest.size() && (rest[start] == '\r' || rest[start] == '\n'))
             ++start;
-        size_t end = rest.find("\r\n\r\n", start);
+        // Bytes that came before were searched already (but for an end that began among them).
+        const size_t from = std::max(start, c.scanned > 3 ? c.scanned - 3 : 0);
+        size_t end = rest.find("\r\n\r\n", from);
         size_t separator = 4;
-        const size_t bare = rest.find("\n\n", start);
+        const size_t bare = rest.find("\n\n", from);
         if (bare != std::string_view::npos && (end == std::string_view::npos || bare < end)) {
             end = bare;
             separator = 2;
         }
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
+            c.scanned = rest.size();
             return rest.size() > limits.headBytes ? 431 : 0;
+        }
+        c.scanned = 0;
         c.headLength = end + separator;
         if (c.headLength > limits.headBytes)
             return 431;
