@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
 
 namespace devserver {
@@ -212,9 +213,16 @@ std::string DemoMapService::routesOf(const Place& place) const
 
 namespace {
 
+    // A grid cell's corner values, kept while points fall in the same cell.
+    struct NoiseCell {
+        bool known = false;
+        int64_t i = 0, j = 0;
+        double c00 = 0, c10 = 0, c01 = 0, c11 = 0;
+    };
+
     // Smooth noise between -1 and 1 on a grid `wavelength` metres apart, the same everywhere for
     // the same place.
-    double valueNoise(double east, double north, double wavelength, uint32_t salt)
+    double valueNoise(double east, double north, double wavelength, uint32_t salt, NoiseCell* cell = nullptr)
     {
         auto lattice = [salt](int64_t i, int64_t j) {
             uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(j) * 0xC2B2AE3D27D4EB4Full ^ salt;
@@ -229,8 +237,16 @@ namespace {
         tx = tx * tx * (3 - 2 * tx);
         ty = ty * ty * (3 - 2 * ty);
         auto i = static_cast<int64_t>(fx), j = static_cast<int64_t>(fy);
-        double top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * tx;
-        double bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * tx;
+        NoiseCell here;
+        if (!cell || !cell->known || cell->i != i || cell->j != j) {
+            here = { true, i, j, lattice(i, j), lattice(i + 1, j), lattice(i, j + 1), lattice(i + 1, j + 1) };
+            if (cell)
+                *cell = here;
+        } else {
+            here = *cell;
+        }
+        double top = here.c00 + (here.c10 - here.c00) * tx;
+        double bottom = here.c01 + (here.c11 - here.c01) * tx;
         return top + (bottom - top) * ty;
     }
 
@@ -244,19 +260,27 @@ double DemoMapService::height(loc::Coordinate c, double detail) const
     return height(c, detail, all);
 }
 
-double DemoMapService::height(loc::Coordinate c, double detail, const std::vector<const Place*>& near) const
+// The cells of the land's octaves and of the ridges, kept from one point of a tile to the next.
+struct DemoMapService::NoiseMemo {
+    NoiseCell octaves[6];
+    NoiseCell ridges;
+};
+
+double DemoMapService::height(loc::Coordinate c, double detail, const std::vector<const Place*>& near, NoiseMemo* memo) const
 {
     // A low rolling land: a few octaves of noise, none finer than the detail asked for.
     const double east = c.longitude * kMetresPerDegree * std::cos(c.latitude * std::numbers::pi / 180), north = c.latitude * kMetresPerDegree;
     double land = 200;
     const std::pair<double, double> octaves[] = { { 6000, 140 }, { 2000, 60 }, { 700, 22 }, { 240, 8 }, { 80, 2.5 }, { 30, 1.2 } };
     uint32_t salt = 17;
-    for (auto [wavelength, amplitude] : octaves) {
+    for (size_t k = 0; k < std::size(octaves); ++k) {
+        const auto [wavelength, amplitude] = octaves[k];
         if (wavelength > detail * 3)
-            land += amplitude * valueNoise(east, north, wavelength, salt);
+            land += amplitude * valueNoise(east, north, wavelength, salt, memo ? &memo->octaves[k] : nullptr);
         salt = salt * 31 + 7;
     }
     double ground = land;
+    std::optional<double> ridgeNoise; // the same for every place
     for (const Place* p : near) {
         double reach = m_reach[static_cast<size_t>(p - m_places.data())];
         double d = metresBetween(p->summit, c);
@@ -265,7 +289,9 @@ double DemoMapService::height(loc::Coordinate c, double detail, const std::vecto
         // The mountain rises from its base to its summit, with ridges running down from the top.
         double t = std::max(0.0, 1.0 - d / reach);
         double angle = std::atan2(c.latitude - p->summit.latitude, c.longitude - p->summit.longitude);
-        double ridges = 0.5 + 0.5 * std::sin(angle * 9 + 2 * valueNoise(east, north, 900, 5));
+        if (!ridgeNoise)
+            ridgeNoise = valueNoise(east, north, 900, 5, memo ? &memo->ridges : nullptr);
+        double ridges = 0.5 + 0.5 * std::sin(angle * 9 + 2 * *ridgeNoise);
         double rise = (p->summitHeight - p->baseHeight * 0.85) * std::pow(t, 1.4);
         // The ridges fade out towards the summit, where they would meet in a point.
         double fade = std::min(1.0, std::pow(d / (reach * 0.35), 2));
@@ -343,9 +369,10 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
         // smooth at that scale, and a tile costs a quarter of the noise.
         const int half = n / 2;
         std::vector<double> coarse(static_cast<size_t>(half + 1) * (half + 1));
+        NoiseMemo memo;
         for (int j = 0; j <= half; ++j)
             for (int i = 0; i <= half; ++i)
-                coarse[static_cast<size_t>(j) * (half + 1) + i] = height({ lat[j * 2], lon[i * 2] }, metresPerPixel * 2, near);
+                coarse[static_cast<size_t>(j) * (half + 1) + i] = height({ lat[j * 2], lon[i * 2] }, metresPerPixel * 2, near, &memo);
         std::vector<double> h(static_cast<size_t>(n + 1) * (n + 1));
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {

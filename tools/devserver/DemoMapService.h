@@ -68,8 +68,9 @@ public:
     double height(loc::Coordinate position, double detail = 1) const;
 
 private:
+    struct NoiseMemo;
     std::string draw(bool satellite, int z, int x, int y) const;
-    double height(loc::Coordinate position, double detail, const std::vector<const Place*>& near) const;
+    double height(loc::Coordinate position, double detail, const std::vector<const Place*>& near, NoiseMemo* memo = nullptr) const;
     std::vector<Place> m_places;
     std::vector<double> m_reach; // each place's mountain reach in metres, beside m_places
     mutable std::mutex m_mutex;
