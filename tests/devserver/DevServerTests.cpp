@@ -441,6 +441,20 @@ TEST(DevServerConnections, KeepsAConnectionForItsRequestsThenClosesIt)
     EXPECT_EQ(count(answers, "Connection: close"), 1u) << answers;
     EXPECT_EQ(server.requests("/app/ok").size(), 3u);
 
+    // A stray empty line after a body (as some clients send) is skipped: both bodies arrive whole.
+    server.reply("POST", "/app/body", R"({"status":200})");
+    fd = connectTo(server.port());
+    const std::string twoBodies = "POST /app/body HTTP/1.1\r\nHost: a\r\nContent-Length: 7\r\n\r\n{\"a\":1}\r\n"
+                                  "POST /app/body HTTP/1.1\r\nHost: a\r\nContent-Length: 7\r\nConnection: close\r\n\r\n{\"b\":2}";
+    ::send(fd, twoBodies.data(), twoBodies.size(), MSG_NOSIGNAL);
+    const std::string bodyAnswers = readUntilClosed(fd);
+    ::close(fd);
+    EXPECT_EQ(count(bodyAnswers, "HTTP/1.1 200"), 2u) << bodyAnswers;
+    const auto bodies = server.requests("/app/body");
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0].body, R"({"a":1})");
+    EXPECT_EQ(bodies[1].body, R"({"b":2})");
+
     // An idle connection is let go after its time, without a word.
     fd = connectTo(server.port());
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);

@@ -472,7 +472,6 @@ namespace {
                 at = next + 1;
             }
         }
-        c.headLength += start;
         c.bodyLength = length;
         c.request = std::move(request);
         return 200;
