@@ -685,12 +685,6 @@ size_t ConnectionServer::workerThreads() const { return m_impl->pool ? m_impl->p
 
 uint64_t ConnectionServer::connectionsAccepted() const { return m_impl->accepted; }
 
-size_t ConnectionServer::bytesInFlight() const
-{
-    std::lock_guard lock(m_impl->mutex);
-    return m_impl->inFlight;
-}
-
 void ConnectionServer::stopServing()
 {
     m_impl->stopping = true;

@@ -100,8 +100,6 @@ public:
     bool serving() const;
     size_t workerThreads() const;
     uint64_t connectionsAccepted() const;
-    // Body bytes held now (reserved by the heads that announced them).
-    size_t bytesInFlight() const;
 
     struct Impl;
 
