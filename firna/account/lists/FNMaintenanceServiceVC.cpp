@@ -23,6 +23,9 @@
 namespace {
 
 constexpr double sideMargin = 15;
+// The tiles stand inside the white strip, clear of its edges, so the light add tile reads as a
+// tile of the strip and not as a hole onto the page behind it.
+constexpr double maintenancePhotoInset = 12;
 
 }
 
@@ -77,7 +80,7 @@ void FNMaintenanceServiceVC::viewDidLoad()
     view()->addSubview(SelectPhotoView);
     PhotoView_height = photoHeight;
 
-    photoView = photopicker::PhotoView::create({ 0, 0, photoWidth, photoHeight }, manager());
+    photoView = photopicker::PhotoView::create({ maintenancePhotoInset, maintenancePhotoInset, photoWidth - 2 * maintenancePhotoInset, photoHeight - 2 * maintenancePhotoInset }, manager());
     photoView->setIdentifier("photoView");
     photoView->spacing = 12;
     photoView->setBackgroundColor(ui::Color::whiteColor());
@@ -136,7 +139,7 @@ void FNMaintenanceServiceVC::photoViewChangeComplete(photopicker::PhotoView&, co
 void FNMaintenanceServiceVC::photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame)
 {
     core::log(" %f ", frame.height());
-    PhotoView_height = frame.height();
+    PhotoView_height = frame.height() + 2 * maintenancePhotoInset;
     if (contactField)
         layoutBelowPhotos();
 }
