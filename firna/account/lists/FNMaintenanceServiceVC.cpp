@@ -78,7 +78,7 @@ void FNMaintenanceServiceVC::viewDidLoad()
     SelectPhotoView->layer().cornerRadius = 8;
     SelectPhotoView->setClipsToBounds(true);
     view()->addSubview(SelectPhotoView);
-    PhotoView_height = photoHeight;
+    PhotoView_height = photoHeight - 2 * maintenancePhotoInset;
 
     photoView = photopicker::PhotoView::create({ maintenancePhotoInset, maintenancePhotoInset, photoWidth - 2 * maintenancePhotoInset, photoHeight - 2 * maintenancePhotoInset }, manager());
     photoView->setIdentifier("photoView");
@@ -120,7 +120,7 @@ void FNMaintenanceServiceVC::viewDidLoad()
 void FNMaintenanceServiceVC::layoutBelowPhotos()
 {
     ui::Rect container = SelectPhotoView->frame();
-    container.size.height = PhotoView_height;
+    container.size.height = PhotoView_height + 2 * maintenancePhotoInset;
     SelectPhotoView->setFrame(container);
     double y = container.maxY() + 16;
     contactField->setFrame(ui::Rect(contactField->frame().x(), y, contactField->frame().width(), 44));
@@ -139,7 +139,7 @@ void FNMaintenanceServiceVC::photoViewChangeComplete(photopicker::PhotoView&, co
 void FNMaintenanceServiceVC::photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame)
 {
     core::log(" %f ", frame.height());
-    PhotoView_height = frame.height() + 2 * maintenancePhotoInset;
+    PhotoView_height = frame.height();
     if (contactField)
         layoutBelowPhotos();
 }

@@ -126,6 +126,7 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
 {
     auto& screen = open();
     EXPECT_EQ(label("DeviceName"), "KV-0007");
+    EXPECT_EQ(label("BatteryLevel"), "--") << "no helmet connected, no level";
     EXPECT_EQ(LPUserDefaults::valueWithKey("userPhone"), "13900005678");
     EXPECT_TRUE(searchSheetShown());
     EXPECT_TRUE(screen.isSearching());
