@@ -75,7 +75,7 @@ TEST(NamedPictures, EveryDrawingReadsAndDrawsPixels)
             { "picture_placeholder", { 180, 235 } }, { "qr_pick_bg", { 220, 220 } }, { "vistrel_camera_scene", { 750, 1334 } },
             { "zhuanyejiaolian", { 56, 20 } }, { "ss_icon_pause", { 60, 60 } }, { "suo", { 52, 52 } }, { "xuanzeanniu", { 52, 28 } },
             { "Helmet_picture", { 100, 100 } }, { "SmartHelmet", { 60, 60 } }, { "SportsHelmet2", { 60, 60 } }, { "zhineng2", { 44, 44 } },
-            { "logo", { 44, 44 } } };
+            { "logo", { 44, 44 } }, { "friend_select_nor", { 22, 22 } }, { "friend_select_sel", { 22, 22 } } };
         auto own = sized.find(name);
         EXPECT_EQ(pictures.naturalSize(name), own == sized.end() ? ui::Size(24, 24) : own->second);
         // The size read from the file's text is the one the drawing library reads.

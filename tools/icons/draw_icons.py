@@ -155,6 +155,13 @@ def centre_logo():
     return (44, 44, '<circle cx="22" cy="22" r="22" fill="#A0C728"/><circle cx="22" cy="22" r="20.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="1"/>'
             '<g transform="translate(8 7.5) scale(1.17)">' + solid("M2 20 L9 8 L13 14 L16 10 L22 20 Z", WHITE) + '</g>')
 
+def toggle_off():
+    # Opaque: the toggle's own disc behind it never shows through.
+    return (22, 22, '<circle cx="11" cy="11" r="11" fill="#FFFFFF"/><circle cx="11" cy="11" r="9.5" fill="none" stroke="#C9CDD6" stroke-width="1.5"/>')
+
+def toggle_on():
+    return (22, 22, f'<circle cx="11" cy="11" r="11" fill="{ACCENT}"/>' + '<path d="M6.5 11.2 L9.7 14.3 L15.5 8" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>')
+
 def gradient(top, bottom, name):
     return (f'<defs><linearGradient id="g_{name}" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{top}"/>'
             f'<stop offset="1" stop-color="{bottom}"/></linearGradient></defs><rect width="24" height="24" fill="url(#g_{name})"/>')
@@ -257,8 +264,8 @@ PICTURES = {
     "AidCenter_tabBar02_icon_sel": ("lobby, chosen", home(ACCENT)),
     "AidCenter_tabBar01_icon": ("mine", person(GREY)),
     "AidCenter_tabBar01_icon_sel": ("mine, chosen", person(ACCENT)),
-    "friend_select_nor": ("not chosen", radio(GREY)),
-    "friend_select_sel": ("chosen", check_circle(ACCENT)),
+    "friend_select_nor": ("not chosen: a white disc with a grey ring, the size of the co-creator toggle", toggle_off()),
+    "friend_select_sel": ("chosen: the accent disc with a white tick", toggle_on()),
     "pay_select": ("payment chosen", check_circle(ACCENT)),
     "Button_nor": ("option, off", radio(GREY)),
     "Button_sel": ("option, on", radio_on(ACCENT)),
