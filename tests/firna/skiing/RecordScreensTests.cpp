@@ -172,6 +172,14 @@ TEST_F(RecordScreens, TheSharedPictureShowsTheTrackAndNamesTheResort)
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].text, "当前雪场: 万龙雪场");
     EXPECT_FALSE(shares[0].link.empty());
+    // A name that already ends in 雪场 is not given it twice.
+    screen->locationValue = "北大湖滑雪场";
+    ASSERT_TRUE(driver.tap("分享海报"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("微信"));
+    app.settle();
+    ASSERT_EQ(wechat::WeChatApi::shared().shares().size(), 2u);
+    EXPECT_EQ(wechat::WeChatApi::shared().shares()[1].text, "当前雪场: 北大湖滑雪场");
 
     auto image = ui::Image::fromData(shares[0].png);
     ASSERT_TRUE(image);
