@@ -256,6 +256,8 @@ TEST_F(DemoData, LitAndUnlitSnowFieldsSplitTheResorts)
         EXPECT_FALSE(unlit.count(id)) << "resort " << id << " is both lit and unlit";
     const auto resorts = post("snowResorts/find", { { "page", 1 }, { "size", 100 }, { "data", nlohmann::json::object() } })["data"];
     EXPECT_EQ(lit.size() + unlit.size(), resorts["list"].size());
+    // The own home page counts the same lit fields.
+    EXPECT_EQ(post("user/getUserInfo", { { "page", 1 }, { "size", 10 } })["data"]["snowNumber"], litTotal);
     // A search narrows both tabs.
     EXPECT_EQ(ids(1, "北大湖", nullptr), (std::set<std::string> { "1" }));
     EXPECT_TRUE(ids(2, "北大湖", nullptr).empty());
