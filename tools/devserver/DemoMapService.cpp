@@ -397,8 +397,11 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
             double radius, cosine;
         };
         std::vector<Reach> reaching;
+        NoiseCell coverCells[2]; // the land cover's noise cells, from one pixel to the next
         for (int j = 0; j < n; ++j) {
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride);
+            // The row's part of each pixel's east and north metres.
+            const double rowCosine = std::cos(lat[j] * std::numbers::pi / 180), north = lat[j] * kMetresPerDegree;
             reaching.clear();
             for (const Place* p : near) {
                 const loc::Coordinate m = middle(*p);
@@ -426,8 +429,8 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
                 Rgb land = satellite ? rgb(120, 124, 98) : rgb(226, 233, 214), white = satellite ? rgb(238, 242, 248) : rgb(250, 251, 253);
                 // The land below the snow is a patchwork: woods where the cover is high,
                 // snow-dusted fields where it is low, the open land between.
-                const double east = c.longitude * kMetresPerDegree * std::cos(c.latitude * std::numbers::pi / 180), north = c.latitude * kMetresPerDegree;
-                const double cover = valueNoise(east, north, 1400, 91) + 0.45 * valueNoise(east, north, 380, 97);
+                const double east = lon[i] * kMetresPerDegree * rowCosine;
+                const double cover = valueNoise(east, north, 1400, 91, &coverCells[0]) + 0.45 * valueNoise(east, north, 380, 97, &coverCells[1]);
                 const Rgb wood = satellite ? rgb(58, 82, 56) : rgb(196, 220, 186), field = satellite ? rgb(178, 178, 160) : rgb(240, 239, 228);
                 auto mix = [](Rgb a, Rgb b, double t) { return Rgb { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; };
                 land = mix(land, wood, std::clamp((cover - 0.25) * 4, 0.0, 0.7));
