@@ -483,6 +483,27 @@ TEST_F(RunnerTest, AnUnusableDataFolderIsRefusedAtStart)
     EXPECT_NE(err.str().find("the data folder " + file + " is not a folder"), std::string::npos) << err.str();
 }
 
+// One run at a time on a data folder: a second says the folder is in use and does not start;
+// once the first has ended, the folder is free again.
+TEST_F(RunnerTest, ASecondRunOnTheSameDataFolderIsRefused)
+{
+    const std::string folder = app.dataFolder() + "/shared";
+    runner::Options options;
+    options.dataDir = folder;
+    auto first = std::make_unique<runner::Runner>(out, err);
+    ASSERT_TRUE(first->start(options)) << err.str();
+    {
+        std::ostringstream secondOut, secondErr;
+        runner::Runner second(secondOut, secondErr);
+        EXPECT_FALSE(second.start(options));
+        EXPECT_NE(secondErr.str().find("the data folder " + folder + " is in use by another firnaApp"), std::string::npos)
+            << secondErr.str();
+    }
+    first.reset();
+    runner::Runner third(out, err);
+    EXPECT_TRUE(third.start(options)) << err.str();
+}
+
 TEST_F(RunnerTest, RadioCommandsDriveTheSimulatedDevices)
 {
     auto r = startRunner();
