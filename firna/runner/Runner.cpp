@@ -1055,13 +1055,6 @@ int main(int argc, char** argv)
         }
         runner.shutdown();
     }
-    if (render::pageLayoutsLeftRunning() > 0) {
-        // A web page's layout that ran past its budget may never end: the program does not wait
-        // for it, nor take down what it still uses.
-        std::cout.flush();
-        std::cerr.flush();
-        std::_Exit(status);
-    }
     return status;
 }
 

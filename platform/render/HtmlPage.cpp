@@ -10,6 +10,7 @@
 
 #include <gumbo.h>
 #include <litehtml.h>
+#include <unistd.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <condition_variable>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -465,6 +468,54 @@ namespace {
     // parser adds by itself count too (html, body, a table's body, formatting elements it opens
     // again), and an end tag closes only what the parser closes. The offset in `html` of the
     // first element past a bound (logged), npos when the page is within them.
+    size_t elementChildren(const GumboNode* node)
+    {
+        size_t count = 0;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            if (static_cast<const GumboNode*>(children.data[i])->type == GUMBO_NODE_ELEMENT)
+                ++count;
+        return count;
+    }
+
+    // Whether the page's own style (its style elements and attributes) may lay elements out as
+    // tables: a table display once comments and spaces are gone, or an escape that could spell one.
+    bool stylesMayMakeTables(const GumboNode* root)
+    {
+        std::string styles;
+        std::vector<const GumboNode*> pending { root };
+        while (!pending.empty()) {
+            const GumboNode* node = pending.back();
+            pending.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+                continue;
+            if (const GumboAttribute* style = gumbo_get_attribute(&node->v.element.attributes, "style"))
+                styles += style->value, styles += '\n';
+            const GumboVector& children = node->v.element.children;
+            for (unsigned i = 0; i < children.length; ++i) {
+                auto* child = static_cast<const GumboNode*>(children.data[i]);
+                if (node->v.element.tag == GUMBO_TAG_STYLE && (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE))
+                    styles += child->v.text.text, styles += '\n';
+                else
+                    pending.push_back(child);
+            }
+        }
+        if (styles.find('\\') != std::string::npos)
+            return true;
+        std::string plain;
+        for (size_t i = 0; i < styles.size();) {
+            if (styles.compare(i, 2, "/*") == 0) {
+                const size_t end = styles.find("*/", i + 2);
+                i = end == std::string::npos ? styles.size() : end + 2;
+                continue;
+            }
+            const unsigned char c = static_cast<unsigned char>(styles[i++]);
+            if (!std::isspace(c))
+                plain += static_cast<char>(std::tolower(c));
+        }
+        return plain.find("display:table") != std::string::npos || plain.find("display:inline-table") != std::string::npos;
+    }
+
     size_t firstPastBuiltBounds(const std::string& html)
     {
         GumboOptions options = kGumboDefaultOptions;
@@ -474,6 +525,11 @@ namespace {
             return 0;
         size_t cut = std::string::npos;
         size_t elements = 0, pageCells = 0;
+        // A style can make a table of any element: its rows are its children (or theirs, in row
+        // groups) and their children its cells, so the grid is at most those rows times the
+        // widest of them. Counted only for pages whose style may do so.
+        const bool cssTables = stylesMayMakeTables(output->root);
+        size_t styledCells = 0;
         auto offsetOf = [](const GumboNode* node) { return static_cast<size_t>(node->v.element.start_pos.offset); };
         auto spanOfAttribute = [](const GumboNode* cell, const char* name, int most) {
             const GumboAttribute* attribute = gumbo_get_attribute(&cell->v.element.attributes, name);
@@ -497,6 +553,30 @@ namespace {
                 break;
             }
             const GumboVector& children = node->v.element.children;
+            if (cssTables) {
+                size_t rows = 0, widest = 0;
+                auto row = [&](const GumboNode* candidate) {
+                    ++rows;
+                    widest = std::max(widest, elementChildren(candidate));
+                    if (styledCells + rows * widest > kMostPageCells) {
+                        core::log("web page: styled tables of more than %zu cells, cut there", kMostPageCells);
+                        cut = offsetOf(candidate);
+                    }
+                };
+                for (unsigned i = 0; i < children.length && cut == std::string::npos; ++i) {
+                    auto* child = static_cast<const GumboNode*>(children.data[i]);
+                    if (child->type != GUMBO_NODE_ELEMENT)
+                        continue;
+                    row(child);
+                    const GumboVector& inner = child->v.element.children;
+                    for (unsigned j = 0; j < inner.length && cut == std::string::npos; ++j)
+                        if (static_cast<const GumboNode*>(inner.data[j])->type == GUMBO_NODE_ELEMENT)
+                            row(static_cast<const GumboNode*>(inner.data[j]));
+                }
+                styledCells += rows * widest;
+                if (cut != std::string::npos)
+                    break;
+            }
             if (node->v.element.tag == GUMBO_TAG_TABLE) {
                 TableGrid grid;
                 auto row = [&](const GumboNode* tr) {
@@ -991,6 +1071,7 @@ namespace {
             job->abandoned = true; // what it makes is dropped where it is made
             lock.unlock();
             ++g_leftRunning;
+            leaveRunningAtExit();
             {
                 std::lock_guard workerLock(m_current->mutex);
                 m_current->retired = true;
@@ -1000,6 +1081,24 @@ namespace {
         }
 
     private:
+        // A layout left running may never end, and the program's statics go at its exit while it
+        // still uses some: once one is left, the program's exit ends the process there and then
+        // (with its status, its output flushed) while any is still running.
+        static void leaveRunningAtExit()
+        {
+            static std::once_flag once;
+            std::call_once(once, [] {
+                ::on_exit(
+                    [](int status, void*) {
+                        if (g_leftRunning.load() > 0) {
+                            std::fflush(nullptr);
+                            ::_exit(status);
+                        }
+                    },
+                    nullptr);
+            });
+        }
+
         struct Job {
             std::function<std::shared_ptr<BuiltPage>()> work;
             std::mutex mutex;

@@ -41,7 +41,8 @@ inline constexpr const char* kTooLargeHtml = "<html><body><p>页面内容过多�
 inline constexpr double kPageLayoutBudget = 5.0;
 // Sets the budget (tests; 0 or less: the default); returns the one before.
 double setPageLayoutBudget(double seconds);
-// Layouts past their budget that have not ended yet (the program need not wait for them).
+// Layouts past their budget that have not ended yet. The program does not wait for them: its exit
+// ends the process at once while one is still running.
 int pageLayoutsLeftRunning();
 
 // Makes web views lay out and draw their pages (web::PageLayout's factory).

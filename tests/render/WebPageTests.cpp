@@ -294,6 +294,10 @@ TEST(WebPageBounds, TheBoundsHoldForWhatTheParserBuilds)
         { "a comment closed with --!>", "<!-- a --!>" + hugeTable, "a table of more than 100000 cells", "" },
         { "a script ended in capitals", "<script>x</SCRIPT>" + hugeTable, "a table of more than 100000 cells", "" },
         { "a style ended in capitals", "<style>p{}</STYLE >" + hugeTable, "a table of more than 100000 cells", "" },
+        { "a styled grid of rows times its widest row",
+            "<style>.t{display:table}.r{display:/**/table-row}.c{DISPLAY: table-cell}</style><div class=t><div class=r>"
+                + repeat("<div class=c>x</div>", 5000) + "</div>" + repeat("<div class=r><div class=c>y</div></div>", 5000) + "</div>",
+            "styled tables of more than 200000 cells, cut there", "" },
         { "spans on CSS table cells",
             "<div style=\"display:table\">"
                 + repeat("<div style=\"display:table-row\"><div style=\"display:table-cell\" colspan=1000 rowspan=9>x</div></div>", 300)
