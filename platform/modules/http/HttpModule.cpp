@@ -58,6 +58,7 @@ namespace {
             HttpResponse response;
             bool tooLarge = false;
             bool outOfMemory = false; // a callback could not get the memory it needed
+            bool headOnly = false; // a HEAD request: its reply has no body, whatever its length says
             long headerStatus = 0; // the status line of the response whose headers arrive
             std::string refusedRedirect; // where a refused redirect would have gone
             int64_t lastSent = -1;
@@ -225,6 +226,7 @@ namespace {
                 curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             } else if (method == "HEAD") {
                 curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+                transfer->headOnly = true;
             } else if (hasForm) {
                 transfer->mime = curl_mime_init(easy);
                 for (auto& part : request.form) {
@@ -345,7 +347,9 @@ namespace {
             std::string name = core::trim(line.substr(0, colon)), value = core::trim(line.substr(colon + 1));
             if (transfer->headerStatus >= 300 && transfer->headerStatus < 400 && core::lower(name) == "location" && !redirectAllowed(*transfer, value))
                 return 0; // ends the transfer before it follows
-            if ((transfer->headerStatus < 300 || transfer->headerStatus >= 400) && core::lower(name) == "content-length") {
+            const bool bodyFollows = !transfer->headOnly && transfer->headerStatus >= 200 && transfer->headerStatus != 204
+                && transfer->headerStatus != 304 && (transfer->headerStatus < 300 || transfer->headerStatus >= 400);
+            if (bodyFollows && core::lower(name) == "content-length") {
                 // A reply that says it is longer than the bound ends before its body comes.
                 const unsigned long long length = std::strtoull(value.c_str(), nullptr, 10);
                 if (length > transfer->maxBytes) {
