@@ -536,9 +536,14 @@ namespace {
             return attribute ? spanOf(attribute->value, most) : 1;
         };
         // Depth first, in document order, without recursion (a page may nest deeply).
-        std::vector<std::pair<const GumboNode*, int>> pending { { output->root, 1 } };
+        struct Pending {
+            const GumboNode* node;
+            int depth;
+            int tables; // tables around it
+        };
+        std::vector<Pending> pending { { output->root, 1, 0 } };
         while (!pending.empty() && cut == std::string::npos) {
-            auto [node, depth] = pending.back();
+            auto [node, depth, tables] = pending.back();
             pending.pop_back();
             if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
                 continue;
@@ -576,6 +581,12 @@ namespace {
                 styledCells += rows * widest;
                 if (cut != std::string::npos)
                     break;
+            }
+            if (node->v.element.tag == GUMBO_TAG_TABLE && ++tables > kMostTableNesting) {
+                // Each level of tables costs the engine's layout a multiple of the one inside it.
+                core::log("web page: tables nested deeper than %d, cut there", kMostTableNesting);
+                cut = offsetOf(node);
+                break;
             }
             if (node->v.element.tag == GUMBO_TAG_TABLE) {
                 TableGrid grid;
@@ -615,7 +626,7 @@ namespace {
                 pageCells += grid.cells();
             }
             for (unsigned i = children.length; i-- > 0;)
-                pending.emplace_back(static_cast<const GumboNode*>(children.data[i]), depth + 1);
+                pending.push_back({ static_cast<const GumboNode*>(children.data[i]), depth + 1, tables });
         }
         gumbo_destroy_output(&options, output);
         return cut;

@@ -27,10 +27,11 @@ inline constexpr size_t kMostAttributeBytes = 4096;
 inline constexpr size_t kMostTagBytes = 16384;
 inline constexpr size_t kMostWordBytes = 256;
 // What the parser builds of a page within the bounds above is bounded too: the elements it adds
-// by itself (html, body, a table's body, formatting elements it opens again) count, and a page
-// past these is cut where the parser passes them.
+// by itself (html, body, a table's body, formatting elements it opens again) count, tables nest
+// at most kMostTableNesting deep, and a page past these is cut where the parser passes them.
 inline constexpr size_t kMostBuiltElements = 2 * kMostElements;
 inline constexpr int kMostBuiltDepth = kMostDepth + 2; // with html and body
+inline constexpr int kMostTableNesting = 10; // tables inside tables
 
 // What is shown in place of a page that cannot be shown.
 inline constexpr const char* kTooLargeHtml = "<html><body><p>页面内容过多，无法显示</p></body></html>";

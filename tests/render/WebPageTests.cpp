@@ -287,13 +287,15 @@ TEST(WebPageBounds, TheBoundsHoldForWhatTheParserBuilds)
     } cases[] = {
         { "self-closed divs open divs", repeat("<div/>", 19900), "nested deeper than 256 elements, cut there", "" },
         { "unmatched end tags close nothing", repeat("<div></x>", 19900), "nested deeper than 256 elements, cut there", "" },
-        { "an end tag outside its cell's scope", repeat("<div><table><tr><td></div>", 200), "nested deeper than 256 elements, cut there", "" },
+        { "an end tag outside its element's scope", repeat("<div><object></div>", 200), "nested deeper than 256 elements, cut there", "" },
+        { "an end tag outside its cell's scope", repeat("<div><table><tr><td></div>", 200), "tables nested deeper than 10, cut there", "" },
         { "formatting elements opened again", "<div>" + formatting + "</div>" + repeat("<div>x</div>", 300),
             "more than 40000 elements as parsed, cut there", "" },
         { "an empty comment", "<!-->" + hugeTable, "a table of more than 100000 cells", "" },
         { "a comment closed with --!>", "<!-- a --!>" + hugeTable, "a table of more than 100000 cells", "" },
         { "a script ended in capitals", "<script>x</SCRIPT>" + hugeTable, "a table of more than 100000 cells", "" },
         { "a style ended in capitals", "<style>p{}</STYLE >" + hugeTable, "a table of more than 100000 cells", "" },
+        { "tables in tables", repeat("<table><tr><td>", 18) + "x", "tables nested deeper than 10, cut there", "" },
         { "a styled grid of rows times its widest row",
             "<style>.t{display:table}.r{display:/**/table-row}.c{DISPLAY: table-cell}</style><div class=t><div class=r>"
                 + repeat("<div class=c>x</div>", 5000) + "</div>" + repeat("<div class=r><div class=c>y</div></div>", 5000) + "</div>",
@@ -358,21 +360,19 @@ TEST_F(WebPages, APageThatRunsOutOfMemoryShowsAMessageInItsPlace)
 #endif
 }
 
-// A page whose layout runs past its budget (nested tables cost the engine far more than their
-// bytes) shows the message in its place at once; its layout is left to end on a thread of its
-// own, and the next page is laid out meanwhile.
+// A page whose layout runs past its budget (selectors over deep nesting cost the engine far more
+// than their bytes) shows the message in its place at once; its layout is left to end on a
+// thread of its own, and the next page is laid out meanwhile.
 TEST_F(WebPages, APageLaidOutPastItsBudgetShowsAMessageAndHoldsNothingUp)
 {
-    std::string nested;
-    for (int level = 0; level < 13; ++level)
-        nested += "<table><tr><td>层";
-    nested += "x";
-    for (int level = 0; level < 13; ++level)
-        nested += "</td></tr></table>";
-    const double before = render::setPageLayoutBudget(0.05);
+    std::string nested = "<style>x div div { color: red }</style>";
+    for (int level = 0; level < 250; ++level)
+        nested += "<div>";
+    nested += "层";
+    const double before = render::setPageLayoutBudget(0.02);
     core::LogCapture log;
     load(nested);
-    EXPECT_TRUE(log.contains("web page: its layout took longer than 0.05 s; a message is shown in its place")) << log.text();
+    EXPECT_TRUE(log.contains("web page: its layout took longer than 0.02 s; a message is shown in its place")) << log.text();
     EXPECT_EQ(web->textLines(), std::vector<std::string> { "页面内容过多，无法显示" });
     render::setPageLayoutBudget(before);
     load("<p>下一页</p>");
