@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/device/DeviceSession.h"
 #include "firna/social/teams/FNUserIsTeamModel.h"
