@@ -1080,8 +1080,8 @@ namespace {
             if (job->finished.wait_for(lock, std::chrono::duration<double>(budget), [&] { return job->done; }))
                 return job->result;
             job->abandoned = true; // what it makes is dropped where it is made
+            ++g_leftRunning; // before its worker can see it abandoned
             lock.unlock();
-            ++g_leftRunning;
             leaveRunningAtExit();
             {
                 std::lock_guard workerLock(m_current->mutex);
