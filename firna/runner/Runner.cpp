@@ -34,6 +34,7 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -329,6 +330,27 @@ std::string checkDataFolder(const std::string& path)
     return {};
 }
 
+// Takes the data folder's lock (an advisory lock on DIR/.firna-lock, held while `fd` is open);
+// empty when taken, else why not. A lock left by a killed run goes with its process.
+static std::string lockDataFolder(const std::string& path, int& fd)
+{
+    if (fd >= 0)
+        return {}; // this runner holds it already
+    const std::string lockFile = path + "/.firna-lock";
+    const int opened = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (opened < 0)
+        return "the data folder " + path + " cannot be locked: " + std::strerror(errno);
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(opened);
+        if (error == EWOULDBLOCK)
+            return "the data folder " + path + " is in use by another firnaApp; close that one first, or name another folder with --data-dir";
+        return "the data folder " + path + " cannot be locked: " + std::strerror(error);
+    }
+    fd = opened;
+    return {};
+}
+
 std::string checkScript(const std::string& path)
 {
     if (path == "-")
@@ -376,6 +398,10 @@ void Runner::shutdown()
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
     }
+    if (m_folderLock >= 0) {
+        ::close(m_folderLock); // and with it the lock
+        m_folderLock = -1;
+    }
 }
 
 bool Runner::start(const Options& options)
@@ -386,6 +412,13 @@ bool Runner::start(const Options& options)
 
     std::string dataDir = options.dataDir.empty() ? storage::AppFolders::dataDirectory() : options.dataDir;
     if (std::string problem = checkDataFolder(dataDir); !problem.empty()) {
+        m_err << "firnaApp: " << problem << "\n"
+              << std::flush;
+        return false;
+    }
+    // One run at a time on a data folder: two would overwrite each other's stores and demo
+    // state, and take each other's live recording for one left by a kill.
+    if (std::string problem = lockDataFolder(dataDir, m_folderLock); !problem.empty()) {
         m_err << "firnaApp: " << problem << "\n"
               << std::flush;
         return false;
@@ -457,10 +490,10 @@ bool Runner::startServer(const std::string& dataDir)
         return true;
     }
     devserver::DemoServer::Options demo;
-    if (!m_options.dataDir.empty()) {
-        demo.stateDir = dataDir + "/demo-server";
-        demo.fresh = m_options.freshDemo;
-    }
+    demo.dataDir = dataDir;
+    // Only a data folder that was named keeps the demo's state.
+    demo.keepState = !m_options.dataDir.empty();
+    demo.fresh = m_options.freshDemo;
     std::vector<std::string> notes;
     m_demo = devserver::DemoServer::start(demo, &notes);
     for (const auto& note : notes)

@@ -166,6 +166,7 @@ private:
     bool startServer(const std::string& dataDir);
     std::unique_ptr<devserver::DemoServer> m_demo; // without --server: the embedded demo server
     std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
+    int m_folderLock = -1; // the data folder's lock file, held (flock) for the run
     std::unique_ptr<ui::Driver> m_driver;
     std::unique_ptr<render::DesktopWindow> m_window;
     std::shared_ptr<LogFile> m_log;

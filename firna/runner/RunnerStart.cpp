@@ -10,6 +10,7 @@
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageCodec.h"
 #include "tools/devserver/DemoServer.h"
 #include "tools/devserver/DevServer.h"
 
@@ -63,6 +64,7 @@ std::unique_ptr<net::HttpClient> installImageFetcher()
         net::HttpRequest request;
         request.url = url;
         request.redirectAllowed = image_address::rule(); // a redirect follows the picture rule too
+        request.maxResponseBytes = ui::kMaxPictureBytes;
         client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
             done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
         });

@@ -93,6 +93,10 @@ TEST_F(DemoServerTest, AFolderWithoutItsDocumentsStartsAndSaysWhatIsMissing)
     const std::string& dir = options.demoDir;
     const std::vector<std::string> expected = {
         "warning: no demo teams (" + dir + "/teams.json: cannot be read)",
+        "warning: no demo help pages (" + dir + "/help.json: cannot be read)",
+        "warning: no demo leaderboards (" + dir + "/leaderboard.json: cannot be read)",
+        "warning: no demo lit snow fields (" + dir + "/app/userSnow/find.json: cannot be read)",
+        "warning: no demo market points (" + dir + "/app/markerPoints/getMarkerPointsList.GET.json: cannot be read)",
         "warning: no demo friends (" + dir + "/app/userFriend/find.json: cannot be read)",
         "warning: no demo ski records (" + dir + "/app/userSkiingRecord/find.json: cannot be read)",
         "warning: no demo courses (" + dir + "/courses.json: cannot be read)",
@@ -101,7 +105,7 @@ TEST_F(DemoServerTest, AFolderWithoutItsDocumentsStartsAndSaysWhatIsMissing)
     };
     EXPECT_EQ(notes, expected);
     EXPECT_TRUE(core::Settings::value("FIRNA_MAP_TILES_STANDARD").empty()) << "no map, no tiles";
-    EXPECT_EQ(get(*demo, "/app/nothing").response.status, 404);
+    EXPECT_EQ(get(*demo, "/api/demo/ski.mov").response.status, 404) << "running, with no movie to play";
     EXPECT_FALSE(demo->messagingDirectory());
 }
 
@@ -111,12 +115,14 @@ TEST_F(DemoServerTest, KeptStateSetAsideIsSaidAndAFreshStartForgetsIt)
     fs::create_directories(state);
     std::ofstream(state / "state.json") << "{ not json";
     devserver::DemoServer::Options options;
-    options.stateDir = state.string();
+    options.dataDir = folder.string();
+    options.keepState = true;
     std::vector<std::string> notes;
     auto demo = devserver::DemoServer::start(options, &notes);
     ASSERT_TRUE(demo);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].rfind("the demo's kept state " + (state / "state.json").string() + " is damaged", 0), 0u) << notes[0];
+    EXPECT_TRUE(fs::exists(folder / "demo-server.key")) << "the sign-in key is kept in the data folder";
     demo.reset();
 
     notes.clear();

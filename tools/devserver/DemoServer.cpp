@@ -6,16 +6,19 @@
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/CourseService.h"
+#include "tools/devserver/DemoListServices.h"
 #include "tools/devserver/DemoMapService.h"
 #include "tools/devserver/DemoState.h"
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
+#include "tools/devserver/SignInGate.h"
 #include "tools/devserver/TeamService.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <sstream>
 #include <utility>
 
 namespace devserver {
@@ -106,7 +109,7 @@ namespace {
                     if (entry.is_regular_file() && entry.path().extension() == ".png")
                         servePicture(std::string(folder) + "/" + entry.path().filename().string());
             }
-            for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
+            for (const char* path : { "/app/agreement/findOne" }) {
                 if (auto document = read(std::string(path).substr(1) + ".json"))
                     for (const char* method : { "GET", "POST" })
                         m_server.reply(method, path, Reply::json(*document));
@@ -153,13 +156,27 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         teams->install(server);
     else
         assembly.missing("teams", "teams.json", teamsDocument ? error : std::string("cannot be read"));
-    auto persona = PersonaService::create("10001");
-    // The demo user's services answer only the demo user: the token the demo sign-in hands out.
-    if (auto login = assembly.read("app/login/oauth/login.json")) {
-        auto reply = core::parseJson(*login).value_or(core::Json());
-        if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
-            persona->requireToken(reply["msg"].get<std::string>());
+    // The app API answers only the demo user signed in here: the token the demo sign-in hands
+    // out, made from a key kept in the data folder beside the app's own sign-in, so an app that
+    // signed in stays signed in across restarts.
+    std::string signInKey;
+    if (!options.dataDir.empty()) {
+        std::string keyProblem;
+        signInKey = SignInGate::keptKey(options.dataDir + "/demo-server.key", &keyProblem);
+        if (signInKey.empty())
+            assembly.note("warning: the demo sign-in key cannot be kept in " + options.dataDir + " (" + keyProblem + "); sign in again after a restart");
     }
+    auto gate = SignInGate::create("10001", signInKey);
+    gate->install(server);
+    // The help pages, the leaderboards, the lit snow fields and the market points answer what a
+    // request asks for (an id, a period, lit or not, a resort).
+    std::ostringstream listWarnings;
+    installDemoLists(server, dir, listWarnings);
+    std::istringstream listLines(listWarnings.str());
+    for (std::string line; std::getline(listLines, line);)
+        assembly.note(line.rfind("firnaApp: ", 0) == 0 ? line.substr(10) : line);
+    auto persona = PersonaService::create("10001");
+    persona->requireToken(gate->token());
     persona->install(server);
     auto helmet = HelmetService::create();
     helmet->install(server);
@@ -224,8 +241,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
 
     // With a state folder the demo remembers: what the requests changed (and the uploads) is kept
     // there and comes back at the next start.
-    if (!options.stateDir.empty()) {
-        const std::string& folder = options.stateDir;
+    if (options.keepState && !options.dataDir.empty()) {
+        const std::string folder = options.dataDir + "/demo-server";
         std::string problem;
         if (options.fresh && !DemoState::clear(folder, &problem))
             assembly.note("warning: the demo's kept state in " + folder + " could not be removed (" + problem + ")");

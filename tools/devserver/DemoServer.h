@@ -11,17 +11,21 @@ class DevServer;
 class DemoState;
 
 // The embedded demo app server, assembled from a demo folder: the loopback DevServer with the
-// folder's canned replies, its drawn pictures and movie, its web pages and documents, the eight
-// demo services (teams, persona, helmet, friends, ski records, courses, map, circle) linked to one
-// another, the settings that point the app at it (server, object store with its upload key,
+// folder's canned replies, its drawn pictures and movie, its web pages and documents, the demo
+// sign-in gate, the eight demo services (teams, persona, helmet, friends, ski records, courses,
+// map, circle) linked to one another, the demo's lists (help texts, leaderboards, lit fields,
+// market points), the settings that point the app at it (server, object store with its upload key,
 // WeChat, the customer-service page and hotline, the map's tiles), and, with a state folder, what
-// the requests change kept there from one run to the next.
+// the requests change kept in the data folder from one run to the next.
 class DemoServer {
 public:
     struct Options {
         std::string demoDir; // the demo folder; empty: DevServer::demoDir()
-        std::string stateDir; // where the demo's state is kept between runs; empty: nothing is kept
-        bool fresh = false; // with stateDir: what was kept there is forgotten first
+        // The app's data folder: the demo sign-in's key is kept there (DIR/demo-server.key), so an
+        // app signed in stays signed in across restarts; empty: a key of this run only.
+        std::string dataDir;
+        bool keepState = false; // with dataDir: what the requests change is kept in DIR/demo-server
+        bool fresh = false; // with keepState: what was kept there is forgotten first
     };
 
     // Starts the server and points the app at it. Nullptr when the server could not start. What
