@@ -118,6 +118,35 @@ namespace {
             serve("/service/subscription.html", "service/subscription.html", "text/html; charset=utf-8");
         }
 
+        // The app API answers only the demo user signed in here: the token the demo sign-in
+        // hands out, made from a key kept in the data folder beside the app's own sign-in, so an
+        // app that signed in stays signed in across restarts.
+        std::shared_ptr<SignInGate> signIn(const std::string& dataDir) const
+        {
+            std::string key;
+            if (!dataDir.empty()) {
+                std::string problem;
+                key = SignInGate::keptKey(dataDir + "/demo-server.key", &problem);
+                if (key.empty())
+                    note("warning: the demo sign-in key cannot be kept in " + dataDir + " (" + problem + "); sign in again after a restart");
+            }
+            auto gate = SignInGate::create("10001", key);
+            gate->install(m_server);
+            return gate;
+        }
+
+        // The help pages, the leaderboards, the lit snow fields and the market points answer
+        // what a request asks for (an id, a period, lit or not, a resort).
+        void installLists() const
+        {
+            std::ostringstream warnings;
+            installDemoLists(m_server, m_dir, warnings);
+            // Its lines name the program; the caller says that.
+            std::istringstream lines(warnings.str());
+            for (std::string line; std::getline(lines, line);)
+                note(line.rfind("firnaApp: ", 0) == 0 ? line.substr(10) : line);
+        }
+
     private:
         std::string m_dir;
         DevServer& m_server;
@@ -156,25 +185,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         teams->install(server);
     else
         assembly.missing("teams", "teams.json", teamsDocument ? error : std::string("cannot be read"));
-    // The app API answers only the demo user signed in here: the token the demo sign-in hands
-    // out, made from a key kept in the data folder beside the app's own sign-in, so an app that
-    // signed in stays signed in across restarts.
-    std::string signInKey;
-    if (!options.dataDir.empty()) {
-        std::string keyProblem;
-        signInKey = SignInGate::keptKey(options.dataDir + "/demo-server.key", &keyProblem);
-        if (signInKey.empty())
-            assembly.note("warning: the demo sign-in key cannot be kept in " + options.dataDir + " (" + keyProblem + "); sign in again after a restart");
-    }
-    auto gate = SignInGate::create("10001", signInKey);
-    gate->install(server);
-    // The help pages, the leaderboards, the lit snow fields and the market points answer what a
-    // request asks for (an id, a period, lit or not, a resort).
-    std::ostringstream listWarnings;
-    installDemoLists(server, dir, listWarnings);
-    std::istringstream listLines(listWarnings.str());
-    for (std::string line; std::getline(listLines, line);)
-        assembly.note(line.rfind("firnaApp: ", 0) == 0 ? line.substr(10) : line);
+    auto gate = assembly.signIn(options.dataDir);
+    assembly.installLists();
     auto persona = PersonaService::create("10001");
     persona->requireToken(gate->token());
     persona->install(server);
