@@ -15,8 +15,8 @@ class DemoState;
 // sign-in gate, the eight demo services (teams, persona, helmet, friends, ski records, courses,
 // map, circle) linked to one another, the demo's lists (help texts, leaderboards, lit fields,
 // market points), the settings that point the app at it (server, object store with its upload key,
-// WeChat, the customer-service page and hotline, the map's tiles), and, with a state folder, what
-// the requests change kept in the data folder from one run to the next.
+// WeChat, the customer-service page and hotline, the map's tiles), and, when asked, what the
+// requests change kept in the data folder from one run to the next.
 class DemoServer {
 public:
     struct Options {
