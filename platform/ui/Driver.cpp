@@ -319,10 +319,8 @@ DriverResult Driver::tapAt(Point point)
         return DriverResult::failure("no window");
     w->layoutIfNeeded();
     const Keyboard& keyboard = Keyboard::shared();
-    if (keyboard.toolbarFrame().contains(point)) {
-        if (!keyboard.toolbarDoneFrame().contains(point))
-            return DriverResult::success("the keyboard's toolbar takes the touch");
-        // The done button: the field that has the keyboard ends its editing.
+    if (keyboard.toolbarDoneFrame().contains(point)) {
+        // The toolbar's done button: the field that has the keyboard ends its editing.
         if (View* responder = w->firstResponder()) {
             auto keep = responder->shared_from_this();
             responder->resignFirstResponder();

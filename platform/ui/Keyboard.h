@@ -40,8 +40,7 @@ public:
     static constexpr double ToolbarHeight = 44;
     // The toolbar's band and its done button (the right end of the band, 16 in from the edge,
     // its title's width plus 16 on each side) while the keyboard is up with a toolbar; empty
-    // rectangles otherwise. A tap on the done button ends the editing; the rest of the band
-    // takes touches without passing them to what lies under it.
+    // rectangles otherwise. A tap on the done button ends the editing.
     Rect toolbarFrame() const;
     Rect toolbarDoneFrame() const;
     // Back to hidden without notifications (tests start clean).

@@ -273,8 +273,7 @@ TEST_F(ScreenTest, WhatCoversAFormTakesTheKeyboardDownFirst)
     own->dismiss(false);
 }
 
-// The keyboard's toolbar lies over the screen: its 完成 ends the editing, and its band takes the
-// touches that would otherwise reach the view under it.
+// The keyboard's toolbar lies over the screen: its 完成 ends the editing.
 TEST_F(ScreenTest, TheKeyboardToolbarsDoneEndsTheEditing)
 {
     auto& manager = keyboard::KeyboardManager::shared();
@@ -294,9 +293,7 @@ TEST_F(ScreenTest, TheKeyboardToolbarsDoneEndsTheEditing)
     ASSERT_TRUE(driver.type("#titleTF", "雪"));
     const ui::Rect bar = ui::Keyboard::shared().toolbarFrame();
     ASSERT_EQ(bar, ui::Rect(0, 407, 375, 44));
-    EXPECT_TRUE(driver.raw().tapAt(ui::Point { 20, 430 })) << "the band left of the button";
-    EXPECT_EQ(under, 0) << "the toolbar takes the touch";
-    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(ui::Keyboard::shared().toolbarDoneFrame().maxX(), 375);
     ASSERT_TRUE(driver.tap("完成")) << "the button under the keyboard is covered: the toolbar's is meant";
     EXPECT_EQ(under, 0);
     EXPECT_FALSE(field->isFirstResponder());

@@ -120,6 +120,8 @@ TEST_F(ScreenTest, DumpShowsStatesAndPutsOverlaysOnTop)
     auto alert = ui::AlertController::create("温馨提示", "", ui::AlertControllerStyle::Alert);
     alert->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
     screen.presentViewController(alert, false);
+    // The alert took the keyboard down as it rose; the field takes it again over the alert.
+    ASSERT_TRUE(field->becomeFirstResponder());
 
     std::string dump = app.dump();
     EXPECT_NE(dump.find("    TextField#phoneTF (10,100,200,40) text=\"139\" placeholder=\"请输入手机号\" keyboard=numberPad focused\n"), std::string::npos) << dump;
