@@ -68,6 +68,11 @@ TEST(Renderer, WhiteDotsReadOnWhiteAndAShapeLayerCutsItsPathOut)
     ASSERT_TRUE(ink) << "the dots are seen";
     EXPECT_NEAR(ink->midX(), 100, 2);
     EXPECT_NEAR(ink->midY(), 50, 2);
+    // One page: nothing to page, no dot (unless asked for).
+    dots->setNumberOfPages(1);
+    EXPECT_FALSE(inkBox(render::draw(*root, 2), kWhite, 12)) << "a single page shows no dot";
+    dots->setHidesForSinglePage(false);
+    EXPECT_TRUE(inkBox(render::draw(*root, 2), kWhite, 12));
 
     auto masked = ground(200, 100, kRed);
     auto crop = ui::Layer::create(ui::Layer::Kind::Shape);
