@@ -3,6 +3,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
@@ -228,8 +229,17 @@ std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& f
             }
             // What moves down with the character: a closing mark takes the character before it
             // (and the closing marks between), a Latin word moves whole when the line has a space
-            // before it, and opening marks before what moves (or at the line's end) go too. The
+            // or an ideograph before it, and opening marks before what moves (or at the line's end) go too. The
             // line keeps at least one character.
+            // The start of the Latin word that ends at `end`, when the line may break before it.
+            auto wordStart = [&](size_t end) -> std::optional<size_t> {
+                size_t w = end;
+                while (w > 0 && isWordCharacter(line[w - 1]))
+                    --w;
+                if (w > 0 && w < end && (line[w - 1] == ' ' || mayBreakBetween(line[w - 1], line[w])))
+                    return w;
+                return std::nullopt;
+            };
             size_t k = line.size();
             if (isClosingPunctuation(c)) {
                 k = line.size() - 1;
@@ -237,12 +247,10 @@ std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& f
                     --k;
                 if (line[k] == ' ')
                     k = line.size();
+                else if (isWordCharacter(line[k]))
+                    k = wordStart(k + 1).value_or(k);
             } else if (isWordCharacter(c)) {
-                size_t w = line.size();
-                while (w > 0 && isWordCharacter(line[w - 1]))
-                    --w;
-                if (w > 0 && line[w - 1] == ' ')
-                    k = w;
+                k = wordStart(line.size()).value_or(line.size());
             }
             while (k > 0 && isOpeningPunctuation(line[k - 1]))
                 --k;

@@ -26,7 +26,8 @@ namespace ui {
 //   (no rounding: callers round up where the app does). An empty text has no lines (0 × 0).
 // - Wrapping (at a positive maximum width): "\n" always breaks; otherwise characters are placed
 //   greedily; a character that does not fit moves to the next line, and when it is part of a
-//   Latin word the whole word moves with it if the line holds a space before the word. A line
+//   Latin word the whole word moves with it if the line holds a space or an ideograph (or other
+//   CJK character) before the word. A line
 //   always takes at least one character. Spaces at a break are dropped. Closing punctuation
 //   (，。、；：？！）」』”’〞 and the like) never begins a line: the character before it moves down
 //   with it; opening marks (“‘「『（《【〝 and the like) never end one: they move down with what

@@ -119,6 +119,8 @@ TEST(TextLines, AClosingMarkNeverStartsALineNorAnOpeningMarkEndsOne)
         { "一二三四「「六", { "一二三四", "「「六" } },
         { "一二三四五（六）", { "一二三四五", "（六）" } },
         { "一二三四『五』。", { "一二三四", "『五』。" } },
+        { "一二三四“ABCD”", { "一二三四", "“ABCD”" } },
+        { "一二三“ABC〞", { "一二三", "“ABC〞" } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::TextMetrics::lines(c.text, f, 90), c.lines) << c.text;
