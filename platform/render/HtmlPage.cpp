@@ -700,7 +700,8 @@ namespace {
             const std::function<void(const litehtml::tchar_t*)>& on_space) override
         {
             if (text)
-                splitPageText(text, [&](const std::string& word) { on_word(word.c_str()); },
+                splitPageText(
+                    text, [&](const std::string& word) { on_word(word.c_str()); },
                     [&](const std::string& space) { on_space(space.c_str()); });
         }
 

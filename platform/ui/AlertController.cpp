@@ -212,10 +212,10 @@ void AlertController::layoutSheet()
     }
     // The choices, a hairline above each but a first one without a title area over it.
     size_t separator = 0;
-    std::shared_ptr<Button> cancel;
+    std::vector<Button*> cancels;
     for (const auto& button : m_buttons) {
         if (m_cancelCard && button->superview() == m_cancelCard.get()) {
-            cancel = button;
+            cancels.push_back(button.get());
             continue;
         }
         if (separator < m_separators.size() && (y > 0 || separator > 0)) {
@@ -226,10 +226,12 @@ void AlertController::layoutSheet()
     }
     double bottom = b.height() - kGap - Screen::main().safeAreaInsets.bottom;
     if (m_cancelCard) {
-        m_cancelCard->setFrame(Rect(kGap, bottom - kRow, width, kRow));
-        if (cancel)
-            cancel->setFrame(Rect(0, 0, width, kRow));
-        bottom -= kRow + kGap;
+        // One cancel action as a rule; more stack in the same card.
+        const double height = kRow * static_cast<double>(cancels.size());
+        m_cancelCard->setFrame(Rect(kGap, bottom - height, width, height));
+        for (size_t i = 0; i < cancels.size(); ++i)
+            cancels[i]->setFrame(Rect(0, kRow * static_cast<double>(i), width, kRow));
+        bottom -= height + kGap;
     }
     m_card->setHidden(y <= 0);
     m_card->setFrame(Rect(kGap, bottom - y, width, y));

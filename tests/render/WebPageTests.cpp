@@ -363,7 +363,8 @@ TEST(WebPageText, ClosingMarksNeverBeginALineNorOpeningMarksEndOne)
     };
     for (const auto& c : cases) {
         std::vector<std::string> pieces;
-        render::splitPageText(c.text, [&](const std::string& w) { pieces.push_back(w); }, [&](const std::string&) { pieces.push_back("_"); });
+        render::splitPageText(
+            c.text, [&](const std::string& w) { pieces.push_back(w); }, [&](const std::string&) { pieces.push_back("_"); });
         EXPECT_EQ(pieces, c.pieces) << c.text;
     }
 }
