@@ -37,6 +37,7 @@
 #include "tools/devserver/CourseService.h"
 #include "tools/devserver/DemoMapService.h"
 #include "tools/devserver/DemoState.h"
+#include "tools/devserver/DemoListServices.h"
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
@@ -531,7 +532,7 @@ bool Runner::start(const Options& options)
                 album.items[i].previewPhoto = image;
             }
         }
-        for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
+        for (const char* path : { "/app/agreement/findOne" }) {
             if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json"))
                 for (const char* method : { "GET", "POST" })
                     m_server->reply(method, path, devserver::Reply::json(*document));
@@ -559,6 +560,9 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
                   << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
+        // The help pages, the leaderboards, the lit snow fields and the market points answer
+        // what a request asks for (an id, a period, lit or not, a resort).
+        devserver::installDemoLists(*m_server, devserver::DevServer::demoDir(), m_err);
         auto persona = devserver::PersonaService::create("10001");
         // The demo user's services answer only the demo user: the token the demo sign-in hands out.
         if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {

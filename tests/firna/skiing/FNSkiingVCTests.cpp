@@ -214,6 +214,8 @@ TEST_F(Recording, TheRingFillsInThreeSecondsAndLiftingEarlierSendsNothing)
     app.advance(6);
     waitForReplies();
     ASSERT_TRUE(driver.tap("#pauseButton"));
+    // Its title stands clear of the ring around it.
+    EXPECT_LE(screen.endButton->titleNaturalSize().width, screen.endButton->bounds().width() - 16);
 
     holdEnd(2.9);
     EXPECT_EQ(screen.ringProgress(), 0);
