@@ -16,6 +16,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -223,6 +224,10 @@ TEST_F(Composer, AMovieThatCannotBePlayedIsRefusedBeforeAnythingIsSent)
         { "an empty file", folder + "/empty.mp4", "" },
         { "a text", folder + "/text.mp4", "not really a movie, but bytes to store" },
         { "a missing file", "/nonexistent/clip.mp4", "" },
+        { "a picture named .mp4", folder + "/picture.mp4", [] {
+             std::vector<uint8_t> rgba(64 * 48 * 4, 0x80);
+             return ui::encodePng(64, 48, rgba.data());
+         }() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +259,8 @@ TEST_F(Composer, ALibraryMovieThatCannotBeConvertedSendsNothing)
     fill(kTitle, "视频");
     app.advance(1.5);
     composer->TouchToSenderBtn();
-    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return driver.showsToast("上传失败"); }, 20)) << "the conversion answered \"\"";
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return driver.showsToast("无法读取该视频，请重新选择"); }, 20))
+        << "the conversion answered \"\": nothing was sent, so no upload failed";
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/circle/insert").empty());
     EXPECT_EQ(uploads(), 0u) << "nothing was uploaded";
