@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -67,6 +68,7 @@ struct CircleService::State {
     std::vector<nlohmann::json> fans; // the demo user's fans, {userUid, name, url, createTime}
     std::map<std::string, nlohmann::json> people; // the names and avatars of the document's follows and fans
     int64_t nextCommentId = 1;
+    std::atomic<uint64_t> changes { 0 }; // moves after each request that may have changed the above
     const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
 
     // A post as it goes out: "upload:PATH" addresses of its cover and pictures read as PATH under
@@ -92,6 +94,13 @@ struct CircleService::State {
             post[key] = out;
         }
         return post;
+    }
+
+    // A request's answer, once what it changed is in place.
+    Reply changed(Reply reply)
+    {
+        changes.fetch_add(1);
+        return reply;
     }
 
     nlohmann::json* post(const std::string& id)
@@ -471,20 +480,20 @@ void CircleService::install(DevServer& server)
 {
     auto state = m_state;
     server.respond("POST", "/app/circle/find", [state](const RecordedRequest& r) { return state->find(r.json()); });
-    server.respond("POST", "/app/circle/insert", [state](const RecordedRequest& r) { return state->insertPost(r.json()); });
-    server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->love(r.queryValue("id")); });
+    server.respond("POST", "/app/circle/insert", [state](const RecordedRequest& r) { return state->changed(state->insertPost(r.json())); });
+    server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->changed(state->love(r.queryValue("id"))); });
     {
         std::lock_guard lock(state->mutex);
         state->host = &server;
     }
     server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
-    server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->collect(r.queryValue("id")); });
-    server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->follow(r.json()); });
+    server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->changed(state->collect(r.queryValue("id"))); });
+    server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->changed(state->follow(r.json())); });
     server.respond("POST", "/app/userPublicity/findList", [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
     server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id")); });
-    server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->insertComment(r.json()); });
-    server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->loveComment(r.json()); });
-    server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->deleteComment(r.json()); });
+    server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->changed(state->insertComment(r.json())); });
+    server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->changed(state->loveComment(r.json())); });
+    server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->changed(state->deleteComment(r.json())); });
 }
 
 bool CircleService::installOwnProfile(DevServer& server, const std::string& profileDocument, std::function<nlohmann::json()> extras)
@@ -518,6 +527,8 @@ nlohmann::json CircleService::profileExtras(const std::string& userUid, const nl
     return { { "pageVo", m_state->postsOf(userUid, body) }, { "con", following ? 2 : 1 }, { "concern", 0 }, { "fans", following ? 1 : 0 } };
 }
 
+uint64_t CircleService::changeCount() const { return m_state->changes.load(); }
+
 nlohmann::json CircleService::saveState() const
 {
     std::lock_guard lock(m_state->mutex);
@@ -549,6 +560,7 @@ bool CircleService::restoreState(const nlohmann::json& state, bool apply)
         m_state->followTimes = std::move(followTimes);
         m_state->followOrder = std::move(followOrder);
         m_state->nextCommentId = nextCommentId;
+        m_state->changes.fetch_add(1);
         return true;
     } catch (const nlohmann::json::exception&) {
         return false;
