@@ -352,4 +352,21 @@ TEST_F(DemoStateTest, AStateOfTheSingleFileLayoutIsReadAndReplaced)
     EXPECT_EQ(again.server.object("/uploads/a.png").value_or(""), "png!");
 }
 
+TEST_F(DemoStateTest, ARunWithFewerServicesLeavesTheFilesOfTheOthers)
+{
+    changeEverything();
+    {
+        // A run with the circle alone and no uploads reads the state and writes nothing.
+        auto circle = devserver::CircleService::create(demoFile("circle.json"));
+        devserver::DemoState state(folder);
+        state.add(
+            "circle", [circle] { return circle->saveState(); }, [circle](const nlohmann::json& s, bool apply) { return circle->restoreState(s, apply); });
+        EXPECT_EQ(state.load(), "");
+    }
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+    EXPECT_EQ(again.teamStatus(), "1");
+    EXPECT_EQ(again.server.object("/uploads/a.png").value_or("").size(), 1008u);
+}
+
 }

@@ -386,9 +386,19 @@ struct CircleService::State {
         const std::string words = filter.is_object() && filter.contains("text") && filter["text"].is_string() ? filter["text"].get<std::string>() : "";
         const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
         const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        const bool searching = filter.is_object() && filter.contains("text");
+        const size_t first = static_cast<size_t>((page - 1) * size);
+        if (!searching && type != 2) {
+            // The newest first: the page is read straight from the end of the list.
+            nlohmann::json list = nlohmann::json::array();
+            for (size_t i = first; i < posts.size() && list.size() < static_cast<size_t>(size); ++i)
+                list.push_back(readOut(posts[posts.size() - 1 - i]));
+            const int64_t pages = (static_cast<int64_t>(posts.size()) + size - 1) / size;
+            return answer(200, "成功", { { "pages", pages }, { "total", posts.size() }, { "list", list } });
+        }
         std::vector<size_t> order;
         for (size_t i = posts.size(); i-- > 0;) {
-            if (filter.is_object() && filter.contains("text")) {
+            if (searching) {
                 auto holds = [&](const char* key) {
                     return posts[i].contains(key) && posts[i][key].is_string() && posts[i][key].get<std::string>().find(words) != std::string::npos;
                 };
@@ -402,7 +412,7 @@ struct CircleService::State {
                 return integerOr(posts[a], "thumbs", 0) > integerOr(posts[b], "thumbs", 0);
             });
         nlohmann::json list = nlohmann::json::array();
-        for (size_t i = static_cast<size_t>((page - 1) * size); i < order.size() && list.size() < static_cast<size_t>(size); ++i)
+        for (size_t i = first; i < order.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(readOut(posts[order[i]]));
         const int64_t pages = (static_cast<int64_t>(order.size()) + size - 1) / size;
         return answer(200, "成功", { { "pages", pages }, { "total", order.size() }, { "list", list } });

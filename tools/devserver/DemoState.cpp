@@ -309,8 +309,20 @@ std::string DemoState::load()
             if (info.path == objectPath)
                 m_uploadFiles[objectPath] = { name, size, info.version };
     }
-    if (version == kStateVersion)
-        removeUnnamedFiles();
+    if (version == kStateVersion) {
+        // Every file state.json names stays, those of sections this run has no service for too.
+        std::set<std::string> named;
+        const auto kept = nlohmann::json::parse(read.content);
+        auto nameOf = [](const nlohmann::json& entry) {
+            return entry.is_object() && entry.contains("file") && entry["file"].is_string() ? entry["file"].get<std::string>() : std::string();
+        };
+        for (const auto& [name, entry] : kept["sections"].items())
+            named.insert("sections/" + nameOf(entry));
+        if (kept.contains("uploads") && kept["uploads"].is_array())
+            for (const auto& item : kept["uploads"])
+                named.insert("uploads/" + nameOf(item));
+        removeUnnamedFiles(named);
+    }
     if (lost)
         return "the demo's kept state " + path + " came back without " + std::to_string(lost) + " upload(s) whose file is missing or damaged";
     return {};
@@ -318,14 +330,8 @@ std::string DemoState::load()
 
 // Files a save wrote before it was stopped, short of replacing state.json, and files it had not
 // yet removed: none of them is named by the state as read.
-void DemoState::removeUnnamedFiles()
+void DemoState::removeUnnamedFiles(const std::set<std::string>& named)
 {
-    std::set<std::string> named;
-    for (const auto& section : m_sections)
-        if (section.written)
-            named.insert("sections/" + section.file);
-    for (const auto& [path, upload] : m_uploadFiles)
-        named.insert("uploads/" + upload.file);
     for (const char* folder : { "sections", "uploads" }) {
         std::error_code code;
         for (const auto& entry : std::filesystem::directory_iterator(m_folder + "/" + folder, code)) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,8 @@ private:
     // `news` (when set) tells whether there was something to write that the last failed save
     // did not already try.
     bool saveLocked(std::string* error, bool* news = nullptr);
-    void removeUnnamedFiles();
+    // Removes the files of sections/ and uploads/ that `named` (as "sections/NAME") leaves out.
+    void removeUnnamedFiles(const std::set<std::string>& named);
 
     std::string m_folder;
     std::vector<Section> m_sections;
