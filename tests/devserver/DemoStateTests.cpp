@@ -169,8 +169,8 @@ TEST_F(DemoStateTest, ADamagedStateIsSetAsideAndNothingOfItComesBack)
         { "a section file that is not there", R"({"version":2,"sections":{"circle":{"file":"circle-0.json"}},"uploads":[]})", 0, "circle file is missing" },
         { "a section file outside its folder", R"({"version":2,"sections":{"circle":{"file":"../state.json"}},"uploads":[]})" },
         { "nested too deep", R"({"version":1,"sections":{"circle":)" + std::string(100, '[') + std::string(100, ']') + "}}", 0, "nested too deep" },
-        { "over the bound", "", devserver::DemoState::kMostStateBytes + 1, "larger than the 8 MB" },
-        { "far over the bound", "", 257u * 1024 * 1024, "larger than the 8 MB" },
+        { "over the bound", "", devserver::DemoState::kMostStateBytes + 1, "larger than the 4 MB" },
+        { "far over the bound", "", 257u * 1024 * 1024, "larger than the 4 MB" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +316,7 @@ TEST_F(DemoStateTest, AStateOverItsBoundIsNotWritten)
     ASSERT_TRUE(run.circle->restoreState(circle));
     std::string error;
     EXPECT_FALSE(run.state.save(&error));
-    EXPECT_NE(error.find("more than the 8 MB"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than the 4 MB"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(run.state.stateFile()));
 }
 

@@ -34,7 +34,7 @@ public:
     static constexpr size_t kMostUploadBytes = 256u * 1024 * 1024;
     // The most the kept documents take together (state.json and the sections' files): a save
     // that would keep more fails, and a folder holding more is set aside.
-    static constexpr size_t kMostStateBytes = 8u * 1024 * 1024;
+    static constexpr size_t kMostStateBytes = 4u * 1024 * 1024;
 
     explicit DemoState(std::string folder);
     ~DemoState();
