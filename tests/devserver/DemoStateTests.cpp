@@ -111,7 +111,10 @@ TEST_F(DemoStateTest, ALikeACommentATeamAndASessionSurviveARestart)
     changeEverything();
     DemoRun again(folder);
     EXPECT_EQ(again.message, "");
+    // What came back is what is kept, the uploads in their order too: reading it writes nothing.
+    const auto written = fs::last_write_time(again.state.stateFile());
     EXPECT_EQ(again.post(2024)["love"], 2);
+    EXPECT_EQ(fs::last_write_time(again.state.stateFile()), written);
     EXPECT_EQ(again.post(2024)["thumbs"], 12);
     const auto comments = again.comments(2024);
     ASSERT_FALSE(comments.empty());

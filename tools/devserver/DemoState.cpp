@@ -293,9 +293,11 @@ std::string DemoState::load()
         }
     }
     m_written = version == kStateVersion ? read.content : std::string();
-    // Uploads whose file is missing or cut short are left out (the rest came back).
+    // Uploads whose file is missing or cut short are left out (the rest came back). The list is
+    // newest first: stored oldest first, they keep their order for the bound.
     size_t lost = 0;
-    for (const auto& item : uploads) {
+    for (auto it = uploads.rbegin(); it != uploads.rend(); ++it) {
+        const auto& item = *it;
         const std::string objectPath = item["path"].get<std::string>();
         const std::string name = version == kStateVersion ? item["file"].get<std::string>() : singleFileUploadName(objectPath);
         auto bytes = name.empty() ? std::nullopt : storage::readWholeFile(m_folder + "/uploads/" + name, kMostUploadBytes);
