@@ -54,7 +54,11 @@ void demoPage(benchmark::State& state)
             [circle] { return circle->changeCount(); });
         demoState.keepUploads(server);
         demoState.load();
-        demoState.save();
+        std::string error;
+        if (!demoState.save(&error)) {
+            state.SkipWithError(("the demo state is not kept: " + error).c_str());
+            return;
+        }
         demoState.watch(server);
 
         net::HttpClient client;

@@ -172,8 +172,8 @@ TEST_F(DemoStateTest, ADamagedStateIsSetAsideAndNothingOfItComesBack)
         { "a section file that is not there", R"({"version":2,"sections":{"circle":{"file":"circle-0.json"}},"uploads":[]})", 0, "circle file is missing" },
         { "a section file outside its folder", R"({"version":2,"sections":{"circle":{"file":"../state.json"}},"uploads":[]})" },
         { "nested too deep", R"({"version":1,"sections":{"circle":)" + std::string(100, '[') + std::string(100, ']') + "}}", 0, "nested too deep" },
-        { "over the bound", "", devserver::DemoState::kMostStateBytes + 1, "larger than the 4 MB" },
-        { "far over the bound", "", 257u * 1024 * 1024, "larger than the 4 MB" },
+        { "over the bound", "", devserver::DemoState::kMostStateBytes + 1, "larger than the 16 MB" },
+        { "far over the bound", "", 257u * 1024 * 1024, "larger than the 16 MB" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,15 +273,18 @@ TEST_F(DemoStateTest, AChangeThatCannotBeKeptIsAnsweredWithAnError)
     http.send(upload, [&](net::HttpResult r) { stored = std::move(r); });
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return stored.has_value(); }, 20));
     EXPECT_EQ(stored->response.status, 500);
+    EXPECT_EQ(run.client.get("circle/love?id=2024")["status"], 500);
     // A request that changes nothing is answered as ever.
-    EXPECT_EQ(run.client.post("circle/find", { { "page", 1 }, { "size", 10 }, { "data", { { "type", 1 } } } })["status"], 200);
-    // Once the state can be written, the next change keeps the session too.
+    const nlohmann::json page = { { "page", 1 }, { "size", 10 }, { "data", { { "type", 1 } } } };
+    EXPECT_EQ(run.client.post("circle/find", page)["status"], 200);
+    // Once the state can be written, the next request keeps what the refused ones changed.
     fs::remove(run.state.stateFile());
-    EXPECT_EQ(run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "好" } })["status"], 200);
+    EXPECT_EQ(run.client.post("circle/find", page)["status"], 200);
     run.server.stop();
     DemoRun again(folder);
     EXPECT_EQ(again.message, "");
     EXPECT_EQ(again.latestRecord()["createTime"], "2026-12-19 10:00:00");
+    EXPECT_EQ(again.post(2024)["love"], 1) << "liked, then liked again while the disk was full";
 }
 
 TEST_F(DemoStateTest, ARequestWritesOnlyTheSectionsItChanged)
@@ -319,7 +322,7 @@ TEST_F(DemoStateTest, AStateOverItsBoundIsNotWritten)
     ASSERT_TRUE(run.circle->restoreState(circle));
     std::string error;
     EXPECT_FALSE(run.state.save(&error));
-    EXPECT_NE(error.find("more than the 4 MB"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than the 16 MB"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(run.state.stateFile()));
 }
 

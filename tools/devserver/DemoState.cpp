@@ -373,10 +373,19 @@ bool DemoState::saveLocked(std::string* error, bool* news)
             continue;
         }
         const uint64_t seen = section.changes ? section.changes() : 0;
-        nlohmann::json document = section.save();
-        markAddresses(document, root);
-        std::string text = document.dump();
-        std::string file = sectionFileName(section.name, text);
+        std::string text, file;
+        if (section.changes && !section.unsavedFile.empty() && section.unsavedSeen == seen) {
+            text = std::move(section.unsaved);
+            file = std::move(section.unsavedFile);
+            section.unsavedFile.clear();
+        } else {
+            section.unsaved = std::string();
+            section.unsavedFile.clear();
+            nlohmann::json document = section.save();
+            markAddresses(document, root);
+            text = document.dump();
+            file = sectionFileName(section.name, text);
+        }
         total += text.size();
         sections[section.name] = { { "file", file } };
         if (section.written && file == section.file)
@@ -420,6 +429,12 @@ bool DemoState::saveLocked(std::string* error, bool* news)
     auto fail = [&](const std::string& what) {
         if (error)
             *error = what;
+        for (auto& part : pending)
+            if (part.section->changes) {
+                part.section->unsaved = std::move(part.text);
+                part.section->unsavedFile = std::move(part.file);
+                part.section->unsavedSeen = part.seen;
+            }
         if (news)
             *news = text != m_failedAttempt;
         m_failedAttempt = text;

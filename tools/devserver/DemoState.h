@@ -34,7 +34,7 @@ public:
     static constexpr size_t kMostUploadBytes = 256u * 1024 * 1024;
     // The most the kept documents take together (state.json and the sections' files): a save
     // that would keep more fails, and a folder holding more is set aside.
-    static constexpr size_t kMostStateBytes = 4u * 1024 * 1024;
+    static constexpr size_t kMostStateBytes = 16u * 1024 * 1024;
 
     explicit DemoState(std::string folder);
     ~DemoState();
@@ -83,6 +83,10 @@ private:
         uint64_t seen = 0;
         std::string file; // in sections/
         size_t bytes = 0;
+        // What a failed save made of a section with changes, as of `unsavedSeen`: tried again
+        // as it is while its changes stand still.
+        std::string unsaved, unsavedFile;
+        uint64_t unsavedSeen = 0;
     };
     struct Upload {
         std::string file; // in uploads/
