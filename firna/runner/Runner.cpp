@@ -684,9 +684,13 @@ bool Runner::start(const Options& options)
                 m_err << "firnaApp: warning: the demo's kept state in " << folder << " could not be removed (" << problem << ")\n";
             m_demoState = std::make_unique<devserver::DemoState>(folder);
             auto keep = [this](const char* name, auto service) {
-                if (service)
-                    m_demoState->add(
-                        name, [service] { return service->saveState(); }, [service](const nlohmann::json& state, bool apply) { return service->restoreState(state, apply); });
+                if (!service)
+                    return;
+                devserver::DemoState::Changes changes;
+                if constexpr (requires { service->changeCount(); })
+                    changes = [service] { return service->changeCount(); };
+                m_demoState->add(
+                    name, [service] { return service->saveState(); }, [service](const nlohmann::json& state, bool apply) { return service->restoreState(state, apply); }, changes);
             };
             keep("teams", teams);
             keep("circle", circle);
