@@ -1,3 +1,4 @@
 target_sources(firna_bench PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RunLoopBench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoPageBench.cpp
 )

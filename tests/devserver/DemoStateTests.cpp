@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -39,7 +41,8 @@ struct DemoRun {
         state.add(
             "teams", [t = teams] { return t->saveState(); }, [t = teams](const nlohmann::json& s, bool apply) { return t->restoreState(s, apply); });
         state.add(
-            "circle", [c = circle] { return c->saveState(); }, [c = circle](const nlohmann::json& s, bool apply) { return c->restoreState(s, apply); });
+            "circle", [c = circle] { return c->saveState(); }, [c = circle](const nlohmann::json& s, bool apply) { return c->restoreState(s, apply); },
+            [c = circle] { return c->changeCount(); });
         state.add(
             "records", [r = records] { return r->saveState(); }, [r = records](const nlohmann::json& s, bool apply) { return r->restoreState(s, apply); });
         state.keepUploads(server);
@@ -93,9 +96,12 @@ protected:
         EXPECT_EQ(run.client.post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "KV-0007" } })["status"], 200);
         EXPECT_EQ(run.client.post("userSkiingRecord/insert", { { "createTime", "2026-12-19 10:00:00" }, { "km", 3.5 }, { "time", 1800 } })["status"], 200);
         run.server.putObject("/uploads/a.png", "image/png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1000, 'x'));
+        run.server.putObject(longPath(), "image/jpeg", "long");
         EXPECT_EQ(run.client.post("circle/insert", { { "type", 1 }, { "title", "新帖" }, { "text", "正文" }, { "content", run.server.baseUrl() + "/uploads/a.png" }, { "cover", run.server.baseUrl() + "/uploads/a.png" } })["status"], 200);
         run.client.post("user/getUserTeam"); // any request to the app's paths keeps the state
     }
+
+    static std::string longPath() { return "/uploads/" + std::string(150, 'p') + ".jpg"; }
 
     std::string folder;
 };
@@ -105,7 +111,10 @@ TEST_F(DemoStateTest, ALikeACommentATeamAndASessionSurviveARestart)
     changeEverything();
     DemoRun again(folder);
     EXPECT_EQ(again.message, "");
+    // What came back is what is kept, the uploads in their order too: reading it writes nothing.
+    const auto written = fs::last_write_time(again.state.stateFile());
     EXPECT_EQ(again.post(2024)["love"], 2);
+    EXPECT_EQ(fs::last_write_time(again.state.stateFile()), written);
     EXPECT_EQ(again.post(2024)["thumbs"], 12);
     const auto comments = again.comments(2024);
     ASSERT_FALSE(comments.empty());
@@ -114,6 +123,7 @@ TEST_F(DemoStateTest, ALikeACommentATeamAndASessionSurviveARestart)
     EXPECT_EQ(again.latestRecord()["createTime"], "2026-12-19 10:00:00");
     EXPECT_EQ(again.server.object("/uploads/a.png").value_or("").size(), 1008u);
     EXPECT_EQ(again.server.objectContentType("/uploads/a.png").value_or(""), "image/png");
+    EXPECT_EQ(again.server.object(longPath()).value_or(""), "long") << "an upload of any path is kept";
     // The published post's picture is at this run's server, whatever its port.
     EXPECT_EQ(again.post(2026)["cover"], again.server.baseUrl() + "/uploads/a.png");
 
@@ -137,14 +147,18 @@ TEST_F(DemoStateTest, ADamagedStateIsSetAsideAndNothingOfItComesBack)
     struct Case {
         const char* name;
         std::string content;
+        size_t length = 0; // a file this long (sparse) in place of the content
+        const char* why = "";
     };
     // The circle section is good in the last two: it must not come back alone either.
     const std::string goodCircle = [&] {
         DemoRun run(folder + "-probe");
         run.client.get("circle/love?id=2024");
         auto saved = nlohmann::json::parse(storage::readWholeFile(run.state.stateFile()).value_or("{}"));
+        const std::string file = saved["sections"]["circle"].value("file", "");
+        const std::string circle = storage::readWholeFile(folder + "-probe/sections/" + file).value_or("");
         fs::remove_all(folder + "-probe");
-        return saved["sections"]["circle"].dump();
+        return circle;
     }();
     const Case cases[] = {
         { "not JSON", "{\"version\":1,\"sect" },
@@ -152,22 +166,213 @@ TEST_F(DemoStateTest, ADamagedStateIsSetAsideAndNothingOfItComesBack)
         { "another version", R"({"version":7,"sections":{}})" },
         { "a section of the wrong shape", R"({"version":1,"sections":{"circle":)" + goodCircle + R"(,"teams":{"teams":5}}})" },
         { "an upload list of the wrong shape", R"({"version":1,"sections":{"circle":)" + goodCircle + R"(},"uploads":[{"path":3}]})" },
+        { "a version as text", R"({"version":"1","sections":{}})" },
+        { "a null version", R"({"version":null,"sections":{}})" },
+        { "an upload size as text", R"({"version":1,"sections":{"circle":)" + goodCircle + R"(},"uploads":[{"path":"/a","contentType":"image/png","size":"7"}]})" },
+        { "a section file that is not there", R"({"version":2,"sections":{"circle":{"file":"circle-0.json"}},"uploads":[]})", 0, "circle file is missing" },
+        { "a section file outside its folder", R"({"version":2,"sections":{"circle":{"file":"../state.json"}},"uploads":[]})" },
+        { "nested too deep", R"({"version":1,"sections":{"circle":)" + std::string(100, '[') + std::string(100, ']') + "}}", 0, "nested too deep" },
+        { "over the bound", "", devserver::DemoState::kMostStateBytes + 1, "larger than the 16 MB" },
+        { "far over the bound", "", 257u * 1024 * 1024, "larger than the 16 MB" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
         fs::create_directories(folder);
         ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json", c.content));
+        if (c.length)
+            fs::resize_file(folder + "/state.json", c.length);
         DemoRun run(folder);
         EXPECT_NE(run.message.find("is damaged"), std::string::npos) << run.message;
+        EXPECT_NE(run.message.find(c.why), std::string::npos) << run.message;
         EXPECT_NE(run.message.find("set aside as " + folder + "/state.json.damaged"), std::string::npos) << run.message;
-        EXPECT_EQ(storage::readWholeFile(folder + "/state.json.damaged").value_or("?"), c.content);
+        if (c.length)
+            EXPECT_EQ(fs::file_size(folder + "/state.json.damaged"), c.length);
+        else
+            EXPECT_EQ(storage::readWholeFile(folder + "/state.json.damaged").value_or("?"), c.content);
         EXPECT_EQ(run.post(2024)["love"], 1) << "the demo's start state";
         EXPECT_EQ(run.teamStatus(), "0");
         // The run goes on and keeps its own state again.
         run.client.get("circle/love?id=2024");
         EXPECT_TRUE(fs::exists(folder + "/state.json"));
     }
+}
+
+TEST_F(DemoStateTest, TextsThatLookLikeTheServersAddressComeBackAsTheyStand)
+{
+    const std::vector<std::string> texts = { "价格见demo-server-root:/x", "demo-server-root:/y", "demo-server-text:z", "demo-server-root:/a,demo-server-root:/b" };
+    std::string address;
+    {
+        DemoRun run(folder);
+        for (const auto& text : texts)
+            EXPECT_EQ(run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", text } })["status"], 200);
+        // The server's own address in a text is the user's: only a whole address follows the server.
+        address = "见" + run.server.baseUrl() + "/x";
+        run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", address } });
+    }
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+    std::vector<std::string> read;
+    for (const auto& comment : again.comments(2024))
+        read.push_back(comment.value("content", ""));
+    for (const auto& text : texts)
+        EXPECT_NE(std::find(read.begin(), read.end(), text), read.end()) << text;
+    EXPECT_NE(std::find(read.begin(), read.end(), address), read.end()) << address;
+}
+
+TEST_F(DemoStateTest, AKillAtAnyStepOfASaveLeavesTheLastStateOrTheOneBeforeWhole)
+{
+    const std::string before(500, 'a'), after(700, 'b');
+    for (const auto step : { devserver::DemoState::SaveStep::FilesWritten, devserver::DemoState::SaveStep::StateReplaced }) {
+        SCOPED_TRACE(static_cast<int>(step));
+        fs::remove_all(folder);
+        {
+            DemoRun run(folder);
+            run.server.putObject("/uploads/a.png", "image/png", before);
+            run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "一" } });
+        }
+        {
+            DemoRun run(folder);
+            run.state.setSaveStepHook([step](devserver::DemoState::SaveStep at) { return at != step; });
+            // The same path again with other bytes, and a comment: the save stops after `step`.
+            run.server.putObject("/uploads/a.png", "image/png", after);
+            run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "二" } });
+        }
+        DemoRun again(folder);
+        EXPECT_EQ(again.message, "") << "no upload is lost";
+        const bool replaced = step == devserver::DemoState::SaveStep::StateReplaced;
+        EXPECT_EQ(again.server.object("/uploads/a.png").value_or(""), replaced ? after : before);
+        const auto comments = again.comments(2024);
+        ASSERT_FALSE(comments.empty());
+        EXPECT_EQ(comments.back()["content"], replaced ? "二" : "一");
+        // What the stopped save left that the state does not name is gone: one file per upload
+        // and per section.
+        auto count = [](const std::string& path) { return std::distance(fs::directory_iterator(path), fs::directory_iterator()); };
+        EXPECT_EQ(count(folder + "/uploads"), 1);
+        EXPECT_EQ(count(folder + "/sections"), 3);
+    }
+}
+
+TEST_F(DemoStateTest, AChangeThatCannotBeKeptIsAnsweredWithAnError)
+{
+    DemoRun run(folder);
+    run.client.get("circle/love?id=2024");
+    ASSERT_TRUE(fs::exists(run.state.stateFile()));
+    // state.json cannot be replaced while a folder stands in its place (as on a full disk).
+    fs::rename(run.state.stateFile(), folder + "/kept.json");
+    fs::create_directory(run.state.stateFile());
+    const nlohmann::json session = { { "createTime", "2026-12-19 10:00:00" }, { "km", 3.5 }, { "time", 1800 } };
+    EXPECT_EQ(run.client.post("userSkiingRecord/insert", session)["status"], 500);
+    // An upload is answered by its HTTP status.
+    net::HttpRequest upload;
+    upload.method = "PUT";
+    upload.url = run.server.baseUrl() + "/uploads/b.png";
+    upload.body = "picture";
+    std::optional<net::HttpResult> stored;
+    net::HttpClient http;
+    http.send(upload, [&](net::HttpResult r) { stored = std::move(r); });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return stored.has_value(); }, 20));
+    EXPECT_EQ(stored->response.status, 500);
+    EXPECT_EQ(run.client.get("circle/love?id=2024")["status"], 500);
+    // A request that changes nothing is answered as ever.
+    const nlohmann::json page = { { "page", 1 }, { "size", 10 }, { "data", { { "type", 1 } } } };
+    EXPECT_EQ(run.client.post("circle/find", page)["status"], 200);
+    // Once the state can be written, the next request keeps what the refused ones changed.
+    fs::remove(run.state.stateFile());
+    EXPECT_EQ(run.client.post("circle/find", page)["status"], 200);
+    run.server.stop();
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+    EXPECT_EQ(again.latestRecord()["createTime"], "2026-12-19 10:00:00");
+    EXPECT_EQ(again.post(2024)["love"], 1) << "liked, then liked again while the disk was full";
+}
+
+TEST_F(DemoStateTest, ARequestWritesOnlyTheSectionsItChanged)
+{
+    DemoRun run(folder);
+    run.client.post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "KV-0007" } });
+    auto files = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder + "/sections"))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const auto first = files();
+    const auto written = fs::last_write_time(run.state.stateFile());
+    run.client.post("circle/find", { { "page", 1 }, { "size", 10 }, { "data", { { "type", 1 } } } });
+    run.client.get("circle/commentsFind?id=2024");
+    EXPECT_EQ(files(), first);
+    EXPECT_EQ(fs::last_write_time(run.state.stateFile()), written) << "a page read writes nothing";
+    run.client.get("circle/love?id=2024");
+    const auto second = files();
+    std::vector<std::string> gone, added;
+    std::set_difference(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(gone));
+    std::set_difference(second.begin(), second.end(), first.begin(), first.end(), std::back_inserter(added));
+    ASSERT_EQ(gone.size(), 1u);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(gone[0].rfind("circle-", 0), 0u);
+    EXPECT_EQ(added[0].rfind("circle-", 0), 0u);
+}
+
+TEST_F(DemoStateTest, AStateOverItsBoundIsNotWritten)
+{
+    DemoRun run(folder);
+    auto circle = run.circle->saveState();
+    circle["posts"].push_back({ { "id", 99999 }, { "type", "1" }, { "title", "长" }, { "text", std::string(devserver::DemoState::kMostStateBytes, 'x') } });
+    ASSERT_TRUE(run.circle->restoreState(circle));
+    std::string error;
+    EXPECT_FALSE(run.state.save(&error));
+    EXPECT_NE(error.find("more than the 16 MB"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(run.state.stateFile()));
+}
+
+TEST_F(DemoStateTest, AStateOfTheSingleFileLayoutIsReadAndReplaced)
+{
+    // As an earlier run kept it: the sections in state.json, the server's address marked, each
+    // upload in a file named by its path's bytes.
+    const std::string circle = [&] {
+        DemoRun run(folder + "-probe");
+        run.client.get("circle/love?id=2024");
+        run.client.post("circle/insert", { { "type", 1 }, { "title", "旧帖" }, { "text", "正文" }, { "content", run.server.baseUrl() + "/uploads/a.png" }, { "cover", run.server.baseUrl() + "/uploads/a.png" } });
+        auto saved = nlohmann::json::parse(storage::readWholeFile(run.state.stateFile()).value_or("{}"));
+        const std::string text = storage::readWholeFile(folder + "-probe/sections/" + saved["sections"]["circle"].value("file", "")).value_or("");
+        fs::remove_all(folder + "-probe");
+        return text;
+    }();
+    fs::create_directories(folder + "/uploads");
+    ASSERT_TRUE(storage::writeFileAtomically(folder + "/uploads/2f75706c6f6164732f612e706e67.bin", "png!"));
+    ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json",
+        R"({"version":1,"sections":{"circle":)" + circle + R"(},"uploads":[{"path":"/uploads/a.png","contentType":"image/png","size":4}]})"));
+    {
+        DemoRun run(folder);
+        EXPECT_EQ(run.message, "");
+        EXPECT_EQ(run.post(2024)["love"], 2);
+        EXPECT_EQ(run.post(2026)["cover"], run.server.baseUrl() + "/uploads/a.png");
+        EXPECT_EQ(run.server.object("/uploads/a.png").value_or(""), "png!");
+        run.client.post("user/getUserTeam");
+    }
+    EXPECT_EQ(nlohmann::json::parse(storage::readWholeFile(folder + "/state.json").value_or("{}")).value("version", 0), 2);
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+    EXPECT_EQ(again.post(2024)["love"], 2);
+    EXPECT_EQ(again.server.object("/uploads/a.png").value_or(""), "png!");
+}
+
+TEST_F(DemoStateTest, ARunWithFewerServicesLeavesTheFilesOfTheOthers)
+{
+    changeEverything();
+    {
+        // A run with the circle alone and no uploads reads the state and writes nothing.
+        auto circle = devserver::CircleService::create(demoFile("circle.json"));
+        devserver::DemoState state(folder);
+        state.add(
+            "circle", [circle] { return circle->saveState(); }, [circle](const nlohmann::json& s, bool apply) { return circle->restoreState(s, apply); });
+        EXPECT_EQ(state.load(), "");
+    }
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+    EXPECT_EQ(again.teamStatus(), "1");
+    EXPECT_EQ(again.server.object("/uploads/a.png").value_or("").size(), 1008u);
 }
 
 }

@@ -1195,11 +1195,15 @@ TEST_F(RunnerTest, TheDemoRemembersInItsDataFolderUntilAFreshStart)
         auto r = start(false);
         ASSERT_EQ(teamStatus(*r), "0");
         EXPECT_EQ(askDemo(*r, "POST", "helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "KV-0007" } })["status"], 200);
+        EXPECT_EQ(askDemo(*r, "POST", "circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "价格见demo-server-root:/x" } })["status"], 200);
     }
     EXPECT_TRUE(std::filesystem::exists(folder + "/demo-server/state.json"));
     {
         auto r = start(false);
         EXPECT_EQ(teamStatus(*r), "1") << "the team of the last run";
+        const auto comments = askDemo(*r, "GET", "circle/commentsFind?id=2024", nullptr)["data"];
+        ASSERT_TRUE(comments.is_array() && !comments.empty());
+        EXPECT_EQ(comments.back().value("content", ""), "价格见demo-server-root:/x") << "a comment comes back as it was written";
     }
     {
         auto r = start(true);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -68,6 +69,7 @@ struct CircleService::State {
     std::vector<nlohmann::json> fans; // the demo user's fans, {userUid, name, url, createTime}
     std::map<std::string, nlohmann::json> people; // the names and avatars of the document's follows and fans
     int64_t nextCommentId = 1;
+    std::atomic<uint64_t> changes { 0 }; // moves after each request that may have changed the above
     const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
 
     // Where the comments are, by their place in `comments`: by id, each post's threads (its
@@ -129,6 +131,13 @@ struct CircleService::State {
             post[key] = out;
         }
         return post;
+    }
+
+    // A request's answer, once what it changed is in place.
+    Reply changed(Reply reply)
+    {
+        changes.fetch_add(1);
+        return reply;
     }
 
     nlohmann::json* post(const std::string& id)
@@ -423,9 +432,19 @@ struct CircleService::State {
         const std::string words = filter.is_object() && filter.contains("text") && filter["text"].is_string() ? filter["text"].get<std::string>() : "";
         const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
         const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        const bool searching = filter.is_object() && filter.contains("text");
+        const size_t first = static_cast<size_t>((page - 1) * size);
+        if (!searching && type != 2) {
+            // The newest first: the page is read straight from the end of the list.
+            nlohmann::json list = nlohmann::json::array();
+            for (size_t i = first; i < posts.size() && list.size() < static_cast<size_t>(size); ++i)
+                list.push_back(readOut(posts[posts.size() - 1 - i]));
+            const int64_t pages = (static_cast<int64_t>(posts.size()) + size - 1) / size;
+            return answer(200, "成功", { { "pages", pages }, { "total", posts.size() }, { "list", list } });
+        }
         std::vector<size_t> order;
         for (size_t i = posts.size(); i-- > 0;) {
-            if (filter.is_object() && filter.contains("text")) {
+            if (searching) {
                 auto holds = [&](const char* key) {
                     return posts[i].contains(key) && posts[i][key].is_string() && posts[i][key].get<std::string>().find(words) != std::string::npos;
                 };
@@ -439,7 +458,7 @@ struct CircleService::State {
                 return integerOr(posts[a], "thumbs", 0) > integerOr(posts[b], "thumbs", 0);
             });
         nlohmann::json list = nlohmann::json::array();
-        for (size_t i = static_cast<size_t>((page - 1) * size); i < order.size() && list.size() < static_cast<size_t>(size); ++i)
+        for (size_t i = first; i < order.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(readOut(posts[order[i]]));
         const int64_t pages = (static_cast<int64_t>(order.size()) + size - 1) / size;
         return answer(200, "成功", { { "pages", pages }, { "total", order.size() }, { "list", list } });
@@ -517,20 +536,20 @@ void CircleService::install(DevServer& server)
 {
     auto state = m_state;
     server.respond("POST", "/app/circle/find", [state](const RecordedRequest& r) { return state->find(r.json()); });
-    server.respond("POST", "/app/circle/insert", [state](const RecordedRequest& r) { return state->insertPost(r.json()); });
-    server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->love(r.queryValue("id")); });
+    server.respond("POST", "/app/circle/insert", [state](const RecordedRequest& r) { return state->changed(state->insertPost(r.json())); });
+    server.respond("GET", "/app/circle/love", [state](const RecordedRequest& r) { return state->changed(state->love(r.queryValue("id"))); });
     {
         std::lock_guard lock(state->mutex);
         state->host = &server;
     }
     server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
-    server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->collect(r.queryValue("id")); });
-    server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->follow(r.json()); });
+    server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->changed(state->collect(r.queryValue("id"))); });
+    server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->changed(state->follow(r.json())); });
     server.respond("POST", "/app/userPublicity/findList", [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
     server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id")); });
-    server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->insertComment(r.json()); });
-    server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->loveComment(r.json()); });
-    server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->deleteComment(r.json()); });
+    server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->changed(state->insertComment(r.json())); });
+    server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->changed(state->loveComment(r.json())); });
+    server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->changed(state->deleteComment(r.json())); });
 }
 
 bool CircleService::installOwnProfile(DevServer& server, const std::string& profileDocument, std::function<nlohmann::json()> extras)
@@ -564,6 +583,8 @@ nlohmann::json CircleService::profileExtras(const std::string& userUid, const nl
     return { { "pageVo", m_state->postsOf(userUid, body) }, { "con", following ? 2 : 1 }, { "concern", 0 }, { "fans", following ? 1 : 0 } };
 }
 
+uint64_t CircleService::changeCount() const { return m_state->changes.load(); }
+
 nlohmann::json CircleService::saveState() const
 {
     std::lock_guard lock(m_state->mutex);
@@ -596,6 +617,7 @@ bool CircleService::restoreState(const nlohmann::json& state, bool apply)
         m_state->followTimes = std::move(followTimes);
         m_state->followOrder = std::move(followOrder);
         m_state->nextCommentId = nextCommentId;
+        m_state->changes.fetch_add(1);
         return true;
     } catch (const nlohmann::json::exception&) {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -59,6 +60,9 @@ public:
     // made; with `apply` false it only checks.
     nlohmann::json saveState() const;
     bool restoreState(const nlohmann::json& state, bool apply = true);
+    // Grows after each request that may have changed what saveState returns (and after a restore):
+    // while it stands still, saveState is what it was.
+    uint64_t changeCount() const;
 
     struct State;
 

@@ -260,9 +260,13 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
             assembly.note("warning: the demo's kept state in " + folder + " could not be removed (" + problem + ")");
         demo->m_state = std::make_unique<DemoState>(folder);
         auto keep = [state = demo->m_state.get()](const char* name, auto service) {
-            if (service)
-                state->add(
-                    name, [service] { return service->saveState(); }, [service](const nlohmann::json& kept, bool apply) { return service->restoreState(kept, apply); });
+            if (!service)
+                return;
+            DemoState::Changes changes;
+            if constexpr (requires { service->changeCount(); })
+                changes = [service] { return service->changeCount(); };
+            state->add(
+                name, [service] { return service->saveState(); }, [service](const nlohmann::json& kept, bool apply) { return service->restoreState(kept, apply); }, changes);
         };
         keep("teams", teams);
         keep("circle", circle);

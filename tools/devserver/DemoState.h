@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,18 +15,26 @@ namespace devserver {
 
 class DevServer;
 
-// The demo server's state kept in a folder from one run to the next: the services' documents
-// (each a named section) in state.json, and the objects uploaded to the server, each a file of
-// uploads/ (at most kMostUploadBytes in all; newer ones first); the server's own address in them
-// is kept as a mark that the next run reads as its server's. Every file is replaced
-// atomically, so a run killed at any moment leaves the last state or the one before.
+// The demo server's state kept in a folder from one run to the next: each service's document (a
+// named section) in a file of sections/, the objects uploaded to the server each in a file of
+// uploads/ (at most kMostUploadBytes in all; newer ones first), and state.json naming the files
+// that make up the state. A file is named after its content and never changed once written: a
+// save writes the new files, then replaces state.json, then removes the files it no longer names,
+// so a run killed at any moment leaves the last state or the one before, whole. A text that is
+// the server's own address (a post's pictures, one address or several with commas) is kept with a
+// mark in its place, which the next run reads as its own server's; other texts are kept as they
+// stand.
 //
-// load() brings the kept state back, all of it or none: a state file that cannot be read as one
-// save() wrote (or a section a service refuses) is set aside as state.json.damaged (or .2, .3 ...)
-// with a message, and the services keep their start state.
+// load() brings the kept state back, all of it or none: a state that cannot be read as one save()
+// wrote (or a section a service refuses, or more than kMostStateBytes) is set aside as
+// state.json.damaged (or .2, .3 ...) with a message, and the services keep their start state.
+// A state.json of the single-file layout of earlier runs is read too, and the next save replaces it.
 class DemoState {
 public:
     static constexpr size_t kMostUploadBytes = 256u * 1024 * 1024;
+    // The most the kept documents take together (state.json and the sections' files): a save
+    // that would keep more fails, and a folder holding more is set aside.
+    static constexpr size_t kMostStateBytes = 16u * 1024 * 1024;
 
     explicit DemoState(std::string folder);
     ~DemoState();
@@ -34,7 +43,10 @@ public:
 
     using Save = std::function<nlohmann::json()>;
     using Restore = std::function<bool(const nlohmann::json& state, bool apply)>;
-    void add(std::string name, Save save, Restore restore);
+    // A number that grows whenever what Save returns may have changed: a section that has one is
+    // made and compared only when it moved; one without is made at every save.
+    using Changes = std::function<uint64_t()>;
+    void add(std::string name, Save save, Restore restore, Changes changes = {});
     // The server's uploaded objects, kept and brought back.
     void keepUploads(DevServer& server);
 
@@ -42,11 +54,20 @@ public:
     // state or all of it came back; a line saying the state was set aside otherwise.
     std::string load();
     // Writes what changed since the last save. False (with `error`) when a file could not be
-    // written; the state in memory is kept and the next save tries again.
+    // written or the state is over its bound; the state in memory is kept and the next save
+    // tries again.
     bool save(std::string* error = nullptr);
     // Saves after each request to the app's paths (/app/) and each upload, before its answer
-    // goes out; a failure to write is logged once until a save succeeds again.
+    // goes out; a request that changed nothing writes nothing. When what a request changed
+    // cannot be kept, it is answered with status 500 and a message instead of its own answer
+    // (an upload with HTTP status 500); a failure is logged once until a save succeeds again.
     void watch(DevServer& server);
+
+    // The steps of a save that writes: its new files are written, then state.json is replaced
+    // (and then what it no longer names is removed). Tests stop a save after a step as a kill
+    // there would: the save ends where `hook` returns false, leaving the folder as it is.
+    enum class SaveStep { FilesWritten, StateReplaced };
+    void setSaveStepHook(std::function<bool(SaveStep)> hook);
 
     std::string stateFile() const;
     // Removes what a folder keeps of the demo (a fresh start). False (with `error`) when it could not.
@@ -57,20 +78,35 @@ private:
         std::string name;
         Save save;
         Restore restore;
+        Changes changes;
+        bool written = false; // `file` holds what save() returns as of `seen`
+        uint64_t seen = 0;
+        std::string file; // in sections/
+        size_t bytes = 0;
+        // What a failed save made of a section with changes, as of `unsavedSeen`: tried again
+        // as it is while its changes stand still.
+        std::string unsaved, unsavedFile;
+        uint64_t unsavedSeen = 0;
     };
     struct Upload {
-        std::string file;
+        std::string file; // in uploads/
         size_t size = 0;
         uint64_t version = 0;
     };
-    bool saveLocked(std::string* error);
+    // `news` (when set) tells whether there was something to write that the last failed save
+    // did not already try.
+    bool saveLocked(std::string* error, bool* news = nullptr);
+    // Removes the files of sections/ and uploads/ that `named` (as "sections/NAME") leaves out.
+    void removeUnnamedFiles(const std::set<std::string>& named);
 
     std::string m_folder;
     std::vector<Section> m_sections;
     DevServer* m_uploads = nullptr;
     std::mutex m_mutex;
-    std::string m_written; // the state file as last written or read
+    std::string m_written; // state.json as last written or read
     std::map<std::string, Upload> m_uploadFiles; // by object path: what uploads/ holds
+    std::string m_failedAttempt; // what the last failed save tried to write
+    std::function<bool(SaveStep)> m_stepHook;
     bool m_failing = false;
 };
 

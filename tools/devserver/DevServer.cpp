@@ -206,7 +206,10 @@ struct DevServer::Impl {
             after = afterRequest;
         }
         if (after)
-            after(upper(req.method), req.path, res.status);
+            if (auto instead = after(upper(req.method), req.path, res.status)) {
+                res.headers.clear();
+                send(res, *instead);
+            }
     }
 
     void answer(const httplib::Request& req, httplib::Response& res)

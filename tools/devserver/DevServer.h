@@ -181,8 +181,9 @@ public:
 
     // Called on the answering thread after each request's reply is made and before it goes out
     // (with the method, the routed path and the reply's status), so what the request changed can
-    // be kept before the client learns of it.
-    using AfterRequest = std::function<void(const std::string& method, const std::string& path, int status)>;
+    // be kept before the client learns of it. A reply it returns goes out instead (what the
+    // request changed could not be kept).
+    using AfterRequest = std::function<std::optional<Reply>(const std::string& method, const std::string& path, int status)>;
     void setAfterRequest(AfterRequest hook);
 
     // Points the app at this server for the life of the process or until the settings change:
