@@ -3,9 +3,12 @@
 #include "AppHarness.h"
 
 #include "platform/core/Settings.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/PositionSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/maps/MapView.h"
 #include "platform/sdk/maps/TileLayer.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/ImageCache.h"
 
@@ -289,6 +292,104 @@ TEST_F(TileLoading, AParentStandsInForATileOnItsWayThenTheTileShows)
     deliverAll();
     ASSERT_EQ(static_cast<int>(wx / 256), 27909) << "the middle's tile is not of the broken column";
     EXPECT_EQ(render::draw(*map, 2).colorAt(middle).hexText(), kBlue.hexText());
+}
+
+
+TEST_F(TileLoading, AMapShowingTheUserAsksForNoTileBeforeThePosition)
+{
+    loc::PositionSource::reset();
+    loc::LocationManager::resetAuthorization();
+    core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto map = maps::MapView::create(screen.view()->bounds());
+    map->setShowsUserLocation(true);
+    screen.view()->addSubview(map);
+    app.settle();
+    EXPECT_TRUE(asked.empty()) << "asked around the default centre: " << asked.front();
+    const loc::Coordinate here { 43.434, 126.6237 };
+    loc::PositionSource::shared().setFixed(here);
+    app.settle();
+    EXPECT_NEAR(map->centerCoordinate().latitude, here.latitude, 1e-9);
+    ASSERT_FALSE(asked.empty());
+    const auto first = map->tileLayer().cover().tiles.front().key;
+    EXPECT_EQ(asked.front(), maps::tileAddress(map->tileLayer().pattern(), first));
+    EXPECT_EQ(first.x, static_cast<int>(maps::worldX(here.longitude, first.z) / 256));
+    map->setShowsUserLocation(false);
+    loc::PositionSource::reset();
+    loc::LocationManager::resetAuthorization();
+}
+
+class CameraWatcher : public maps::MapViewDelegate {
+public:
+    void mapViewRegionWillChange(maps::MapView&, bool) override { ++will; }
+    void mapViewRegionDidChange(maps::MapView&, bool) override { ++did; }
+    int will = 0, did = 0;
+};
+
+TEST_F(TileLoading, ADragPansAPinchOrDoubleTapZoomsAboutItsPoint)
+{
+    auto map = showMap({ 43.434, 126.6237 }, 15);
+    map->setIdentifier("map");
+    auto watcher = std::make_shared<CameraWatcher>();
+    map->setDelegate(watcher);
+    map->userTrackingMode = maps::UserTrackingMode::Follow;
+    ui::Driver& finger = driver.raw();
+    const ui::Point middle { map->bounds().width() / 2, map->bounds().height() / 2 };
+
+    // The ground under the finger goes with it.
+    const loc::Coordinate under = map->convertPointToCoordinate(middle);
+    ASSERT_TRUE(finger.drag("#map", ui::Point { 120, -80 }));
+    app.settle();
+    ui::Point now = map->convertCoordinateToPoint(under);
+    EXPECT_NEAR(now.x, middle.x + 120, 1e-6);
+    EXPECT_NEAR(now.y, middle.y - 80, 1e-6);
+    EXPECT_DOUBLE_EQ(map->zoomLevel(), 15);
+    EXPECT_EQ(map->userTrackingMode, maps::UserTrackingMode::None) << "the finger took the camera";
+    EXPECT_EQ(watcher->will, 1);
+    EXPECT_EQ(watcher->did, 1);
+    // The tiles follow the camera.
+    deliverAll();
+    const auto& cover = map->tileLayer().cover();
+    EXPECT_EQ(cover.tiles.front().key.x, static_cast<int>(maps::worldX(map->centerCoordinate().longitude, 15) / 256));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), maps::tileAddress(map->tileLayer().pattern(), cover.tiles.front().key)), 1);
+
+    struct Case {
+        const char* what;
+        std::function<ui::DriverResult()> act;
+        double zoom;
+        ui::Point anchor;
+    };
+    const ui::Point off { 100, 200 };
+    const Case cases[] = {
+        { "spread", [&] { return finger.pinch("#map", 2); }, 16, middle },
+        { "close", [&] { return finger.pinch("#map", 0.25); }, 14, middle },
+        { "double tap", [&] {
+             auto first = finger.tapAt(off);
+             return first ? finger.tapAt(off) : first;
+         },
+            15, off },
+        { "past the closest level", [&] { return finger.pinch("#map", 1e6); }, maps::MapView::MaxZoomLevel, middle },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const loc::Coordinate anchor = map->convertPointToCoordinate(c.anchor);
+        auto result = c.act();
+        ASSERT_TRUE(result.ok) << result.message;
+        app.settle();
+        EXPECT_NEAR(map->zoomLevel(), c.zoom, 1e-9);
+        ui::Point p = map->convertCoordinateToPoint(anchor);
+        EXPECT_NEAR(p.x, c.anchor.x, 1e-6);
+        EXPECT_NEAR(p.y, c.anchor.y, 1e-6);
+    }
+    EXPECT_EQ(watcher->did, watcher->will);
+    // Two taps far apart in time are two taps.
+    const double zoom = map->zoomLevel();
+    map->setZoomLevel(12, false);
+    ASSERT_TRUE(finger.tapAt(off));
+    app.time.advance(1);
+    ASSERT_TRUE(finger.tapAt(off));
+    EXPECT_DOUBLE_EQ(map->zoomLevel(), 12) << zoom;
+    EXPECT_FALSE(finger.pinch("#map", 0)) << "no scale";
 }
 
 }
