@@ -22,6 +22,7 @@
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/maps/GeoLocation.h"
+#include "platform/sdk/maps/TileLayer.h"
 #include "platform/sdk/media/ScreenRecorder.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AppFolders.h"
@@ -396,6 +397,7 @@ void Runner::shutdown()
     }
     ui::ImageCache::shared().setFetcher(nullptr);
     m_imageClient.reset();
+    m_tileClient.reset();
     m_driver.reset();
     if (m_server) {
         m_server->stop();
@@ -690,7 +692,10 @@ bool Runner::start(const Options& options)
 
     // Pictures from web addresses (avatars, covers) come over HTTP(S) into the image cache.
     m_imageClient = std::make_unique<net::HttpClient>();
-    ui::ImageCache::shared().setFetcher([client = m_imageClient.get()](const std::string& url, std::function<void(bool, std::string)> done) {
+    m_tileClient = std::make_unique<net::HttpClient>();
+    m_tileClient->setMaxResponseBytes(maps::kMaxTileBytes);
+    ui::ImageCache::shared().setBoundedFetcher([client = m_imageClient.get(), tiles = m_tileClient.get()](const std::string& url, size_t maxBytes,
+                                                   std::function<void(bool, std::string)> done) {
         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
             done(false, {});
             return;
@@ -698,7 +703,9 @@ bool Runner::start(const Options& options)
         net::HttpRequest request;
         request.url = url;
         request.redirectAllowed = image_address::rule(); // a redirect follows the picture rule too
-        client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
+        // A load bounded as tiles are stops reading there (the cache refuses longer ones anyway).
+        auto* by = maxBytes && maxBytes <= tiles->maxResponseBytes() ? tiles : client;
+        by->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
             done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
         });
     });

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PictureBudget.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
@@ -26,8 +27,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace render {
 
@@ -72,54 +75,119 @@ namespace {
         return a == ui::TextAlignment::Natural || a == ui::TextAlignment::Justified ? ui::TextAlignment::Left : a;
     }
 
-    // Decoded pictures, kept while their image lives: drawing a list again does not decode again.
-    class PictureStore {
+    // Decoded pictures, kept while their image lives and the pictures' one budget has room for
+    // them: drawing a list again does not decode again. The least recently drawn go first.
+    class PictureStore : public ui::PictureBudget::Pool {
     public:
         static PictureStore& shared()
         {
             static PictureStore store;
             return store;
         }
-
-        cairo_surface_t* surfaceFor(const ui::ImagePtr& image)
+        PictureStore() { ui::PictureBudget::shared().attach(this); }
+        ~PictureStore() override
         {
+            ui::PictureBudget::shared().detach(this);
             std::lock_guard lock(m_mutex);
-            auto it = m_entries.find(image.get());
-            if (it != m_entries.end() && !it->second.image.expired())
-                return it->second.picture.surface();
-            if (m_entries.size() > 256)
-                std::erase_if(m_entries, [](const auto& e) { return e.second.image.expired(); });
-            auto bitmap = image->bitmap();
-            if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0)
-                return nullptr;
-            Picture picture(bitmap->width, bitmap->height);
-            cairo_surface_t* s = picture.surface();
-            if (!s)
-                return nullptr;
-            cairo_surface_flush(s);
-            unsigned char* data = cairo_image_surface_get_data(s);
-            int stride = cairo_image_surface_get_stride(s);
-            for (int y = 0; y < bitmap->height; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-                for (int x = 0; x < bitmap->width; ++x) {
-                    const uint8_t* p = &bitmap->rgba[(static_cast<size_t>(y) * bitmap->width + x) * 4];
-                    uint32_t a = p[3];
-                    uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
-                    row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            while (!m_uses.empty())
+                dropLocked(m_entries.find(m_uses.back()));
+        }
+
+        // The decoded picture, held by the caller while it draws it.
+        Picture pictureFor(const ui::ImagePtr& image)
+        {
+            Picture picture;
+            {
+                std::lock_guard lock(m_mutex);
+                auto it = m_entries.find(image.get());
+                if (it != m_entries.end() && !it->second.image.expired()) {
+                    m_uses.splice(m_uses.begin(), m_uses, it->second.use);
+                    it->second.stamp = ui::PictureBudget::shared().nextUse();
+                    return it->second.picture;
                 }
+                if (it != m_entries.end())
+                    dropLocked(it); // another image now lives at that address
+                if (m_entries.size() > 256)
+                    dropExpiredLocked();
+                auto bitmap = image->bitmap();
+                if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0)
+                    return {};
+                picture = Picture(bitmap->width, bitmap->height);
+                cairo_surface_t* s = picture.surface();
+                if (!s)
+                    return {};
+                cairo_surface_flush(s);
+                unsigned char* data = cairo_image_surface_get_data(s);
+                int stride = cairo_image_surface_get_stride(s);
+                for (int y = 0; y < bitmap->height; ++y) {
+                    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+                    for (int x = 0; x < bitmap->width; ++x) {
+                        const uint8_t* p = &bitmap->rgba[(static_cast<size_t>(y) * bitmap->width + x) * 4];
+                        uint32_t a = p[3];
+                        uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
+                        row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                    }
+                }
+                cairo_surface_mark_dirty(s);
+                const uint64_t bytes = static_cast<uint64_t>(stride) * bitmap->height;
+                m_uses.push_front(image.get());
+                m_entries[image.get()] = Entry { image, picture, bytes, ui::PictureBudget::shared().nextUse(), m_uses.begin() };
+                m_bytes += bytes;
+                ui::PictureBudget::shared().charge(bytes);
             }
-            cairo_surface_mark_dirty(s);
-            m_entries[image.get()] = Entry { image, picture };
-            return s;
+            ui::PictureBudget::shared().trim();
+            return picture;
         }
 
     private:
         struct Entry {
             std::weak_ptr<const ui::Image> image;
             Picture picture;
+            uint64_t bytes = 0;
+            uint64_t stamp = 0;
+            std::list<const ui::Image*>::iterator use;
         };
-        std::mutex m_mutex;
+        std::optional<uint64_t> oldestUse() const override
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_uses.empty())
+                return std::nullopt;
+            return m_entries.find(m_uses.back())->second.stamp;
+        }
+        bool dropOldest() override
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_uses.empty())
+                return false;
+            // Pictures whose image is gone go first.
+            if (dropExpiredLocked() == 0)
+                dropLocked(m_entries.find(m_uses.back()));
+            return true;
+        }
+        void dropLocked(std::map<const ui::Image*, Entry>::iterator it)
+        {
+            m_bytes -= it->second.bytes;
+            ui::PictureBudget::shared().release(it->second.bytes);
+            m_uses.erase(it->second.use);
+            m_entries.erase(it);
+        }
+        size_t dropExpiredLocked()
+        {
+            size_t dropped = 0;
+            for (auto it = m_entries.begin(); it != m_entries.end();) {
+                auto next = std::next(it);
+                if (it->second.image.expired()) {
+                    dropLocked(it);
+                    ++dropped;
+                }
+                it = next;
+            }
+            return dropped;
+        }
+        mutable std::mutex m_mutex;
         std::map<const ui::Image*, Entry> m_entries;
+        std::list<const ui::Image*> m_uses; // most recently drawn first
+        uint64_t m_bytes = 0;
     };
 
     // Gradients as drawn, by their look and pixel size.
@@ -499,6 +567,7 @@ namespace {
             return;
         }
         cairo_surface_t* surface = nullptr;
+        Picture decoded; // held while it is drawn
         if (image->kind() == ui::Image::Kind::Named) {
             // Drawn from its file at the size it takes on screen (at this picture's scale); a name
             // without a drawing stays a labelled box.
@@ -522,7 +591,8 @@ namespace {
                 return;
             }
         } else {
-            surface = PictureStore::shared().surfaceFor(image);
+            decoded = PictureStore::shared().pictureFor(image);
+            surface = decoded.surface();
         }
         if (!surface)
             return;

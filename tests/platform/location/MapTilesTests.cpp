@@ -11,6 +11,8 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PictureBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +392,75 @@ TEST_F(TileLoading, ADragPansAPinchOrDoubleTapZoomsAboutItsPoint)
     ASSERT_TRUE(finger.tapAt(off));
     EXPECT_DOUBLE_EQ(map->zoomLevel(), 12) << zoom;
     EXPECT_FALSE(finger.pinch("#map", 0)) << "no scale";
+}
+
+
+// A tile over the tile bound is not read past it and not kept; one refused for its pixels is
+// not kept either, so the next start does not load it again.
+TEST_F(TileLoading, ATileRefusedIsKeptNowhere)
+{
+    auto& cache = ui::ImageCache::shared();
+    std::vector<size_t> bounds;
+    cache.setBoundedFetcher([&](const std::string& url, size_t maxBytes, std::function<void(bool, std::string)> done) {
+        bounds.push_back(maxBytes);
+        done(true, url.find("/27909/") != std::string::npos ? tilePng({ kRed }, 1100) : tilePng({ kBlue }));
+    });
+    auto map = showMap({ 43.434, 126.6237 }, 15);
+    deliverAll();
+    for (int round = 0; round < 20 && map->tileLayer().loadingCount() > 0; ++round)
+        app.settle();
+    ASSERT_FALSE(bounds.empty());
+    EXPECT_EQ(bounds.front(), maps::kMaxTileBytes);
+    size_t refused = 0;
+    for (const auto& t : map->tileLayer().cover().tiles) {
+        const std::string url = maps::tileAddress(map->tileLayer().pattern(), t.key);
+        if (t.key.x != 27909 || !map->tileLayer().failed(t.key))
+            continue;
+        ++refused;
+        EXPECT_EQ(cache.imageFromMemory(url), nullptr);
+    }
+    ASSERT_GT(refused, 0u);
+    cache.clearMemory();
+    for (const auto& t : map->tileLayer().cover().tiles) {
+        if (t.key.x == 27909) {
+            EXPECT_EQ(cache.imageFromCache(maps::tileAddress(map->tileLayer().pattern(), t.key)), nullptr) << "not on disk";
+        }
+    }
+    EXPECT_GT(cache.diskCount(), 0u) << "the good tiles are kept";
+}
+
+// The image cache, the tiles and the drawn pictures share one budget: past it the least
+// recently used picture goes, whichever store holds it.
+TEST_F(TileLoading, AllDecodedPicturesShareOneBudget)
+{
+    auto& budget = ui::PictureBudget::shared();
+    const uint64_t saved = budget.limit();
+    auto& tiles = maps::TileMemory::shared();
+    ASSERT_TRUE(tiles.insert("https://tiles.example/oldest.png", *ui::Image::fromData(tilePng({ kRed }))));
+    const uint64_t tile = tiles.bytes();
+    EXPECT_EQ(tile, 256u * 256 * 4);
+    budget.setLimit(budget.bytes() + tile * 2);
+
+    // A drawn picture counts at its pixels.
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto view = ui::ImageView::create(ui::Rect(0, 0, 200, 100));
+    auto drawn = ui::Image::fromData(tilePng({ kGreen }, 400));
+    view->setImage(drawn);
+    screen.view()->addSubview(view);
+    const uint64_t before = budget.bytes();
+    render::draw(*view, 1);
+    EXPECT_EQ(budget.bytes(), before + 400u * 400 * 4 - tile) << "the oldest tile made room";
+    EXPECT_FALSE(tiles.contains("https://tiles.example/oldest.png"));
+    EXPECT_LE(budget.bytes(), budget.limit());
+
+    // Pictures kept by the cache (300 KB as sent) push out the drawn one and the tiles.
+    const std::string sent = tilePng({ kBlue }, 16) + std::string(300000, '\0');
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ui::ImageCache::shared().store("https://img.example/" + std::to_string(i) + ".png", sent));
+    EXPECT_LE(budget.bytes(), budget.limit());
+    EXPECT_TRUE(ui::ImageCache::shared().imageFromMemory("https://img.example/2.png")) << "the newest stays";
+    EXPECT_EQ(tiles.count(), 0u);
+    budget.setLimit(saved);
 }
 
 }
