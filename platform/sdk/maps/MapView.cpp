@@ -322,8 +322,9 @@ void MapView::setCenterCoordinate(loc::Coordinate center, bool animated)
     if (!center.isValid())
         return;
     regionChanging(animated, [&] {
+        // Asked to stay where it is before it knows where it looks: it still does not know.
+        m_placed = m_placed || !(center == m_center);
         m_center = center;
-        m_placed = true;
     });
 }
 
@@ -353,8 +354,8 @@ void MapView::setRegion(const CoordinateRegion& wanted, bool animated)
     ui::Size size = viewSize();
     regionChanging(animated, [&] {
         if (region.center.isValid()) {
+            m_placed = m_placed || !(region.center == m_center);
             m_center = region.center;
-            m_placed = true;
         }
         if (region.span.longitudeDelta > 0)
             m_zoom = std::clamp(std::log2(360.0 * size.width / (256.0 * region.span.longitudeDelta)), MinZoomLevel, MaxZoomLevel);

@@ -305,6 +305,8 @@ TEST_F(TileLoading, AMapShowingTheUserAsksForNoTileBeforeThePosition)
     auto& screen = app.showRoot<ui::ViewController>();
     auto map = maps::MapView::create(screen.view()->bounds());
     map->setShowsUserLocation(true);
+    // A region around where it stands by default says nothing of where it looks.
+    map->setRegion(map->regionThatFits(maps::regionMakeWithDistance(map->centerCoordinate(), 3200, 3200)), false);
     screen.view()->addSubview(map);
     app.settle();
     EXPECT_TRUE(asked.empty()) << "asked around the default centre: " << asked.front();
