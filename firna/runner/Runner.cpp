@@ -22,7 +22,6 @@
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/maps/GeoLocation.h"
-#include "platform/sdk/maps/TileLayer.h"
 #include "platform/sdk/media/ScreenRecorder.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AppFolders.h"
@@ -31,6 +30,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/VisibleViewController.h"
 #include "platform/ui/Window.h"
@@ -38,6 +38,7 @@
 #include "tools/devserver/CourseService.h"
 #include "tools/devserver/DemoMapService.h"
 #include "tools/devserver/DemoState.h"
+#include "tools/devserver/DemoListServices.h"
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
@@ -50,6 +51,7 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <random>
 
@@ -68,8 +72,6 @@ namespace {
     // Scripts start at the same moment every time, so what they show repeats exactly:
     // 2026-01-01 08:00:00 in Beijing.
     constexpr double kVirtualStart = 1767225600.0;
-    // Replies in flight are waited for at most this long (real seconds) at each step of a wait.
-    constexpr double kReplyBound = 20.0;
     // Virtual time moves in steps of this size, so replies that arrive are handled at the right moment.
     constexpr double kWaitStep = 0.1;
 
@@ -356,6 +358,27 @@ std::string checkDataFolder(const std::string& path)
     return {};
 }
 
+// Takes the data folder's lock (an advisory lock on DIR/.firna-lock, held while `fd` is open);
+// empty when taken, else why not. A lock left by a killed run goes with its process.
+static std::string lockDataFolder(const std::string& path, int& fd)
+{
+    if (fd >= 0)
+        return {}; // this runner holds it already
+    const std::string lockFile = path + "/.firna-lock";
+    const int opened = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (opened < 0)
+        return "the data folder " + path + " cannot be locked: " + std::strerror(errno);
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(opened);
+        if (error == EWOULDBLOCK)
+            return "the data folder " + path + " is in use by another firnaApp; close that one first, or name another folder with --data-dir";
+        return "the data folder " + path + " cannot be locked: " + std::strerror(error);
+    }
+    fd = opened;
+    return {};
+}
+
 std::string checkScript(const std::string& path)
 {
     if (path == "-")
@@ -397,7 +420,6 @@ void Runner::shutdown()
     }
     ui::ImageCache::shared().setFetcher(nullptr);
     m_imageClient.reset();
-    m_tileClient.reset();
     m_driver.reset();
     if (m_server) {
         m_server->stop();
@@ -410,6 +432,10 @@ void Runner::shutdown()
     if (m_log) {
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
+    }
+    if (m_folderLock >= 0) {
+        ::close(m_folderLock); // and with it the lock
+        m_folderLock = -1;
     }
 }
 
@@ -429,6 +455,13 @@ bool Runner::start(const Options& options)
 
     std::string dataDir = options.dataDir.empty() ? storage::AppFolders::dataDirectory() : options.dataDir;
     if (std::string problem = checkDataFolder(dataDir); !problem.empty()) {
+        m_err << "firnaApp: " << problem << "\n"
+              << std::flush;
+        return false;
+    }
+    // One run at a time on a data folder: two would overwrite each other's stores and demo
+    // state, and take each other's live recording for one left by a kill.
+    if (std::string problem = lockDataFolder(dataDir, m_folderLock); !problem.empty()) {
         m_err << "firnaApp: " << problem << "\n"
               << std::flush;
         return false;
@@ -533,7 +566,7 @@ bool Runner::start(const Options& options)
                 album.items[i].previewPhoto = image;
             }
         }
-        for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
+        for (const char* path : { "/app/agreement/findOne" }) {
             if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json"))
                 for (const char* method : { "GET", "POST" })
                     m_server->reply(method, path, devserver::Reply::json(*document));
@@ -561,6 +594,9 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
                   << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
+        // The help pages, the leaderboards, the lit snow fields and the market points answer
+        // what a request asks for (an id, a period, lit or not, a resort).
+        devserver::installDemoLists(*m_server, devserver::DevServer::demoDir(), m_err);
         auto persona = devserver::PersonaService::create("10001");
         // The demo user's services answer only the demo user: the token the demo sign-in hands out.
         if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {
@@ -692,9 +728,7 @@ bool Runner::start(const Options& options)
 
     // Pictures from web addresses (avatars, covers) come over HTTP(S) into the image cache.
     m_imageClient = std::make_unique<net::HttpClient>();
-    m_tileClient = std::make_unique<net::HttpClient>();
-    m_tileClient->setMaxResponseBytes(maps::kMaxTileBytes);
-    ui::ImageCache::shared().setBoundedFetcher([client = m_imageClient.get(), tiles = m_tileClient.get()](const std::string& url, size_t maxBytes,
+    ui::ImageCache::shared().setBoundedFetcher([client = m_imageClient.get()](const std::string& url, size_t maxBytes,
                                                    std::function<void(bool, std::string)> done) {
         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
             done(false, {});
@@ -703,9 +737,9 @@ bool Runner::start(const Options& options)
         net::HttpRequest request;
         request.url = url;
         request.redirectAllowed = image_address::rule(); // a redirect follows the picture rule too
-        // A load bounded as tiles are stops reading there (the cache refuses longer ones anyway).
-        auto* by = maxBytes && maxBytes <= tiles->maxResponseBytes() ? tiles : client;
-        by->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
+        // A load with a bound of its own (a map tile) stops reading there.
+        request.maxResponseBytes = maxBytes ? std::min(maxBytes, ui::kMaxPictureBytes) : ui::kMaxPictureBytes;
+        client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
             done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
         });
     });
@@ -754,14 +788,20 @@ bool Runner::usageError(const std::string& command)
 
 void Runner::settle()
 {
+    settleWithin(m_options.replyBound);
+}
+
+bool Runner::settleWithin(double realSeconds)
+{
     auto& loop = core::RunLoop::main();
-    loop.pumpUntil([] {
+    const bool idle = loop.pumpUntil([] {
         return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
             && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0;
     },
-        kReplyBound);
+        std::max(0.0, realSeconds));
     loop.runPending();
     noticeToasts();
+    return idle;
 }
 
 // The app waiting for WeChat is said once a request, with how to answer.
@@ -823,15 +863,27 @@ void Runner::letTimePass(double seconds)
     }
     // The last step lands exactly on the end (the difference of two near times is exact), so
     // a timer due at the end of the wait runs within it, however many steps came before.
+    // Replies in flight may hold the whole wait for the reply bound, not each of its steps: a
+    // server that never answers would otherwise keep a long wait for hours.
+    using std::chrono::steady_clock;
+    const auto replyDeadline = steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(m_options.replyBound));
+    bool warned = false;
+    auto step = [&] {
+        const double budget = std::chrono::duration<double>(replyDeadline - steady_clock::now()).count();
+        if (!settleWithin(budget) && budget <= 0 && !warned) {
+            warned = true;
+            m_err << "firnaApp: warning: replies still in flight after " << m_options.replyBound << " s; the wait goes on without them\n";
+        }
+    };
     const double end = core::Clock::shared().now() + seconds;
     for (;;) {
-        settle();
+        step();
         double left = end - core::Clock::shared().now();
         if (left <= 0)
             break;
         loop.advance(std::min(left, kWaitStep));
     }
-    settle();
+    step();
 }
 
 bool Runner::execute(const std::string& rawLine)

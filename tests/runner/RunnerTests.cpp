@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -439,6 +440,37 @@ TEST_F(RunnerTest, WaitRunsATimerDueAtItsEnd)
     timer->invalidate();
 }
 
+TEST_F(RunnerTest, AReplyThatNeverComesHoldsAWaitForTheReplyBoundNotEachOfItsSteps)
+{
+    auto r = std::make_unique<runner::Runner>(out, err);
+    runner::Options options;
+    options.replyBound = 0.5;
+    ASSERT_TRUE(r->start(options)) << err.str();
+    auto* server = r->embeddedServer();
+    ASSERT_TRUE(server);
+    devserver::Reply never;
+    never.held = true;
+    server->reply("GET", "/never", never);
+    net::HttpClient client;
+    net::HttpRequest request;
+    request.url = server->baseUrl() + "/never";
+    bool answered = false;
+    client.send(std::move(request), [&](net::HttpResult) { answered = true; });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server->heldCount() == 1; }, 10));
+
+    const double start = core::Clock::shared().now();
+    // Thirty steps of 0.1 s: each waiting the whole bound would keep this for 15 s.
+    EXPECT_EQ(play(*r, "wait 3\n"), 0) << err.str();
+    EXPECT_DOUBLE_EQ(core::Clock::shared().now() - start, 3) << "the wait reached its end";
+    const std::string said = err.str();
+    const std::string warning = "replies still in flight after 0.5 s; the wait goes on without them";
+    ASSERT_NE(said.find(warning), std::string::npos) << said;
+    EXPECT_EQ(said.find(warning), said.rfind(warning)) << "said once";
+    EXPECT_FALSE(answered);
+    server->release();
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return answered; }, 10));
+}
+
 TEST_F(RunnerTest, ExpectLooksAtWhatAPersonSees)
 {
     auto r = startRunner();
@@ -493,6 +525,54 @@ TEST_F(RunnerTest, AnUnusableDataFolderIsRefusedAtStart)
     options.dataDir = file;
     EXPECT_FALSE(refused.start(options));
     EXPECT_NE(err.str().find("the data folder " + file + " is not a folder"), std::string::npos) << err.str();
+}
+
+// One run at a time on a data folder: a second says the folder is in use and does not start;
+// once the first has ended, the folder is free again.
+TEST_F(RunnerTest, ASecondRunOnTheSameDataFolderIsRefused)
+{
+    const std::string folder = app.dataFolder() + "/shared";
+    runner::Options options;
+    options.dataDir = folder;
+    auto first = std::make_unique<runner::Runner>(out, err);
+    ASSERT_TRUE(first->start(options)) << err.str();
+    {
+        std::ostringstream secondOut, secondErr;
+        runner::Runner second(secondOut, secondErr);
+        EXPECT_FALSE(second.start(options));
+        EXPECT_NE(secondErr.str().find("the data folder " + folder + " is in use by another firnaApp"), std::string::npos)
+            << secondErr.str();
+    }
+    first.reset();
+    runner::Runner third(out, err);
+    EXPECT_TRUE(third.start(options)) << err.str();
+}
+
+// Pictures come over the network up to 8 MB: a longer one (well within the replies' 32 MB) is
+// refused unread; the pixels of one that arrives are bounded apart.
+TEST_F(RunnerTest, APictureReplyOver8MBIsRefused)
+{
+    auto r = startRunner();
+    auto noise = [](int side) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
+        uint32_t state = 89;
+        for (auto& byte : rgba)
+            byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+        return ui::encodePng(side, side, rgba.data());
+    };
+    const std::string big = noise(1600), small = noise(16);
+    ASSERT_GT(big.size(), ui::kMaxPictureBytes);
+    ASSERT_LT(big.size(), 32u << 20);
+    auto* server = r->embeddedServer();
+    server->reply("GET", "/pictures/big.png", devserver::Reply { 200, big, "image/png", {}, 0, false, {} });
+    server->reply("GET", "/pictures/small.png", devserver::Reply { 200, small, "image/png", {}, 0, false, {} });
+    for (const auto& [name, loads] : { std::pair { "big", false }, std::pair { "small", true } }) {
+        SCOPED_TRACE(name);
+        std::optional<bool> arrived;
+        ui::ImageCache::shared().loadImage(server->baseUrl() + "/pictures/" + name + ".png", [&](ui::ImagePtr image, bool ok) { arrived = ok && image; });
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return arrived.has_value(); }, 20));
+        EXPECT_EQ(*arrived, loads);
+    }
 }
 
 TEST_F(RunnerTest, RadioCommandsDriveTheSimulatedDevices)

@@ -332,8 +332,9 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kTilePixels, kTilePixels);
     const bool detailed = z >= 11;
-    if (satellite) {
-        // Shaded terrain: the heights on a grid one pixel apart, lit from the north-west.
+    {
+        // Shaded terrain: the heights on a grid one pixel apart, lit from the north-west; the
+        // standard style draws the same ground in flat map colours with a soft relief.
         const int n = kTilePixels;
         std::vector<double> lon(n + 1), lat(n + 1);
         for (int i = 0; i <= n; ++i) {
@@ -374,7 +375,7 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
                 // Flat ground a little under full light, slopes facing the light brighter,
                 // those facing away darker, softly.
                 double lambert = (-gx * lx - gy * ly + lz) / norm;
-                double shade = std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08);
+                double shade = satellite ? std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08) : std::clamp(1 + 0.22 * (lambert - lz), 0.84, 1.03);
                 // Snow on the resorts' mountains and high ground, winter land below.
                 loc::Coordinate c { lat[j], lon[i] };
                 double snow = std::clamp((here - 700) / 500, 0.0, 1.0);
@@ -382,7 +383,15 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
                     double d = metresBetween(middle(*p), c) / p->radius;
                     snow = std::max(snow, std::clamp((1.15 - d) * 3, 0.0, 1.0));
                 }
-                Rgb land = rgb(120, 124, 98), white = rgb(238, 242, 248);
+                Rgb land = satellite ? rgb(120, 124, 98) : rgb(226, 233, 214), white = satellite ? rgb(238, 242, 248) : rgb(250, 251, 253);
+                // The land below the snow is a patchwork: woods where the cover is high,
+                // snow-dusted fields where it is low, the open land between.
+                const double east = c.longitude * kMetresPerDegree * std::cos(c.latitude * std::numbers::pi / 180), north = c.latitude * kMetresPerDegree;
+                const double cover = valueNoise(east, north, 1400, 91) + 0.45 * valueNoise(east, north, 380, 97);
+                const Rgb wood = satellite ? rgb(58, 82, 56) : rgb(196, 220, 186), field = satellite ? rgb(178, 178, 160) : rgb(240, 239, 228);
+                auto mix = [](Rgb a, Rgb b, double t) { return Rgb { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; };
+                land = mix(land, wood, std::clamp((cover - 0.25) * 4, 0.0, 0.7));
+                land = mix(land, field, std::clamp((-cover - 0.3) * 4, 0.0, 0.7));
                 double r = (land.r + (white.r - land.r) * snow) * shade, g = (land.g + (white.g - land.g) * snow) * shade,
                        b = (land.b + (white.b - land.b) * snow) * shade;
                 auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
@@ -393,18 +402,6 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
     }
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    if (!satellite) {
-        source(cr, rgb(236, 239, 230));
-        cairo_paint(cr);
-        // The resorts' snow.
-        for (const Place* p : near) {
-            loc::Coordinate m = middle(*p);
-            double r = at.py({ m.latitude - p->radius / kMetresPerDegree, m.longitude }) - at.py(m);
-            cairo_arc(cr, at.px(m), at.py(m), std::max(0.0, r), 0, 2 * std::numbers::pi);
-            source(cr, rgb(250, 251, 253));
-            cairo_fill(cr);
-        }
-    }
     // A faint grid, a quarter of a tile apart.
     cairo_set_line_width(cr, 0.5);
     for (int k = 0; k < 4; ++k) {

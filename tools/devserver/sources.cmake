@@ -8,4 +8,5 @@ target_sources(devserver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CircleService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoUserServices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoMapService.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoListServices.cpp
 )

@@ -126,6 +126,7 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
 {
     auto& screen = open();
     EXPECT_EQ(label("DeviceName"), "KV-0007");
+    EXPECT_EQ(label("BatteryLevel"), "--") << "no helmet connected, no level";
     EXPECT_EQ(LPUserDefaults::valueWithKey("userPhone"), "13900005678");
     EXPECT_TRUE(searchSheetShown());
     EXPECT_TRUE(screen.isSearching());
@@ -141,6 +142,24 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     app.advance(2);
     ASSERT_EQ(foundSheets().size(), 2u);
     EXPECT_EQ(foundSheets()[1]->devType, 0);
+    // Each card shows its product's picture at the size of its picture area, not a glyph.
+    std::function<ui::ImageView*(ui::View&)> pictureIn = [&](ui::View& view) -> ui::ImageView* {
+        for (const auto& child : view.subviews()) {
+            if (child->identifier() == "deviceImage")
+                return dynamic_cast<ui::ImageView*>(child.get());
+            if (auto* found = pictureIn(*child))
+                return found;
+        }
+        return nullptr;
+    };
+    for (auto* sheet : foundSheets()) {
+        auto* picture = pictureIn(*sheet);
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(picture->image());
+        EXPECT_EQ(picture->image()->name(), sheet->devType == 0 ? "Helmet_picture" : "zhineng2");
+        EXPECT_GE(picture->frame().width(), 100);
+        EXPECT_GE(picture->frame().height(), 100);
+    }
     EXPECT_FALSE(screen.isSearching()); // nothing more to seek: the scan stopped
 
     // The helmet's sheet is on top.
@@ -149,12 +168,12 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     ASSERT_TRUE(driver.tap("确认连接"));
     app.advance(5);
     EXPECT_EQ(label("ConnectionState"), "已连接");
-    EXPECT_EQ(label("BatteryLevel"), "64%") << "with its unit";
+    EXPECT_EQ(label("BatteryLevel"), "64") << "the byte's two hex digits, no unit";
     // A tab root without a bar: the card's list starts under the status bar, with no band.
     EXPECT_EQ(screen.scrollView->frame().y(), ui::Screen::main().statusBarHeight);
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "1");
-    EXPECT_EQ(screen.smartDeviceName, "KBL-100");
+    EXPECT_EQ(screen.smartDeviceName(), "KBL-100");
     EXPECT_DOUBLE_EQ(screen.DeviceView->frame().height(), 375);
 
     // On the very first connection the sequence waited for the write characteristic.
@@ -198,12 +217,14 @@ TEST_F(DeviceTab, ALostLinkIsShownAndMadeAgainAndSoIsTheRadioComingBack)
     EXPECT_FALSE(driver.findVisible("#switchRow"));
     EXPECT_TRUE(driver.findVisible("#NotConnectedView"));
     EXPECT_DOUBLE_EQ(screen.DeviceView->frame().height(), 275);
-    EXPECT_EQ(screen.bluetoothStatus, 4);
+    EXPECT_EQ(screen.bluetoothStatus(), 4);
+    EXPECT_FALSE(driver.shows("蓝牙设备连接失败，请重试。")) << "no attempt while the radio is off";
     ble::SimulatedRadio::shared().setPoweredOn(true);
     app.advance(5);
     EXPECT_EQ(label("ConnectionState"), "已连接");
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_TRUE(foundSheets().empty()); // no sheet for a reconnection
+    EXPECT_FALSE(driver.shows("蓝牙设备连接失败，请重试。")) << "a reconnection never alerts";
 }
 
 TEST_F(DeviceTab, ANewDeviceWithTheConfirmedNameIsNotTrustedSilently)
@@ -215,10 +236,10 @@ TEST_F(DeviceTab, ANewDeviceWithTheConfirmedNameIsNotTrustedSilently)
     screen.searchDevice("KV-0007", "12345"); // as after a bind: a code would connect at once
     app.advance(1);
     ASSERT_EQ(foundSheets().size(), 1u);
-    EXPECT_EQ(screen.peripheral->state(), ble::PeripheralState::Disconnected);
+    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Disconnected);
     ASSERT_TRUE(driver.tap("确认连接"));
     app.advance(3);
-    EXPECT_EQ(screen.peripheral->state(), ble::PeripheralState::Connected);
+    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Connected);
     EXPECT_EQ(core::textAt(LPUserDefaults::valueWithKey("helmetPeripheralIdentifier"), "identifier"), "helmet-new");
 
     // The one now confirmed connects at once after the next bind.
@@ -227,8 +248,8 @@ TEST_F(DeviceTab, ANewDeviceWithTheConfirmedNameIsNotTrustedSilently)
     screen.searchDevice("KV-0007", "12345");
     app.advance(3);
     EXPECT_TRUE(foundSheets().empty());
-    ASSERT_TRUE(screen.peripheral);
-    EXPECT_EQ(screen.peripheral->state(), ble::PeripheralState::Connected);
+    ASSERT_TRUE(screen.session->helmet());
+    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Connected);
 }
 
 TEST_F(DeviceTab, SearchingWithTheRadioOffAsksToSwitchItOnAndTheSheetClosesAfterTenSeconds)

@@ -1,5 +1,0 @@
-#include "firna/circle/FNCreationUserModel.h"
-
-#include "platform/core/ModelMapping.h"
-
-FN_MODEL_DEFINE(FNCreationUserModel, name, avator)

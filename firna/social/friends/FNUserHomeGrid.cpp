@@ -1,0 +1,155 @@
+#include "firna/social/friends/FNUserHomeGrid.h"
+
+#include "firna/base/ScreenLinks.h"
+#include "firna/common/ColorCategory.h"
+#include "firna/common/LPNoDataView.h"
+#include "firna/common/ViewToast.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/social/friends/FNPersonHemoHeadView.h"
+#include "firna/social/friends/FNPostLike.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+FNUserHomeGrid::~FNUserHomeGrid() = default;
+
+int64_t FNUserHomeGrid::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNUserHomeGrid::loadGrid(NetPager::Fetch fetch, const core::Json& filters, bool endsAtPages)
+{
+    m_layout = std::make_shared<DMWaterfallFlowLayout>();
+    m_layout->setDelegate(this);
+    CollectionView = ui::CollectionView::create(view()->bounds(), m_layout);
+    CollectionView->setIdentifier("CollectionView");
+    CollectionView->setBackgroundColor(colorWithHexString("#F7F7F7"));
+    CollectionView->showsHorizontalScrollIndicator = false;
+    CollectionView->pagingEnabled = false;
+    CollectionView->setDataSource(this);
+    CollectionView->setDelegate(this);
+    CollectionView->registerCellClass<FNPersonHomeCollectionCell>(FNPersonHomeCollectionCell::reuseIdentifier);
+    CollectionView->registerSupplementaryView(ui::CollectionElementKindSectionHeader, FNPersonHemoHeadView::reuseIdentifier,
+        [] { return std::make_shared<FNPersonHemoHeadView>(); });
+    view()->addSubview(CollectionView);
+    headerHeight = headerHeightFor("");
+
+    std::weak_ptr<FNUserHomeGrid> weak = weakSelf(this);
+    m_pager = NetPager::create(20, std::move(fetch));
+    m_pager->endsAtPages = endsAtPages;
+    if (!filters.is_null())
+        m_pager->setFilters(filters);
+    m_pager->bindRows(ArrList);
+    m_pager->pageLoaded = [weak](const core::Json& data) {
+        if (auto self = weak.lock()) {
+            self->model = FNMineInfoModel::fromJson(data);
+            self->headerHeight = self->headerHeightFor(self->model.signature);
+        }
+    };
+    m_pager->reloadData = [weak] {
+        if (auto self = weak.lock())
+            self->CollectionView->reloadData();
+    };
+    m_pager->showToast = [weak](const std::string& text) {
+        if (auto self = weak.lock())
+            showLoadingMeg(*self->view(), text, 1);
+    };
+    // The empty view starts just below the header and reaches the bottom of the screen.
+    FNListChrome::install(*m_pager, *CollectionView, [weak](LPNoDataView& empty) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        const ui::ScreenMetrics& screen = ui::Screen::main();
+        const bool tall = screen.width >= 375 && screen.height >= 812;
+        const double top = self->headerHeight + (tall ? 44 : 20);
+        empty.setFrame(ui::Rect(0, top, screen.width, std::max(0.0, screen.height - top)));
+    });
+    FNListChrome::attachPlainRefresh(
+        *CollectionView,
+        [weak] {
+            if (auto self = weak.lock())
+                self->refreshHeaderView();
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->requestusergetTouUserInfoWithParam();
+        });
+}
+
+void FNUserHomeGrid::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+}
+
+void FNUserHomeGrid::viewWillDisappear(bool animated)
+{
+    FNBaseViewController::viewWillDisappear(animated);
+    if (auto* navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+}
+
+void FNUserHomeGrid::refreshHeaderView() { m_pager->refresh(); }
+
+void FNUserHomeGrid::requestusergetTouUserInfoWithParam() { m_pager->loadMore(); }
+
+void FNUserHomeGrid::requestcircleLoveWithItmeId(const std::string& itemId)
+{
+    std::weak_ptr<FNUserHomeGrid> weak = weakSelf(this);
+    FNLikePostThenReload(*this, itemId, likeNeedsSignIn(), [weak] {
+        if (auto self = weak.lock())
+            self->refreshHeaderView();
+    });
+}
+
+// MARK: - Grid
+
+double FNUserHomeGrid::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
+{
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return 0;
+    return FNPostTileHeight(ArrList[static_cast<size_t>(indexPath.row)]);
+}
+
+std::optional<double> FNUserHomeGrid::heightForHeaderInSection(DMWaterfallFlowLayout&, long)
+{
+    headerHeight = headerHeightFor(model.signature);
+    return headerHeight;
+}
+
+std::shared_ptr<ui::CollectionReusableView> FNUserHomeGrid::viewForSupplementaryElementOfKind(ui::CollectionView& grid, const std::string& kind,
+    const ui::IndexPath& indexPath)
+{
+    auto header = std::dynamic_pointer_cast<FNPersonHemoHeadView>(
+        grid.dequeueReusableSupplementaryView(kind, FNPersonHemoHeadView::reuseIdentifier, indexPath));
+    if (header)
+        configureHeader(*header);
+    return header;
+}
+
+std::shared_ptr<ui::CollectionViewCell> FNUserHomeGrid::cellForItemAtIndexPath(ui::CollectionView& grid, const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<FNPersonHomeCollectionCell>(grid.dequeueReusableCell(FNPersonHomeCollectionCell::reuseIdentifier, indexPath));
+    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return cell;
+    cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
+    std::weak_ptr<FNUserHomeGrid> weak = weakSelf(this);
+    cell->loveButtonClick = [weak](const std::string& itemId) {
+        if (auto self = weak.lock())
+            self->requestcircleLoveWithItmeId(itemId);
+    };
+    configureCell(*cell);
+    return cell;
+}
+
+void FNUserHomeGrid::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
+        return;
+    const auto& post = ArrList[static_cast<size_t>(indexPath.row)];
+    auto& make = ScreenLinks::shared().postScreen;
+    auto details = make ? make(post.type, post.itemId) : nullptr;
+    if (auto* navigation = navigationController(); details && navigation)
+        navigation->pushViewController(details, true);
+}
