@@ -8,6 +8,7 @@
 #include "firna/common/ZKTools.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -177,6 +178,13 @@ GKDYVideoPortraitView::GKDYVideoPortraitView(ui::Rect frame)
     : ui::View(frame)
 {
     setIdentifier("portraitView");
+    bottomScrim = ui::View::create();
+    bottomScrim->setIdentifier("bottomScrim");
+    bottomScrim->setUserInteractionEnabled(false);
+    auto shade = ui::Layer::create(ui::Layer::Kind::Gradient);
+    shade->colors = { ui::Color::rgba(0, 0, 0, 0), ui::Color::rgba(0, 0, 0, 0.45) };
+    bottomScrim->layer().addSublayer(shade);
+    addSubview(bottomScrim);
     bottomView = ui::View::create();
     bottomView->setIdentifier("infoGroup");
     bottomView->setUserInteractionEnabled(false); // taps come through the player
@@ -298,6 +306,11 @@ void GKDYVideoPortraitView::layoutSubviews()
     const double nameWidth = std::min(nameLabel->sizeThatFits({ area.width(), 22 }).width, std::max(0.0, area.width() - 15 - 38 - 10 - 10 - 74 - 15));
     nameLabel->setFrame(ui::Rect(iconView->frame().maxX() + 10, iconView->frame().midY() - 11, nameWidth, 22));
     followBtn->setFrame(ui::Rect(nameLabel->frame().maxX() + 10, iconView->frame().midY() - 13, 74, 26));
+    // The shade starts 40 above the avatar and runs to the bottom edge.
+    const double shadeTop = std::max(0.0, iconView->frame().y() - 40);
+    bottomScrim->setFrame(ui::Rect(0, shadeTop, area.width(), area.height() - shadeTop));
+    if (!bottomScrim->layer().sublayers().empty())
+        bottomScrim->layer().sublayers().front()->frame = bottomScrim->bounds();
     ui::Rect play = playBtn->frame();
     play.origin = { (area.width() - play.width()) / 2, (area.height() - play.height()) / 2 };
     playBtn->setFrame(play);

@@ -87,6 +87,10 @@ public:
     player::PlayerController* player = nullptr; // weak
     FNCircleOneModel model;
     std::shared_ptr<ui::View> bottomView;
+    // A soft dark gradient under the white texts and the slider (clear at its top, black at 45 %
+    // at the overlay's bottom), so they read over a pale movie too; it stays while the info group
+    // hides, under the slider that stays.
+    std::shared_ptr<ui::View> bottomScrim;
     std::shared_ptr<ui::ImageView> iconView;
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Button> followBtn;

@@ -42,6 +42,7 @@
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
+#include "tools/devserver/SignInGate.h"
 #include "tools/devserver/TeamService.h"
 #include <exception>
 #include <filesystem>
@@ -594,16 +595,21 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
                   << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
+        // The app API answers only the demo user signed in here: the token the demo sign-in hands
+        // out, made from a key kept in the data folder beside the app's own sign-in, so an app
+        // that signed in stays signed in across restarts.
+        std::string keyProblem;
+        const std::string signInKey = devserver::SignInGate::keptKey(dataDir + "/demo-server.key", &keyProblem);
+        if (signInKey.empty())
+            m_err << "firnaApp: warning: the demo sign-in key cannot be kept in " << dataDir << " (" << keyProblem
+                  << "); sign in again after a restart\n";
+        auto gate = devserver::SignInGate::create("10001", signInKey);
+        gate->install(*m_server);
         // The help pages, the leaderboards, the lit snow fields and the market points answer
         // what a request asks for (an id, a period, lit or not, a resort).
         devserver::installDemoLists(*m_server, devserver::DevServer::demoDir(), m_err);
         auto persona = devserver::PersonaService::create("10001");
-        // The demo user's services answer only the demo user: the token the demo sign-in hands out.
-        if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {
-            auto reply = core::parseJson(*login).value_or(core::Json());
-            if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
-                persona->requireToken(reply["msg"].get<std::string>());
-        }
+        persona->requireToken(gate->token());
         persona->install(*m_server);
         auto helmet = devserver::HelmetService::create();
         helmet->install(*m_server);

@@ -3,6 +3,7 @@
 #include "firna/snowmap/FNSnowResortsModel.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Window.h"
 
 #include <functional>
 #include <memory>
@@ -57,6 +58,8 @@ public:
             };
             host.addSubview(slot);
         }
+        if (ui::Window* window = host.window())
+            window->endEditingBeneath(slot.get()); // the form's keyboard goes down before the grid shows
         slot->setFrame(frame);
         slot->setHidden(false);
         host.bringSubviewToFront(*slot);

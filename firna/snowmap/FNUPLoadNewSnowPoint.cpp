@@ -111,6 +111,7 @@ void FNUPLoadNewSnowPoint::show()
     if (!window)
         return;
     window->makeKeyAndVisible();
+    window->endEditingBeneath(this); // the screen's keyboard goes down before the popup rises
     window->addSubview(shared_from_this());
     bgView->setAlpha(0);
     ui::Animation::animate(0.3, [this] {

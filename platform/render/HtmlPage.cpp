@@ -7,6 +7,7 @@
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/web/PageLayout.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <gumbo.h>
 #include <litehtml.h>
@@ -950,6 +951,14 @@ namespace {
             language = "zh";
             culture = "CN";
         }
+        void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+            const std::function<void(const litehtml::tchar_t*)>& on_space) override
+        {
+            if (text)
+                splitPageText(
+                    text, [&](const std::string& word) { on_word(word.c_str()); },
+                    [&](const std::string& space) { on_space(space.c_str()); });
+        }
 
     private:
         static void release(FontEntry& font)
@@ -1361,6 +1370,31 @@ namespace {
         std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     };
 
+}
+
+void splitPageText(std::string_view text, const std::function<void(const std::string&)>& onWord,
+    const std::function<void(const std::string&)>& onSpace)
+{
+    std::string word;
+    char32_t previous = 0;
+    auto flush = [&] {
+        if (!word.empty())
+            onWord(word);
+        word.clear();
+    };
+    for (char32_t c : core::text::decodeUtf8(text)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            flush();
+            onSpace(std::string(1, static_cast<char>(c)));
+            previous = 0;
+            continue;
+        }
+        if (!word.empty() && ui::TextMetrics::mayBreakBetween(previous, c))
+            flush();
+        word += core::text::encodeUtf8(c);
+        previous = c;
+    }
+    flush();
 }
 
 double setPageLayoutBudget(double seconds)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace render {
 
@@ -45,6 +47,12 @@ double setPageLayoutBudget(double seconds);
 // Layouts past their budget that have not ended yet. The program does not wait for them: its exit
 // ends the process at once while one is still running.
 int pageLayoutsLeftRunning();
+
+// How a page's text is cut into the words the engine lays out (its lines break only between
+// them): at each space (passed on by itself), and on either side of an ideograph or CJK mark,
+// except before closing punctuation and after an opening mark, as labels break their lines.
+void splitPageText(std::string_view text, const std::function<void(const std::string&)>& onWord,
+    const std::function<void(const std::string&)>& onSpace);
 
 // Makes web views lay out and draw their pages (web::PageLayout's factory).
 void installHtmlPages();

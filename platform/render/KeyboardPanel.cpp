@@ -3,6 +3,7 @@
 #include "platform/render/TextDrawing.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Keyboard.h"
 
 #include <cairo.h>
 
@@ -14,7 +15,7 @@ namespace render {
 
 namespace {
 
-    constexpr double kToolbarHeight = 44;
+    constexpr double kToolbarHeight = ui::Keyboard::ToolbarHeight;
 
     void fillRounded(cairo_t* cr, const ui::Rect& r, double radius, const ui::Color& color)
     {

@@ -313,6 +313,9 @@ namespace {
             : m_cr(cr)
             , m_text(cr)
         {
+            m_text.drawPicture = [this](const std::string& name, const ui::Rect& box) {
+                drawImage(ui::Image::named(name), box, ui::ContentMode::ScaleAspectFit, std::nullopt);
+            };
         }
 
         void drawView(ui::View& view);
@@ -565,8 +568,13 @@ namespace {
         } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
             drawImage(imageView->image(), bounds, imageView->contentMode(), imageView->tintColor());
         } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
-            if (auto background = button->currentBackgroundImage())
-                drawImage(background, bounds, ui::ContentMode::ScaleToFill, button->tintColor());
+            if (auto background = button->currentBackgroundImage()) {
+                // A photo behind a button (a video's cover, an album's thumbnail) fills the button
+                // keeping its proportions, cut at the button's edges; colours and the app's drawn
+                // pictures stretch to the button as made.
+                const bool photo = background->kind() == ui::Image::Kind::Data;
+                drawImage(background, bounds, photo ? ui::ContentMode::ScaleAspectFill : ui::ContentMode::ScaleToFill, button->tintColor());
+            }
         } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
             drawTextField(*field, bounds);
         } else if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
@@ -859,15 +867,37 @@ namespace {
 
     void Painter::drawTextView(const ui::TextView& view, const ui::Rect& bounds)
     {
-        if (view.text().empty())
+        const bool focused = view.isFirstResponder();
+        if (view.text().empty() && !focused)
             return;
         const auto& inset = view.textContainerInset;
         constexpr double kPadding = 5;
         ui::Rect box(bounds.x() + inset.left + kPadding, bounds.y() + inset.top, bounds.width() - inset.left - inset.right - 2 * kPadding,
             bounds.height() - inset.top - inset.bottom);
-        auto lines = ui::TextMetrics::lines(view.text(), view.font(), box.width());
-        m_text.drawLines(lines, view.font(), view.textColor.value_or(ui::Color::black()), box, drawnAlignment(view.textAlignment),
-            TextPainter::Vertical::Top);
+        const auto alignment = drawnAlignment(view.textAlignment);
+        auto lines = view.text().empty() ? std::vector<std::string> {} : ui::TextMetrics::lines(view.text(), view.font(), box.width());
+        m_text.drawLines(lines, view.font(), view.textColor.value_or(ui::Color::black()), box, alignment, TextPainter::Vertical::Top);
+        if (!focused)
+            return;
+        // The caret stands after the text: at the end of its last line, or at the start of a
+        // new line after a line break.
+        const std::string& text = view.text();
+        size_t row = lines.empty() ? 0 : lines.size() - 1;
+        std::string last = lines.empty() ? std::string() : lines.back();
+        if (!text.empty() && text.back() == '\n' && !lines.empty() && !last.empty()) {
+            ++row;
+            last.clear();
+        }
+        const double lineHeight = view.font().lineHeight();
+        const double textWidth = last.empty() ? 0 : std::min(box.width(), m_text.width(last, view.font()));
+        double x = box.x() + textWidth;
+        if (alignment == ui::TextAlignment::Center)
+            x = box.midX() + textWidth / 2;
+        else if (alignment == ui::TextAlignment::Right)
+            x = box.maxX();
+        setSource(m_cr, view.tintColor().value_or(kSystemBlue));
+        cairo_rectangle(m_cr, x, box.y() + lineHeight * static_cast<double>(row), 2, lineHeight);
+        cairo_fill(m_cr);
     }
 
     void Painter::drawSwitch(const ui::Switch& control, const ui::Rect& bounds)

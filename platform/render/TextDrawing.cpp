@@ -209,6 +209,12 @@ void TextPainter::drawLine(const std::string& text, const std::vector<ui::TextRu
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     pango_layout_set_single_paragraph_mode(layout, TRUE);
 
+    // The inline pictures of this line: where their text starts in it, their name, side and drop.
+    struct Picture {
+        int index;
+        const ui::TextRun* run;
+    };
+    std::vector<Picture> pictures;
     PangoAttrList* attributes = pango_attr_list_new();
     if (runs) {
         size_t start = 0;
@@ -237,10 +243,12 @@ void TextPainter::drawLine(const std::string& text, const std::vector<ui::TextRu
                 add(pango_attr_background_new(channel(run.backgroundColor->red), channel(run.backgroundColor->green),
                     channel(run.backgroundColor->blue)));
             if (!run.attachmentImage.empty()) {
-                // An inline picture keeps its square of space.
+                // An inline picture keeps its square of space, standing on the baseline less its drop.
                 int side = static_cast<int>(run.attachmentSide * PANGO_SCALE);
-                PangoRectangle box { 0, -side, side, side };
+                int lowered = static_cast<int>(run.attachmentLowered * PANGO_SCALE);
+                PangoRectangle box { 0, lowered - side, side, side };
                 add(pango_attr_shape_new(&box, &box));
+                pictures.push_back({ static_cast<int>(from - runsOffset), &run });
             }
         }
     }
@@ -277,6 +285,16 @@ void TextPainter::drawLine(const std::string& text, const std::vector<ui::TextRu
         cairo_scale(m_cr, squeeze, 1);
     cairo_move_to(m_cr, 0, 0);
     pango_cairo_show_layout(m_cr, layout);
+    if (drawPicture) {
+        const double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        for (const auto& picture : pictures) {
+            PangoRectangle at;
+            pango_layout_index_to_pos(layout, picture.index, &at);
+            const double side = picture.run->attachmentSide;
+            drawPicture(picture.run->attachmentImage,
+                ui::Rect(double(at.x) / PANGO_SCALE, baseline + picture.run->attachmentLowered - side, side, side));
+        }
+    }
     cairo_restore(m_cr);
     g_object_unref(layout);
 }

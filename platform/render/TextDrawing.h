@@ -6,6 +6,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     double width(const std::string& text, const ui::Font& font);
     // The family of the face that draws the font.
     std::string family(const ui::Font& font);
+    // Draws an inline picture of attributed text (its name, its square in the current user
+    // space); without one the pictures' places stay empty.
+    std::function<void(const std::string& name, const ui::Rect& box)> drawPicture;
 
 private:
     void drawLine(const std::string& text, const std::vector<ui::TextRun>* runs, size_t runsOffset, const ui::Font& font,

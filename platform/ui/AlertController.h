@@ -45,6 +45,11 @@ private:
 // An alert (a centred card) or an action sheet (a card at the bottom), presented over the
 // screen that asks. Each action is a button titled as the action; choosing one dismisses the
 // alert and then runs the action's handler. Presented over the screen without hiding it.
+//
+// An action sheet is drawn as the phone draws it: its card (`alertCard`) has a title area only
+// when there is a title or a message (small grey texts), hairlines between its parts, each
+// choice 57 points high; the cancel action stands in a rounded card of its own
+// (`alertCancelCard`) 8 points below it, above the bottom safe area.
 class AlertController : public ViewController {
 public:
     static std::shared_ptr<AlertController> create(std::string title, std::string message, AlertControllerStyle style);
@@ -65,11 +70,14 @@ protected:
     void viewWillLayoutSubviews() override;
 
 private:
+    void layoutSheet();
     std::string m_alertTitle;
     std::string m_message;
     AlertControllerStyle m_style;
     std::vector<std::shared_ptr<AlertAction>> m_actions;
     std::shared_ptr<View> m_card;
+    std::shared_ptr<View> m_cancelCard;
+    std::vector<std::shared_ptr<View>> m_separators;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<Label> m_messageLabel;
     std::vector<std::shared_ptr<Button>> m_buttons;

@@ -8,6 +8,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Dump.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -188,16 +189,43 @@ std::string Driver::name(const View& view)
     return n;
 }
 
+namespace {
+    // The centre of the part of the view that lies on the window.
+    std::optional<Point> touchPoint(View& view, Window& window)
+    {
+        Rect r = view.convertRectTo(view.bounds(), nullptr);
+        Rect wb = window.bounds();
+        double x0 = std::max(r.minX(), wb.minX()), x1 = std::min(r.maxX(), wb.maxX());
+        double y0 = std::max(r.minY(), wb.minY()), y1 = std::min(r.maxY(), wb.maxY());
+        if (x1 < x0 || y1 < y0)
+            return std::nullopt;
+        return Point { (x0 + x1) / 2, (y0 + y1) / 2 };
+    }
+}
+
 DriverResult Driver::tap(const std::string& selector)
 {
     View* v = find(selector);
+    const Query q = parse(selector);
+    // The keyboard's toolbar lies over the screen: its done button is what shows the text there,
+    // unless a view shows it where the keyboard does not cover it.
+    const Keyboard& keyboard = Keyboard::shared();
+    if (q.kind == Kind::Text && keyboard.toolbarDoneTitle() == q.value) {
+        const Rect done = keyboard.toolbarDoneFrame();
+        Window* w = window();
+        bool uncovered = false;
+        if (v && w)
+            if (auto at = touchPoint(*v, *w))
+                uncovered = !keyboard.frame().contains(*at);
+        if (done.width() > 0 && !uncovered)
+            return tapAt(Point { done.midX(), done.midY() });
+    }
     if (!v) {
         if (View* disabled = findVisible(selector))
             return DriverResult::failure("not enabled: " + name(*disabled));
         return DriverResult::failure("no visible view matches " + selector);
     }
     // A view that shows the text as one part of many (a link of a page) is tapped on that part.
-    const Query q = parse(selector);
     if (q.kind == Kind::Text)
         if (auto part = v->pointShowing(q.value); part && window()) {
             window()->layoutIfNeeded();
@@ -211,18 +239,6 @@ DriverResult Driver::tap(const std::string& selector)
 }
 
 namespace {
-    // The centre of the part of the view that lies on the window.
-    std::optional<Point> touchPoint(View& view, Window& window)
-    {
-        Rect r = view.convertRectTo(view.bounds(), nullptr);
-        Rect wb = window.bounds();
-        double x0 = std::max(r.minX(), wb.minX()), x1 = std::min(r.maxX(), wb.maxX());
-        double y0 = std::max(r.minY(), wb.minY()), y1 = std::min(r.maxY(), wb.maxY());
-        if (x1 < x0 || y1 < y0)
-            return std::nullopt;
-        return Point { (x0 + x1) / 2, (y0 + y1) / 2 };
-    }
-
     // The touch reaches the target when it lands on it or inside it, or, for content that takes no
     // touches itself (a label or picture in a cell), on the view that holds it.
     bool related(View* hit, View* target)
@@ -302,6 +318,15 @@ DriverResult Driver::tapAt(Point point)
     if (!w)
         return DriverResult::failure("no window");
     w->layoutIfNeeded();
+    const Keyboard& keyboard = Keyboard::shared();
+    if (keyboard.toolbarDoneFrame().contains(point)) {
+        // The toolbar's done button: the field that has the keyboard ends its editing.
+        if (View* responder = w->firstResponder()) {
+            auto keep = responder->shared_from_this();
+            responder->resignFirstResponder();
+        }
+        return DriverResult::success("tapped the keyboard's " + keyboard.toolbarDoneTitle());
+    }
     View* hit = w->hitTest(point);
     if (!hit)
         return DriverResult::failure("nothing takes a touch at " + pointText(point.x) + "," + pointText(point.y));

@@ -1,7 +1,9 @@
 #include "platform/ui/Keyboard.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace ui {
 
@@ -22,6 +24,23 @@ Rect Keyboard::frame() const
 {
     const auto& s = Screen::main();
     return Rect(0, s.height - height(), s.width, height());
+}
+
+Rect Keyboard::toolbarFrame() const
+{
+    if (!m_visible || m_toolbarDone.empty())
+        return {};
+    Rect f = frame();
+    return Rect(f.x(), f.y(), f.width(), ToolbarHeight);
+}
+
+Rect Keyboard::toolbarDoneFrame() const
+{
+    Rect bar = toolbarFrame();
+    if (bar.width() <= 0)
+        return {};
+    double width = TextMetrics::measure(m_toolbarDone, Font::boldSystem(17), 1e6).width + 32;
+    return Rect(bar.maxX() - width, bar.y(), width, bar.height());
 }
 
 namespace {

@@ -37,6 +37,12 @@ public:
     // there); empty: none. The toolbar is 44 points high and part of the keyboard's frame.
     const std::string& toolbarDoneTitle() const { return m_toolbarDone; }
     void setToolbarDoneTitle(std::string title) { m_toolbarDone = std::move(title); }
+    static constexpr double ToolbarHeight = 44;
+    // The toolbar's band and its done button (the right end of the band, 16 in from the edge,
+    // its title's width plus 16 on each side) while the keyboard is up with a toolbar; empty
+    // rectangles otherwise. A tap on the done button ends the editing.
+    Rect toolbarFrame() const;
+    Rect toolbarDoneFrame() const;
     // Back to hidden without notifications (tests start clean).
     void reset()
     {

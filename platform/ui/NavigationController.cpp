@@ -214,6 +214,8 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
     if (!controller || controller.get() == this || controller->parentViewController())
         return;
     ViewController* from = topViewController();
+    if (View* covered = from ? from->viewIfLoaded() : nullptr)
+        covered->endEditing(true); // the keyboard goes down before the pushed screen slides in
     controller->willMoveToParentViewController(this);
     controller->m_parent = this;
     m_children.push_back(controller);

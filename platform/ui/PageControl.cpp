@@ -31,11 +31,18 @@ void PageControl::setCurrentPage(long page)
     rebuild();
 }
 
+void PageControl::setHidesForSinglePage(bool hides)
+{
+    m_hidesForSinglePage = hides;
+    rebuild();
+}
+
 void PageControl::rebuild()
 {
     for (auto& child : std::vector(subviews()))
         child->removeFromSuperview();
-    for (long i = 0; i < m_pages; ++i) {
+    const long dots = m_pages == 1 && m_hidesForSinglePage ? 0 : m_pages;
+    for (long i = 0; i < dots; ++i) {
         auto dot = View::create({ 0, 0, kDot, kDot });
         dot->layer().cornerRadius = kDot / 2;
         // A soft shadow round each dot, so that light dots read on a light picture too.
@@ -52,7 +59,8 @@ void PageControl::rebuild()
 void PageControl::layoutSubviews()
 {
     View::layoutSubviews();
-    const double width = m_pages > 0 ? kPitch * static_cast<double>(m_pages - 1) + kDot : 0;
+    const auto dots = static_cast<long>(subviews().size());
+    const double width = dots > 0 ? kPitch * static_cast<double>(dots - 1) + kDot : 0;
     double x = (bounds().width() - width) / 2;
     for (const auto& dot : subviews()) {
         dot->setFrame({ x, (bounds().height() - kDot) / 2, kDot, kDot });

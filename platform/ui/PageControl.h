@@ -6,6 +6,7 @@
 namespace ui {
 
 // A row of dots, one per page, centred in the view; the current page's dot takes its own colour.
+// A single page shows no dot unless hidesForSinglePage is turned off: there is nothing to page.
 class PageControl : public View {
 public:
     static std::shared_ptr<PageControl> create(Rect frame = {});
@@ -18,6 +19,8 @@ public:
     void setCurrentPage(long page);
     Color pageIndicatorTintColor = Color::white(1, 0.5);
     Color currentPageIndicatorTintColor = Color::whiteColor();
+    bool hidesForSinglePage() const { return m_hidesForSinglePage; }
+    void setHidesForSinglePage(bool hides);
 
     void layoutSubviews() override;
     void describe(ViewDescription& d) const override;
@@ -26,6 +29,7 @@ private:
     void rebuild();
     long m_pages = 0;
     long m_current = 0;
+    bool m_hidesForSinglePage = true;
 };
 
 }

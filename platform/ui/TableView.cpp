@@ -145,9 +145,11 @@ void TableView::reloadData()
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
 {
+    // A reloaded row keeps its last measure as its place until its cell is built again and
+    // measured (at once when it is on screen): the rows above it and the scroll position stay, so
+    // the content under the finger stays where it was and only what follows the row moves.
     m_modelValid = false;
     for (const auto& p : indexPaths) {
-        m_measured.erase(p);
         auto it = m_visible.find(p);
         if (it == m_visible.end())
             continue;

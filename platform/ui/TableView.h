@@ -71,7 +71,9 @@ public:
 
     // AutomaticDimension: self-sizing rows. A row is as high as its cell's fittingHeight at the
     // table's width, measured when the cell is built for display; rows not built yet count
-    // `estimatedRowHeight` (44 when that is 0). A reload forgets the measures of what it reloads.
+    // `estimatedRowHeight` (44 when that is 0). reloadData forgets every measure; a reload of rows
+    // keeps each row's last measure until its cell is built again and measured, so the content on
+    // screen stays in place and only the rows below a row that changed move.
     double rowHeight = 44;
     double sectionHeaderHeight;
     double sectionFooterHeight;

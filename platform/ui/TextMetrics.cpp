@@ -3,6 +3,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
@@ -81,51 +82,96 @@ namespace {
         }
     }
 
-    // Marks that close a phrase: a line never starts with one (the character before it moves down
-    // with it).
-    bool isClosingPunctuation(char32_t c)
-    {
-        switch (c) {
-        case U'。':
-        case U'，':
-        case U'、':
-        case U'！':
-        case U'？':
-        case U'：':
-        case U'；':
-        case U'」':
-        case U'』':
-        case U'）':
-        case U'】':
-        case U'》':
-        case U'〉':
-        case U'”':
-        case U'’':
-        case U'…':
-        case U'．':
-        case U'〕':
-        case U'］':
-        case U'｝':
-        case U'～':
-        case U'!':
-        case U'?':
-        case U',':
-        case U'.':
-        case U':':
-        case U';':
-        case U')':
-            return true;
-        default:
-            return false;
-        }
-    }
-
     bool isWordCharacter(char32_t c)
     {
         return c < 0x80 ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '-')
                         : (c < 0x2E80 && c != 0xFFFD);
     }
 
+}
+
+bool TextMetrics::isClosingPunctuation(char32_t c)
+{
+    switch (c) {
+    case U'。':
+    case U'，':
+    case U'、':
+    case U'！':
+    case U'？':
+    case U'：':
+    case U'；':
+    case U'」':
+    case U'』':
+    case U'）':
+    case U'】':
+    case U'》':
+    case U'〉':
+    case U'〕':
+    case U'〗':
+    case U'〙':
+    case U'〛':
+    case U'〞':
+    case U'〟':
+    case U'”':
+    case U'’':
+    case U'…':
+    case U'‥':
+    case U'．':
+    case U'］':
+    case U'｝':
+    case U'｠':
+    case U'～':
+    case U'・':
+    case U'!':
+    case U'?':
+    case U',':
+    case U'.':
+    case U':':
+    case U';':
+    case U')':
+    case U']':
+    case U'}':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TextMetrics::isOpeningPunctuation(char32_t c)
+{
+    switch (c) {
+    case U'“':
+    case U'‘':
+    case U'「':
+    case U'『':
+    case U'（':
+    case U'【':
+    case U'《':
+    case U'〈':
+    case U'〔':
+    case U'〖':
+    case U'〘':
+    case U'〚':
+    case U'〝':
+    case U'［':
+    case U'｛':
+    case U'｟':
+    case U'(':
+    case U'[':
+    case U'{':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TextMetrics::breaksAroundAlone(char32_t c) { return isWide(c) || c == 0xFFFC; }
+
+bool TextMetrics::mayBreakBetween(char32_t before, char32_t after)
+{
+    if (isClosingPunctuation(after) || isOpeningPunctuation(before))
+        return false;
+    return breaksAroundAlone(before) || breaksAroundAlone(after);
 }
 
 double TextMetrics::characterWidth(char32_t c, const Font& font)
@@ -181,24 +227,37 @@ std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& f
                 flush();
                 continue; // the space at the break is dropped
             }
-            // Move a Latin word to the next line when the line has a space before it.
-            std::vector<char32_t> carry;
+            // What moves down with the character: a closing mark takes the character before it
+            // (and the closing marks between), a Latin word moves whole when the line has a space
+            // or an ideograph before it, and opening marks before what moves (or at the line's end) go too. The
+            // line keeps at least one character.
+            // The start of the Latin word that ends at `end`, when the line may break before it.
+            auto wordStart = [&](size_t end) -> std::optional<size_t> {
+                size_t w = end;
+                while (w > 0 && isWordCharacter(line[w - 1]))
+                    --w;
+                if (w > 0 && w < end && (line[w - 1] == ' ' || mayBreakBetween(line[w - 1], line[w])))
+                    return w;
+                return std::nullopt;
+            };
+            size_t k = line.size();
             if (isClosingPunctuation(c)) {
-                size_t k = line.size() - 1;
+                k = line.size() - 1;
                 while (k > 0 && isClosingPunctuation(line[k]))
                     --k;
-                if (k > 0 && line[k] != ' ') {
-                    carry.assign(line.begin() + static_cast<long>(k), line.end());
-                    line.resize(k);
-                }
+                if (line[k] == ' ')
+                    k = line.size();
+                else if (isWordCharacter(line[k]))
+                    k = wordStart(k + 1).value_or(k);
             } else if (isWordCharacter(c)) {
-                size_t k = line.size();
-                while (k > 0 && isWordCharacter(line[k - 1]))
-                    --k;
-                if (k > 0 && line[k - 1] == ' ') {
-                    carry.assign(line.begin() + static_cast<long>(k), line.end());
-                    line.resize(k);
-                }
+                k = wordStart(line.size()).value_or(line.size());
+            }
+            while (k > 0 && isOpeningPunctuation(line[k - 1]))
+                --k;
+            std::vector<char32_t> carry;
+            if (k > 0 && k < line.size()) {
+                carry.assign(line.begin() + static_cast<long>(k), line.end());
+                line.resize(k);
             }
             flush();
             for (char32_t cc : carry) {

@@ -26,14 +26,26 @@ namespace ui {
 //   (no rounding: callers round up where the app does). An empty text has no lines (0 × 0).
 // - Wrapping (at a positive maximum width): "\n" always breaks; otherwise characters are placed
 //   greedily; a character that does not fit moves to the next line, and when it is part of a
-//   Latin word the whole word moves with it if the line holds a space before the word. A line
-//   always takes at least one character. Spaces at a break are dropped.
+//   Latin word the whole word moves with it if the line holds a space or an ideograph (or other
+//   CJK character) before the word. A line
+//   always takes at least one character. Spaces at a break are dropped. Closing punctuation
+//   (，。、；：？！）」』”’〞 and the like) never begins a line: the character before it moves down
+//   with it; opening marks (“‘「『（《【〝 and the like) never end one: they move down with what
+//   follows them.
 // - A label with a line limit measures at most that many lines.
 class TextMetrics {
 public:
     static double characterWidth(char32_t c, const Font& font);
     static double width(std::string_view utf8, const Font& font);
     static double lineHeight(const Font& font) { return font.lineHeight(); }
+
+    // Line breaking between characters, which web pages follow too: a line may break on either
+    // side of an ideograph, kana, hangul, CJK mark or full-width form (and an inline picture),
+    // but never before closing punctuation nor after an opening mark.
+    static bool isClosingPunctuation(char32_t c);
+    static bool isOpeningPunctuation(char32_t c);
+    static bool breaksAroundAlone(char32_t c);
+    static bool mayBreakBetween(char32_t before, char32_t after);
 
     // Lines of text as wrapped at maxWidth (no wrapping when maxWidth <= 0); at most maxLines
     // lines when maxLines > 0.

@@ -219,6 +219,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
         core::log("present: %s is not in a window", presenter->className().c_str());
         return;
     }
+    window->endEditingBeneath(); // the keyboard goes down before the presented screen rises
     auto container = View::create(window->bounds());
     bool full = isFullScreen(controller->modalPresentationStyle);
     if (full)

@@ -67,6 +67,21 @@ void Window::makeKeyAndVisible()
 
 void Window::makeKey() { Application::shared().setKeyWindow(this); }
 
+bool Window::endEditingBeneath(const View* cover)
+{
+    View* responder = firstResponder();
+    if (!responder || (cover && responder->isDescendantOf(*cover)))
+        return false;
+    auto keep = responder->shared_from_this();
+    return responder->resignFirstResponder();
+}
+
+bool Window::endEditingBeneathKeyWindow(const View* cover)
+{
+    Window* window = Application::shared().keyWindow();
+    return window && window->endEditingBeneath(cover);
+}
+
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
 
 EdgeInsets Window::safeAreaInsets() const { return Screen::main().safeAreaInsets; }

@@ -35,6 +35,13 @@ public:
     bool isShown() const { return m_shown; }
 
     View* firstResponder() const { return m_firstResponder.lock().get(); }
+    // Something is about to cover the window's content (a popup, an action sheet, a picker, a
+    // presented or pushed screen): the text input that has the keyboard ends its editing first,
+    // so the keyboard goes down before the cover rises. An input inside `cover` (a field of the
+    // popup itself) keeps it. Returns whether the keyboard's owner gave it up.
+    bool endEditingBeneath(const View* cover = nullptr);
+    // The same on the key window (when there is one).
+    static bool endEditingBeneathKeyWindow(const View* cover = nullptr);
 
     EdgeInsets safeAreaInsets() const override;
     void layoutSubviews() override;

@@ -12,6 +12,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <cairo.h>
@@ -67,6 +68,11 @@ TEST(Renderer, WhiteDotsReadOnWhiteAndAShapeLayerCutsItsPathOut)
     ASSERT_TRUE(ink) << "the dots are seen";
     EXPECT_NEAR(ink->midX(), 100, 2);
     EXPECT_NEAR(ink->midY(), 50, 2);
+    // One page: nothing to page, no dot (unless asked for).
+    dots->setNumberOfPages(1);
+    EXPECT_FALSE(inkBox(render::draw(*root, 2), kWhite, 12)) << "a single page shows no dot";
+    dots->setHidesForSinglePage(false);
+    EXPECT_TRUE(inkBox(render::draw(*root, 2), kWhite, 12));
 
     auto masked = ground(200, 100, kRed);
     auto crop = ui::Layer::create(ui::Layer::Kind::Shape);
@@ -292,6 +298,110 @@ TEST(Renderer, PicturesFitTheirViewAndNamedOnesWithoutAFileAreMarkedBoxes)
     EXPECT_TRUE(near(p.colorAt({ 10, 25 }), kWhite)) << "aspect fit leaves the sides empty";
     EXPECT_FALSE(near(p.colorAt({ 125, 5 }), kWhite)) << "the placeholder box is tinted";
     EXPECT_TRUE(inkBox(p, p.colorAt({ 125, 5 }), 60)) << "its name is written in it";
+}
+
+// A tall cover behind a wide button: the button shows the cover's middle band at its proportions,
+// not the whole cover squeezed; nothing of it spills past the button.
+TEST(Renderer, APhotoBehindAButtonFillsItKeepingItsProportions)
+{
+    auto root = ground(200, 120);
+    // 72 × 128: a green band on top and a blue one below, red between them.
+    const int w = 72, h = 128;
+    std::vector<uint8_t> cover(static_cast<size_t>(4 * w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* px = &cover[static_cast<size_t>(4 * (y * w + x))];
+            px[0] = y >= h / 4 && y < 3 * h / 4 ? 255 : 0;
+            px[1] = y < h / 4 ? 255 : 0;
+            px[2] = y >= 3 * h / 4 ? 255 : 0;
+            px[3] = 255;
+        }
+    auto button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(20, 40, 160, 40));
+    button->setBackgroundImage(ui::Image::fromPixels(w, h, cover));
+    root->addSubview(button);
+    auto tinted = ui::Button::create(ui::ButtonType::Custom, ui::Rect(20, 90, 160, 20));
+    tinted->setBackgroundImage(ui::Image::withColor(kBlue));
+    root->addSubview(tinted);
+
+    render::Picture p = render::draw(*root, 2);
+    EXPECT_TRUE(near(p.colorAt({ 100, 42 }), kRed)) << "the top edge shows the middle of the cover: " << p.colorAt({ 100, 42 }).hexText();
+    EXPECT_TRUE(near(p.colorAt({ 100, 78 }), kRed)) << "and so does the bottom edge";
+    EXPECT_TRUE(near(p.colorAt({ 21, 60 }), kRed)) << "the whole width is covered";
+    EXPECT_TRUE(near(p.colorAt({ 100, 30 }), kWhite)) << "nothing above the button";
+    EXPECT_TRUE(near(p.colorAt({ 100, 85 }), kWhite)) << "nor below it";
+    EXPECT_TRUE(near(p.colorAt({ 21, 100 }), kBlue)) << "a colour still fills its button";
+}
+
+// An inline picture is drawn in the square its text keeps for it (here a name without a drawing:
+// its tinted box), standing on the line as the text does.
+TEST(Renderer, TextWithAnInlinePictureDrawsThePicture)
+{
+    auto root = ground(200, 40);
+    auto label = ui::Label::create(ui::Rect(0, 0, 200, 40));
+    ui::AttributedString text;
+    text.append(ui::TextRun { "点击", ui::Font::system(20), kBlack, false, false, std::nullopt, {}, {} });
+    ui::TextRun picture;
+    picture.text = "\uFFFC";
+    picture.attachmentImage = "no_such_picture";
+    picture.attachmentSide = 24;
+    text.append(picture);
+    text.append(ui::TextRun { "重连", ui::Font::system(20), kBlack, false, false, std::nullopt, {}, {} });
+    label->setFont(ui::Font::system(20));
+    label->setAttributedText(text);
+    root->addSubview(label);
+
+    render::Picture p = render::draw(*root, 2);
+    // The picture's square follows the two ideographs (40 points of text): between them and the
+    // next two, the box's light grey fill (its tint at 15 % over white) covers most of it.
+    const ui::Color fill = ui::Color::rgb255(238, 238, 239);
+    auto tintedIn = [&](double fromX, double toX) {
+        int n = 0;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = static_cast<int>(fromX * 2); x < static_cast<int>(toX * 2); ++x)
+                n += near(p.pixel(x, y), fill, 5) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(tintedIn(44, 60), 16 * 18 * 4 / 2) << "the picture is drawn, not only its place kept";
+    EXPECT_LT(tintedIn(0, 40), tintedIn(44, 60) / 5) << "not over the text before it";
+}
+
+// A focused text view shows its caret after its text, and at its start when empty.
+TEST(Renderer, AFocusedTextViewShowsItsCaret)
+{
+    auto window = ui::Window::create(ui::Rect(0, 0, 200, 200));
+    window->makeKeyAndVisible();
+    auto view = ui::TextView::create(ui::Rect(0, 0, 200, 200));
+    view->setFont(ui::Font::system(20));
+    view->textContainerInset = {};
+    window->addSubview(view);
+    // Only the caret is blue: the text is black.
+    auto blueOnly = [](const render::Picture& p) -> std::optional<ui::Rect> {
+        int minX = p.width(), minY = p.height(), maxX = -1, maxY = -1;
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                if (near(p.pixel(x, y), ui::Color::rgb255(0, 122, 255), 30)) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        if (maxX < 0)
+            return std::nullopt;
+        return ui::Rect(minX / p.scale(), minY / p.scale(), (maxX - minX + 1) / p.scale(), (maxY - minY + 1) / p.scale());
+    };
+
+    EXPECT_FALSE(blueOnly(render::draw(*window, 2))) << "no caret while not focused";
+    ASSERT_TRUE(view->becomeFirstResponder());
+    auto empty = blueOnly(render::draw(*window, 2));
+    ASSERT_TRUE(empty) << "the empty view shows its caret";
+    EXPECT_NEAR(empty->x(), 5, 1);
+    EXPECT_NEAR(empty->y(), 0, 1);
+    view->setText("雪道\n滑雪");
+    auto typed = blueOnly(render::draw(*window, 2));
+    ASSERT_TRUE(typed);
+    EXPECT_NEAR(typed->y(), 24, 1) << "on the second line";
+    EXPECT_NEAR(typed->x(), 45, 3) << "after its two characters";
+    view->resignFirstResponder();
 }
 
 TEST(Renderer, FieldsShowPlaceholderTextAndTheCaret)

@@ -430,6 +430,28 @@ TEST_F(WebPages, AnAddressWithoutSchemeTakesThePagesScheme)
     EXPECT_EQ(fetched, (std::vector<std::string> { "https://pages.example/b.png", "https://pictures.example/a.png" }));
 }
 
+// A page's lines break only between the words its text is cut into: a closing mark stays with
+// the character before it, an opening mark with the one after it, and Latin words stay whole.
+TEST(WebPageText, ClosingMarksNeverBeginALineNorOpeningMarksEndOne)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> pieces; // words, and spaces as "_"
+    };
+    const Case cases[] = {
+        { "点击“设备”，扫描", { "点", "击", "“设", "备”，", "扫", "描" } },
+        { "等待〝连接〞。", { "等", "待", "〝连", "接〞。" } },
+        { "（头盔）ok go", { "（头", "盔）", "ok", "_", "go" } },
+        { "「雪」app。", { "「雪」", "app。" } },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> pieces;
+        render::splitPageText(
+            c.text, [&](const std::string& w) { pieces.push_back(w); }, [&](const std::string&) { pieces.push_back("_"); });
+        EXPECT_EQ(pieces, c.pieces) << c.text;
+    }
+}
+
 TEST(WebPageLayout, APageIsLaidOutOffTheMainLoopAndSaysWhenItArrives)
 {
     render::installHtmlPages();

@@ -27,8 +27,9 @@ protected:
     {
         runner = std::make_unique<runner::Runner>(out, err);
         ASSERT_TRUE(runner->start(runner::Options {})) << err.str();
-        const auto login = nlohmann::json::parse(storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json").value_or("{}"));
-        token = login.value("msg", "");
+        // Signed in as the app signs in: the token is the one the sign-in hands out.
+        token = post("login/oauth/login", { { "phone", "13800000000" }, { "code", "1234" } }).value("msg", "");
+        ASSERT_FALSE(token.empty());
     }
 
     net::HttpResult fetch(const std::string& method, const std::string& url, const nlohmann::json& body = nullptr)
@@ -183,6 +184,26 @@ TEST_F(DemoData, TheBlockListHoldsOnlyThoseTheUserBlocked)
     EXPECT_EQ(post("userFriend/block", { { "friendUid", someone } })["status"], 200);
     EXPECT_TRUE(uids(nlohmann::json::object()).count(someone));
     EXPECT_EQ(post("userFriend/block", { { "friendUid", "nobody" } })["msg"], "好友不存在");
+}
+
+TEST_F(DemoData, TheAppApiServesOnlyTheSignedInApp)
+{
+    // Another local program that has no token of this run is told to sign in, and nothing it
+    // asks for is kept.
+    auto comments = [&] { return fetch("GET", runner->embeddedServer()->baseUrl() + "/app/circle/commentsFind?id=130").response.body; };
+    const std::string before = comments();
+    const std::string signedIn = token;
+    for (const std::string& other : { std::string(), std::string("demo-login-token-10001") }) {
+        token = other;
+        const auto refused = post("circle/commentsInsert", { { "circleId", 130 }, { "content", "不该留下" } });
+        EXPECT_EQ(refused.value("status", 0), 403) << refused;
+    }
+    token = signedIn;
+    EXPECT_EQ(comments(), before);
+    EXPECT_EQ(comments().find("不该留下"), std::string::npos);
+    // The app itself, with the token it was given, writes.
+    EXPECT_EQ(post("circle/commentsInsert", { { "circleId", 130 }, { "content", "留下" } }).value("status", 0), 200);
+    EXPECT_NE(comments().find("留下"), std::string::npos);
 }
 
 TEST_F(DemoData, EveryHelpItemAnswersWithItsOwnText)

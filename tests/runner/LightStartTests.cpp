@@ -2,6 +2,7 @@
 // and the network are loaded only once they are used. A program of its own, so nothing else in its process has
 // loaded them first; the tests run in this order in one process too.
 #include "AppHarness.h"
+#include "DemoSignIn.h"
 
 #include "firna/common/LPUserDefaults.h"
 #include "firna/runner/Runner.h"
@@ -40,7 +41,7 @@ std::string play(const std::string& script, bool signedIn, const std::string& sc
 {
     testing_support::AppHarness app;
     if (signedIn)
-        LPUserDefaults::saveValue("1", "LoginStatus");
+        testing_support::storeDemoSignIn();
     std::ostringstream out, err;
     runner::Runner r(out, err);
     EXPECT_TRUE(r.start(runner::Options {})) << err.str();

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "DemoSignIn.h"
 
 #include "firna/common/FNWeChatAuth.h"
 #include "firna/common/LPUserDefaults.h"
@@ -647,7 +648,7 @@ TEST_F(RunnerTest, FreshDataFolderStartsOnTheSignInEntry)
 
 TEST_F(RunnerTest, StoredSignInStartsOnTheTabShell)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     EXPECT_EQ(play(*r, "expect 圈子\ntab 4\nwait 1\nscreen\n"), 0) << err.str();
     EXPECT_NE(out.str().find("FNTabBarViewController"), std::string::npos) << out.str();
@@ -689,7 +690,7 @@ TEST_F(RunnerTest, InteractiveRunCarriesOnAfterAFailure)
 
 TEST_F(RunnerTest, RequestsListsWhatTheServerReceivedThenForgetsIt)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     ASSERT_NE(r->embeddedServer(), nullptr);
     EXPECT_EQ(play(*r, "wait 1\nrequests\n"), 0) << err.str();
@@ -831,7 +832,7 @@ TEST_F(RunnerTest, GpsCommandsAndTheirErrors)
 
 TEST_F(RunnerTest, AReplayedDayIsRecordedAndUploaded)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     ASSERT_NE(r->embeddedServer(), nullptr);
     EXPECT_EQ(play(*r, "wait 1\ntab 2\nwait 1\ntap 开始滑雪\nwait 1\n"
@@ -899,7 +900,7 @@ TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
 {
     // Joining a team needs a bound helmet: once it is released, the app says so, and so does the
     // runner, though the toast is gone by the end of the wait.
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\ntap 停止搜索\nwait 1\ntap #unbindButton\nwait 1\ntap 确认\nwait 3\n"), 0) << err.str();
     out.str("");
@@ -915,7 +916,7 @@ TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
 
 TEST_F(RunnerTest, AnAlbumVideoIsPublishedConvertedOrAsItIs)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     struct Case {
         const char* file;
@@ -939,7 +940,7 @@ TEST_F(RunnerTest, AnAlbumVideoIsPublishedConvertedOrAsItIs)
 
 TEST_F(RunnerTest, TheDemoHasAHelpPageAndAHotline)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     out.str("");
     EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\ntap 停止搜索\nwait 1\ntap 在线客服\nwait 2\nscreen\ntap 客服电话\nwait 1\nexpect 400-000-0000\n"), 0)
@@ -952,7 +953,7 @@ TEST_F(RunnerTest, AQRPictureShownToTheScannerBindsTheHelmetAndUnbindingReleases
 {
     // The demo server keeps the binding: the demo user's helmet starts bound; released, it stays
     // released until its QR code binds it again.
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     auto* server = r->embeddedServer();
     ASSERT_NE(server, nullptr);
@@ -1169,20 +1170,25 @@ TEST(RunnerLists, AListReloadedFromItsSecondPageStillShowsRows)
 namespace {
 
 // A request to the runner's embedded server as the signed-in demo user makes it.
+// What the embedded demo server answers a client signed in as the app signs in.
 nlohmann::json askDemo(runner::Runner& r, const std::string& method, const std::string& pathAndQuery, const nlohmann::json& body = nullptr)
 {
-    const auto login = nlohmann::json::parse(storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json").value_or("{}"));
-    net::HttpRequest request;
-    request.method = method;
-    request.url = r.embeddedServer()->baseUrl() + "/app/" + pathAndQuery;
-    request.headers = { { "Content-Type", "application/json" }, { "Authorization", login.value("msg", "") } };
-    if (!body.is_null())
-        request.body = body.dump();
     net::HttpClient client;
-    std::optional<net::HttpResult> result;
-    client.send(request, [&](net::HttpResult answer) { result = std::move(answer); });
-    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
-    return result ? nlohmann::json::parse(result->response.body, nullptr, false) : nlohmann::json();
+    auto send = [&](const std::string& how, const std::string& path, const std::string& token, const nlohmann::json& content) {
+        net::HttpRequest request;
+        request.method = how;
+        request.url = r.embeddedServer()->baseUrl() + "/app/" + path;
+        request.headers = { { "Content-Type", "application/json" }, { "Authorization", token } };
+        if (!content.is_null())
+            request.body = content.dump();
+        std::optional<net::HttpResult> result;
+        client.send(request, [&](net::HttpResult answer) { result = std::move(answer); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        auto reply = result ? nlohmann::json::parse(result->response.body, nullptr, false) : nlohmann::json();
+        return reply.is_object() ? reply : nlohmann::json::object();
+    };
+    const std::string token = send("POST", "login/oauth/login", "", { { "phone", "13800000000" }, { "code", "1234" } }).value("msg", "");
+    return send(method, pathAndQuery, token, body);
 }
 
 TEST_F(RunnerTest, TheDemoRemembersInItsDataFolderUntilAFreshStart)

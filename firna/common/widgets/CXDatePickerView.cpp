@@ -171,6 +171,7 @@ void CXDatePickerView::show()
     ui::Window* window = app.keyWindow();
     if (!window)
         return;
+    window->endEditingBeneath(this); // the form's keyboard goes down before the picker rises
     window->addSubview(shared_from_this());
     const double W = screenWidth();
     const double H = screenHeight();

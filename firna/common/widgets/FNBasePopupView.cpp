@@ -96,6 +96,7 @@ void FNBasePopupView::show()
         return;
     }
     window->makeKeyAndVisible();
+    window->endEditingBeneath(this); // the form's keyboard goes down before the sheet rises
     window->addSubview(shared_from_this());
     showAlert();
 }

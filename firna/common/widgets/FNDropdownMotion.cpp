@@ -39,6 +39,7 @@ void open(const std::shared_ptr<ui::View>& dropdown, ui::View* mask, ui::View& p
     if (!window)
         return;
     window->makeKeyAndVisible();
+    window->endEditingBeneath(dropdown.get()); // the screen's keyboard goes down before the panel unrolls
     window->addSubview(dropdown);
     if (mask)
         mask->setAlpha(0);

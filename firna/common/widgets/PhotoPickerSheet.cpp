@@ -85,6 +85,7 @@ void ActionSheet::show()
         core::logLine("sheet not shown: the app has no window");
         return;
     }
+    window->endEditingBeneath(this); // the form's keyboard goes down before the sheet rises
     window->addSubview(shared_from_this());
 }
 

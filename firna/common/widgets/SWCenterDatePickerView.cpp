@@ -229,6 +229,7 @@ void SWCenterDatePickerView::showDatePickerView()
         return;
     ui::Window* window = app.windows().front();
     window->makeKeyAndVisible();
+    window->endEditingBeneath(this); // the form's keyboard goes down before the picker appears
     window->addSubview(shared_from_this());
     exChangeOut(*bgView(), 0.5);
 }

@@ -66,6 +66,8 @@ void PopupPresenter::show(ui::View* host, double duration)
         core::log("popup: no window to show on");
         return;
     }
+    if (ui::Window* window = host->window())
+        window->endEditingBeneath(m_content.get()); // the keyboard goes down before the popup rises
     auto container = std::make_shared<PopupContainer>(host->bounds());
     container->presenter = shared_from_this();
     auto mask = ui::View::create(container->bounds());

@@ -588,4 +588,28 @@ TEST_F(VideoPost, TheMoviesNameStaysInTheMiddleOfTheVideoWhateverItsSize)
     }
 }
 
+// The overlay's white texts read over a pale movie: a dark gradient lies under them, clear at
+// its top so the upper picture keeps its colours.
+TEST(VideoOverlay, AShadeUnderTheWhiteTextsKeepsThemReadableOnAPaleMovie)
+{
+    auto pale = ui::View::create(ui::Rect(0, 0, 375, 600));
+    pale->setBackgroundColor(ui::Color::whiteColor());
+    auto overlay = GKDYVideoPortraitView::create(pale->bounds());
+    overlay->contentLabel->setText("雪场的第一条视频");
+    pale->addSubview(overlay);
+    pale->layoutIfNeeded();
+    render::Picture picture = render::draw(*pale, 1);
+    const ui::Rect text = overlay->contentLabel->frame();
+    const ui::Color underText = picture.colorAt(ui::Point(text.maxX() + 20, text.midY()));
+    const ui::Color underSlider = picture.colorAt(ui::Point(8, 597));
+    const ui::Color top = picture.colorAt(ui::Point(8, 100));
+    EXPECT_LT(underText.red, 0.85) << "shaded under the text: " << underText.hexText();
+    EXPECT_LT(underSlider.red, underText.red) << "darkest at the bottom edge";
+    EXPECT_GT(underSlider.red, 0.4) << "a soft shade, not a black band";
+    EXPECT_GT(top.red, 0.99) << "the upper picture keeps its colours";
+    overlay->willBeginDragging();
+    EXPECT_NEAR(picture.colorAt(ui::Point(8, 597)).red, render::draw(*pale, 1).colorAt(ui::Point(8, 597)).red, 0.01)
+        << "the slider that stays keeps its shade";
+}
+
 }

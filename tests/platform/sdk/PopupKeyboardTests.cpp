@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/sdk/popup/PopupPresenter.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -195,6 +196,117 @@ TEST_F(ScreenTest, KeyboardManagerClosesTheKeyboardOnlyOnATapOnPlainBackground)
     }
     EXPECT_FALSE(field->isFirstResponder()) << "a tap on plain background closes it";
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+}
+
+// What covers a form (a popup, an action sheet, a presented or pushed screen) ends the form's
+// editing before it rises; a field inside the popup itself keeps its keyboard.
+TEST_F(ScreenTest, WhatCoversAFormTakesTheKeyboardDownFirst)
+{
+    auto& nav = app.showInNavigation<ui::ViewController>();
+    auto field = ui::TextField::create(ui::Rect(20, 100, 300, 40));
+    field->setIdentifier("titleTF");
+    nav.view()->addSubview(field);
+    app.settle();
+    auto& keyboard = ui::Keyboard::shared();
+    std::vector<std::string> order;
+    auto hidden = core::NotificationCenter::defaultCenter().addObserver(ui::Keyboard::WillHideNotification,
+        [&](const core::Notification&) { order.push_back("keyboard down"); });
+    auto focus = [&] {
+        ASSERT_TRUE(driver.type("#titleTF", "雪"));
+        ASSERT_TRUE(keyboard.isVisible());
+        order.clear();
+    };
+
+    struct Cover {
+        const char* name;
+        std::function<void()> show;
+        std::function<void()> close;
+    };
+    std::shared_ptr<popup::PopupPresenter> presenter;
+    const std::vector<Cover> covers {
+        { "popup",
+            [&] {
+                presenter = popup::PopupPresenter::create(ui::View::create(ui::Rect(0, 0, 200, 100)));
+                presenter->show(nav.view().get());
+                order.push_back(presenter->container() ? "popup up" : "no popup");
+            },
+            [&] { presenter->dismiss(false); presenter.reset(); } },
+        { "action sheet",
+            [&] {
+                auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
+                sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
+                nav.presentViewController(sheet, false);
+                order.push_back(nav.presentedViewController() ? "sheet up" : "no sheet");
+            },
+            [&] { nav.dismissViewController(false); } },
+        { "pushed screen",
+            [&] {
+                nav.navigationController()->pushViewController(ui::ViewController::create(), false);
+                order.push_back("pushed");
+            },
+            [&] { nav.navigationController()->popViewController(false); } },
+    };
+    for (const auto& cover : covers) {
+        SCOPED_TRACE(cover.name);
+        focus();
+        cover.show();
+        ASSERT_EQ(order.size(), 2u);
+        EXPECT_EQ(order[0], "keyboard down") << "before the cover rises";
+        EXPECT_FALSE(field->isFirstResponder());
+        EXPECT_FALSE(keyboard.isVisible());
+        cover.close();
+        app.advance(1);
+    }
+
+    // A popup with a field of its own: the field that takes the keyboard inside it keeps it when
+    // the popup is shown again.
+    auto card = ui::View::create(ui::Rect(0, 0, 300, 120));
+    auto nickname = ui::TextField::create(ui::Rect(10, 10, 280, 40));
+    nickname->setIdentifier("nicknameTF");
+    card->addSubview(nickname);
+    auto own = popup::PopupPresenter::create(card);
+    own->show(nav.view().get());
+    ASSERT_TRUE(driver.type("#nicknameTF", "山"));
+    EXPECT_FALSE(app.window().endEditingBeneath(card.get())) << "an input inside the cover keeps the keyboard";
+    EXPECT_TRUE(nickname->isFirstResponder());
+    EXPECT_TRUE(keyboard.isVisible());
+    own->dismiss(false);
+}
+
+// The keyboard's toolbar lies over the screen: its 完成 ends the editing.
+TEST_F(ScreenTest, TheKeyboardToolbarsDoneEndsTheEditing)
+{
+    auto& manager = keyboard::KeyboardManager::shared();
+    manager.setEnable(true);
+    manager.setToolbarDoneBarButtonItemText("完成");
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto field = ui::TextField::create(ui::Rect(20, 100, 300, 40));
+    field->setIdentifier("titleTF");
+    int under = 0, top = 0;
+    auto hidden = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, 400, 375, 60));
+    hidden->setTitle("完成");
+    hidden->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control&) { ++under; });
+    for (auto& v : std::vector<std::shared_ptr<ui::View>> { field, hidden })
+        screen.view()->addSubview(v);
+    app.settle();
+
+    ASSERT_TRUE(driver.type("#titleTF", "雪"));
+    const ui::Rect bar = ui::Keyboard::shared().toolbarFrame();
+    ASSERT_EQ(bar, ui::Rect(0, 407, 375, 44));
+    EXPECT_EQ(ui::Keyboard::shared().toolbarDoneFrame().maxX(), 375);
+    ASSERT_TRUE(driver.tap("完成")) << "the button under the keyboard is covered: the toolbar's is meant";
+    EXPECT_EQ(under, 0);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(ui::Keyboard::shared().toolbarFrame(), ui::Rect()) << "no toolbar without the keyboard";
+
+    // A 完成 the keyboard does not cover is the screen's own.
+    hidden->setFrame(ui::Rect(0, 40, 375, 44));
+    hidden->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control&) { ++top; });
+    ASSERT_TRUE(driver.type("#titleTF", "山"));
+    ASSERT_TRUE(driver.tap("完成"));
+    EXPECT_EQ(top, 1);
+    EXPECT_TRUE(field->isFirstResponder());
 }
 
 }

@@ -98,7 +98,7 @@ TEST(TextMetricsModel, WidthsLinesAndWrapping)
     EXPECT_EQ(ui::TextMetrics::lines("一二三四五六七八九十", f, 30, 2).size(), 2u);
 }
 
-TEST(TextLines, AClosingMarkNeverStartsALine)
+TEST(TextLines, AClosingMarkNeverStartsALineNorAnOpeningMarkEndsOne)
 {
     // Fifteen-point characters, six to a 90-point line.
     ui::Font f = ui::Font::system(15);
@@ -113,6 +113,14 @@ TEST(TextLines, AClosingMarkNeverStartsALine)
         { "一二三四五」」。", { "一二三四", "五」」。" } },
         { "一二三四五六七", { "一二三四五六", "七" } },
         { "。。。。。。。", { "。。。。。。", "。" } },
+        { "一二三四五六〞", { "一二三四五", "六〞" } },
+        { "一二三四“五”，六", { "一二三四", "“五”，六" } },
+        { "一二三四五「六", { "一二三四五", "「六" } },
+        { "一二三四「「六", { "一二三四", "「「六" } },
+        { "一二三四五（六）", { "一二三四五", "（六）" } },
+        { "一二三四『五』。", { "一二三四", "『五』。" } },
+        { "一二三四“ABCD”", { "一二三四", "“ABCD”" } },
+        { "一二三“ABC〞", { "一二三", "“ABC〞" } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::TextMetrics::lines(c.text, f, 90), c.lines) << c.text;

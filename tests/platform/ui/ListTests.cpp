@@ -337,4 +337,34 @@ TEST(SelfSizingRows, BuiltRowsTakeTheirFittingHeightOthersTheEstimate)
     EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 2 }).minY(), 100);
 }
 
+// A tall row read at its bottom (its "more replies" there) grows when reloaded: the list stays
+// where it was and the row grows downwards, so what it gained comes into view under the finger.
+TEST(SelfSizingRows, AReloadedRowKeepsTheContentOnScreenInPlace)
+{
+    SelfSizing source;
+    source.lines = std::vector<int>(50, 1);
+    source.lines[0] = 2;
+    source.lines[1] = 15; // 300 points
+    auto table = ui::TableView::create(ui::Rect(0, 0, 320, 200));
+    table->registerCellClass<TallCell>("TallCell");
+    table->rowHeight = ui::AutomaticDimension;
+    table->estimatedRowHeight = 44;
+    table->setDataSource(&source);
+    table->setDelegate(&source);
+    table->reloadData();
+    table->setContentOffset(ui::Point { 0, 290 });
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->rectForRowAtIndexPath({ 0, 1 }), ui::Rect(0, 40, 320, 300));
+    const ui::Point below = table->rectForRowAtIndexPath({ 0, 2 }).origin;
+    ASSERT_EQ(below.y, 340);
+
+    source.lines[1] = 20; // three more replies: 100 points more
+    table->reloadRowsAtIndexPaths({ { 0, 1 } });
+    EXPECT_EQ(table->contentOffset().y, 290) << "no jump";
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 1 }), ui::Rect(0, 40, 320, 400)) << "measured again, in its place";
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 2 }).minY(), 440) << "the rows below move by what it gained";
+    ASSERT_NE(table->cellForRowAtIndexPath({ 0, 1 }), nullptr) << "the row is still on screen";
+    EXPECT_EQ(table->cellForRowAtIndexPath({ 0, 1 })->frame().height(), 400);
+}
+
 }

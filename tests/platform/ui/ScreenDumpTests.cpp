@@ -120,6 +120,8 @@ TEST_F(ScreenTest, DumpShowsStatesAndPutsOverlaysOnTop)
     auto alert = ui::AlertController::create("温馨提示", "", ui::AlertControllerStyle::Alert);
     alert->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
     screen.presentViewController(alert, false);
+    // The alert took the keyboard down as it rose; the field takes it again over the alert.
+    ASSERT_TRUE(field->becomeFirstResponder());
 
     std::string dump = app.dump();
     EXPECT_NE(dump.find("    TextField#phoneTF (10,100,200,40) text=\"139\" placeholder=\"请输入手机号\" keyboard=numberPad focused\n"), std::string::npos) << dump;
@@ -144,6 +146,61 @@ TEST_F(ScreenTest, FullScreenPresentationCoversTheScreensBeneathInTheDump)
     EXPECT_EQ(dump.find("HomeScreen"), std::string::npos) << dump;
     EXPECT_NE(dump.find("第二页"), std::string::npos);
     EXPECT_FALSE(driver.exists("#nextBtn"));
+}
+
+}
+
+namespace {
+
+// An action sheet as the phone draws it: no title area without a title, hairlines between the
+// choices, the cancel action in its own rounded card below a gap.
+TEST_F(ScreenTest, AnActionSheetSetsItsCancelApartAndDividesItsChoices)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto present = [&](const std::string& title) {
+        auto sheet = ui::AlertController::create(title, "", ui::AlertControllerStyle::ActionSheet);
+        sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
+        sheet->addAction(ui::AlertAction::create("男", ui::AlertActionStyle::Default));
+        sheet->addAction(ui::AlertAction::create("女", ui::AlertActionStyle::Default));
+        screen.presentViewController(sheet, false);
+        app.window().layoutIfNeeded();
+        return sheet;
+    };
+    auto framesOf = [](ui::View& root, const std::string& id) {
+        std::vector<ui::Rect> frames;
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (v.identifier() == id)
+                frames.push_back(v.frame());
+            for (const auto& child : v.subviews())
+                walk(*child);
+        };
+        walk(root);
+        return frames;
+    };
+
+    auto plain = present("");
+    ui::View& root = *plain->view();
+    EXPECT_EQ(framesOf(root, "alertCancelCard"), (std::vector<ui::Rect> { { 8, 667 - 8 - 57, 359, 57 } }));
+    EXPECT_EQ(framesOf(root, "alertCard"), (std::vector<ui::Rect> { { 8, 667 - 8 - 57 - 8 - 114, 359, 114 } }))
+        << "two choices and nothing above the first";
+    EXPECT_EQ(framesOf(root, "alertSeparator"), (std::vector<ui::Rect> { { 0, 57, 359, 0.5 } })) << "one hairline between them";
+    ASSERT_TRUE(driver.tap("取消"));
+    app.advance(1);
+
+    auto titled = present("选择性别");
+    ui::View& titledRoot = *titled->view();
+    auto cards = framesOf(titledRoot, "alertCard");
+    ASSERT_EQ(cards.size(), 1u);
+    const double header = cards[0].height() - 114;
+    EXPECT_NEAR(header, 14 + 13 * 1.2 + 14, 0.01) << "the title area";
+    auto lines = framesOf(titledRoot, "alertSeparator");
+    ASSERT_EQ(lines.size(), 2u) << "under the title area and between the choices";
+    EXPECT_NEAR(lines[0].y(), header, 1e-9);
+    EXPECT_NEAR(lines[1].y(), header + 57, 1e-9);
+    EXPECT_NEAR(cards[0].maxY(), 667 - 8 - 57 - 8, 1e-9);
+    ASSERT_TRUE(driver.tap("男"));
+    app.advance(1);
+    EXPECT_EQ(screen.presentedViewController(), nullptr);
 }
 
 }

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
@@ -245,6 +246,33 @@ TEST_F(Talent, DatesResortsAndWhatIsSent)
     form->scrollViewWillBeginDragging(*form->scrollView);
     EXPECT_TRUE(form->snowView->isHidden());
     EXPECT_TRUE(form->snowIdArray.empty());
+}
+
+// A sheet or picker opened while a field of the form has the keyboard: the keyboard goes down
+// first, so the whole sheet shows above the bottom edge.
+TEST_F(Talent, TheDateSheetAndTheResortGridOpenWithTheKeyboardDown)
+{
+    auto form = openComposer();
+    auto& keyboard = ui::Keyboard::shared();
+    enter(*form, "titleField", "周末陪滑");
+    ASSERT_TRUE(keyboard.isVisible());
+    form->TouchStartDateBtn(*form->startDate);
+    EXPECT_FALSE(keyboard.isVisible()) << "the date sheet takes the keyboard down";
+    EXPECT_FALSE(form->titleField->isFirstResponder());
+    app.advance(1);
+    auto* picker = app.window().viewWithIdentifier("datePicker");
+    ASSERT_TRUE(picker);
+    EXPECT_LE(picker->convertRectTo(picker->bounds(), nullptr).maxY(), ui::Screen::main().height);
+    ASSERT_TRUE(driver.tap("#OkBtn"));
+    app.advance(1);
+
+    enter(*form, "maxNumber", "3");
+    ASSERT_TRUE(keyboard.isVisible());
+    form->selectSnowButtonClickEvent(*form->selectSnowResortButton);
+    waitForReplies();
+    ASSERT_TRUE(form->snowView && !form->snowView->isHidden());
+    EXPECT_FALSE(keyboard.isVisible()) << "the resort grid takes it down too";
+    EXPECT_TRUE(driver.tap("万龙滑雪场")) << "its rows are not under the keyboard";
 }
 
 TEST_F(Talent, PublishingUploadsSendsClosesAndTheListReloads)
