@@ -738,7 +738,8 @@ bool Runner::start(const Options& options)
 
     // Pictures from web addresses (avatars, covers) come over HTTP(S) into the image cache.
     m_imageClient = std::make_unique<net::HttpClient>();
-    ui::ImageCache::shared().setFetcher([client = m_imageClient.get()](const std::string& url, std::function<void(bool, std::string)> done) {
+    ui::ImageCache::shared().setBoundedFetcher([client = m_imageClient.get()](const std::string& url, size_t maxBytes,
+                                                   std::function<void(bool, std::string)> done) {
         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
             done(false, {});
             return;
@@ -746,7 +747,8 @@ bool Runner::start(const Options& options)
         net::HttpRequest request;
         request.url = url;
         request.redirectAllowed = image_address::rule(); // a redirect follows the picture rule too
-        request.maxResponseBytes = ui::kMaxPictureBytes;
+        // A load with a bound of its own (a map tile) stops reading there.
+        request.maxResponseBytes = maxBytes ? std::min(maxBytes, ui::kMaxPictureBytes) : ui::kMaxPictureBytes;
         client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
             done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
         });
