@@ -2,7 +2,9 @@
 // player's view (a 375 × 667 point screen at 2 pixels a point) ÷ 1/30 s, a frame's time on
 // screen at 30 frames a second. Beside it, video_memory: the most bytes held while a 60-second
 // 720 × 1280 movie plays to its end in the engine (its queue of decoded frames, the frame on
-// screen, the decoder's own buffers and the movie's bytes).
+// screen, the decoder's own buffers and the movie's bytes). And video_fps: the frames drawn a
+// second while a 30 fps movie plays in real time in a window-sized view (375 × 667 pixels, as
+// the desktop window draws it) ÷ 30.
 #include "BenchRatios.h"
 
 #include "platform/core/Clock.h"
@@ -145,5 +147,53 @@ void playSixtySeconds(benchmark::State& state)
 BENCHMARK(playSixtySeconds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 bench::RegisterSize videoMemory("video_memory", "playSixtySeconds/iterations:1", "peak_bytes");
+
+// Three seconds of the movie on the wall clock: each frame due is drawn once it is decoded; a
+// frame the drawing falls behind on is skipped, as the player skips it. The time reported is the
+// wall time per frame drawn.
+void playInWindow(benchmark::State& state)
+{
+    std::string error;
+    auto movie = media::openMovie(sixtySecondMovie(), nullptr, error);
+    if (!movie) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double frameRate = movie->info().frameRate > 0 ? movie->info().frameRate : 30;
+    auto screen = ui::View::create(ui::Rect(0, 0, 375, 667));
+    auto view = player::MovieView::create();
+    view->setFrame(screen->bounds());
+    screen->addSubview(view);
+    render::Picture picture;
+    player::FrameQueue queue(std::shared_ptr<media::MovieDecoder>(std::move(movie)), nullptr);
+    constexpr double kSeconds = 3;
+    for (auto _ : state) {
+        size_t drawn = 0;
+        std::shared_ptr<const media::DecodedFrame> last;
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (t >= kSeconds)
+                break;
+            auto frame = queue.frameAt(t);
+            if (!frame || frame == last) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                continue;
+            }
+            last = frame;
+            view->setMovieFrame(frame);
+            render::redraw(*screen, picture, 1);
+            ++drawn;
+        }
+        state.SetIterationTime(drawn ? kSeconds / double(drawn) : kSeconds);
+        state.counters["frames_per_second"] = double(drawn) / kSeconds;
+        state.counters["movie_fps"] = frameRate;
+        core::RunLoop::main().runPending(); // the queue's arrivals
+    }
+}
+BENCHMARK(playInWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The frame's time on screen ÷ the wall time per frame drawn: 1 when every frame is drawn.
+bench::RegisterRatio videoFps("video_fps", "frameOnScreen/iterations:30/real_time", "playInWindow/iterations:1/manual_time");
 
 }

@@ -387,6 +387,21 @@ namespace {
         return acted(r, r.driver().drag(arguments::selector((*words)[0]), ui::Point { d[0], d[1] }));
     }
 
+    bool pinchCommand(Runner& r, const std::string& argument)
+    {
+        std::string error;
+        auto words = arguments::split(argument, error);
+        if (!words)
+            return r.fail(error);
+        if (words->size() != 2)
+            return r.usageError("pinch");
+        char* end = nullptr;
+        const double scale = std::strtod((*words)[1].c_str(), &end);
+        if ((*words)[1].empty() || !end || *end != '\0' || !std::isfinite(scale) || scale < 0.01 || scale > 100)
+            return r.usageError("pinch");
+        return acted(r, r.driver().pinch(arguments::selector((*words)[0]), scale));
+    }
+
     bool enterCommand(Runner& r, const std::string& argument)
     {
         std::string error;
@@ -517,6 +532,7 @@ void registerScreenCommands(CommandTable& table)
                } });
     table.add({ "drag", "drag TARGET DX [DY]", "drag from the middle of TARGET by DX (and DY) points and let go (a bottom sheet dragged down far enough closes)", dragCommand });
     table.add({ "enter", "enter TARGET", "press the return key of the field TARGET (a search field searches)", enterCommand });
+    table.add({ "pinch", "pinch TARGET SCALE", "spread two fingers on TARGET to SCALE times their distance (above 1 zooms in, below 1 out; a map zooms about its middle)", pinchCommand });
     table.add({ "wheel", "wheel TARGET COMPONENT ROW", "turn wheel COMPONENT of the picker TARGET to row ROW (both counted from 0)", wheelCommand });
     table.add({ "tab", "tab N", "choose tab N of the tab shell (0 to 4)", tabCommand });
     table.add({ "alert", "alert TITLE", "tap the alert or action-sheet action TITLE", alertCommand });

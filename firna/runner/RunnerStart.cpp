@@ -14,6 +14,7 @@
 #include "tools/devserver/DemoServer.h"
 #include "tools/devserver/DevServer.h"
 
+#include <algorithm>
 #include <iterator>
 #include <ostream>
 
@@ -56,7 +57,8 @@ void loadPlaces(std::ostream& err)
 std::unique_ptr<net::HttpClient> installImageFetcher()
 {
     auto client = std::make_unique<net::HttpClient>();
-    ui::ImageCache::shared().setFetcher([client = client.get()](const std::string& url, std::function<void(bool, std::string)> done) {
+    ui::ImageCache::shared().setBoundedFetcher([client = client.get()](const std::string& url, size_t maxBytes,
+                                                   std::function<void(bool, std::string)> done) {
         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
             done(false, {});
             return;
@@ -64,7 +66,8 @@ std::unique_ptr<net::HttpClient> installImageFetcher()
         net::HttpRequest request;
         request.url = url;
         request.redirectAllowed = image_address::rule(); // a redirect follows the picture rule too
-        request.maxResponseBytes = ui::kMaxPictureBytes;
+        // A load with a bound of its own (a map tile) stops reading there.
+        request.maxResponseBytes = maxBytes ? std::min(maxBytes, ui::kMaxPictureBytes) : ui::kMaxPictureBytes;
         client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
             done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
         });

@@ -16,9 +16,23 @@ namespace {
 
     // One event: what it throws is logged and dropped at its boundary, so a fault in one handler
     // (outside text that a library refuses, say) never ends the app or the loop's other work.
+    thread_local int tTurnDepth = 0;
+    constexpr const char* kMainLoop = "main loop";
+
     template <class Work>
     void runGuarded(Work& work, const char* where)
     {
+        // The main loop's work (and only its) is in a turn.
+        const bool main = where == kMainLoop;
+        struct Depth {
+            bool counts;
+            explicit Depth(bool c)
+                : counts(c)
+            {
+                tTurnDepth += counts;
+            }
+            ~Depth() { tTurnDepth -= counts; }
+        } depth(main);
         try {
             work();
         } catch (const std::exception& error) {
@@ -103,6 +117,8 @@ RunLoop::ObserverId RunLoop::addTurnObserver(std::function<void()> observer)
 
 void RunLoop::removeTurnObserver(ObserverId id) { m_turnObservers.erase(id); }
 
+bool RunLoop::inTurn() { return tTurnDepth > 0; }
+
 void RunLoop::endTurn()
 {
     if (m_turnObservers.empty() || m_inTurnEnd)
@@ -113,7 +129,7 @@ void RunLoop::endTurn()
         if (!m_turnObservers.count(id))
             continue;
         auto work = [&observer] { observer(); };
-        runGuarded(work, "main loop");
+        runGuarded(work, kMainLoop);
     }
     m_inTurnEnd = false;
 }
@@ -126,7 +142,7 @@ size_t RunLoop::runPending()
     endTurn();
     // Bounded so that work which keeps posting itself for "now" cannot hang the caller.
     while (ran < 1000000 && takeDue(Clock::shared().now(), task, due)) {
-        runGuarded(task, "main loop");
+        runGuarded(task, kMainLoop);
         task = nullptr;
         ++ran;
         ++m_tasksRun;
@@ -150,7 +166,7 @@ void RunLoop::advance(double seconds)
     endTurn();
     while (ran < 10000000 && takeDue(target, task, due)) {
         virtualClock->set(due);
-        runGuarded(task, "main loop");
+        runGuarded(task, kMainLoop);
         task = nullptr;
         ++ran;
         ++m_tasksRun;

@@ -52,6 +52,9 @@ public:
     using ObserverId = uint64_t;
     ObserverId addTurnObserver(std::function<void()> observer);
     void removeTurnObserver(ObserverId id);
+    // Whether the calling thread is running a task of a loop (or its turn's end work) now: what
+    // it changes can wait for the end of the turn.
+    static bool inTurn();
 
     // How many tasks the loop has run so far (main thread): work ran when it moved. The desktop
     // window draws a new frame only after some did.

@@ -13,6 +13,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,22 @@ namespace {
         for (ui::View* v = window.hitTest(point); v; v = v->superview())
             if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->scrollsDrag(true))
                 return scroll;
+        return nullptr;
+    }
+
+    // The pinch a wheel turn zooms instead: one on a view under the pointer that lies inside any
+    // list the wheel would scroll (a map in a list zooms, the list around it does not scroll).
+    ui::PinchGestureRecognizer* pinchAt(ui::Window& window, ui::Point point)
+    {
+        ui::View* hit = window.hitTest(point);
+        ui::Touch touch { point, hit };
+        for (ui::View* v = hit; v; v = v->superview()) {
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(v); scroll && scroll->scrollsDrag(true))
+                return nullptr;
+            for (auto& g : v->gestureRecognizers())
+                if (auto* pinch = dynamic_cast<ui::PinchGestureRecognizer*>(g.get()); pinch && pinch->accepts(touch))
+                    return pinch;
+        }
         return nullptr;
     }
 
@@ -128,7 +145,16 @@ void DesktopWindow::handle(const void* raw)
             release(ui::Point { e.x, e.y });
         break;
     case Type::Wheel:
-        if (auto* scroll = scrollViewAt(*m_window, ui::Point { e.x, e.y })) {
+        if (auto* pinch = pinchAt(*m_window, ui::Point { e.x, e.y })) {
+            // A notch up spreads the fingers a little: four notches are one zoom level.
+            auto keep = pinch->shared_from_this();
+            const ui::Point at { e.x, e.y };
+            pinch->scale = 1;
+            pinch->fire(ui::GestureRecognizer::State::Began, at);
+            pinch->scale = std::pow(2.0, std::clamp(e.wheelY, -20.0, 20.0) / 4);
+            pinch->fire(ui::GestureRecognizer::State::Changed, at);
+            pinch->fire(ui::GestureRecognizer::State::Ended, at);
+        } else if (auto* scroll = scrollViewAt(*m_window, ui::Point { e.x, e.y })) {
             auto keep = scroll->shared_from_this();
             scroll->pull(0, -e.wheelY * 40.0);
             scroll->release();

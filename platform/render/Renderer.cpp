@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PictureBudget.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
@@ -26,8 +27,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <list>
+#include <memory>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace render {
 
@@ -72,54 +77,212 @@ namespace {
         return a == ui::TextAlignment::Natural || a == ui::TextAlignment::Justified ? ui::TextAlignment::Left : a;
     }
 
-    // Decoded pictures, kept while their image lives: drawing a list again does not decode again.
-    class PictureStore {
+    // Decoded pictures, kept while their image lives and the pictures' one budget has room for
+    // them: drawing a list again does not decode again. The least recently drawn go first.
+    class PictureStore : public ui::PictureBudget::Pool {
     public:
         static PictureStore& shared()
         {
             static PictureStore store;
             return store;
         }
-
-        cairo_surface_t* surfaceFor(const ui::ImagePtr& image)
+        PictureStore() { ui::PictureBudget::shared().attach(this); }
+        ~PictureStore() override
         {
+            ui::PictureBudget::shared().detach(this);
             std::lock_guard lock(m_mutex);
-            auto it = m_entries.find(image.get());
-            if (it != m_entries.end() && !it->second.image.expired())
-                return it->second.picture.surface();
-            if (m_entries.size() > 256)
-                std::erase_if(m_entries, [](const auto& e) { return e.second.image.expired(); });
-            auto bitmap = image->bitmap();
-            if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0)
-                return nullptr;
-            Picture picture(bitmap->width, bitmap->height);
-            cairo_surface_t* s = picture.surface();
-            if (!s)
-                return nullptr;
-            cairo_surface_flush(s);
-            unsigned char* data = cairo_image_surface_get_data(s);
-            int stride = cairo_image_surface_get_stride(s);
-            for (int y = 0; y < bitmap->height; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-                for (int x = 0; x < bitmap->width; ++x) {
-                    const uint8_t* p = &bitmap->rgba[(static_cast<size_t>(y) * bitmap->width + x) * 4];
-                    uint32_t a = p[3];
-                    uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
-                    row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            while (!m_uses.empty())
+                dropLocked(m_entries.find(m_uses.back()));
+        }
+
+        // The decoded picture, held by the caller while it draws it.
+        Picture pictureFor(const ui::ImagePtr& image)
+        {
+            Picture picture;
+            {
+                std::lock_guard lock(m_mutex);
+                auto it = m_entries.find(image.get());
+                if (it != m_entries.end() && !it->second.image.expired()) {
+                    m_uses.splice(m_uses.begin(), m_uses, it->second.use);
+                    it->second.stamp = ui::PictureBudget::shared().nextUse();
+                    return it->second.picture;
                 }
+                if (it != m_entries.end())
+                    dropLocked(it); // another image now lives at that address
+                if (m_entries.size() > 256)
+                    dropExpiredLocked();
+                auto bitmap = image->bitmap();
+                if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0)
+                    return {};
+                picture = Picture(bitmap->width, bitmap->height);
+                cairo_surface_t* s = picture.surface();
+                if (!s)
+                    return {};
+                cairo_surface_flush(s);
+                unsigned char* data = cairo_image_surface_get_data(s);
+                int stride = cairo_image_surface_get_stride(s);
+                for (int y = 0; y < bitmap->height; ++y) {
+                    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+                    for (int x = 0; x < bitmap->width; ++x) {
+                        const uint8_t* p = &bitmap->rgba[(static_cast<size_t>(y) * bitmap->width + x) * 4];
+                        uint32_t a = p[3];
+                        uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
+                        row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                    }
+                }
+                cairo_surface_mark_dirty(s);
+                const uint64_t bytes = static_cast<uint64_t>(stride) * bitmap->height;
+                m_uses.push_front(image.get());
+                m_entries[image.get()] = Entry { image, picture, bytes, ui::PictureBudget::shared().nextUse(), m_uses.begin() };
+                m_bytes += bytes;
+                ui::PictureBudget::shared().charge(bytes);
             }
-            cairo_surface_mark_dirty(s);
-            m_entries[image.get()] = Entry { image, picture };
-            return s;
+            ui::PictureBudget::shared().trim();
+            return picture;
         }
 
     private:
         struct Entry {
             std::weak_ptr<const ui::Image> image;
             Picture picture;
+            uint64_t bytes = 0;
+            uint64_t stamp = 0;
+            std::list<const ui::Image*>::iterator use;
+        };
+        std::optional<uint64_t> oldestUse() const override
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_uses.empty())
+                return std::nullopt;
+            return m_entries.find(m_uses.back())->second.stamp;
+        }
+        bool dropOldest() override
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_uses.empty())
+                return false;
+            // Pictures whose image is gone go first.
+            if (dropExpiredLocked() == 0)
+                dropLocked(m_entries.find(m_uses.back()));
+            return true;
+        }
+        void dropLocked(std::map<const ui::Image*, Entry>::iterator it)
+        {
+            m_bytes -= it->second.bytes;
+            ui::PictureBudget::shared().release(it->second.bytes);
+            m_uses.erase(it->second.use);
+            m_entries.erase(it);
+        }
+        size_t dropExpiredLocked()
+        {
+            size_t dropped = 0;
+            for (auto it = m_entries.begin(); it != m_entries.end();) {
+                auto next = std::next(it);
+                if (it->second.image.expired()) {
+                    dropLocked(it);
+                    ++dropped;
+                }
+                it = next;
+            }
+            return dropped;
+        }
+        mutable std::mutex m_mutex;
+        std::map<const ui::Image*, Entry> m_entries;
+        std::list<const ui::Image*> m_uses; // most recently drawn first
+        uint64_t m_bytes = 0;
+    };
+
+    // Halves a picture of 32-bit pixels, each new pixel the mean of four: a box filter that is
+    // cheap and keeps what a single sample per pixel would alias away.
+    cairo_surface_t* halve(cairo_surface_t* source)
+    {
+        const int w = cairo_image_surface_get_width(source) / 2, h = cairo_image_surface_get_height(source) / 2;
+        cairo_surface_t* half = cairo_image_surface_create(cairo_image_surface_get_format(source), std::max(1, w), std::max(1, h));
+        if (cairo_surface_status(half) != CAIRO_STATUS_SUCCESS || w < 1 || h < 1)
+            return half;
+        cairo_surface_flush(source);
+        const unsigned char* in = cairo_image_surface_get_data(source);
+        const int inStride = cairo_image_surface_get_stride(source);
+        unsigned char* out = cairo_image_surface_get_data(half);
+        const int outStride = cairo_image_surface_get_stride(half);
+        for (int y = 0; y < h; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(2 * y) * inStride);
+            const auto* b = reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(2 * y + 1) * inStride);
+            auto* row = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outStride);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p[4] = { a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1] };
+                uint32_t mixed = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    uint32_t sum = 2;
+                    for (uint32_t q : p)
+                        sum += (q >> shift) & 0xFF;
+                    mixed |= (sum / 4) << shift;
+                }
+                row[x] = mixed;
+            }
+        }
+        cairo_surface_mark_dirty(half);
+        return half;
+    }
+
+    // A picture scaled to width × height pixels: halved while it is well over twice as large,
+    // then drawn once with a bilinear filter.
+    Picture scaledTo(cairo_surface_t* source, int width, int height)
+    {
+        cairo_surface_reference(source);
+        while (cairo_image_surface_get_width(source) >= 3 * width && cairo_image_surface_get_height(source) >= 3 * height) {
+            cairo_surface_t* half = halve(source);
+            cairo_surface_destroy(source);
+            source = half;
+        }
+        const double sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
+        cairo_surface_t* scaled = cairo_image_surface_create(cairo_image_surface_get_format(source), width, height);
+        cairo_t* cr = cairo_create(scaled);
+        cairo_scale(cr, width / sw, height / sh);
+        cairo_set_source_surface(cr, source, 0, 0);
+        // Mostly within a factor of two: bilinear reads every pixel and is far cheaper than the
+        // convolution of the good filter.
+        cairo_pattern_set_filter(cairo_get_source(cr), sw > 1.5 * width || sh > 1.5 * height ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(source);
+        cairo_surface_flush(scaled);
+        return Picture(scaled, 1);
+    }
+
+    // Movie frames scaled to the pixels they take on screen, once per frame and size: a frame
+    // drawn again (the window draws for other reasons too) is copied, not scaled again.
+    class ScaledFrames {
+    public:
+        static ScaledFrames& shared()
+        {
+            static ScaledFrames frames;
+            return frames;
+        }
+        Picture get(const std::shared_ptr<const void>& frame, cairo_surface_t* source, int width, int height)
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto& e : m_entries)
+                if (e.frame.lock() == frame && e.width == width && e.height == height)
+                    return e.picture;
+            std::erase_if(m_entries, [](const Entry& e) { return e.frame.expired(); });
+            if (m_entries.size() >= kKept)
+                m_entries.erase(m_entries.begin());
+            m_entries.push_back(Entry { frame, width, height, scaledTo(source, width, height) });
+            return m_entries.back().picture;
+        }
+
+    private:
+        static constexpr size_t kKept = 4; // a few movies on screen at once
+        struct Entry {
+            std::weak_ptr<const void> frame;
+            int width = 0, height = 0;
+            Picture picture;
         };
         std::mutex m_mutex;
-        std::map<const ui::Image*, Entry> m_entries;
+        std::vector<Entry> m_entries;
     };
 
     // Gradients as drawn, by their look and pixel size.
@@ -168,8 +331,10 @@ namespace {
         void drawOverContent(ui::View& view, const ui::Rect& bounds);
         void drawCanvas(const ui::Canvas& canvas);
         void drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode, const std::optional<ui::Color>& tint);
-        void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode);
-        void drawMovieFrame(const media::DecodedFrame& frame, const ui::Rect& box, ui::ContentMode mode);
+        // `frame`: the movie frame the surface shows, scaled once for its size on screen.
+        void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
+            const std::shared_ptr<const void>& frame = nullptr);
+        void drawMovieFrame(const std::shared_ptr<const media::DecodedFrame>& frame, const ui::Rect& box, ui::ContentMode mode);
         void drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint);
         void drawLabel(const ui::Label& label, const ui::Rect& bounds);
         void drawTextField(const ui::TextField& field, const ui::Rect& bounds);
@@ -432,7 +597,7 @@ namespace {
         } else if (auto* map = dynamic_cast<maps::MapView*>(&view)) {
             drawMap(*map, bounds);
         } else if (auto* movie = dynamic_cast<player::MovieView*>(&view); movie && movie->movieFrame()) {
-            drawMovieFrame(*movie->movieFrame(), bounds, movie->contentMode());
+            drawMovieFrame(movie->movieFrame(), bounds, movie->contentMode());
         } else if (auto* page = dynamic_cast<web::PageView*>(&view); page && page->layout()) {
             // Only the part on screen is drawn: a long page costs what shows of it.
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -507,6 +672,7 @@ namespace {
             return;
         }
         cairo_surface_t* surface = nullptr;
+        Picture decoded; // held while it is drawn
         if (image->kind() == ui::Image::Kind::Named) {
             // Drawn from its file at the size it takes on screen (at this picture's scale); a name
             // without a drawing stays a labelled box.
@@ -530,7 +696,8 @@ namespace {
                 return;
             }
         } else {
-            surface = PictureStore::shared().surfaceFor(image);
+            decoded = PictureStore::shared().pictureFor(image);
+            surface = decoded.surface();
         }
         if (!surface)
             return;
@@ -541,18 +708,19 @@ namespace {
     }
 
     // A movie's frame: its pixels are wrapped as they are (no copy) and drawn by the content mode.
-    void Painter::drawMovieFrame(const media::DecodedFrame& frame, const ui::Rect& box, ui::ContentMode mode)
+    void Painter::drawMovieFrame(const std::shared_ptr<const media::DecodedFrame>& movieFrame, const ui::Rect& box, ui::ContentMode mode)
     {
+        const media::DecodedFrame& frame = *movieFrame;
         if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)
             return;
         cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
             frame.width, frame.height, frame.stride);
         if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-            drawSurface(surface, ui::Size(frame.width, frame.height), box, mode);
+            drawSurface(surface, ui::Size(frame.width, frame.height), box, mode, movieFrame);
         cairo_surface_destroy(surface);
     }
 
-    void Painter::drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode)
+    void Painter::drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode, const std::shared_ptr<const void>& frame)
     {
         double pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
         double w = natural.width, h = natural.height;
@@ -583,6 +751,26 @@ namespace {
         cairo_save(m_cr);
         cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
         cairo_clip(m_cr);
+        cairo_matrix_t m;
+        cairo_get_matrix(m_cr, &m);
+        if (frame && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
+            // A movie frame: scaled once to its pixels on screen, then copied pixel for pixel.
+            double left = x, top = y, right = x + w, bottom = y + h;
+            cairo_user_to_device(m_cr, &left, &top);
+            cairo_user_to_device(m_cr, &right, &bottom);
+            const long dw = std::lround(right - left), dh = std::lround(bottom - top);
+            if (dw > 0 && dh > 0 && dw <= 8192 && dh <= 8192) {
+                Picture scaled = ScaledFrames::shared().get(frame, surface, static_cast<int>(dw), static_cast<int>(dh));
+                if (scaled.surface()) {
+                    cairo_identity_matrix(m_cr);
+                    cairo_set_source_surface(m_cr, scaled.surface(), std::round(left), std::round(top));
+                    cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
+                    cairo_paint(m_cr);
+                    cairo_restore(m_cr);
+                    return;
+                }
+            }
+        }
         cairo_translate(m_cr, x, y);
         cairo_scale(m_cr, w / pw, h / ph);
         cairo_set_source_surface(m_cr, surface, 0, 0);

@@ -1,4 +1,5 @@
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/JsonFileStore.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -153,6 +154,8 @@ std::string AppFolders::documentsDirectory()
 
 void AppFolders::setDataDirectory(const std::string& path)
 {
+    // What the stores changed belongs to the folder they leave.
+    JsonFileStore::waitForWrites();
     {
         std::lock_guard lock(g_mutex);
         g_override = path;

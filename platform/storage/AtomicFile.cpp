@@ -46,7 +46,32 @@ namespace {
 
 }
 
+namespace {
+    thread_local uint64_t tSyncs = 0;
+
+    int syncFile(int fd)
+    {
+        ++tSyncs;
+        return ::fsync(fd);
+    }
+
+    bool writeWhole(const std::string& path, std::string_view bytes, unsigned mode, int* errorOut, bool durable);
+}
+
+uint64_t syncsOnThisThread() { return tSyncs; }
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode, int* errorOut)
+{
+    return writeWhole(path, bytes, mode, errorOut, true);
+}
+
+bool writeFileAtomicallyUnsynced(const std::string& path, std::string_view bytes, unsigned mode, int* errorOut)
+{
+    return writeWhole(path, bytes, mode, errorOut, false);
+}
+
+namespace {
+bool writeWhole(const std::string& path, std::string_view bytes, unsigned mode, int* errorOut, bool durable)
 {
     int ignored = 0;
     int& failure = errorOut ? *errorOut : ignored;
@@ -58,7 +83,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, unsign
         failure = errno;
         return false;
     }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes) && (!durable || syncFile(fd) == 0);
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -73,12 +98,15 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, unsign
         failure = error;
         return false;
     }
+    if (!durable)
+        return true;
     int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        ::fsync(dir);
+        syncFile(dir);
         ::close(dir);
     }
     return true;
+}
 }
 
 FileRead readFile(const std::string& path, size_t maxBytes)

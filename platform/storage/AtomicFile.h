@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ namespace storage {
 // on any error, leaving the old file untouched; `error` (when given) gets the errno. The caller
 // reports the failure: it knows what the file is to the user.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600, int* error = nullptr);
+// The same, whole or not at all, but without flushing to disk: for what may be lost on a power
+// cut (a cache), the file then holds the old content, the new one or nothing.
+bool writeFileAtomicallyUnsynced(const std::string& path, std::string_view bytes, unsigned mode = 0600, int* error = nullptr);
+// Flushes to disk (file and folder) made by the calling thread so far: the main loop's thread
+// should make none.
+uint64_t syncsOnThisThread();
 
 // What reading a whole file found: its bytes, no such file, or an error (permission, a folder in
 // the file's place, an I/O error), which is not the same as an empty or missing file.

@@ -1,6 +1,7 @@
 #include "platform/storage/JsonFileStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -8,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace storage {
 
@@ -32,6 +36,91 @@ namespace {
 
 }
 
+// The stores changed during this turn, in the order of their last change, and the queue that
+// writes them.
+struct PendingWrites {
+    static PendingWrites& shared()
+    {
+        // Never destroyed: its queue may still be writing at exit, which waits for it.
+        static PendingWrites* pending = [] {
+            auto* made = new PendingWrites;
+            std::atexit([] {
+                shared().handOver();
+                shared().wait();
+            });
+            return made;
+        }();
+        return *pending;
+    }
+
+    void add(JsonFileStore* store)
+    {
+        std::lock_guard lock(mutex);
+        std::erase(stores, store);
+        stores.push_back(store);
+        if (!observing) {
+            observing = true;
+            core::RunLoop::main().addTurnObserver([this] { handOver(); });
+        }
+    }
+    void forget(JsonFileStore* store)
+    {
+        std::lock_guard lock(mutex);
+        std::erase(stores, store);
+    }
+    // The end of a turn: the changed files go to the queue, one operation for all, in order.
+    void handOver()
+    {
+        std::vector<JsonFileStore*> changed;
+        {
+            std::lock_guard lock(mutex);
+            changed.swap(stores);
+        }
+        if (changed.empty())
+            return;
+        auto writes = std::make_shared<std::vector<JsonFileStore::Write>>();
+        for (auto* store : changed) {
+            JsonFileStore::Write write;
+            if (store->takeWrite(write))
+                writes->push_back(std::move(write));
+        }
+        if (writes->empty())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            ++queued;
+        }
+        queue.addOperation([this, writes] {
+            for (auto& w : *writes) {
+                int error = 0;
+                bool ok = !w.faulted && writeFileAtomically(w.path, w.bytes, w.store->m_mode, &error);
+                w.store->written(w, ok, error);
+            }
+            std::lock_guard lock(mutex);
+            --queued;
+            done.notify_all();
+        });
+    }
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return queued == 0; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<JsonFileStore*> stores;
+    size_t queued = 0;
+    bool observing = false;
+    core::SerialOperationQueue queue;
+};
+
+void JsonFileStore::waitForWrites()
+{
+    PendingWrites::shared().handOver();
+    PendingWrites::shared().wait();
+}
+
 std::vector<std::string> storeProblems()
 {
     std::lock_guard lock(g_problemsMutex);
@@ -53,13 +142,24 @@ JsonFileStore::JsonFileStore(std::string fileName, unsigned mode)
 {
 }
 
-JsonFileStore::~JsonFileStore() = default;
+JsonFileStore::~JsonFileStore()
+{
+    PendingWrites::shared().forget(this);
+    PendingWrites::shared().wait();
+}
 
 void JsonFileStore::loadIfNeeded()
 {
     uint64_t generation = AppFolders::generation();
     if (generation == m_loadedGeneration)
         return;
+    if (m_dirty) {
+        // Changes of the folder left behind are written there first.
+        m_dirty = false;
+        PendingWrites::shared().forget(this);
+        writeLocked();
+    }
+    PendingWrites::shared().wait();
     m_loadedGeneration = generation;
     m_path = AppFolders::dataDirectory() + "/" + m_fileName;
     *m_object = core::Json::object();
@@ -118,8 +218,52 @@ bool JsonFileStore::setAsideLoadedFile(const std::string& why)
     return true;
 }
 
+bool JsonFileStore::changedLocked()
+{
+    if (!core::RunLoop::inTurn())
+        return writeLocked();
+    if (m_state == LoadState::Unreadable) {
+        m_saveFailed = true;
+        return false; // the file there is the user's: never replaced in this run
+    }
+    m_dirty = true;
+    PendingWrites::shared().add(this);
+    return !m_saveFailed;
+}
+
+bool JsonFileStore::takeWrite(Write& write)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_dirty)
+        return false;
+    m_dirty = false;
+    if (m_state == LoadState::Unreadable)
+        return false;
+    write.store = this;
+    write.path = m_path;
+    write.generation = m_loadedGeneration;
+    write.bytes = core::dumpJson(*m_object);
+    std::lock_guard problems(g_problemsMutex);
+    write.faulted = g_writeFault && g_writeFault(m_fileName);
+    return true;
+}
+
+void JsonFileStore::written(const Write& write, bool ok, int error)
+{
+    // Not under m_mutex: a write made now waits for these while holding it.
+    if (write.generation != m_loadedGeneration)
+        return; // the data folder changed meanwhile
+    if (!ok && !write.faulted && !m_saveFailed)
+        report("cannot save " + m_fileName + " (" + std::strerror(error) + "); changes are kept for this run only");
+    m_saveFailed = !ok;
+}
+
 bool JsonFileStore::writeLocked()
 {
+    // A write of this turn's changes to the same file may be under way: this one comes after.
+    m_dirty = false;
+    PendingWrites::shared().forget(this);
+    PendingWrites::shared().wait();
     if (m_state == LoadState::Unreadable) {
         m_saveFailed = true;
         return false; // the file there is the user's: never replaced in this run
@@ -157,7 +301,7 @@ bool JsonFileStore::set(const std::string& key, const core::Json& value)
     std::lock_guard lock(m_mutex);
     loadIfNeeded();
     (*m_object)[key] = value;
-    return writeLocked();
+    return changedLocked();
 }
 
 bool JsonFileStore::remove(const std::string& key)
@@ -166,7 +310,7 @@ bool JsonFileStore::remove(const std::string& key)
     loadIfNeeded();
     if (m_object->erase(key) == 0)
         return true;
-    return writeLocked();
+    return changedLocked();
 }
 
 bool JsonFileStore::flush()

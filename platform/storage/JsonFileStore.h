@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,8 +12,11 @@
 
 namespace storage {
 
-// A JSON object kept in one file of the data folder (AppFolders), written through at once and
-// atomically on every change. It (re)loads from disk on first use and whenever the data folder is
+// A JSON object kept in one file of the data folder (AppFolders), written atomically and flushed
+// to disk on every change. Changes made during a turn of the main loop are written together at
+// the end of the turn, by a background queue (one write and one flush per file, however many keys
+// changed; the files in the order of their last change); changes made outside the loop are
+// written before set() returns. It (re)loads from disk on first use and whenever the data folder is
 // set again. Nothing the user had is lost:
 //   - no such file: the store starts empty (a fresh install);
 //   - a file that does not parse (truncated, random bytes, not an object) is set aside under a
@@ -37,13 +41,15 @@ public:
     // A copy of the value under `key`; null when absent.
     core::Json value(const std::string& key);
     bool contains(const std::string& key);
-    // Stores and writes the file; false when the file could not be written (the value then stays
-    // in memory only).
+    // Stores and writes the file (at the end of the turn, within one); false when the file could
+    // not be written, or is known not to be writable (the value then stays in memory only).
     bool set(const std::string& key, const core::Json& value);
     // Removes and writes the file when the key was there.
     bool remove(const std::string& key);
-    // Writes the file again.
+    // Writes the file again, now, once writes waiting for the background queue are done.
     bool flush();
+    // Waits until every store's changes are on disk (those of this turn too).
+    static void waitForWrites();
     // The whole object (tests, diagnostics).
     core::Json snapshot();
 
@@ -63,17 +69,31 @@ public:
     static void setWriteFaultHook(std::function<bool(const std::string& fileName)> hook);
 
 private:
+    friend struct PendingWrites;
     void loadIfNeeded(); // caller holds m_mutex
     bool writeLocked();
+    // A change was made: written now, or at the end of the turn.
+    bool changedLocked();
+    // What the end of the turn writes: the file, its bytes; false when there is nothing to write.
+    struct Write {
+        JsonFileStore* store = nullptr;
+        std::string path;
+        std::string bytes;
+        bool faulted = false;
+        uint64_t generation = 0;
+    };
+    bool takeWrite(Write& write);
+    void written(const Write& write, bool ok, int error);
 
     std::string m_fileName;
     unsigned m_mode;
     std::mutex m_mutex;
-    uint64_t m_loadedGeneration = 0;
+    std::atomic<uint64_t> m_loadedGeneration { 0 };
     std::string m_path;
     std::unique_ptr<core::Json> m_object;
     LoadState m_state = LoadState::Fresh;
-    bool m_saveFailed = false;
+    std::atomic<bool> m_saveFailed { false };
+    bool m_dirty = false; // changed since the last write was handed over
 };
 
 // What the stores found wrong since the data folder was last set: damaged or unreadable files,

@@ -659,6 +659,32 @@ DriverResult Driver::pan(const std::string& selector, Point translation)
     return DriverResult::success();
 }
 
+DriverResult Driver::pinch(const std::string& selector, double scale, int steps)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        return DriverResult::failure("a pinch's scale is a number above 0");
+    auto [v, p, hit] = landOn(*this, selector);
+    if (!v)
+        return DriverResult::failure("no visible view matches " + selector);
+    if (!hit)
+        return DriverResult::failure(name(*v) + " takes no touches");
+    Touch touch { *p, hit };
+    auto* g = dynamic_cast<PinchGestureRecognizer*>(recognizerFor<PinchGestureRecognizer>(hit, touch, false));
+    if (!g)
+        return DriverResult::failure("no pinch recogniser on " + name(*v));
+    auto keep = g->shared_from_this();
+    steps = std::max(1, steps);
+    g->scale = 1;
+    g->fire(GestureRecognizer::State::Began, *p);
+    for (int i = 1; i <= steps; ++i) {
+        g->scale = std::pow(scale, static_cast<double>(i) / steps);
+        g->fire(GestureRecognizer::State::Changed, *p);
+    }
+    g->scale = scale;
+    g->fire(GestureRecognizer::State::Ended, *p);
+    return DriverResult::success("pinched " + name(*hit));
+}
+
 DriverResult Driver::focus(View& view)
 {
     if (!dynamic_cast<KeyInput*>(&view))

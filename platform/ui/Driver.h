@@ -117,6 +117,10 @@ public:
     DriverResult dragFrom(Point windowPoint, Point translation, int steps = 10, View* aimedAt = nullptr);
     DriverResult swipe(const std::string& selector, SwipeDirection direction);
     DriverResult pan(const std::string& selector, Point translation);
+    // Two fingers around the view's centre spread (scale above 1) or close (below 1) to `scale`
+    // times their first distance in `steps` even steps, then lift: the pinch recogniser on the
+    // view under them or the nearest around it takes them.
+    DriverResult pinch(const std::string& selector, double scale, int steps = 10);
 
     // Focuses the field (a tap) and types the text one character at a time.
     DriverResult type(const std::string& selector, const std::string& text);

@@ -47,6 +47,7 @@ static std::shared_ptr<T> makeRecognizer(GestureRecognizer::Action action)
 std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create(Action action) { return makeRecognizer<TapGestureRecognizer>(std::move(action)); }
 std::shared_ptr<LongPressGestureRecognizer> LongPressGestureRecognizer::create(Action action) { return makeRecognizer<LongPressGestureRecognizer>(std::move(action)); }
 std::shared_ptr<PanGestureRecognizer> PanGestureRecognizer::create(Action action) { return makeRecognizer<PanGestureRecognizer>(std::move(action)); }
+std::shared_ptr<PinchGestureRecognizer> PinchGestureRecognizer::create(Action action) { return makeRecognizer<PinchGestureRecognizer>(std::move(action)); }
 std::shared_ptr<SwipeGestureRecognizer> SwipeGestureRecognizer::create(Action action) { return makeRecognizer<SwipeGestureRecognizer>(std::move(action)); }
 
 }

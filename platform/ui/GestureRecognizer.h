@@ -25,7 +25,7 @@ public:
 // it asks the recogniser whether it takes the touch (enabled, the delegate's should-receive and
 // should-begin) and then moves it through its states, calling the targets at each step.
 //
-// The kinds of this file: tap, long press, pan and swipe.
+// The kinds of this file: tap, long press, pan, pinch and swipe.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
 public:
     enum class State { Possible,
@@ -108,6 +108,15 @@ public:
 private:
     Point m_translation;
     Point m_velocity;
+};
+
+// Two fingers moving apart or together: `scale` is their distance now over their distance at
+// the start (1 at Began); the location is the point between them.
+class PinchGestureRecognizer : public GestureRecognizer {
+public:
+    static std::shared_ptr<PinchGestureRecognizer> create(Action action = {});
+    double scale = 1;
+    std::string kindName() const override { return "pinch"; }
 };
 
 enum class SwipeDirection { Right = 1,

@@ -23,6 +23,7 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NavigationController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NavigationItem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PickerView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PictureBudget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Pin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScrollView.cpp

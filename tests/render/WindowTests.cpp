@@ -6,6 +6,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/DesktopWindow.h"
 #include "platform/render/Renderer.h"
+#include "platform/sdk/maps/MapView.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -48,6 +49,15 @@ public:
         for (int i = 1; i <= steps; ++i)
             motion(ui::Point { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
         mouse(SDL_MOUSEBUTTONUP, to);
+        m_window.pump();
+    }
+    void wheel(int notches)
+    {
+        SDL_Event e {};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = m_window.windowId();
+        e.wheel.y = notches;
+        SDL_PushEvent(&e);
         m_window.pump();
     }
     void type(const std::string& text)
@@ -196,6 +206,25 @@ TEST_F(DesktopWindowTest, ADragScrollsTheListWithThePointerAndEscIsHandedOn)
     desktop->onEscape = [&] { ++escapes; };
     person->key(SDLK_ESCAPE);
     EXPECT_EQ(escapes, 1);
+}
+
+// Over a map the pointer's drag pans it and the wheel zooms it (four notches a level), where a
+// list would scroll.
+TEST_F(DesktopWindowTest, OverAMapADragPansAndTheWheelZooms)
+{
+    auto map = maps::MapView::create(app.window().bounds());
+    map->setCenterCoordinate({ 43.434, 126.6237 }, false);
+    map->setZoomLevel(14, false);
+    screen->view()->addSubview(map);
+    app.settle();
+    const loc::Coordinate before = map->centerCoordinate();
+    person->drag(ui::Point { 200, 300 }, ui::Point { 100, 300 });
+    EXPECT_GT(map->centerCoordinate().longitude, before.longitude) << "dragged left, the map shows what lies east";
+    EXPECT_NEAR(map->centerCoordinate().latitude, before.latitude, 1e-9);
+    person->wheel(4);
+    EXPECT_NEAR(map->zoomLevel(), 15, 1e-9);
+    person->wheel(-8);
+    EXPECT_NEAR(map->zoomLevel(), 13, 1e-9);
 }
 
 // The window rests while nothing moves: no frame over many turns of the loop with time passing;

@@ -354,6 +354,18 @@ TEST_F(RunnerTest, TheMapsShowTheDemoServersTilesAndLeaveHostileOnesOut)
     ASSERT_GT(layer.viewCount(), 0u);
     EXPECT_EQ(layer.shownCount(), layer.viewCount());
     EXPECT_NE(r->driver().dump().find("tiles=" + demoTiles), std::string::npos);
+    // A person looks around: a drag pans the map, a pinch zooms it; its tiles follow.
+    const loc::Coordinate framed = map->centerCoordinate();
+    const double zoom = map->zoomLevel();
+    ASSERT_EQ(play(*r, "drag #mapView 0 150\npinch #mapView 2\nwait 2\n"), 0) << err.str();
+    EXPECT_GT(map->centerCoordinate().latitude, framed.latitude) << "dragged down, the map shows what lies north";
+    EXPECT_NEAR(map->zoomLevel(), zoom + 1, 1e-6);
+    EXPECT_EQ(layer.shownCount(), layer.viewCount());
+    for (const char* line : { "pinch #mapView", "pinch #mapView 0", "pinch #mapView two", "pinch #mapView 2 3" }) {
+        err.str("");
+        EXPECT_EQ(play(*r, std::string(line) + "\n"), 1) << line;
+        EXPECT_NE(err.str().find("usage: pinch TARGET SCALE"), std::string::npos) << err.str();
+    }
 
     // Hostile sources: another host, a redirect to it, tiles far too large, a server that never
     // answers. Nothing is fetched from elsewhere, the map still draws, at most a few loads wait.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageView.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Screen.h"
@@ -181,6 +182,8 @@ MapView::MapView(ui::Rect frame)
         updateTiles();
         setNeedsDisplay();
     };
+    addGestureRecognizer(ui::PanGestureRecognizer::create([this](ui::GestureRecognizer& g) { panned(static_cast<ui::PanGestureRecognizer&>(g)); }));
+    addGestureRecognizer(ui::PinchGestureRecognizer::create([this](ui::GestureRecognizer& g) { pinched(static_cast<ui::PinchGestureRecognizer&>(g)); }));
 }
 
 MapView::~MapView()
@@ -210,7 +213,8 @@ std::string MapView::tileAttribution() { return core::Settings::value("FIRNA_MAP
 void MapView::updateTiles()
 {
     m_tiles->setPattern(tilePattern(m_mapType));
-    m_tiles->update(m_center, m_zoom, viewSize(), window() != nullptr);
+    // A map showing the user waits for the position (or a camera call) before it loads.
+    m_tiles->update(m_center, m_zoom, viewSize(), window() != nullptr && (m_placed || !m_showsUserLocation));
 }
 
 void MapView::didMoveToWindow()
@@ -272,8 +276,11 @@ void MapView::heard(const loc::Location& fix)
     m_userLocation->updating = true;
     bool first = !m_userLocation->hasLocation;
     m_userLocation->hasLocation = true;
-    if (userTrackingMode != UserTrackingMode::None)
+    if (userTrackingMode != UserTrackingMode::None || !m_placed) {
         m_center = fix.coordinate;
+        m_placed = true;
+        setNeedsLayout();
+    }
     // The delegate may drop this map view while it hears the fix.
     auto keep = shared_from_this();
     if (first)
@@ -314,7 +321,11 @@ void MapView::setCenterCoordinate(loc::Coordinate center, bool animated)
 {
     if (!center.isValid())
         return;
-    regionChanging(animated, [&] { m_center = center; });
+    regionChanging(animated, [&] {
+        // Asked to stay where it is before it knows where it looks: it still does not know.
+        m_placed = m_placed || !(center == m_center);
+        m_center = center;
+    });
 }
 
 void MapView::setZoomLevel(double zoom, bool animated)
@@ -342,8 +353,10 @@ void MapView::setRegion(const CoordinateRegion& wanted, bool animated)
     CoordinateRegion region = regionThatFits(wanted);
     ui::Size size = viewSize();
     regionChanging(animated, [&] {
-        if (region.center.isValid())
+        if (region.center.isValid()) {
+            m_placed = m_placed || !(region.center == m_center);
             m_center = region.center;
+        }
         if (region.span.longitudeDelta > 0)
             m_zoom = std::clamp(std::log2(360.0 * size.width / (256.0 * region.span.longitudeDelta)), MinZoomLevel, MaxZoomLevel);
     });
@@ -386,10 +399,120 @@ void MapView::setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, boo
     midY -= padding.top + height / 2 - size.height / 2;
     loc::Coordinate centre { latitudeAtWorldY(midY, zoom), longitudeAtWorldX(midX, zoom) };
     regionChanging(animated, [&] {
-        if (centre.isValid())
+        if (centre.isValid()) {
             m_center = centre;
+            m_placed = true;
+        }
         m_zoom = zoom;
     });
+}
+
+void MapView::cameraMoved()
+{
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void MapView::zoomAbout(ui::Point point, double zoom)
+{
+    zoom = std::clamp(zoom, MinZoomLevel, MaxZoomLevel);
+    const loc::Coordinate anchor = convertPointToCoordinate(point);
+    const ui::Size size = viewSize();
+    const double x = worldX(anchor.longitude, zoom) - (point.x - size.width / 2);
+    const double y = worldY(anchor.latitude, zoom) - (point.y - size.height / 2);
+    loc::Coordinate centre { latitudeAtWorldY(y, zoom), longitudeAtWorldX(x, zoom) };
+    m_zoom = zoom;
+    if (centre.isValid())
+        m_center = centre;
+    cameraMoved();
+}
+
+void MapView::panned(ui::PanGestureRecognizer& pan)
+{
+    using State = ui::GestureRecognizer::State;
+    auto keep = shared_from_this();
+    auto d = delegate();
+    switch (pan.state()) {
+    case State::Began:
+        m_panned = {};
+        // The finger takes the camera: the map no longer follows the user.
+        userTrackingMode = UserTrackingMode::None;
+        if (d)
+            d->mapViewRegionWillChange(*this, false);
+        break;
+    case State::Changed: {
+        const ui::Point t = pan.translationInView(this);
+        const double dx = t.x - m_panned.x, dy = t.y - m_panned.y;
+        m_panned = t;
+        // The ground under the finger moves with it: the centre moves the other way.
+        const double x = worldX(m_center.longitude, m_zoom) - dx;
+        const double y = std::clamp(worldY(m_center.latitude, m_zoom) - dy, 0.0, kTileSize * std::pow(2.0, m_zoom));
+        loc::Coordinate centre { latitudeAtWorldY(y, m_zoom), longitudeAtWorldX(x, m_zoom) };
+        if (centre.isValid()) {
+            m_center = centre;
+            m_placed = true;
+        }
+        cameraMoved();
+        break;
+    }
+    case State::Ended:
+    case State::Cancelled:
+        if (d)
+            d->mapViewRegionDidChange(*this, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void MapView::pinched(ui::PinchGestureRecognizer& pinch)
+{
+    using State = ui::GestureRecognizer::State;
+    auto keep = shared_from_this();
+    auto d = delegate();
+    switch (pinch.state()) {
+    case State::Began:
+        m_pinchZoom = m_zoom;
+        m_pinchPoint = pinch.locationInView(this);
+        if (d)
+            d->mapViewRegionWillChange(*this, false);
+        break;
+    case State::Changed:
+        if (pinch.scale > 0 && std::isfinite(pinch.scale))
+            zoomAbout(m_pinchPoint, m_pinchZoom + std::log2(pinch.scale));
+        break;
+    case State::Ended:
+    case State::Cancelled:
+        if (pinch.scale > 0 && std::isfinite(pinch.scale))
+            zoomAbout(m_pinchPoint, m_pinchZoom + std::log2(pinch.scale));
+        if (d)
+            d->mapViewRegionDidChange(*this, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void MapView::touchesEnded(const ui::Touch& touch)
+{
+    ui::View::touchesEnded(touch);
+    // Two taps close together in time and place: one level closer about the second.
+    constexpr double kDoubleTapSeconds = 0.3, kDoubleTapSlop = 30;
+    const double now = core::Clock::shared().now();
+    const ui::Point at = touch.locationIn(*this);
+    if (m_lastTapTime >= 0 && now - m_lastTapTime <= kDoubleTapSeconds && std::hypot(at.x - m_lastTap.x, at.y - m_lastTap.y) <= kDoubleTapSlop) {
+        m_lastTapTime = -1;
+        auto keep = shared_from_this();
+        auto d = delegate();
+        if (d)
+            d->mapViewRegionWillChange(*this, true);
+        zoomAbout(at, std::floor(m_zoom + 1e-9) + 1);
+        if (d)
+            d->mapViewRegionDidChange(*this, true);
+        return;
+    }
+    m_lastTapTime = now;
+    m_lastTap = at;
 }
 
 loc::Coordinate MapView::convertPointToCoordinate(ui::Point point) const

@@ -4,6 +4,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/sdk/maps/MapAnnotations.h"
 #include "platform/sdk/maps/TileLayer.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
 #include <map>
@@ -62,6 +63,11 @@ public:
 // no source it shows a plain ground. The screen dump shows the camera, the tile source with the
 // tiles shown of those in view, the annotations with their titles and the lines with their
 // point counts.
+//
+// The map asks for no tile before it knows where it looks: a camera call placed it, or (when it
+// shows the user) the first position came, which it centres on unless a camera call came first.
+// A finger dragging over the map pans it, a pinch zooms it about the point between the fingers
+// and a double tap zooms in one level about the tapped point (a pan stops following the user).
 class MapView : public ui::View {
 public:
     static constexpr double MinZoomLevel = 3;
@@ -141,6 +147,7 @@ public:
     std::shared_ptr<OverlayRenderer> rendererForOverlay(const Overlay& overlay) const;
 
     void layoutSubviews() override;
+    void touchesEnded(const ui::Touch& touch) override;
     void describe(ui::ViewDescription& description) const override;
 
     // Draws the map's own content (ground, tiles, lines) by `draw`, into a copy that is kept and
@@ -162,6 +169,12 @@ private:
     ui::Size viewSize() const;
     double degreesPerPoint() const;
     void updateTiles();
+    // Where the camera moved, once it is placed: annotations, tiles and the drawing follow.
+    void cameraMoved();
+    void panned(ui::PanGestureRecognizer& pan);
+    void pinched(ui::PinchGestureRecognizer& pinch);
+    // The zoom level changes to `zoom` with the coordinate under `point` staying there.
+    void zoomAbout(ui::Point point, double zoom);
 
     std::weak_ptr<MapViewDelegate> m_delegate;
     bool m_terrain = false;
@@ -172,7 +185,13 @@ private:
     loc::Coordinate m_center { 39.909187, 116.397451 };
     double m_zoom = 13;
     double m_pitch = 0;
+    bool m_placed = false; // a camera call or the user's position said where the map looks
     bool m_loaded = false;
+    ui::Point m_panned; // the pan's translation already applied
+    double m_pinchZoom = 0; // the zoom level when the pinch began
+    ui::Point m_pinchPoint;
+    double m_lastTapTime = -1;
+    ui::Point m_lastTap;
     std::vector<std::shared_ptr<Annotation>> m_annotations;
     std::map<const Annotation*, std::shared_ptr<AnnotationView>> m_views;
     std::multimap<std::string, std::shared_ptr<AnnotationView>> m_reusable;

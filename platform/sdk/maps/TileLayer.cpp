@@ -127,6 +127,39 @@ TileMemory& TileMemory::shared()
     return memory;
 }
 
+TileMemory::TileMemory() { ui::PictureBudget::shared().attach(this); }
+
+TileMemory::~TileMemory()
+{
+    ui::PictureBudget::shared().detach(this);
+    clear();
+}
+
+std::optional<uint64_t> TileMemory::oldestUse() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_entries.empty())
+        return std::nullopt;
+    return m_entries.back().stamp;
+}
+
+bool TileMemory::dropOldest()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_entries.empty())
+        return false;
+    dropBackLocked();
+    return true;
+}
+
+void TileMemory::dropBackLocked()
+{
+    m_bytes -= m_entries.back().bytes;
+    ui::PictureBudget::shared().release(m_entries.back().bytes);
+    m_index.erase(m_entries.back().url);
+    m_entries.pop_back();
+}
+
 TileMemory::Surface TileMemory::find(const std::string& url)
 {
     std::lock_guard lock(m_mutex);
@@ -134,6 +167,7 @@ TileMemory::Surface TileMemory::find(const std::string& url)
     if (it == m_index.end())
         return nullptr;
     m_entries.splice(m_entries.begin(), m_entries, it->second);
+    it->second->stamp = ui::PictureBudget::shared().nextUse();
     return it->second->surface;
 }
 
@@ -172,27 +206,30 @@ bool TileMemory::insert(const std::string& url, const ui::Image& image)
         }
     }
     cairo_surface_mark_dirty(raw);
-    std::lock_guard lock(m_mutex);
-    if (auto it = m_index.find(url); it != m_index.end()) {
-        m_bytes -= it->second->bytes;
-        m_entries.erase(it->second);
-        m_index.erase(it);
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_index.find(url); it != m_index.end()) {
+            m_bytes -= it->second->bytes;
+            ui::PictureBudget::shared().release(it->second->bytes);
+            m_entries.erase(it->second);
+            m_index.erase(it);
+        }
+        const size_t bytes = static_cast<size_t>(stride) * bitmap->height;
+        m_entries.push_front(Entry { url, surface, bytes, ui::PictureBudget::shared().nextUse() });
+        m_index[url] = m_entries.begin();
+        m_bytes += bytes;
+        ui::PictureBudget::shared().charge(bytes);
+        trimLocked();
     }
-    m_entries.push_front(Entry { url, surface, static_cast<size_t>(stride) * bitmap->height });
-    m_index[url] = m_entries.begin();
-    m_bytes += m_entries.front().bytes;
-    trimLocked();
+    ui::PictureBudget::shared().trim();
     return true;
 }
 
 void TileMemory::trimLocked()
 {
     // The newest tile stays even when it alone passes the limit.
-    while (m_bytes > m_limit && m_entries.size() > 1) {
-        m_bytes -= m_entries.back().bytes;
-        m_index.erase(m_entries.back().url);
-        m_entries.pop_back();
-    }
+    while (m_bytes > m_limit && m_entries.size() > 1)
+        dropBackLocked();
 }
 
 void TileMemory::setLimit(size_t bytes)
@@ -223,6 +260,7 @@ size_t TileMemory::count() const
 void TileMemory::clear()
 {
     std::lock_guard lock(m_mutex);
+    ui::PictureBudget::shared().release(m_bytes);
     m_entries.clear();
     m_index.clear();
     m_bytes = 0;
@@ -290,6 +328,7 @@ void TileLayer::start(const TileKey&, const std::string& url)
 {
     m_loading.insert(url);
     std::weak_ptr<TileLayer> weak = weak_from_this();
+    // A tile longer than a tile can be is not read past that bound.
     ui::ImageCache::shared().loadImage(url, [weak, url](ui::ImagePtr image, bool ok) {
         auto self = weak.lock();
         if (!self)
@@ -297,8 +336,10 @@ void TileLayer::start(const TileKey&, const std::string& url)
         self->m_loading.erase(url);
         ++self->m_generation;
         if (!ok || !image || !TileMemory::shared().insert(url, *image)) {
-            if (image)
+            if (image) {
                 core::log("map tile left out (too large or not a picture)");
+                ui::ImageCache::shared().remove(url); // not kept for next time either
+            }
             // A layer asks once for a tile that failed; the set stays small.
             if (self->m_failed.size() >= 4096)
                 self->m_failed.clear();
@@ -306,7 +347,8 @@ void TileLayer::start(const TileKey&, const std::string& url)
         }
         if (self->onChange)
             self->onChange();
-    });
+    },
+        kMaxTileBytes);
 }
 
 bool TileLayer::failed(const TileKey& key) const { return m_failed.count(tileAddress(m_pattern, key)) > 0; }

@@ -3,6 +3,7 @@
 #include "platform/location/Location.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PictureBudget.h"
 
 #include <cstddef>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -75,11 +77,13 @@ constexpr size_t kMaxTileBytes = 1u << 20;
 bool acceptableTile(const ui::Image& image);
 
 // Decoded tiles ready to draw, shared by every map, by address. Beyond the byte limit the least
-// recently used go first.
-class TileMemory {
+// recently used go first; what it holds counts in the pictures' one budget (PictureBudget).
+class TileMemory : private ui::PictureBudget::Pool {
 public:
     static constexpr size_t kDefaultLimit = 48u << 20;
     static TileMemory& shared();
+    TileMemory();
+    ~TileMemory() override;
 
     using Surface = std::shared_ptr<cairo_surface_t>;
     // The tile at the address, marked as just used; null when it is not kept.
@@ -95,11 +99,15 @@ public:
     void clear();
 
 private:
+    std::optional<uint64_t> oldestUse() const override;
+    bool dropOldest() override;
     void trimLocked();
+    void dropBackLocked();
     struct Entry {
         std::string url;
         Surface surface;
         size_t bytes = 0;
+        uint64_t stamp = 0;
     };
     mutable std::mutex m_mutex;
     std::list<Entry> m_entries; // most recently used first

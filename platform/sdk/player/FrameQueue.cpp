@@ -2,6 +2,8 @@
 
 #include "platform/core/RunLoop.h"
 
+#include <algorithm>
+
 namespace player {
 
 namespace {
@@ -27,8 +29,10 @@ FrameQueue::FrameQueue(std::shared_ptr<media::MovieDecoder> movie, std::function
     : m_movie(std::move(movie))
     , m_arrived(std::move(arrived))
 {
-    m_counted = true;
-    ++busyQueues();
+    {
+        std::lock_guard lock(m_mutex);
+        recountLocked();
+    }
     m_thread = std::thread([this] { work(); });
 }
 
@@ -48,6 +52,31 @@ FrameQueue::~FrameQueue()
 
 bool FrameQueue::hasWork() const { return m_seekPending || (!m_ended && m_failure.empty() && m_frames.size() < kCapacity); }
 
+bool FrameQueue::needed() const
+{
+    if (m_seekPending)
+        return true;
+    if (m_ended || !m_failure.empty() || m_stop)
+        return false;
+    if (m_frames.empty())
+        return true;
+    const auto& last = m_frames.back();
+    constexpr double kEpsilon = 1e-6;
+    return last->time + last->duration <= m_wanted + kEpsilon && last->time < m_wanted - kEpsilon;
+}
+
+void FrameQueue::recountLocked()
+{
+    const bool busy = needed();
+    if (busy == m_counted)
+        return;
+    m_counted = busy;
+    if (busy)
+        ++busyQueues();
+    else
+        --busyQueues();
+}
+
 void FrameQueue::seek(double seconds)
 {
     {
@@ -55,11 +84,9 @@ void FrameQueue::seek(double seconds)
         m_frames.clear();
         m_seekPending = true;
         m_seekTo = seconds;
+        m_wanted = seconds;
         ++m_generation;
-        if (!m_counted) {
-            m_counted = true;
-            ++busyQueues();
-        }
+        recountLocked();
     }
     m_wake.notify_all();
 }
@@ -79,10 +106,8 @@ std::shared_ptr<const media::DecodedFrame> FrameQueue::frameAt(double seconds)
             if (m_frames.front()->time <= seconds + kEpsilon || m_frames.size() == 1)
                 shown = m_frames.front();
         }
-        if (!m_counted && hasWork()) {
-            m_counted = true;
-            ++busyQueues();
-        }
+        m_wanted = m_seekPending ? std::max(seconds, m_seekTo) : seconds;
+        recountLocked();
     }
     if (jump)
         seek(seconds);
@@ -112,10 +137,7 @@ void FrameQueue::work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (!hasWork() && m_counted) {
-            m_counted = false;
-            --busyQueues();
-        }
+        recountLocked();
         m_wake.wait(lock, [this] { return m_stop || hasWork(); });
         if (m_stop)
             return;
@@ -150,6 +172,7 @@ void FrameQueue::work()
             if (arrived)
                 arrived();
         });
+        recountLocked();
     }
 }
 

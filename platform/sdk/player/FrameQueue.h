@@ -38,8 +38,9 @@ public:
     bool empty() const;
     size_t queued() const;
 
-    // Queues with work to do or frames on the way to the main loop, in this process (the
-    // runner waits for none before it goes on, as it does for replies).
+    // Queues still decoding the frame due at the time last asked for (after a seek, its first),
+    // and frames on the way to the main loop, in this process: the runner waits for none before
+    // it goes on, as it does for replies. Filling the rest of the queue ahead does not count.
     static size_t busyCount();
     // Movie work on its way (a movie being opened) counts as busy while one of these lives.
     struct Busy {
@@ -52,6 +53,9 @@ public:
 private:
     void work();
     bool hasWork() const;
+    // Whether the frame due at m_wanted is still to be decoded (caller holds m_mutex).
+    bool needed() const;
+    void recountLocked();
 
     std::shared_ptr<media::MovieDecoder> m_movie;
     std::function<void()> m_arrived;
@@ -63,6 +67,7 @@ private:
     bool m_anyFrame = false;
     bool m_seekPending = false;
     double m_seekTo = 0;
+    double m_wanted = 0; // the time the main loop last asked for
     uint64_t m_generation = 0;
     std::string m_failure;
     bool m_counted = false; // in busyCount

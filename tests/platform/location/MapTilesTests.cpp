@@ -3,11 +3,16 @@
 #include "AppHarness.h"
 
 #include "platform/core/Settings.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/PositionSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/maps/MapView.h"
 #include "platform/sdk/maps/TileLayer.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PictureBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +294,175 @@ TEST_F(TileLoading, AParentStandsInForATileOnItsWayThenTheTileShows)
     deliverAll();
     ASSERT_EQ(static_cast<int>(wx / 256), 27909) << "the middle's tile is not of the broken column";
     EXPECT_EQ(render::draw(*map, 2).colorAt(middle).hexText(), kBlue.hexText());
+}
+
+
+TEST_F(TileLoading, AMapShowingTheUserAsksForNoTileBeforeThePosition)
+{
+    loc::PositionSource::reset();
+    loc::LocationManager::resetAuthorization();
+    core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto map = maps::MapView::create(screen.view()->bounds());
+    map->setShowsUserLocation(true);
+    // A region around where it stands by default says nothing of where it looks.
+    map->setRegion(map->regionThatFits(maps::regionMakeWithDistance(map->centerCoordinate(), 3200, 3200)), false);
+    screen.view()->addSubview(map);
+    app.settle();
+    EXPECT_TRUE(asked.empty()) << "asked around the default centre: " << asked.front();
+    const loc::Coordinate here { 43.434, 126.6237 };
+    loc::PositionSource::shared().setFixed(here);
+    app.settle();
+    EXPECT_NEAR(map->centerCoordinate().latitude, here.latitude, 1e-9);
+    ASSERT_FALSE(asked.empty());
+    const auto first = map->tileLayer().cover().tiles.front().key;
+    EXPECT_EQ(asked.front(), maps::tileAddress(map->tileLayer().pattern(), first));
+    EXPECT_EQ(first.x, static_cast<int>(maps::worldX(here.longitude, first.z) / 256));
+    map->setShowsUserLocation(false);
+    loc::PositionSource::reset();
+    loc::LocationManager::resetAuthorization();
+}
+
+class CameraWatcher : public maps::MapViewDelegate {
+public:
+    void mapViewRegionWillChange(maps::MapView&, bool) override { ++will; }
+    void mapViewRegionDidChange(maps::MapView&, bool) override { ++did; }
+    int will = 0, did = 0;
+};
+
+TEST_F(TileLoading, ADragPansAPinchOrDoubleTapZoomsAboutItsPoint)
+{
+    auto map = showMap({ 43.434, 126.6237 }, 15);
+    map->setIdentifier("map");
+    auto watcher = std::make_shared<CameraWatcher>();
+    map->setDelegate(watcher);
+    map->userTrackingMode = maps::UserTrackingMode::Follow;
+    ui::Driver& finger = driver.raw();
+    const ui::Point middle { map->bounds().width() / 2, map->bounds().height() / 2 };
+
+    // The ground under the finger goes with it.
+    const loc::Coordinate under = map->convertPointToCoordinate(middle);
+    ASSERT_TRUE(finger.drag("#map", ui::Point { 120, -80 }));
+    app.settle();
+    ui::Point now = map->convertCoordinateToPoint(under);
+    EXPECT_NEAR(now.x, middle.x + 120, 1e-6);
+    EXPECT_NEAR(now.y, middle.y - 80, 1e-6);
+    EXPECT_DOUBLE_EQ(map->zoomLevel(), 15);
+    EXPECT_EQ(map->userTrackingMode, maps::UserTrackingMode::None) << "the finger took the camera";
+    EXPECT_EQ(watcher->will, 1);
+    EXPECT_EQ(watcher->did, 1);
+    // The tiles follow the camera.
+    deliverAll();
+    const auto& cover = map->tileLayer().cover();
+    EXPECT_EQ(cover.tiles.front().key.x, static_cast<int>(maps::worldX(map->centerCoordinate().longitude, 15) / 256));
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), maps::tileAddress(map->tileLayer().pattern(), cover.tiles.front().key)), 1);
+
+    struct Case {
+        const char* what;
+        std::function<ui::DriverResult()> act;
+        double zoom;
+        ui::Point anchor;
+    };
+    const ui::Point off { 100, 200 };
+    const Case cases[] = {
+        { "spread", [&] { return finger.pinch("#map", 2); }, 16, middle },
+        { "close", [&] { return finger.pinch("#map", 0.25); }, 14, middle },
+        { "double tap", [&] {
+             auto first = finger.tapAt(off);
+             return first ? finger.tapAt(off) : first;
+         },
+            15, off },
+        { "past the closest level", [&] { return finger.pinch("#map", 1e6); }, maps::MapView::MaxZoomLevel, middle },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const loc::Coordinate anchor = map->convertPointToCoordinate(c.anchor);
+        auto result = c.act();
+        ASSERT_TRUE(result.ok) << result.message;
+        app.settle();
+        EXPECT_NEAR(map->zoomLevel(), c.zoom, 1e-9);
+        ui::Point p = map->convertCoordinateToPoint(anchor);
+        EXPECT_NEAR(p.x, c.anchor.x, 1e-6);
+        EXPECT_NEAR(p.y, c.anchor.y, 1e-6);
+    }
+    EXPECT_EQ(watcher->did, watcher->will);
+    // Two taps far apart in time are two taps.
+    const double zoom = map->zoomLevel();
+    map->setZoomLevel(12, false);
+    ASSERT_TRUE(finger.tapAt(off));
+    app.time.advance(1);
+    ASSERT_TRUE(finger.tapAt(off));
+    EXPECT_DOUBLE_EQ(map->zoomLevel(), 12) << zoom;
+    EXPECT_FALSE(finger.pinch("#map", 0)) << "no scale";
+}
+
+
+// A tile over the tile bound is not read past it and not kept; one refused for its pixels is
+// not kept either, so the next start does not load it again.
+TEST_F(TileLoading, ATileRefusedIsKeptNowhere)
+{
+    auto& cache = ui::ImageCache::shared();
+    std::vector<size_t> bounds;
+    cache.setBoundedFetcher([&](const std::string& url, size_t maxBytes, std::function<void(bool, std::string)> done) {
+        bounds.push_back(maxBytes);
+        done(true, url.find("/27909/") != std::string::npos ? tilePng({ kRed }, 1100) : tilePng({ kBlue }));
+    });
+    auto map = showMap({ 43.434, 126.6237 }, 15);
+    deliverAll();
+    for (int round = 0; round < 20 && map->tileLayer().loadingCount() > 0; ++round)
+        app.settle();
+    ASSERT_FALSE(bounds.empty());
+    EXPECT_EQ(bounds.front(), maps::kMaxTileBytes);
+    size_t refused = 0;
+    for (const auto& t : map->tileLayer().cover().tiles) {
+        const std::string url = maps::tileAddress(map->tileLayer().pattern(), t.key);
+        if (t.key.x != 27909 || !map->tileLayer().failed(t.key))
+            continue;
+        ++refused;
+        EXPECT_EQ(cache.imageFromMemory(url), nullptr);
+    }
+    ASSERT_GT(refused, 0u);
+    cache.clearMemory();
+    for (const auto& t : map->tileLayer().cover().tiles) {
+        if (t.key.x == 27909) {
+            EXPECT_EQ(cache.imageFromCache(maps::tileAddress(map->tileLayer().pattern(), t.key)), nullptr) << "not on disk";
+        }
+    }
+    EXPECT_GT(cache.diskCount(), 0u) << "the good tiles are kept";
+}
+
+// The image cache, the tiles and the drawn pictures share one budget: past it the least
+// recently used picture goes, whichever store holds it.
+TEST_F(TileLoading, AllDecodedPicturesShareOneBudget)
+{
+    auto& budget = ui::PictureBudget::shared();
+    const uint64_t saved = budget.limit();
+    auto& tiles = maps::TileMemory::shared();
+    ASSERT_TRUE(tiles.insert("https://tiles.example/oldest.png", *ui::Image::fromData(tilePng({ kRed }))));
+    const uint64_t tile = tiles.bytes();
+    EXPECT_EQ(tile, 256u * 256 * 4);
+    budget.setLimit(budget.bytes() + tile * 2);
+
+    // A drawn picture counts at its pixels.
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto view = ui::ImageView::create(ui::Rect(0, 0, 200, 100));
+    auto drawn = ui::Image::fromData(tilePng({ kGreen }, 400));
+    view->setImage(drawn);
+    screen.view()->addSubview(view);
+    const uint64_t before = budget.bytes();
+    render::draw(*view, 1);
+    EXPECT_EQ(budget.bytes(), before + 400u * 400 * 4 - tile) << "the oldest tile made room";
+    EXPECT_FALSE(tiles.contains("https://tiles.example/oldest.png"));
+    EXPECT_LE(budget.bytes(), budget.limit());
+
+    // Pictures kept by the cache (300 KB as sent) push out the drawn one and the tiles.
+    const std::string sent = tilePng({ kBlue }, 16) + std::string(300000, '\0');
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ui::ImageCache::shared().store("https://img.example/" + std::to_string(i) + ".png", sent));
+    EXPECT_LE(budget.bytes(), budget.limit());
+    EXPECT_TRUE(ui::ImageCache::shared().imageFromMemory("https://img.example/2.png")) << "the newest stays";
+    EXPECT_EQ(tiles.count(), 0u);
+    budget.setLimit(saved);
 }
 
 }

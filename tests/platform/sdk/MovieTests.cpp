@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -271,6 +273,61 @@ TEST(MovieReader, DecodesEveryFrameInOrderAndTheFirstFrameReadsAsACover)
     EXPECT_TRUE(error.empty()) << error;
     EXPECT_EQ(count, 20);
     std::filesystem::remove_all(folder);
+}
+
+
+// A movie whose frames after the first come only when let through.
+class GatedMovie : public media::MovieDecoder {
+public:
+    const media::MovieInfo& info() const override { return m_info; }
+    bool next(media::DecodedFrame& frame, std::string&) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_open.wait(lock, [this] { return m_given < m_allowed; });
+        frame.width = frame.height = 2;
+        frame.stride = 8;
+        frame.pixels.assign(16, 0);
+        frame.time = m_given / 30.0;
+        frame.duration = 1 / 30.0;
+        ++m_given;
+        return true;
+    }
+    bool seek(double, std::string&) override { return true; }
+    void allow(int frames)
+    {
+        std::lock_guard lock(m_mutex);
+        m_allowed += frames;
+        m_open.notify_all();
+    }
+
+private:
+    media::MovieInfo m_info { "mp4", 1, 0, "h264", 2, 2, 10, 30 };
+    std::mutex m_mutex;
+    std::condition_variable m_open;
+    int m_given = 0, m_allowed = 1;
+};
+
+// Waiting for a queue means waiting for the frame due, not for the frames decoded ahead of it.
+TEST(FrameQueueBusy, OnlyTheFrameDueCountsAsWork)
+{
+    auto movie = std::make_shared<GatedMovie>();
+    auto queue = std::make_unique<player::FrameQueue>(movie, nullptr);
+    auto idle = [] { return player::FrameQueue::busyCount() == 0; };
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil(idle, 5)) << "waits for more than the first frame";
+    EXPECT_EQ(queue->queued(), 1u);
+    ASSERT_TRUE(queue->frameAt(0));
+    // The frame due two frames on is not decoded yet: that is work until it is.
+    EXPECT_FALSE(queue->frameAt(2 / 30.0 + 0.001) && player::FrameQueue::busyCount() == 0);
+    EXPECT_GT(player::FrameQueue::busyCount(), 0u);
+    movie->allow(2);
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil(idle, 5));
+    auto frame = queue->frameAt(2 / 30.0 + 0.001);
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(frame->time, 2 / 30.0, 1e-9);
+    movie->allow(100);
+    queue.reset();
+    core::RunLoop::main().runPending(); // the arrivals it posted
+    EXPECT_EQ(player::FrameQueue::busyCount(), 0u);
 }
 
 }

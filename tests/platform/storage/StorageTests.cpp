@@ -1,8 +1,10 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/JsonFileStore.h"
 #include "platform/storage/Keychain.h"
 #include "platform/storage/UserDefaults.h"
 
@@ -15,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -216,6 +219,56 @@ TEST(UserDefaultsStore, EveryChangeIsOnDiskAtOnceAndSurvivesARestart)
     EXPECT_EQ(defaults.object("KAPPMustUpdate"), 1);
     EXPECT_FALSE(defaults.contains("LoginStatus"));
     EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string> { "UserDefaults.json" })); // no temporary left
+}
+
+// A turn of the main loop that changes many keys (a sign-in) writes each file once, off the main
+// thread, the files in the order of their last change; a failed write is still reported.
+TEST(UserDefaultsStore, ChangesOfATurnAreWrittenOnceOffTheMainThread)
+{
+    ScopedDataDirectory folder;
+    auto& defaults = UserDefaults::standard();
+    auto& keychain = storage::Keychain::shared();
+    std::vector<std::string> writes;
+    std::mutex writesMutex;
+    storage::JsonFileStore::setWriteFaultHook([&](const std::string& file) {
+        std::lock_guard lock(writesMutex);
+        writes.push_back(file);
+        return false;
+    });
+    const uint64_t syncs = storage::syncsOnThisThread();
+    core::RunLoop::main().post([&] {
+        ASSERT_TRUE(defaults.set("userPhone", "13900001111"));
+        ASSERT_TRUE(keychain.setPassword("svc", "LoginToken", "tok-1"));
+        for (const char* key : { "LoginStatus", "lookaroundstatus", "userUid", "KAPPMustUpdate" })
+            ASSERT_TRUE(defaults.set(key, "1"));
+        ASSERT_TRUE(defaults.remove("KAPPMustUpdate"));
+    });
+    core::RunLoop::main().runPending();
+    storage::JsonFileStore::waitForWrites();
+    EXPECT_EQ(storage::syncsOnThisThread(), syncs) << "no flush to disk on the main thread";
+    {
+        std::lock_guard lock(writesMutex);
+        EXPECT_EQ(writes, (std::vector<std::string> { "Keychain.json", "UserDefaults.json" }));
+    }
+    EXPECT_EQ(fileContent(folder.path() + "/UserDefaults.json"),
+        core::Json({ { "userPhone", "13900001111" }, { "LoginStatus", "1" }, { "lookaroundstatus", "1" }, { "userUid", "1" } }));
+    EXPECT_EQ(fileContent(folder.path() + "/Keychain.json")["svc"]["LoginToken"], "tok-1");
+
+    // A write that fails at the end of the turn is reported, and the next change says so.
+    storage::JsonFileStore::setWriteFaultHook(nullptr);
+    std::string blocker = folder.path() + "/UserDefaults.json.tmp." + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(blocker.c_str(), 0700), 0);
+    core::LogCapture log;
+    core::RunLoop::main().post([&] { EXPECT_TRUE(defaults.set("a", "1")); });
+    core::RunLoop::main().runPending();
+    storage::JsonFileStore::waitForWrites();
+    EXPECT_TRUE(log.contains("cannot save UserDefaults.json")) << log.text();
+    core::RunLoop::main().post([&] { EXPECT_FALSE(defaults.set("b", "2")); });
+    core::RunLoop::main().runPending();
+    storage::JsonFileStore::waitForWrites();
+    ::rmdir(blocker.c_str());
+    EXPECT_TRUE(defaults.set("c", "3"));
+    EXPECT_EQ(fileContent(folder.path() + "/UserDefaults.json")["b"], "2");
 }
 
 TEST(UserDefaultsStore, AnUnreadableFileIsSetAsideNotOverwritten)

@@ -3,6 +3,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
@@ -173,6 +174,7 @@ TEST_F(ImageLoading, AFailedDiskWriteLeavesTheOldFileOrNoneAndThePictureInMemory
     core::LogCapture log;
     const bool storedA = cache.store("https://img.example/a.png", png(64, 64));
     const bool storedB = cache.store("https://img.example/b.png", png(64, 64));
+    cache.waitForDisk(); // the writes go on a queue of their own
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(storedA && storedB) << "the pictures are still shown";
@@ -219,6 +221,65 @@ TEST(PictureLimit, APictureOverTheLimitIsNeverDecoded)
     EXPECT_TRUE(ui::Image::withinPictureLimit(4096, 4096));
     EXPECT_TRUE(ui::Image::withinPictureLimit(8192, 2048));
     EXPECT_FALSE(ui::Image::withColor(ui::Color::black(), { 10000, 10000 })->exceedsPictureLimit()) << "only pictures from data";
+}
+
+
+// The disk store is written off the main thread without flushing, bounded by bytes with the files
+// written longest ago going first; a picture on its way to the disk is found meanwhile.
+TEST_F(ImageLoading, TheDiskStoreIsWrittenOffTheMainThreadWithinItsBytes)
+{
+    auto& cache = ui::ImageCache::shared();
+    const uint64_t syncs = storage::syncsOnThisThread();
+    const std::string picture = png(30, 30);
+    cache.setDiskLimit(picture.size() * 3 + picture.size() / 2); // room for three
+    for (int i = 0; i < 5; ++i) {
+        const std::string url = "https://img.example/" + std::to_string(i) + ".png";
+        ASSERT_TRUE(cache.store(url, picture));
+        cache.clearMemory();
+        EXPECT_TRUE(cache.imageFromCache(url)) << "found while its write may still be under way";
+    }
+    EXPECT_EQ(storage::syncsOnThisThread(), syncs);
+    EXPECT_EQ(cache.diskCount(), 3u);
+    EXPECT_LE(cache.diskSize(), cache.diskLimit());
+    cache.clearMemory();
+    EXPECT_FALSE(cache.imageFromCache("https://img.example/0.png")) << "the oldest went first";
+    EXPECT_FALSE(cache.imageFromCache("https://img.example/1.png"));
+    EXPECT_TRUE(cache.imageFromCache("https://img.example/4.png"));
+    // A lower bound applies at once; the newest file stays.
+    cache.setDiskLimit(1);
+    EXPECT_EQ(cache.diskCount(), 1u);
+    cache.clearMemory();
+    EXPECT_TRUE(cache.imageFromCache("https://img.example/4.png"));
+}
+
+// A load with a byte bound: the fetch is told it, and a longer reply is kept nowhere.
+TEST_F(ImageLoading, ALoadOverItsByteBoundFailsAndIsKeptNowhere)
+{
+    auto& cache = ui::ImageCache::shared();
+    const std::string big = png(300, 300);
+    std::vector<size_t> bounds;
+    cache.setBoundedFetcher([&](const std::string&, size_t maxBytes, std::function<void(bool, std::string)> done) {
+        bounds.push_back(maxBytes);
+        done(true, big);
+    });
+    int failed = 0, loaded = 0;
+    cache.loadImage("https://img.example/big.png", [&](ui::ImagePtr image, bool ok) { (ok && image ? loaded : failed)++; }, big.size() - 1);
+    app.settle();
+    EXPECT_EQ(bounds, std::vector<size_t> { big.size() - 1 });
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(cache.imageFromCache("https://img.example/big.png"), nullptr);
+    EXPECT_EQ(cache.diskCount(), 0u);
+    // Kept from before the bound: refused and forgotten.
+    ASSERT_TRUE(cache.store("https://img.example/old.png", big));
+    cache.loadImage("https://img.example/old.png", [&](ui::ImagePtr image, bool ok) { (ok && image ? loaded : failed)++; }, 1000);
+    app.settle();
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(cache.diskCount(), 0u);
+    // Unbounded, the same picture loads.
+    cache.loadImage("https://img.example/big.png", [&](ui::ImagePtr image, bool ok) { (ok && image ? loaded : failed)++; });
+    app.settle();
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(bounds.back(), 0u);
 }
 
 }

@@ -1,0 +1,104 @@
+// map_open: the snow map opened cold, as a person meets it: in a fresh process on a fresh data
+// folder (no tile in any cache) with the embedded demo server, signed in, the phone at 北大湖, the
+// skiing tab's 雪场地图 tapped, until every tile in view is shown and the screen drawn. The median
+// of 5 processes ÷ 100 ms, a tap's anchor:
+//   map_open ratio VALUE
+// `--once` measures one process (prints its milliseconds).
+#include "firna/runner/Runner.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
+#include "platform/sdk/maps/MapView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Window.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int once()
+{
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("firna-map-open-" + std::to_string(::getpid()));
+    std::ostringstream out, err;
+    int status = 1;
+    {
+        runner::Runner r(out, err);
+        runner::Options options;
+        options.dataDir = data.string();
+        options.freshDemo = true;
+        options.realTime = true;
+        if (!r.start(options))
+            return 1;
+        for (const char* line : { "tap #ToPasswordLogin", "type #phoneTF 13900001111", "type #PassWordTF abc123", "tap #LoginBtn", "wait 2",
+                 "tab 2", "wait 1", "gps at 43.4340 126.6237", "wait 1" })
+            if (!r.execute(line)) {
+                std::fprintf(stderr, "map_open: %s failed: %s\n", line, err.str().c_str());
+                return 1;
+            }
+        auto shown = [&r] {
+            auto* map = dynamic_cast<maps::MapView*>(r.driver().find("#mapView"));
+            return map && map->tileLayer().viewCount() > 0 && map->tileLayer().shownCount() == map->tileLayer().viewCount();
+        };
+        const auto start = std::chrono::steady_clock::now();
+        bool ok = r.execute("tap #mapSnowButton") && core::RunLoop::main().pumpUntil(shown, 10);
+        if (ok) {
+            ui::Window* window = ui::Application::shared().keyWindow();
+            render::Picture picture;
+            window->layoutIfNeeded();
+            render::redraw(*window, picture, 2);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%.1f\n", ms);
+            std::fflush(stdout);
+            status = 0;
+        } else
+            std::fprintf(stderr, "map_open: the snow map's tiles did not show\n");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+    ::_exit(status); // the process's work is done; nothing of it needs tearing down
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--once") == 0)
+        return once();
+    std::vector<double> millis;
+    for (int run = 0; run < 5; ++run) {
+        int out[2];
+        if (::pipe(out) != 0)
+            return 1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::execl("/proc/self/exe", argv[0], "--once", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char text[64] = {};
+        const ssize_t n = ::read(out[0], text, sizeof text - 1);
+        ::close(out[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || n <= 0) {
+            std::fprintf(stderr, "map_open: a run did not show the snow map's tiles\n");
+            return 1;
+        }
+        millis.push_back(std::strtod(text, nullptr));
+    }
+    std::sort(millis.begin(), millis.end());
+    std::printf("map_open ratio %.3f\n", millis[millis.size() / 2] / 100.0);
+    return 0;
+}
