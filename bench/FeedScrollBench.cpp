@@ -2,10 +2,10 @@
 // ÷ a step through 100.
 #include "BenchRatios.h"
 
-#include "firna/circle/FNCircleListDataModel.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNPostScreens.h"
+#include "firna/common/FNCircleListDataModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 
 #include "platform/ui/CollectionView.h"
 

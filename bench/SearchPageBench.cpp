@@ -2,10 +2,10 @@
 // rows, the grid's layout and reload, a scroll step) into a list showing 10,000 ÷ showing 100.
 #include "BenchRatios.h"
 
-#include "firna/circle/FNCircleListDataModel.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNPostScreens.h"
+#include "firna/common/FNCircleListDataModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 
 #include "platform/ui/CollectionView.h"
 

@@ -8,6 +8,7 @@
 
 #include "firna/account/signin/FNLoginVC.h"
 #include "firna/account/signin/FNOneClickLoginController.h"
+#include "firna/app/AppClassRegistry.h"
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
@@ -67,6 +68,8 @@ AppDelegate* AppDelegate::shared()
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const ui::LaunchOptions& launchOptions)
 {
+    // Screens made by name and the links between the rooms, before any screen shows.
+    AppClassRegistry::registerAll();
     // What the request layer needs from the delegate.
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     NetAppHooks hooks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/base/AppRoot.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/push/UserNotificationCenter.h"
 #include "platform/sdk/wechat/WeChatApi.h"
@@ -18,9 +19,10 @@ class Client;
 // first root screen from the stored sign-in state; owns the root-screen switch (the tab shell or
 // a sign-in entry, swapped with a 0.2 s cross-dissolve); is the entry point of the device token,
 // of pushes in the foreground and taps on notifications, of opened URLs and universal links; and
-// turns WeChat payment responses into notifications. Other screens reach it through
-// AppDelegate::shared().
+// turns WeChat payment responses into notifications. Screens reach its root switch through
+// AppRoot::shared(); only the composition root and the tests name AppDelegate.
 class AppDelegate : public ui::ApplicationDelegate,
+                    public AppRoot,
                     public push::UserNotificationCenterDelegate,
                     public wechat::ResponseDelegate,
                     public im::SDKListener,
@@ -39,9 +41,9 @@ public:
     bool didFinishLaunchingWithOptions(ui::Application& application, const ui::LaunchOptions& launchOptions) override;
 
     // Root switch. `index` plays no part: a new shell always opens on its first tab.
-    void showTabVc(int index);
+    void showTabVc(int index) override;
     // The sign-in entry: the one-click screen when the carrier is known, else the phone sign-in.
-    void showOneClickLogin();
+    void showOneClickLogin() override;
     void jumpToLoginPage();
     void showLogin();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/base/AppRoot.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -13,7 +14,7 @@
 // (FNGroupVC), 2 the centre logo (FNHelmetVC), 3 "设备" (FNDeviceVC), 4 "我的" (FNMyMineVC).
 // The roots show no navigation bar; screens pushed on them show their own. The shell is its own
 // delegate and selects no tab itself.
-class FNTabBarViewController : public ui::TabBarController, public ui::TabBarControllerDelegate {
+class FNTabBarViewController : public ui::TabBarController, public ui::TabBarControllerDelegate, public TabBadges {
 public:
     static const std::vector<std::string>& tabClassNames();
     static const std::vector<std::string>& tabTitles();
@@ -28,7 +29,7 @@ public:
 
     // The red dot on a tab item (see TabBarBadge.h).
     void showBadgeOnItemIndex(int index);
-    void hideBadgeOnItemIndex(int index);
+    void hideBadgeOnItemIndex(int index) override;
     void removeBadgeOnItemIndex(int index);
 
 protected:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
 #include "firna/assist/FNCoachListModels.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/coach/talent/FNTalentPostModels.h"
 
 #include "platform/core/Json.h"

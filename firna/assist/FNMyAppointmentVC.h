@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
-#include "firna/assist/FNCourseOrderModels.h"
+#include "firna/base/FNBaseViewController.h"
+#include "firna/common/FNCourseOrderModels.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"

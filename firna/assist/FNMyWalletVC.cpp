@@ -315,10 +315,8 @@ void FNWithdrawVC::fetchUserInfoWithCode(const std::string& code)
         auto self = weak.lock();
         if (!self)
             return;
-        if (!openid) {
-            showLoadingMeg(*self->view(), "微信绑定失败", 1);
-            return self->endFlow();
-        }
+        if (!openid)
+            return self->endFlow(); // no answer, a transfer error or no openid: ended without a word
         self->coachSetWeiChatOpenId(*openid);
     });
 }

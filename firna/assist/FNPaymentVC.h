@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
 #include "firna/assist/FNCourseDetailModels.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/FNMoney.h"
 
 #include <cstdint>

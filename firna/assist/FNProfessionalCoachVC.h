@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firna/app/FNBaseViewCell.h"
 #include "firna/assist/FNCoachListModels.h"
 #include "firna/assist/FNLobbyListPage.h"
+#include "firna/base/FNBaseViewCell.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/app/FNBaseViewCell.h"
-#include "firna/assist/FNCourseOrderModels.h"
+#include "firna/base/FNBaseViewCell.h"
+#include "firna/common/FNCourseOrderModels.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCoachListModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseDetailModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseDetailsVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCourseOrderModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNIntelligentMatchingView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLobbyListPage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMatchingResultVC.cpp

@@ -1,15 +1,15 @@
 #include "firna/circle/FNCircleListVC.h"
 
-#include "firna/app/AppDelegate.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
-#include "firna/circle/FNPostLike.h"
+#include "firna/base/AppRoot.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
+#include "firna/social/friends/FNPostLike.h"
 
 #include "platform/core/Log.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
@@ -206,7 +206,7 @@ void FNCircleListVC::didSelectItemAtIndexPath(ui::CollectionView&, const ui::Ind
         return;
     const auto post = ArrList[static_cast<size_t>(indexPath.row)];
     if (core::textOf(LPUserDefaults::valueWithKey("lookaroundstatus")) == "1") {
-        if (auto* delegate = AppDelegate::shared())
+        if (auto* delegate = AppRoot::shared())
             delegate->showOneClickLogin();
     }
     auto details = FNPostScreenFor(post);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
-#include "firna/circle/FNCircleListDataModel.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/circle/FNCircleListModel.h"
+#include "firna/common/FNCircleListDataModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/category/CategoryTitleBar.h"

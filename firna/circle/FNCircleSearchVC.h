@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/circle/FNCircleListModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/circle/FNUserHomeGrid.h"
 #include "firna/skiing/FNMedalListModel.h"
+#include "firna/social/friends/FNUserHomeGrid.h"
 
 #include <cstdint>
 #include <memory>

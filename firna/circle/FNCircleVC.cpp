@@ -1,6 +1,6 @@
 #include "firna/circle/FNCircleVC.h"
 
-#include "firna/app/FNAppVersionCheck.h"
+#include "firna/base/FNAppVersionCheck.h"
 #include "firna/circle/FNCircleListVC.h"
 #include "firna/circle/PagingViewTableHeaderView.h"
 #include "firna/common/ColorCategory.h"

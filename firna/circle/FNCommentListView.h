@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/circle/FNCircleOneModel.h"
 #include "firna/circle/FNCommentModel.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "firna/common/widgets/FNBasePopupView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Label.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/circle/FNCommentModel.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"

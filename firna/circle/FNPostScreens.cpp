@@ -20,5 +20,3 @@ std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, con
     details->hidesBottomBarWhenPushed = true;
     return details;
 }
-
-double FNPostTileHeight(const std::string& type) { return type == "2" ? 330 : 365; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/circle/FNCircleListDataModel.h"
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/common/FNCircleListDataModel.h"
+#include "firna/common/FNCircleOneModel.h"
 
 #include <memory>
 #include <string>
@@ -11,14 +11,11 @@ class ViewController;
 }
 
 // What the post grids share: the screen a post opens (an image post "2" its image screen, a video
-// post "1" its video screen, given the post's id, bottom bar hidden; nothing for another type) and
-// the height of its tile (330 for an image post, 365 for any other).
+// post "1" its video screen, given the post's id, bottom bar hidden; nothing for another type).
+// The height of a post's tile is the tile cell's (FNPersonHomeCollectionCell.h).
 std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, const std::string& itemId);
 inline std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleOneModel& post) { return FNPostScreenFor(post.type, post.itemId); }
 inline std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleListDataModel& post) { return FNPostScreenFor(post.type, post.itemId); }
-double FNPostTileHeight(const std::string& type);
 // What a post screen says to a like, favourite, follow or comment before its post has arrived
 // (it failed to load, or is still on its way): nothing is sent for a post it does not have.
 inline constexpr const char* kNoPostYet = "帖子未加载，暂时无法操作";
-inline double FNPostTileHeight(const FNCircleOneModel& post) { return FNPostTileHeight(post.type); }
-inline double FNPostTileHeight(const FNCircleListDataModel& post) { return FNPostTileHeight(post.type); }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/circle/GKDYVideoPortraitView.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "platform/sdk/player/Player.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"

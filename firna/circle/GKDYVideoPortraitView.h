@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/player/Player.h"
 #include "platform/sdk/player/SliderLine.h"

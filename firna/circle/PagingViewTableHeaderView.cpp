@@ -1,6 +1,6 @@
 #include "firna/circle/PagingViewTableHeaderView.h"
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/circle/FNAddCircleVC.h"
 #include "firna/circle/FNCircleSearchVC.h"
 #include "firna/coach/role/FNTeachingAssistantVC.h"

@@ -1,9 +1,5 @@
 target_sources(firna PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/FNCreationUserModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCircleOneModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCircleListDataModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNPersonHomeCollectionCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentListCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNImageCircleDetailsVC.cpp
@@ -12,8 +8,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentListView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNVIideoCircleDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPostScreens.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNPostLike.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNUserHomeGrid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleSearchVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAddCircleVC.cpp

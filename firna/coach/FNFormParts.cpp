@@ -1,6 +1,6 @@
 #include "firna/coach/FNFormParts.h"
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "firna/net/NetApiManager.h"

@@ -1,4 +1,8 @@
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNCreationUserModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCircleOneModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCircleListDataModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCourseOrderModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LPUserDefaults.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StringCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DeviceUtils.cpp

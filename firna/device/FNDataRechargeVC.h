@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/device/FNHistoricalRechargeRecordsVC.h"
 #include "firna/device/FNSelectDataRechargeView.h"
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr double kHeartbeat = 6.0;
-
 // Hands the location service's positions to the device tab.
 class PositionListener : public maps::GeoLocationManagerDelegate {
 public:
@@ -252,31 +250,19 @@ void FNDeviceVC::switchChange(ui::Switch& sender)
 
 std::shared_ptr<core::Timer> FNDeviceVC::timer()
 {
-    if (!m_timer) {
-        std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-        m_timer = core::Timer::scheduled(kHeartbeat, true, [weak](core::Timer&) {
-            if (auto self = weak.lock())
-                self->sendHeartBeat();
-        });
-    }
-    return m_timer;
+    return session ? session->heartbeat() : nullptr;
 }
 
 void FNDeviceVC::logoutNotification()
 {
-    if (m_timer)
-        m_timer->invalidate();
-    m_timer.reset();
+    if (session)
+        session->stopHeartbeat();
 }
 
 void FNDeviceVC::sendHeartBeat()
 {
-    if (!peripheral || peripheral->state() != ble::PeripheralState::Connected)
-        return;
-    senderBLECmd(FNHelmetFrames::HeartbeatQuery);
-    senderBLECmd(FNHelmetFrames::ConnectQuery);
-    requestgetUsermodifyGpsWithParam();
-    senderBLECmd(FNHelmetFrames::timeSyncFrame(core::Clock::shared().now()));
+    if (session)
+        session->sendHeartBeat();
 }
 
 void FNDeviceVC::startLocation()

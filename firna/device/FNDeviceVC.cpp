@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr const char* kTrustedHelmetKey = "helmetPeripheralIdentifier";
 constexpr double kSearchViewSeconds = 10;
 
 std::shared_ptr<ui::Label> makeLabel(const std::string& identifier, ui::Rect frame, double fontSize, const char* color)
@@ -84,13 +83,56 @@ bool inTeam(const FNUserIsTeamModel& team)
 
 }
 
-FNDeviceVC::~FNDeviceVC()
-{
-    if (BLE)
-        BLE->stopScan();
-    if (m_timer)
-        m_timer->invalidate();
-}
+// Hands what the Bluetooth session reports to the device tab.
+class FNDeviceVC::SessionListener : public DeviceSession::Observer {
+public:
+    explicit SessionListener(std::weak_ptr<FNDeviceVC> tab)
+        : m_tab(std::move(tab))
+    {
+    }
+    void sessionLinksChanged() override
+    {
+        if (auto tab = m_tab.lock()) {
+            tab->UpdateDeviceConnectionState();
+            tab->updateSmartButtonStatus();
+        }
+    }
+    void sessionFound(DeviceSession::Device which, ble::Peripheral& device, const std::string& name) override
+    {
+        if (auto tab = m_tab.lock())
+            tab->deviceFound(which, device, name);
+    }
+    void sessionSearchMatched() override
+    {
+        if (auto tab = m_tab.lock())
+            tab->searchMatched();
+    }
+    void sessionConnected(DeviceSession::Device which) override
+    {
+        if (auto tab = m_tab.lock())
+            tab->deviceConnected(which);
+    }
+    void sessionConnectFailed(DeviceSession::Device, bool asked) override
+    {
+        if (auto tab = m_tab.lock())
+            tab->connectFailed(asked);
+    }
+    void sessionReport(DeviceSession::Device, const FNHelmetFrames::Report& report) override
+    {
+        if (auto tab = m_tab.lock())
+            tab->reportHeard(report);
+    }
+    void sessionHeartbeat() override
+    {
+        if (auto tab = m_tab.lock())
+            tab->requestgetUsermodifyGpsWithParam();
+    }
+
+private:
+    std::weak_ptr<FNDeviceVC> m_tab;
+};
+
+FNDeviceVC::~FNDeviceVC() = default;
 
 void FNDeviceVC::viewDidLoad()
 {
@@ -110,8 +152,9 @@ void FNDeviceVC::viewDidLoad()
     UpdateDeviceModelViewState(0);
     requestgetUserHelmetWithParam("");
     requestUserInfoWithParam();
-    BLE = std::make_unique<GJLightBlueTooth>();
-    setLightBlueToothWorkingFlow();
+    m_sessionListener = std::make_shared<SessionListener>(weak);
+    session = DeviceSession::create(m_sessionListener);
+    session->setMatchCode(helmetModel.matchCode);
 }
 
 void FNDeviceVC::viewWillAppear(bool animated)
@@ -334,9 +377,8 @@ void FNDeviceVC::UpdateDeviceConnectionState()
         NotConnectedView->setHidden(true);
         timer();
     } else {
-        if (m_timer)
-            m_timer->invalidate();
-        m_timer.reset();
+        if (session)
+            session->stopHeartbeat();
         ConnectionDeviceState->setText("未连接");
         ConnectionDeviceState_image->setImage(ui::Image::named("weilianjie"));
         ConnectionDeviceTitileView->setHidden(false);
@@ -381,6 +423,8 @@ void FNDeviceVC::requestgetUserHelmetWithParam(const std::string& RFID)
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self->showRequestProblem(*problem);
         self->helmetModel = FNUserHelmetModel::fromJson(NetResponseEnvelope::dataOf(reply));
+        if (self->session)
+            self->session->setMatchCode(self->helmetModel.matchCode);
         ZKTools::shareInstance().setHelmetModel(self->helmetModel);
         if (self->helmetModel.status == "0") {
             self->scrollView->setHidden(true);
@@ -418,62 +462,16 @@ void FNDeviceVC::requestUserInfoWithParam()
     });
 }
 
-// --- Bluetooth events
-
-void FNDeviceVC::setLightBlueToothWorkingFlow()
-{
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    BLE->setBlockWhenCentralManagerStatusUpdate([weak](ble::CentralManager& central) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->UpdateDeviceConnectionState();
-        self->updateSmartButtonStatus();
-        self->bluetoothStatus = static_cast<long>(central.state());
-        if (central.state() != ble::ManagerState::PoweredOn)
-            return;
-        if (self->peripheral)
-            self->BLE->connectWithPeripheral(*self->peripheral);
-        if (self->peripheralButton)
-            self->BLE->connectWithPeripheral(*self->peripheralButton);
-    });
-    BLE->setBlockWhenSccuessConnectToPeriperal([](ble::CentralManager&, ble::Peripheral& p) {
-        core::log("peripheral.state =%ld", static_cast<long>(p.state()));
-    });
-    BLE->setBlockWhenFailConnectToPeriperal([](ble::CentralManager&, ble::Peripheral& p, const auto&) {
-        core::log("peripheral.state =%ld", static_cast<long>(p.state()));
-    });
-    BLE->setBlockWhenCancelConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral& p, const auto&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->UpdateDeviceConnectionState();
-        self->updateSmartButtonStatus();
-        core::log("weakSelf.peripheral.state =%ld", self->helmetState());
-        core::log("peripheral.state =%ld", static_cast<long>(p.state()));
-        if (self->helmetState() == 0)
-            LPUserDefaults::saveValue("0", "deviceConnectStatus");
-    });
-    BLE->setBlockWhenDiscoverServices([](ble::Peripheral& p, const auto&) { core::log("[Device] services of %s", p.name().c_str()); });
-    BLE->setBlockWhenDiscoverCharacteristics([weak](ble::Peripheral& p, ble::Service& s, const auto&) {
-        if (auto self = weak.lock())
-            self->characteristicsFound(p, s);
-    });
-    BLE->setBlockWhenDidUpdateValueForCharacteritics([weak](ble::Peripheral& p, ble::Characteristic& c, const auto&) {
-        if (auto self = weak.lock())
-            self->valueUpdated(p, c);
-    });
-    BLE->setBlockWhenDidUpdateRSSI([](ble::Peripheral&, double rssi, const auto&) { core::log("[Device] RSSI %.0f", rssi); });
-}
+// --- Bluetooth: what the session reports
 
 bool FNDeviceVC::isSearching() const
 {
-    return !m_seekHelmet.empty() || m_seekButton;
+    return session && session->isSearching();
 }
 
 void FNDeviceVC::searchDevice(const std::string& name, const std::string& RFID)
 {
-    if (bluetoothStatus == static_cast<long>(ble::ManagerState::PoweredOff)) {
+    if (bluetoothStatus() == static_cast<long>(ble::ManagerState::PoweredOff)) {
         FNAlertMessageView::initFileModelbuttonClick("提示", "检测到蓝牙没有开启，请开启蓝牙。", "我知道了", [](const std::string&) {})->show();
         return;
     }
@@ -481,12 +479,8 @@ void FNDeviceVC::searchDevice(const std::string& name, const std::string& RFID)
     if (m_searchView)
         m_searchView->dismiss();
     m_searchView = FNSearchDeviceView::initFileModelbuttonClick([weak](const std::string&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_seekHelmet.clear();
-        self->m_seekButton = false;
-        self->BLE->stopScan();
+        if (auto self = weak.lock(); self && self->session)
+            self->session->stopSearch();
     });
     std::weak_ptr<FNSearchDeviceView> shown = m_searchView;
     core::RunLoop::main().postAfter(kSearchViewSeconds, [shown] {
@@ -495,49 +489,25 @@ void FNDeviceVC::searchDevice(const std::string& name, const std::string& RFID)
     });
     if (returnType == 0)
         m_searchView->show();
-
-    // What this search looks for: the helmet by name (not in phone mode), and a button unless
-    // one is connected already.
-    m_seekHelmet = returnType == 1 ? std::string() : name;
-    m_seekButton = buttonState() != 2;
-    m_searchCode = RFID;
-    if (!isSearching()) {
+    if (!session || !session->search(name, RFID, returnType == 1))
         m_searchView->dismiss();
-        return;
-    }
-    BLE->setBlockWhenDiscoverPeriperals([weak](ble::CentralManager&, ble::Peripheral& p, const std::map<std::string, std::string>& advertisement, double) {
-        if (auto self = weak.lock())
-            self->discovered(p, advertisement);
-    });
-    BLE->scan();
 }
 
-void FNDeviceVC::discovered(ble::Peripheral& device, const std::map<std::string, std::string>& advertisement)
+void FNDeviceVC::deviceFound(DeviceSession::Device which, ble::Peripheral& device, const std::string& name)
 {
-    const std::string name = device.name().empty() ? "no name" : device.name();
-    auto it = advertisement.find("kCBAdvDataLocalName");
-    const std::string localName = it == advertisement.end() ? std::string() : it->second;
-    if (name.find("KV-") != std::string::npos) {
-        core::log("localName = %s", localName.c_str());
-        core::log("deviceName = %s", name.c_str());
-    }
-    if (!m_seekHelmet.empty() && m_seekHelmet == localName && !isButton(device)) {
-        // A binding code connects at once, unless another device than the one confirmed before
-        // advertises this name: then the user decides.
-        std::string trusted = trustedHelmetIdentifier();
-        bool known = trusted.empty() || trusted == device.identifier();
-        // After a bind, the helmet connected at once must be the one the QR code named.
-        bool named = m_boundBlueName.empty() || m_boundBlueName == localName;
-        m_seekHelmet.clear();
-        m_boundBlueName.clear();
-        foundHelmet(device, name, !m_searchCode.empty() && known && named);
-        return searchMatched();
-    }
-    if (m_seekButton && name.find("KBL-") != std::string::npos && !isHelmet(device)) {
-        m_seekButton = false;
-        foundButton(device, name, returnType == 1 || !m_searchCode.empty());
-        return searchMatched();
-    }
+    std::weak_ptr<DeviceSession> weakSession = session;
+    std::weak_ptr<ble::Peripheral> found = device.weak_from_this();
+    const bool button = which == DeviceSession::Device::Button;
+    FNDeviceFoundView::initFileModelbutton(name, button ? 1 : 0, [weakSession, found, button, name](const std::string&) {
+        auto s = weakSession.lock();
+        auto p = found.lock();
+        if (!s || !p)
+            return;
+        if (button)
+            s->connectButton(*p, name);
+        else
+            s->connect(*p);
+    })->show();
 }
 
 void FNDeviceVC::searchMatched()
@@ -545,141 +515,38 @@ void FNDeviceVC::searchMatched()
     if (m_searchView)
         m_searchView->dismiss();
     m_searchView.reset();
-    if (!isSearching())
-        BLE->stopScan();
-}
-
-void FNDeviceVC::foundHelmet(ble::Peripheral& device, const std::string& name, bool connectAtOnce)
-{
-    peripheral = device.shared_from_this();
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    std::weak_ptr<ble::Peripheral> found = peripheral;
-    std::string code = m_searchCode;
-    auto connect = [weak, found, code](const std::string&) {
-        auto self = weak.lock();
-        auto p = found.lock();
-        if (self && p)
-            self->connectDevice(*p, code);
-    };
-    if (connectAtOnce)
-        return connect("");
-    FNDeviceFoundView::initFileModelbutton(name, 0, connect)->show();
-}
-
-void FNDeviceVC::foundButton(ble::Peripheral& device, const std::string& name, bool connectAtOnce)
-{
-    peripheralButton = device.shared_from_this();
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    std::weak_ptr<ble::Peripheral> found = peripheralButton;
-    std::string code = m_searchCode;
-    auto connect = [weak, found, code, name](const std::string&) {
-        auto self = weak.lock();
-        auto p = found.lock();
-        if (!self || !p)
-            return;
-        self->connectDevice(*p, code);
-        self->smartDeviceName = name;
-    };
-    if (connectAtOnce)
-        return connect("");
-    FNDeviceFoundView::initFileModelbutton(name, 1, connect)->show();
 }
 
 void FNDeviceVC::connectDevice(ble::Peripheral& device, const std::string&)
 {
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    BLE->setBlockWhenSccuessConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral& p) {
-        if (auto self = weak.lock())
-            self->connected(p);
-    });
-    BLE->setBlockWhenFailConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral&, const auto&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        FNAlertMessageView::initFileModelbuttonClick("提示", "蓝牙设备连接失败，请重试。", "知道了", [](const std::string&) {})->show();
-        if (self->returnType > 0 && self->smartBottonVC)
-            self->smartBottonVC->updateConnectStatus(false, "");
-        if (self->helmetState() == 0)
-            LPUserDefaults::saveValue("0", "deviceConnectStatus");
-    });
-    BLE->setBlockWhenCancelConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral&, const auto&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        core::log("setBlockWhenCancelConnectToPeriperal");
-        self->updateSmartButtonStatus();
-        self->UpdateDeviceConnectionState();
-        if (self->helmetState() == 0)
-            LPUserDefaults::saveValue("0", "deviceConnectStatus");
-    });
-    BLE->connectWithPeripheral(device);
+    if (session)
+        session->connect(device);
 }
 
-void FNDeviceVC::connected(ble::Peripheral& device)
+void FNDeviceVC::deviceConnected(DeviceSession::Device which)
 {
-    BLE->addReconnectPeriphearal(device);
-    if (isButton(device)) {
-        core::log(" 智能按钮连接成功 weakSelf.peripheral.state =%ld", buttonState());
-        // The button's characteristics are found again on every connection.
-        writeCharacterButton.reset();
-        readCharacterButton.reset();
+    if (which == DeviceSession::Device::Button) {
         if (smartBottonVC)
-            smartBottonVC->updateConnectStatus(true, smartDeviceName);
+            smartBottonVC->updateConnectStatus(true, smartDeviceName());
         updateSmartButtonStatus();
-    }
-    if (isHelmet(device)) {
-        core::log(" 智能头盔连接成功 weakSelf.peripheral.state =%ld", helmetState());
-        LPUserDefaults::saveValue("1", "deviceConnectStatus");
-        trustHelmet(device);
-        // The on-connect frames go once the write characteristic of this connection is known.
-        writeCharacter.reset();
-        readCharacter.reset();
-        m_onConnectPending = true;
-        UpdateDeviceConnectionState();
-    }
-}
-
-void FNDeviceVC::characteristicsFound(ble::Peripheral& device, ble::Service& service)
-{
-    for (auto& c : service.characteristics())
-        core::log("properties:%lu----UUIDString:%s----uuid:%s---------service:%s", 0ul, c->UUID().c_str(), c->UUID().c_str(),
-            service.UUID().c_str());
-    const bool helmet = isHelmet(device), button = isButton(device);
-    if (!helmet && !button)
-        return;
-    for (auto& c : service.characteristics()) {
-        if (c->UUID() == "AE01")
-            (helmet ? writeCharacter : writeCharacterButton) = c;
-        if (c->UUID() == "AE02") {
-            (helmet ? readCharacter : readCharacterButton) = c;
-            device.setNotifyValue(true, *c);
-        }
-    }
-    if (helmet) {
-        UpdateDeviceConnectionState();
-        if (m_onConnectPending && writeCharacter) {
-            m_onConnectPending = false;
-            auto phone = LPUserDefaults::valueWithKey("userPhone");
-            for (const auto& frame : FNHelmetFrames::onConnectFrames(phone.is_string() ? phone.get<std::string>() : std::string()))
-                senderBLECmd(frame);
-        }
     } else {
-        updateSmartButtonStatus();
+        UpdateDeviceConnectionState();
     }
 }
 
-void FNDeviceVC::valueUpdated(ble::Peripheral& device, ble::Characteristic& characteristic)
+void FNDeviceVC::connectFailed(bool asked)
 {
-    const auto& value = characteristic.value();
-    auto report = FNHelmetFrames::receive(value, isButton(device));
-    if (report.logged)
-        core::log("接收到的蓝牙数据:%s", FNHelmetFrames::loggable(convertDataToHexStr(value)).c_str());
-    if (report.battery) {
-        // The helmet reports a percentage: shown with its unit.
-        const std::string& level = *report.battery;
-        const bool number = !level.empty() && std::all_of(level.begin(), level.end(), [](char c) { return c >= '0' && c <= '9'; });
-        BatteryLevel->setText(number ? level + "%" : level);
-    }
+    // Only an attempt the user asked for alerts: a reconnection fails silently.
+    if (asked)
+        FNAlertMessageView::initFileModelbuttonClick("提示", "蓝牙设备连接失败，请重试。", "知道了", [](const std::string&) {})->show();
+    if (returnType > 0 && smartBottonVC)
+        smartBottonVC->updateConnectStatus(false, "");
+}
+
+void FNDeviceVC::reportHeard(const FNHelmetFrames::Report& report)
+{
+    if (report.battery)
+        BatteryLevel->setText(*report.battery); // the byte's two hex digits as they came ("64", "0A")
     if (report.positioning) {
         ConnectionDeviceState->setText(*report.positioning ? "已连接" : "未连接");
         ConnectionDeviceState_image->setImage(ui::Image::named(*report.positioning ? "yilianjiefuhao" : "weilianjie"));
@@ -702,12 +569,12 @@ void FNDeviceVC::valueUpdated(ble::Peripheral& device, ble::Characteristic& char
 
 bool FNDeviceVC::senderBLECmd(const std::string& frame)
 {
-    return BLE && BLE->sendIfConnected(peripheral, writeCharacter, frame);
+    return session && session->send(DeviceSession::Device::Helmet, frame);
 }
 
 bool FNDeviceVC::smartButtonSenderBLECmd(const std::string& frame)
 {
-    return BLE && BLE->sendIfConnected(peripheralButton, writeCharacterButton, frame);
+    return session && session->send(DeviceSession::Device::Button, frame);
 }
 
 void FNDeviceVC::exchangeToDeviceButtonClickEvent()
@@ -718,27 +585,17 @@ void FNDeviceVC::exchangeToDeviceButtonClickEvent()
         smartBottonVC->updateConnectStatus(sent, "");
 }
 
-void FNDeviceVC::forgetDevice(std::shared_ptr<ble::Peripheral>& device, std::shared_ptr<ble::Characteristic>& write,
-    std::shared_ptr<ble::Characteristic>& read)
-{
-    if (device) {
-        BLE->cancelConnectWithPeripheral(*device);
-        BLE->deleteReconnectPeriphearal(*device);
-    }
-    device.reset();
-    write.reset();
-    read.reset();
-}
-
 void FNDeviceVC::deleteDeviceBlueConnect()
 {
-    forgetDevice(peripheral, writeCharacter, readCharacter);
+    if (session)
+        session->forget(DeviceSession::Device::Helmet);
     UpdateDeviceConnectionState();
 }
 
 void FNDeviceVC::deleteSmartButtonConnect()
 {
-    forgetDevice(peripheralButton, writeCharacterButton, readCharacterButton);
+    if (session)
+        session->forget(DeviceSession::Device::Button);
     updateSmartButtonStatus();
 }
 
@@ -751,7 +608,7 @@ void FNDeviceVC::ToouchToSmartButton(ui::Button&)
     if (!smartButton->isSelected())
         return searchDevice("", "");
     smartBottonVC = std::make_shared<FNSmartButtonVC>();
-    smartBottonVC->titleStr = smartDeviceName;
+    smartBottonVC->titleStr = smartDeviceName();
     smartBottonVC->smartButtonStatus = buttonState();
     smartBottonVC->deviceStatus = helmetState();
     std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
@@ -780,23 +637,6 @@ void FNDeviceVC::TouchToOnlineService(ui::Button&)
     page->hidesBottomBarWhenPushed = true;
     if (auto* navigation = navigationController())
         navigation->pushViewController(page, true);
-}
-
-// --- The helmet confirmed before
-
-std::string FNDeviceVC::trustedHelmetIdentifier() const
-{
-    auto kept = LPUserDefaults::valueWithKey(kTrustedHelmetKey);
-    if (!kept.is_object())
-        return {};
-    if (core::textAt(kept, "matchCode") != helmetModel.matchCode)
-        return {};
-    return core::textAt(kept, "identifier");
-}
-
-void FNDeviceVC::trustHelmet(const ble::Peripheral& device)
-{
-    LPUserDefaults::saveValue(core::Json { { "matchCode", helmetModel.matchCode }, { "identifier", device.identifier() } }, kTrustedHelmetKey);
 }
 
 // --- Binding and unbinding
@@ -832,13 +672,13 @@ void FNDeviceVC::ToouchAddDeviceButton(ui::Button&)
         FNDropOutLineView::initTitle("提示", "检测已经绑定设备，请解除绑定后再添加新的设备。", "知道了", [](const std::string&) {})->show();
         return;
     }
-    if (bluetoothStatus == static_cast<long>(ble::ManagerState::Unauthorized)) {
+    if (bluetoothStatus() == static_cast<long>(ble::ManagerState::Unauthorized)) {
         FNDropOutLineView::initTitle("提示", "检测到app没有获取蓝牙权限，请前往设置开启。", "前往", [](const std::string&) {
             ui::Application::shared().openURL(ui::Application::OpenSettingsURLString);
         })->show();
         return;
     }
-    if (bluetoothStatus != static_cast<long>(ble::ManagerState::PoweredOn)) {
+    if (bluetoothStatus() != static_cast<long>(ble::ManagerState::PoweredOn)) {
         FNAlertMessageView::initFileModelbuttonClick("提示", "检测到蓝牙没有开启，请开启蓝牙。", "我知道了", [](const std::string&) {})->show();
         return;
     }
@@ -880,7 +720,8 @@ void FNDeviceVC::requestHelmetbindWithParam(const std::string& rfid, const std::
             return;
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self->showRequestProblem(*problem);
-        self->m_boundBlueName = blueName;
+        if (self->session)
+            self->session->setBoundBlueName(blueName);
         self->requestgetUserHelmetWithParam(rfid);
     });
 }
@@ -908,9 +749,11 @@ void FNDeviceVC::requestHelmetRelieveWithParam()
         self->requestgetUserHelmetWithParam("");
         self->teamRequest(core::truthyOf(self->teamModel.captain));
         // Both devices are released: an unbound button no longer drives anything.
-        self->forgetDevice(self->peripheral, self->writeCharacter, self->readCharacter);
-        self->forgetDevice(self->peripheralButton, self->writeCharacterButton, self->readCharacterButton);
-        LPUserDefaults::removeValueWithKey("helmetPeripheralIdentifier");
+        if (self->session) {
+            self->session->forget(DeviceSession::Device::Helmet);
+            self->session->forget(DeviceSession::Device::Button);
+        }
+        DeviceSession::forgetTrustedHelmet();
         self->UpdateDeviceConnectionState();
         self->updateSmartButtonStatus();
     });

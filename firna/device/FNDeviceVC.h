@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/FNUserHelmetModel.h"
-#include "firna/device/GJLightBlueTooth.h"
+#include "firna/device/DeviceSession.h"
 #include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/bluetooth/Bluetooth.h"
 #include "platform/core/NotificationCenter.h"
@@ -19,21 +19,16 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class FNSearchDeviceView;
 class FNSmartButtonVC;
 
-// The device tab: the one owner of the Bluetooth session. When it first loads it makes its own
-// facade (and so the app's one central), loads the bound-helmet record and the user's profile,
-// searches for the helmet by its match code and for the smart button by "KBL-", connects both,
-// keeps both connected (reconnecting on a lost link and when the radio comes back), and shows
-// the link, the battery and the positioning state on the device card.
-//
-// A search goes on until everything it looks for is found (or the user stops it): meeting the
-// button first does not end a search for the helmet. Once a helmet has connected, its peripheral
-// identifier is kept for its match code; another device advertising the same name is only
-// connected when the user confirms it in the found popup. The helmet's on-connect frames go out
-// once its write characteristic is known, after every connection.
+// The device tab: the one owner of the Bluetooth session (DeviceSession, made when the screen
+// first loads). It loads the bound-helmet record and the user's profile, has the session search
+// for the helmet by its match code and for the smart button, shows the search and found popups
+// and the alerts, and shows the link, the battery and the positioning state on the device card
+// as the session reports them.
 class FNDeviceVC : public FNBaseViewController {
 public:
     ~FNDeviceVC() override;
@@ -48,15 +43,15 @@ public:
     std::shared_ptr<ui::View> ConnectionDeviceTitileView, switchRow;
     std::shared_ptr<ui::View> NotConnectedView, LightModeSelectView, GPSModeSelectView, notTeamView, yetTeamView;
 
-    // The Bluetooth session.
-    std::unique_ptr<GJLightBlueTooth> BLE;
-    long bluetoothStatus = 0;
-    std::shared_ptr<ble::Characteristic> writeCharacter, readCharacter, writeCharacterButton, readCharacterButton;
-    std::shared_ptr<ble::Peripheral> peripheral, peripheralButton;
+    // The Bluetooth session (null until the screen first loads).
+    std::shared_ptr<DeviceSession> session;
+    // The last central state the session heard; 0 before.
+    long bluetoothStatus() const { return session ? session->bluetoothStatus() : 0; }
+    // The advertised name of the smart button last connected through a search.
+    std::string smartDeviceName() const { return session ? session->smartDeviceName() : std::string(); }
     bool BLEButtonDown = false;
     FNUserHelmetModel helmetModel;
     FNUserIsTeamModel teamModel;
-    std::string smartDeviceName;
     std::shared_ptr<FNSmartButtonVC> smartBottonVC;
     long returnType = 0;
     std::string deviceMacAddress;
@@ -123,7 +118,7 @@ public:
     // The heartbeat (every 6 s while the helmet is shown connected) and the phone's position.
     // The heartbeat timer, made when absent.
     std::shared_ptr<core::Timer> timer();
-    bool heartbeatRunning() const { return m_timer != nullptr; }
+    bool heartbeatRunning() const { return session && session->heartbeatRunning(); }
     void sendHeartBeat();
     void logoutNotification();
     void startLocation();
@@ -144,37 +139,21 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    class SessionListener;
+    friend class SessionListener;
     void initCustomView();
-    void setLightBlueToothWorkingFlow();
-    void discovered(ble::Peripheral& device, const std::map<std::string, std::string>& advertisement);
-    void foundHelmet(ble::Peripheral& device, const std::string& name, bool connectAtOnce);
-    void foundButton(ble::Peripheral& device, const std::string& name, bool connectAtOnce);
+    // What the session reports.
+    void deviceFound(DeviceSession::Device which, ble::Peripheral& device, const std::string& name);
     void searchMatched();
-    void connected(ble::Peripheral& device);
-    void characteristicsFound(ble::Peripheral& device, ble::Service& service);
-    void valueUpdated(ble::Peripheral& device, ble::Characteristic& characteristic);
-    bool isHelmet(const ble::Peripheral& device) const { return peripheral && peripheral.get() == &device; }
-    bool isButton(const ble::Peripheral& device) const { return peripheralButton && peripheralButton.get() == &device; }
-    long helmetState() const { return peripheral ? static_cast<long>(peripheral->state()) : 0; }
-    long buttonState() const { return peripheralButton ? static_cast<long>(peripheralButton->state()) : 0; }
-    std::string trustedHelmetIdentifier() const;
-    void trustHelmet(const ble::Peripheral& device);
+    void deviceConnected(DeviceSession::Device which);
+    void connectFailed(bool asked);
+    void reportHeard(const FNHelmetFrames::Report& report);
+    long helmetState() const { return session ? session->helmetState() : 0; }
+    long buttonState() const { return session ? session->buttonState() : 0; }
     void showRequestProblem(const std::string& text);
-    // Cancels the device's link, takes it off the reconnect list and forgets it and its
-    // characteristics.
-    void forgetDevice(std::shared_ptr<ble::Peripheral>& device, std::shared_ptr<ble::Characteristic>& write,
-        std::shared_ptr<ble::Characteristic>& read);
 
-    // The search under way: the helmet's advertised name sought (empty: none) and whether a
-    // button is sought; the binding code that came with it.
-    std::string m_seekHelmet;
-    bool m_seekButton = false;
-    std::string m_searchCode;
+    std::shared_ptr<DeviceSession::Observer> m_sessionListener;
     std::shared_ptr<FNSearchDeviceView> m_searchView;
-    bool m_onConnectPending = false;
-    // The helmet name a just-scanned binding code carried: the helmet connected at once after
-    // the bind must advertise it.
-    std::string m_boundBlueName;
     void buildTeamPanels();
     void buildLightPanel();
     void buildPositioningPanel();
@@ -182,7 +161,6 @@ private:
     void showAddressOf(loc::Coordinate point);
     void afterDelay(double seconds, std::function<void(FNDeviceVC&)> work);
     void pushToTalkOn(ui::ViewController* top);
-    std::shared_ptr<core::Timer> m_timer;
     std::shared_ptr<maps::GeoLocationManagerDelegate> m_positionListener;
     core::ObserverToken m_logout;
     void teamRequest(bool disband);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "platform/sdk/web/WebView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"

@@ -96,7 +96,8 @@ void GJLBTCentralManager::didDisconnectPeripheral(ble::CentralManager& central, 
     if (BlockWhenCancelConnectToPeriperal)
         BlockWhenCancelConnectToPeriperal(central, peripheral, error);
     bool listed = std::any_of(reConnectDeviceArray.begin(), reConnectDeviceArray.end(), [&](const auto& p) { return p.get() == &peripheral; });
-    if (listed)
+    // With the radio off an attempt can only fail: the central powering on again reconnects.
+    if (listed && centralManager->state() == ble::ManagerState::PoweredOn)
         centralManager->connectPeripheral(peripheral);
 }
 

@@ -35,7 +35,8 @@ public:
     std::function<void(ble::Peripheral&, ble::Characteristic&, const Error&)> BlockWhenDidUpdateValueForCharacteritics;
     std::function<void(ble::Peripheral&, double, const Error&)> BlockWhenRSSIUpdate;
 
-    // Peripherals to connect again at once when they disconnect (held strongly).
+    // Peripherals to connect again at once when they disconnect while the radio is on (held
+    // strongly).
     std::vector<std::shared_ptr<ble::Peripheral>> reConnectDeviceArray;
 
     void scanPeriperals();

@@ -4,6 +4,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNDataPlanPages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceColorPickerView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceFoundView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeviceSession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDevicePanels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDevicePushToTalk.cpp

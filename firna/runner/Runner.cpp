@@ -63,6 +63,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <random>
 
@@ -73,8 +75,6 @@ namespace {
     // Scripts start at the same moment every time, so what they show repeats exactly:
     // 2026-01-01 08:00:00 in Beijing.
     constexpr double kVirtualStart = 1767225600.0;
-    // Replies in flight are waited for at most this long (real seconds) at each step of a wait.
-    constexpr double kReplyBound = 20.0;
     // Virtual time moves in steps of this size, so replies that arrive are handled at the right moment.
     constexpr double kWaitStep = 0.1;
 
@@ -820,14 +820,20 @@ bool Runner::usageError(const std::string& command)
 
 void Runner::settle()
 {
+    settleWithin(m_options.replyBound);
+}
+
+bool Runner::settleWithin(double realSeconds)
+{
     auto& loop = core::RunLoop::main();
-    loop.pumpUntil([] {
+    const bool idle = loop.pumpUntil([] {
         return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
             && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0;
     },
-        kReplyBound);
+        std::max(0.0, realSeconds));
     loop.runPending();
     noticeToasts();
+    return idle;
 }
 
 // The app waiting for WeChat is said once a request, with how to answer.
@@ -889,15 +895,27 @@ void Runner::letTimePass(double seconds)
     }
     // The last step lands exactly on the end (the difference of two near times is exact), so
     // a timer due at the end of the wait runs within it, however many steps came before.
+    // Replies in flight may hold the whole wait for the reply bound, not each of its steps: a
+    // server that never answers would otherwise keep a long wait for hours.
+    using std::chrono::steady_clock;
+    const auto replyDeadline = steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(m_options.replyBound));
+    bool warned = false;
+    auto step = [&] {
+        const double budget = std::chrono::duration<double>(replyDeadline - steady_clock::now()).count();
+        if (!settleWithin(budget) && budget <= 0 && !warned) {
+            warned = true;
+            m_err << "firnaApp: warning: replies still in flight after " << m_options.replyBound << " s; the wait goes on without them\n";
+        }
+    };
     const double end = core::Clock::shared().now() + seconds;
     for (;;) {
-        settle();
+        step();
         double left = end - core::Clock::shared().now();
         if (left <= 0)
             break;
         loop.advance(std::min(left, kWaitStep));
     }
-    settle();
+    step();
 }
 
 bool Runner::execute(const std::string& rawLine)

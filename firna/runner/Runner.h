@@ -45,6 +45,9 @@ struct Options {
     bool exitAfterScript = false; // --window: the run ends with the script, the window closes
     bool quiet = false; // a script prints one line per stop and a summary, not each command's output
     bool version = false; // print the version and end
+    // Real seconds one `wait` (or one settle) lets replies in flight keep it, in all its steps
+    // together; no command-line option (tests shorten it).
+    double replyBound = 20.0;
 };
 
 // Reads the command line. Gives nullopt and an error text for an unknown or incomplete option.
@@ -123,8 +126,10 @@ public:
     const Options& options() const { return m_options; }
     bool fail(const std::string& message);
     bool usageError(const std::string& command);
-    // Lets replies in flight arrive and runs what is due now.
+    // Lets replies in flight arrive (for at most the reply bound) and runs what is due now.
     void settle();
+    // The same for at most `realSeconds`; false when something was still busy at the end.
+    bool settleWithin(double realSeconds);
     // Lets `seconds` of (virtual or real) time pass, replies let in at each step.
     void letTimePass(double seconds);
     void requestQuit() { m_quit = true; }

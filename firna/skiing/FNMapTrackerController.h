@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/skiing/CustomMovingAnnotation.h"
 #include "firna/skiing/FNRecordTrackMap.h"
 #include "firna/skiing/FNSkilingRecordInfoView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/skiing/FNUserSkiingRecordModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/skiing/FNRecordTrackMap.h"
 #include "firna/skiing/FNSkilingDetailInfoView.h"
 #include "firna/skiing/FNUserSkiingRecordDataModel.h"

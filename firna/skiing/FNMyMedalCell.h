@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 #include "firna/skiing/FNMedalListModel.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

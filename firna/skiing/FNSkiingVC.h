@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/skiing/FNRecordingJournal.h"
 #include "firna/skiing/FNSkiingSession.h"
 #include "firna/skiing/FNUserSkiingRecordDataModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/snowmap/FNMarketPointModel.h"
 #include "platform/sdk/maps/MapView.h"
 

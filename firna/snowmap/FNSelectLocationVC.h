@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/snowmap/FNSelectLocationModel.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Button.h"

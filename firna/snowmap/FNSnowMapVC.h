@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/snowmap/CustomAnnotationView2.h"
 #include "platform/core/Json.h"
 #include "platform/sdk/maps/GeoLocation.h"

@@ -5,6 +5,7 @@
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageCodec.h"
 
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,14 @@ ImagePtr ImageCache::imageFromCache(const std::string& url)
     auto bytes = storage::readWholeFile(path);
     if (!bytes)
         return nullptr;
+    // A file that lost its end (or was changed) must not answer at every start: it goes, and
+    // the picture is fetched again.
+    if (!decodePicture(*bytes)) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        core::log("image cache: a damaged picture was dropped from the disk store");
+        return nullptr;
+    }
     auto image = Image::fromData(std::move(*bytes));
     if (image)
         holdLocked(url, image); // the next look finds it in memory

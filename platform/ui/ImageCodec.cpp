@@ -4,6 +4,7 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -174,6 +175,10 @@ namespace {
     void jpegMessage(j_common_ptr info, int level)
     {
         auto* error = reinterpret_cast<JpegError*>(info->err);
+        // Bytes that end before the picture does are not a whole picture: libjpeg would only
+        // warn and fill the rest in grey.
+        if (level < 0 && error->manager.msg_code == JWRN_JPEG_EOF)
+            jpegFail(info);
         if (level < 0 && ++error->warnings > kMaxJpegWarnings)
             jpegFail(info);
     }

@@ -466,6 +466,37 @@ TEST_F(RunnerTest, WaitRunsATimerDueAtItsEnd)
     timer->invalidate();
 }
 
+TEST_F(RunnerTest, AReplyThatNeverComesHoldsAWaitForTheReplyBoundNotEachOfItsSteps)
+{
+    auto r = std::make_unique<runner::Runner>(out, err);
+    runner::Options options;
+    options.replyBound = 0.5;
+    ASSERT_TRUE(r->start(options)) << err.str();
+    auto* server = r->embeddedServer();
+    ASSERT_TRUE(server);
+    devserver::Reply never;
+    never.held = true;
+    server->reply("GET", "/never", never);
+    net::HttpClient client;
+    net::HttpRequest request;
+    request.url = server->baseUrl() + "/never";
+    bool answered = false;
+    client.send(std::move(request), [&](net::HttpResult) { answered = true; });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server->heldCount() == 1; }, 10));
+
+    const double start = core::Clock::shared().now();
+    // Thirty steps of 0.1 s: each waiting the whole bound would keep this for 15 s.
+    EXPECT_EQ(play(*r, "wait 3\n"), 0) << err.str();
+    EXPECT_DOUBLE_EQ(core::Clock::shared().now() - start, 3) << "the wait reached its end";
+    const std::string said = err.str();
+    const std::string warning = "replies still in flight after 0.5 s; the wait goes on without them";
+    ASSERT_NE(said.find(warning), std::string::npos) << said;
+    EXPECT_EQ(said.find(warning), said.rfind(warning)) << "said once";
+    EXPECT_FALSE(answered);
+    server->release();
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return answered; }, 10));
+}
+
 TEST_F(RunnerTest, ExpectLooksAtWhatAPersonSees)
 {
     auto r = startRunner();

@@ -1,6 +1,7 @@
 firna_test_suite(test_runner
     ${CMAKE_CURRENT_LIST_DIR}/RunnerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoDataTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WatchdogTests.cpp
 )
 target_link_libraries(test_runner PRIVATE firnarunner)
 # The demo tours played whole, each stop checked: a program of their own, so that what the other

@@ -5,6 +5,7 @@
 
 #include "tools/devserver/DevServer.h"
 
+#include "firna/app/AppClassRegistry.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/RunLoop.h"
@@ -72,6 +73,8 @@ AppHarness::AppHarness(const std::string& screenModel)
     if (!ui::Screen::configureModel(screenModel))
         ui::Screen::reset();
     cleanPlatform();
+    // The app as it is put together at start: screens made by name and the rooms' links.
+    AppClassRegistry::registerAll();
 }
 
 AppHarness::~AppHarness()

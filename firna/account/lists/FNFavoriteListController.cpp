@@ -1,12 +1,12 @@
 #include "firna/account/lists/FNFavoriteListController.h"
+#include "firna/base/ScreenLinks.h"
 #include "firna/common/DeviceUtils.h"
 
-#include "firna/circle/FNPersonHomeCollectionCell.h"
-#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
@@ -202,7 +202,9 @@ void FNFavoriteListController::didSelectItemAtIndexPath(ui::CollectionView&, con
 {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
         return;
-    auto details = FNPostScreenFor(ArrList[static_cast<size_t>(indexPath.row)]);
+    const auto& post = ArrList[static_cast<size_t>(indexPath.row)];
+    auto& make = ScreenLinks::shared().postScreen;
+    auto details = make ? make(post.type, post.itemId) : nullptr;
     if (auto* navigation = navigationController(); details && navigation)
         navigation->pushViewController(details, true);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "firna/account/lists/FNFavoriteListModel.h"
-#include "firna/app/FNBaseViewController.h"
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/base/FNBaseViewController.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 
 #include "platform/ui/Button.h"

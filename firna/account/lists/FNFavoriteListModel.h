@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/common/FNCircleOneModel.h"
 #include "platform/core/Model.h"
 
 #include <string>

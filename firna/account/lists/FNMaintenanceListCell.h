@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/account/lists/FNMaintenanceInfoModel.h"
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"

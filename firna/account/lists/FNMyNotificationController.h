@@ -2,7 +2,7 @@
 
 #include "firna/account/lists/FNNotificationInfoModel.h"
 #include "firna/account/lists/FNNotificationListModel.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 
 #include "platform/ui/TableView.h"
 

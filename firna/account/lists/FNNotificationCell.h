@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/account/lists/FNNotificationInfoModel.h"
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

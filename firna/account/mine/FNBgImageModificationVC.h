@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 
 #include "firna/common/widgets/PhotoPickerManager.h"
 #include "firna/common/widgets/PhotoPickerView.h"

@@ -2,7 +2,7 @@
 
 #include "firna/common/ViewToast.h"
 
-#include "firna/app/AppDelegate.h"
+#include "firna/base/AppRoot.h"
 #include "firna/common/ZKTools.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -16,7 +16,7 @@ void FNLogOutRoad::logOutFromSettings()
 
 void FNLogOutRoad::showSignInEntry()
 {
-    if (auto* delegate = AppDelegate::shared())
+    if (auto* delegate = AppRoot::shared())
         delegate->showOneClickLogin();
     else
         core::logLine("log-out: no application delegate to show the sign-in entry");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 
 #include "firna/common/FNUserInfoModel.h"
 #include "platform/core/NotificationCenter.h"

@@ -2,7 +2,7 @@
 
 #include "firna/account/settings/FNSettingRow.h"
 #include "firna/account/settings/LPBoolAdwepVC.h"
-#include "firna/app/FNAppVersionCheck.h"
+#include "firna/base/FNAppVersionCheck.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DataTimeTool.h"
 #include "firna/common/ToolUtils.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/app/FNAppVersionModel.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNAppVersionModel.h"
+#include "firna/base/FNBaseViewController.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

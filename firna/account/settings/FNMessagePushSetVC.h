@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/account/settings/FNNotificateStatusModel.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 
 #include "platform/ui/Switch.h"
 

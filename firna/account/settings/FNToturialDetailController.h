@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/account/settings/FNTutorialInfoModel.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 
 #include "platform/sdk/web/WebView.h"
 

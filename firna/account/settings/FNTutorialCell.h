@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/account/settings/FNTutorialInfoModel.h"
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

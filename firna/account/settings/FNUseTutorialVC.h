@@ -2,7 +2,7 @@
 
 #include "firna/account/settings/FNTutorialInfoModel.h"
 #include "firna/account/settings/FNTutorialListModel.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 
 #include "platform/ui/TableView.h"
 

@@ -5,7 +5,7 @@
 #include "firna/account/signin/FNVerificationCodeVC.h"
 #include "firna/account/signin/LoginSession.h"
 #include "firna/account/signin/TextFieldLengthLimit.h"
-#include "firna/app/AppDelegate.h"
+#include "firna/base/AppRoot.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/StringCategory.h"
@@ -247,6 +247,6 @@ void FNLoginVC::forgetPasswordButtonClickEvent(ui::Button&)
 
 void FNLoginVC::backButtonClickEvent(ui::Button&)
 {
-    if (auto* delegate = AppDelegate::shared())
+    if (auto* delegate = AppRoot::shared())
         delegate->showOneClickLogin();
 }

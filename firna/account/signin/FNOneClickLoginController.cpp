@@ -2,7 +2,7 @@
 
 #include "firna/account/signin/FNLoginVC.h"
 #include "firna/account/signin/LoginSession.h"
-#include "firna/app/AppDelegate.h"
+#include "firna/base/AppRoot.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"
 #include "platform/sdk/hud/ProgressHud.h"
@@ -181,7 +181,7 @@ void FNOneClickLoginController::otherPhoneNumberLogin()
 void FNOneClickLoginController::rightButtonClickEvent()
 {
     LPUserDefaults::saveValue("1", LoginSession::kLookAroundStatus);
-    if (auto* delegate = AppDelegate::shared())
+    if (auto* delegate = AppRoot::shared())
         delegate->showTabVc(0);
     // The new root covers the page; it is closed all the same, as the sign-in road does.
     closeCarrierPage(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
 
 #include <string>

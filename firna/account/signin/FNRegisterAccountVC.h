@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 

@@ -1,6 +1,6 @@
 #include "firna/account/signin/LoginSession.h"
 
-#include "firna/app/AppDelegate.h"
+#include "firna/base/AppRoot.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
@@ -72,7 +72,7 @@ bool LoginSession::start(ui::ViewController& screen, bool success, const core::J
 
     // The root switch drops the sign-in stack, this screen with it.
     auto keep = screen.shared_from_this();
-    if (auto* delegate = AppDelegate::shared())
+    if (auto* delegate = AppRoot::shared())
         delegate->showTabVc(0);
     if (road.afterRootSwitch)
         road.afterRootSwitch();

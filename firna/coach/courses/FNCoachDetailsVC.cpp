@@ -1,6 +1,6 @@
 #include "firna/coach/courses/FNCoachDetailsVC.h"
 
-#include "firna/assist/FNCourseDetailsVC.h"
+#include "firna/base/ScreenLinks.h"
 #include "firna/coach/courses/FNCourseCardParts.h"
 #include "firna/coach/courses/FNServiceCells.h"
 #include "firna/coach/role/FNCoachCenterInfoModel.h"
@@ -100,11 +100,8 @@ void FNCoachDetailsCourseCell::layoutSubviews()
 
 void FNCoachDetailsCourseCell::TouchToCorseDetailsVC(ui::Button&)
 {
-    auto details = std::make_shared<FNCourseDetailsVC>();
-    details->setSModel(model);
-    ui::ViewController* top = ui::visibleViewController();
-    if (auto* navigation = top ? top->navigationController() : nullptr)
-        navigation->pushViewController(details, true);
+    if (auto& make = ScreenLinks::shared().courseDetails)
+        ScreenLinks::pushOnTop(make(model));
 }
 
 void FNCoachDetailsCertificateCell::awakeFromNib()

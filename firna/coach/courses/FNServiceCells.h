@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 #include "firna/coach/courses/FNServiceOrderModels.h"
 #include "firna/coach/courses/FNUserServiceInfoModel.h"
 

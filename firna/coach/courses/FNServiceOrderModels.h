@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/assist/FNCourseOrderModels.h"
+#include "firna/common/FNCourseOrderModels.h"
 #include "platform/core/Model.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "firna/coach/role/FNCoachCenterVC.h"
 
-#include "firna/assist/FNMyWalletVC.h"
+#include "firna/base/ScreenLinks.h"
 #include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/role/FNCoachPersonalDataVC.h"
 #include "firna/coach/role/FNDisplayVideoVC.h"
@@ -143,12 +143,13 @@ void FNCoachCenterVC::TouchListRowButton(ui::Button& sender)
         next = std::make_shared<FNMyServiceVC>();
         break;
     case 1003:
-        next = std::make_shared<FNMyWalletVC>();
+        if (auto& make = ScreenLinks::shared().myWallet)
+            next = make();
         break;
     default:
         return;
     }
-    if (auto* navigation = navigationController())
+    if (auto* navigation = navigationController(); navigation && next)
         navigation->pushViewController(next, true);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/account/mine/FNAvatarChooser.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/coach/role/FNCoachCenterInfoModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

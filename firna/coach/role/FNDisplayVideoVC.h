@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/app/FNBaseViewCell.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/coach/FNOwnList.h"
 #include "firna/common/widgets/PhotoPickerManager.h"
 #include "firna/common/widgets/PhotoPickerView.h"

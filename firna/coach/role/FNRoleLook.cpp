@@ -1,6 +1,6 @@
 #include "firna/coach/role/FNRoleLook.h"
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"

@@ -1,6 +1,6 @@
 #include "firna/coach/role/FNTeachingAssistantVC.h"
 
-#include "firna/assist/FNAidCenterVC.h"
+#include "firna/base/ScreenLinks.h"
 #include "firna/coach/role/FNCertificationResultVC.h"
 #include "firna/coach/role/FNCoachCenterVC.h"
 #include "firna/coach/role/FNIdentityAuthenticVC.h"
@@ -117,6 +117,7 @@ void FNTeachingAssistantVC::TouchEnthusiastButton(ui::Button&)
 {
     if (!signedIn())
         return showLoginAlertView();
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(std::make_shared<FNAidCenterVC>(), true);
+    auto& make = ScreenLinks::shared().aidCenter;
+    if (auto* navigation = navigationController(); navigation && make)
+        navigation->pushViewController(make(), true);
 }

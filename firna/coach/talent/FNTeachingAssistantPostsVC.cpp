@@ -235,8 +235,9 @@ void FNTeachingAssistantPostsVC::TouchEndDateBtn(ui::Button&)
 void FNTeachingAssistantPostsVC::chooseStartDate(double moment)
 {
     const std::string day = core::DateFormatter("yyyy-MM-dd").stringFromDate(moment);
-    // A hidden end day (single-date mode) does not hold the start back.
-    const bool endCounts = !endDate->isHidden() && endDate->currentTitle() != kUnset;
+    // The end day holds the start back whether or not its button is shown (single-date mode
+    // hides it; switching back shows it with its day).
+    const bool endCounts = endDate->currentTitle() != kUnset;
     if (!endCounts || DataTimeTool::dateIsDescWithStart(day, endDate->currentTitle(), "yyyy-MM-dd"))
         startDate->setTitle(day);
     else
@@ -340,6 +341,8 @@ void FNTeachingAssistantPostsVC::TouchSave(ui::Button&)
         return stop("请添加时间");
     if (timeType == 2 && endDate->currentTitle() == kUnset)
         return stop("请添加时间");
+    if (timeType == 2 && !DataTimeTool::dateIsDescWithStart(startDate->currentTitle(), endDate->currentTitle(), "yyyy-MM-dd"))
+        return stop("开始时间不能晚于结束时间"); // a range never goes backwards
     if (maxNumber->text().empty() || FNLeadingInteger(maxNumber->text()) == 0)
         return stop("请添加最大人数");
     if (snowIdArray.empty())

@@ -1,5 +1,6 @@
 # Popups, the code input, and the button, text-view and text-field helpers they stand on.
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNPersonHomeCollectionCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSheetGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNBasePopupView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDropOutLineView.cpp

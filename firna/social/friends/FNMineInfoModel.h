@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNCircleListDataModel.h"
+#include "firna/common/FNCircleListDataModel.h"
 #include "platform/core/Model.h"
 
 #include <cstdint>

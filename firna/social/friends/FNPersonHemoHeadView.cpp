@@ -1,7 +1,6 @@
 #include "firna/social/friends/FNPersonHemoHeadView.h"
 
-#include "firna/account/lists/FNFavoriteListController.h"
-#include "firna/account/mine/FNPersonalDataVC.h"
+#include "firna/base/ScreenLinks.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -362,27 +361,28 @@ void FNPersonHemoHeadView::TouchToSnowResortBtn(ui::Button&)
     push(fields);
 }
 
-void FNPersonHemoHeadView::TouchToPersonData(ui::Button&) { push(std::make_shared<FNPersonalDataVC>()); }
+void FNPersonHemoHeadView::TouchToPersonData(ui::Button&)
+{
+    if (auto& make = ScreenLinks::shared().personalData)
+        push(make());
+}
 
 void FNPersonHemoHeadView::StoreButtonClick(ui::Button&)
 {
-    auto list = std::make_shared<FNFavoriteListController>();
-    list->setType(1);
-    push(list);
+    if (auto& make = ScreenLinks::shared().favoriteList)
+        push(make(1));
 }
 
 void FNPersonHemoHeadView::historyButtonClick(ui::Button&)
 {
-    auto list = std::make_shared<FNFavoriteListController>();
-    list->setType(2);
-    push(list);
+    if (auto& make = ScreenLinks::shared().favoriteList)
+        push(make(2));
 }
 
 void FNPersonHemoHeadView::favoriteButtonClick(ui::Button&)
 {
-    auto list = std::make_shared<FNFavoriteListController>();
-    list->setType(3);
-    push(list);
+    if (auto& make = ScreenLinks::shared().favoriteList)
+        push(make(3));
 }
 
 void FNPersonHemoHeadView::backButtonClickEvent(ui::Button&)

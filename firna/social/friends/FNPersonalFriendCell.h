@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 #include "firna/social/friends/FNFriendInfoModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

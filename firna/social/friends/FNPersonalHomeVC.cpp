@@ -1,10 +1,10 @@
 #include "firna/social/friends/FNPersonalHomeVC.h"
 
-#include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/common/ViewCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNChangeNameView.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"

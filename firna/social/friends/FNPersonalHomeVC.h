@@ -1,9 +1,9 @@
 #pragma once
 
-#include "firna/circle/FNUserHomeGrid.h"
 #include "firna/social/friends/FNFriendInfoModel.h"
 #include "firna/social/friends/FNMineInfoModel.h"
 #include "firna/social/friends/FNPersonHemoHeadView.h"
+#include "firna/social/friends/FNUserHomeGrid.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 # Friends: profile record, the own home page and its header, friends, block list, follows, fans.
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNPostLike.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUserHomeGrid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonalHomeVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonHemoHeadView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMineInfoModel.cpp

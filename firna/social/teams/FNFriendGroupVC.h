@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/widgets/KLCodeResignView.h"
 #include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,6 @@
 #include "firna/social/teams/FNGroupVC.h"
 
-#include "firna/app/FNTabBarViewController.h"
+#include "firna/base/AppRoot.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPUserDefaults.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -173,14 +174,14 @@ void FNGroupVC::TouchInviteTeamButton(ui::Button&)
     popup->show();
     // Seen: the red dot goes now. The invitation itself stays until it is refused or joined,
     // so an accept that fails (no helmet yet, no network) can be tried again.
-    if (auto* shell = dynamic_cast<FNTabBarViewController*>(tabBarController()))
+    if (auto* shell = dynamic_cast<TabBadges*>(tabBarController()))
         shell->hideBadgeOnItemIndex(1);
 }
 
 void FNGroupVC::forgetInvitation()
 {
     LPUserDefaults::removeValueWithKey(LPUserDefaults::notificationKey());
-    if (auto* shell = dynamic_cast<FNTabBarViewController*>(tabBarController()))
+    if (auto* shell = dynamic_cast<TabBadges*>(tabBarController()))
         shell->hideBadgeOnItemIndex(1);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/social/friends/FNMineInfoModel.h"
 #include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/core/Json.h"

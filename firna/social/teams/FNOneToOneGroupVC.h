@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/social/teams/FNMatchingModels.h"
 #include "platform/location/Location.h"
 #include "platform/sdk/maps/GeoLocation.h"

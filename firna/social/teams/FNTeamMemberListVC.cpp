@@ -3,11 +3,11 @@
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/TextMetrics.h"
 
+#include "firna/base/ScreenLinks.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNGroupChatController.h"
@@ -479,10 +479,11 @@ void FNTeamMemberListVC::requesthelmetTeamtransferWithParam(const std::string& u
 void FNTeamMemberListVC::TouchTeamSelectColor(ui::Button&)
 {
     std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
-    FNDeviceColorPickerView::initTitle("选择队伍的灯效", [weak](const ui::Color& colour) {
-        if (auto self = weak.lock())
-            self->requestsetTeamlampColorWithParam(lampColorText(colour));
-    })->show();
+    if (auto& show = ScreenLinks::shared().showColorPicker)
+        show("选择队伍的灯效", [weak](const ui::Color& colour) {
+            if (auto self = weak.lock())
+                self->requestsetTeamlampColorWithParam(lampColorText(colour));
+        });
 }
 
 void FNTeamMemberListVC::requestsetTeamlampColorWithParam(const std::string& colour)

@@ -1,6 +1,6 @@
 #include "firna/social/teams/FNTeamTabRoot.h"
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/common/ZKTools.h"
 #include "firna/net/NetApiManager.h"

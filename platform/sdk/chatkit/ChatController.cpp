@@ -488,7 +488,23 @@ void ChatController::append(ChatRow row)
     // message brings it down).
     if (follow)
         scrollToBottom();
+    // A message that arrives while the chat is covered stays unread until it shows again.
+    if (isShown())
+        markRead();
+}
+
+void ChatController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
     markRead();
+}
+
+bool ChatController::isShown() const
+{
+    for (const ui::ViewController* screen = this; screen; screen = screen->parentViewController())
+        if (screen->isAppeared())
+            return true;
+    return false;
 }
 
 bool ChatController::isAtBottom() const

@@ -147,6 +147,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     // The list above the input bar, the bar on the bottom edge (or on the keyboard), for whatever
     // size the view has.
     void viewDidLayoutSubviews() override;
@@ -160,6 +161,9 @@ private:
     void place(ChatRow& row) const; // its time line, after the row before it
     void scrollToBottom();
     void markRead();
+    // Whether the chat is on screen, not covered: it, or the screen it is embedded in, has
+    // appeared.
+    bool isShown() const;
     void showNotice(const std::string& text);
     void send(im::Message message);
     void placeBar();

@@ -45,7 +45,7 @@ public:
     void onRecvNewMessage(const im::Message&) override
     {
         if (m_owner)
-            m_owner->reload();
+            m_owner->refreshChangedRows();
     }
     void detach() { m_owner = nullptr; }
 
@@ -210,10 +210,33 @@ void ConversationListController::viewDidLayoutSubviews()
 
 void ConversationListController::reload()
 {
+    m_rows = currentRows();
+    if (emptyView)
+        emptyView->setHidden(!m_rows.empty());
+    if (tableView)
+        tableView->reloadData();
+}
+
+void ConversationListController::refreshChangedRows()
+{
+    std::vector<ConversationRow> rows = currentRows();
+    if (!tableView || rows.size() != m_rows.size())
+        return reload();
+    std::vector<ui::IndexPath> changed;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!(rows[i] == m_rows[i]))
+            changed.push_back(ui::IndexPath(0, static_cast<long>(i)));
+    m_rows = std::move(rows);
+    if (!changed.empty())
+        tableView->reloadRowsAtIndexPaths(changed);
+}
+
+std::vector<ConversationRow> ConversationListController::currentRows() const
+{
     auto& service = im::IMManager::shared();
     const std::string me = service.getLoginUser();
     const double now = core::Clock::shared().now();
-    m_rows.clear();
+    std::vector<ConversationRow> rows;
     auto fillLast = [&](ConversationRow& row, const std::vector<im::Message>& last) {
         if (last.empty())
             return;
@@ -230,7 +253,7 @@ void ConversationListController::reload()
             row.faceURL = profile ? profile->faceURL : std::string();
             fillLast(row, service.latestMessages(me, partner, {}, 1));
             row.unreadCount = service.unreadCount(partner, {});
-            m_rows.push_back(std::move(row));
+            rows.push_back(std::move(row));
         }
         for (const auto& group : service.groups()) {
             if (std::find(group.members.begin(), group.members.end(), me) == group.members.end())
@@ -240,14 +263,11 @@ void ConversationListController::reload()
             row.title = group.groupName;
             fillLast(row, service.latestMessages({}, {}, group.groupID, 1));
             row.unreadCount = service.unreadCount({}, group.groupID);
-            m_rows.push_back(std::move(row));
+            rows.push_back(std::move(row));
         }
     }
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const ConversationRow& a, const ConversationRow& b) { return a.timestamp > b.timestamp; });
-    if (emptyView)
-        emptyView->setHidden(!m_rows.empty());
-    if (tableView)
-        tableView->reloadData();
+    std::stable_sort(rows.begin(), rows.end(), [](const ConversationRow& a, const ConversationRow& b) { return a.timestamp > b.timestamp; });
+    return rows;
 }
 
 std::shared_ptr<ui::TableViewCell> ConversationListController::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)

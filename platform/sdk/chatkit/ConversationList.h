@@ -43,6 +43,7 @@ struct ConversationRow {
     double timestamp = 0;
     std::string timeText; // "08:05", "昨天", "1月3日"
     size_t unreadCount = 0;
+    bool operator==(const ConversationRow&) const = default;
 };
 
 // The last message as a conversation row shows it, on one line.
@@ -85,7 +86,11 @@ public:
     void setListener(std::weak_ptr<ConversationListListener> listener) { m_listener = std::move(listener); }
     const std::vector<ConversationRow>& rows() const { return m_rows; }
     std::shared_ptr<ui::TableView> tableView;
+    // Every row read again and the whole table reloaded (when shown).
     void reload();
+    // Rows read again after a message: only the rows that changed are reloaded in the table
+    // (the whole table when conversations came or went).
+    void refreshChangedRows();
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(m_rows.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
@@ -101,6 +106,7 @@ protected:
 
 private:
     class Inbox;
+    std::vector<ConversationRow> currentRows() const;
     std::vector<ConversationRow> m_rows;
     std::weak_ptr<ConversationListListener> m_listener;
     std::shared_ptr<Inbox> m_inbox;

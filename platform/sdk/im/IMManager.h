@@ -170,6 +170,8 @@ public:
     // or of a group.
     std::vector<Message> latestMessages(const std::string& userA, const std::string& userB, const std::string& groupID, size_t count) const;
     void addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener);
+    // Message listener entries kept, live or not yet pruned (tests).
+    size_t messageListenerEntries() const { return m_messageListeners->entries.size(); }
     // The users `user` has one-to-one conversations with.
     std::vector<std::string> conversationPartners(const std::string& user) const;
     // Messages of others that reached the signed-in user in the one-to-one conversation with
@@ -241,7 +243,14 @@ private:
     std::map<std::string, std::vector<Message>> m_conversations;
     std::map<std::string, size_t> m_unread; // by the reader and the conversation's key
     std::map<Operation, Error> m_failures;
-    std::vector<std::weak_ptr<AdvancedMsgListener>> m_messageListeners;
+    // Held by the deliveries under way as well, so none copies the list; expired entries are
+    // dropped whenever no delivery is walking it.
+    struct MessageListeners {
+        std::vector<std::weak_ptr<AdvancedMsgListener>> entries;
+        int delivering = 0;
+        void prune();
+    };
+    std::shared_ptr<MessageListeners> m_messageListeners = std::make_shared<MessageListeners>();
     uint64_t m_nextMessage = 0;
     uint64_t m_nextGroup = 0;
     LoginStatus m_loginStatus = LoginStatus::LoggedOut;

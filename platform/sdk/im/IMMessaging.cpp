@@ -264,11 +264,17 @@ void IMManager::store(Message message)
     if (!forUser)
         return;
     ++m_unread[m_loginUser + "#" + conversationKey(message.sender, message.userID, message.groupID)];
-    auto listeners = m_messageListeners;
+    std::shared_ptr<MessageListeners> listeners = m_messageListeners;
     core::RunLoop::main().post([listeners, message] {
-        for (auto& l : listeners)
-            if (auto strong = l.lock())
+        listeners->prune();
+        // By index, over the listeners there were when the delivery began: one added while
+        // another is told is appended and hears from the next message on.
+        ++listeners->delivering;
+        const size_t count = listeners->entries.size();
+        for (size_t i = 0; i < count; ++i)
+            if (auto strong = listeners->entries[i].lock())
                 strong->onRecvNewMessage(message);
+        --listeners->delivering;
     });
 }
 
@@ -344,7 +350,17 @@ void IMManager::markConversationRead(const std::string& userID, const std::strin
         m_unread.erase(m_loginUser + "#" + conversationKey(m_loginUser, userID, groupID));
 }
 
-void IMManager::addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener) { m_messageListeners.push_back(std::move(listener)); }
+void IMManager::MessageListeners::prune()
+{
+    if (delivering == 0)
+        std::erase_if(entries, [](const std::weak_ptr<AdvancedMsgListener>& entry) { return entry.expired(); });
+}
+
+void IMManager::addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listener)
+{
+    m_messageListeners->prune();
+    m_messageListeners->entries.push_back(std::move(listener));
+}
 
 // --- Simulated peers
 

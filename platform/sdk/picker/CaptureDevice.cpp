@@ -4,6 +4,7 @@
 
 #include "platform/core/Settings.h"
 #include "platform/sdk/picker/ImageCropping.h"
+#include "platform/storage/AppFolders.h"
 
 #include <atomic>
 #include <filesystem>
@@ -123,10 +124,17 @@ std::string CaptureDevice::recordMovie() const
 {
     if (m_nextMovie.empty())
         return "";
+    // The copy goes into the app's own cache folder: a shared temporary folder lets another
+    // user of the machine plant a file or a link under the name it would take.
+    const std::string cache = storage::AppFolders::cacheDirectory();
+    if (cache.empty())
+        return "";
     std::error_code error;
     const std::filesystem::path source(m_nextMovie);
-    const auto folder = std::filesystem::temp_directory_path(error) / "firna-camera";
+    const auto folder = std::filesystem::path(cache) / "Camera";
     std::filesystem::create_directories(folder, error);
+    if (error)
+        return "";
     static std::atomic<int> counter { 0 };
     const auto target = folder / ("recording-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + source.extension().string());
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);

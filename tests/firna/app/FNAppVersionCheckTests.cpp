@@ -2,9 +2,9 @@
 // keys and the clock, the card's decision, and the card itself.
 #include "SettingsFixture.h"
 
-#include "firna/app/FNAppVersionCheck.h"
-#include "firna/app/FNAppVersionPopView.h"
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNAppVersionCheck.h"
+#include "firna/base/FNAppVersionPopView.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
 

@@ -2,8 +2,8 @@
 #include "firna/app/FNTabBarViewController.h"
 
 #include "AppHarness.h"
-#include "firna/app/FNBaseViewController.h"
 #include "firna/app/TabBarBadge.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/LPUserDefaults.h"
@@ -225,7 +225,7 @@ TEST_F(TabShell, TeamTabRootIsTheLobbyShowingAWaitingInvitation)
 }
 
 // ---- base cell ----
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 
 namespace {
 

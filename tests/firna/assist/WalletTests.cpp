@@ -247,7 +247,7 @@ TEST_F(Wallet, AnUnboundCoachIsBoundThroughWeChatWithTheAnsweringStateOnly)
     EXPECT_NE(wechat::WeChatApi::shared().authRequests()[1].state, sent[0].state);
 }
 
-TEST_F(Wallet, ATurnedDownOrFailedBindingEndsTheFlowAndFailuresAreSaid)
+TEST_F(Wallet, ATurnedDownOrFailedBindingEndsTheFlowAndOnlyTheServersRefusalIsSaid)
 {
     auto screen = openWithdraw(12345, false);
     withdraw(*screen, "60");
@@ -259,8 +259,9 @@ TEST_F(Wallet, ATurnedDownOrFailedBindingEndsTheFlowAndFailuresAreSaid)
     exchange->openid.reset();
     withdraw(*screen, "60");
     answer("code-3", wechat::WeChatApi::shared().authRequests().back().state);
-    EXPECT_TRUE(driver.showsToast("微信绑定失败"));
+    EXPECT_FALSE(driver.showsToast("微信绑定失败")) << "a failed exchange ends the flow without a message";
     EXPECT_FALSE(screen->isBusy());
+    EXPECT_TRUE(server.requests("/app/userPersonaInfo/setUserPersonaInfo").empty());
     app.advance(1.5);
 
     exchange->openid = "o-2";

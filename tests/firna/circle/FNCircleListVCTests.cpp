@@ -4,10 +4,10 @@
 
 #include "firna/circle/FNCircleListVC.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 
 #include <gtest/gtest.h>

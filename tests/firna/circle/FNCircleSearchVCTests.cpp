@@ -5,9 +5,9 @@
 
 #include "firna/circle/FNCircleSearchVC.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/LPUserDefaults.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/net/NetPager.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 

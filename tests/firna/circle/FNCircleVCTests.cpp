@@ -5,7 +5,7 @@
 #include "StandIns.h"
 #include "TestMovies.h"
 
-#include "firna/app/FNAppVersionCheck.h"
+#include "firna/base/FNAppVersionCheck.h"
 #include "firna/circle/FNAddCircleVC.h"
 #include "firna/circle/FNCircleListVC.h"
 #include "firna/circle/FNCircleSearchVC.h"

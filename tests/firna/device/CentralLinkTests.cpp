@@ -182,6 +182,19 @@ TEST_F(CentralLink, PowerOffIsLoggedAndReportedAndTheButtonIsHeard)
     EXPECT_NE(std::find(events.begin(), events.end(), "disconnected KBL-7"), events.end());
 }
 
+TEST_F(CentralLink, AListedPeripheralLostWithTheRadioIsNotAskedForUntilItIsBack)
+{
+    addHelmet();
+    connectFound();
+    link->addReconnectPeriphearal(*found);
+    bool failed = false;
+    link->setBlockWhenFailConnectToPeriperal([&](ble::CentralManager&, ble::Peripheral&, const auto&) { failed = true; });
+    ble::SimulatedRadio::shared().setPoweredOn(false);
+    time.advance(1.0);
+    EXPECT_EQ(found->state(), ble::PeripheralState::Disconnected) << "no attempt while the radio is off";
+    EXPECT_FALSE(failed);
+}
+
 TEST_F(CentralLink, SignalStrengthIsReadOnRequestAndKeptWithThePeripheral)
 {
     addHelmet();

@@ -149,12 +149,12 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     ASSERT_TRUE(driver.tap("确认连接"));
     app.advance(5);
     EXPECT_EQ(label("ConnectionState"), "已连接");
-    EXPECT_EQ(label("BatteryLevel"), "64%") << "with its unit";
+    EXPECT_EQ(label("BatteryLevel"), "64") << "the byte's two hex digits, no unit";
     // A tab root without a bar: the card's list starts under the status bar, with no band.
     EXPECT_EQ(screen.scrollView->frame().y(), ui::Screen::main().statusBarHeight);
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "1");
-    EXPECT_EQ(screen.smartDeviceName, "KBL-100");
+    EXPECT_EQ(screen.smartDeviceName(), "KBL-100");
     EXPECT_DOUBLE_EQ(screen.DeviceView->frame().height(), 375);
 
     // On the very first connection the sequence waited for the write characteristic.
@@ -198,12 +198,14 @@ TEST_F(DeviceTab, ALostLinkIsShownAndMadeAgainAndSoIsTheRadioComingBack)
     EXPECT_FALSE(driver.findVisible("#switchRow"));
     EXPECT_TRUE(driver.findVisible("#NotConnectedView"));
     EXPECT_DOUBLE_EQ(screen.DeviceView->frame().height(), 275);
-    EXPECT_EQ(screen.bluetoothStatus, 4);
+    EXPECT_EQ(screen.bluetoothStatus(), 4);
+    EXPECT_FALSE(driver.shows("蓝牙设备连接失败，请重试。")) << "no attempt while the radio is off";
     ble::SimulatedRadio::shared().setPoweredOn(true);
     app.advance(5);
     EXPECT_EQ(label("ConnectionState"), "已连接");
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_TRUE(foundSheets().empty()); // no sheet for a reconnection
+    EXPECT_FALSE(driver.shows("蓝牙设备连接失败，请重试。")) << "a reconnection never alerts";
 }
 
 TEST_F(DeviceTab, ANewDeviceWithTheConfirmedNameIsNotTrustedSilently)
@@ -215,10 +217,10 @@ TEST_F(DeviceTab, ANewDeviceWithTheConfirmedNameIsNotTrustedSilently)
     screen.searchDevice("KV-0007", "12345"); // as after a bind: a code would connect at once
     app.advance(1);
     ASSERT_EQ(foundSheets().size(), 1u);
-    EXPECT_EQ(screen.peripheral->state(), ble::PeripheralState::Disconnected);
+    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Disconnected);
     ASSERT_TRUE(driver.tap("确认连接"));
     app.advance(3);
-    EXPECT_EQ(screen.peripheral->state(), ble::PeripheralState::Connected);
+    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Connected);
     EXPECT_EQ(core::textAt(LPUserDefaults::valueWithKey("helmetPeripheralIdentifier"), "identifier"), "helmet-new");
 
     // The one now confirmed connects at once after the next bind.
@@ -227,8 +229,8 @@ TEST_F(DeviceTab, ANewDeviceWithTheConfirmedNameIsNotTrustedSilently)
     screen.searchDevice("KV-0007", "12345");
     app.advance(3);
     EXPECT_TRUE(foundSheets().empty());
-    ASSERT_TRUE(screen.peripheral);
-    EXPECT_EQ(screen.peripheral->state(), ble::PeripheralState::Connected);
+    ASSERT_TRUE(screen.session->helmet());
+    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Connected);
 }
 
 TEST_F(DeviceTab, SearchingWithTheRadioOffAsksToSwitchItOnAndTheSheetClosesAfterTenSeconds)

@@ -1,6 +1,7 @@
 firna_test_suite(test_firna_device
     ${CMAKE_CURRENT_LIST_DIR}/HelmetFramesTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CentralLinkTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeviceSessionTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DevicePopupsTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DeviceTabTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BindingTests.cpp

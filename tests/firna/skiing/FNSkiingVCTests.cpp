@@ -2,7 +2,7 @@
 #include "AppHarness.h"
 #include "Tracks.h"
 
-#include "firna/app/FNLoginAlertView.h"
+#include "firna/base/FNLoginAlertView.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/DataTimeTool.h"
 #include "firna/common/FNUserInfoModel.h"

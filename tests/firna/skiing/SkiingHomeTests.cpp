@@ -1,7 +1,7 @@
 // The skiing home tab, the medals and the level screens against a loopback app server.
 #include "AppHarness.h"
 
-#include "firna/app/FNLoginAlertView.h"
+#include "firna/base/FNLoginAlertView.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"

@@ -535,6 +535,25 @@ TEST_F(ChatKit, AOneToOneConversationShowsOnlyItsOwnMessages)
     EXPECT_EQ(service.latestMessages("alice", "bob", {}, 1).at(0).text, "在呢");
 }
 
+TEST_F(ChatKit, MessagesAreMarkedReadOnlyWhileTheChatIsShown)
+{
+    auto& service = im::IMManager::shared();
+    auto& chat = open();
+    peerSays("bob", "一");
+    EXPECT_EQ(service.unreadCount({}, "G1"), 0u) << "read as it arrives";
+
+    auto cover = ui::ViewController::create();
+    cover->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
+    chat.presentViewController(cover, false);
+    app.settle();
+    peerSays("bob", "二");
+    EXPECT_EQ(chat.rows().size(), 2u) << "still added to the list";
+    EXPECT_EQ(service.unreadCount({}, "G1"), 1u) << "not read while covered";
+    cover->dismissViewController(false);
+    app.settle();
+    EXPECT_EQ(service.unreadCount({}, "G1"), 0u) << "read once the chat shows again";
+}
+
 class ConversationRows : public ChatKit {
 protected:
     std::shared_ptr<chatkit::ConversationListController> showList()
@@ -605,6 +624,50 @@ TEST_F(ConversationRows, AvatarTitleLastMessageTimeAndUnreadCount)
     EXPECT_EQ(list->rows()[0].title, "carol");
     EXPECT_EQ(list->rows()[0].unreadCount, 2u);
     EXPECT_EQ(chatkit::unreadBadgeText(120), "99+");
+}
+
+TEST_F(ConversationRows, AMessageReloadsOnlyTheRowsItChanges)
+{
+    // Counts the cells the list asks for: each reloaded row asks once.
+    struct CountingList : chatkit::ConversationListController {
+        int cellsAsked = 0;
+        std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+        {
+            ++cellsAsked;
+            return ConversationListController::cellForRowAtIndexPath(table, path);
+        }
+    };
+    auto& service = im::IMManager::shared();
+    service.peerSend("carol", "", "早");
+    app.advance(60);
+    service.peerSend("bob", "", "在吗");
+    app.advance(60);
+    auto list = std::make_shared<CountingList>();
+    list->setTimeZone(core::TimeZone::gmt());
+    app.setRoot(list);
+    app.settle();
+    ASSERT_EQ(list->rows().size(), 3u);
+    ASSERT_EQ(list->rows()[0].title, "Bob");
+
+    list->cellsAsked = 0;
+    service.peerSend("bob", "", "走吧");
+    app.settle();
+    EXPECT_EQ(list->rows()[0].lastMessage, "走吧");
+    EXPECT_EQ(list->cellsAsked, 1) << "the top row only";
+
+    // A row that moves to the top changes the rows it passes, and no other.
+    app.advance(60);
+    list->cellsAsked = 0;
+    service.peerSend("carol", "", "来了");
+    app.settle();
+    EXPECT_EQ(list->rows()[0].title, "carol");
+    EXPECT_EQ(list->rows()[0].unreadCount, 2u);
+    EXPECT_EQ(list->rows()[1].title, "Bob");
+    EXPECT_EQ(list->rows()[2].title, "雪友队");
+    EXPECT_EQ(list->cellsAsked, 2);
+    auto* top = dynamic_cast<chatkit::ConversationCell*>(list->tableView->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->messageLabel->text(), "来了");
 }
 
 TEST_F(ConversationRows, NoConversationsShowTheEmptyView)

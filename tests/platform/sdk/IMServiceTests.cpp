@@ -151,6 +151,39 @@ TEST_F(IMService, TheUserAndAPeerExchangeMessagesOneToOneAndInAGroup)
                                                     voice, "", "G9", [ok](const im::Message&) { ok(); }, fail); }), im::kErrorGroupNotFound);
 }
 
+TEST_F(IMService, ListenersOfClosedViewsAreDroppedAndOneAddedWhileHearingHearsTheNextMessage)
+{
+    for (int i = 0; i < 50; ++i)
+        im.addAdvancedMsgListener(std::make_shared<Inbox>()); // a chat opened and closed again
+    ASSERT_TRUE(im.peerSend("bob", "", "在吗"));
+    run();
+    EXPECT_EQ(im.messageListenerEntries(), 1u) << "only the live inbox is kept";
+    ASSERT_EQ(inbox->received.size(), 1u);
+
+    // A listener that opens another view while it is told.
+    struct Opener : im::AdvancedMsgListener {
+        im::IMManager* service = nullptr;
+        std::shared_ptr<Inbox> opened = std::make_shared<Inbox>();
+        bool added = false;
+        void onRecvNewMessage(const im::Message&) override
+        {
+            if (!std::exchange(added, true))
+                service->addAdvancedMsgListener(opened);
+        }
+    };
+    auto opener = std::make_shared<Opener>();
+    opener->service = &im;
+    im.addAdvancedMsgListener(opener);
+    ASSERT_TRUE(im.peerSend("bob", "", "到了"));
+    run();
+    EXPECT_TRUE(opener->opened->received.empty());
+    EXPECT_EQ(inbox->received.size(), 2u);
+    EXPECT_EQ(im.messageListenerEntries(), 3u);
+    ASSERT_TRUE(im.peerSend("bob", "", "走吧"));
+    run();
+    EXPECT_EQ(opener->opened->received.size(), 1u);
+}
+
 TEST_F(IMService, EachInjectedFailureReachesItsCallerOnce)
 {
     im.seedGroup({ "G1", "Public", "队", "bob", { "bob" } });

@@ -91,6 +91,24 @@ TEST_F(ImageLoading, FailuresKeepThePlaceholderAndALaterImageWins)
     EXPECT_EQ(ui::ImageCache::shared().diskCount(), 1u) << "only the good picture is stored";
 }
 
+TEST_F(ImageLoading, ACachedFileThatNoLongerDecodesIsDroppedAndFetchedAgain)
+{
+    auto& cache = ui::ImageCache::shared();
+    const std::string whole = png(64, 64);
+    ASSERT_TRUE(cache.store("https://img.example/cut.png", whole));
+    ASSERT_EQ(cache.diskCount(), 1u);
+    // The file on disk loses its end (a crash, a full disk, another program).
+    for (const auto& entry : std::filesystem::directory_iterator(cache.diskFolder()))
+        std::filesystem::resize_file(entry.path(), whole.size() * 6 / 10);
+    cache.clearMemory();
+    EXPECT_FALSE(cache.imageFromCache("https://img.example/cut.png"));
+    EXPECT_EQ(cache.diskCount(), 0u) << "the damaged file is gone";
+    auto view = ui::ImageView::create();
+    view->setImageWithURL("https://img.example/cut.png");
+    app.settle();
+    EXPECT_EQ(fetches, 1) << "fetched again, not answered from the damaged file";
+}
+
 TEST_F(ImageLoading, DiskStoreSizeAndClearing)
 {
     auto& cache = ui::ImageCache::shared();

@@ -129,6 +129,14 @@ TEST(PictureCodec, DamagedOrHugePicturesAreRefusedWithoutDecoding)
     const auto pixels = pattern(4, 4);
     const std::string png = ui::encodePng(4, 4, pixels.data());
     const std::string jpeg = ui::encodeJpeg(4, 4, pixels.data(), 80);
+    // Pictures of noise, large enough that a cut lands in their pixel data.
+    std::vector<uint8_t> large(64 * 64 * 4);
+    uint32_t seed = 12345;
+    for (auto& byte : large)
+        byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::string largePng = ui::encodePng(64, 64, large.data());
+    const std::string largeJpeg = ui::encodeJpeg(64, 64, large.data(), 90);
+    auto cut = [](const std::string& bytes, double share) { return bytes.substr(0, size_t(double(bytes.size()) * share)); };
     std::string badCrc = png;
     badCrc[29] ^= 0x01; // inside the header chunk's checksum
     std::string badZlib = png;
@@ -156,6 +164,10 @@ TEST(PictureCodec, DamagedOrHugePicturesAreRefusedWithoutDecoding)
         { "PNG over the bounds", huge, true, "picture too large" },
         { "JPEG markers alone", jpeg.substr(0, 3), false, "damaged JPEG header" },
         { "JPEG over the bounds", hugeJpeg, true, "picture too large" },
+        { "PNG cut to 60 %", cut(largePng, 0.6), true, "damaged PNG data" },
+        { "PNG cut to 95 %", cut(largePng, 0.95), true, "damaged PNG data" },
+        { "JPEG cut to 60 %", cut(largeJpeg, 0.6), true, "damaged JPEG data" },
+        { "JPEG cut to 95 %", cut(largeJpeg, 0.95), true, "damaged JPEG data" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

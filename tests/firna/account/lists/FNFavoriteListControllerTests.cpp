@@ -2,9 +2,9 @@
 
 #include "firna/account/lists/FNFavoriteListController.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
-#include "firna/circle/FNPersonHomeCollectionCell.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/LPNoDataView.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "firna/account/settings/FNPrivacySetVC.h"
 #include "firna/account/settings/FNSettingVC.h"
 #include "firna/account/settings/LPBoolAdwepVC.h"
-#include "firna/app/FNLoginAlertView.h"
+#include "firna/base/FNLoginAlertView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ZKTools.h"

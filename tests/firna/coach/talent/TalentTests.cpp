@@ -193,15 +193,19 @@ TEST_F(Talent, TheNineChecksInOrder)
 TEST_F(Talent, DatesResortsAndWhatIsSent)
 {
     auto form = openComposer();
-    // Days: the same day both ways; a hidden end day does not hold the start back.
+    // Days: the same day both ways; a hidden end day holds the start back all the same.
     form->chooseEndDate(day("2027-01-09"));
     EXPECT_EQ(form->endDate->currentTitle(), "2027-01-09");
     form->chooseStartDate(day("2027-01-12"));
-    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-12") << "single-date mode";
+    EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间")) << "single-date mode, the end hidden";
+    EXPECT_EQ(form->startDate->currentTitle(), "请选择");
+    app.advance(1.5);
+    form->chooseStartDate(day("2027-01-08"));
+    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-08");
     form->TouchSelectDateBtn(*form->allDate);
     EXPECT_EQ(form->timeType, 2);
     EXPECT_FALSE(form->endDate->isHidden());
-    form->chooseEndDate(day("2027-01-10"));
+    form->chooseEndDate(day("2027-01-07"));
     EXPECT_TRUE(driver.showsToast("结束时间不能早于开始时间"));
     EXPECT_EQ(form->endDate->currentTitle(), "2027-01-09");
     app.advance(1.5);
@@ -287,6 +291,19 @@ TEST_F(Talent, AnEndDayPickedBeforeSwitchingBackIsNotSent)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["typeTime"], 1);
     EXPECT_EQ(sent[0]["endTime"], "2027-01-09");
+}
+
+TEST_F(Talent, ABackwardsRangeIsRefusedAtPublish)
+{
+    auto form = openComposer();
+    fill(*form);
+    form->TouchSelectDateBtn(*form->allDate);
+    form->chooseEndDate(day("2027-01-15"));
+    form->startDate->setTitle("2027-01-16"); // however the form came to hold it
+    publish(*form);
+    EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
+    EXPECT_TRUE(server.objectPaths().empty()) << "no photo uploaded";
+    EXPECT_TRUE(server.requests("/app/serveRole/insertTalent").empty());
 }
 
 Json post(int id, int typeTime, const std::string& end, const std::string& url = "a,b,c")

@@ -8,9 +8,12 @@
 #include "platform/sdk/picker/ImageCropping.h"
 #include "platform/sdk/picker/ImagePickerController.h"
 #include "platform/sdk/picker/PhotoLibrary.h"
+#include "platform/storage/AppFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -207,6 +210,24 @@ TEST_F(ImagePicker, CameraAuthorisationFromTheSettingAndTheUsersAnswer)
     picker::CaptureDevice::shared().setAvailable(false);
     EXPECT_FALSE(picker::ImagePickerController::isSourceTypeAvailable(picker::SourceType::Camera));
     EXPECT_TRUE(picker::ImagePickerController::isSourceTypeAvailable(picker::SourceType::PhotoLibrary));
+}
+
+TEST_F(ImagePicker, TheCameraKeepsItsRecordingInTheAppsCacheFolder)
+{
+    const auto source = std::filesystem::path(app.dataFolder()) / "take.MOV";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "movie bytes";
+    }
+    auto& camera = picker::CaptureDevice::shared();
+    camera.setNextMovie(source.string());
+    const std::string recorded = camera.recordMovie();
+    camera.setNextMovie("");
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.rfind(storage::AppFolders::cacheDirectory(), 0), 0u) << recorded;
+    EXPECT_EQ(recorded.find(std::filesystem::temp_directory_path().string() + "/firna-camera"), std::string::npos) << recorded;
+    std::ifstream in(recorded, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "movie bytes");
 }
 
 }

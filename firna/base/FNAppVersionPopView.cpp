@@ -1,4 +1,4 @@
-#include "firna/app/FNAppVersionPopView.h"
+#include "firna/base/FNAppVersionPopView.h"
 
 #include "firna/common/ColorCategory.h"
 #include "platform/ui/Font.h"

@@ -1,4 +1,4 @@
-#include "firna/app/FNAppVersionModel.h"
+#include "firna/base/FNAppVersionModel.h"
 
 #include "platform/core/ModelMapping.h"
 

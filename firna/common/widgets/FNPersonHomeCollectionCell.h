@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/circle/FNCircleListDataModel.h"
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/common/FNCircleListDataModel.h"
+#include "firna/common/FNCircleOneModel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -63,3 +63,8 @@ private:
     FNCircleListDataModel m_model;
     FNCircleOneModel m_fModel;
 };
+
+// The height of a post's tile in the post grids: 330 for an image post ("2"), 365 for any other.
+double FNPostTileHeight(const std::string& type);
+inline double FNPostTileHeight(const FNCircleOneModel& post) { return FNPostTileHeight(post.type); }
+inline double FNPostTileHeight(const FNCircleListDataModel& post) { return FNPostTileHeight(post.type); }

@@ -1,4 +1,4 @@
-#include "firna/assist/FNCourseOrderModels.h"
+#include "firna/common/FNCourseOrderModels.h"
 
 #include "platform/core/ModelMapping.h"
 

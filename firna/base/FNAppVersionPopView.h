@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNAppVersionModel.h"
+#include "firna/base/FNAppVersionModel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

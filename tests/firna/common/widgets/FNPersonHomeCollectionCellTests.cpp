@@ -1,4 +1,4 @@
-#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 
 #include "firna/circle/FNCircleListModel.h"
 #include "firna/common/ImageAddressPolicy.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firna/app/FNBaseViewController.h"
-#include "firna/circle/FNCircleListDataModel.h"
+#include "firna/base/FNBaseViewController.h"
+#include "firna/common/FNCircleListDataModel.h"
 #include "firna/common/widgets/DMWaterfallFlowLayout.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNMineInfoModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNCreationUserModel.h"
+#include "firna/common/FNCreationUserModel.h"
 #include "platform/core/Model.h"
 
 #include <cstdint>

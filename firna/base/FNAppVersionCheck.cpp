@@ -1,6 +1,6 @@
-#include "firna/app/FNAppVersionCheck.h"
+#include "firna/base/FNAppVersionCheck.h"
 
-#include "firna/app/FNAppVersionPopView.h"
+#include "firna/base/FNAppVersionPopView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"

@@ -1,4 +1,4 @@
-#include "firna/circle/FNCreationUserModel.h"
+#include "firna/common/FNCreationUserModel.h"
 
 #include "platform/core/ModelMapping.h"
 

@@ -1,13 +1,13 @@
-#include "firna/circle/FNUserHomeGrid.h"
+#include "firna/social/friends/FNUserHomeGrid.h"
 
-#include "firna/circle/FNPersonHomeCollectionCell.h"
-#include "firna/circle/FNPostLike.h"
-#include "firna/circle/FNPostScreens.h"
+#include "firna/base/ScreenLinks.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/social/friends/FNPersonHemoHeadView.h"
+#include "firna/social/friends/FNPostLike.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -147,7 +147,9 @@ void FNUserHomeGrid::didSelectItemAtIndexPath(ui::CollectionView&, const ui::Ind
 {
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
         return;
-    auto details = FNPostScreenFor(ArrList[static_cast<size_t>(indexPath.row)]);
+    const auto& post = ArrList[static_cast<size_t>(indexPath.row)];
+    auto& make = ScreenLinks::shared().postScreen;
+    auto details = make ? make(post.type, post.itemId) : nullptr;
     if (auto* navigation = navigationController(); details && navigation)
         navigation->pushViewController(details, true);
 }

@@ -1,4 +1,4 @@
-#include "firna/app/FNBaseViewCell.h"
+#include "firna/base/FNBaseViewCell.h"
 
 #include "firna/common/ColorCategory.h"
 

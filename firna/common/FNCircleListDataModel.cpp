@@ -1,4 +1,4 @@
-#include "firna/circle/FNCircleListDataModel.h"
+#include "firna/common/FNCircleListDataModel.h"
 
 #include "platform/core/ModelMapping.h"
 

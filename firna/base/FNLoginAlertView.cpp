@@ -1,4 +1,4 @@
-#include "firna/app/FNLoginAlertView.h"
+#include "firna/base/FNLoginAlertView.h"
 
 #include "firna/common/ColorCategory.h"
 #include "platform/ui/Font.h"

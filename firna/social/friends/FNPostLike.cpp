@@ -1,6 +1,6 @@
-#include "firna/circle/FNPostLike.h"
+#include "firna/social/friends/FNPostLike.h"
 
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
 

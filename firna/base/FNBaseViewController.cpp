@@ -1,8 +1,8 @@
-#include "firna/app/FNBaseViewController.h"
+#include "firna/base/FNBaseViewController.h"
 
-#include "firna/app/AppDelegate.h"
-#include "firna/app/FNAppVersionCheck.h"
-#include "firna/app/FNLoginAlertView.h"
+#include "firna/base/AppRoot.h"
+#include "firna/base/FNAppVersionCheck.h"
+#include "firna/base/FNLoginAlertView.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -72,7 +72,7 @@ void FNBaseViewController::showLoginAlertView()
     presenter->dismissOnMaskTouched = false;
     std::weak_ptr<popup::PopupPresenter> weakPresenter = presenter;
     card->yesButtonBlock = [weakPresenter]() {
-        if (auto* delegate = AppDelegate::shared())
+        if (auto* delegate = AppRoot::shared())
             delegate->showOneClickLogin();
         if (auto shown = weakPresenter.lock())
             shown->dismiss(true);

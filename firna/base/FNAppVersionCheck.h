@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/app/FNAppVersionModel.h"
+#include "firna/base/FNAppVersionModel.h"
 
 #include <cstdint>
 #include <memory>

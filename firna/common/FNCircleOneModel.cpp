@@ -1,4 +1,4 @@
-#include "firna/circle/FNCircleOneModel.h"
+#include "firna/common/FNCircleOneModel.h"
 
 #include "platform/core/ModelMapping.h"
 

@@ -1,4 +1,4 @@
-#include "firna/circle/FNPersonHomeCollectionCell.h"
+#include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
@@ -156,3 +156,5 @@ void FNPersonHomeCollectionCell::collectionButtonClickEvent(ui::Button&)
     if (cancelCollectionClick)
         cancelCollectionClick(m_fModel);
 }
+
+double FNPostTileHeight(const std::string& type) { return type == "2" ? 330 : 365; }

@@ -1,0 +1,20 @@
+#include "firna/base/ScreenLinks.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/VisibleViewController.h"
+
+ScreenLinks& ScreenLinks::shared()
+{
+    static ScreenLinks links;
+    return links;
+}
+
+void ScreenLinks::pushOnTop(const Screen& screen)
+{
+    if (!screen)
+        return;
+    ui::ViewController* top = ui::visibleViewController();
+    if (auto* navigation = top ? top->navigationController() : nullptr)
+        navigation->pushViewController(screen, true);
+}

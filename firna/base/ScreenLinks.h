@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+class Color;
+class ViewController;
+}
+struct FNUserServiceInfoModel;
+
+// The screens a room opens in a room above it. A room may include the screen of a room below it
+// to open it; the other way round it asks here, so no two rooms include each other. The
+// composition root fills in every maker at start (AppClassRegistry::registerAll); a maker that
+// is not set gives null and the tap does nothing.
+struct ScreenLinks {
+    using Screen = std::shared_ptr<ui::ViewController>;
+
+    // The user's favourites (1), history (2) or likes (3) list.
+    std::function<Screen(int type)> favoriteList;
+    // The user's own personal data.
+    std::function<Screen()> personalData;
+    // A course's details, from the course's record.
+    std::function<Screen(const FNUserServiceInfoModel& course)> courseDetails;
+    // The ski-assist centre.
+    std::function<Screen()> aidCenter;
+    // A post's screen for its type (an image post "2", a video post "1") and id; null for another type.
+    std::function<Screen(const std::string& type, const std::string& itemId)> postScreen;
+    // The wallet.
+    std::function<Screen()> myWallet;
+    // Shows the colour wheel popup titled `title`; `chosen` gets the colour picked.
+    std::function<void(const std::string& title, std::function<void(const ui::Color&)> chosen)> showColorPicker;
+
+    static ScreenLinks& shared();
+
+    // Pushes `screen` on the navigation stack of the screen on top, when both are there.
+    static void pushOnTop(const Screen& screen);
+};
