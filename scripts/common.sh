@@ -24,7 +24,7 @@ if [ -n "${FIRNA_JOBS:-}" ]; then
 else
     JOBS="$(firna_default_jobs)"
 fi
-# ccache's settings for the builds (depend mode, the precompiled headers' sloppiness) are the
+# ccache's setting for the builds (the precompiled headers' sloppiness) is the
 # build's own: CMakeLists.txt passes them to each compile job.
 
 # firna_build BUILD_DIR PRESET [TARGETS...] [-- CMAKE_OPTIONS...]

@@ -177,9 +177,12 @@ TEST(RunnerArguments, TheServerProbeSaysWhyAServerCannotBeUsed)
     ::close(listener);
     EXPECT_EQ(runner::probeServer("http://127.0.0.1:" + port), "refused the connection on port " + port);
     EXPECT_EQ(runner::probeServer("https://user@127.0.0.1:" + port + "/"), "refused the connection on port " + port);
-    // 192.0.2.0/24 is kept for documentation: nothing answers there (or the route is refused).
+    // 192.0.2.0/24 is kept for documentation: nothing takes a connection there (it goes unanswered,
+    // or the network refuses it), and the probe says so within its bound.
     std::string unreachable = runner::probeServer("http://192.0.2.1:8080", 0.2);
-    EXPECT_TRUE(unreachable == "did not answer within 0.2 s" || unreachable.rfind("cannot be reached", 0) == 0) << unreachable;
+    EXPECT_TRUE(unreachable == "did not answer within 0.2 s" || unreachable.rfind("cannot be reached", 0) == 0
+        || unreachable == "refused the connection on port 8080")
+        << unreachable;
 }
 
 TEST(RunnerArguments, HelpListsEveryOption)
