@@ -45,8 +45,9 @@ std::string fileUrlOf(const std::string& path) { return path.rfind("file://", 0)
 
 constexpr const char* kUnreadableVideo = "无法读取该视频，请重新选择";
 
-// Why the movie at `path` cannot be posted ("" when it can): it must open, hold a video stream of
-// a size a phone plays, and give its first frame.
+// Why the movie at `path` cannot be posted ("" when it can): it must open as an MPEG-4 or
+// QuickTime movie (a picture named .mp4 opens as a still, and is none), hold a video stream of a
+// codec and a size a phone plays, and give its first frame.
 std::string movieProblem(const std::string& path)
 {
     std::string error;
@@ -54,8 +55,12 @@ std::string movieProblem(const std::string& path)
     if (!movie)
         return error.empty() ? "it cannot be opened" : error;
     const media::MovieInfo& info = movie->info();
+    if (info.container.find("mp4") == std::string::npos && info.container.find("mov") == std::string::npos)
+        return "it is no MPEG-4 or QuickTime movie (" + info.container + ")";
     if (info.videoStreams < 1)
         return "it holds no video";
+    if (info.videoCodec != "h264" && info.videoCodec != "hevc" && info.videoCodec != "mpeg4")
+        return "its video is " + info.videoCodec + ", which phones do not play";
     if (!media::withinMovieLimit(info.width, info.height))
         return "its frames are " + std::to_string(info.width) + " x " + std::to_string(info.height);
     media::DecodedFrame frame;
@@ -357,8 +362,11 @@ void FNAddCircleVC::sendVideo(const photopicker::PhotoModel& video)
             auto self = weak.lock();
             if (!self)
                 return;
-            if (path.empty())
-                return self->failed("上传失败");
+            if (path.empty()) {
+                // Nothing was sent: the movie could not be read to be converted.
+                core::log("composer: the video is not sent: it cannot be converted to MP4");
+                return self->failed(kUnreadableVideo);
+            }
             self->probeVideoFile(fileUrlOf(path));
         });
     };

@@ -19,3 +19,5 @@ inline std::shared_ptr<ui::ViewController> FNPostScreenFor(const FNCircleListDat
 // What a post screen says to a like, favourite, follow or comment before its post has arrived
 // (it failed to load, or is still on its way): nothing is sent for a post it does not have.
 inline constexpr const char* kNoPostYet = "帖子未加载，暂时无法操作";
+// What a video post says when its video cannot be played (it is not there, or not a movie).
+inline constexpr const char* kUnplayableVideo = "该视频无法播放";

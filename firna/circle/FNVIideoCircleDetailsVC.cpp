@@ -141,8 +141,11 @@ void FNVIideoCircleDetailsVC::buildPlayer()
             self->playerManager->replay(); // an endless loop
     };
     playerManager->playerPlayFailed = [weak](const std::string&) {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
             self->portraitView->playBtn->setHidden(false);
+            // The player stays black: the viewer is told why.
+            showLoadingMeg(*self->view(), kUnplayableVideo, 1);
+        }
     };
     playerManager->playerLoadStateChanged = [weak](player::LoadState state) {
         auto self = weak.lock();

@@ -34,8 +34,11 @@ void FNDeviceFoundView::setAlertView()
 
     auto picture = ui::ImageView::create(ui::Image::named(devType == 0 ? "Helmet_picture" : "zhineng2"));
     picture->setIdentifier("deviceImage");
-    ui::Size size = picture->image() ? picture->image()->size() : ui::Size {};
-    picture->setFrame(ui::Rect((width - size.width) / 2, scaled(100), size.width, size.height));
+    // The product picture fills the card's picture area (between the name and the button),
+    // whatever size the picture was drawn at.
+    const double side = scaled(120);
+    picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    picture->setFrame(ui::Rect((width - side) / 2, scaled(110), side, side));
     alertView->addSubview(picture);
 
     addConfirmButton("确认连接", scaled(245), block);

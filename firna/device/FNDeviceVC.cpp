@@ -384,6 +384,7 @@ void FNDeviceVC::UpdateDeviceConnectionState()
         ConnectionDeviceTitileView->setHidden(false);
         ConnectionState->setText("未连接");
         ConnectionState_image->setImage(ui::Image::named("weilianjie"));
+        BatteryLevel->setText("--"); // no helmet, no level
         switchRow->setHidden(true);
         DeviceView_Height = std::ceil(width * 275 / 375);
         for (auto* p : { &LightModeSelectView, &GPSModeSelectView, &notTeamView, &yetTeamView })

@@ -31,6 +31,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/VisibleViewController.h"
 #include "platform/ui/Window.h"
@@ -38,9 +39,11 @@
 #include "tools/devserver/CourseService.h"
 #include "tools/devserver/DemoMapService.h"
 #include "tools/devserver/DemoState.h"
+#include "tools/devserver/DemoListServices.h"
 #include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/PersonaService.h"
+#include "tools/devserver/SignInGate.h"
 #include "tools/devserver/TeamService.h"
 #include <algorithm>
 #include <exception>
@@ -53,6 +56,7 @@
 #include <getopt.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -422,6 +426,27 @@ std::string checkDataFolder(const std::string& path)
     return {};
 }
 
+// Takes the data folder's lock (an advisory lock on DIR/.firna-lock, held while `fd` is open);
+// empty when taken, else why not. A lock left by a killed run goes with its process.
+static std::string lockDataFolder(const std::string& path, int& fd)
+{
+    if (fd >= 0)
+        return {}; // this runner holds it already
+    const std::string lockFile = path + "/.firna-lock";
+    const int opened = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (opened < 0)
+        return "the data folder " + path + " cannot be locked: " + std::strerror(errno);
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(opened);
+        if (error == EWOULDBLOCK)
+            return "the data folder " + path + " is in use by another firnaApp; close that one first, or name another folder with --data-dir";
+        return "the data folder " + path + " cannot be locked: " + std::strerror(error);
+    }
+    fd = opened;
+    return {};
+}
+
 std::string checkScript(const std::string& path)
 {
     if (path == "-")
@@ -476,6 +501,10 @@ void Runner::shutdown()
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
     }
+    if (m_folderLock >= 0) {
+        ::close(m_folderLock); // and with it the lock
+        m_folderLock = -1;
+    }
 }
 
 bool Runner::start(const Options& options)
@@ -494,6 +523,13 @@ bool Runner::start(const Options& options)
 
     std::string dataDir = options.dataDir.empty() ? storage::AppFolders::dataDirectory() : options.dataDir;
     if (std::string problem = checkDataFolder(dataDir); !problem.empty()) {
+        m_err << "firnaApp: " << problem << "\n"
+              << std::flush;
+        return false;
+    }
+    // One run at a time on a data folder: two would overwrite each other's stores and demo
+    // state, and take each other's live recording for one left by a kill.
+    if (std::string problem = lockDataFolder(dataDir, m_folderLock); !problem.empty()) {
         m_err << "firnaApp: " << problem << "\n"
               << std::flush;
         return false;
@@ -598,7 +634,7 @@ bool Runner::start(const Options& options)
                 album.items[i].previewPhoto = image;
             }
         }
-        for (const char* path : { "/app/agreement/findOne", "/app/useTutorial/findOne" }) {
+        for (const char* path : { "/app/agreement/findOne" }) {
             if (auto document = storage::readWholeFile(devserver::DevServer::demoDir() + path + ".json"))
                 for (const char* method : { "GET", "POST" })
                     m_server->reply(method, path, devserver::Reply::json(*document));
@@ -626,13 +662,21 @@ bool Runner::start(const Options& options)
         else
             m_err << "firnaApp: warning: no demo teams (" << devserver::DevServer::demoDir() << "/teams.json: "
                   << (teamsDocument ? error : std::string("cannot be read")) << ")\n";
+        // The app API answers only the demo user signed in here: the token the demo sign-in hands
+        // out, made from a key kept in the data folder beside the app's own sign-in, so an app
+        // that signed in stays signed in across restarts.
+        std::string keyProblem;
+        const std::string signInKey = devserver::SignInGate::keptKey(dataDir + "/demo-server.key", &keyProblem);
+        if (signInKey.empty())
+            m_err << "firnaApp: warning: the demo sign-in key cannot be kept in " << dataDir << " (" << keyProblem
+                  << "); sign in again after a restart\n";
+        auto gate = devserver::SignInGate::create("10001", signInKey);
+        gate->install(*m_server);
+        // The help pages, the leaderboards, the lit snow fields and the market points answer
+        // what a request asks for (an id, a period, lit or not, a resort).
+        devserver::installDemoLists(*m_server, devserver::DevServer::demoDir(), m_err);
         auto persona = devserver::PersonaService::create("10001");
-        // The demo user's services answer only the demo user: the token the demo sign-in hands out.
-        if (auto login = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json")) {
-            auto reply = core::parseJson(*login).value_or(core::Json());
-            if (reply.is_object() && reply.value("msg", nlohmann::json()).is_string())
-                persona->requireToken(reply["msg"].get<std::string>());
-        }
+        persona->requireToken(gate->token());
         persona->install(*m_server);
         auto helmet = devserver::HelmetService::create();
         helmet->install(*m_server);
@@ -771,6 +815,7 @@ bool Runner::start(const Options& options)
         net::HttpRequest request;
         request.url = url;
         request.redirectAllowed = image_address::rule(); // a redirect follows the picture rule too
+        request.maxResponseBytes = ui::kMaxPictureBytes;
         client->send(std::move(request), [done = std::move(done)](net::HttpResult result) {
             done(result.ok(), result.ok() ? std::move(result.response.body) : std::string());
         });

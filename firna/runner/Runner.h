@@ -169,6 +169,7 @@ private:
     std::unique_ptr<devserver::DevServer> m_server;
     std::unique_ptr<devserver::DemoState> m_demoState; // what the embedded server keeps in --data-dir
     std::unique_ptr<net::HttpClient> m_imageClient; // downloads pictures for the image cache
+    int m_folderLock = -1; // the data folder's lock file, held (flock) for the run
     // The map settings this run gave the embedded server's tiles; cleared when it shuts down.
     std::vector<std::string> m_mapSettings;
     std::unique_ptr<ui::Driver> m_driver;

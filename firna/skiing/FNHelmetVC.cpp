@@ -49,7 +49,7 @@ void FNHelmetVC::viewDidLoad()
     const double top = DeviceUtils::StatusBarHeight() + s(30);
 
     // The totals: three columns of a value over its caption.
-    const char* captions[] = { "滑雪天数", "滑雪时长", "滑行里程(公里)" };
+    const char* captions[] = { "滑雪天数", "滑雪时长(小时)", "滑行里程(公里)" };
     std::shared_ptr<ui::Label>* values[] = { &dayLabel, &timeLabel, &mileageLabel };
     const char* ids[] = { "dayLabel", "timeLabel", "mileageLabel" };
     const double column = (W - s(30)) / 3;

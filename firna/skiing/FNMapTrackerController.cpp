@@ -90,6 +90,15 @@ void FNMapTrackerController::initCustomView()
     playImage = FNRecordTrackMap::makePlayImage(*view(), ui::Point { b.midX(), b.midY() });
     backButton = FNRecordTrackMap::makeBackButton(*view());
     backButton->addTarget(this, &FNMapTrackerController::TouchesToBack, ui::ControlEvent::TouchUpInside);
+    // The play mark stands at the screen's centre unless the panel reaches that far up (a short
+    // screen): then in the middle of the open map between the back button and the panel, where
+    // the replay's marker runs.
+    const double freeTop = backButton->frame().maxY() + 12, freeBottom = recordInfoView->frame().minY() - 16;
+    ui::Rect play = playImage->frame();
+    if (play.maxY() > freeBottom) {
+        play.origin.y = (freeTop + freeBottom - play.height()) / 2;
+        playImage->setFrame(play);
+    }
 }
 
 void FNMapTrackerController::mapViewDidFinishLoadingMap(maps::MapView&) { initRoute(); }

@@ -100,7 +100,10 @@ void FNMotionTrajectoryVC::shareButtonClick()
     // A picture of the screen as it is, at the phone's scale.
     auto picture = ui::snapshot(*window, ui::Screen::main().scale);
     std::vector<share::ActivityViewController::Item> items;
-    items.push_back({ "当前雪场: " + locationValue + "雪场", nullptr, {} });
+    // "%@雪场" with the resort's name, which the server may already give with that ending.
+    const std::string suffix = "雪场";
+    const bool named = locationValue.size() >= suffix.size() && locationValue.compare(locationValue.size() - suffix.size(), suffix.size(), suffix) == 0;
+    items.push_back({ "当前雪场: " + locationValue + (named ? "" : suffix), nullptr, {} });
     items.push_back({ {}, picture, {} });
     items.push_back({ {}, nullptr, core::Settings::value("FIRNA_SHARE_LINK") });
     auto sheet = std::make_shared<share::ActivityViewController>(std::move(items));

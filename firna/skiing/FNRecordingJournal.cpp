@@ -344,12 +344,18 @@ std::vector<std::string> FNRecordingJournal::pending()
 void FNRecordingJournal::sendPending(std::function<void(const std::string&)> say)
 {
     auto told = std::make_shared<bool>(false);
+    auto toldLost = std::make_shared<bool>(false);
     for (const auto& path : pending()) {
         auto journal = read(path);
         if (!journal && holdsNothing(path)) {
-            // A journal whose first write failed: there is nothing to keep.
+            // A journal whose first write failed: there is nothing to keep, and a session was
+            // lost (the disk was full from its start). The user hears it once.
             ::unlink(path.c_str());
-            core::log("[Journal] %s holds nothing: removed", path.c_str());
+            core::log("[Journal] %s holds nothing: a session could not be kept; removed", path.c_str());
+            if (say && !*toldLost) {
+                *toldLost = true;
+                say(kLostText);
+            }
             continue;
         }
         if (!journal) {

@@ -29,7 +29,8 @@ core::Json FNSkiingRecordBody(const FNSkiingSession& session, const std::string&
 // recording they never ended. At the next start `sendPending` finishes every journal left
 // (its end is its last fix) and uploads it through the same request and rules as the end of a
 // recording (under 10 m is not sent, and the journal goes); a refused or failed upload keeps it
-// for the start after and is said once.
+// for the start after and is said once. A journal left empty (nothing of it could be written)
+// is a session lost: it goes, and that is said.
 class FNRecordingJournal {
 public:
     static constexpr double kFlushInterval = 10.0; // seconds of clock time
@@ -63,6 +64,9 @@ public:
     // The most bytes kept waiting for a disk that cannot take them: past it the session is no
     // longer journalled.
     static constexpr size_t kMostWaitingBytes = 32u * 1024 * 1024;
+    // Said at the start after a recording none of which reached the disk (the disk was full
+    // from its start and the run was killed).
+    static constexpr const char* kLostText = "上次的滑雪记录未能保存";
 
     // A journal read back.
     struct Recovered {

@@ -144,6 +144,8 @@ void FNSkiingVC::buildControls()
     pauseButton = addButton("pauseButton", "暂停", { width / 2 - round - 20, controlsTop, round, round }, &FNSkiingVC::TouchToPauseButton);
     lockButton = addButton("lockButton", "锁屏", { width / 2 + 20, controlsTop, round, round }, &FNSkiingVC::TouchToLockButton);
     endButton = addButton("endButton", "长按结束", { width / 2 - round - 20, controlsTop, round, round }, nullptr);
+    // Four characters in a smaller face, clear of the ring that fills while the button is held.
+    endButton->titleLabel().setFont(ui::Font::system(std::floor(14 * w)));
     continueButton = addButton("continueButton", "继续", { width / 2 + 20, controlsTop, round, round }, &FNSkiingVC::TouchToContinueButton);
     for (auto* b : { &pauseButton, &lockButton, &endButton, &continueButton })
         (*b)->layer().cornerRadius = round / 2;

@@ -100,7 +100,7 @@ void FNSkilingDetailInfoView::configDataValue()
     distance.value->setText(decimal(m_model.km));
     topSpeed.value->setText(decimal(m_model.speed));
     drop.value->setText(decimal(m_model.slope));
-    steepest.value->setText(decimal(m_model.maxSlope));
+    steepest.value->setText(slopeAngle(m_model.maxSlope));
     runs.value->setText(std::to_string(m_model.number));
     m_stopwatch = showDuration(duration.value, m_model.time);
     setNeedsLayout();

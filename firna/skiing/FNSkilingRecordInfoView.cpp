@@ -3,6 +3,7 @@
 #include "firna/common/StringCategory.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "firna/common/ColorCategory.h"
 #include "platform/sdk/stopwatch/StopwatchLabel.h"
@@ -20,6 +21,16 @@ std::string decimal(const std::string& text)
     if (!std::isfinite(value) || std::fabs(value) >= kFNUnbelievableFigure)
         return "0";
     return FNDecimalText(static_cast<float>(value), 2, "0");
+}
+
+std::string slopeAngle(const std::string& ratio)
+{
+    if (ratio.empty())
+        return "0";
+    const double value = std::strtod(ratio.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) >= kFNUnbelievableFigure)
+        return "0";
+    return FNDecimalText(static_cast<float>(std::atan(value) * 180.0 / std::numbers::pi), 2, "0");
 }
 
 std::shared_ptr<stopwatch::StopwatchLabel> showDuration(const std::shared_ptr<ui::Label>& label, const std::string& seconds)
@@ -117,7 +128,7 @@ void FNSkilingRecordInfoView::setModel(const FNUserSkiingRecordDataModel& model)
     distance.value->setText(decimal(model.km));
     topSpeed.value->setText(decimal(model.speed));
     drop.value->setText(decimal(model.slope));
-    steepest.value->setText(decimal(model.maxSlope));
+    steepest.value->setText(slopeAngle(model.maxSlope));
     runs.value->setText(std::to_string(model.number));
     m_stopwatch = showDuration(duration.value, model.time);
     setNeedsLayout();

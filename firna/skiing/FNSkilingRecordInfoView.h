@@ -17,6 +17,9 @@ namespace record_figures {
 // A figure held as text: "%.2f" of its number reading (0.00 for a text that is not a number);
 // "0" when the text is empty.
 std::string decimal(const std::string& text);
+// The steepest slope, held as a ratio (rise over run), as the angle it makes with the level in
+// degrees: atan of the ratio, "%.2f" (0.31 reads 17.22); empty and unreadable texts as decimal().
+std::string slopeAngle(const std::string& ratio);
 // Whole seconds as "HH:mm:ss", shown through a stopwatch on the label that is set to the time
 // and paused at once, so it never counts on. Returns the stopwatch (its owner keeps it).
 std::shared_ptr<stopwatch::StopwatchLabel> showDuration(const std::shared_ptr<ui::Label>& label, const std::string& seconds);

@@ -9,11 +9,13 @@ namespace core {
 // the first time they are needed, not at start: most runs never touch them, and the libraries
 // they stand on are many.
 //
-// A module is lib<name>.so with one entry point, `firna_module_entry`, that gives the module's
+// A module is lib<name>.so with two entry points: `firna_module_kind`, the name it is (a module
+// copied under another name is refused), and `firna_module_entry`, that gives the module's
 // interface for the interface version the program was built with (null for another one). It is
 // looked for in the folder FIRNA_MODULES_DIR names, beside the program, in lib/firna next to the
 // program's bin/ (the installed layout) and, for a program of the build tree, in the build's
-// modules folder, in that order. A file that is not a whole shared library is refused unloaded.
+// modules folder, in that order. A file that is not a whole shared library of this machine (its
+// headers, segments and dynamic section hold together) is refused unloaded.
 class Module {
 public:
     // The interface of module `name` (e.g. "firna-movie"), loaded once and kept for the life of

@@ -43,6 +43,9 @@ struct HttpRequest {
     std::string bodyFile; // when set: the body is streamed from this file (body is ignored)
     std::vector<FormPart> form; // when not empty: a multipart/form-data body (body is ignored)
     double timeout = 0; // seconds; 0 takes the client's time-out
+    // The longest reply this request accepts (0: the client's bound; never more than it): a longer
+    // one ends as TooLarge, before its body when its length says so.
+    size_t maxResponseBytes = 0;
     // Upload progress (bytes sent, bytes to send), called on the main loop while the body goes out.
     std::function<void(int64_t sent, int64_t total)> progress;
     // Whether a redirect may go on to `url` (the absolute target). A redirect never changes the

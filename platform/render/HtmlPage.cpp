@@ -8,17 +8,25 @@
 #include "platform/sdk/web/PageLayout.h"
 #include "platform/ui/ImageCache.h"
 
+#include <gumbo.h>
 #include <litehtml.h>
+#include <unistd.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -254,8 +262,18 @@ namespace {
         {
             const std::string& text = m_text;
             if (text.compare(lt, 4, "<!--") == 0) {
-                const size_t end = text.find("-->", lt + 4);
-                const size_t next = end == std::string::npos ? text.size() : end + 3;
+                // A comment ends where the parser ends it: "<!-->" and "<!--->" are whole
+                // comments, and "--!>" closes one as "-->" does.
+                size_t next;
+                if (text.compare(lt + 4, 1, ">") == 0)
+                    next = lt + 5;
+                else if (text.compare(lt + 4, 2, "->") == 0)
+                    next = lt + 6;
+                else {
+                    const size_t plain = text.find("-->", lt + 4), bang = text.find("--!>", lt + 4);
+                    next = std::min(plain == std::string::npos ? text.size() : plain + 3,
+                        bang == std::string::npos ? text.size() : bang + 4);
+                }
                 m_out.append(text, lt, next - lt);
                 return next;
             }
@@ -280,20 +298,30 @@ namespace {
             }
             const size_t next = std::min(end + 1, text.size());
             if (closing) {
-                m_depth = std::max(0, m_depth - 1);
-                if (name == "table" && !m_tables.empty())
-                    m_tables.pop_back();
+                // An end tag closes the open element of its name and those opened inside it;
+                // one that matches no open element is ignored, as the parser ignores it.
+                auto open = std::find(m_open.rbegin(), m_open.rend(), name);
+                if (open != m_open.rend()) {
+                    m_open.erase(std::next(open).base(), m_open.end());
+                    if (name == "table" && !m_tables.empty())
+                        m_tables.pop_back();
+                }
                 m_out += "</" + name + ">";
                 return next;
             }
+            // "<div/>" opens a div all the same: only void elements have no content.
             const bool selfClosing = end > lt && end < text.size() && text[end - 1] == '/';
             if (++m_elements > kMostElements) {
                 core::log("web page: more than %zu elements, cut there", kMostElements);
                 return std::string::npos;
             }
-            if (!isVoidElement(name) && !selfClosing && ++m_depth > kMostDepth) {
-                core::log("web page: nested deeper than %d elements, cut there", kMostDepth);
-                return std::string::npos;
+            closeImplied(name);
+            if (!isVoidElement(name)) {
+                if (m_open.size() >= static_cast<size_t>(kMostDepth)) {
+                    core::log("web page: nested deeper than %d elements, cut there", kMostDepth);
+                    return std::string::npos;
+                }
+                m_open.push_back(name);
             }
             std::vector<Attribute> attributes = attributesOf(text, nameEnd, std::min(end, text.size()));
             if (!countCell(name, attributes))
@@ -325,13 +353,53 @@ namespace {
             }
             m_out += selfClosing ? "/>" : ">";
             if (name == "script" || name == "style") {
-                // Their content is no markup.
-                const size_t close = text.find("</" + name, next);
-                const size_t contentEnd = close == std::string::npos ? text.size() : close;
+                // Their content is no markup, up to their end tag in any case ("</SCRIPT>").
+                const std::string endTag = "</" + name;
+                auto close = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(next, text.size())), text.end(),
+                    endTag.begin(), endTag.end(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                const size_t contentEnd = static_cast<size_t>(close - text.begin());
                 m_out.append(text, next, contentEnd - next);
                 return contentEnd;
             }
             return next;
+        }
+
+        // The elements a start tag closes before it opens, as the parser closes them: a list
+        // item the one before it, a row or cell the one before it in its table, a block an open
+        // paragraph. Where the parser might keep them open, they are kept (the depth only grows).
+        void closeImplied(const std::string& name)
+        {
+            auto closeTo = [this](std::initializer_list<const char*> targets, std::initializer_list<const char*> stoppers) {
+                for (size_t i = m_open.size(); i-- > 0;) {
+                    const std::string& open = m_open[i];
+                    for (const char* target : targets)
+                        if (open == target) {
+                            m_open.resize(i);
+                            return;
+                        }
+                    for (const char* stopper : stoppers)
+                        if (open == stopper)
+                            return;
+                }
+            };
+            static const std::initializer_list<const char*> kScopes = { "table", "td", "th", "caption", "template", "object",
+                "button", "html", "body" };
+            if (name == "li")
+                closeTo({ "li" }, { "ul", "ol", "menu", "table", "td", "th", "caption", "template", "object", "button" });
+            else if (name == "dt" || name == "dd")
+                closeTo({ "dt", "dd" }, { "dl", "table", "td", "th", "caption", "template", "object", "button" });
+            else if (name == "option")
+                closeTo({ "option" }, { "select", "table", "td", "th", "template" });
+            else if (name == "tr")
+                closeTo({ "tr" }, { "table", "template" });
+            else if (name == "td" || name == "th")
+                closeTo({ "td", "th" }, { "tr", "table", "template" });
+            else if (name == "tbody" || name == "thead" || name == "tfoot")
+                closeTo({ "tbody", "thead", "tfoot" }, { "table", "template" });
+            static const char* const blocks[] = { "p", "div", "ul", "ol", "dl", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "pre",
+                "section", "article", "aside", "header", "footer", "nav", "main", "figure", "hr", "address", "center", "form", "table" };
+            if (std::find_if(std::begin(blocks), std::end(blocks), [&](const char* b) { return name == b; }) != std::end(blocks))
+                closeTo({ "p" }, kScopes);
         }
 
         // Tables, rows and cells, with spans clamped in place; false when a grid passes its bound.
@@ -340,6 +408,11 @@ namespace {
             if (name == "table") {
                 m_tables.emplace_back();
                 return true;
+            }
+            if (name != "td" && name != "th") {
+                // Only a table's own cells span: on any other element (a CSS table cell
+                // among them) the spans mean nothing.
+                std::erase_if(attributes, [](const Attribute& a) { return a.name == "colspan" || a.name == "rowspan"; });
             }
             if (m_tables.empty())
                 return true;
@@ -378,7 +451,7 @@ namespace {
 
         const std::string& m_text;
         std::string m_out;
-        int m_depth = 0;
+        std::vector<std::string> m_open; // the elements open here, outermost first
         size_t m_elements = 0;
         size_t m_words = 0;
         size_t m_pageCells = 0;
@@ -386,6 +459,178 @@ namespace {
         bool m_brokeWord = false;
         bool m_droppedAttribute = false;
     };
+
+}
+
+namespace {
+
+    // The page as the parser builds it, which is what the engine lays out: the elements the
+    // parser adds by itself count too (html, body, a table's body, formatting elements it opens
+    // again), and an end tag closes only what the parser closes. The offset in `html` of the
+    // first element past a bound (logged), npos when the page is within them.
+    size_t elementChildren(const GumboNode* node)
+    {
+        size_t count = 0;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            if (static_cast<const GumboNode*>(children.data[i])->type == GUMBO_NODE_ELEMENT)
+                ++count;
+        return count;
+    }
+
+    // Whether the page's own style (its style elements and attributes) may lay elements out as
+    // tables: a table display once comments and spaces are gone, or an escape that could spell one.
+    bool stylesMayMakeTables(const GumboNode* root)
+    {
+        std::string styles;
+        std::vector<const GumboNode*> pending { root };
+        while (!pending.empty()) {
+            const GumboNode* node = pending.back();
+            pending.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+                continue;
+            if (const GumboAttribute* style = gumbo_get_attribute(&node->v.element.attributes, "style"))
+                styles += style->value, styles += '\n';
+            const GumboVector& children = node->v.element.children;
+            for (unsigned i = 0; i < children.length; ++i) {
+                auto* child = static_cast<const GumboNode*>(children.data[i]);
+                if (node->v.element.tag == GUMBO_TAG_STYLE && (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE))
+                    styles += child->v.text.text, styles += '\n';
+                else
+                    pending.push_back(child);
+            }
+        }
+        if (styles.find('\\') != std::string::npos)
+            return true;
+        std::string plain;
+        for (size_t i = 0; i < styles.size();) {
+            if (styles.compare(i, 2, "/*") == 0) {
+                const size_t end = styles.find("*/", i + 2);
+                i = end == std::string::npos ? styles.size() : end + 2;
+                continue;
+            }
+            const unsigned char c = static_cast<unsigned char>(styles[i++]);
+            if (!std::isspace(c))
+                plain += static_cast<char>(std::tolower(c));
+        }
+        return plain.find("display:table") != std::string::npos || plain.find("display:inline-table") != std::string::npos;
+    }
+
+    size_t firstPastBuiltBounds(const std::string& html)
+    {
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0; // only the tree is wanted
+        GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+        if (!output)
+            return 0;
+        size_t cut = std::string::npos;
+        size_t elements = 0, pageCells = 0;
+        // A style can make a table of any element: its rows are its children (or theirs, in row
+        // groups) and their children its cells, so the grid is at most those rows times the
+        // widest of them. Counted only for pages whose style may do so.
+        const bool cssTables = stylesMayMakeTables(output->root);
+        size_t styledCells = 0;
+        auto offsetOf = [](const GumboNode* node) { return static_cast<size_t>(node->v.element.start_pos.offset); };
+        auto spanOfAttribute = [](const GumboNode* cell, const char* name, int most) {
+            const GumboAttribute* attribute = gumbo_get_attribute(&cell->v.element.attributes, name);
+            return attribute ? spanOf(attribute->value, most) : 1;
+        };
+        // Depth first, in document order, without recursion (a page may nest deeply).
+        struct Pending {
+            const GumboNode* node;
+            int depth;
+            int tables; // tables around it
+        };
+        std::vector<Pending> pending { { output->root, 1, 0 } };
+        while (!pending.empty() && cut == std::string::npos) {
+            auto [node, depth, tables] = pending.back();
+            pending.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+                continue;
+            if (++elements > kMostBuiltElements) {
+                core::log("web page: more than %zu elements as parsed, cut there", kMostBuiltElements);
+                cut = offsetOf(node);
+                break;
+            }
+            if (depth > kMostBuiltDepth) {
+                core::log("web page: nested deeper than %d elements, cut there", kMostDepth);
+                cut = offsetOf(node);
+                break;
+            }
+            const GumboVector& children = node->v.element.children;
+            if (cssTables) {
+                size_t rows = 0, widest = 0;
+                auto row = [&](const GumboNode* candidate) {
+                    ++rows;
+                    widest = std::max(widest, elementChildren(candidate));
+                    if (styledCells + rows * widest > kMostPageCells) {
+                        core::log("web page: styled tables of more than %zu cells, cut there", kMostPageCells);
+                        cut = offsetOf(candidate);
+                    }
+                };
+                for (unsigned i = 0; i < children.length && cut == std::string::npos; ++i) {
+                    auto* child = static_cast<const GumboNode*>(children.data[i]);
+                    if (child->type != GUMBO_NODE_ELEMENT)
+                        continue;
+                    row(child);
+                    const GumboVector& inner = child->v.element.children;
+                    for (unsigned j = 0; j < inner.length && cut == std::string::npos; ++j)
+                        if (static_cast<const GumboNode*>(inner.data[j])->type == GUMBO_NODE_ELEMENT)
+                            row(static_cast<const GumboNode*>(inner.data[j]));
+                }
+                styledCells += rows * widest;
+                if (cut != std::string::npos)
+                    break;
+            }
+            if (node->v.element.tag == GUMBO_TAG_TABLE && ++tables > kMostTableNesting) {
+                // Each level of tables costs the engine's layout a multiple of the one inside it.
+                core::log("web page: tables nested deeper than %d, cut there", kMostTableNesting);
+                cut = offsetOf(node);
+                break;
+            }
+            if (node->v.element.tag == GUMBO_TAG_TABLE) {
+                TableGrid grid;
+                auto row = [&](const GumboNode* tr) {
+                    ++grid.rows;
+                    grid.rowColumns = 0;
+                    const GumboVector& cells = tr->v.element.children;
+                    for (unsigned c = 0; c < cells.length; ++c) {
+                        auto* cell = static_cast<const GumboNode*>(cells.data[c]);
+                        if (cell->type != GUMBO_NODE_ELEMENT || (cell->v.element.tag != GUMBO_TAG_TD && cell->v.element.tag != GUMBO_TAG_TH))
+                            continue;
+                        const int colspan = spanOfAttribute(cell, "colspan", kMostColspan);
+                        grid.rowColumns += static_cast<size_t>(colspan);
+                        if (spanOfAttribute(cell, "rowspan", kMostRowspan) > 1)
+                            grid.spanningColumns += static_cast<size_t>(colspan);
+                        grid.columns = std::max(grid.columns, grid.rowColumns + grid.spanningColumns);
+                    }
+                    if (grid.cells() > kMostTableCells || pageCells + grid.cells() > kMostPageCells) {
+                        core::log("web page: a table of more than %zu cells as parsed, cut there", kMostTableCells);
+                        cut = offsetOf(tr);
+                    }
+                };
+                for (unsigned i = 0; i < children.length && cut == std::string::npos; ++i) {
+                    auto* part = static_cast<const GumboNode*>(children.data[i]);
+                    if (part->type != GUMBO_NODE_ELEMENT)
+                        continue;
+                    if (part->v.element.tag == GUMBO_TAG_TR)
+                        row(part);
+                    else if (part->v.element.tag == GUMBO_TAG_TBODY || part->v.element.tag == GUMBO_TAG_THEAD
+                        || part->v.element.tag == GUMBO_TAG_TFOOT)
+                        for (unsigned r = 0; r < part->v.element.children.length && cut == std::string::npos; ++r) {
+                            auto* tr = static_cast<const GumboNode*>(part->v.element.children.data[r]);
+                            if (tr->type == GUMBO_NODE_ELEMENT && tr->v.element.tag == GUMBO_TAG_TR)
+                                row(tr);
+                        }
+                }
+                pageCells += grid.cells();
+            }
+            for (unsigned i = children.length; i-- > 0;)
+                pending.push_back({ static_cast<const GumboNode*>(children.data[i]), depth + 1, tables });
+        }
+        gumbo_destroy_output(&options, output);
+        return cut;
+    }
 
 }
 
@@ -397,7 +642,17 @@ std::string boundedHtml(const std::string& html)
     std::string bounded = PageBounds(text).run();
     if (bounded.size() > kMostHtmlBytes) // the words broken made it longer
         bounded.resize(kMostHtmlBytes);
-    return validUtf8(bounded);
+    bounded = validUtf8(bounded);
+    // What the copy above reads of the markup is close to the parser's reading, not the same:
+    // the tree the parser builds has the last word. Each cut is shorter than the page before.
+    for (int round = 0; round < 8; ++round) {
+        const size_t cut = firstPastBuiltBounds(bounded);
+        if (cut == std::string::npos)
+            return bounded;
+        bounded = validUtf8(bounded.substr(0, std::min(cut, bounded.empty() ? 0 : bounded.size() - 1)));
+    }
+    core::log("web page: still past its bounds after cutting; a message is shown in its place");
+    return kTooLargeHtml;
 }
 
 namespace {
@@ -738,17 +993,19 @@ namespace {
         std::map<std::string, ui::ImagePtr> m_images;
     };
 
+    // Each thread that lays pages out has the engine's master style sheet of its own (and its
+    // own fonts, TextDrawing's), so a layout left running on one holds nothing the next needs.
     litehtml::context& masterContext()
     {
-        static litehtml::context* context = [] {
-            auto* made = new litehtml::context;
+        thread_local litehtml::context* context = [] {
+            auto* made = new litehtml::context; // kept: the thread may outlive the program's statics
             made->load_master_stylesheet(kMasterCss);
             return made;
         }();
         return *context;
     }
 
-    constexpr const char* kTooLargePage = "<html><body><p>页面内容过多，无法显示</p></body></html>";
+    constexpr const char* kTooLargePage = kTooLargeHtml;
 
     // A page parsed and laid out at one width, with the container it was made with (the document
     // goes first: it gives its fonts back to the container).
@@ -759,15 +1016,13 @@ namespace {
         double width = 0;
         double height = 0;
         std::set<std::string> wanted; // pictures it asked for that it did not have
+        bool replaced = false; // a message shows in the page's place
     };
 
     // Off the main loop: a page's parse and layout take far longer than a frame on a long page.
-    // One page at a time (the engine's master style sheet is shared).
     std::shared_ptr<BuiltPage> buildPage(const std::shared_ptr<const std::string>& source, bool bounded, const std::string& baseURL,
         std::map<std::string, ui::ImagePtr> pictures, double width)
     {
-        static std::mutex one;
-        std::lock_guard lock(one);
         auto built = std::make_shared<BuiltPage>();
         built->width = width;
         auto make = [&](const char* html, std::map<std::string, ui::ImagePtr> known) {
@@ -787,10 +1042,149 @@ namespace {
             core::log("web page: out of memory for this page; a message is shown in its place");
             make(kTooLargePage, {});
         }
+        built->replaced = *built->bounded == kTooLargePage;
         // A page is never taller than this many points, whatever its CSS says.
         built->height = built->document ? std::clamp(double(built->document->height()), 0.0, 200000.0) : 0;
         built->wanted = std::move(built->container->wanted);
         return built;
+    }
+
+    std::atomic<double> g_layoutBudget { kPageLayoutBudget };
+    std::atomic<int> g_leftRunning { 0 };
+
+    // The thread pages are laid out on. The engine's work cannot be stopped part way: a layout
+    // that runs past its budget is left to finish (or not) on its thread, which is then never
+    // given another page; the next page gets a thread of its own. One page at a time.
+    class PageWorkers {
+    public:
+        static PageWorkers& shared()
+        {
+            static auto* workers = new PageWorkers; // kept: threads left running may outlive the statics
+            return *workers;
+        }
+
+        // The page `work` builds, or null when it took longer than the budget.
+        std::shared_ptr<BuiltPage> run(std::function<std::shared_ptr<BuiltPage>()> work, double budget)
+        {
+            std::lock_guard one(m_one);
+            auto job = std::make_shared<Job>();
+            job->work = std::move(work);
+            if (!m_current)
+                m_current = start();
+            {
+                std::lock_guard lock(m_current->mutex);
+                m_current->job = job;
+            }
+            m_current->wake.notify_one();
+            std::unique_lock lock(job->mutex);
+            if (job->finished.wait_for(lock, std::chrono::duration<double>(budget), [&] { return job->done; }))
+                return job->result;
+            job->abandoned = true; // what it makes is dropped where it is made
+            ++g_leftRunning; // before its worker can see it abandoned
+            lock.unlock();
+            leaveRunningAtExit();
+            {
+                std::lock_guard workerLock(m_current->mutex);
+                m_current->retired = true;
+            }
+            m_current.reset();
+            return nullptr;
+        }
+
+    private:
+        // A layout left running may never end, and the program's statics go at its exit while it
+        // still uses some: once one is left, the program's exit ends the process there and then
+        // (with its status, its output flushed) while any is still running.
+        static void leaveRunningAtExit()
+        {
+            static std::once_flag once;
+            std::call_once(once, [] {
+                ::on_exit(
+                    [](int status, void*) {
+                        if (g_leftRunning.load() > 0) {
+                            std::fflush(nullptr);
+                            ::_exit(status);
+                        }
+                    },
+                    nullptr);
+            });
+        }
+
+        struct Job {
+            std::function<std::shared_ptr<BuiltPage>()> work;
+            std::mutex mutex;
+            std::condition_variable finished;
+            bool done = false;
+            bool abandoned = false;
+            std::shared_ptr<BuiltPage> result;
+        };
+        struct Worker {
+            std::mutex mutex;
+            std::condition_variable wake;
+            std::shared_ptr<Job> job;
+            bool retired = false; // left with a layout past its budget
+        };
+
+        static std::shared_ptr<Worker> start()
+        {
+            auto worker = std::make_shared<Worker>();
+            std::thread([worker] {
+                for (;;) {
+                    std::shared_ptr<Job> job;
+                    {
+                        std::unique_lock lock(worker->mutex);
+                        worker->wake.wait(lock, [&] { return worker->job || worker->retired; });
+                        if (!worker->job)
+                            return;
+                        job = std::move(worker->job);
+                    }
+                    std::shared_ptr<BuiltPage> result;
+                    try {
+                        result = job->work();
+                    } catch (...) {
+                        result = nullptr;
+                    }
+                    bool abandoned;
+                    {
+                        std::lock_guard lock(job->mutex);
+                        abandoned = job->abandoned;
+                        if (!abandoned) {
+                            job->result = std::move(result);
+                            job->done = true;
+                        }
+                    }
+                    job->finished.notify_all();
+                    if (abandoned) {
+                        result.reset(); // on this thread, with the fonts it was made with
+                        --g_leftRunning;
+                        return;
+                    }
+                }
+            }).detach();
+            return worker;
+        }
+
+        std::mutex m_one;
+        std::shared_ptr<Worker> m_current;
+    };
+
+    // A page built within the layout budget; past it, the message that says the page cannot be
+    // shown (or, should even that not come in time, an empty page saying the same).
+    std::shared_ptr<BuiltPage> buildWithinBudget(const std::shared_ptr<const std::string>& source, bool bounded, const std::string& baseURL,
+        std::map<std::string, ui::ImagePtr> pictures, double width)
+    {
+        const double budget = g_layoutBudget.load();
+        if (auto built = PageWorkers::shared().run([=] { return buildPage(source, bounded, baseURL, pictures, width); }, budget))
+            return built;
+        core::log("web page: its layout took longer than %g s; a message is shown in its place", budget);
+        auto message = std::make_shared<const std::string>(kTooLargePage);
+        if (auto built = PageWorkers::shared().run([=] { return buildPage(message, true, baseURL, {}, width); }, budget))
+            return built;
+        auto empty = std::make_shared<BuiltPage>();
+        empty->bounded = message;
+        empty->width = width;
+        empty->replaced = true;
+        return empty;
     }
 
     class HtmlLayout : public web::PageLayout {
@@ -848,6 +1242,8 @@ namespace {
             return {};
         }
 
+        std::string replacement() const override { return m_replaced ? kTooLargePage : ""; }
+
         std::optional<ui::Rect> linkShowing(const std::string& text) const override
         {
             for (const auto& link : links())
@@ -869,7 +1265,7 @@ namespace {
             std::weak_ptr<bool> alive = m_alive;
             core::BackgroundExecutor::shared().async<std::shared_ptr<BuiltPage>>(
                 [source = m_source, bounded = m_bounded, base = m_baseURL, pictures = m_pictures, width] {
-                    return buildPage(source, bounded, base, pictures, width);
+                    return buildWithinBudget(source, bounded, base, pictures, width);
                 },
                 [this, alive](std::shared_ptr<BuiltPage> built) {
                     if (alive.expired())
@@ -884,6 +1280,7 @@ namespace {
             m_buildingWidth = -1;
             m_source = built->bounded;
             m_bounded = true;
+            m_replaced = built->replaced;
             m_document.reset();
             m_container = std::move(built->container);
             m_document = std::move(built->document);
@@ -949,6 +1346,7 @@ namespace {
 
         std::shared_ptr<const std::string> m_source; // the page's HTML, within its bounds once m_bounded
         bool m_bounded = false;
+        bool m_replaced = false;
         std::string m_baseURL;
         std::map<std::string, ui::ImagePtr> m_pictures; // arrived
         std::set<std::string> m_requested;
@@ -964,6 +1362,13 @@ namespace {
     };
 
 }
+
+double setPageLayoutBudget(double seconds)
+{
+    return g_layoutBudget.exchange(seconds > 0 ? seconds : kPageLayoutBudget);
+}
+
+int pageLayoutsLeftRunning() { return g_leftRunning.load(); }
 
 void installHtmlPages()
 {

@@ -10,5 +10,5 @@ target_sources(platform PRIVATE
 )
 target_compile_definitions(platform PRIVATE FIRNA_FONTCONFIG_FILE="${CMAKE_CURRENT_LIST_DIR}/fonts.conf"
     FIRNA_IMAGES_DIR="${PROJECT_SOURCE_DIR}/assets/images")
-target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE litehtml PkgConfig::PUGI PkgConfig::FONTCONFIG)
+target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE litehtml gumbo PkgConfig::PUGI PkgConfig::FONTCONFIG)
 target_include_directories(platform SYSTEM PRIVATE ${FIRNA_LITEHTML_INCLUDE})

@@ -29,9 +29,12 @@ struct Pixels {
     std::vector<uint8_t> rgba;
 };
 
-// Pictures larger than this are never decoded: their pixels would take gigabytes.
+// Pictures larger than this are never decoded: a few kilobytes of compressed bytes could ask for
+// gigabytes of pixels. 4096 × 4096 pixels is 64 MB decoded.
 constexpr int kMaxPictureSide = 8192;
-constexpr int64_t kMaxPicturePixels = 40'000'000;
+constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
+// A picture's bytes are bounded too, fetched or read: a picture this long is refused unread.
+constexpr size_t kMaxPictureBytes = 8u << 20;
 inline bool withinPictureBounds(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= kMaxPicturePixels;

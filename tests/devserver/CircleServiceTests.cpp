@@ -80,6 +80,63 @@ TEST_F(CircleServiceTest, ALikeFlipsTheUsersLikeAndTheCount)
     }
 }
 
+// A post's comments as the list nests them: "id(child id(...) ...)" per thread.
+std::string shape(const json& list)
+{
+    std::string out;
+    for (const auto& comment : list) {
+        out += (out.empty() ? "" : " ") + std::to_string(comment["id"].get<int>());
+        if (!comment["children"].empty())
+            out += "(" + shape(comment["children"]) + ")";
+    }
+    return out;
+}
+
+TEST(CircleServiceComments, ThreadsNestTheirRepliesAndGoWithThem)
+{
+    // Two threads on post 1 (10, 20), replies under replies, one comment on post 2; an id that
+    // repeats answers itself, which must not be followed round.
+    const json comments = json::array({
+        { { "id", 10 }, { "circleId", 1 }, { "superiorId", 0 }, { "content", "a" } },
+        { { "id", 11 }, { "circleId", 1 }, { "superiorId", 10 }, { "content", "b" } },
+        { { "id", 20 }, { "circleId", 1 }, { "superiorId", 0 }, { "content", "c" } },
+        { { "id", 30 }, { "circleId", 2 }, { "superiorId", 0 }, { "content", "d" } },
+        { { "id", 12 }, { "circleId", 1 }, { "superiorId", 11 }, { "content", "e" } },
+        { { "id", 13 }, { "circleId", 1 }, { "superiorId", 10 }, { "content", "f" } },
+        { { "id", 20 }, { "circleId", 1 }, { "superiorId", 20 }, { "content", "g" } },
+    });
+    json document = json::parse(circleDocument(2));
+    document["comments"] = comments;
+    document["me"] = { { "userUid", "0001" } };
+    for (auto& post : document["posts"])
+        post["userUid"] = "0001";
+    std::string error;
+    auto service = devserver::CircleService::create(document.dump(), &error);
+    ASSERT_TRUE(service) << error;
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    service->install(server);
+    testing_support::ServiceClient client { server };
+    auto list = [&](int post) { return shape(client.get("circle/commentsFind?id=" + std::to_string(post))["data"]); };
+    auto count = [&](int post) { return client.post("circle/findOne", { { "type", std::to_string(post) } })["data"]["comments"].get<int>(); };
+
+    EXPECT_EQ(list(1), "10(11(12) 13) 20(20)");
+    EXPECT_EQ(list(2), "30");
+    EXPECT_EQ(count(1), 6);
+    // A new reply lands under what it answers, after the older ones.
+    EXPECT_EQ(client.post("circle/commentsInsert", { { "circleId", 1 }, { "superiorId", 12 }, { "content", "h" } })["status"], 200);
+    EXPECT_EQ(list(1), "10(11(12(31)) 13) 20(20)");
+    EXPECT_EQ(count(1), 7);
+    // A thread deleted takes every reply under it; the others stay as they were.
+    EXPECT_EQ(client.post("circle/commentsDelete", { { "id", "10" } })["status"], 200);
+    EXPECT_EQ(list(1), "20(20)");
+    EXPECT_EQ(list(2), "30");
+    EXPECT_EQ(count(1), 2);
+    EXPECT_EQ(client.post("circle/commentsInsert", { { "circleId", 1 }, { "superiorId", 11 }, { "content", "i" } })["msg"], "回复的评论不存在");
+    EXPECT_EQ(client.post("circle/commentsInsert", { { "circleId", 2 }, { "superiorId", 30 }, { "content", "j" } })["status"], 200);
+    EXPECT_EQ(list(2), "30(32)");
+}
+
 TEST(CircleServiceDocument, IsCheckedAndTheDemoOneLoads)
 {
     const char* bad[] = { "", "[]", R"({"posts":{}})", R"({"posts":[{"type":"1"}]})", R"({"posts":[{"id":1,"type":"3"}]})",

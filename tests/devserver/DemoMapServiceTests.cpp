@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -147,11 +148,20 @@ TEST_F(DemoMap, TilesShowPistesByGradeLiftsForestAndAreCached)
     auto counts = colourCounts(png, looks);
     for (const char* look : { "36,104,214", "214,50,44", "140,192,130", "40,40,46", "250,251,253" })
         EXPECT_GT(counts[look], 20) << look << " (blue and red pistes, forest, lifts, snow)";
-    // Far from every resort: land with its faint grid, nothing of a resort.
+    // Far from every resort: nothing of a resort, yet the land itself (its relief, woods and
+    // fields) as the satellite type shows it, not a bare grid.
     auto far = demoMap()->tile("standard", 14, 2000, 6000);
     ASSERT_TRUE(far);
     counts = colourCounts(*far, looks);
     EXPECT_TRUE(counts.empty());
+    auto distinct = [](const std::string& tile) {
+        std::set<uint32_t> seen;
+        auto bitmap = ui::Image::fromData(tile)->bitmap();
+        for (size_t i = 0; bitmap && i + 3 < bitmap->rgba.size(); i += 4)
+            seen.insert(static_cast<uint32_t>(bitmap->rgba[i]) << 16 | static_cast<uint32_t>(bitmap->rgba[i + 1]) << 8 | bitmap->rgba[i + 2]);
+        return seen.size();
+    };
+    EXPECT_GT(distinct(*far), 40u);
     // The satellite type: shaded terrain of the same ground, not the piste map.
     auto satellite = demoMap()->tile("satellite", key.z, key.x, key.y);
     ASSERT_TRUE(satellite);

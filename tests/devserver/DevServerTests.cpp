@@ -4,6 +4,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/HttpConnections.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,7 +17,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -434,6 +440,20 @@ TEST(DevServerConnections, KeepsAConnectionForItsRequestsThenClosesIt)
     EXPECT_EQ(count(answers, "Connection: close"), 1u) << answers;
     EXPECT_EQ(server.requests("/app/ok").size(), 3u);
 
+    // A stray empty line after a body (as some clients send) is skipped: both bodies arrive whole.
+    server.reply("POST", "/app/body", R"({"status":200})");
+    fd = connectTo(server.port());
+    const std::string twoBodies = "POST /app/body HTTP/1.1\r\nHost: a\r\nContent-Length: 7\r\n\r\n{\"a\":1}\r\n"
+                                  "POST /app/body HTTP/1.1\r\nHost: a\r\nContent-Length: 7\r\nConnection: close\r\n\r\n{\"b\":2}";
+    ::send(fd, twoBodies.data(), twoBodies.size(), MSG_NOSIGNAL);
+    const std::string bodyAnswers = readUntilClosed(fd);
+    ::close(fd);
+    EXPECT_EQ(count(bodyAnswers, "HTTP/1.1 200"), 2u) << bodyAnswers;
+    const auto bodies = server.requests("/app/body");
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0].body, R"({"a":1})");
+    EXPECT_EQ(bodies[1].body, R"({"b":2})");
+
     // An idle connection is let go after its time, without a word.
     fd = connectTo(server.port());
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -501,7 +521,16 @@ TEST(DevServerConnections, TricklingClientsHoldNoWorkerAndAreLetGo)
     const std::string cut = readUntilClosed(flood);
     ::close(flood);
     EXPECT_EQ(cut.rfind("HTTP/1.1 431", 0), 0u) << cut.substr(0, 100);
+    // A whole head is held to the same bound, whether it came in one piece or several.
+    for (size_t kilobytes : { 65, 70 }) {
+        SCOPED_TRACE(kilobytes);
+        const std::string head = "GET /app/ok HTTP/1.1\r\nX-Long: " + std::string(kilobytes * 1024, 'a') + "\r\nConnection: close\r\n\r\n";
+        const std::string answer = exchange(server.port(), head);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 431", 0), 0u) << answer.substr(0, 100);
+    }
     EXPECT_EQ(server.requests("/app/ok").size(), 3u) << "no partial request reached a handler";
+    const std::string fits = "GET /app/ok HTTP/1.1\r\nX-Long: " + std::string(60 * 1024, 'a') + "\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(exchange(server.port(), fits).rfind("HTTP/1.1 200", 0), 0u);
 }
 
 TEST(DevServerConnections, ABurstOfConnectionsIsAcceptedWhole)
@@ -540,6 +569,121 @@ TEST(DevServerConnections, ABurstOfConnectionsIsAcceptedWhole)
         ::close(fd);
     }
     EXPECT_EQ(server.connectionsAccepted(), 200u);
+}
+
+}
+
+namespace {
+
+TEST(DevServerConnections, SlowBodiesHoldNoWorkerAndTheBodiesHeldAreBounded)
+{
+    testing_support::VirtualTime time;
+    devserver::DevServer::Options options;
+    options.bodySeconds = 0.5;
+    options.maxConnections = 16; // fewer workers than slow clients
+    options.maxBodyBytes = 1024 * 1024;
+    options.maxBytesInFlight = 2 * 1024 * 1024;
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.start());
+    server.reply("POST", "/app/ok", R"({"status":200})");
+    auto startBody = [&](size_t length) {
+        int fd = connectTo(server.port());
+        const std::string start = "POST /app/ok HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n0123456789";
+        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+        return fd;
+    };
+    // 100 clients whose whole heads came and whose bodies never end, and two large bodies on
+    // their way: together within the bound.
+    std::vector<int> slow;
+    for (int i = 0; i < 100; ++i)
+        slow.push_back(startBody(1000));
+    slow.push_back(startBody(900 * 1000));
+    slow.push_back(startBody(900 * 1000));
+    // One more large body would pass the bound: refused at once.
+    const int over = startBody(900 * 1000);
+    const std::string refused = readUntilClosed(over);
+    ::close(over);
+    EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
+
+    // A whole request goes straight through; no worker waits on a slow body.
+    net::HttpClient client;
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = server.baseUrl() + "/app/ok";
+    request.body = "{}";
+    std::optional<net::HttpResult> result;
+    client.send(request, [&](net::HttpResult r) { result = std::move(r); });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+    EXPECT_EQ(result->response.status, 200) << result->errorText;
+    EXPECT_LE(server.workerThreads(), 16u);
+
+    // When their time is up the slow bodies are answered 408, and what they held is free again.
+    for (int fd : { slow.front(), slow.back() }) {
+        const std::string answer = readUntilClosed(fd);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
+    }
+    for (int fd : slow)
+        ::close(fd);
+    const std::string body(900 * 1000, 'x');
+    for (int i = 0; i < 3; ++i) {
+        const std::string answer = exchange(server.port(), "POST /app/ok HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 100);
+    }
+    EXPECT_EQ(server.requests("/app/ok").size(), 4u) << "no partial body reached a handler";
+}
+
+TEST(DevServerConnections, ARequestNoThreadCanBeMadeForIsRefusedAndServingGoesOn)
+{
+    std::atomic<bool> refuseThreads { false };
+    devserver::ConnectionLimits limits;
+    limits.fewestWorkers = 1;
+    limits.mostWorkers = 4;
+    limits.startThread = [&refuseThreads](std::function<void()> body) {
+        if (refuseThreads)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, released = false;
+    devserver::ConnectionServer server(limits, [&](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == "/hold") {
+            std::unique_lock lock(mutex);
+            holding = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        }
+        res.status = 200;
+        res.set_content("ok", "text/plain");
+    });
+    const int port = server.bindLoopback();
+    ASSERT_GT(port, 0);
+    std::thread loop([&server] { server.serve(); });
+    // The one thread is busy; the next request needs a thread the system will not make.
+    const int held = connectTo(port);
+    const std::string hold = "GET /hold HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    ::send(held, hold.data(), hold.size(), MSG_NOSIGNAL);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return holding; }));
+    }
+    refuseThreads = true;
+    const std::string request = "GET /ok HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    const std::string refused = exchange(port, request);
+    EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
+    // Threads can be made again: the server serves on.
+    refuseThreads = false;
+    const std::string answered = exchange(port, request);
+    EXPECT_EQ(answered.rfind("HTTP/1.1 200", 0), 0u) << answered;
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(readUntilClosed(held).rfind("HTTP/1.1 200", 0), 0u);
+    ::close(held);
+    server.stopServing();
+    loop.join();
 }
 
 }

@@ -72,7 +72,10 @@ TEST(NamedPictures, EveryDrawingReadsAndDrawsPixels)
         const std::map<std::string, ui::Size> sized = { { "Leaderboard2", { 212, 120 } }, { "Leaderboard", { 120, 120 } },
             { "buttonBG_Normal", { 160, 70 } }, { "buttonBG_Selected", { 160, 70 } }, { "buttonBG_Disabled", { 160, 70 } },
             { "erwei_167huaxuechang", { 30, 38 } }, { "course_placeholder", { 345, 220 } },
-            { "picture_placeholder", { 180, 235 } }, { "qr_pick_bg", { 220, 220 } }, { "vistrel_camera_scene", { 750, 1334 } } };
+            { "picture_placeholder", { 180, 235 } }, { "qr_pick_bg", { 220, 220 } }, { "vistrel_camera_scene", { 750, 1334 } },
+            { "zhuanyejiaolian", { 56, 20 } }, { "ss_icon_pause", { 60, 60 } }, { "suo", { 52, 52 } }, { "xuanzeanniu", { 52, 28 } },
+            { "Helmet_picture", { 100, 100 } }, { "SmartHelmet", { 60, 60 } }, { "SportsHelmet2", { 60, 60 } }, { "zhineng2", { 44, 44 } },
+            { "logo", { 44, 44 } }, { "friend_select_nor", { 22, 22 } }, { "friend_select_sel", { 22, 22 } } };
         auto own = sized.find(name);
         EXPECT_EQ(pictures.naturalSize(name), own == sized.end() ? ui::Size(24, 24) : own->second);
         // The size read from the file's text is the one the drawing library reads.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -265,6 +266,62 @@ TEST(WebPageBounds, SpansAreClampedAndGridsAttributesAndWordsBounded)
     EXPECT_LT(count(render::boundedHtml("<table>" + rows + "</table>"), "<tr>"), 101u) << "the rows past the bound are gone";
 }
 
+// Markup the parser reads otherwise than a first glance would: the bounds hold for what it builds.
+TEST(WebPageBounds, TheBoundsHoldForWhatTheParserBuilds)
+{
+    auto repeat = [](const std::string& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += part;
+        return out;
+    };
+    const std::string hugeTable = "<table>" + repeat("<tr><td colspan=65535>x</td></tr>", 300) + "</table>";
+    std::string formatting;
+    for (int i = 0; i < 150; ++i)
+        formatting += "<b id=b" + std::to_string(i) + ">";
+    struct Case {
+        const char* name;
+        std::string html;
+        std::string logged;
+        std::string absent; // not in the bounded page
+    } cases[] = {
+        { "self-closed divs open divs", repeat("<div/>", 19900), "nested deeper than 256 elements, cut there", "" },
+        { "unmatched end tags close nothing", repeat("<div></x>", 19900), "nested deeper than 256 elements, cut there", "" },
+        { "an end tag outside its element's scope", repeat("<div><object></div>", 200), "nested deeper than 256 elements, cut there", "" },
+        { "an end tag outside its cell's scope", repeat("<div><table><tr><td></div>", 200), "tables nested deeper than 10, cut there", "" },
+        { "formatting elements opened again", "<div>" + formatting + "</div>" + repeat("<div>x</div>", 300),
+            "more than 40000 elements as parsed, cut there", "" },
+        { "an empty comment", "<!-->" + hugeTable, "a table of more than 100000 cells", "" },
+        { "a comment closed with --!>", "<!-- a --!>" + hugeTable, "a table of more than 100000 cells", "" },
+        { "a script ended in capitals", "<script>x</SCRIPT>" + hugeTable, "a table of more than 100000 cells", "" },
+        { "a style ended in capitals", "<style>p{}</STYLE >" + hugeTable, "a table of more than 100000 cells", "" },
+        { "tables in tables", repeat("<table><tr><td>", 18) + "x", "tables nested deeper than 10, cut there", "" },
+        { "a styled grid of rows times its widest row",
+            "<style>.t{display:table}.r{display:/**/table-row}.c{DISPLAY: table-cell}</style><div class=t><div class=r>"
+                + repeat("<div class=c>x</div>", 5000) + "</div>" + repeat("<div class=r><div class=c>y</div></div>", 5000) + "</div>",
+            "styled tables of more than 200000 cells, cut there", "" },
+        { "spans on CSS table cells",
+            "<div style=\"display:table\">"
+                + repeat("<div style=\"display:table-row\"><div style=\"display:table-cell\" colspan=1000 rowspan=9>x</div></div>", 300)
+                + "</div>",
+            "", "span" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::LogCapture log;
+        const std::string bounded = render::boundedHtml(c.html);
+        if (c.logged.empty()) {
+            EXPECT_FALSE(log.contains("cut there")) << log.text();
+        } else {
+            EXPECT_TRUE(log.contains(c.logged)) << log.text();
+        }
+        if (!c.absent.empty()) {
+            EXPECT_EQ(bounded.find(c.absent), std::string::npos) << bounded.substr(0, 300);
+        }
+        EXPECT_LT(bounded.size(), c.html.size());
+    }
+}
+
 TEST_F(WebPages, AColspanPageIsCutAndDrawn)
 {
     // A small page whose table grid would be rows × spans.
@@ -295,11 +352,37 @@ TEST_F(WebPages, APageThatRunsOutOfMemoryShowsAMessageInItsPlace)
     ASSERT_NE(web->pageView(), nullptr);
     EXPECT_GT(web->contentSize().height, 20) << "the message is laid out";
     EXPECT_LT(web->contentSize().height, 200) << "in place of the page (a line, not thousands)";
+    EXPECT_EQ(web->textLines(), std::vector<std::string> { "页面内容过多，无法显示" }) << "the screen dump reads what is shown";
     render::Picture p = render::draw(app.window(), 1);
     auto ink = inkBox(p, ui::Color::whiteColor(), 60);
     ASSERT_TRUE(ink) << "not a blank page";
     EXPECT_LT(ink->y(), 80);
 #endif
+}
+
+// A page whose layout runs past its budget (selectors over deep nesting cost the engine far more
+// than their bytes) shows the message in its place at once; its layout is left to end on a
+// thread of its own, and the next page is laid out meanwhile.
+TEST_F(WebPages, APageLaidOutPastItsBudgetShowsAMessageAndHoldsNothingUp)
+{
+    std::string nested = "<style>x div div { color: red }</style>";
+    for (int level = 0; level < 250; ++level)
+        nested += "<div>";
+    nested += "层";
+    const double before = render::setPageLayoutBudget(0.02);
+    core::LogCapture log;
+    load(nested);
+    EXPECT_TRUE(log.contains("web page: its layout took longer than 0.02 s; a message is shown in its place")) << log.text();
+    EXPECT_EQ(web->textLines(), std::vector<std::string> { "页面内容过多，无法显示" });
+    render::setPageLayoutBudget(before);
+    load("<p>下一页</p>");
+    EXPECT_EQ(web->textLines(), std::vector<std::string> { "下一页" });
+    ASSERT_NE(web->pageView(), nullptr);
+    EXPECT_GT(web->contentSize().height, 10) << "laid out while the other is still at work";
+    // The layout left running ends by itself (bounded here, so the test never hangs).
+    for (int i = 0; i < 1200 && render::pageLayoutsLeftRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(render::pageLayoutsLeftRunning(), 0);
 }
 
 TEST_F(WebPages, ATapOpensTheLinkUnderTheFinger)

@@ -27,8 +27,9 @@ protected:
     {
         runner = std::make_unique<runner::Runner>(out, err);
         ASSERT_TRUE(runner->start(runner::Options {})) << err.str();
-        const auto login = nlohmann::json::parse(storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json").value_or("{}"));
-        token = login.value("msg", "");
+        // Signed in as the app signs in: the token is the one the sign-in hands out.
+        token = post("login/oauth/login", { { "phone", "13800000000" }, { "code", "1234" } }).value("msg", "");
+        ASSERT_FALSE(token.empty());
     }
 
     net::HttpResult fetch(const std::string& method, const std::string& url, const nlohmann::json& body = nullptr)
@@ -185,4 +186,124 @@ TEST_F(DemoData, TheBlockListHoldsOnlyThoseTheUserBlocked)
     EXPECT_EQ(post("userFriend/block", { { "friendUid", "nobody" } })["msg"], "好友不存在");
 }
 
+TEST_F(DemoData, TheAppApiServesOnlyTheSignedInApp)
+{
+    // Another local program that has no token of this run is told to sign in, and nothing it
+    // asks for is kept.
+    auto comments = [&] { return fetch("GET", runner->embeddedServer()->baseUrl() + "/app/circle/commentsFind?id=130").response.body; };
+    const std::string before = comments();
+    const std::string signedIn = token;
+    for (const std::string& other : { std::string(), std::string("demo-login-token-10001") }) {
+        token = other;
+        const auto refused = post("circle/commentsInsert", { { "circleId", 130 }, { "content", "不该留下" } });
+        EXPECT_EQ(refused.value("status", 0), 403) << refused;
+    }
+    token = signedIn;
+    EXPECT_EQ(comments(), before);
+    EXPECT_EQ(comments().find("不该留下"), std::string::npos);
+    // The app itself, with the token it was given, writes.
+    EXPECT_EQ(post("circle/commentsInsert", { { "circleId", 130 }, { "content", "留下" } }).value("status", 0), 200);
+    EXPECT_NE(comments().find("留下"), std::string::npos);
 }
+
+TEST_F(DemoData, EveryHelpItemAnswersWithItsOwnText)
+{
+    for (const std::string kind : { "useTutorial", "serveExplain" }) {
+        const auto items = post(kind + "/find", nlohmann::json::object())["data"]["list"];
+        ASSERT_GT(items.size(), 1u) << kind;
+        std::set<std::string> texts;
+        for (const auto& item : items) {
+            const auto one = post(kind + "/findOne", { { "id", item["id"] } });
+            ASSERT_EQ(one["status"], 200) << kind << " " << item.dump();
+            EXPECT_EQ(one["data"]["name"], item["name"]);
+            const std::string content = one["data"].value("content", "");
+            EXPECT_NE(content.find(item.value("name", "")), std::string::npos) << kind << " " << item["name"] << " shows another page";
+            texts.insert(content);
+        }
+        EXPECT_EQ(texts.size(), items.size()) << kind << ": two items share a text";
+        EXPECT_EQ(post(kind + "/findOne", { { "id", "999" } })["status"], 500);
+    }
+}
+
+TEST_F(DemoData, EachLeaderboardPeriodHasItsOwnBoard)
+{
+    auto board = [&](int date, int type) { return post("userSkiingRecord/top", { { "date", date }, { "type", type } })["data"]; };
+    std::set<std::string> boards;
+    for (int date : { 1, 2, 3 }) {
+        for (int type : { 1, 2 }) {
+            const auto data = board(date, type);
+            const char* metric = type == 1 ? "km" : "slope";
+            const auto& rows = data["list"];
+            ASSERT_FALSE(rows.empty()) << date;
+            for (size_t i = 1; i < rows.size(); ++i)
+                EXPECT_GE(std::stod(rows[i - 1][metric].get<std::string>()), std::stod(rows[i][metric].get<std::string>())) << date << " " << metric;
+            // The own place is the demo user's row on that board.
+            const auto index = data["index"].get<size_t>();
+            ASSERT_GE(index, 1u);
+            EXPECT_EQ(rows[index - 1]["userId"], data["userUid"]);
+            EXPECT_EQ(rows[index - 1][metric], data[metric]);
+            if (type == 1)
+                boards.insert(rows.dump());
+        }
+    }
+    EXPECT_EQ(boards.size(), 3u) << "本年, 本月 and 今天 show the same board";
+    EXPECT_NE(board(2, 1)["list"], board(2, 2)["list"]) << "the drop orders the board its own way";
+    EXPECT_EQ(post("userSkiingRecord/top", { { "date", 4 }, { "type", 1 } })["status"], 500);
+}
+
+TEST_F(DemoData, LitAndUnlitSnowFieldsSplitTheResorts)
+{
+    auto ids = [&](int type, const std::string& name, int64_t* total) {
+        std::set<std::string> out;
+        const auto data = post("userSnow/find", { { "page", 1 }, { "size", 100 }, { "data", { { "userUid", "" }, { "type", type }, { "name", name } } } })["data"];
+        for (const auto& row : data["list"]) {
+            out.insert(row["id"].is_string() ? row["id"].get<std::string>() : std::to_string(row["id"].get<int64_t>()));
+            if (!name.empty()) {
+                EXPECT_NE(row.value("name", "").find(name), std::string::npos) << row.dump();
+            }
+        }
+        if (total)
+            *total = std::stoll(data["total"].get<std::string>());
+        return out;
+    };
+    int64_t litTotal = 0, unlitTotal = 0;
+    const auto lit = ids(1, "", &litTotal);
+    const auto unlit = ids(2, "", &unlitTotal);
+    ASSERT_FALSE(lit.empty());
+    ASSERT_FALSE(unlit.empty());
+    EXPECT_EQ(static_cast<size_t>(litTotal), lit.size());
+    EXPECT_EQ(static_cast<size_t>(unlitTotal), unlit.size());
+    for (const auto& id : lit)
+        EXPECT_FALSE(unlit.count(id)) << "resort " << id << " is both lit and unlit";
+    const auto resorts = post("snowResorts/find", { { "page", 1 }, { "size", 100 }, { "data", nlohmann::json::object() } })["data"];
+    EXPECT_EQ(lit.size() + unlit.size(), resorts["list"].size());
+    // The own home page counts the same lit fields.
+    EXPECT_EQ(post("user/getUserInfo", { { "page", 1 }, { "size", 10 } })["data"]["snowNumber"], litTotal);
+    // A search narrows both tabs.
+    EXPECT_EQ(ids(1, "北大湖", nullptr), (std::set<std::string> { "1" }));
+    EXPECT_TRUE(ids(2, "北大湖", nullptr).empty());
+}
+
+TEST_F(DemoData, ResortsStandApartAndTheirMarketPointsStandInThem)
+{
+    const auto resorts = post("snowResorts/find", { { "page", 1 }, { "size", 100 }, { "data", nlohmann::json::object() } })["data"]["list"];
+    std::set<std::string> addresses;
+    std::set<std::pair<double, double>> places;
+    for (const auto& resort : resorts) {
+        addresses.insert(resort.value("address", ""));
+        places.insert({ resort.value("lat", 0.0), resort.value("lon", 0.0) });
+    }
+    EXPECT_GT(addresses.size(), resorts.size() / 2);
+    EXPECT_EQ(places.size(), resorts.size()) << "two resorts share a position";
+    const auto resort = resorts[0];
+    const auto points = nlohmann::json::parse(fetch("GET", runner->embeddedServer()->baseUrl() + "/app/markerPoints/getMarkerPointsList?id=" + resort.value("id", "")).response.body, nullptr, false)["data"];
+    ASSERT_FALSE(points.empty()) << resort.dump();
+    for (const auto& point : points) {
+        EXPECT_EQ(point["snowResortsId"], resort["id"]);
+        EXPECT_NEAR(point.value("lat", 0.0), resort.value("lat", 0.0), 0.1) << point.dump();
+        EXPECT_NEAR(point.value("lon", 0.0), resort.value("lon", 0.0), 0.1) << point.dump();
+    }
+}
+
+}
+

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "DemoSignIn.h"
 
 #include "firna/common/FNWeChatAuth.h"
 #include "firna/common/LPUserDefaults.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -556,6 +558,54 @@ TEST_F(RunnerTest, AnUnusableDataFolderIsRefusedAtStart)
     EXPECT_NE(err.str().find("the data folder " + file + " is not a folder"), std::string::npos) << err.str();
 }
 
+// One run at a time on a data folder: a second says the folder is in use and does not start;
+// once the first has ended, the folder is free again.
+TEST_F(RunnerTest, ASecondRunOnTheSameDataFolderIsRefused)
+{
+    const std::string folder = app.dataFolder() + "/shared";
+    runner::Options options;
+    options.dataDir = folder;
+    auto first = std::make_unique<runner::Runner>(out, err);
+    ASSERT_TRUE(first->start(options)) << err.str();
+    {
+        std::ostringstream secondOut, secondErr;
+        runner::Runner second(secondOut, secondErr);
+        EXPECT_FALSE(second.start(options));
+        EXPECT_NE(secondErr.str().find("the data folder " + folder + " is in use by another firnaApp"), std::string::npos)
+            << secondErr.str();
+    }
+    first.reset();
+    runner::Runner third(out, err);
+    EXPECT_TRUE(third.start(options)) << err.str();
+}
+
+// Pictures come over the network up to 8 MB: a longer one (well within the replies' 32 MB) is
+// refused unread; the pixels of one that arrives are bounded apart.
+TEST_F(RunnerTest, APictureReplyOver8MBIsRefused)
+{
+    auto r = startRunner();
+    auto noise = [](int side) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
+        uint32_t state = 89;
+        for (auto& byte : rgba)
+            byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+        return ui::encodePng(side, side, rgba.data());
+    };
+    const std::string big = noise(1600), small = noise(16);
+    ASSERT_GT(big.size(), ui::kMaxPictureBytes);
+    ASSERT_LT(big.size(), 32u << 20);
+    auto* server = r->embeddedServer();
+    server->reply("GET", "/pictures/big.png", devserver::Reply { 200, big, "image/png", {}, 0, false, {} });
+    server->reply("GET", "/pictures/small.png", devserver::Reply { 200, small, "image/png", {}, 0, false, {} });
+    for (const auto& [name, loads] : { std::pair { "big", false }, std::pair { "small", true } }) {
+        SCOPED_TRACE(name);
+        std::optional<bool> arrived;
+        ui::ImageCache::shared().loadImage(server->baseUrl() + "/pictures/" + name + ".png", [&](ui::ImagePtr image, bool ok) { arrived = ok && image; });
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return arrived.has_value(); }, 20));
+        EXPECT_EQ(*arrived, loads);
+    }
+}
+
 TEST_F(RunnerTest, RadioCommandsDriveTheSimulatedDevices)
 {
     auto r = startRunner();
@@ -628,7 +678,7 @@ TEST_F(RunnerTest, FreshDataFolderStartsOnTheSignInEntry)
 
 TEST_F(RunnerTest, StoredSignInStartsOnTheTabShell)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     EXPECT_EQ(play(*r, "expect 圈子\ntab 4\nwait 1\nscreen\n"), 0) << err.str();
     EXPECT_NE(out.str().find("FNTabBarViewController"), std::string::npos) << out.str();
@@ -670,7 +720,7 @@ TEST_F(RunnerTest, InteractiveRunCarriesOnAfterAFailure)
 
 TEST_F(RunnerTest, RequestsListsWhatTheServerReceivedThenForgetsIt)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     ASSERT_NE(r->embeddedServer(), nullptr);
     EXPECT_EQ(play(*r, "wait 1\nrequests\n"), 0) << err.str();
@@ -812,7 +862,7 @@ TEST_F(RunnerTest, GpsCommandsAndTheirErrors)
 
 TEST_F(RunnerTest, AReplayedDayIsRecordedAndUploaded)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     ASSERT_NE(r->embeddedServer(), nullptr);
     EXPECT_EQ(play(*r, "wait 1\ntab 2\nwait 1\ntap 开始滑雪\nwait 1\n"
@@ -880,7 +930,7 @@ TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
 {
     // Joining a team needs a bound helmet: once it is released, the app says so, and so does the
     // runner, though the toast is gone by the end of the wait.
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\ntap 停止搜索\nwait 1\ntap #unbindButton\nwait 1\ntap 确认\nwait 3\n"), 0) << err.str();
     out.str("");
@@ -896,7 +946,7 @@ TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
 
 TEST_F(RunnerTest, AnAlbumVideoIsPublishedConvertedOrAsItIs)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     struct Case {
         const char* file;
@@ -920,7 +970,7 @@ TEST_F(RunnerTest, AnAlbumVideoIsPublishedConvertedOrAsItIs)
 
 TEST_F(RunnerTest, TheDemoHasAHelpPageAndAHotline)
 {
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     out.str("");
     EXPECT_EQ(play(*r, "wait 1\ntab 3\nwait 1\ntap 停止搜索\nwait 1\ntap 在线客服\nwait 2\nscreen\ntap 客服电话\nwait 1\nexpect 400-000-0000\n"), 0)
@@ -933,7 +983,7 @@ TEST_F(RunnerTest, AQRPictureShownToTheScannerBindsTheHelmetAndUnbindingReleases
 {
     // The demo server keeps the binding: the demo user's helmet starts bound; released, it stays
     // released until its QR code binds it again.
-    LPUserDefaults::saveValue("1", "LoginStatus");
+    testing_support::storeDemoSignIn();
     auto r = startRunner();
     auto* server = r->embeddedServer();
     ASSERT_NE(server, nullptr);
@@ -1159,20 +1209,25 @@ TEST(RunnerLists, AListReloadedFromItsSecondPageStillShowsRows)
 namespace {
 
 // A request to the runner's embedded server as the signed-in demo user makes it.
+// What the embedded demo server answers a client signed in as the app signs in.
 nlohmann::json askDemo(runner::Runner& r, const std::string& method, const std::string& pathAndQuery, const nlohmann::json& body = nullptr)
 {
-    const auto login = nlohmann::json::parse(storage::readWholeFile(devserver::DevServer::demoDir() + "/app/login/oauth/login.json").value_or("{}"));
-    net::HttpRequest request;
-    request.method = method;
-    request.url = r.embeddedServer()->baseUrl() + "/app/" + pathAndQuery;
-    request.headers = { { "Content-Type", "application/json" }, { "Authorization", login.value("msg", "") } };
-    if (!body.is_null())
-        request.body = body.dump();
     net::HttpClient client;
-    std::optional<net::HttpResult> result;
-    client.send(request, [&](net::HttpResult answer) { result = std::move(answer); });
-    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
-    return result ? nlohmann::json::parse(result->response.body, nullptr, false) : nlohmann::json();
+    auto send = [&](const std::string& how, const std::string& path, const std::string& token, const nlohmann::json& content) {
+        net::HttpRequest request;
+        request.method = how;
+        request.url = r.embeddedServer()->baseUrl() + "/app/" + path;
+        request.headers = { { "Content-Type", "application/json" }, { "Authorization", token } };
+        if (!content.is_null())
+            request.body = content.dump();
+        std::optional<net::HttpResult> result;
+        client.send(request, [&](net::HttpResult answer) { result = std::move(answer); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        auto reply = result ? nlohmann::json::parse(result->response.body, nullptr, false) : nlohmann::json();
+        return reply.is_object() ? reply : nlohmann::json::object();
+    };
+    const std::string token = send("POST", "login/oauth/login", "", { { "phone", "13800000000" }, { "code", "1234" } }).value("msg", "");
+    return send(method, pathAndQuery, token, body);
 }
 
 TEST_F(RunnerTest, TheDemoRemembersInItsDataFolderUntilAFreshStart)

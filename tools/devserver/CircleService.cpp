@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace devserver {
@@ -69,6 +70,42 @@ struct CircleService::State {
     int64_t nextCommentId = 1;
     const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
 
+    // Where the comments are, by their place in `comments`: by id, each post's threads (its
+    // top-level comments) and the replies under each comment, oldest first. Made again after
+    // comments go (a delete, a restore); a new comment is added to it.
+    struct CommentIndex {
+        bool built = false;
+        std::unordered_map<int64_t, size_t> byId; // the first comment of an id
+        std::unordered_map<std::string, std::vector<size_t>> threads; // by post id
+        std::unordered_map<int64_t, std::vector<size_t>> replies; // by the id they answer
+        std::unordered_map<std::string, int64_t> perPost; // comments of each post, replies included
+    };
+    mutable CommentIndex index;
+
+    void indexComment(size_t at) const
+    {
+        const nlohmann::json& comment = comments[at];
+        const std::string postId = idText(comment.value("circleId", nlohmann::json()));
+        const int64_t superior = integerOr(comment, "superiorId", 0);
+        index.byId.emplace(integerOr(comment, "id", 0), at);
+        if (superior == 0)
+            index.threads[postId].push_back(at);
+        else
+            index.replies[superior].push_back(at);
+        ++index.perPost[postId];
+    }
+
+    const CommentIndex& commentIndex() const
+    {
+        if (!index.built) {
+            index = CommentIndex();
+            for (size_t at = 0; at < comments.size(); ++at)
+                indexComment(at);
+            index.built = true;
+        }
+        return index;
+    }
+
     // A post as it goes out: "upload:PATH" addresses of its cover and pictures read as PATH under
     // the upload root.
     nlohmann::json readOut(nlohmann::json post) const
@@ -104,10 +141,9 @@ struct CircleService::State {
 
     int64_t commentCount(const std::string& postId) const
     {
-        int64_t count = 0;
-        for (const auto& comment : comments)
-            count += idText(comment["circleId"]) == postId ? 1 : 0;
-        return count;
+        const auto& perPost = commentIndex().perPost;
+        auto found = perPost.find(postId);
+        return found == perPost.end() ? 0 : found->second;
     }
 
     // The post as the details read it.
@@ -212,31 +248,35 @@ struct CircleService::State {
         return answer(200, "成功", { { "total", std::to_string(total) }, { "pages", std::to_string((total + size - 1) / size) }, { "list", list } });
     }
 
-    // The replies of a comment, each with its own replies, oldest first.
-    nlohmann::json repliesTo(int64_t id) const
+    // A comment with its replies nested in `children`, each with its own, oldest first. A
+    // comment already on the way (ids that repeat and answer each other) is not taken again.
+    nlohmann::json threadAt(size_t at, std::vector<bool>& taken) const
     {
-        nlohmann::json out = nlohmann::json::array();
-        for (const auto& comment : comments)
-            if (integerOr(comment, "superiorId", 0) == id) {
-                nlohmann::json node = readOut(comment);
-                node["children"] = repliesTo(integerOr(comment, "id", 0));
-                out.push_back(std::move(node));
-            }
-        return out;
+        taken[at] = true;
+        nlohmann::json node = readOut(comments[at]);
+        nlohmann::json children = nlohmann::json::array();
+        const auto& replies = commentIndex().replies;
+        if (auto found = replies.find(integerOr(comments[at], "id", 0)); found != replies.end())
+            for (size_t reply : found->second)
+                if (!taken[reply])
+                    children.push_back(threadAt(reply, taken));
+        node["children"] = std::move(children);
+        return node;
     }
 
+    // A post's comment list: its threads, oldest first, each with every reply under it.
     Reply findComments(const std::string& postId)
     {
         std::lock_guard lock(mutex);
         if (!post(postId))
             return answer(500, "帖子不存在");
         nlohmann::json list = nlohmann::json::array();
-        for (const auto& comment : comments)
-            if (idText(comment["circleId"]) == postId && integerOr(comment, "superiorId", 0) == 0) {
-                nlohmann::json node = readOut(comment);
-                node["children"] = repliesTo(integerOr(comment, "id", 0));
-                list.push_back(std::move(node));
-            }
+        const auto& threads = commentIndex().threads;
+        if (auto found = threads.find(postId); found != threads.end()) {
+            std::vector<bool> taken(comments.size(), false);
+            for (size_t at : found->second)
+                list.push_back(threadAt(at, taken));
+        }
         return answer(200, "成功", list);
     }
 
@@ -320,15 +360,16 @@ struct CircleService::State {
             { "content", content }, { "userUid", me.value("userUid", "") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "cerateTime", clockText("yyyy-MM-dd HH:mm:ss") }, { "number", 0 }, { "love", 0 } };
         comments.push_back(std::move(comment));
+        if (index.built)
+            indexComment(comments.size() - 1);
         return answer(200, "评论成功");
     }
 
     nlohmann::json* commentById(int64_t id)
     {
-        for (auto& comment : comments)
-            if (integerOr(comment, "id", 0) == id)
-                return &comment;
-        return nullptr;
+        const auto& byId = commentIndex().byId;
+        auto found = byId.find(id);
+        return found == byId.end() ? nullptr : &comments[found->second];
     }
 
     Reply loveComment(const nlohmann::json& body)
@@ -357,14 +398,19 @@ struct CircleService::State {
         const bool postAuthor = owner && idText(owner->value("userUid", nlohmann::json())) == mine;
         if (mine.empty() || (!author && !postAuthor))
             return answer(500, "无权删除该评论");
+        // The replies under it, and theirs, found through the index.
         std::set<int64_t> doomed { id };
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const auto& c : comments)
-                if (doomed.count(integerOr(c, "superiorId", 0)) && doomed.insert(integerOr(c, "id", 0)).second)
-                    grew = true;
+        const auto& replies = commentIndex().replies;
+        for (std::vector<int64_t> open { id }; !open.empty();) {
+            const int64_t answered = open.back();
+            open.pop_back();
+            if (auto found = replies.find(answered); found != replies.end())
+                for (size_t reply : found->second)
+                    if (const int64_t replyId = integerOr(comments[reply], "id", 0); doomed.insert(replyId).second)
+                        open.push_back(replyId);
         }
         std::erase_if(comments, [&](const nlohmann::json& c) { return doomed.count(integerOr(c, "id", 0)) != 0; });
+        index.built = false;
         return answer(200, "删除成功");
     }
 
@@ -545,6 +591,7 @@ bool CircleService::restoreState(const nlohmann::json& state, bool apply)
         std::lock_guard lock(m_state->mutex);
         m_state->posts = std::move(posts);
         m_state->comments = std::move(comments);
+        m_state->index.built = false;
         m_state->followed = std::move(followed);
         m_state->followTimes = std::move(followTimes);
         m_state->followOrder = std::move(followOrder);

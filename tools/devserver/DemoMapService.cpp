@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
 
 namespace devserver {
@@ -168,6 +169,8 @@ std::shared_ptr<DemoMapService> DemoMapService::create(const std::string& docume
     }
     if (service->m_places.empty())
         return fail("the map has no places");
+    for (const auto& place : service->m_places)
+        service->m_reach.push_back(metresBetween(place.summit, place.base) * 1.3);
     return service;
 }
 
@@ -210,9 +213,16 @@ std::string DemoMapService::routesOf(const Place& place) const
 
 namespace {
 
+    // A grid cell's corner values, kept while points fall in the same cell.
+    struct NoiseCell {
+        bool known = false;
+        int64_t i = 0, j = 0;
+        double c00 = 0, c10 = 0, c01 = 0, c11 = 0;
+    };
+
     // Smooth noise between -1 and 1 on a grid `wavelength` metres apart, the same everywhere for
     // the same place.
-    double valueNoise(double east, double north, double wavelength, uint32_t salt)
+    double valueNoise(double east, double north, double wavelength, uint32_t salt, NoiseCell* cell = nullptr)
     {
         auto lattice = [salt](int64_t i, int64_t j) {
             uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(j) * 0xC2B2AE3D27D4EB4Full ^ salt;
@@ -227,8 +237,16 @@ namespace {
         tx = tx * tx * (3 - 2 * tx);
         ty = ty * ty * (3 - 2 * ty);
         auto i = static_cast<int64_t>(fx), j = static_cast<int64_t>(fy);
-        double top = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * tx;
-        double bottom = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * tx;
+        NoiseCell here;
+        if (!cell || !cell->known || cell->i != i || cell->j != j) {
+            here = { true, i, j, lattice(i, j), lattice(i + 1, j), lattice(i, j + 1), lattice(i + 1, j + 1) };
+            if (cell)
+                *cell = here;
+        } else {
+            here = *cell;
+        }
+        double top = here.c00 + (here.c10 - here.c00) * tx;
+        double bottom = here.c01 + (here.c11 - here.c01) * tx;
         return top + (bottom - top) * ty;
     }
 
@@ -242,28 +260,38 @@ double DemoMapService::height(loc::Coordinate c, double detail) const
     return height(c, detail, all);
 }
 
-double DemoMapService::height(loc::Coordinate c, double detail, const std::vector<const Place*>& near) const
+// The cells of the land's octaves and of the ridges, kept from one point of a tile to the next.
+struct DemoMapService::NoiseMemo {
+    NoiseCell octaves[6];
+    NoiseCell ridges;
+};
+
+double DemoMapService::height(loc::Coordinate c, double detail, const std::vector<const Place*>& near, NoiseMemo* memo) const
 {
     // A low rolling land: a few octaves of noise, none finer than the detail asked for.
     const double east = c.longitude * kMetresPerDegree * std::cos(c.latitude * std::numbers::pi / 180), north = c.latitude * kMetresPerDegree;
     double land = 200;
     const std::pair<double, double> octaves[] = { { 6000, 140 }, { 2000, 60 }, { 700, 22 }, { 240, 8 }, { 80, 2.5 }, { 30, 1.2 } };
     uint32_t salt = 17;
-    for (auto [wavelength, amplitude] : octaves) {
+    for (size_t k = 0; k < std::size(octaves); ++k) {
+        const auto [wavelength, amplitude] = octaves[k];
         if (wavelength > detail * 3)
-            land += amplitude * valueNoise(east, north, wavelength, salt);
+            land += amplitude * valueNoise(east, north, wavelength, salt, memo ? &memo->octaves[k] : nullptr);
         salt = salt * 31 + 7;
     }
     double ground = land;
+    std::optional<double> ridgeNoise; // the same for every place
     for (const Place* p : near) {
-        double reach = metresBetween(p->summit, p->base) * 1.3;
+        double reach = m_reach[static_cast<size_t>(p - m_places.data())];
         double d = metresBetween(p->summit, c);
         if (d > reach * 1.5)
             continue;
         // The mountain rises from its base to its summit, with ridges running down from the top.
         double t = std::max(0.0, 1.0 - d / reach);
         double angle = std::atan2(c.latitude - p->summit.latitude, c.longitude - p->summit.longitude);
-        double ridges = 0.5 + 0.5 * std::sin(angle * 9 + 2 * valueNoise(east, north, 900, 5));
+        if (!ridgeNoise)
+            ridgeNoise = valueNoise(east, north, 900, 5, memo ? &memo->ridges : nullptr);
+        double ridges = 0.5 + 0.5 * std::sin(angle * 9 + 2 * *ridgeNoise);
         double rise = (p->summitHeight - p->baseHeight * 0.85) * std::pow(t, 1.4);
         // The ridges fade out towards the summit, where they would meet in a point.
         double fade = std::min(1.0, std::pow(d / (reach * 0.35), 2));
@@ -284,12 +312,8 @@ std::optional<std::string> DemoMapService::tile(const std::string& type, int z, 
         if (auto it = m_cache.find(key); it != m_cache.end())
             return it->second;
     }
-    std::string png;
-    {
-        // One tile is drawn at a time: the text layout keeps per-process state.
-        std::lock_guard drawing(m_drawing);
-        png = draw(type == "satellite", z, x, y);
-    }
+    // Tiles are drawn side by side on the server's threads (only their names one at a time).
+    std::string png = draw(type == "satellite", z, x, y);
     std::lock_guard lock(m_mutex);
     ++m_drawn;
     if (!m_cache.count(key)) {
@@ -332,8 +356,9 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kTilePixels, kTilePixels);
     const bool detailed = z >= 11;
-    if (satellite) {
-        // Shaded terrain: the heights on a grid one pixel apart, lit from the north-west.
+    {
+        // Shaded terrain: the heights on a grid one pixel apart, lit from the north-west; the
+        // standard style draws the same ground in flat map colours with a soft relief.
         const int n = kTilePixels;
         std::vector<double> lon(n + 1), lat(n + 1);
         for (int i = 0; i <= n; ++i) {
@@ -345,9 +370,10 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
         // smooth at that scale, and a tile costs a quarter of the noise.
         const int half = n / 2;
         std::vector<double> coarse(static_cast<size_t>(half + 1) * (half + 1));
+        NoiseMemo memo;
         for (int j = 0; j <= half; ++j)
             for (int i = 0; i <= half; ++i)
-                coarse[static_cast<size_t>(j) * (half + 1) + i] = height({ lat[j * 2], lon[i * 2] }, metresPerPixel * 2, near);
+                coarse[static_cast<size_t>(j) * (half + 1) + i] = height({ lat[j * 2], lon[i * 2] }, metresPerPixel * 2, near, &memo);
         std::vector<double> h(static_cast<size_t>(n + 1) * (n + 1));
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
@@ -364,8 +390,25 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
         const double lx = -0.5, ly = -0.5, lz = 0.7071; // towards the light
         // Closer in, the relief is drawn steeper, so that the snow's surface shows.
         const double relief = std::clamp(std::exp2((z - 14) / 3.0), 1.0, 1.6);
+        // A place's snow reaches 1.15 of its radius from its middle: per row, the places whose
+        // reach the row crosses, with the cosine of their distances' east part (as metresBetween makes it).
+        struct Reach {
+            loc::Coordinate middle;
+            double radius, cosine;
+        };
+        std::vector<Reach> reaching;
+        NoiseCell coverCells[2]; // the land cover's noise cells, from one pixel to the next
         for (int j = 0; j < n; ++j) {
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride);
+            // The row's part of each pixel's east and north metres.
+            const double rowCosine = std::cos(lat[j] * std::numbers::pi / 180), north = lat[j] * kMetresPerDegree;
+            reaching.clear();
+            for (const Place* p : near) {
+                const loc::Coordinate m = middle(*p);
+                const double dy = (lat[j] - m.latitude) * kMetresPerDegree;
+                if (std::abs(dy) < p->radius * 1.15 * (1 + 1e-9))
+                    reaching.push_back({ m, p->radius, std::cos((m.latitude + lat[j]) / 2 * std::numbers::pi / 180) });
+            }
             for (int i = 0; i < n; ++i) {
                 double here = h[static_cast<size_t>(j) * (n + 1) + i];
                 double gx = (h[static_cast<size_t>(j) * (n + 1) + i + 1] - here) / metresPerPixel * relief;
@@ -374,15 +417,24 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
                 // Flat ground a little under full light, slopes facing the light brighter,
                 // those facing away darker, softly.
                 double lambert = (-gx * lx - gy * ly + lz) / norm;
-                double shade = std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08);
+                double shade = satellite ? std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08) : std::clamp(1 + 0.22 * (lambert - lz), 0.84, 1.03);
                 // Snow on the resorts' mountains and high ground, winter land below.
-                loc::Coordinate c { lat[j], lon[i] };
                 double snow = std::clamp((here - 700) / 500, 0.0, 1.0);
-                for (const Place* p : near) {
-                    double d = metresBetween(middle(*p), c) / p->radius;
+                for (const Reach& r : reaching) {
+                    // metresBetween(middle, here), step for step.
+                    const double dx = (lon[i] - r.middle.longitude) * kMetresPerDegree * r.cosine, dy = (lat[j] - r.middle.latitude) * kMetresPerDegree;
+                    const double d = std::hypot(dx, dy) / r.radius;
                     snow = std::max(snow, std::clamp((1.15 - d) * 3, 0.0, 1.0));
                 }
-                Rgb land = rgb(120, 124, 98), white = rgb(238, 242, 248);
+                Rgb land = satellite ? rgb(120, 124, 98) : rgb(226, 233, 214), white = satellite ? rgb(238, 242, 248) : rgb(250, 251, 253);
+                // The land below the snow is a patchwork: woods where the cover is high,
+                // snow-dusted fields where it is low, the open land between.
+                const double east = lon[i] * kMetresPerDegree * rowCosine;
+                const double cover = valueNoise(east, north, 1400, 91, &coverCells[0]) + 0.45 * valueNoise(east, north, 380, 97, &coverCells[1]);
+                const Rgb wood = satellite ? rgb(58, 82, 56) : rgb(196, 220, 186), field = satellite ? rgb(178, 178, 160) : rgb(240, 239, 228);
+                auto mix = [](Rgb a, Rgb b, double t) { return Rgb { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; };
+                land = mix(land, wood, std::clamp((cover - 0.25) * 4, 0.0, 0.7));
+                land = mix(land, field, std::clamp((-cover - 0.3) * 4, 0.0, 0.7));
                 double r = (land.r + (white.r - land.r) * snow) * shade, g = (land.g + (white.g - land.g) * snow) * shade,
                        b = (land.b + (white.b - land.b) * snow) * shade;
                 auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
@@ -393,18 +445,6 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
     }
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    if (!satellite) {
-        source(cr, rgb(236, 239, 230));
-        cairo_paint(cr);
-        // The resorts' snow.
-        for (const Place* p : near) {
-            loc::Coordinate m = middle(*p);
-            double r = at.py({ m.latitude - p->radius / kMetresPerDegree, m.longitude }) - at.py(m);
-            cairo_arc(cr, at.px(m), at.py(m), std::max(0.0, r), 0, 2 * std::numbers::pi);
-            source(cr, rgb(250, 251, 253));
-            cairo_fill(cr);
-        }
-    }
     // A faint grid, a quarter of a tile apart.
     cairo_set_line_width(cr, 0.5);
     for (int k = 0; k < 4; ++k) {
@@ -488,6 +528,8 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
             cairo_fill(cr);
             ly -= 14;
         }
+        // The text layout keeps per-process state: one name is laid out at a time.
+        std::lock_guard naming(m_naming);
         if (satellite)
             label(cr, p->name, lx, ly, detailed ? 15 : 12, rgb(255, 255, 255), rgb(20, 28, 40));
         else

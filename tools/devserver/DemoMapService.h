@@ -19,8 +19,8 @@ class DevServer;
 
 // The demo's own map (tools/devserver/demo/maps/demo-map.json, made by make_map.py beside it):
 // its places with their pistes, lifts, forest and rock. The service draws map tiles from it on
-// request, for the standard type (a piste map) and the satellite type (shaded terrain), and keeps
-// the last ones drawn; and it answers the app's "resort at a position" with the place nearest
+// request, for the standard type (a piste map) and the satellite type (shaded terrain), several at
+// once, and keeps the last ones drawn; and it answers the app's "resort at a position" with the place nearest
 // the position and a resort's routes with that place's pistes.
 //
 //   GET  /tiles/{standard|satellite}/{z}/{x}/{y}.png   512 × 512 pixels (256-point tiles at 2×)
@@ -68,11 +68,13 @@ public:
     double height(loc::Coordinate position, double detail = 1) const;
 
 private:
+    struct NoiseMemo;
     std::string draw(bool satellite, int z, int x, int y) const;
-    double height(loc::Coordinate position, double detail, const std::vector<const Place*>& near) const;
+    double height(loc::Coordinate position, double detail, const std::vector<const Place*>& near, NoiseMemo* memo = nullptr) const;
     std::vector<Place> m_places;
+    std::vector<double> m_reach; // each place's mountain reach in metres, beside m_places
     mutable std::mutex m_mutex;
-    std::mutex m_drawing;
+    mutable std::mutex m_naming; // the names' text layout
     std::map<std::string, std::string> m_cache;
     std::deque<std::string> m_order; // oldest first
     size_t m_cacheBytes = 0;

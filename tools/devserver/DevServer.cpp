@@ -173,8 +173,8 @@ core::Json RecordedRequest::json() const
 
 struct DevServer::Impl {
     Options options;
-    std::unique_ptr<httplib::Server> server;
-    ConnectionServer* plain = nullptr; // the server, when it speaks plain HTTP
+    std::unique_ptr<httplib::Server> server; // over TLS
+    std::unique_ptr<ConnectionServer> plain; // over plain HTTP
     std::thread thread;
     int port = 0;
     bool tls = false;
@@ -195,6 +195,7 @@ struct DevServer::Impl {
     std::string objectKeyId, objectKeySecret;
     uint64_t objectStores = 0;
     DevServer::AfterRequest afterRequest;
+    DevServer::Gate gate;
 
     void handle(const httplib::Request& req, httplib::Response& res)
     {
@@ -227,6 +228,7 @@ struct DevServer::Impl {
         DevServer::Responder responder;
         uint64_t arrival;
         std::string canned;
+        DevServer::Gate gatekeeper;
         {
             std::lock_guard lock(mutex);
             // What is kept of a long body (and of each uploaded part) is its start only, in a
@@ -248,6 +250,16 @@ struct DevServer::Impl {
                 recorded.erase(recorded.begin(), recorded.begin() + static_cast<long>(recorded.size() - options.recordLimit));
             arrival = ++arrivals;
             canned = cannedDir;
+            gatekeeper = gate;
+        }
+        if (gatekeeper) {
+            if (auto refused = gatekeeper(record)) {
+                send(res, *refused);
+                return;
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
             // A rule names the path as sent or with repeated slashes read as one.
             const std::string collapsed = collapseSlashes(record.path);
             auto matches = [&](const Rule& rule) { return rule.matches(record.method, record.path) || rule.matches(record.method, collapsed); };
@@ -475,51 +487,79 @@ DevServer::~DevServer()
     stop();
 }
 
+namespace {
+
+    void serverError(httplib::Response& res)
+    {
+        res.status = 500;
+        res.set_content(R"({"status":500,"msg":"server error","data":null})", "application/json; charset=utf-8");
+    }
+
+}
+
 bool DevServer::start()
 {
-    if (m_impl->server)
+    if (m_impl->server || m_impl->plain)
         return true;
     auto& options = m_impl->options;
-    std::unique_ptr<httplib::Server> server;
-    ConnectionServer* plain = nullptr;
-    TlsServer* tls = nullptr;
     const size_t connections = std::max<size_t>(options.maxConnections, 8);
     const double idleEnd = options.idleWorkerSeconds > 0 ? options.idleWorkerSeconds : 5;
-    if (!options.certFile.empty() && !options.keyFile.empty()) {
-        auto made = std::make_unique<TlsServer>(options.certFile.c_str(), options.keyFile.c_str());
-        tls = made.get();
-        server = std::move(made);
-        m_impl->tls = true;
-        Impl* owner = m_impl.get();
-        server->new_task_queue = [connections, idleEnd, owner] {
-            auto* pool = new WorkerPool(8, connections, idleEnd);
-            std::lock_guard lock(owner->mutex);
-            owner->workerCount = [pool] { return pool->liveThreads(); };
-            return pool;
-        };
-        // One request per connection: an idle kept-alive connection would hold stop() up.
-        server->set_keep_alive_max_count(1);
-    } else {
+    Impl* impl = m_impl.get();
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopping = false;
+    }
+    if (options.certFile.empty() || options.keyFile.empty()) {
         ConnectionLimits limits;
         limits.headSeconds = options.headSeconds > 0 ? options.headSeconds : 3;
+        limits.bodySeconds = options.bodySeconds > 0 ? options.bodySeconds : 10;
         limits.idleSeconds = options.keepAliveSeconds > 0 ? options.keepAliveSeconds : 5;
         limits.requestsPerConnection = std::max<size_t>(1, options.requestsPerConnection);
+        limits.bodyBytes = options.maxBodyBytes;
+        limits.bytesInFlight = std::max(options.maxBytesInFlight, options.maxBodyBytes);
         limits.mostWorkers = connections;
         limits.idleWorkerSeconds = idleEnd;
-        auto made = std::make_unique<ConnectionServer>(limits);
-        plain = made.get();
-        server = std::move(made);
+        auto plain = std::make_unique<ConnectionServer>(limits, [impl](const httplib::Request& req, httplib::Response& res) {
+            try {
+                impl->handle(req, res);
+            } catch (...) {
+                res = httplib::Response();
+                serverError(res);
+            }
+        });
+        const int port = plain->bindLoopback();
+        if (port <= 0)
+            return false;
         m_impl->tls = false;
+        m_impl->port = port;
+        m_impl->plain = std::move(plain);
+        ConnectionServer* raw = m_impl->plain.get();
+        m_impl->thread = std::thread([raw] { raw->serve(); });
+        // stop() only takes effect once the accept loop runs: wait for it, so that a server
+        // stopped right after its start does not keep accepting for ever.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!raw->serving() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return raw->serving();
     }
+
+    // The TLS server keeps httplib's own connection loop.
+    auto server = std::make_unique<TlsServer>(options.certFile.c_str(), options.keyFile.c_str());
     if (!server->is_valid())
         return false;
+    m_impl->tls = true;
+    server->new_task_queue = [connections, idleEnd, impl] {
+        auto* pool = new WorkerPool(8, connections, idleEnd);
+        std::lock_guard lock(impl->mutex);
+        impl->workerCount = [pool] { return pool->liveThreads(); };
+        return pool;
+    };
+    // One request per connection: an idle kept-alive connection would hold stop() up.
+    server->set_keep_alive_max_count(1);
     server->set_read_timeout(2, 0);
     server->set_write_timeout(5, 0);
     server->set_payload_max_length(options.maxBodyBytes);
-    server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content(R"({"status":500,"msg":"server error","data":null})", "application/json; charset=utf-8");
-    });
+    server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) { serverError(res); });
     server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         auto refuse = [&res](int status, const char* why) {
             res.status = status;
@@ -541,7 +581,6 @@ bool DevServer::start()
             return lengths > 0 ? refuse(400, "both Content-Length and Transfer-Encoding") : refuse(411, "a body needs its Content-Length");
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    Impl* impl = m_impl.get();
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
     server->Get(".*", handler);
     server->Post(".*", handler);
@@ -549,33 +588,22 @@ bool DevServer::start()
     server->Delete(".*", handler);
     server->Patch(".*", handler);
     server->Options(".*", handler);
-    const int port = plain ? plain->bindLoopback() : server->bind_to_any_port("127.0.0.1");
-    if (port <= 0 || (tls && !tls->widenQueue()))
+    const int port = server->bind_to_any_port("127.0.0.1");
+    if (port <= 0 || !server->widenQueue())
         return false;
-    {
-        std::lock_guard lock(m_impl->mutex);
-        m_impl->stopping = false;
-    }
     m_impl->port = port;
+    TlsServer* raw = server.get();
     m_impl->server = std::move(server);
-    m_impl->plain = plain;
-    httplib::Server* raw = m_impl->server.get();
-    if (plain)
-        m_impl->thread = std::thread([plain] { plain->serve(); });
-    else
-        m_impl->thread = std::thread([raw] { raw->listen_after_bind(); });
-    // stop() only takes effect once the accept loop runs: wait for it, so that a server stopped
-    // right after its start does not keep accepting for ever.
-    auto running = [raw, plain] { return plain ? plain->serving() : raw->is_running(); };
+    m_impl->thread = std::thread([raw] { raw->listen_after_bind(); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!running() && std::chrono::steady_clock::now() < deadline)
+    while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    return running();
+    return raw->is_running();
 }
 
 void DevServer::stop()
 {
-    if (!m_impl->server)
+    if (!m_impl->server && !m_impl->plain)
         return;
     {
         std::lock_guard lock(m_impl->mutex);
@@ -592,14 +620,14 @@ void DevServer::stop()
         std::lock_guard lock(m_impl->mutex);
         m_impl->workerCount = nullptr;
     }
-    m_impl->plain = nullptr;
+    m_impl->plain.reset();
     m_impl->server.reset();
     m_impl->port = 0;
 }
 
 bool DevServer::isRunning() const
 {
-    return m_impl->server != nullptr;
+    return m_impl->server != nullptr || m_impl->plain != nullptr;
 }
 
 size_t DevServer::workerThreads() const
@@ -629,6 +657,12 @@ void DevServer::reply(const std::string& method, const std::string& path, Reply 
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->standing.push_back({ upper(method), path, std::move(reply), {} });
+}
+
+void DevServer::setGate(Gate gate)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->gate = std::move(gate);
 }
 
 void DevServer::respond(const std::string& method, const std::string& path, Responder responder)

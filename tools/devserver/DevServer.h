@@ -80,13 +80,15 @@ struct RecordedRequest {
 //   5. otherwise 404 with a JSON error body (timestamp, status, error, message, path).
 // It holds up to a hostile client: a body over Options::maxBodyBytes is answered 413 unread, a
 // request with two different Content-Length headers 400, a handler's exception a plain 500
-// (no exception text); reads time out after two seconds. Over plain HTTP one thread gathers
-// every request's line and headers, which must arrive within Options::headSeconds (else 408 and
-// the connection closes), and workers serve only whole heads, at most Options::maxConnections at
-// once: clients that trickle their headers hold no worker. Connections are kept alive for
+// (no exception text). Over plain HTTP one thread gathers every whole request: its line and
+// headers must arrive within Options::headSeconds (a head over 64 KB is answered 431), its body
+// within Options::bodySeconds of them (else 408 and the connection closes); the bodies held at
+// once stay within Options::maxBytesInFlight (past it 503); and workers serve only whole
+// requests, at most Options::maxConnections at once, so clients that trickle their bytes hold no
+// worker. A request no worker thread can be made for is answered 503. Connections are kept alive for
 // Options::requestsPerConnection requests and Options::keepAliveSeconds between them; a burst of
 // new connections waits in a listening queue as long as the system allows. (Over TLS httplib's own
-// loop serves one request per connection.)
+// loop serves one request per connection; its reads time out after two seconds.)
 // Every request is recorded first.
 class DevServer {
 public:
@@ -97,6 +99,8 @@ public:
         size_t maxBodyBytes = 16u * 1024 * 1024;
         size_t maxConnections = 256; // requests served at once
         double headSeconds = 3; // for a request's line and headers, from its first byte
+        double bodySeconds = 10; // for its body, from the end of its headers
+        size_t maxBytesInFlight = 64u * 1024 * 1024; // request bodies held at once (never below maxBodyBytes)
         double keepAliveSeconds = 5; // an idle connection waits this long for its next request
         size_t requestsPerConnection = 100;
         // Worker threads grown under load end after this long without work, down to eight.
@@ -133,6 +137,10 @@ public:
     using Responder = std::function<Reply(const RecordedRequest&)>;
     void respond(const std::string& method, const std::string& path, Responder responder);
     void clearReplies();
+    // A gate before every rule (one-time, standing, objects, canned): a request it answers with a
+    // reply goes no further (it is recorded all the same). Called on a server thread.
+    using Gate = std::function<std::optional<Reply>(const RecordedRequest&)>;
+    void setGate(Gate gate);
     // Lets every reply held so far go out. Requests that arrive later wait for the next release,
     // so wait for arrivals first (heldCount) when the order matters.
     void release();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
@@ -12,20 +12,23 @@
 #include <string_view>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace devserver {
 
 // --- WorkerPool ---
 
-WorkerPool::WorkerPool(size_t fewest, size_t most, double idleEnd)
-    : m_fewest(fewest)
+WorkerPool::WorkerPool(size_t fewest, size_t most, double idleEnd, ThreadStarter starter)
+    : m_starter(std::move(starter))
+    , m_fewest(fewest)
     , m_most(std::max(most, fewest))
     , m_idleEnd(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(idleEnd)))
 {
     std::lock_guard lock(m_mutex);
     for (size_t i = 0; i < fewest; ++i)
-        spawn();
+        if (!spawn())
+            break;
 }
 
 void WorkerPool::enqueue(std::function<void()> fn)
@@ -33,10 +36,27 @@ void WorkerPool::enqueue(std::function<void()> fn)
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(fn));
+        // Without a new thread the job waits for one of those there are.
         if (m_idle < m_jobs.size() && m_live < m_most)
             spawn();
     }
     m_wake.notify_one();
+}
+
+bool WorkerPool::submit(std::function<void()> fn)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_shutdown)
+            return false;
+        m_jobs.push_back(std::move(fn));
+        if (m_idle < m_jobs.size() && m_live < m_most && !spawn()) {
+            m_jobs.pop_back();
+            return false;
+        }
+    }
+    m_wake.notify_one();
+    return true;
 }
 
 void WorkerPool::shutdown()
@@ -58,7 +78,7 @@ size_t WorkerPool::liveThreads()
     return m_live;
 }
 
-void WorkerPool::spawn()
+bool WorkerPool::spawn()
 {
     // Threads that ended are joined here, so the list stays as long as the live ones.
     for (auto it = m_threads.begin(); it != m_threads.end();) {
@@ -70,29 +90,41 @@ void WorkerPool::spawn()
         }
     }
     auto done = std::make_shared<bool>(false);
+    std::function<void()> body = [this, done] { run(done); };
+    std::thread thread;
+    try {
+        thread = m_starter ? m_starter(std::move(body)) : std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    if (!thread.joinable())
+        return false;
     ++m_live;
-    m_threads.push_back({ std::thread([this, done] {
-                             for (;;) {
-                                 std::function<void()> job;
-                                 {
-                                     std::unique_lock lock(m_mutex);
-                                     ++m_idle;
-                                     const bool woke = m_wake.wait_for(lock, m_idleEnd, [this] { return m_shutdown || !m_jobs.empty(); });
-                                     --m_idle;
-                                     if ((m_shutdown && m_jobs.empty()) || (!woke && m_live > m_fewest)) {
-                                         --m_live;
-                                         *done = true;
-                                         return;
-                                     }
-                                     if (m_jobs.empty())
-                                         continue;
-                                     job = std::move(m_jobs.front());
-                                     m_jobs.pop_front();
-                                 }
-                                 job();
-                             }
-                         }),
-        done });
+    m_threads.push_back({ std::move(thread), done });
+    return true;
+}
+
+void WorkerPool::run(const std::shared_ptr<bool>& done)
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_mutex);
+            ++m_idle;
+            const bool woke = m_wake.wait_for(lock, m_idleEnd, [this] { return m_shutdown || !m_jobs.empty(); });
+            --m_idle;
+            if ((m_shutdown && m_jobs.empty()) || (!woke && m_live > m_fewest)) {
+                --m_live;
+                *done = true;
+                return;
+            }
+            if (m_jobs.empty())
+                continue;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job();
+    }
 }
 
 // --- ConnectionServer ---
@@ -101,39 +133,156 @@ namespace {
 
     using SteadyClock = std::chrono::steady_clock;
 
-    // Set by the logger while a worker answers a request that ends its connection.
-    thread_local bool t_closeAfter = false;
-
     double secondsNow() { return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count(); }
 
-    struct Connection {
-        int fd = -1;
-        std::string buffer; // bytes received and not yet read by the request parser
-        size_t offset = 0; // where the unread bytes begin
-        double deadline = 0; // steady seconds
-        bool arriving = false; // a request's first bytes are here
-        size_t served = 0;
-        std::string remoteIp;
-        int remotePort = 0;
+    bool sameWord(std::string_view a, std::string_view b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+    }
 
-        size_t unread() const { return buffer.size() - offset; }
-        void compact()
-        {
-            if (offset == buffer.size()) {
-                buffer.clear();
-                offset = 0;
-            } else if (offset > 16 * 1024) {
-                buffer.erase(0, offset);
-                offset = 0;
+    std::string_view trimmed(std::string_view text)
+    {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+            text.remove_suffix(1);
+        return text;
+    }
+
+    int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // %XX escapes undone (and "+" read as a space in a query); a broken escape stays as it is.
+    std::string percentDecoded(std::string_view text, bool plusIsSpace)
+    {
+        std::string out;
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+                out.push_back(static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2])));
+                i += 2;
+            } else if (c == '+' && plusIsSpace) {
+                out.push_back(' ');
+            } else {
+                out.push_back(c);
             }
         }
-        // Whether the unread bytes hold a whole request line and headers.
-        bool headComplete() const
-        {
-            const std::string_view rest(buffer.data() + offset, unread());
-            return rest.find("\r\n\r\n") != std::string_view::npos || rest.find("\n\n") != std::string_view::npos;
+        return out;
+    }
+
+    const char* reasonOf(int status)
+    {
+        switch (status) {
+        case 100: return "Continue";
+        case 200: return "OK";
+        case 201: return "Created";
+        case 202: return "Accepted";
+        case 204: return "No Content";
+        case 206: return "Partial Content";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 304: return "Not Modified";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 408: return "Request Timeout";
+        case 409: return "Conflict";
+        case 411: return "Length Required";
+        case 413: return "Payload Too Large";
+        case 414: return "URI Too Long";
+        case 415: return "Unsupported Media Type";
+        case 429: return "Too Many Requests";
+        case 431: return "Request Header Fields Too Large";
+        case 500: return "Internal Server Error";
+        case 501: return "Not Implemented";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        default: return "Status";
         }
-    };
+    }
+
+    // Reads the parameters of a header value ("form-data; name=\"file\"; filename=\"a.jpg\"").
+    std::string parameterOf(std::string_view value, std::string_view name)
+    {
+        size_t at = value.find(';');
+        while (at != std::string_view::npos) {
+            const size_t next = value.find(';', at + 1);
+            std::string_view part = trimmed(value.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
+            const size_t equals = part.find('=');
+            if (equals != std::string_view::npos && sameWord(trimmed(part.substr(0, equals)), name)) {
+                std::string_view v = trimmed(part.substr(equals + 1));
+                if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+                    v = v.substr(1, v.size() - 2);
+                return std::string(v);
+            }
+            at = next;
+        }
+        return {};
+    }
+
+    // A multipart/form-data body's parts into `files` (by name); false when it does not read.
+    bool readMultipart(const std::string& contentType, const std::string& body, httplib::MultipartFormDataMap& files)
+    {
+        const std::string boundary = parameterOf(contentType, "boundary");
+        if (boundary.empty())
+            return false;
+        const std::string delimiter = "--" + boundary;
+        const std::string between = "\r\n" + delimiter;
+        size_t at = body.find(delimiter);
+        if (at == std::string::npos)
+            return false;
+        at += delimiter.size();
+        for (;;) {
+            if (body.compare(at, 2, "--") == 0)
+                return true;
+            if (body.compare(at, 2, "\r\n") != 0)
+                return false;
+            at += 2;
+            const size_t headEnd = body.find("\r\n\r\n", at);
+            if (headEnd == std::string::npos)
+                return false;
+            httplib::MultipartFormData part;
+            const std::string_view heads(body.data() + at, headEnd - at);
+            for (size_t line = 0; line <= heads.size();) {
+                size_t end = heads.find("\r\n", line);
+                if (end == std::string_view::npos)
+                    end = heads.size();
+                const std::string_view header = heads.substr(line, end - line);
+                const size_t colon = header.find(':');
+                if (colon != std::string_view::npos) {
+                    const std::string_view name = trimmed(header.substr(0, colon));
+                    const std::string_view value = trimmed(header.substr(colon + 1));
+                    if (sameWord(name, "Content-Disposition")) {
+                        part.name = parameterOf(value, "name");
+                        part.filename = parameterOf(value, "filename");
+                    } else if (sameWord(name, "Content-Type")) {
+                        part.content_type = std::string(value);
+                    }
+                }
+                line = end + 2;
+            }
+            const size_t dataStart = headEnd + 4;
+            const size_t next = body.find(between, dataStart);
+            if (next == std::string::npos)
+                return false;
+            part.content = body.substr(dataStart, next - dataStart);
+            std::string name = part.name;
+            files.emplace(std::move(name), std::move(part));
+            at = next + between.size();
+        }
+    }
 
     // Waits until `fd` is ready for `events`, at most `seconds`.
     bool waitFor(int fd, short events, double seconds)
@@ -150,85 +299,28 @@ namespace {
         }
     }
 
-    // A request's bytes as httplib reads them: first what the connection gathered, then the socket.
-    class ConnectionStream final : public httplib::Stream {
-    public:
-        ConnectionStream(Connection& connection, double readSeconds, double writeSeconds)
-            : m_c(connection)
-            , m_read(readSeconds)
-            , m_write(writeSeconds)
-        {
-        }
-
-        bool is_readable() const override { return m_c.unread() > 0 || waitFor(m_c.fd, POLLIN, m_read); }
-        bool is_writable() const override { return waitFor(m_c.fd, POLLOUT, m_write); }
-
-        ssize_t read(char* ptr, size_t size) override
-        {
-            if (m_c.unread() == 0) {
-                m_c.compact();
-                char chunk[16 * 1024];
-                for (;;) {
-                    const ssize_t got = ::recv(m_c.fd, chunk, sizeof chunk, 0);
-                    if (got > 0) {
-                        m_c.buffer.append(chunk, static_cast<size_t>(got));
-                        break;
-                    }
-                    if (got == 0)
-                        return 0;
-                    if (errno == EINTR)
-                        continue;
-                    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(m_c.fd, POLLIN, m_read))
-                        return -1;
-                }
+    // Sends all of `data` on the (non-blocking) socket, waiting at most `seconds` for room each time.
+    bool sendAll(int fd, std::string_view data, double seconds)
+    {
+        while (!data.empty()) {
+            const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+            if (sent > 0) {
+                data.remove_prefix(static_cast<size_t>(sent));
+                continue;
             }
-            const size_t n = std::min(size, m_c.unread());
-            std::memcpy(ptr, m_c.buffer.data() + m_c.offset, n);
-            m_c.offset += n;
-            return static_cast<ssize_t>(n);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, seconds))
+                continue;
+            return false;
         }
-
-        ssize_t write(const char* ptr, size_t size) override
-        {
-            for (;;) {
-                const ssize_t sent = ::send(m_c.fd, ptr, size, MSG_NOSIGNAL);
-                if (sent >= 0)
-                    return sent;
-                if (errno == EINTR)
-                    continue;
-                if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(m_c.fd, POLLOUT, m_write))
-                    return -1;
-            }
-        }
-
-        void get_remote_ip_and_port(std::string& ip, int& port) const override
-        {
-            ip = m_c.remoteIp;
-            port = m_c.remotePort;
-        }
-
-        void get_local_ip_and_port(std::string& ip, int& port) const override
-        {
-            sockaddr_in address {};
-            socklen_t length = sizeof address;
-            char text[INET_ADDRSTRLEN] = "";
-            if (::getsockname(m_c.fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-                ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
-            ip = text;
-            port = ntohs(address.sin_port);
-        }
-
-        socket_t socket() const override { return m_c.fd; }
-
-    private:
-        Connection& m_c;
-        double m_read, m_write;
-    };
+        return true;
+    }
 
     // A short answer sent without waiting (the socket does not block); then the connection ends.
     // What the client sent and nobody read is taken first (as much as is there, up to a bound):
     // closing over unread bytes would reset the connection and could lose the answer.
-    void answerAndClose(int fd, const char* statusLine)
+    void answerAndClose(int fd, int status)
     {
         char chunk[16 * 1024];
         for (size_t drained = 0; drained < 1024 * 1024;) {
@@ -237,16 +329,159 @@ namespace {
                 break;
             drained += static_cast<size_t>(got);
         }
-        const std::string answer = std::string("HTTP/1.1 ") + statusLine + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+        const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
         (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::shutdown(fd, SHUT_WR);
         ::close(fd);
+    }
+
+    enum class Stage {
+        Waiting, // between requests, or gathering a head
+        Body, // the head is read; its body arrives
+    };
+
+    struct Connection {
+        int fd = -1;
+        std::string buffer; // bytes received and not yet taken by a request
+        size_t offset = 0; // where the untaken bytes begin
+        size_t scanned = 0; // untaken bytes already searched for a head's end
+        double deadline = 0; // steady seconds
+        bool arriving = false; // a request's first bytes are here
+        Stage stage = Stage::Waiting;
+        size_t served = 0;
+        std::string remoteIp;
+        int remotePort = 0;
+        // The request whose head has been read.
+        httplib::Request request;
+        size_t headLength = 0; // its head's bytes from offset
+        size_t bodyLength = 0;
+        size_t reserved = 0; // body bytes counted in the server's bytes in flight
+        bool closeAfter = false; // its client asked the connection to end with it
+        bool recheck = false; // back from a worker with bytes of the next request already here
+
+        size_t unread() const { return buffer.size() - offset; }
+        // Drops the bytes taken; a large body's room is given back, not kept for the next request.
+        void compact()
+        {
+            if (offset == buffer.size()) {
+                buffer.clear();
+                offset = 0;
+            } else if (offset > 16 * 1024) {
+                buffer.erase(0, offset);
+                offset = 0;
+            }
+            if (buffer.capacity() > 256 * 1024)
+                buffer.shrink_to_fit();
+        }
+        bool whole() const { return stage == Stage::Body && unread() >= headLength + bodyLength; }
+    };
+
+    // What reading a head gave: 0 when it is not all here, 200 when it was read, else the status
+    // it is refused with.
+    int readHead(Connection& c, const ConnectionLimits& limits)
+    {
+        const std::string_view rest(c.buffer.data() + c.offset, c.unread());
+        // Empty lines before a request line are skipped.
+        size_t start = 0;
+        while (start < rest.size() && (rest[start] == '\r' || rest[start] == '\n'))
+            ++start;
+        // Bytes that came before were searched already (but for an end that began among them).
+        const size_t from = std::max(start, c.scanned > 3 ? c.scanned - 3 : 0);
+        size_t end = rest.find("\r\n\r\n", from);
+        size_t separator = 4;
+        const size_t bare = rest.find("\n\n", from);
+        if (bare != std::string_view::npos && (end == std::string_view::npos || bare < end)) {
+            end = bare;
+            separator = 2;
+        }
+        if (end == std::string_view::npos) {
+            c.scanned = rest.size();
+            return rest.size() > limits.headBytes ? 431 : 0;
+        }
+        c.scanned = 0;
+        c.headLength = end + separator;
+        if (c.headLength > limits.headBytes)
+            return 431;
+
+        httplib::Request request;
+        const std::string_view head = rest.substr(start, end - start);
+        size_t lineEnd = head.find('\n');
+        const std::string_view line = trimmed(head.substr(0, lineEnd));
+        const size_t firstSpace = line.find(' ');
+        const size_t lastSpace = line.rfind(' ');
+        if (firstSpace == std::string_view::npos || lastSpace == firstSpace)
+            return 400;
+        request.method = std::string(line.substr(0, firstSpace));
+        request.target = std::string(trimmed(line.substr(firstSpace + 1, lastSpace - firstSpace - 1)));
+        request.version = std::string(line.substr(lastSpace + 1));
+        if (request.method.empty() || request.target.empty() || request.target.find(' ') != std::string::npos
+            || (request.version != "HTTP/1.1" && request.version != "HTTP/1.0"))
+            return 400;
+        for (size_t at = lineEnd == std::string_view::npos ? head.size() : lineEnd + 1; at < head.size();) {
+            size_t next = head.find('\n', at);
+            if (next == std::string_view::npos)
+                next = head.size();
+            const std::string_view header = head.substr(at, next - at);
+            at = next + 1;
+            if (trimmed(header).empty())
+                continue;
+            const size_t colon = header.find(':');
+            // A folded line or a name with blanks reads two ways: refused.
+            if (colon == std::string_view::npos || colon == 0 || header.front() == ' ' || header.front() == '\t'
+                || header.substr(0, colon).find_first_of(" \t") != std::string_view::npos)
+                return 400;
+            request.headers.emplace(std::string(header.substr(0, colon)), std::string(trimmed(header.substr(colon + 1))));
+        }
+
+        // Two lengths that disagree: which body is meant cannot be told. A body sent in chunks
+        // has no length to hold to the bound before it is read: only bodies that say their
+        // length up front are taken, and never both at once.
+        const size_t lengths = request.get_header_value_count("Content-Length");
+        for (size_t i = 1; i < lengths; ++i)
+            if (request.get_header_value("Content-Length", i) != request.get_header_value("Content-Length", 0))
+                return 400;
+        if (request.has_header("Transfer-Encoding"))
+            return lengths > 0 ? 400 : 411;
+        size_t length = 0;
+        if (lengths > 0) {
+            const std::string text = request.get_header_value("Content-Length");
+            if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+                return 400;
+            length = static_cast<size_t>(std::stoull(text));
+        }
+        if (length > limits.bodyBytes)
+            return 413;
+
+        const std::string connection = request.get_header_value("Connection");
+        c.closeAfter = request.version == "HTTP/1.0" ? !sameWord(connection, "keep-alive") : sameWord(connection, "close");
+        const std::string target = request.target;
+        const size_t mark = target.find('?');
+        request.path = percentDecoded(std::string_view(target).substr(0, mark), false);
+        if (mark != std::string::npos) {
+            const std::string_view query = std::string_view(target).substr(mark + 1);
+            for (size_t at = 0; at <= query.size();) {
+                size_t next = query.find('&', at);
+                if (next == std::string_view::npos)
+                    next = query.size();
+                const std::string_view pair = query.substr(at, next - at);
+                if (!pair.empty()) {
+                    const size_t equals = pair.find('=');
+                    request.params.emplace(percentDecoded(pair.substr(0, equals), true),
+                        equals == std::string_view::npos ? std::string() : percentDecoded(pair.substr(equals + 1), true));
+                }
+                at = next + 1;
+            }
+        }
+        c.bodyLength = length;
+        c.request = std::move(request);
+        return 200;
     }
 
 }
 
 struct ConnectionServer::Impl {
     ConnectionLimits limits;
+    Handler handler;
     int listener = -1;
     int wakeFd = -1;
     std::atomic<bool> running { false };
@@ -254,16 +489,34 @@ struct ConnectionServer::Impl {
     std::atomic<uint64_t> accepted { 0 };
     std::unique_ptr<WorkerPool> pool;
 
-    std::mutex mutex; // guards what follows
-    std::vector<std::unique_ptr<Connection>> returned; // kept-alive connections back from the workers
+    mutable std::mutex mutex; // guards what follows
+    std::vector<std::shared_ptr<Connection>> returned; // kept-alive connections back from the workers
     std::set<int> busy; // sockets being served by a worker
     size_t open = 0; // connections held, waiting or served
+    size_t inFlight = 0; // body bytes reserved
 
     void wake()
     {
         const uint64_t one = 1;
         if (wakeFd >= 0)
             (void)!::write(wakeFd, &one, sizeof one);
+    }
+
+    bool reserve(Connection& c)
+    {
+        std::lock_guard lock(mutex);
+        if (c.bodyLength > limits.bytesInFlight - std::min(inFlight, limits.bytesInFlight))
+            return false;
+        inFlight += c.bodyLength;
+        c.reserved = c.bodyLength;
+        return true;
+    }
+
+    void unreserve(Connection& c)
+    {
+        std::lock_guard lock(mutex);
+        inFlight -= std::min(inFlight, c.reserved);
+        c.reserved = 0;
     }
 
     // Requests being answered end now: their reads and writes fail at once.
@@ -289,8 +542,88 @@ struct ConnectionServer::Impl {
         returned.clear();
     }
 
-    void closed()
+    // Ends a connection held by the accept loop, with a short answer or none.
+    void drop(Connection& c, int status)
     {
+        if (status)
+            answerAndClose(c.fd, status);
+        else
+            ::close(c.fd);
+        c.fd = -1;
+        unreserve(c);
+        std::lock_guard lock(mutex);
+        --open;
+    }
+
+    // The whole request at the front of the connection's bytes: answered, then the connection is
+    // handed back to wait for the next one, or closed.
+    void serveRequest(const std::shared_ptr<Connection>& c)
+    {
+        httplib::Request request = std::move(c->request);
+        request.body.assign(c->buffer, c->offset + c->headLength, c->bodyLength);
+        c->offset += c->headLength + c->bodyLength;
+        c->stage = Stage::Waiting;
+        request.remote_addr = c->remoteIp;
+        request.remote_port = c->remotePort;
+        request.local_addr = "127.0.0.1";
+        request.local_port = -1;
+        const bool last = ++c->served >= limits.requestsPerConnection || stopping || c->closeAfter;
+
+        httplib::Response response;
+        const std::string contentType = request.get_header_value("Content-Type");
+        if (contentType.rfind("multipart/form-data", 0) == 0 && !readMultipart(contentType, request.body, request.files)) {
+            response.status = 400;
+        } else {
+            try {
+                handler(request, response);
+            } catch (...) {
+                response = httplib::Response();
+                response.status = 500;
+            }
+        }
+        if (response.status < 100 || response.status > 999)
+            response.status = 500;
+        unreserve(*c);
+
+        std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonOf(response.status) + "\r\n";
+        for (const auto& [name, value] : response.headers) {
+            if (sameWord(name, "Content-Length") || sameWord(name, "Connection") || sameWord(name, "Keep-Alive")
+                || sameWord(name, "Transfer-Encoding"))
+                continue;
+            // A header that would split the answer is left out.
+            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+                continue;
+            head += name + ": " + value + "\r\n";
+        }
+        head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+        if (last)
+            head += "Connection: close\r\n";
+        else
+            head += "Connection: keep-alive\r\nKeep-Alive: timeout=" + std::to_string(static_cast<long>(std::max(1.0, limits.idleSeconds)))
+                + ", max=" + std::to_string(limits.requestsPerConnection - c->served) + "\r\n";
+        head += "\r\n";
+        const bool headOnly = request.method == "HEAD";
+        bool sent = sendAll(c->fd, head, limits.writeSeconds) && (headOnly || sendAll(c->fd, response.body, limits.writeSeconds));
+        const bool keep = sent && !last && !stopping;
+        {
+            std::lock_guard lock(mutex);
+            busy.erase(c->fd);
+            if (keep) {
+                c->compact();
+                c->arriving = c->unread() > 0;
+                c->recheck = c->arriving;
+                c->deadline = secondsNow() + (c->arriving ? limits.headSeconds : limits.idleSeconds);
+                returned.push_back(c);
+            }
+        }
+        if (keep) {
+            wake();
+            return;
+        }
+        if (sent)
+            ::shutdown(c->fd, SHUT_WR);
+        ::close(c->fd);
+        c->fd = -1;
         {
             std::lock_guard lock(mutex);
             --open;
@@ -299,18 +632,11 @@ struct ConnectionServer::Impl {
     }
 };
 
-ConnectionServer::ConnectionServer(ConnectionLimits limits)
+ConnectionServer::ConnectionServer(ConnectionLimits limits, Handler handler)
     : m_impl(std::make_unique<Impl>())
 {
-    m_impl->limits = limits;
-    set_keep_alive_max_count(std::max<size_t>(1, limits.requestsPerConnection));
-    set_keep_alive_timeout(static_cast<time_t>(std::max(1.0, limits.idleSeconds)));
-    // A refusal may leave its body unread: the connection ends with it, so the rest is never
-    // read as a request of its own.
-    set_logger([](const httplib::Request&, const httplib::Response& res) {
-        if (res.status == 400 || res.status == 408 || res.status == 411 || res.status == 413 || res.status == 414 || res.status == 431)
-            t_closeAfter = true;
-    });
+    m_impl->limits = std::move(limits);
+    m_impl->handler = std::move(handler);
 }
 
 ConnectionServer::~ConnectionServer()
@@ -348,7 +674,8 @@ int ConnectionServer::bindLoopback()
         return -1;
     }
     m_impl->listener = fd;
-    m_impl->pool = std::make_unique<WorkerPool>(m_impl->limits.fewestWorkers, m_impl->limits.mostWorkers, m_impl->limits.idleWorkerSeconds);
+    const ConnectionLimits& limits = m_impl->limits;
+    m_impl->pool = std::make_unique<WorkerPool>(limits.fewestWorkers, limits.mostWorkers, limits.idleWorkerSeconds, limits.startThread);
     return ntohs(address.sin_port);
 }
 
@@ -357,17 +684,6 @@ bool ConnectionServer::serving() const { return m_impl->running; }
 size_t ConnectionServer::workerThreads() const { return m_impl->pool ? m_impl->pool->liveThreads() : 0; }
 
 uint64_t ConnectionServer::connectionsAccepted() const { return m_impl->accepted; }
-
-bool ConnectionServer::serveOne(void* connection, bool lastRequest, bool& closed)
-{
-    auto& c = *static_cast<Connection*>(connection);
-    ConnectionStream stream(c, static_cast<double>(read_timeout_sec_) + static_cast<double>(read_timeout_usec_) / 1e6,
-        static_cast<double>(write_timeout_sec_) + static_cast<double>(write_timeout_usec_) / 1e6);
-    t_closeAfter = false;
-    const bool ok = process_request(stream, lastRequest, closed, nullptr);
-    closed = closed || t_closeAfter;
-    return ok;
-}
 
 void ConnectionServer::stopServing()
 {
@@ -381,55 +697,52 @@ void ConnectionServer::serve()
     Impl& impl = *m_impl;
     if (impl.listener < 0 || !impl.pool)
         return;
-    const ConnectionLimits limits = impl.limits;
-    std::vector<std::unique_ptr<Connection>> waiting; // between requests, or gathering a head
+    const ConnectionLimits& limits = impl.limits;
+    std::vector<std::shared_ptr<Connection>> waiting; // between requests, or gathering one
     impl.running = true;
 
-    // A connection whose head is whole goes to a worker, which serves it (and the requests
-    // already behind it), then hands it back to wait for the next one or closes it.
-    auto dispatch = [this, &impl, limits](std::unique_ptr<Connection> connection) {
+    // What the bytes gathered so far allow: the head read (and its body's room reserved), a
+    // refusal, or more waiting. True when the connection was dropped.
+    auto advance = [&impl, &limits](Connection& c, double now) {
+        if (c.stage == Stage::Waiting && c.arriving) {
+            const int status = readHead(c, limits);
+            if (status == 0)
+                return false;
+            if (status != 200) {
+                impl.drop(c, status);
+                return true;
+            }
+            if (!impl.reserve(c)) {
+                impl.drop(c, 503);
+                return true;
+            }
+            c.stage = Stage::Body;
+            if (!c.whole()) {
+                c.deadline = now + limits.bodySeconds;
+                // A client that waits to be told to send its body is told.
+                if (sameWord(c.request.get_header_value("Expect"), "100-continue")) {
+                    static const char goOn[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                    (void)::send(c.fd, goOn, sizeof goOn - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+            }
+        }
+        return false;
+    };
+
+    // A whole request goes to a worker; when none can take it, it is refused.
+    auto dispatch = [&impl](std::shared_ptr<Connection> c) {
         {
             std::lock_guard lock(impl.mutex);
-            impl.busy.insert(connection->fd);
+            impl.busy.insert(c->fd);
         }
-        Connection* raw = connection.release();
-        impl.pool->enqueue([this, &impl, limits, raw] {
-            std::unique_ptr<Connection> c(raw);
-            bool keep = false;
-            for (;;) {
-                const bool last = ++c->served >= limits.requestsPerConnection || impl.stopping;
-                bool closed = false;
-                const bool ok = serveOne(c.get(), last, closed);
-                keep = ok && !closed && !last && !impl.stopping;
-                if (!keep || !c->headComplete())
-                    break;
-            }
+        Impl* owner = &impl;
+        if (!impl.pool->submit([owner, c] { owner->serveRequest(c); })) {
             {
                 std::lock_guard lock(impl.mutex);
                 impl.busy.erase(c->fd);
-                if (keep) {
-                    c->compact();
-                    c->arriving = c->unread() > 0;
-                    c->deadline = secondsNow() + (c->arriving ? limits.headSeconds : limits.idleSeconds);
-                    impl.returned.push_back(std::move(c));
-                }
             }
-            if (c) {
-                ::close(c->fd);
-                impl.closed();
-            } else {
-                impl.wake();
-            }
-        });
-    };
-    auto drop = [&impl](Connection& c, const char* statusLine) {
-        if (statusLine)
-            answerAndClose(c.fd, statusLine);
-        else
-            ::close(c.fd);
-        c.fd = -1;
-        std::lock_guard lock(impl.mutex);
-        --impl.open;
+            impl.drop(*c, 503);
+        }
     };
 
     std::vector<pollfd> polled;
@@ -452,9 +765,10 @@ void ConnectionServer::serve()
         polled.push_back({ accepting ? impl.listener : -1, POLLIN, 0 });
         for (auto& c : waiting)
             polled.push_back({ c->fd, POLLIN, 0 });
-        // Bytes already gathered may hold a whole head (requests sent one behind the other).
-        bool gathered = std::any_of(waiting.begin(), waiting.end(), [](auto& c) { return c->arriving && c->headComplete(); });
-        const int timeout = gathered ? 0 : static_cast<int>(std::clamp((nextDeadline - now) * 1000.0 + 1, 0.0, 1000.0));
+        // A connection handed back may hold the next request already (requests sent one behind
+        // the other): it is looked at without waiting.
+        const bool recheck = std::any_of(waiting.begin(), waiting.end(), [](auto& c) { return c->recheck; });
+        const int timeout = recheck ? 0 : static_cast<int>(std::clamp((nextDeadline - now) * 1000.0 + 1, 0.0, 1000.0));
         if (::poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR)
             break;
         if (polled[0].revents) {
@@ -462,14 +776,30 @@ void ConnectionServer::serve()
             (void)!::read(impl.wakeFd, &count, sizeof count);
         }
         now = secondsNow();
-        std::vector<std::unique_ptr<Connection>> ready;
+        std::vector<std::shared_ptr<Connection>> ready;
         for (size_t i = 0, n = waiting.size(); i < n; ++i) {
             auto& c = waiting[i];
+            // Requests sent one behind the other: the next one may be here already.
+            if (c->recheck) {
+                c->recheck = false;
+                if (advance(*c, now)) {
+                    c.reset();
+                    continue;
+                }
+            }
             bool gone = false;
             if (polled[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
                 char chunk[16 * 1024];
                 for (;;) {
-                    const ssize_t got = ::recv(c->fd, chunk, sizeof chunk, 0);
+                    // A head is read in chunks up to its bound; a body no further than its end.
+                    size_t room = sizeof chunk;
+                    if (c->stage == Stage::Body)
+                        room = std::min(room, c->headLength + c->bodyLength - std::min(c->unread(), c->headLength + c->bodyLength));
+                    else if (c->unread() > limits.headBytes)
+                        room = 0;
+                    if (room == 0)
+                        break;
+                    const ssize_t got = ::recv(c->fd, chunk, room, 0);
                     if (got > 0) {
                         if (!c->arriving) {
                             c->arriving = true;
@@ -478,7 +808,7 @@ void ConnectionServer::serve()
                             c->deadline = c->served > 0 ? now + limits.headSeconds : std::min(c->deadline, now + limits.headSeconds);
                         }
                         c->buffer.append(chunk, static_cast<size_t>(got));
-                        if (c->unread() > limits.headBytes)
+                        if (advance(*c, now))
                             break;
                         continue;
                     }
@@ -488,14 +818,14 @@ void ConnectionServer::serve()
                     break;
                 }
             }
-            if (c->arriving && c->headComplete())
+            if (c->fd < 0)
+                c.reset();
+            else if (c->whole())
                 ready.push_back(std::move(c));
             else if (gone)
-                drop(*c, nullptr);
-            else if (c->unread() > limits.headBytes)
-                drop(*c, "431 Request Header Fields Too Large");
+                impl.drop(*c, 0);
             else if (c->deadline <= now)
-                drop(*c, c->arriving ? "408 Request Timeout" : nullptr); // an idle kept-alive one just closes
+                impl.drop(*c, c->arriving ? 408 : 0); // an idle kept-alive one just closes
             if (c && c->fd < 0)
                 c.reset();
         }
@@ -518,7 +848,7 @@ void ConnectionServer::serve()
                 ++impl.accepted;
                 int yes = 1;
                 ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-                auto c = std::make_unique<Connection>();
+                auto c = std::make_shared<Connection>();
                 c->fd = fd;
                 char text[INET_ADDRSTRLEN] = "";
                 ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
@@ -534,7 +864,7 @@ void ConnectionServer::serve()
         }
     }
     for (auto& c : waiting)
-        drop(*c, nullptr);
+        impl.drop(*c, 0);
     impl.finish();
     impl.running = false;
 }

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -19,11 +20,20 @@ namespace devserver {
 
 // The server's workers: a few threads, more while every one is busy, up to `most`; beyond that,
 // jobs wait their turn. Threads grown under load end after `idleEnd` seconds without work.
+// A thread the system will not make (std::system_error) is not made: the pool goes on with the
+// threads it has.
 class WorkerPool : public httplib::TaskQueue {
 public:
-    WorkerPool(size_t fewest, size_t most, double idleEnd);
+    // How a thread is made (std::thread by default; a test may make it fail).
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+    WorkerPool(size_t fewest, size_t most, double idleEnd, ThreadStarter starter = {});
     ~WorkerPool() override = default;
+    // Queues the job (httplib's TLS loop): it runs when a thread is free.
     void enqueue(std::function<void()> fn) override;
+    // Runs the job on a free thread or a new one: false, with the job not taken, when every thread
+    // is busy and no new one could be made although the pool has room for it.
+    bool submit(std::function<void()> fn);
     void shutdown() override;
     size_t liveThreads();
 
@@ -32,12 +42,14 @@ private:
         std::thread thread;
         std::shared_ptr<bool> done;
     };
-    void spawn(); // caller holds m_mutex
+    bool spawn(); // caller holds m_mutex; false when the thread could not be made
+    void run(const std::shared_ptr<bool>& done);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     std::vector<Worker> m_threads;
+    ThreadStarter m_starter;
     size_t m_idle = 0;
     size_t m_live = 0;
     size_t m_fewest;
@@ -46,27 +58,38 @@ private:
     bool m_shutdown = false;
 };
 
-// What one connection may take.
+// What one connection and the server may take.
 struct ConnectionLimits {
     double headSeconds = 3; // a request's line and headers arrive within this of its first byte (a new connection's, of its opening)
+    double bodySeconds = 10; // its body within this of its head
     double idleSeconds = 5; // a kept-alive connection waits this long for its next request
+    double writeSeconds = 5; // an answer that cannot be sent for this long ends its connection
     size_t requestsPerConnection = 100; // then the connection is closed after its answer
     size_t headBytes = 64 * 1024; // a longer head is answered 431
+    size_t bodyBytes = 16u * 1024 * 1024; // a longer body is answered 413, unread
+    size_t bytesInFlight = 64u * 1024 * 1024; // bodies held at once (arriving or being served); past it 503
     size_t openConnections = 1000; // held at once; more wait in the listening queue
     size_t fewestWorkers = 8;
     size_t mostWorkers = 256; // requests served at once
     double idleWorkerSeconds = 5;
+    WorkerPool::ThreadStarter startThread; // empty: std::thread
 };
 
-// A plain HTTP server on httplib's routes whose connections are its own: one thread waits on
-// every connection between requests and gathers each request's head (bounded in time and size),
-// and the workers serve only requests whose head has arrived, so clients that trickle their
-// headers hold no worker and are let go when their time is up. Connections are kept alive for
-// several requests; the listening queue is the system's longest.
-class ConnectionServer : public httplib::Server {
+// A plain HTTP/1.1 server whose connections are its own: one thread waits on every connection
+// between requests and gathers each whole request, its head and then its body (each bounded in
+// time and size, the bodies of all connections together bounded in bytes), and the workers
+// serve only whole requests, so clients that trickle their bytes hold no worker and are let go
+// when their time is up. Connections are kept alive for several requests; the listening queue is
+// the system's longest. Bodies need their Content-Length (chunks are refused); multipart forms
+// are read into the request's files. The handler gets httplib's request and fills its response.
+class ConnectionServer {
 public:
-    explicit ConnectionServer(ConnectionLimits limits);
-    ~ConnectionServer() override;
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    ConnectionServer(ConnectionLimits limits, Handler handler);
+    ~ConnectionServer();
+    ConnectionServer(const ConnectionServer&) = delete;
+    ConnectionServer& operator=(const ConnectionServer&) = delete;
 
     // Binds 127.0.0.1 on a free port: the port, or -1.
     int bindLoopback();
@@ -81,8 +104,6 @@ public:
     struct Impl;
 
 private:
-    friend struct Impl;
-    bool serveOne(void* connection, bool lastRequest, bool& closed);
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Draws the app's pictures: one flat SVG a name on a 24-point grid, 2-point strokes with round
-ends, in the app's ink (#1D253D), accent (#A0C728), grey (#8E929E) or white. Run from the
-project root; writes assets/images/NAME.svg and the list assets/images/README.md."""
+ends, in the app's ink (#1D253D), accent (#A0C728), grey (#8E929E) or white; a few (the product
+pictures, the badges, the big buttons) at their own size. Run from the project root:
+`tools/icons/draw_icons.py [NAME ...]` writes assets/images/NAME.svg (every name without
+arguments) and the list assets/images/README.md."""
 
 import os
+import sys
 
 INK, ACCENT, GREY, WHITE, RED, GREEN, ORANGE = "#1D253D", "#A0C728", "#8E929E", "#FFFFFF", "#F53131", "#20B116", "#FF7712"
 
@@ -103,6 +106,62 @@ def link(c): return stroke("M10 14 L14 10 M8.5 11.5 L6.5 13.5 a3 3 0 0 0 4 4 L12
 def unlink(c): return link(c) + stroke("M4 4 L20 20", c, 1.6)
 def pro_badge(c): return rect(2, 5, 20, 14, 4, c, True) + stroke("M7 15 V9 H9.5 a1.8 1.8 0 0 1 0 3.6 H7 M13 15 V9 M13 9 H15.5 a1.6 1.6 0 0 1 0 3.2 H13 M15.2 12.2 L17 15", WHITE, 1.4)
 
+# --- Drawings at their own size (width, height in points): what the screens show larger than a glyph
+FONT = 'font-family="Noto Sans CJK SC"'
+
+def pro_coach_badge():
+    return (56, 20, '<defs><linearGradient id="g_pro" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#B5D93A"/>'
+            '<stop offset="1" stop-color="#8DB21F"/></linearGradient></defs><rect x="0" y="0" width="56" height="20" rx="10" fill="url(#g_pro)"/>'
+            f'<text x="28" y="14.2" text-anchor="middle" {FONT} font-size="11" font-weight="bold" fill="#FFFFFF">专业教练</text>')
+
+def play_mark():
+    return (60, 60, '<circle cx="30" cy="30" r="28" fill="#000000" fill-opacity="0.35"/><circle cx="30" cy="30" r="27" fill="none" stroke="#FFFFFF" stroke-opacity="0.85" stroke-width="2"/>'
+            '<path d="M24 18 L43 30 L24 42 Z" fill="#FFFFFF" stroke="#FFFFFF" stroke-width="2" stroke-linejoin="round"/>')
+
+def unlock_handle():
+    return (52, 52, '<circle cx="26" cy="26" r="24" fill="#FFFFFF"/>'
+            '<g transform="translate(14 14)">' + lock(INK) + '</g>')
+
+def choose_button():
+    return (52, 28, '<rect x="0" y="0" width="52" height="28" rx="14" fill="#FFFFFF"/>')
+
+def product_helmet(size, grey=False):
+    body = _helmet_body()
+    if grey:
+        body = body.replace("#3A4566", "#B4B8C2").replace("#1D253D", "#8E929E").replace("#E6F3A8", "#F1F2F5").replace("#A0C728", "#D1D3DF").replace("#5F7A12", "#A9ADB8").replace("#F53131", "#C9CDD6").replace("#11182B", "#7D818C")
+    return (size, size, '<g transform="scale(%g)">' % (size / 120) + body + '</g>')
+
+def _helmet_body():
+    return (            '<defs><linearGradient id="g_shell" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3A4566"/><stop offset="1" stop-color="#1D253D"/></linearGradient>'
+            '<linearGradient id="g_visor" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#E6F3A8"/><stop offset="0.5" stop-color="#A0C728"/><stop offset="1" stop-color="#5F7A12"/></linearGradient></defs>'
+            '<ellipse cx="60" cy="104" rx="40" ry="6" fill="#000000" fill-opacity="0.12"/>'
+            '<path d="M16 78 C14 44 34 20 62 20 C88 20 106 42 104 72 L104 86 C104 92 99 96 93 96 L27 96 C21 96 16 90 16 84 Z" fill="url(#g_shell)"/>'
+            '<path d="M38 30 C48 24 62 23 74 26 L70 40 C60 38 50 39 42 43 Z" fill="#FFFFFF" fill-opacity="0.18"/>'
+            '<path d="M58 22 C56 30 56 38 58 46 M76 26 C74 32 73 38 74 44" fill="none" stroke="#11182B" stroke-width="3" stroke-linecap="round"/>'
+            '<path d="M22 58 C36 50 86 50 100 58 L100 76 C100 82 95 86 89 86 L33 86 C27 86 22 82 22 76 Z" fill="url(#g_visor)"/>'
+            '<path d="M30 62 C44 57 62 57 72 58 L66 66 C56 65 42 66 32 69 Z" fill="#FFFFFF" fill-opacity="0.55"/>'
+            '<rect x="88" y="90" width="12" height="4" rx="2" fill="#F53131"/>'
+            '<circle cx="24" cy="90" r="2.5" fill="#A0C728"/>')
+
+def product_button(size):
+    return (size, size, '<g transform="scale(%g)">' % (size / 44) +
+            '<defs><linearGradient id="g_btn" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3A4566"/><stop offset="1" stop-color="#1D253D"/></linearGradient></defs>'
+            '<rect x="8" y="3" width="28" height="38" rx="14" fill="url(#g_btn)"/>'
+            '<circle cx="22" cy="17" r="8.5" fill="#A0C728"/><circle cx="22" cy="17" r="8.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.5" stroke-width="1"/>'
+            '<path d="M19 14 V20 M22 12.5 V21.5 M25 14 V20" fill="none" stroke="#FFFFFF" stroke-width="1.6" stroke-linecap="round"/>'
+            '<circle cx="22" cy="33" r="1.6" fill="#A0C728"/><rect x="17" y="5.5" width="10" height="2" rx="1" fill="#FFFFFF" fill-opacity="0.25"/></g>')
+
+def centre_logo():
+    return (44, 44, '<circle cx="22" cy="22" r="22" fill="#A0C728"/><circle cx="22" cy="22" r="20.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="1"/>'
+            '<g transform="translate(8 7.5) scale(1.17)">' + solid("M2 20 L9 8 L13 14 L16 10 L22 20 Z", WHITE) + '</g>')
+
+def toggle_off():
+    # Opaque: the toggle's own disc behind it never shows through.
+    return (22, 22, '<circle cx="11" cy="11" r="11" fill="#FFFFFF"/><circle cx="11" cy="11" r="9.5" fill="none" stroke="#C9CDD6" stroke-width="1.5"/>')
+
+def toggle_on():
+    return (22, 22, f'<circle cx="11" cy="11" r="11" fill="{ACCENT}"/>' + '<path d="M6.5 11.2 L9.7 14.3 L15.5 8" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>')
+
 def gradient(top, bottom, name):
     return (f'<defs><linearGradient id="g_{name}" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{top}"/>'
             f'<stop offset="1" stop-color="{bottom}"/></linearGradient></defs><rect width="24" height="24" fill="url(#g_{name})"/>')
@@ -127,17 +186,17 @@ PICTURES = {
     "comment_expand": ("more replies", chevron_down(GREY)),
     "sousuo": ("search glass", search(GREY)),
     "sousuoshibai": ("search glass with a cross: nothing found", search_fail(GREY)),
-    "suo": ("lock", lock(INK)),
+    "suo": ("the slide-to-unlock handle: a white disc with the lock, the height of the dark track", unlock_handle()),
     "nan": ("male sign", male("#2E6BE5")),
     "nv": ("female sign", female("#F0629B")),
     "rank": ("level badge medal, white on the badge's colour", medal(WHITE)),
     "huixunzhang": ("medal, grey (not won)", medal(GREY)),
     "mine_medal": ("medal", medal(ACCENT)),
-    "Helmet_picture": ("smart helmet", helmet(ACCENT)),
-    "SmartHelmet": ("smart helmet, connected", helmet(ACCENT)),
-    "SportsHelmet2": ("helmet, not connected", helmet(GREY)),
+    "Helmet_picture": ("the smart helmet, a product picture: dark shell, green visor, the red tail light", product_helmet(100)),
+    "SmartHelmet": ("the smart helmet, connected: the product picture in its 60-point slot", product_helmet(60)),
+    "SportsHelmet2": ("the helmet, not connected: the product picture in greys", product_helmet(60, True)),
     "zhineng1": ("smart button", button_round(GREY)),
-    "zhineng2": ("smart button, bound", button_round(ACCENT)),
+    "zhineng2": ("the smart button, bound: the remote with its lit green key, a product picture", product_button(44)),
     "DefaultAvatar": ("default avatar: a person on a light disc", avatar(INK)),
     "Button_Add": ("plus", plus_box(INK)),
     "Button_subtract": ("minus", minus_box(INK)),
@@ -172,7 +231,7 @@ PICTURES = {
     "tianxiepingjia": ("write a comment", pen(GREY)),
     "circle_video_play": ("video", play_circle(WHITE)),
     "playCircle": ("play", play_circle(WHITE)),
-    "ss_icon_pause": ("paused: play again", play("#FFFFFFCC")),
+    "ss_icon_pause": ("paused: play again, a white play mark on a dark disc the size of the button", play_mark()),
     "SetIcon": ("settings", gear(INK)),
     "rili": ("calendar", calendar(INK)),
     "shijian": ("time", clock(GREY)),
@@ -190,7 +249,7 @@ PICTURES = {
     "MutualFriend_black": ("co-created", people(INK)),
     "captain": ("captain", crown("#FFB400")),
     "snow_lighted": ("lit snow field", snowflake(ACCENT)),
-    "logo": ("the app's mark", mountain(ACCENT)),
+    "logo": ("the app's mark on a green disc, the centre tab's raised button", centre_logo()),
     "about_logo": ("the app's mark", mountain(ACCENT)),
     "logo_login": ("the app's mark", mountain(WHITE)),
     "tabBar04_icon": ("circle tab", compass(GREY)),
@@ -205,19 +264,19 @@ PICTURES = {
     "AidCenter_tabBar02_icon_sel": ("lobby, chosen", home(ACCENT)),
     "AidCenter_tabBar01_icon": ("mine", person(GREY)),
     "AidCenter_tabBar01_icon_sel": ("mine, chosen", person(ACCENT)),
-    "friend_select_nor": ("not chosen", radio(GREY)),
-    "friend_select_sel": ("chosen", check_circle(ACCENT)),
+    "friend_select_nor": ("not chosen: a white disc with a grey ring, the size of the co-creator toggle", toggle_off()),
+    "friend_select_sel": ("chosen: the accent disc with a white tick", toggle_on()),
     "pay_select": ("payment chosen", check_circle(ACCENT)),
     "Button_nor": ("option, off", radio(GREY)),
     "Button_sel": ("option, on", radio_on(ACCENT)),
     "xuanze_block_nor": ("check box", box(GREY)),
     "xuanze_block_sel": ("check box, ticked", box_check(ACCENT)),
-    "xuanzeanniu": ("tick", check(ACCENT)),
+    "xuanzeanniu": ("the 选择 button's face: a white pill under its accent title", choose_button()),
     "pay_success": ("done", check_circle(ACCENT)),
     "withdraw_success": ("done", check_circle(ACCENT)),
     "renzheng-renzhengzhong": ("under review", hourglass(ORANGE)),
     "renzhen-slices": ("certified", shield_check(ACCENT)),
-    "zhuanyejiaolian": ("professional coach badge", pro_badge(ACCENT)),
+    "zhuanyejiaolian": ("professional coach badge: 专业教练 in white on a green pill", pro_coach_badge()),
     "yilianjiefuhao": ("connected", link(GREEN)),
     "weilianjie": ("not connected", unlink(GREY)),
     "weilianjie15x": ("not connected", unlink(GREY)),
@@ -252,12 +311,18 @@ PICTURES = {
     "buttonRightBg": ("tab background, not chosen: a flat light grey beside the chosen white tab", fill("#E4E9ED", 0)),
 }
 
-def main():
+def main(names):
+    """Writes the pictures `names` (all without names) and the list."""
     folder = os.path.join("assets", "images")
     os.makedirs(folder, exist_ok=True)
     for name, (_, body) in PICTURES.items():
+        if names and name not in names:
+            continue
+        width, height = 24, 24
+        if isinstance(body, tuple):
+            width, height, body = body
         with open(os.path.join(folder, name + ".svg"), "w") as out:
-            out.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">{body}</svg>\n')
+            out.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" viewBox="0 0 {width} {height}">{body}</svg>\n')
     with open(os.path.join(folder, "README.md"), "w") as out:
         out.write("# The app's pictures\n\nOur own flat drawings, one SVG a name on a 24-point grid, made by "
                   "tools/icons/draw_icons.py (run it from the project root after changing a drawing). The renderer "
@@ -266,4 +331,4 @@ def main():
             out.write(f"| `{name}` | {PICTURES[name][0]} |\n")
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

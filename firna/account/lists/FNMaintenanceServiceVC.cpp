@@ -23,6 +23,9 @@
 namespace {
 
 constexpr double sideMargin = 15;
+// The tiles stand inside the white strip, clear of its edges, so the light add tile reads as a
+// tile of the strip and not as a hole onto the page behind it.
+constexpr double maintenancePhotoInset = 12;
 
 }
 
@@ -75,9 +78,9 @@ void FNMaintenanceServiceVC::viewDidLoad()
     SelectPhotoView->layer().cornerRadius = 8;
     SelectPhotoView->setClipsToBounds(true);
     view()->addSubview(SelectPhotoView);
-    PhotoView_height = photoHeight;
+    PhotoView_height = photoHeight - 2 * maintenancePhotoInset;
 
-    photoView = photopicker::PhotoView::create({ 0, 0, photoWidth, photoHeight }, manager());
+    photoView = photopicker::PhotoView::create({ maintenancePhotoInset, maintenancePhotoInset, photoWidth - 2 * maintenancePhotoInset, photoHeight - 2 * maintenancePhotoInset }, manager());
     photoView->setIdentifier("photoView");
     photoView->spacing = 12;
     photoView->setBackgroundColor(ui::Color::whiteColor());
@@ -117,7 +120,7 @@ void FNMaintenanceServiceVC::viewDidLoad()
 void FNMaintenanceServiceVC::layoutBelowPhotos()
 {
     ui::Rect container = SelectPhotoView->frame();
-    container.size.height = PhotoView_height;
+    container.size.height = PhotoView_height + 2 * maintenancePhotoInset;
     SelectPhotoView->setFrame(container);
     double y = container.maxY() + 16;
     contactField->setFrame(ui::Rect(contactField->frame().x(), y, contactField->frame().width(), 44));

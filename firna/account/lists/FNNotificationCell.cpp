@@ -3,6 +3,8 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DataTimeTool.h"
 
+#include <algorithm>
+
 std::string FNNotificationCell::titleForType(int64_t type)
 {
     switch (type) {
@@ -98,7 +100,13 @@ void FNNotificationCell::layoutSubviews()
     titleLabel->setFrame(ui::Rect(75, 15, w - 75 - 140, 22));
     timeLabel->setFrame(ui::Rect(w - 135, 15, 120, 22));
     nameLabel->setFrame(ui::Rect(75, 42, w - 75 - 15, 20));
-    descLabel->setFrame(ui::Rect(75, 66, w - 75 - 150, 40));
+    // The text runs to the row's end unless the buttons or the status stand beside it.
+    double descRight = w - 15;
+    if (!statusBtnView->isHidden())
+        descRight = w - 145 - 5;
+    else if (!statusLabel->isHidden())
+        descRight = w - 115 - 5;
+    descLabel->setFrame(ui::Rect(75, 66, std::max(0.0, descRight - 75), 40));
     statusBtnView->setFrame(ui::Rect(w - 145, 72, 130, 27));
     aggreButton->setFrame(ui::Rect(0, 0, 60, 27));
     rejectButton->setFrame(ui::Rect(70, 0, 60, 27));
@@ -133,6 +141,7 @@ void FNNotificationCell::setModel(const FNNotificationInfoModel& newModel)
     timeLabel->setText(model.createTime.empty() ? std::string() : DataTimeTool::worldTimeConverWithFormat("yyyy/MM/dd HH:mm", model.createTime));
     nameLabel->setText(model.name);
     descLabel->setText(model.content);
+    setNeedsLayout();
 }
 
 void FNNotificationCell::aggrementButtonClickEvent(ui::Button&)

@@ -59,8 +59,15 @@ void FNMyServiceVC::viewDidLoad()
     categoryView->indicatorCornerRadius = 2;
     categoryView->reload();
     categoryView->didSelect = [weak](long index) {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
             self->publishButton->setHidden(index != 0);
+            if (!self->listContainerView)
+                return;
+            // The order tabs have no publish button below them: their lists reach the bottom.
+            ui::Rect frame = self->listContainerView->frame();
+            frame.size.height = index == 0 ? self->m_listHeight : self->view()->bounds().height() - frame.y();
+            self->listContainerView->setFrame(frame);
+        }
     };
     view()->addSubview(categoryView);
 
@@ -97,8 +104,9 @@ void FNMyServiceVC::viewDidLoad()
     setSnowTitle("雪场");
 
     const double containerHeight = H - 50 - 60 - (S + 44) - std::ceil(0.208 * W) - DeviceUtils::vg_safeDistanceBottom();
-    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [](long index) -> std::shared_ptr<ui::ViewController> {
-        std::shared_ptr<ui::ViewController> page;
+    std::weak_ptr<FNMyServiceVC> weakScreen = weakSelf(this);
+    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [weakScreen](long index) -> std::shared_ptr<ui::ViewController> {
+        std::shared_ptr<FNServiceTabBase> page;
         switch (index) {
         case 0:
             page = std::make_shared<FNMyServiceListVC>();
@@ -113,9 +121,12 @@ void FNMyServiceVC::viewDidLoad()
             page = std::make_shared<FNServiceCompleteController>();
             break;
         }
+        if (auto screen = weakScreen.lock())
+            page->startFilter = screen->m_filter;
         page->view(); // the tab loads as it is made
         return page;
     });
+    m_listHeight = containerHeight;
     listContainerView->setIdentifier("listContainerView");
     view()->addSubview(listContainerView);
     categoryView->setListContainer(listContainerView.get());
@@ -217,6 +228,7 @@ void FNMyServiceVC::searchData()
         else
             showLoadingMeg(*view(), "请输入正确的手机号", 1);
     }
+    m_filter = filter;
     core::NotificationCenter::defaultCenter().post("filterServiceListData", filter);
 }
 

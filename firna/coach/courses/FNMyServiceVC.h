@@ -2,12 +2,14 @@
 
 #include "firna/base/FNBaseViewController.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace category {
@@ -50,6 +52,8 @@ protected:
 private:
     void setSnowTitle(const std::string& title);
     core::ObserverToken m_headerToken;
+    std::optional<core::Json> m_filter; // the last filter posted, for the tabs made after it
+    double m_listHeight = 0; // the lists' height above the publish button
 };
 
 // "预约设置": nothing more yet than its title.

@@ -275,6 +275,9 @@ void FNServiceCompleteCell::setModel(const FNServiceOrderInfoModel& order)
     createTime->setText(order.createTime);
     priceLabel->setText(FNPriceText(order.amount));
     FNFillStarRow(*starView, order.star);
+    // The text area under the stars holds what the customer wrote.
+    reasonLabel->setText(order.appraise.empty() ? "暂无评价" : order.appraise);
+    reasonLabel->setTextColor(colorWithHexString(order.appraise.empty() ? "#8E929E" : "#1D253D"));
 }
 
 void FNServiceCompleteCell::addStartViewWithImage(const std::string& imageName, long index)

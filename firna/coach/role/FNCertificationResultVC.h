@@ -23,6 +23,8 @@ public:
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Label> contentLabel;
     std::shared_ptr<ui::View> pictureArea;
+    std::shared_ptr<ui::View> card; // the white card of the captioned values
+    std::vector<std::shared_ptr<ui::Label>> captions; // 申请身份, 真实姓名, 申请说明, 认证资料
     std::vector<std::shared_ptr<ui::ImageView>> pictureViews;
 
     void reAuthButtonClick(ui::Button&);
@@ -33,4 +35,5 @@ protected:
 
 private:
     void showPictures();
+    void layoutCard();
 };

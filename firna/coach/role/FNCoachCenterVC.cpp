@@ -60,7 +60,12 @@ void FNCoachCenterVC::viewDidLoad()
             row->setTitle(rows[i].first);
             row->setTitleColor(colorWithHexString("#1D253D"));
             row->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
-            row->contentEdgeInsets = ui::EdgeInsets { 0, 16, 0, 0 };
+            row->contentEdgeInsets = ui::EdgeInsets { 0, 16, 0, 40 };
+            auto arrow = ui::ImageView::create(ui::Rect(row->bounds().width() - 16 - 16, (56 - 16) / 2, 16, 16));
+            arrow->setIdentifier("rowArrow");
+            arrow->setImage(ui::Image::named("Mine_arrow"));
+            arrow->setUserInteractionEnabled(false);
+            row->addSubview(arrow);
             if (rows[i].second > 0) {
                 row->setTag(rows[i].second);
                 row->addTarget(this, &FNCoachCenterVC::TouchListRowButton, ui::ControlEvent::TouchUpInside);

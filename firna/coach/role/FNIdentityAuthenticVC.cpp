@@ -28,6 +28,8 @@ std::shared_ptr<ui::TextField> field(ui::View& parent, const char* identifier, c
     f->setPlaceholder(placeholder);
     f->setBackgroundColor(ui::Color::whiteColor());
     f->layer().cornerRadius = 10;
+    f->leftView = ui::View::create({ 0, 0, 12, 44 }); // the text and placeholder stand off the rounded edge
+    f->leftViewMode = ui::TextFieldViewMode::Always;
     parent.addSubview(f);
     return f;
 }

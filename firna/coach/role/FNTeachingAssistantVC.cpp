@@ -22,12 +22,22 @@ std::shared_ptr<ui::Button> entry(ui::View& parent, const char* identifier, cons
     const double inset = FNScaledLength(20);
     auto button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(inset, top, parent.bounds().width() - 2 * inset, FNScaledLength(110)));
     button->setIdentifier(identifier);
-    button->setTitle(std::string(title) + "\n" + detail);
-    button->titleLabel().setNumberOfLines(2);
+    // The title in bold above the centre, what the entry is for under it in a lighter grey.
+    const double height = button->bounds().height();
+    button->setTitle(title);
     button->titleLabel().setFont(ui::Font::boldSystem(FNScaledFontSize(17)));
     button->setTitleColor(colorWithHexString("#1D253D"));
+    button->contentEdgeInsets = ui::EdgeInsets { 0, 0, FNScaledLength(30), 0 };
     button->setBackgroundColor(ui::Color::whiteColor());
     button->layer().cornerRadius = 15;
+    auto detailLabel = ui::Label::create(ui::Rect(15, height / 2 + FNScaledLength(2), button->bounds().width() - 30, FNScaledLength(22)));
+    detailLabel->setIdentifier(std::string(identifier) + "Detail");
+    detailLabel->setText(detail);
+    detailLabel->setFont(ui::Font::system(FNScaledFontSize(14)));
+    detailLabel->setTextColor(colorWithHexString("#787C8B"));
+    detailLabel->setTextAlignment(ui::TextAlignment::Center);
+    detailLabel->setUserInteractionEnabled(false);
+    button->addSubview(detailLabel);
     parent.addSubview(button);
     return button;
 }

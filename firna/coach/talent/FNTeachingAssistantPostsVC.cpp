@@ -38,7 +38,8 @@ std::shared_ptr<ui::Button> toggle(ui::View& parent, const std::string& identifi
     button->setTag(tag);
     button->setTitleColor(colorWithHexString("#787C8B"));
     button->setTitleColor(ui::Color::whiteColor(), ui::ControlState::Selected);
-    button->setBackgroundImage(ui::Image::withColor(colorWithHexString("#F2F5F8"), { 1, 1 }));
+    // A white chip on the grey form, the accent one when chosen.
+    button->setBackgroundImage(ui::Image::withColor(ui::Color::whiteColor(), { 1, 1 }));
     button->setBackgroundImage(ui::Image::withColor(baseColor(), { 1, 1 }), ui::ControlState::Selected);
     button->layer().cornerRadius = 16;
     button->setClipsToBounds(true);

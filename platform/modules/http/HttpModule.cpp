@@ -57,6 +57,8 @@ namespace {
             size_t readOffset = 0;
             HttpResponse response;
             bool tooLarge = false;
+            bool outOfMemory = false; // a callback could not get the memory it needed
+            bool headOnly = false; // a HEAD request: its reply has no body, whatever its length says
             long headerStatus = 0; // the status line of the response whose headers arrive
             std::string refusedRedirect; // where a refused redirect would have gone
             int64_t lastSent = -1;
@@ -210,7 +212,7 @@ namespace {
             curl_easy_setopt(easy, CURLOPT_HEADERDATA, raw);
             {
                 std::lock_guard lock(mutex);
-                raw->maxBytes = maxResponse;
+                raw->maxBytes = request.maxResponseBytes ? std::min(request.maxResponseBytes, maxResponse) : maxResponse;
             }
 
             std::string method = request.method.empty() ? "GET" : request.method;
@@ -224,6 +226,7 @@ namespace {
                 curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             } else if (method == "HEAD") {
                 curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+                transfer->headOnly = true;
             } else if (hasForm) {
                 transfer->mime = curl_mime_init(easy);
                 for (auto& part : request.form) {
@@ -293,23 +296,44 @@ namespace {
             return timeoutSeconds;
         }
 
+        // libcurl is C: nothing may be thrown through its callbacks. Each one runs its work under
+        // this guard; what fails ends the transfer (`failed`, libcurl's abort value), never the program.
+        template <class Result, class Work>
+        static Result guarded(Transfer* transfer, Result failed, Work&& work) noexcept
+        {
+            try {
+                return work();
+            } catch (...) {
+                if (transfer)
+                    transfer->outOfMemory = true;
+                return failed;
+            }
+        }
+
         static size_t onBody(char* data, size_t size, size_t count, void* user)
         {
             auto* transfer = static_cast<Transfer*>(user);
-            size_t bytes = size * count;
-            if (transfer->response.body.size() + bytes > transfer->maxBytes) {
-                transfer->tooLarge = true;
-                return 0;
-            }
-            transfer->response.body.append(data, bytes);
-            return bytes;
+            return guarded<size_t>(transfer, 0, [&]() -> size_t {
+                size_t bytes = size * count;
+                if (transfer->response.body.size() + bytes > transfer->maxBytes) {
+                    transfer->tooLarge = true;
+                    return 0;
+                }
+                transfer->response.body.append(data, bytes);
+                return bytes;
+            });
         }
 
         static size_t onHeader(char* data, size_t size, size_t count, void* user)
         {
             auto* transfer = static_cast<Transfer*>(user);
-            size_t bytes = size * count;
-            std::string_view line(data, bytes);
+            return guarded<size_t>(transfer, 0, [&] { return header(*transfer, std::string_view(data, size * count)); });
+        }
+
+        static size_t header(Transfer& transferRef, std::string_view line)
+        {
+            Transfer* transfer = &transferRef;
+            const size_t bytes = line.size();
             if (line.substr(0, 5) == "HTTP/") {
                 // A new response begins (after a redirect or an interim reply): start afresh.
                 transfer->response.headers.clear();
@@ -323,6 +347,16 @@ namespace {
             std::string name = core::trim(line.substr(0, colon)), value = core::trim(line.substr(colon + 1));
             if (transfer->headerStatus >= 300 && transfer->headerStatus < 400 && core::lower(name) == "location" && !redirectAllowed(*transfer, value))
                 return 0; // ends the transfer before it follows
+            const bool bodyFollows = !transfer->headOnly && transfer->headerStatus >= 200 && transfer->headerStatus != 204
+                && transfer->headerStatus != 304 && (transfer->headerStatus < 300 || transfer->headerStatus >= 400);
+            if (bodyFollows && core::lower(name) == "content-length") {
+                // A reply that says it is longer than the bound ends before its body comes.
+                const unsigned long long length = std::strtoull(value.c_str(), nullptr, 10);
+                if (length > transfer->maxBytes) {
+                    transfer->tooLarge = true;
+                    return 0;
+                }
+            }
             transfer->response.headers.emplace_back(std::move(name), std::move(value));
             return bytes;
         }
@@ -377,7 +411,12 @@ namespace {
         static size_t onRead(char* buffer, size_t size, size_t count, void* user)
         {
             auto* transfer = static_cast<Transfer*>(user);
-            size_t room = size * count;
+            return guarded<size_t>(transfer, CURL_READFUNC_ABORT, [&] { return read(*transfer, buffer, size * count); });
+        }
+
+        static size_t read(Transfer& transferRef, char* buffer, size_t room)
+        {
+            Transfer* transfer = &transferRef;
             if (transfer->file)
                 return std::fread(buffer, 1, room, transfer->file);
             auto& body = transfer->request.body;
@@ -403,24 +442,28 @@ namespace {
         static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
         {
             auto* transfer = static_cast<Transfer*>(user);
-            if (uploadTotal <= 0 || uploaded == transfer->lastSent)
+            return guarded<int>(transfer, 1, [&] {
+                if (uploadTotal <= 0 || uploaded == transfer->lastSent)
+                    return 0;
+                transfer->lastSent = uploaded;
+                auto report = transfer->request.progress;
+                int64_t sent = uploaded, total = uploadTotal;
+                g_post([report, sent, total] { report(sent, total); });
                 return 0;
-            transfer->lastSent = uploaded;
-            auto report = transfer->request.progress;
-            int64_t sent = uploaded, total = uploadTotal;
-            g_post([report, sent, total] { report(sent, total); });
-            return 0;
+            });
         }
 
         static CURLcode sslContext(CURL*, void* sslContext, void* user)
         {
             auto* self = static_cast<Impl*>(user);
-            X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-            std::lock_guard lock(self->mutex);
-            for (X509* cert : self->trusted)
-                X509_STORE_add_cert(store, cert); // a certificate already there is fine
-            ERR_clear_error();
-            return CURLE_OK;
+            return guarded<CURLcode>(nullptr, CURLE_SSL_CERTPROBLEM, [&] {
+                X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+                std::lock_guard lock(self->mutex);
+                for (X509* cert : self->trusted)
+                    X509_STORE_add_cert(store, cert); // a certificate already there is fine
+                ERR_clear_error();
+                return CURLE_OK;
+            });
         }
 
         void completed(TransferId id, CURLcode code)
@@ -444,6 +487,10 @@ namespace {
                 return;
             }
             HttpErrorKind kind = HttpErrorKind::Network;
+            if (transfer.outOfMemory) {
+                finish(id, HttpErrorKind::TooLarge, "out of memory for the reply");
+                return;
+            }
             if (transfer.tooLarge)
                 kind = HttpErrorKind::TooLarge;
             else if (code == CURLE_OPERATION_TIMEDOUT)
@@ -668,6 +715,13 @@ namespace {
 
 }
 
+}
+
+// What this module is: the name the loader asks for it by (a module copied under another name
+// is refused).
+extern "C" __attribute__((visibility("default"))) const char* firna_module_kind()
+{
+    return FIRNA_MODULE_NAME;
 }
 
 extern "C" __attribute__((visibility("default"))) const void* firna_module_entry(int version)

@@ -57,6 +57,13 @@ namespace {
 
 }
 
+// What this module is: the name the loader asks for it by (a module copied under another name
+// is refused).
+extern "C" __attribute__((visibility("default"))) const char* firna_module_kind()
+{
+    return FIRNA_MODULE_NAME;
+}
+
 extern "C" __attribute__((visibility("default"))) const void* firna_module_entry(int version)
 {
     static const render::RsvgDrawing drawing;

@@ -30,6 +30,9 @@ public:
     virtual std::string linkAt(ui::Point point) const = 0;
     // Where a link whose text holds `text` lies (the first one), in page coordinates.
     virtual std::optional<ui::Rect> linkShowing(const std::string& text) const = 0;
+    // The HTML shown in the page's place when the page itself cannot be shown (a line saying
+    // so: too much content, or a layout that ran past its time); empty while it shows its own.
+    virtual std::string replacement() const { return {}; }
 
     // Tells the web view that the page changed its size (its layout arrived, a picture arrived).
     std::function<void()> changed;

@@ -620,6 +620,10 @@ std::string WebView::styledHtml() const
 
 std::vector<std::string> WebView::textLines() const
 {
+    // What the page shows: the line in its place when it could not be shown.
+    if (m_page && m_page->layout())
+        if (std::string shown = m_page->layout()->replacement(); !shown.empty())
+            return textOfHTML(shown);
     return textOfHTML(m_html);
 }
 

@@ -1,17 +1,22 @@
 // The post composer and its co-creator picker: the checks before sending, the picture and video
 // roads to "circle/insert", co-creators, the cover, and the picker's pages and selection.
 
+#include "../../render/PictureProbes.h"
 #include "ListsFixture.h"
 #include "TestMovies.h"
 
 #include "firna/circle/FNAddCircleVC.h"
 #include "firna/circle/FNSelectFriendView.h"
+#include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -219,6 +224,10 @@ TEST_F(Composer, AMovieThatCannotBePlayedIsRefusedBeforeAnythingIsSent)
         { "an empty file", folder + "/empty.mp4", "" },
         { "a text", folder + "/text.mp4", "not really a movie, but bytes to store" },
         { "a missing file", "/nonexistent/clip.mp4", "" },
+        { "a picture named .mp4", folder + "/picture.mp4", [] {
+             std::vector<uint8_t> rgba(64 * 48 * 4, 0x80);
+             return ui::encodePng(64, 48, rgba.data());
+         }() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +259,8 @@ TEST_F(Composer, ALibraryMovieThatCannotBeConvertedSendsNothing)
     fill(kTitle, "视频");
     app.advance(1.5);
     composer->TouchToSenderBtn();
-    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return driver.showsToast("上传失败"); }, 20)) << "the conversion answered \"\"";
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return driver.showsToast("无法读取该视频，请重新选择"); }, 20))
+        << "the conversion answered \"\": nothing was sent, so no upload failed";
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/circle/insert").empty());
     EXPECT_EQ(uploads(), 0u) << "nothing was uploaded";
@@ -370,6 +380,25 @@ TEST_F(CoCreatorPicker, APreselectionShowsOnceAndChoicesSurviveLaterPages)
     ASSERT_EQ(handed.size(), 2u);
     EXPECT_EQ(handed[0].friendUid, "100025");
     EXPECT_EQ(handed[1].friendUid, "10001") << "in the order chosen";
+}
+
+TEST_F(CoCreatorPicker, OnlyAChosenFriendsToggleLooksTicked)
+{
+    server.replyOnce("POST", "/app/userFriend/find", devserver::Reply::json(pageReply(friendsPage(1, 3))));
+    auto sheet = openPicker({ friendNamed(3) });
+    app.advance(0.5);
+    render::Picture picture = render::draw(app.window(), 1);
+    // Inside the toggle's ring: white when not chosen, the accent when chosen.
+    auto inside = [&](const std::string& uid) {
+        auto* toggle = driver.findVisible("#selectFriend" + uid);
+        EXPECT_TRUE(toggle) << uid;
+        if (!toggle)
+            return ui::Color::clear();
+        const ui::Rect area = toggle->convertRectTo(toggle->bounds(), nullptr);
+        return picture.colorAt(ui::Point(area.minX() + 4, area.midY()));
+    };
+    EXPECT_GT(render_test::distance(inside("10001"), baseColor()), 100) << inside("10001").hexText();
+    EXPECT_LT(render_test::distance(inside("10003"), baseColor()), 12) << inside("10003").hexText();
 }
 
 TEST_F(CoCreatorPicker, NoFriendsAndClosingWithoutAnAnswer)

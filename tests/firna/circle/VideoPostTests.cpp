@@ -187,6 +187,7 @@ TEST_F(VideoPost, LoadingShowsOnlyWhilePreparingOrStalledAndPlayingAndAFailureSh
     openPost(broken);
     EXPECT_FALSE(screen->portraitView->playBtn->isHidden());
     EXPECT_FALSE(screen->playerManager->isPlaying());
+    EXPECT_TRUE(driver.showsToast(kUnplayableVideo)) << "not a black player without a word";
 }
 
 TEST_F(VideoPost, AnAddressOutsideThePolicyGivesThePlayerNothing)

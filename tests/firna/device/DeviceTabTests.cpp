@@ -126,6 +126,7 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
 {
     auto& screen = open();
     EXPECT_EQ(label("DeviceName"), "KV-0007");
+    EXPECT_EQ(label("BatteryLevel"), "--") << "no helmet connected, no level";
     EXPECT_EQ(LPUserDefaults::valueWithKey("userPhone"), "13900005678");
     EXPECT_TRUE(searchSheetShown());
     EXPECT_TRUE(screen.isSearching());
@@ -141,6 +142,24 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     app.advance(2);
     ASSERT_EQ(foundSheets().size(), 2u);
     EXPECT_EQ(foundSheets()[1]->devType, 0);
+    // Each card shows its product's picture at the size of its picture area, not a glyph.
+    std::function<ui::ImageView*(ui::View&)> pictureIn = [&](ui::View& view) -> ui::ImageView* {
+        for (const auto& child : view.subviews()) {
+            if (child->identifier() == "deviceImage")
+                return dynamic_cast<ui::ImageView*>(child.get());
+            if (auto* found = pictureIn(*child))
+                return found;
+        }
+        return nullptr;
+    };
+    for (auto* sheet : foundSheets()) {
+        auto* picture = pictureIn(*sheet);
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(picture->image());
+        EXPECT_EQ(picture->image()->name(), sheet->devType == 0 ? "Helmet_picture" : "zhineng2");
+        EXPECT_GE(picture->frame().width(), 100);
+        EXPECT_GE(picture->frame().height(), 100);
+    }
     EXPECT_FALSE(screen.isSearching()); // nothing more to seek: the scan stopped
 
     // The helmet's sheet is on top.

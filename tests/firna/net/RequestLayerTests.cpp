@@ -11,9 +11,16 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Image.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -225,6 +232,50 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
     EXPECT_FALSE(slow.success);
     EXPECT_EQ(slow.result, NetRequestManager::kTimeoutText);
     EXPECT_EQ(FNRequestErrorModel::failureText(slow.result), NetRequestManager::kTimeoutText);
+
+    // The connection breaks half way through the reply (the peer resets it): no time-out.
+    {
+        NetRequestManager::initHttpManager().setTimeout(10.0);
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        std::thread peer([listener] {
+            pollfd waiting { listener, POLLIN, 0 };
+            if (::poll(&waiting, 1, 10000) != 1)
+                return;
+            const int connection = ::accept(listener, nullptr, nullptr);
+            std::string request;
+            char buffer[4096];
+            pollfd reading { connection, POLLIN, 0 };
+            while (request.find("\r\n\r\n") == std::string::npos && ::poll(&reading, 1, 10000) == 1) {
+                const ssize_t got = ::read(connection, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(got));
+            }
+            const std::string half = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"status\":200,\"da";
+            (void)!::write(connection, half.data(), half.size());
+            linger reset { 1, 0 };
+            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            ::close(connection);
+        });
+        const std::string serverUrl = core::Settings::value("FIRNA_SERVER_URL");
+        core::Settings::set("FIRNA_SERVER_URL", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+        HandlerRecord broken;
+        NetApiManager::commonReuqestWithUrl("half", {}, 2, false, broken.handle());
+        const bool arrived = waitFor(broken);
+        peer.join();
+        ::close(listener);
+        core::Settings::set("FIRNA_SERVER_URL", serverUrl);
+        ASSERT_TRUE(arrived);
+        EXPECT_FALSE(broken.success);
+        EXPECT_EQ(broken.result, NetRequestManager::kOfflineText);
+    }
 
     // The network went away while the request was out.
     NetRequestManager::initHttpManager().setTimeout(1.0);

@@ -214,6 +214,8 @@ TEST_F(Recording, TheRingFillsInThreeSecondsAndLiftingEarlierSendsNothing)
     app.advance(6);
     waitForReplies();
     ASSERT_TRUE(driver.tap("#pauseButton"));
+    // Its title stands clear of the ring around it.
+    EXPECT_LE(screen.endButton->titleNaturalSize().width, screen.endButton->bounds().width() - 16);
 
     holdEnd(2.9);
     EXPECT_EQ(screen.ringProgress(), 0);
@@ -480,7 +482,9 @@ TEST_F(Recording, AJournalIsSentOnceAndAJournalThatCannotBeSentIsSetAside)
     EXPECT_EQ(server.requests("/app/userSkiingRecord/insert").size(), 1u);
 
     // What is no journal: garbage, empty, a folder, a FIFO, a link to a device. None hangs the
-    // start or is sent; each readable name is set aside.
+    // start or is sent; each readable name is set aside. An empty one is a session whose first
+    // write failed (a disk full from the start): it is gone, and the start says so.
+    said.clear();
     std::ofstream(folder + "/1.jsonl") << "garbage\n";
     std::ofstream(folder + "/2.jsonl") << "";
     ::mkdir((folder + "/3.jsonl").c_str(), 0700);
@@ -493,6 +497,7 @@ TEST_F(Recording, AJournalIsSentOnceAndAJournalThatCannotBeSentIsSetAside)
         EXPECT_TRUE(exists(folder + "/" + name + ".jsonl.damaged")) << name;
     EXPECT_FALSE(exists(folder + "/2.jsonl")) << "an empty journal (a full disk's) is removed";
     EXPECT_FALSE(exists(folder + "/2.jsonl.damaged"));
+    EXPECT_EQ(said, std::vector<std::string> { FNRecordingJournal::kLostText });
 }
 
 // While it lives, no file grows past `bytes` (a write there fails), as on a full disk.

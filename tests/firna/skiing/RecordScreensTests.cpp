@@ -84,6 +84,13 @@ TEST_F(RecordScreens, SummaryViewsShowTheSixFiguresByTheirRules)
     for (const record_figures::Figure* f : { &card.drop, &panel.drop })
         EXPECT_EQ(f->value->text(), "0") << "an empty figure shows 0";
     EXPECT_EQ(card.steepest.value->text(), "0.00") << "a text that is not a number";
+    // The steepest slope, held as a ratio, shows as its angle in degrees.
+    for (auto [ratio, angle] : { std::pair { "0.31", "17.22" }, { "1", "45.00" }, { "0", "0.00" }, { "", "0" } }) {
+        r.maxSlope = ratio;
+        panel.setModel(r);
+        EXPECT_EQ(panel.steepest.value->text(), angle) << ratio;
+        EXPECT_EQ(FNSkilingDetailInfoView(r, 0, ui::Rect(0, 0, 375, 512)).steepest.value->text(), angle) << ratio;
+    }
     EXPECT_EQ(card.duration.value->text(), "01:02:05");
     EXPECT_EQ(panel.duration.value->text(), "01:02:05");
     EXPECT_EQ(card.runs.value->text(), "7");
@@ -165,6 +172,14 @@ TEST_F(RecordScreens, TheSharedPictureShowsTheTrackAndNamesTheResort)
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].text, "当前雪场: 万龙雪场");
     EXPECT_FALSE(shares[0].link.empty());
+    // A name that already ends in 雪场 is not given it twice.
+    screen->locationValue = "北大湖滑雪场";
+    ASSERT_TRUE(driver.tap("分享海报"));
+    app.settle();
+    ASSERT_TRUE(driver.tap("微信"));
+    app.settle();
+    ASSERT_EQ(wechat::WeChatApi::shared().shares().size(), 2u);
+    EXPECT_EQ(wechat::WeChatApi::shared().shares()[1].text, "当前雪场: 北大湖滑雪场");
 
     auto image = ui::Image::fromData(shares[0].png);
     ASSERT_TRUE(image);
@@ -226,6 +241,9 @@ TEST_F(RecordScreens, TheReplayRunsAt220KilometresAnHourAndPausesInPlace)
     EXPECT_NEAR(screen->recordInfoView->frame().height(), 280, 1);
     auto travelled = [&] { return loc::surfaceDistance(screen->coordinateArray.front(), screen->car1->coordinate); };
 
+    // The play mark stands in the open map, clear of the panel.
+    EXPECT_LE(screen->playImage->frame().maxY(), screen->recordInfoView->frame().minY());
+    EXPECT_GE(screen->playImage->frame().minY(), screen->backButton->frame().maxY());
     ASSERT_TRUE(driver.tap("#playCircle"));
     EXPECT_TRUE(screen->playImage->isHidden());
     app.advance(18);

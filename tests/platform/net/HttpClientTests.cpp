@@ -12,6 +12,32 @@
 #include <fstream>
 #include <optional>
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+// Memory that runs out, on demand: while `refusedFrom` is set, an allocation of that many bytes or
+// more off the main thread fails as it would under a memory cap (the network module's worker
+// allocates through this operator too).
+namespace {
+std::atomic<size_t> refusedFrom { 0 };
+std::thread::id mainThread = std::this_thread::get_id();
+}
+void* operator new(std::size_t size)
+{
+    const size_t from = refusedFrom.load(std::memory_order_relaxed);
+    if (from && size >= from && std::this_thread::get_id() != mainThread)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#define FIRNA_REFUSABLE_MEMORY 1
+#endif
+
 namespace {
 
 using net::HttpClient;
@@ -207,6 +233,37 @@ TEST_F(HttpClientTest, RefusesRepliesLongerThanItsLimitAndUnreachableHosts)
     HttpRequest big;
     big.url = url("/app/big");
     EXPECT_EQ(fetch(big).error, HttpErrorKind::TooLarge);
+
+    // A request's own bound (a picture's) below the client's; it never raises the client's.
+    client.setMaxResponseBytes(1u << 20);
+    server.reply("GET", "/app/picture", std::string(8192, 'p'));
+    HttpRequest picture;
+    picture.url = url("/app/picture");
+    picture.maxResponseBytes = 4096;
+    HttpResult refusedPicture = fetch(picture);
+    EXPECT_EQ(refusedPicture.error, HttpErrorKind::TooLarge);
+    EXPECT_TRUE(refusedPicture.response.body.empty());
+    picture.maxResponseBytes = 8192;
+    EXPECT_EQ(fetch(picture).error, HttpErrorKind::None);
+    client.setMaxResponseBytes(1024);
+    picture.maxResponseBytes = 1u << 20;
+    EXPECT_EQ(fetch(picture).error, HttpErrorKind::TooLarge);
+
+#ifdef FIRNA_REFUSABLE_MEMORY
+    // Memory that runs out while the reply arrives ends the transfer, not the program: nothing
+    // is thrown through libcurl.
+    client.setMaxResponseBytes(32u << 20);
+    // 3 MB: the server's copies stay under the bound, the reply growing to it passes it.
+    server.reply("GET", "/app/large", std::string(3u << 20, 'x'));
+    HttpRequest large;
+    large.url = url("/app/large");
+    refusedFrom = 7u << 19;
+    HttpResult outOfMemory = fetch(large);
+    refusedFrom = 0;
+    EXPECT_EQ(outOfMemory.error, HttpErrorKind::TooLarge);
+    EXPECT_EQ(outOfMemory.errorText, "out of memory for the reply");
+    EXPECT_EQ(fetch(large).error, HttpErrorKind::None) << "the client goes on";
+#endif
 
     int port = server.port();
     server.stop();

@@ -213,9 +213,11 @@ TEST(PictureLimit, APictureOverTheLimitIsNeverDecoded)
         EXPECT_EQ(picture->bitmap().has_value(), c.decoded);
         EXPECT_EQ(picture->pngData().empty(), !c.decoded);
     }
-    // Both sides within the limit, the area not: 41 megapixels.
+    // Both sides within the limit, the area not: 4096 × 4096 pixels in all at most.
     EXPECT_FALSE(ui::Image::withinPictureLimit(6400, 6400));
-    EXPECT_TRUE(ui::Image::withinPictureLimit(6000, 6000));
+    EXPECT_FALSE(ui::Image::withinPictureLimit(8192, 4882)) << "a 160 MB bomb";
+    EXPECT_TRUE(ui::Image::withinPictureLimit(4096, 4096));
+    EXPECT_TRUE(ui::Image::withinPictureLimit(8192, 2048));
     EXPECT_FALSE(ui::Image::withColor(ui::Color::black(), { 10000, 10000 })->exceedsPictureLimit()) << "only pictures from data";
 }
 

@@ -143,6 +143,8 @@ TEST(PictureCodec, DamagedOrHugePicturesAreRefusedWithoutDecoding)
     badZlib[png.find("IDAT") + 6] ^= 0x5A;
     // The header claims 100 000 × 100 000 pixels: 40 GB once decoded.
     std::string huge = handPng(100000, 100000, 8, 6, {});
+    // A 5 KB bomb: 8192 × 4882 pixels (160 MB decoded), within the side bound but not the pixels'.
+    std::string bomb = handPng(8192, 4882, 8, 6, {});
     std::string hugeJpeg = jpeg;
     size_t sof = hugeJpeg.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
@@ -162,6 +164,7 @@ TEST(PictureCodec, DamagedOrHugePicturesAreRefusedWithoutDecoding)
         { "PNG header checksum", badCrc, false, "damaged PNG header" },
         { "PNG compressed data", badZlib, true, "damaged PNG data" },
         { "PNG over the bounds", huge, true, "picture too large" },
+        { "PNG over the pixels' bound", bomb, true, "picture too large" },
         { "JPEG markers alone", jpeg.substr(0, 3), false, "damaged JPEG header" },
         { "JPEG over the bounds", hugeJpeg, true, "picture too large" },
         { "PNG cut to 60 %", cut(largePng, 0.6), true, "damaged PNG data" },

@@ -96,15 +96,17 @@ TEST_F(MaintenanceForm, PicturesAreUploadedInOrderBeforeTheRequest)
 {
     server.reply("POST", "/app/maintenance/insert", statusReply(200, "提交成功"));
     auto form = openForm();
-    // The photo view starts 0.24 of the screen width high, then takes the height of its tiles.
-    EXPECT_EQ(form->photoView->frame().width(), 375 - std::ceil(0.08 * 375));
+    // The photo view stands 12 inside its white strip and takes the height of its tiles; the
+    // strip grows with it.
+    EXPECT_EQ(form->photoView->frame().origin, ui::Point(12, 12));
+    EXPECT_EQ(form->photoView->frame().width(), 375 - std::ceil(0.08 * 375) - 24);
     const double startHeight = form->PhotoView_height;
     EXPECT_EQ(startHeight, form->photoView->frame().height());
     choosePictures(3);
     ASSERT_EQ(form->pictureArray.size(), 3u);
     EXPECT_GT(form->PhotoView_height, startHeight); // a second row for the add tile
     EXPECT_EQ(form->PhotoView_height, form->photoView->frame().height());
-    EXPECT_EQ(form->SelectPhotoView->frame().height(), form->PhotoView_height);
+    EXPECT_EQ(form->SelectPhotoView->frame().height(), form->PhotoView_height + 24);
 
     fill("头盔灯不亮", "13900001111");
     ASSERT_TRUE(driver.tap("#submitButton"));

@@ -130,6 +130,16 @@ TEST_F(MessageList, RowsShowTheirTypeStateAndTime)
         EXPECT_EQ(cell->titleLabel->text(), expected[i].title);
         EXPECT_EQ(!cell->statusBtnView->isHidden(), expected[i].buttons);
         EXPECT_EQ(cell->statusLabel->isHidden() ? "" : cell->statusLabel->text(), expected[i].state);
+        // The text stops before the buttons or the status beside it, else runs to the row's end.
+        cell->layoutIfNeeded();
+        const ui::Rect text = cell->descLabel->frame();
+        if (expected[i].buttons) {
+            EXPECT_LE(text.maxX(), cell->statusBtnView->frame().minX());
+        } else if (!expected[i].state.empty()) {
+            EXPECT_LE(text.maxX(), cell->statusLabel->frame().minX());
+        } else {
+            EXPECT_EQ(text.maxX(), cell->bounds().width() - 15);
+        }
     }
     // UTC 08:05 read in the phone's zone (Beijing, +8).
     EXPECT_EQ(row(*screen, 0)->timeLabel->text(), "2023/12/01 16:05");

@@ -172,9 +172,12 @@ TEST_F(Services, TheLayoutAndThePublishButtonPerTab)
     EXPECT_EQ(screen->phoneField->returnKeyType, ui::ReturnKeyType::Search);
     EXPECT_EQ(screen->snowButton->currentTitle(), "雪场");
 
+    const double listHeight = screen->listContainerView->frame().height();
     for (long index : { 1L, 2L, 3L, 0L }) {
         screen->categoryView->selectItemAtIndex(index);
         EXPECT_EQ(screen->publishButton->isHidden(), index != 0) << index;
+        // Without the publish button below them the order lists reach the bottom.
+        EXPECT_EQ(screen->listContainerView->frame().maxY(), index == 0 ? S + 154 + listHeight : s.height) << index;
     }
     EXPECT_TRUE(dynamic_cast<FNServiceCancelController*>(screen->listContainerView->page(1)));
     EXPECT_TRUE(dynamic_cast<FNServiceOrderingController*>(screen->listContainerView->page(2)));
@@ -396,18 +399,28 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(area->frame().height(), 80);
     EXPECT_EQ(cell->reasonLabel->frame(), ui::Rect(12, 8, area->frame().width() - 24, 64));
 
-    // A tab made after a filter starts unfiltered; a filter then carries its own status.
+    // A filter carries each tab's own status; a tab made after it starts with it, so its rows
+    // are those the filter bar shows.
     FNSnowResortsInfoModel resort;
     resort.itemId = 3;
     screen->chooseResort(resort);
     waitForReplies();
     EXPECT_EQ(cancelled.params, (Json { { "snowResortsId", 3 }, { "status", 3 } }));
-    server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array({ order(7, 2, 2) }))));
+    Json reviewed = order(7, 2, 2);
+    reviewed["appraise"] = "讲解很细致";
+    server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array({ reviewed, order(8, 2) }))));
     auto& completed = tab<FNServiceCompleteController>(*screen, 3);
-    EXPECT_EQ(completed.params, (Json { { "status", 2 }, { "snowResortsId", "" }, { "phone", "" } }));
-    ASSERT_EQ(completed.dataArray.size(), 1u);
+    EXPECT_EQ(completed.params, (Json { { "snowResortsId", 3 }, { "status", 2 } }));
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], completed.params) << "its first request is filtered";
+    ASSERT_EQ(completed.dataArray.size(), 2u);
     auto* done = dynamic_cast<FNServiceCompleteCell*>(completed.tableview->visibleCells()[0]);
     ASSERT_TRUE(done);
+    // The card's text area holds the customer's evaluation, or says there is none.
+    EXPECT_EQ(done->reasonLabel->text(), "讲解很细致");
+    auto second = completed.cellForRowAtIndexPath(*completed.tableview, ui::IndexPath::forRow(1, 0));
+    auto* unreviewed = dynamic_cast<FNServiceCompleteCell*>(second.get());
+    ASSERT_TRUE(unreviewed);
+    EXPECT_EQ(unreviewed->reasonLabel->text(), "暂无评价");
     EXPECT_EQ(done->priceLabel->text(), "¥123.45");
     EXPECT_EQ(done->starView->subviews().size(), 5u);
     EXPECT_EQ(done->timeViewHeight, 44);
@@ -417,7 +430,7 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     completed.headerRefresh();
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务繁忙"));
-    EXPECT_EQ(completed.dataArray.size(), 1u);
+    EXPECT_EQ(completed.dataArray.size(), 2u);
     server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
     completed.headerRefresh();
     waitForReplies();

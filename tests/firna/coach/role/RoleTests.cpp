@@ -112,6 +112,28 @@ TEST_F(Roles, TheHubRoutesByTheApplicationTheServerReports)
     EXPECT_TRUE(dynamic_cast<FNAidCenterVC*>(top()));
 }
 
+TEST_F(Roles, TheHubsCardsSetTheirTitleInBoldAndWhatTheyAreForUnderIt)
+{
+    server.reply("POST", "/app/userPersona/findOneApplication", jsonReply(200, "成功", nullptr));
+    auto& screen = openHub();
+    const std::pair<ui::Button*, std::string> cards[] = { { screen.enthusiastButton.get(), "滑雪助手" }, { screen.coachButton.get(), "教练/达人入驻" } };
+    for (const auto& [card, title] : cards) {
+        SCOPED_TRACE(title);
+        card->layoutIfNeeded();
+        EXPECT_EQ(card->currentTitle(), title);
+        EXPECT_EQ(card->titleLabel().font().weight, ui::FontWeight::Bold);
+        ui::Label* detail = nullptr;
+        for (const auto& child : card->subviews())
+            if (auto* label = dynamic_cast<ui::Label*>(child.get()); label && label != &card->titleLabel())
+                detail = label;
+        ASSERT_TRUE(detail);
+        EXPECT_FALSE(detail->text().empty());
+        EXPECT_EQ(detail->font().weight, ui::FontWeight::Regular);
+        EXPECT_GE(detail->frame().minY(), card->titleLabel().frame().maxY());
+        EXPECT_LE(detail->frame().maxY(), card->bounds().height());
+    }
+}
+
 TEST_F(Roles, ASignedOutUserOnlySeesTheSignInPrompt)
 {
     signIn(false);
@@ -226,6 +248,16 @@ TEST_F(ApplicationForm, TheChecksRunInOrderAndAFirstApplicationWithoutPicturesGo
     EXPECT_EQ(navigation->viewControllers()[1].get(), &screen) << "the form stays below";
 }
 
+TEST_F(ApplicationForm, TheNameAndPhoneStandOffTheFieldsEdge)
+{
+    auto& screen = openForm();
+    for (auto* field : { screen.nameField.get(), screen.phoneField.get() }) {
+        ASSERT_TRUE(field->leftView) << field->identifier();
+        EXPECT_EQ(field->leftViewMode, ui::TextFieldViewMode::Always);
+        EXPECT_EQ(field->leftView->frame().width(), 12);
+    }
+}
+
 TEST_F(ApplicationForm, NewPicturesAreUploadedFirstAndAFailedUploadSendsNothing)
 {
     auto& screen = openForm();
@@ -332,6 +364,20 @@ TEST_F(Roles, TheResultPageShowsTheTextsAndThePicturesThreeARow)
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(result->pictureViews[i]->frame(), expected[i]) << i;
     EXPECT_EQ(result->pictureArea->frame().height(), 202);
+    // Each value stands beside or under its caption, on the card, in order down the page.
+    ASSERT_EQ(result->captions.size(), 4u);
+    const std::pair<std::string, ui::View*> rows[] = { { "申请身份", result->roleLabel.get() }, { "真实姓名", result->nameLabel.get() },
+        { "申请说明", result->contentLabel.get() }, { "认证资料", result->pictureArea.get() } };
+    double last = -1;
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(result->captions[i]->text(), rows[i].first);
+        EXPECT_FALSE(result->captions[i]->isHidden());
+        EXPECT_EQ(rows[i].second->superview(), result->card.get());
+        EXPECT_GT(result->captions[i]->frame().minY(), last) << rows[i].first;
+        EXPECT_GE(rows[i].second->frame().minY(), result->captions[i]->frame().minY()) << rows[i].first;
+        last = rows[i].second->frame().maxY() - 1;
+    }
+    EXPECT_LE(result->pictureArea->frame().maxY(), result->card->bounds().height());
     ASSERT_TRUE(driver.tap("#reAuthButton"));
     app.settle();
     auto* again = dynamic_cast<FNIdentityAuthenticVC*>(top());
@@ -344,6 +390,7 @@ TEST_F(Roles, TheResultPageShowsTheTextsAndThePicturesThreeARow)
     navigation->pushViewController(bare, false);
     app.settle();
     EXPECT_TRUE(bare->pictureViews.empty());
+    EXPECT_TRUE(bare->captions[3]->isHidden()) << "no pictures, no caption for them";
     EXPECT_TRUE(bare->reAuthButton->isHidden());
 }
 
@@ -387,6 +434,15 @@ TEST_F(Centre, EachRoleHasItsTitleRowsAndScreens)
         EXPECT_EQ(screen.title(), c.title);
         EXPECT_EQ(screen.coachRows->isHidden(), !c.coachRows);
         EXPECT_EQ(screen.talentRows->isHidden(), c.coachRows);
+        // Every row ends in a chevron, as the wallet's and the mine tab's rows do.
+        for (auto* rows : { screen.coachRows.get(), screen.talentRows.get() })
+            for (const auto& row : rows->subviews()) {
+                auto found = std::find_if(row->subviews().begin(), row->subviews().end(), [](const std::shared_ptr<ui::View>& v) {
+                    auto* arrow = dynamic_cast<ui::ImageView*>(v.get());
+                    return arrow && arrow->image() && arrow->image()->name() == "Mine_arrow";
+                });
+                EXPECT_NE(found, row->subviews().end());
+            }
         EXPECT_EQ(screen.userName->text(), "雪山飞狐");
         EXPECT_EQ(screen.skillLabel->text(), "单板/双板");
         EXPECT_TRUE(screen.layer_Bg->hidden);

@@ -148,7 +148,13 @@ TEST_F(Talent, TypesKeepTheOrderTheyWereSwitchedOn)
     EXPECT_TRUE(form->photoView->offersCamera);
     EXPECT_EQ(form->timeType, 1);
     EXPECT_TRUE(form->endDate->isHidden());
+    // Each type is a chip that stands out of the grey form, chosen or not.
+    for (auto* chip : { form->SkaterBtn.get(), form->CarPoolingBtn.get(), form->PackageTicketBtn.get() }) {
+        ASSERT_TRUE(chip->currentBackgroundImage());
+        EXPECT_NE(chip->currentBackgroundImage()->color(), form->view()->backgroundColor()) << chip->identifier();
+    }
     form->TouchTypeButton(*form->CarPoolingBtn);
+    EXPECT_NE(form->CarPoolingBtn->currentBackgroundImage()->color(), form->SkaterBtn->currentBackgroundImage()->color());
     form->TouchTypeButton(*form->SkaterBtn);
     EXPECT_EQ(form->buttonTagArray, (std::vector<std::string> { "2", "1" }));
     form->TouchTypeButton(*form->CarPoolingBtn);

@@ -621,10 +621,17 @@ TEST_F(TeamChat, TitleFrameAndTheBannerForFiveSeconds)
     EXPECT_EQ(chat.bannerLabel->text(), "霜岭提醒您谨防诈骗，不要轻信涉钱信息，不要进行任何线下转账行为。");
     EXPECT_EQ(chat.bannerLabel->font().pointSize, 14);
     EXPECT_EQ(chat.bannerView->backgroundColor(), colorWithHexString("#FFEAE8"));
+    // While it shows, the list's top (its first time line and tip) lies below it.
+    auto& list = *chat.chatVC->messageList;
+    const ui::Rect listTop = list.convertRectTo(ui::Rect(0, 0, 375, 1), nullptr);
+    EXPECT_GE(listTop.minY(), chat.bannerView->frame().maxY());
     app.advance(4.9);
     EXPECT_EQ(chat.bannerView->alpha(), 1);
     app.advance(1.2);
     EXPECT_EQ(chat.bannerView->alpha(), 0);
+    // Gone, it gives the list its top back.
+    EXPECT_EQ(list.contentInset().top, 0);
+    EXPECT_EQ(list.contentOffset().y, 0);
     EXPECT_TRUE(chat.view()->subviews().back() == chat.bannerView) << "it stays, invisible";
 }
 

@@ -1,0 +1,323 @@
+#include "tools/devserver/DemoListServices.h"
+
+#include "platform/core/Json.h"
+#include "tools/devserver/DevServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <map>
+#include <vector>
+
+namespace devserver {
+
+namespace {
+
+    Reply listAnswer(int status, const std::string& msg, nlohmann::json data = nullptr)
+    {
+        return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
+    }
+
+    // A field as text: a string as it stands, a whole number in decimal, anything else "".
+    std::string fieldText(const nlohmann::json& object, const char* key)
+    {
+        if (!object.is_object() || !object.contains(key))
+            return "";
+        const auto& v = object[key];
+        if (v.is_string())
+            return v.get<std::string>();
+        if (v.is_number_integer())
+            return std::to_string(v.get<int64_t>());
+        return "";
+    }
+
+    // A field as a number: a number, or a text that reads as one; `fallback` otherwise.
+    double fieldNumber(const nlohmann::json& object, const char* key, double fallback = 0)
+    {
+        if (!object.is_object() || !object.contains(key))
+            return fallback;
+        const auto& v = object[key];
+        if (v.is_number())
+            return v.get<double>();
+        if (v.is_string()) {
+            try {
+                size_t used = 0;
+                const double value = std::stod(v.get<std::string>(), &used);
+                return used == v.get<std::string>().size() ? value : fallback;
+            } catch (const std::exception&) {
+                return fallback;
+            }
+        }
+        return fallback;
+    }
+
+    // The rows of one page of `rows` as the body's `page` and `size` ask (20 a page unless told).
+    Reply listPage(const nlohmann::json& body, const std::vector<nlohmann::json>& rows)
+    {
+        const int64_t pageNumber = std::max<int64_t>(1, static_cast<int64_t>(fieldNumber(body, "page", 1)));
+        const int64_t size = std::clamp<int64_t>(static_cast<int64_t>(fieldNumber(body, "size", 20)), 1, 100);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((pageNumber - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
+            list.push_back(rows[i]);
+        const auto total = static_cast<int64_t>(rows.size());
+        return listAnswer(200, "成功", { { "list", list }, { "total", std::to_string(total) }, { "pages", std::to_string((total + size - 1) / size) } });
+    }
+
+    nlohmann::json listFilter(const nlohmann::json& body)
+    {
+        if (body.is_object() && body.contains("data") && body["data"].is_object())
+            return body["data"];
+        return nlohmann::json::object();
+    }
+
+    void failWith(std::string* error, const char* why)
+    {
+        if (error)
+            *error = why;
+    }
+
+}
+
+// --- Help pages
+
+struct HelpTextService::State {
+    std::map<std::string, std::vector<nlohmann::json>> items; // by kind, in the document's order
+};
+
+std::shared_ptr<HelpTextService> HelpTextService::create(const std::string& document, std::string* error)
+{
+    const auto doc = core::parseJson(document).value_or(core::Json());
+    auto state = std::make_shared<State>();
+    for (const char* kind : { "useTutorial", "serveExplain" }) {
+        const auto list = doc.is_object() ? doc.value(kind, nlohmann::json()) : nlohmann::json();
+        if (!list.is_array()) {
+            failWith(error, "the help document has no useTutorial and serveExplain lists");
+            return nullptr;
+        }
+        for (const auto& item : list) {
+            if (fieldText(item, "id").empty() || !item.value("content", nlohmann::json()).is_string()) {
+                failWith(error, "a help item has no id or no content");
+                return nullptr;
+            }
+            state->items[kind].push_back(item);
+        }
+    }
+    auto service = std::shared_ptr<HelpTextService>(new HelpTextService);
+    service->m_state = std::move(state);
+    return service;
+}
+
+void HelpTextService::install(DevServer& server)
+{
+    auto state = m_state;
+    for (const auto& [kind, items] : state->items) {
+        const std::vector<nlohmann::json>* rows = &items;
+        server.respond("*", "/app/" + kind + "/find", [state, rows](const RecordedRequest& request) {
+            std::vector<nlohmann::json> list;
+            for (auto row : *rows) {
+                row.erase("content");
+                list.push_back(std::move(row));
+            }
+            return listPage(request.json(), list);
+        });
+        server.respond("*", "/app/" + kind + "/findOne", [state, rows](const RecordedRequest& request) {
+            const auto body = request.json();
+            const std::string id = body.is_object() ? fieldText(body, "id") : request.queryValue("id");
+            auto item = std::find_if(rows->begin(), rows->end(), [&](const nlohmann::json& row) { return fieldText(row, "id") == id; });
+            if (id.empty() || item == rows->end())
+                return listAnswer(500, "内容不存在");
+            return listAnswer(200, "成功", *item);
+        });
+    }
+}
+
+// --- Leaderboards
+
+struct LeaderboardService::State {
+    std::string me;
+    std::map<int64_t, std::vector<nlohmann::json>> boards; // by period
+};
+
+std::shared_ptr<LeaderboardService> LeaderboardService::create(const std::string& document, std::string* error)
+{
+    const auto doc = core::parseJson(document).value_or(core::Json());
+    const auto boards = doc.is_object() ? doc.value("boards", nlohmann::json()) : nlohmann::json();
+    if (fieldText(doc, "me").empty() || !boards.is_object()) {
+        failWith(error, "the leaderboard document has no me and no boards");
+        return nullptr;
+    }
+    auto state = std::make_shared<State>();
+    state->me = fieldText(doc, "me");
+    for (int64_t period : { 1, 2, 3 }) {
+        const auto rows = boards.value(std::to_string(period), nlohmann::json());
+        if (!rows.is_array() || !std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return !fieldText(row, "userId").empty(); })) {
+            failWith(error, "a leaderboard period (1, 2 and 3) has no rows with a userId");
+            return nullptr;
+        }
+        state->boards[period] = rows.get<std::vector<nlohmann::json>>();
+    }
+    auto service = std::shared_ptr<LeaderboardService>(new LeaderboardService);
+    service->m_state = std::move(state);
+    return service;
+}
+
+void LeaderboardService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/userSkiingRecord/top", [state](const RecordedRequest& request) {
+        const auto body = request.json();
+        auto board = state->boards.find(static_cast<int64_t>(fieldNumber(body, "date", 1)));
+        if (board == state->boards.end())
+            return listAnswer(500, "统计周期不存在");
+        const char* metric = fieldNumber(body, "type", 1) == 1 ? "km" : "slope";
+        auto rows = board->second;
+        std::stable_sort(rows.begin(), rows.end(), [metric](const nlohmann::json& a, const nlohmann::json& b) { return fieldNumber(a, metric) > fieldNumber(b, metric); });
+        nlohmann::json data { { "list", rows }, { "userUid", state->me }, { "index", 0 }, { "km", "0" }, { "slope", "0" } };
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (fieldText(rows[i], "userId") != state->me)
+                continue;
+            data["index"] = i + 1;
+            for (const char* key : { "name", "url", "km", "slope" })
+                data[key] = rows[i].value(key, nlohmann::json(""));
+        }
+        return listAnswer(200, "成功", data);
+    });
+}
+
+// --- Lit snow fields
+
+struct LitFieldService::State {
+    std::vector<nlohmann::json> lit; // the document's order
+    std::vector<nlohmann::json> unlit; // the resort list's order
+};
+
+std::shared_ptr<LitFieldService> LitFieldService::create(const std::string& litDocument, const std::string& resortsDocument, std::string* error)
+{
+    auto listOf = [](const std::string& document) {
+        const auto reply = core::parseJson(document).value_or(core::Json());
+        const auto data = reply.is_object() ? reply.value("data", nlohmann::json()) : nlohmann::json();
+        return data.is_object() ? data.value("list", nlohmann::json()) : nlohmann::json();
+    };
+    const auto lit = listOf(litDocument);
+    const auto resorts = listOf(resortsDocument);
+    auto hasId = [](const nlohmann::json& rows) { return rows.is_array() && std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return !fieldText(row, "id").empty(); }); };
+    if (!hasId(lit) || !hasId(resorts)) {
+        failWith(error, "the lit fields or the resort list has no data.list of rows with an id");
+        return nullptr;
+    }
+    auto state = std::make_shared<State>();
+    std::vector<std::string> litIds;
+    for (const auto& row : lit) {
+        state->lit.push_back(row);
+        litIds.push_back(fieldText(row, "id"));
+    }
+    for (const auto& resort : resorts) {
+        if (std::find(litIds.begin(), litIds.end(), fieldText(resort, "id")) != litIds.end())
+            continue;
+        state->unlit.push_back({ { "id", resort["id"] }, { "name", resort.value("name", nlohmann::json("")) },
+            { "address", resort.value("address", nlohmann::json("")) }, { "date", "" }, { "type", 2 } });
+    }
+    auto service = std::shared_ptr<LitFieldService>(new LitFieldService);
+    service->m_state = std::move(state);
+    return service;
+}
+
+void LitFieldService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/userSnow/find", [state](const RecordedRequest& request) {
+        const auto body = request.json();
+        const auto filter = listFilter(body);
+        const std::string name = fieldText(filter, "name");
+        std::vector<nlohmann::json> rows;
+        for (const auto& row : fieldNumber(filter, "type", 1) == 2 ? state->unlit : state->lit)
+            if (name.empty() || fieldText(row, "name").find(name) != std::string::npos)
+                rows.push_back(row);
+        return listPage(body, rows);
+    });
+}
+
+// --- Market points
+
+struct MarketPointService::State {
+    std::vector<nlohmann::json> points;
+};
+
+std::shared_ptr<MarketPointService> MarketPointService::create(const std::string& document, std::string* error)
+{
+    const auto reply = core::parseJson(document).value_or(core::Json());
+    const auto points = reply.is_object() ? reply.value("data", nlohmann::json()) : nlohmann::json();
+    if (!points.is_array() || !std::all_of(points.begin(), points.end(), [](const nlohmann::json& p) { return !fieldText(p, "snowResortsId").empty(); })) {
+        failWith(error, "the market points reply has no data array of points with a snowResortsId");
+        return nullptr;
+    }
+    auto service = std::shared_ptr<MarketPointService>(new MarketPointService);
+    auto state = std::make_shared<State>();
+    state->points = points.get<std::vector<nlohmann::json>>();
+    service->m_state = std::move(state);
+    return service;
+}
+
+void MarketPointService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("GET", "/app/markerPoints/getMarkerPointsList", [state](const RecordedRequest& request) {
+        const std::string resort = request.queryValue("id");
+        nlohmann::json points = nlohmann::json::array();
+        for (const auto& point : state->points)
+            if (resort.empty() || fieldText(point, "snowResortsId") == resort)
+                points.push_back(point);
+        return listAnswer(200, "成功", points);
+    });
+}
+
+// --- The demo's documents
+
+namespace {
+
+    std::optional<std::string> readDocument(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+}
+
+void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings)
+{
+    std::string error;
+    auto warn = [&](const std::string& what, const std::string& file, bool read) {
+        warnings << "firnaApp: warning: no demo " << what << " (" << demoDir << "/" << file << ": " << (read ? error : std::string("cannot be read")) << ")\n";
+    };
+    const auto help = readDocument(demoDir + "/help.json");
+    if (auto service = help ? HelpTextService::create(*help, &error) : nullptr)
+        service->install(server);
+    else
+        warn("help pages", "help.json", help.has_value());
+    const auto boards = readDocument(demoDir + "/leaderboard.json");
+    if (auto service = boards ? LeaderboardService::create(*boards, &error) : nullptr)
+        service->install(server);
+    else
+        warn("leaderboards", "leaderboard.json", boards.has_value());
+    const auto lit = readDocument(demoDir + "/app/userSnow/find.json");
+    const auto resorts = readDocument(demoDir + "/app/snowResorts/find.json");
+    if (auto service = lit && resorts ? LitFieldService::create(*lit, *resorts, &error) : nullptr)
+        service->install(server);
+    else
+        warn("lit snow fields", "app/userSnow/find.json", lit && resorts);
+    const auto points = readDocument(demoDir + "/app/markerPoints/getMarkerPointsList.GET.json");
+    if (auto service = points ? MarketPointService::create(*points, &error) : nullptr)
+        service->install(server);
+    else
+        warn("market points", "app/markerPoints/getMarkerPointsList.GET.json", points.has_value());
+}
+
+}

@@ -1,0 +1,91 @@
+#include "tools/devserver/SignInGate.h"
+
+#include "platform/core/Crypto.h"
+#include "platform/storage/AtomicFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <openssl/crypto.h>
+
+namespace devserver {
+
+namespace {
+
+    // The path as routed, its repeated slashes read as one ("/app//login/getCode").
+    std::string collapsed(const std::string& path)
+    {
+        std::string out;
+        out.reserve(path.size());
+        for (char c : path)
+            if (c != '/' || out.empty() || out.back() != '/')
+                out.push_back(c);
+        return out;
+    }
+
+    // The requests a user makes before having a token: signing in (and registering, which signs
+    // in) and asking for a code.
+    constexpr std::array<const char*, 3> kOpenPaths { "/app/login/oauth/login", "/app/login/getCode", "/app/login/code" };
+
+    bool sameToken(const std::string& a, const std::string& b)
+    {
+        return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    }
+
+}
+
+std::shared_ptr<SignInGate> SignInGate::create(std::string userUid, std::string key)
+{
+    if (key.empty())
+        key = core::randomToken(32);
+    auto gate = std::shared_ptr<SignInGate>(new SignInGate());
+    gate->m_userUid = std::move(userUid);
+    gate->m_token = core::hexText(core::hmacSha256(key, "demo sign-in " + gate->m_userUid));
+    return gate;
+}
+
+std::string SignInGate::keptKey(const std::string& file, std::string* problem)
+{
+    if (auto kept = storage::readWholeFile(file, 4096)) {
+        std::string key = *kept;
+        while (!key.empty() && (key.back() == '\n' || key.back() == '\r'))
+            key.pop_back();
+        if (key.size() >= 32)
+            return key;
+    }
+    std::string key = core::randomToken(32);
+    int error = 0;
+    if (key.empty() || !storage::writeFileAtomically(file, key + "\n", 0600, &error)) {
+        if (problem)
+            *problem = key.empty() ? "no random bytes" : std::strerror(error ? error : EIO);
+        return {};
+    }
+    return key;
+}
+
+bool SignInGate::admits(const RecordedRequest& request) const
+{
+    const std::string path = collapsed(request.path);
+    if (path.rfind("/app/", 0) != 0)
+        return true;
+    for (const char* open : kOpenPaths)
+        if (path == open)
+            return true;
+    return request.hasHeader("Authorization") && sameToken(request.header("Authorization"), m_token);
+}
+
+void SignInGate::install(DevServer& server)
+{
+    // The demo takes any phone number and code: the answer is the demo user's token.
+    const std::string signedIn = nlohmann::json { { "status", 200 }, { "msg", m_token }, { "data", nullptr } }.dump();
+    server.reply("POST", "/app/login/oauth/login", Reply::json(signedIn));
+    server.setGate([self = shared_from_this()](const RecordedRequest& request) -> std::optional<Reply> {
+        if (self->admits(request))
+            return std::nullopt;
+        return Reply::json(R"({"status":403,"msg":"登录信息失效，请重新登录","data":null})");
+    });
+}
+
+}
