@@ -505,12 +505,13 @@ namespace {
         double scale = std::hypot(xx, yx);
         int w = std::max(1, static_cast<int>(std::ceil(f.width() * scale))), h = std::max(1, static_cast<int>(std::ceil(f.height() * scale)));
         std::string key = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(layer.opacity);
+        // Appended piece by piece: "/" + a temporary string is a GCC 12 -Wstringop-overflow false alarm.
         for (double v : { layer.startPoint.x, layer.startPoint.y, layer.endPoint.x, layer.endPoint.y })
-            key += "/" + std::to_string(v);
+            key.append("/").append(std::to_string(v));
         for (const auto& c : layer.colors)
-            key += "/" + c.hexText();
+            key.append("/").append(c.hexText());
         for (double at : layer.locations)
-            key += "/" + std::to_string(at);
+            key.append("/").append(std::to_string(at));
         Picture& picture = GradientStore::shared().find(key, [&] {
             Picture drawn(w, h, scale);
             cairo_t* cr = cairo_create(drawn.surface());
