@@ -21,7 +21,7 @@ public:
         for (long i = 0; i < count; ++i) {
             FNCircleListDataModel post;
             post.itemId = std::to_string(i + 1);
-            post.type = i % 3 == 0 ? "1" : "2";
+            post.type = std::string(i % 3 == 0 ? "1" : "2"); // moved in: assigning a literal is a GCC 12 -Wrestrict false alarm at -O3
             post.title = "帖子" + std::to_string(i + 1);
             post.userName = "雪友";
             post.thumbs = i % 50;

@@ -6,7 +6,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/HtmlPage.h"
 #include "platform/render/Picture.h"
-#include "platform/sdk/web/PageLayout.h"
+#include "platform/render/PageLayout.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -3,7 +3,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/HtmlPage.h"
 #include "platform/render/Picture.h"
-#include "platform/sdk/web/PageLayout.h"
+#include "platform/render/PageLayout.h"
 
 #include <cairo.h>
 

@@ -2,9 +2,30 @@
 # (build-run/, build-test/, build-bench/, or $FIRNA_BUILD_DIR) and passes every build setting it
 # relies on, so running, testing and benchmarking never change each other's builds.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="${FIRNA_JOBS:-$(nproc)}"
-# ccache (when installed) may reuse objects built with a precompiled header.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# Compile jobs: FIRNA_JOBS, or every core, but no more than one job per 1.5 GB of available
+# memory (a compile job of this project stays under 1 GB; the linker and the rest of the machine
+# need the remainder).
+firna_default_jobs() {
+    local cores avail_kb by_memory
+    cores="$(nproc)"
+    avail_kb="$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || true)"
+    [ -n "$avail_kb" ] || { echo "$cores"; return; }
+    by_memory=$((avail_kb * 2 / 3 / 1048576))
+    [ "$by_memory" -ge 1 ] || by_memory=1
+    if [ "$by_memory" -lt "$cores" ]; then
+        echo "build: $by_memory compile jobs, not $cores: $((avail_kb / 1048576)) GB of memory available, 1.5 GB a job (FIRNA_JOBS sets the number)" >&2
+        echo "$by_memory"
+    else
+        echo "$cores"
+    fi
+}
+if [ -n "${FIRNA_JOBS:-}" ]; then
+    JOBS="$FIRNA_JOBS"
+else
+    JOBS="$(firna_default_jobs)"
+fi
+# ccache's setting for the builds (the precompiled headers' sloppiness) is the
+# build's own: CMakeLists.txt passes them to each compile job.
 
 # firna_build BUILD_DIR PRESET [TARGETS...] [-- CMAKE_OPTIONS...]
 # Configures BUILD_DIR with the configure preset PRESET of CMakePresets.json (its settings are the
@@ -35,11 +56,32 @@ firna_build() {
         cmake --build "$build_dir" -j "$JOBS" "${targets[@]}"
         return
     fi
-    # What make says of targets that were already up to date is left out (pipefail: the build's
+    # The build's progress is one line, rewritten in place on a terminal (left out elsewhere);
+    # everything else the build says (errors, warnings) is printed whole (pipefail: the build's
     # own status is the pipeline's).
-    local status=0
+    local status=0 tty=0
+    [ -t 2 ] && tty=1
     set -o pipefail
-    cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 |
-        { grep --line-buffered -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies of target |^g?make(\[[0-9]+\])?: (Entering|Leaving) directory ' || true; } || status=$?
+    cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 | firna_progress "$tty" || status=$?
     return "$status"
+}
+
+# firna_progress TTY: make's lines on stdin; the progress lines ("[ 42%] Building CXX object
+# platform/…/Log.cpp.o") become one updating line on standard error when TTY is 1 and are left
+# out otherwise, with make's other chatter; every other line is passed on.
+firna_progress() {
+    awk -v tty="$1" '
+        function clear() { if (shown) { printf "\r\033[K" > "/dev/stderr"; fflush("/dev/stderr"); shown = 0 } }
+        /^\[ *[0-9]+%\] / || /^Consolidate compiler generated dependencies of target / ||
+        /^g?make(\[[0-9]+\])?: (Entering|Leaving) directory / || /^Scanning dependencies of target / {
+            if (tty == 1 && $0 !~ /Built target|Consolidate|Entering|Leaving|Scanning/) {
+                line = $0
+                sub(/ object .*\/CMakeFiles\/[^\/]*\.dir\//, " ", line)
+                if (length(line) > 100) line = substr(line, 1, 97) "..."
+                printf "\r\033[K%s", line > "/dev/stderr"; fflush("/dev/stderr"); shown = 1
+            }
+            next
+        }
+        { clear(); print; fflush() }
+        END { clear() }'
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vistrel/Export.h"
+
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -14,7 +16,7 @@
 // completion (on the main loop, once): from the camera's frames, or from a picture chosen in the
 // album. It never dismisses itself after a read; its close button (only outside a navigation
 // stack) does.
-class CBVistrelVC : public ui::ViewController {
+class VISTREL_EXPORT CBVistrelVC : public ui::ViewController {
 public:
     using Comp = std::function<void(CBVistrelVC* scanner, const std::optional<std::string>& error, const std::string& text)>;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Image.h"
+#include "vistrel/Export.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +13,6 @@ namespace vistrel {
 // gives none; a code without text gives an empty text.
 // A picture longer than kDecodeSide pixels is shrunk by a whole factor before it is decoded.
 constexpr int kDecodeSide = 2048;
-std::vector<std::string> readQRCodes(const ui::Image& picture);
+VISTREL_EXPORT std::vector<std::string> readQRCodes(const ui::Image& picture);
 
 }

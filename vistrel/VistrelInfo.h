@@ -1,6 +1,8 @@
 #pragma once
 
+#include "vistrel/Export.h"
+
 namespace vistrel {
 // Version of the scanner library.
-const char* version();
+VISTREL_EXPORT const char* version();
 }

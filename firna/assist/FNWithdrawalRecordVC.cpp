@@ -91,7 +91,7 @@ void FNWithdrawalRecordCell::setModel(const FNUserWithDrawalInfoModel& record)
         withDrawnNum->setTextColor(colorWithHexString(look->colour));
     }
     reasonLabel->setHidden(record.status != WithdrawalStatusFailed);
-    purseIdLabel->setText("#" + std::to_string(record.itemId));
+    purseIdLabel->setText(std::string("#").append(std::to_string(record.itemId)));
     availableLabel->setText("可提现余额：￥" + FNPriceFieldText(record.remainingAmount));
     timeLabel->setText(record.createTime);
     reasonLabel->setText(record.cause);

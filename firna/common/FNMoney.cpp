@@ -23,7 +23,11 @@ std::string FNSpacedPriceText(int64_t fen) { return "¥ " + FNPriceFieldText(fen
 
 std::string FNYuanText(int64_t fen) { return FNPriceFieldText(fen) + "元"; }
 
-std::string FNSignedPriceText(int64_t fen) { return (fen > 0 ? "+" : "") + FNPriceFieldText(fen); }
+std::string FNSignedPriceText(int64_t fen)
+{
+    std::string text = fen > 0 ? "+" : "";
+    return text.append(FNPriceFieldText(fen));
+}
 
 std::optional<int64_t> FNFenFromYuanText(const std::string& text)
 {

@@ -3,6 +3,7 @@
 #include "platform/render/NamedPictures.h"
 
 #include "firna/app/AppDelegate.h"
+#include "firna/net/NetRequestManager.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Window.h"
 #include "tools/devserver/DemoServer.h"
 #include "tools/devserver/DevServer.h"
+#include <algorithm>
 #include <exception>
 
 #include <readline/history.h>
@@ -34,11 +36,15 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <netdb.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -295,7 +301,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
         }
     }
     if (optind < argc) {
-        error = std::string("unknown option: ") + argv[optind];
+        // The program takes options only; a word without dashes is an argument it has no use for.
+        error = std::string("unexpected argument: ") + argv[optind] + " (the program takes options only)";
         return std::nullopt;
     }
     if (options.freshDemo && options.dataDir.empty()) {
@@ -307,6 +314,66 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
         return std::nullopt;
     }
     return options;
+}
+
+std::string probeServer(const std::string& url, double seconds)
+{
+    const bool tls = url.rfind("https://", 0) == 0;
+    std::string rest = url.substr(tls ? 8 : 7);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (auto at = rest.rfind('@'); at != std::string::npos)
+        rest = rest.substr(at + 1);
+    std::string host = rest, port = tls ? "443" : "80";
+    if (!rest.empty() && rest[0] == '[') { // [::1]:8080
+        const size_t close = rest.find(']');
+        host = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        if (close != std::string::npos && close + 1 < rest.size() && rest[close + 1] == ':')
+            port = rest.substr(close + 2);
+    } else if (auto colon = rest.rfind(':'); colon != std::string::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+    }
+    if (host.empty())
+        return "has no host name";
+    addrinfo hints {};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (int e = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); e != 0)
+        return "has a name that is not known: " + host + " (" + ::gai_strerror(e) + ")";
+    std::string problem = "cannot be reached";
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        int error = 0;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd p { fd, POLLOUT, 0 };
+                const int ready = ::poll(&p, 1, static_cast<int>(seconds * 1000));
+                socklen_t length = sizeof error;
+                if (ready <= 0)
+                    error = ETIMEDOUT;
+                else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                    error = errno;
+            }
+        }
+        ::close(fd);
+        if (error == 0) {
+            ::freeaddrinfo(found);
+            return {};
+        }
+        if (error == ECONNREFUSED)
+            problem = "refused the connection on port " + port;
+        else if (error == ETIMEDOUT) {
+            char text[64];
+            std::snprintf(text, sizeof text, "did not answer within %g s", seconds);
+            problem = text;
+        } else
+            problem = std::string("cannot be reached: ") + std::strerror(error);
+    }
+    ::freeaddrinfo(found);
+    return problem;
 }
 
 std::string checkDataFolder(const std::string& path)
@@ -487,6 +554,12 @@ bool Runner::startServer(const std::string& dataDir)
     if (!m_options.server.empty()) {
         core::Settings::set("FIRNA_SERVER_URL", m_options.server);
         out() << "app server at " << m_options.server << "\n";
+        // Said at once: the app itself shows only its network texts for each failed request
+        // ("当前网络请求超时,请稍候再试" while the phone is online).
+        if (std::string problem = probeServer(m_options.server); !problem.empty())
+            m_err << "firnaApp: the app server at " << m_options.server << " " << problem
+                  << "; the app's requests fail (\"" << NetRequestManager::kTimeoutText << "\") until it answers\n"
+                  << std::flush;
         return true;
     }
     devserver::DemoServer::Options demo;
@@ -632,8 +705,24 @@ void Runner::noteQuietStop(const std::string& name, const std::string& argument,
         stop.screenClass = top ? top->className() : std::string("no screen");
         m_stop = std::move(stop);
         ++m_stopCount;
-    } else if (m_stop && (name == "expect" || name == "expect-not" || name == "expect-class")) {
+    } else if (name == "expect" || name == "expect-not" || name == "expect-class") {
+        // A check after the stop's screen was acted on tests the screen shown now: it is said
+        // on a line of that screen's own (unnumbered: it has no picture).
+        if (!m_stop || m_stop->actedOn) {
+            sayStop();
+            Stop now;
+            auto* top = ui::visibleViewController();
+            now.screenClass = top ? top->className() : std::string("no screen");
+            now.numbered = false;
+            m_stop = std::move(now);
+        }
         m_stop->checks.push_back(name + " " + terminalText(argument));
+    } else if (m_stop) {
+        // Commands that only look, or set up what the camera and the album will give, leave the
+        // screen as it was.
+        static const char* const looking[] = { "requests", "log", "help", "shot", "frames", "im", "camera", "album" };
+        if (std::find(std::begin(looking), std::end(looking), name) == std::end(looking))
+            m_stop->actedOn = true;
     }
 }
 
@@ -642,7 +731,10 @@ void Runner::sayStop()
     if (!m_stop)
         return;
     char number[16];
-    std::snprintf(number, sizeof number, "%02d", m_stopCount);
+    if (m_stop->numbered)
+        std::snprintf(number, sizeof number, "%02d", m_stopCount);
+    else
+        std::snprintf(number, sizeof number, "--");
     m_out << "stop " << number << " " << m_stop->screenClass;
     for (size_t i = 0; i < m_stop->checks.size(); ++i)
         m_out << (i == 0 ? ": " : "; ") << m_stop->checks[i];
@@ -734,8 +826,7 @@ int main(int argc, char** argv)
     std::string error;
     auto options = parseArguments(arguments, error);
     if (!options) {
-        std::cerr << "firnaApp: " << error << "\n"
-                  << usage();
+        std::cerr << "firnaApp: " << error << "; see firnaApp --help\n";
         return 2;
     }
     if (options->version) {

@@ -65,6 +65,10 @@ const char* buildCommit();
 // Checks that `path` is (or can be made) a folder the program can write into. Empty when it
 // is, else what is wrong, for the user.
 std::string checkDataFolder(const std::string& path);
+// Whether the app server at `url` (http:// or https://) takes a connection within `seconds`:
+// empty when it does, else what stops it ("refused the connection on port 9", "cannot be
+// reached: …", "did not answer within 3 s", "has a name that is not known: …").
+std::string probeServer(const std::string& url, double seconds = 3);
 
 // Checks that `path` names a script the program can read ("-" is standard input). Empty when
 // it does, else what is wrong.
@@ -144,6 +148,8 @@ private:
     struct Stop {
         std::string screenClass;
         std::vector<std::string> checks;
+        bool numbered = true; // a screen command's stop; checks made after acting have a line of their own
+        bool actedOn = false; // a command that may change the screen ran since
     };
     void noteQuietStop(const std::string& name, const std::string& argument, bool ok);
     void sayStop();

@@ -73,9 +73,20 @@ namespace {
         const std::string& peer = (*words)[0];
         std::string group;
         size_t textStart = 2;
-        if (words->size() >= 4 && manager.groupInfo((*words)[2])) {
-            group = (*words)[2];
-            textStart = 3;
+        if (words->size() >= 4) {
+            const std::string& word = (*words)[2];
+            if (manager.groupInfo(word)) {
+                group = word;
+                textStart = 3;
+            } else if (word.find_first_not_of("0123456789") == std::string::npos) {
+                // A team's code names the team's chat group (the app names it "CODE的队伍").
+                for (const auto& g : manager.groups())
+                    if (g.groupName == word + "的队伍")
+                        group = g.groupID;
+                if (group.empty())
+                    return r.fail("peer say: no group or team " + word + " (im lists the groups; a text that begins with a number goes in quotes)");
+                textStart = 3;
+            }
         }
         std::string text;
         for (size_t i = textStart; i < words->size(); ++i)
@@ -126,8 +137,8 @@ namespace {
 
 void registerIMCommands(CommandTable& table)
 {
-    table.add({ "peer", "peer ID say [GROUP] TEXT | peer ID invite CODE PASSWORD [KM]",
-        "the simulated user ID writes TEXT to you (or in the group GROUP), or invites you to the team CODE (a push, KM away)", peerCommand });
+    table.add({ "peer", "peer ID say [GROUP|TEAM] TEXT | peer ID invite CODE PASSWORD [KM]",
+        "the simulated user ID writes TEXT to you (or in the group GROUP, or the chat of the team with code TEAM), or invites you to the team CODE (a push, KM away)", peerCommand });
     table.add({ "im", "im [fail OPERATION]", "the messaging service: groups, members and last messages; or make the next OPERATION fail", imCommand });
 }
 

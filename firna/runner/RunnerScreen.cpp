@@ -155,22 +155,52 @@ namespace {
         return out;
     }
 
+    // "TARGET #N": the N-th of the views TARGET matches (counted from 1); N is 0 without one.
+    std::pair<std::string, long> splitIndex(const std::string& argument)
+    {
+        std::string line = arguments::trim(argument);
+        const size_t hash = line.rfind(" #");
+        if (hash == std::string::npos || hash + 2 >= line.size() || line.size() - hash > 8)
+            return { line, 0 };
+        for (size_t i = hash + 2; i < line.size(); ++i)
+            if (line[i] < '0' || line[i] > '9')
+                return { line, 0 };
+        std::string target = arguments::trim(line.substr(0, hash));
+        if (target.empty())
+            return { line, 0 };
+        return { target, std::stol(line.substr(hash + 2)) };
+    }
+
     bool tapCommand(Runner& r, const std::string& argument)
     {
         std::string error;
-        auto target = arguments::text(argument, error);
+        auto [written, index] = splitIndex(argument);
+        auto target = arguments::text(written, error);
         if (!target)
             return r.fail(error);
         if (target->empty())
             return r.usageError("tap");
         std::string selector = arguments::selector(*target);
-        if (selector.rfind("tag:", 0) != 0) {
+        if (index > 0 || selector.rfind("tag:", 0) != 0) {
             auto matches = distinctMatches(r.driver(), selector);
+            // Counted as a person reads the screen: top to bottom, then left to right.
+            std::stable_sort(matches.begin(), matches.end(), [](ui::View* a, ui::View* b) {
+                const ui::Rect ra = a->convertRectTo(a->bounds(), nullptr), rb = b->convertRectTo(b->bounds(), nullptr);
+                return ra.minY() != rb.minY() ? ra.minY() < rb.minY() : ra.minX() < rb.minX();
+            });
+            if (index > 0) {
+                if (static_cast<size_t>(index) > matches.size())
+                    return r.fail(std::to_string(matches.size()) + (matches.size() == 1 ? " view matches " : " views match ") + *target + "; there is no #" + std::to_string(index));
+                ui::View* chosen = matches[static_cast<size_t>(index) - 1];
+                if (auto* control = dynamic_cast<ui::Control*>(chosen); control && !control->isEnabled())
+                    return r.fail("not enabled: " + describeView(*chosen));
+                return acted(r, r.driver().tapView(*chosen));
+            }
             if (matches.size() > 1) {
                 std::string list;
                 for (auto* v : matches)
                     list += "\n  " + describeView(*v);
-                return r.fail(std::to_string(matches.size()) + " views match " + *target + "; tap one by #ID or @TAG:" + list);
+                return r.fail(std::to_string(matches.size()) + " views match " + *target + "; tap one by #ID, @TAG or #N after the text (" + *target + " #2):" + list);
             }
         }
         return acted(r, r.driver().tap(selector));
@@ -514,7 +544,7 @@ void registerScreenCommands(CommandTable& table)
                    r.out() << terminalText(r.driver().dump());
                    return saveStopPicture(r);
                } });
-    table.add({ "tap", "tap TEXT|#ID|@TAG", "tap the visible, enabled control showing TEXT (or by identifier, tag; a web page's link by its text)", tapCommand });
+    table.add({ "tap", "tap TEXT|#ID|@TAG [#N]", "tap the visible, enabled control showing TEXT (or by identifier, tag; a web page's link by its text); #N: the N-th of several that match, top first", tapCommand });
     table.add({ "type", "type TARGET VALUE",
         "type VALUE into the field TARGET (#ID, placeholder or text; \"\" types nothing), after what it holds, as a finger would",
         typeCommand });

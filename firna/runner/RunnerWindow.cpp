@@ -112,6 +112,10 @@ int Runner::runWithWindow(std::istream* in)
               << std::flush;
     }
     bool terminal = isatty(STDIN_FILENO) && (!in || in != &std::cin);
+    // Standard input from a pipe or a file, not read by the script: its lines are commands too
+    // (quit among them); at its end the window stays for the person to close.
+    bool piped = !isatty(STDIN_FILENO) && in != &std::cin;
+    std::string pending;
     PromptLine prompt;
     if (terminal) {
         g_prompt = &prompt;
@@ -137,6 +141,26 @@ int Runner::runWithWindow(std::istream* in)
                     m_window->setNeedsRedraw();
                 if (!m_quit)
                     rl_callback_handler_install("firna> ", takeLine);
+            }
+        } else if (piped) {
+            pollfd fd { STDIN_FILENO, POLLIN, 0 };
+            if (poll(&fd, 1, kTickMs) > 0) {
+                char buffer[4096];
+                const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (got > 0)
+                    pending.append(buffer, static_cast<size_t>(got));
+                if (got <= 0) {
+                    piped = false;
+                    if (!pending.empty())
+                        pending += '\n'; // the last line without its newline
+                }
+                for (size_t end; !m_quit && (end = pending.find('\n')) != std::string::npos;) {
+                    std::string line = pending.substr(0, end);
+                    pending.erase(0, end + 1);
+                    execute(line);
+                    if (m_window)
+                        m_window->setNeedsRedraw();
+                }
             }
         } else {
             poll(nullptr, 0, kTickMs);

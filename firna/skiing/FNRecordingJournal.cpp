@@ -142,7 +142,10 @@ std::unique_ptr<FNRecordingJournal> FNRecordingJournal::begin(const std::string&
     const auto now = static_cast<long long>(std::llround(core::Clock::shared().now() * 1000));
     std::string path;
     for (int n = 0; n < 100; ++n) {
-        path = folder() + "/" + std::to_string(now) + (n ? "-" + std::to_string(n) : "") + ".jsonl";
+        path = folder() + "/" + std::to_string(now);
+        if (n)
+            path.append("-").append(std::to_string(n));
+        path.append(".jsonl");
         if (::access(path.c_str(), F_OK) != 0)
             break;
     }

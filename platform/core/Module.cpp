@@ -331,7 +331,7 @@ std::vector<std::string> Module::searchPath()
     struct stat info { };
     const bool installed = !installedFolder.empty() && ::stat(installedFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     if (!installed && (bin + "/").compare(0, buildTree.size(), buildTree) == 0)
-        folders.push_back(FIRNA_MODULES_BUILD_DIR);
+        folders.emplace_back(FIRNA_MODULES_BUILD_DIR);
 #endif
     return folders;
 }

@@ -5,7 +5,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/Text.h"
 #include "platform/render/TextDrawing.h"
-#include "platform/sdk/web/PageLayout.h"
+#include "platform/render/PageLayout.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TextMetrics.h"
 

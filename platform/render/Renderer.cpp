@@ -1,19 +1,18 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/core/Text.h"
+#include "platform/render/DrawnView.h"
 #include "platform/render/KeyboardPanel.h"
 #include "platform/render/NamedPictures.h"
+#include "platform/render/Shapes.h"
 
 #include "platform/render/TextDrawing.h"
-#include "platform/sdk/maps/MapView.h"
-#include "platform/sdk/player/MovieView.h"
-#include "platform/sdk/web/WebView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PictureBudget.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PictureBudget.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -28,8 +27,8 @@
 #include <cmath>
 #include <functional>
 #include <list>
-#include <memory>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -42,33 +41,6 @@ namespace {
     const ui::Color kPlaceholderGrey = ui::Color::rgb255(196, 196, 199);
     // How strongly a disabled button's picture and title show.
     constexpr double kDisabledAlpha = 0.4;
-    const ui::Color kMapGround = ui::Color::rgb255(236, 240, 232);
-
-    void setSource(cairo_t* cr, const ui::Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
-
-    // A rectangle with some corners rounded (top-left 1, top-right 2, bottom-left 4, bottom-right 8).
-    void roundedRect(cairo_t* cr, const ui::Rect& r, double radius, unsigned corners = 0xF)
-    {
-        radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
-        double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-        auto rr = [&](unsigned bit) { return (corners & bit) ? radius : 0.0; };
-        cairo_new_sub_path(cr);
-        double tl = rr(1), tr = rr(2), bl = rr(4), br = rr(8);
-        cairo_move_to(cr, x + tl, y);
-        cairo_line_to(cr, x + w - tr, y);
-        if (tr > 0)
-            cairo_arc(cr, x + w - tr, y + tr, tr, -M_PI / 2, 0);
-        cairo_line_to(cr, x + w, y + h - br);
-        if (br > 0)
-            cairo_arc(cr, x + w - br, y + h - br, br, 0, M_PI / 2);
-        cairo_line_to(cr, x + bl, y + h);
-        if (bl > 0)
-            cairo_arc(cr, x + bl, y + h - bl, bl, M_PI / 2, M_PI);
-        cairo_line_to(cr, x, y + tl);
-        if (tl > 0)
-            cairo_arc(cr, x + tl, y + tl, tl, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
-    }
 
     ui::Rect inset(const ui::Rect& r, double dx, double dy) { return ui::Rect(r.x() + dx, r.y() + dy, r.width() - 2 * dx, r.height() - 2 * dy); }
 
@@ -334,18 +306,39 @@ namespace {
         // `frame`: the movie frame the surface shows, scaled once for its size on screen.
         void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
             const std::shared_ptr<const void>& frame = nullptr);
-        void drawMovieFrame(const std::shared_ptr<const media::DecodedFrame>& frame, const ui::Rect& box, ui::ContentMode mode);
         void drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint);
         void drawLabel(const ui::Label& label, const ui::Rect& bounds);
         void drawTextField(const ui::TextField& field, const ui::Rect& bounds);
         void drawTextView(const ui::TextView& view, const ui::Rect& bounds);
         void drawSwitch(const ui::Switch& control, const ui::Rect& bounds);
-        void drawMap(const maps::MapView& map, const ui::Rect& bounds);
-        void drawMapContent(const maps::MapView& map, const ui::Rect& bounds);
         void drawBadge(const ui::TabBarButton& button);
 
+        friend class PainterCanvas;
         cairo_t* m_cr;
         TextPainter m_text;
+    };
+
+    // What a view that draws itself draws with: this painter's context and drawing.
+    class PainterCanvas : public Canvas {
+    public:
+        explicit PainterCanvas(Painter& painter)
+            : m_painter(painter)
+        {
+        }
+        cairo_t* context() override { return m_painter.m_cr; }
+        TextPainter& text() override { return m_painter.m_text; }
+        void drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode) override
+        {
+            m_painter.drawImage(image, box, mode, std::nullopt);
+        }
+        void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
+            const std::shared_ptr<const void>& frame) override
+        {
+            m_painter.drawSurface(surface, natural, box, mode, frame);
+        }
+
+    private:
+        Painter& m_painter;
     };
 
     void Painter::drawView(ui::View& view)
@@ -512,12 +505,13 @@ namespace {
         double scale = std::hypot(xx, yx);
         int w = std::max(1, static_cast<int>(std::ceil(f.width() * scale))), h = std::max(1, static_cast<int>(std::ceil(f.height() * scale)));
         std::string key = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(layer.opacity);
+        // Appended piece by piece: "/" + a temporary string is a GCC 12 -Wstringop-overflow false alarm.
         for (double v : { layer.startPoint.x, layer.startPoint.y, layer.endPoint.x, layer.endPoint.y })
-            key += "/" + std::to_string(v);
+            key.append("/").append(std::to_string(v));
         for (const auto& c : layer.colors)
-            key += "/" + c.hexText();
+            key.append("/").append(c.hexText());
         for (double at : layer.locations)
-            key += "/" + std::to_string(at);
+            key.append("/").append(std::to_string(at));
         Picture& picture = GradientStore::shared().find(key, [&] {
             Picture drawn(w, h, scale);
             cairo_t* cr = cairo_create(drawn.surface());
@@ -594,20 +588,9 @@ namespace {
                 cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), 0.5);
                 cairo_fill(m_cr);
             }
-        } else if (auto* map = dynamic_cast<maps::MapView*>(&view)) {
-            drawMap(*map, bounds);
-        } else if (auto* movie = dynamic_cast<player::MovieView*>(&view); movie && movie->movieFrame()) {
-            drawMovieFrame(movie->movieFrame(), bounds, movie->contentMode());
-        } else if (auto* page = dynamic_cast<web::PageView*>(&view); page && page->layout()) {
-            // Only the part on screen is drawn: a long page costs what shows of it.
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
-            const double left = std::max(x1, bounds.minX()), top = std::max(y1, bounds.minY());
-            const ui::Rect shown(left, top, std::min(x2, bounds.maxX()) - left, std::min(y2, bounds.maxY()) - top);
-            if (!shown.isEmpty())
-                page->layout()->draw(m_cr, shown, [this](const ui::ImagePtr& image, const ui::Rect& box) {
-                    drawImage(image, box, ui::ContentMode::ScaleToFill, std::nullopt);
-                });
+        } else if (auto* drawn = dynamic_cast<const DrawnView*>(&view)) {
+            PainterCanvas canvas(*this);
+            drawn->drawContent(canvas, bounds);
         }
     }
 
@@ -705,19 +688,6 @@ namespace {
         if (image->kind() == ui::Image::Kind::Named)
             natural = ui::Size(std::max(1.0, natural.width), std::max(1.0, natural.height));
         drawSurface(surface, natural, box, mode);
-    }
-
-    // A movie's frame: its pixels are wrapped as they are (no copy) and drawn by the content mode.
-    void Painter::drawMovieFrame(const std::shared_ptr<const media::DecodedFrame>& movieFrame, const ui::Rect& box, ui::ContentMode mode)
-    {
-        const media::DecodedFrame& frame = *movieFrame;
-        if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)
-            return;
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
-            frame.width, frame.height, frame.stride);
-        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-            drawSurface(surface, ui::Size(frame.width, frame.height), box, mode, movieFrame);
-        cairo_surface_destroy(surface);
     }
 
     void Painter::drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode, const std::shared_ptr<const void>& frame)
@@ -919,68 +889,6 @@ namespace {
         setSource(m_cr, ui::Color::white(0, 0.1));
         cairo_set_line_width(m_cr, 0.5);
         cairo_stroke(m_cr);
-    }
-
-    // A map is drawn as its tiles (a plain ground without a tile source) with its lines; its
-    // markers are its subviews. A map drawn again as it was is copied from its last drawing.
-    void Painter::drawMap(const maps::MapView& map, const ui::Rect& bounds)
-    {
-        if (!map.drawKept(m_cr, bounds, [&map, &bounds](cairo_t* cr) { Painter(cr).drawMapContent(map, bounds); }))
-            drawMapContent(map, bounds);
-    }
-
-    void Painter::drawMapContent(const maps::MapView& map, const ui::Rect& bounds)
-    {
-        const bool tiled = !map.tileLayer().pattern().empty();
-        if (tiled)
-            map.tileLayer().draw(m_cr, bounds, map.centerCoordinate(), map.zoomLevel(), map.backgroundColor().value_or(kMapGround));
-        else if (!map.backgroundColor()) {
-            setSource(m_cr, kMapGround);
-            cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
-            cairo_fill(m_cr);
-        }
-        for (const auto& overlay : map.overlays()) {
-            auto renderer = std::dynamic_pointer_cast<maps::PolylineRenderer>(map.rendererForOverlay(*overlay));
-            if (!renderer || !renderer->polyline || renderer->polyline->pointCount() < 2)
-                continue;
-            bool first = true;
-            for (const auto& c : renderer->polyline->coordinates()) {
-                ui::Point p = map.convertCoordinateToPoint(c);
-                if (first)
-                    cairo_move_to(m_cr, p.x, p.y);
-                else
-                    cairo_line_to(m_cr, p.x, p.y);
-                first = false;
-            }
-            using Join = maps::LineJoinType;
-            using Cap = maps::LineCapType;
-            cairo_set_line_join(m_cr, renderer->lineJoinType == Join::Round ? CAIRO_LINE_JOIN_ROUND : renderer->lineJoinType == Join::Miter ? CAIRO_LINE_JOIN_MITER
-                                                                                                                                            : CAIRO_LINE_JOIN_BEVEL);
-            cairo_set_line_cap(m_cr, renderer->lineCapType == Cap::Round ? CAIRO_LINE_CAP_ROUND : renderer->lineCapType == Cap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                                                                                                       : CAIRO_LINE_CAP_BUTT);
-            cairo_set_line_width(m_cr, renderer->lineWidth);
-            setSource(m_cr, renderer->strokeColor);
-            cairo_stroke(m_cr);
-        }
-        const auto& user = map.userLocation();
-        if (map.showsUserLocation() && user && user->hasLocation && !map.viewForAnnotation(*user)) {
-            ui::Point p = map.convertCoordinateToPoint(user->location.coordinate);
-            cairo_arc(m_cr, p.x, p.y, 8, 0, 2 * M_PI);
-            setSource(m_cr, ui::Color::whiteColor());
-            cairo_fill(m_cr);
-            cairo_arc(m_cr, p.x, p.y, 6, 0, 2 * M_PI);
-            setSource(m_cr, kSystemBlue);
-            cairo_fill(m_cr);
-        }
-        if (std::string attribution = tiled ? maps::MapView::tileAttribution() : std::string(); !attribution.empty()) {
-            const ui::Font font = ui::Font::system(9);
-            const double width = std::min(bounds.width() - 8, m_text.width(attribution, font) + 8);
-            const ui::Rect box(bounds.maxX() - width - 4, bounds.maxY() - 16, width, 13);
-            roundedRect(m_cr, box, 3);
-            setSource(m_cr, ui::Color::white(1, 0.7));
-            cairo_fill(m_cr);
-            m_text.drawLines({ attribution }, font, ui::Color::white(0.2), box, ui::TextAlignment::Center, TextPainter::Vertical::Center);
-        }
     }
 
     void Painter::drawBadge(const ui::TabBarButton& button)

@@ -7,6 +7,8 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TextDrawing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DesktopWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HtmlPage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageLayout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Shapes.cpp
 )
 target_compile_definitions(platform PRIVATE FIRNA_FONTCONFIG_FILE="${CMAKE_CURRENT_LIST_DIR}/fonts.conf"
     FIRNA_IMAGES_DIR="${PROJECT_SOURCE_DIR}/assets/images")

@@ -17,10 +17,10 @@ namespace {
         std::string s(static_cast<size_t>(depth) * 2, ' ');
         s += v.className();
         if (!v.identifier().empty())
-            s += "#" + v.identifier();
+            s.append("#").append(v.identifier());
         if (auto* vc = v.viewController())
-            s += " [" + vc->className() + "]";
-        s += " " + rectText(v.frame());
+            s.append(" [").append(vc->className()).append("]");
+        s.append(" ").append(rectText(v.frame()));
         ViewDescription d;
         v.describe(d);
         for (const auto& t : v.drawing().texts())

@@ -79,7 +79,9 @@ inline std::string pointText(double v)
 
 inline std::string rectText(const Rect& r)
 {
-    return "(" + pointText(r.x()) + "," + pointText(r.y()) + "," + pointText(r.width()) + "," + pointText(r.height()) + ")";
+    std::string text = "(";
+    text.append(pointText(r.x())).append(",").append(pointText(r.y())).append(",").append(pointText(r.width())).append(",").append(pointText(r.height())).append(")");
+    return text;
 }
 
 }

@@ -216,7 +216,7 @@ void ScrollView::describe(ViewDescription& d) const
 {
     Point o = contentOffset();
     if (o.x != 0 || o.y != 0)
-        d.attribute("offset", "(" + pointText(o.x) + "," + pointText(o.y) + ")");
+        d.attribute("offset", std::string("(").append(pointText(o.x)).append(",").append(pointText(o.y)).append(")"));
     View::describe(d);
 }
 

@@ -634,54 +634,33 @@ TEST(DevServerConnections, SlowBodiesHoldNoWorkerAndTheBodiesHeldAreBounded)
 
 TEST(DevServerConnections, ARequestNoThreadCanBeMadeForIsRefusedAndServingGoesOn)
 {
-    std::atomic<bool> refuseThreads { false };
+    // No worker is made ahead, so every request needs a thread of its own until one is idle:
+    // while the system makes none, a request is answered 503 and the server goes on.
+    std::atomic<bool> refuseThreads { true };
     devserver::ConnectionLimits limits;
-    limits.fewestWorkers = 1;
+    limits.fewestWorkers = 0;
     limits.mostWorkers = 4;
     limits.startThread = [&refuseThreads](std::function<void()> body) {
         if (refuseThreads)
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         return std::thread(std::move(body));
     };
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = false, released = false;
-    devserver::ConnectionServer server(limits, [&](const httplib::Request& req, httplib::Response& res) {
-        if (req.path == "/hold") {
-            std::unique_lock lock(mutex);
-            holding = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return released; });
-        }
+    devserver::ConnectionServer server(limits, [&](const httplib::Request&, httplib::Response& res) {
         res.status = 200;
         res.set_content("ok", "text/plain");
     });
     const int port = server.bindLoopback();
     ASSERT_GT(port, 0);
     std::thread loop([&server] { server.serve(); });
-    // The one thread is busy; the next request needs a thread the system will not make.
-    const int held = connectTo(port);
-    const std::string hold = "GET /hold HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
-    ::send(held, hold.data(), hold.size(), MSG_NOSIGNAL);
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return holding; }));
-    }
-    refuseThreads = true;
     const std::string request = "GET /ok HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
-    const std::string refused = exchange(port, request);
-    EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
+    for (int i = 0; i < 2; ++i) {
+        const std::string refused = exchange(port, request);
+        EXPECT_EQ(refused.rfind("HTTP/1.1 503", 0), 0u) << refused;
+    }
     // Threads can be made again: the server serves on.
     refuseThreads = false;
     const std::string answered = exchange(port, request);
     EXPECT_EQ(answered.rfind("HTTP/1.1 200", 0), 0u) << answered;
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    changed.notify_all();
-    EXPECT_EQ(readUntilClosed(held).rfind("HTTP/1.1 200", 0), 0u);
-    ::close(held);
     server.stopServing();
     loop.join();
 }

@@ -39,7 +39,7 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 #define FIRNA_REFUSABLE_MEMORY 1
 #endif
 

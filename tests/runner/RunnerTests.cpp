@@ -41,7 +41,11 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +83,7 @@ public:
     long rows = 200;
     std::vector<long> selected;
     int okTaps = 0;
+    int lastOk = -1; // which of the two 确 定 buttons was tapped last
     std::shared_ptr<ui::TableView> list;
 
     long numberOfRowsInSection(ui::TableView&, long) override { return rows; }
@@ -99,7 +104,10 @@ protected:
             button->setTitle("确 定");
             if (i == 1)
                 button->setIdentifier("secondOk");
-            button->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { ++okTaps; });
+            button->addTarget(ui::ControlEvent::TouchUpInside, [this, i](ui::Control&) {
+                ++okTaps;
+                lastOk = i;
+            });
             view()->addSubview(button);
         }
         list = ui::TableView::create(ui::Rect(0, 100, 375, 500));
@@ -154,6 +162,31 @@ TEST(RunnerArguments, DataFolderAndScriptChecks)
     EXPECT_NE(runner::checkScript(scratch.path() + "/none").find("cannot read the script"), std::string::npos);
 }
 
+// A --server that takes connections, one that refuses them and one that is not there to answer.
+TEST(RunnerArguments, TheServerProbeSaysWhyAServerCannotBeUsed)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    EXPECT_EQ(runner::probeServer("http://127.0.0.1:" + port + "/api"), "");
+    ::close(listener);
+    EXPECT_EQ(runner::probeServer("http://127.0.0.1:" + port), "refused the connection on port " + port);
+    EXPECT_EQ(runner::probeServer("https://user@127.0.0.1:" + port + "/"), "refused the connection on port " + port);
+    // 192.0.2.0/24 is kept for documentation: nothing takes a connection there (it goes unanswered,
+    // or the network refuses it), and the probe says so within its bound.
+    std::string unreachable = runner::probeServer("http://192.0.2.1:8080", 0.2);
+    EXPECT_TRUE(unreachable == "did not answer within 0.2 s" || unreachable.rfind("cannot be reached", 0) == 0
+        || unreachable == "refused the connection on port 8080")
+        << unreachable;
+}
+
 TEST(RunnerArguments, HelpListsEveryOption)
 {
     const std::string help = runner::usage();
@@ -198,7 +231,7 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         { { "--data-dir" }, "--data-dir needs a value" },
         { { "--window=yes" }, "unknown option: --window=yes" },
         { { "-x" }, "unknown option: -x" },
-        { { "--quiet", "stray" }, "unknown option: stray" },
+        { { "--quiet", "stray" }, "unexpected argument: stray (the program takes options only)" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -231,6 +264,15 @@ TEST_F(RunnerTrialScreen, AnAmbiguousTapListsTheCandidatesAndTapsNothing)
     EXPECT_EQ(screen->okTaps, 0);
     EXPECT_EQ(play(*r, "tap #secondOk\n"), 0) << err.str();
     EXPECT_EQ(screen->okTaps, 1);
+    // Or by their place among the matches, top first, then left to right.
+    EXPECT_EQ(play(*r, "tap \"确 定\" #2\ntap 确 定 #1\n"), 0) << err.str();
+    EXPECT_EQ(screen->lastOk, 0);
+    EXPECT_EQ(screen->okTaps, 3);
+    EXPECT_EQ(play(*r, "tap 确 定 #2\n"), 0) << err.str();
+    EXPECT_EQ(screen->lastOk, 1);
+    EXPECT_EQ(play(*r, "tap 确 定 #3\n"), 1);
+    EXPECT_NE(err.str().find("2 views match 确 定; there is no #3"), std::string::npos) << err.str();
+    EXPECT_EQ(screen->okTaps, 4);
 }
 
 TEST_F(RunnerTrialScreen, ScrollReachesAndSelectsTheLastRowOfALongList)
@@ -989,6 +1031,15 @@ TEST_F(RunnerTest, PeersWriteToTheSignedInUserAndTheirGroupsAndFailuresCanBeInje
     EXPECT_NE(err.str().find("there is no user 99999; the simulated users are 10000 (踏雪无痕)"), std::string::npos) << err.str();
     EXPECT_EQ(play(*r, "peer 10003 say T-2048 我不在队里\n"), 1) << "a peer outside the group cannot write in it";
     EXPECT_NE(err.str().find("10003 is not a member of T-2048"), std::string::npos) << err.str();
+    // The team's code (what the app shows) names its chat group; an unknown number is refused,
+    // not sent one to one as the start of the text.
+    out.str("");
+    EXPECT_EQ(play(*r, "peer 10002 say 204812 到山顶了\nim\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("peer 10002 wrote in T-2048"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("10002 北国风光: 到山顶了"), std::string::npos) << out.str();
+    EXPECT_EQ(play(*r, "peer 10000 say 999999 到了吗\n"), 1);
+    EXPECT_NE(err.str().find("no group or team 999999"), std::string::npos) << err.str();
+    EXPECT_EQ(play(*r, "peer 10000 say \"999999 到了吗\"\n"), 0) << "quoted, a number may begin the text: " << err.str();
 
     // A peer's escape sequence reaches the terminal as text, not as a command to it.
     out.str("");

@@ -62,6 +62,9 @@ expect 1 "shots folder under a file" -- "$APP" --data-dir "$WORK/d8" --shots "$W
 contains "$WORK/err" "--shots" "shots folder under a file"
 expect 1 "window without a desktop" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$APP" --data-dir "$WORK/d8" --window --script "$WORK/entry.txt"
 contains "$WORK/err" "no desktop to open a window on" "window without a desktop"
+# After the script, the window takes commands from standard input even when it is a pipe: quit
+# ends the run (the time-out only bounds a run that would not end).
+expect 0 "window, script and quit on a pipe" -- sh -c "printf 'expect 验证码登录\\nquit\\n' | SDL_VIDEODRIVER=offscreen timeout 60 \"$APP\" --data-dir \"$WORK/d8\" --window --script \"$WORK/entry.txt\""
 
 # A damaged data folder: the app starts, says what it found and leaves the user's files alone.
 mkdir -p "$WORK/d7/UserDefaults.json"
@@ -107,16 +110,24 @@ expect 0 "version" -- "$APP" --version
 grep -qE '^firnaApp [0-9]+\.[0-9]+\.[0-9]+ \(commit [0-9a-f]{12}(-modified)?\)$' "$WORK/out" || { echo "FAIL version: $(cat "$WORK/out")"; failures=$((failures + 1)); }
 expect 0 "a joined option value" -- "$APP" --data-dir="$WORK/d9" --server=http://127.0.0.1:9 --script "$WORK/entry.txt"
 contains "$WORK/out" "app server at http://127.0.0.1:9" "a joined option value"
+contains "$WORK/err" "the app server at http://127.0.0.1:9 refused the connection on port 9" "a refused server"
 expect 2 "a joined bad value" -- "$APP" --server=ftp://host
 contains "$WORK/err" "--server takes an address beginning with http:// or https://" "a joined bad value"
+# A usage error is one line that points at --help, never the whole help.
+expect 2 "a stray argument" -- "$APP" --quiet stray
+same "$WORK/err" "firnaApp: unexpected argument: stray (the program takes options only); see firnaApp --help" "a stray argument"
+expect 2 "an unknown option" -- "$APP" --loud
+same "$WORK/err" "firnaApp: unknown option: --loud; see firnaApp --help" "an unknown option"
 expect 0 "help" -- "$APP" --help
 contains "$WORK/out" "--version" "help"
 
 # The quiet tour: a line per stop with its screen and checks, and the summary; a failure says
 # where the tour stopped.
-printf 'screen\nexpect 验证码登录\nexpect-class FNLoginVC\ntap #ToPasswordLogin\nrequests\nscreen\n' >"$WORK/tour.txt"
+# A check made after acting on a stop's screen is said on a line of the screen it tested.
+printf 'screen\nexpect 验证码登录\nexpect-class FNLoginVC\ntap #ToPasswordLogin\nrequests\nexpect-class FNLoginVC\nscreen\n' >"$WORK/tour.txt"
 expect 0 "quiet tour" -- "$APP" --data-dir "$WORK/d10" --quiet --shots "$WORK/quiet-shots" --script "$WORK/tour.txt"
 same "$WORK/out" "stop 01 FNLoginVC: expect 验证码登录; expect-class FNLoginVC
+stop -- FNLoginVC: expect-class FNLoginVC
 stop 02 FNLoginVC
 tour: 2 stops, 2 pictures in $WORK/quiet-shots, all checks passed" "quiet tour"
 expect 1 "quiet tour that fails" -- "$APP" --data-dir "$WORK/d10" --quiet --script "$WORK/failing.txt"

@@ -34,13 +34,16 @@ set_tests_properties(runner_screens_tour PROPERTIES TIMEOUT 300)
 # The program as a user starts it: exits, refusals and messages.
 add_test(NAME runner_program_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program_checks.sh $<TARGET_FILE:firnaApp>)
 set_tests_properties(runner_program_checks PROPERTIES TIMEOUT 300)
+# Every command line the README's first session and the runner's walk show works as written.
+add_test(NAME runner_docs_walk COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_walk.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR})
+set_tests_properties(runner_docs_walk PROPERTIES TIMEOUT 300)
 # The scripts keep their builds apart.
 add_test(NAME scripts_keep_builds_apart COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/scripts_checks.sh ${PROJECT_SOURCE_DIR})
 
 # `cmake --install` puts the program with its library, font setup and demo data: the installed
 # program runs the demo tour from anywhere, and never looks for a module in the build it came from.
 add_test(NAME runner_installed_program
-    COMMAND sh -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1/prefix\" >/dev/null && test -f \"$1/prefix/share/firna/demo/tour.txt\" && test -f \"$1/prefix/lib/libVistrel.so\" && test -f \"$1/prefix/lib/firna/libfirna-movie.so\" && cd / && FIRNA_MODULES_DIR= \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data\" --script \"$3\" >/dev/null && grep -q \"module: loaded $1/prefix/bin/../lib/firna/libfirna-movie.so\" \"$1/data/firna.log\" && test -f \"$1/prefix/share/firna/fonts.conf\" && rm \"$1/prefix/lib/firna/libfirna-movie.so\" && { printf 'album video/ski.mov\\n' | FIRNA_MODULES_DIR= \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data2\" --script - >/dev/null 2>&1; grep -q 'firna-movie could not be loaded: libfirna-movie.so was not found beside the program' \"$1/data2/firna.log\"; }"
+    COMMAND sh -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1/prefix\" >/dev/null && test -f \"$1/prefix/share/firna/demo/tour.txt\" && test -z \"$(find \"$1/prefix\" -name '*.py')\" && test -f \"$1/prefix/lib/firna/libVistrel.so\" && test -f \"$1/prefix/lib/firna/libfirna-platform.so\" && test ! -e \"$1/prefix/lib/libVistrel.so\" && test -f \"$1/prefix/lib/firna/libfirna-movie.so\" && cd / && FIRNA_MODULES_DIR= \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data\" --script \"$3\" >/dev/null && grep -q \"module: loaded $1/prefix/bin/../lib/firna/libfirna-movie.so\" \"$1/data/firna.log\" && test -f \"$1/prefix/share/firna/fonts.conf\" && rm \"$1/prefix/lib/firna/libfirna-movie.so\" && { printf 'album video/ski.mov\\n' | FIRNA_MODULES_DIR= \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data2\" --script - >/dev/null 2>&1; grep -q 'firna-movie could not be loaded: libfirna-movie.so was not found beside the program' \"$1/data2/firna.log\"; }"
         sh ${CMAKE_CURRENT_BINARY_DIR}/installed ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
 set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)
 
@@ -58,12 +61,12 @@ target_compile_definitions(test_light_start PRIVATE FIRNA_DEMO_DIR="${PROJECT_SO
 
 # The build tree's program and library find their libraries relative to themselves, never in the
 # folder the program is run in.
-add_test(NAME runner_run_path COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_path_checks.sh $<TARGET_FILE:firnaApp> $<TARGET_FILE:Vistrel>)
+add_test(NAME runner_run_path COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_path_checks.sh $<TARGET_FILE:firnaApp> $<TARGET_FILE:Vistrel> $<TARGET_FILE:platform>)
 
 foreach(test runner_demo_tour runner_talent_tour runner_screens_tour)
     firna_test_labels(${test} program tour)
 endforeach()
-foreach(test runner_program_checks runner_installed_program runner_journal_checks runner_run_path scripts_keep_builds_apart)
+foreach(test runner_program_checks runner_docs_walk runner_installed_program runner_journal_checks runner_run_path scripts_keep_builds_apart)
     firna_test_labels(${test} program)
 endforeach()
 firna_test_labels(test_tours tour)

@@ -61,10 +61,8 @@ namespace {
     {
         keepMoviesLocal();
         ui::ViewController::discardPendingTransitions();
-        keyboard::KeyboardManager::reset();
-        ui::Keyboard::shared().reset();
-        ui::Animation::clearHistory();
-        ui::ImageCache::install(nullptr);
+        // Once more with the application gone: what its last screens left in the stand-ins.
+        resetStandIns();
     }
 }
 

@@ -23,6 +23,10 @@
 #include "platform/sdk/push/PushService.h"
 #include "platform/sdk/push/UserNotificationCenter.h"
 #include "platform/sdk/wechat/WeChatApi.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/Keyboard.h"
 
 namespace testing_support {
 
@@ -51,6 +55,10 @@ void resetStandIns()
     maps::MapView::setTerrainEnabled(false);
     media::ScreenRecorder::reset();
     ble::SimulatedRadio::reset();
+    keyboard::KeyboardManager::reset();
+    ui::Keyboard::shared().reset();
+    ui::Animation::clearHistory();
+    ui::ImageCache::install(nullptr);
 }
 
 }

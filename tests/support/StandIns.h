@@ -7,7 +7,8 @@ namespace testing_support {
 // WeChat, one-click sign-in, the camera and the photo library), the app's own services (tools,
 // the messaging signature, the WeChat openid exchange, the request layer's hooks, the album
 // picker's items), the network's reachability, the loading indicator, positions, places, the
-// screen recorder and the simulated Bluetooth radio.
+// screen recorder, the simulated Bluetooth radio, the keyboards, the animation history and the
+// image cache.
 // The application harness calls it when a test starts and ends; a fixture that changes them
 // mid-test calls it again. A new stand-in is added here, once.
 void resetStandIns();

@@ -571,7 +571,7 @@ struct CourseService::State {
                         { "endTime", times[t].value("endTime", "") }, { "number", booked(slot) }, { "serveRoleId", std::to_string(id) },
                         { "snowResortsId", resortIds[r] } });
                 }
-                resortsOfDay.push_back({ { "id", std::stoll("0" + resortIds[r].substr(0, 9)) },
+                resortsOfDay.push_back({ { "id", std::stoll(std::string("0").append(resortIds[r], 0, 9)) },
                     { "name", name == resorts.end() ? std::string() : name->second }, { "serveRoleTimeList", slots } });
             }
             days.push_back({ { "dayTime", day }, { "severVOList", resortsOfDay } });
@@ -645,7 +645,7 @@ struct CourseService::State {
         nlohmann::json order { { "id", orderId }, { "name", course->value("title", "") },
             { "code", core::DateFormatter("yyyyMMdd").stringFromDate(now) + std::to_string(orderId) }, { "snowResortsId", resort },
             { "snowResortsName", resortName == resorts.end() ? std::string() : resortName->second },
-            { "coachUid", std::stoll("0" + coachUid.substr(0, 12)) }, { "phone", coach ? coach->value("phone", "") : "" }, { "userUid", me },
+            { "coachUid", std::stoll(std::string("0").append(coachUid, 0, 12)) }, { "phone", coach ? coach->value("phone", "") : "" }, { "userUid", me },
             { "userName", coach ? coach->value("name", "") : "" }, { "userUrl", coach ? coach->value("avatar", "") : "" },
             { "sex", coach ? coach->value("sex", "") : "" }, { "skill", coach ? coach->value("skill", "") : "" },
             { "number", coach ? coach->value("number", int64_t(0)) : 0 }, { "dayTime", day },

@@ -340,7 +340,7 @@ struct TeamService::State {
             auto theirs = teamOf(uid);
             if (uid == me || !km || *km > 50 || (theirs != teams.end() && theirs != mine))
                 continue; // nobody far away, and nobody of another team
-            std::string invite = "0";
+            const char* invite = "0";
             if (mine != teams.end() && theirs == mine)
                 invite = "2";
             else if (auto it = invited.find(uid); it != invited.end() && mine != teams.end() && it->second == mine->first)
@@ -416,7 +416,7 @@ struct TeamService::State {
         team.createTime = nowText();
         team.captain = me;
         team.members = { me, uid };
-        team.type = "1";
+        team.type = std::string("1"); // moved in: assigning the literal is a GCC 12 -Wrestrict false alarm at -O3
         const std::string code = newCode();
         teams[code] = team;
         return ok(code);

@@ -737,7 +737,7 @@ void MapView::describe(ui::ViewDescription& d) const
     std::string lines;
     for (auto& overlay : m_overlays)
         if (auto* line = dynamic_cast<const Polyline*>(overlay.get()))
-            lines += (lines.empty() ? "" : ",") + std::to_string(line->pointCount());
+            lines.append(lines.empty() ? "" : ",").append(std::to_string(line->pointCount()));
     if (!lines.empty())
         d.attribute("lines", "[" + lines + "]");
     ui::View::describe(d);

@@ -2,6 +2,7 @@
 
 #include "platform/location/Location.h"
 #include "platform/location/LocationManager.h"
+#include "platform/render/DrawnView.h"
 #include "platform/sdk/maps/MapAnnotations.h"
 #include "platform/sdk/maps/TileLayer.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -68,7 +69,7 @@ public:
 // shows the user) the first position came, which it centres on unless a camera call came first.
 // A finger dragging over the map pans it, a pinch zooms it about the point between the fingers
 // and a double tap zooms in one level about the tapped point (a pan stops following the user).
-class MapView : public ui::View {
+class MapView : public ui::View, public render::DrawnView {
 public:
     static constexpr double MinZoomLevel = 3;
     static constexpr double MaxZoomLevel = 20;
@@ -155,6 +156,9 @@ public:
     // looks, the user's dot, the pixel size. False when the drawing cannot be copied (a transform
     // other than a scale and a move by whole pixels): the caller then draws it itself.
     bool drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<void(cairo_t*)>& draw) const;
+    // The map as drawn: its tiles (a plain ground without a tile source) with its lines and the
+    // user's dot, copied from its last drawing when nothing changed; its markers are subviews.
+    void drawContent(render::Canvas& canvas, const ui::Rect& bounds) const override;
 
 protected:
     void didMoveToWindow() override;

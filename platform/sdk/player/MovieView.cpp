@@ -2,6 +2,8 @@
 
 #include "platform/ui/ViewDescription.h"
 
+#include <cairo.h>
+
 #include <cstdio>
 
 namespace player {
@@ -30,6 +32,20 @@ void MovieView::describe(ui::ViewDescription& d) const
         std::snprintf(text, sizeof text, "%dx%d@%.2f", m_frame->width, m_frame->height, m_frame->time);
         d.attribute("frame", text);
     }
+}
+
+void MovieView::drawContent(render::Canvas& canvas, const ui::Rect& bounds) const
+{
+    if (!m_frame)
+        return;
+    const media::DecodedFrame& frame = *m_frame;
+    if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < static_cast<size_t>(frame.stride) * frame.height)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
+        frame.width, frame.height, frame.stride);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+        canvas.drawSurface(surface, ui::Size(frame.width, frame.height), bounds, contentMode(), m_frame);
+    cairo_surface_destroy(surface);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/DrawnView.h"
 #include "platform/sdk/media/MovieCodecs.h"
 #include "platform/ui/View.h"
 
@@ -9,7 +10,7 @@ namespace player {
 
 // The view a movie shows in: black, with the frame now showing drawn in it by its content mode
 // (aspect-fit unless set otherwise).
-class MovieView : public ui::View {
+class MovieView : public ui::View, public render::DrawnView {
 public:
     static std::shared_ptr<MovieView> create();
     MovieView();
@@ -18,6 +19,8 @@ public:
     const std::shared_ptr<const media::DecodedFrame>& movieFrame() const { return m_frame; }
 
     void describe(ui::ViewDescription& description) const override;
+    // The frame's pixels, wrapped as they are (no copy), drawn by the content mode.
+    void drawContent(render::Canvas& canvas, const ui::Rect& bounds) const override;
 
 private:
     std::shared_ptr<const media::DecodedFrame> m_frame;

@@ -4,6 +4,8 @@
 #include "platform/core/Text.h"
 #include "platform/ui/TextMetrics.h"
 
+#include <cairo.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -274,6 +276,20 @@ WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
 PageView::PageView(WebView& owner)
     : m_owner(owner)
 {
+}
+
+void PageView::drawContent(render::Canvas& canvas, const ui::Rect& bounds) const
+{
+    if (!m_layout)
+        return;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(canvas.context(), &x1, &y1, &x2, &y2);
+    const double left = std::max(x1, bounds.minX()), top = std::max(y1, bounds.minY());
+    const ui::Rect shown(left, top, std::min(x2, bounds.maxX()) - left, std::min(y2, bounds.maxY()) - top);
+    if (!shown.isEmpty())
+        m_layout->draw(canvas.context(), shown, [&canvas](const ui::ImagePtr& image, const ui::Rect& box) {
+            canvas.drawImage(image, box, ui::ContentMode::ScaleToFill);
+        });
 }
 
 void PageView::touchesEnded(const ui::Touch& touch)

@@ -2,7 +2,8 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/RunLoop.h"
-#include "platform/sdk/web/PageLayout.h"
+#include "platform/render/DrawnView.h"
+#include "platform/render/PageLayout.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -84,7 +85,7 @@ struct Link {
 // are called after each change of that value.
 // The page drawn inside a web view: as tall as the laid-out page, scrolled by the web view. A tap
 // on a link follows it through the web view.
-class PageView : public ui::View {
+class PageView : public ui::View, public render::DrawnView {
 public:
     explicit PageView(WebView& owner);
     PageLayout* layout() const { return m_layout.get(); }
@@ -92,6 +93,8 @@ public:
     void touchesEnded(const ui::Touch& touch) override;
     void touchesBegan(const ui::Touch&) override { }
     bool dumpsSubviews() const override { return false; }
+    // Only the part on screen is drawn: a long page costs what shows of it.
+    void drawContent(render::Canvas& canvas, const ui::Rect& bounds) const override;
 
 private:
     WebView& m_owner;

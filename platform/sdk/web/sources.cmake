@@ -1,4 +1,3 @@
 target_sources(platform PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/PageLayout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebView.cpp
 )

@@ -1,4 +1,4 @@
-#include "platform/sdk/web/PageLayout.h"
+#include "platform/render/PageLayout.h"
 
 #include <mutex>
 
