@@ -1,5 +1,7 @@
 #include "tools/devserver/HttpConnections.h"
 
+#include "platform/net/UrlEncoding.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
@@ -147,36 +149,6 @@ namespace {
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
             text.remove_suffix(1);
         return text;
-    }
-
-    int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    // %XX escapes undone (and "+" read as a space in a query); a broken escape stays as it is.
-    std::string percentDecoded(std::string_view text, bool plusIsSpace)
-    {
-        std::string out;
-        out.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-                out.push_back(static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2])));
-                i += 2;
-            } else if (c == '+' && plusIsSpace) {
-                out.push_back(' ');
-            } else {
-                out.push_back(c);
-            }
-        }
-        return out;
     }
 
     const char* reasonOf(int status)
@@ -456,7 +428,7 @@ namespace {
         c.closeAfter = request.version == "HTTP/1.0" ? !sameWord(connection, "keep-alive") : sameWord(connection, "close");
         const std::string target = request.target;
         const size_t mark = target.find('?');
-        request.path = percentDecoded(std::string_view(target).substr(0, mark), false);
+        request.path = net::percentDecode(std::string_view(target).substr(0, mark), false);
         if (mark != std::string::npos) {
             const std::string_view query = std::string_view(target).substr(mark + 1);
             for (size_t at = 0; at <= query.size();) {
@@ -466,8 +438,8 @@ namespace {
                 const std::string_view pair = query.substr(at, next - at);
                 if (!pair.empty()) {
                     const size_t equals = pair.find('=');
-                    request.params.emplace(percentDecoded(pair.substr(0, equals), true),
-                        equals == std::string_view::npos ? std::string() : percentDecoded(pair.substr(equals + 1), true));
+                    request.params.emplace(net::percentDecode(pair.substr(0, equals), true),
+                        equals == std::string_view::npos ? std::string() : net::percentDecode(pair.substr(equals + 1), true));
                 }
                 at = next + 1;
             }
