@@ -74,20 +74,31 @@ void openComments(benchmark::State& state)
     net::HttpRequest request;
     request.url = server.baseUrl() + "/app/circle/commentsFind?id=1";
     size_t shown = 0;
-    for (auto _ : state) {
+    auto open = [&]() {
         std::optional<net::HttpResult> result;
         client.send(request, [&](net::HttpResult r) { result = std::move(r); });
         core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 30);
-        if (!result || result->response.status != 200) {
-            state.SkipWithError("the comment list did not come");
-            break;
-        }
+        if (!result || result->response.status != 200)
+            return false;
         const core::Json reply = core::normaliseNumbers(core::parseJson(result->response.body).value_or(core::Json()));
         threads.comments = FNCommentModel::arrayFromJson(reply.value("data", core::Json::array()));
         table->reloadData();
         table->layoutIfNeeded();
         shown = table->indexPathsForVisibleRows().size();
         benchmark::DoNotOptimize(shown);
+        return true;
+    };
+    // Once before the clock runs: the first open of a process also sets up the fonts and the
+    // cells, which is not what the list's size costs.
+    if (!open()) {
+        state.SkipWithError("the comment list did not come");
+        return;
+    }
+    for (auto _ : state) {
+        if (!open()) {
+            state.SkipWithError("the comment list did not come");
+            break;
+        }
     }
     state.counters["threads"] = static_cast<double>(threads.comments.size());
 }

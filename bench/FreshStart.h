@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace bench {
@@ -38,6 +40,31 @@ inline FreshStart startFresh(const std::string& app, const std::string& data, co
     run.millis = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     run.peakBytes = double(usage.ru_maxrss) * 1024;
     return run;
+}
+
+// This program run again as `SELF --once [EXTRA]`, as the figures that need a fresh process for
+// each measurement do: the number it prints (its milliseconds), or nothing when it failed or
+// printed none.
+inline std::optional<double> runOnceAgain(const char* self, const char* extra = nullptr)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execl("/proc/self/exe", self, "--once", extra, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char text[64] = {};
+    const ssize_t n = ::read(out[0], text, sizeof text - 1);
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || n <= 0)
+        return std::nullopt;
+    return std::strtod(text, nullptr);
 }
 
 }

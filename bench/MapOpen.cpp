@@ -4,6 +4,8 @@
 // of 5 processes ÷ 100 ms, a tap's anchor:
 //   map_open ratio VALUE
 // `--once` measures one process (prints its milliseconds).
+#include "FreshStart.h"
+
 #include "firna/runner/Runner.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Picture.h"
@@ -77,26 +79,12 @@ int main(int argc, char** argv)
         return once();
     std::vector<double> millis;
     for (int run = 0; run < 5; ++run) {
-        int out[2];
-        if (::pipe(out) != 0)
-            return 1;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execl("/proc/self/exe", argv[0], "--once", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char text[64] = {};
-        const ssize_t n = ::read(out[0], text, sizeof text - 1);
-        ::close(out[0]);
-        int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || n <= 0) {
+        const std::optional<double> took = bench::runOnceAgain(argv[0], nullptr);
+        if (!took) {
             std::fprintf(stderr, "map_open: a run did not show the snow map's tiles\n");
             return 1;
         }
-        millis.push_back(std::strtod(text, nullptr));
+        millis.push_back(*took);
     }
     std::sort(millis.begin(), millis.end());
     std::printf("map_open ratio %.3f\n", millis[millis.size() / 2] / 100.0);

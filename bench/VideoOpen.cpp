@@ -6,6 +6,8 @@
 //   video_open ratio VALUE
 // `--once` measures one process (prints its milliseconds); `--once --cold` leaves the module to
 // be loaded by the tap itself, as before it was loaded ahead.
+#include "FreshStart.h"
+
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/Clock.h"
@@ -101,26 +103,12 @@ int main(int argc, char** argv)
     const bool cold = argc > 1 && std::strcmp(argv[1], "--cold") == 0;
     std::vector<double> millis;
     for (int run = 0; run < 7; ++run) {
-        int out[2];
-        if (::pipe(out) != 0)
-            return 1;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execl("/proc/self/exe", argv[0], "--once", cold ? "--cold" : nullptr, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char text[64] = {};
-        const ssize_t n = ::read(out[0], text, sizeof text - 1);
-        ::close(out[0]);
-        int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || n <= 0) {
+        const std::optional<double> took = bench::runOnceAgain(argv[0], cold ? "--cold" : nullptr);
+        if (!took) {
             std::fprintf(stderr, "video_open: a run did not show the post's first frame\n");
             return 1;
         }
-        millis.push_back(std::strtod(text, nullptr));
+        millis.push_back(*took);
     }
     std::sort(millis.begin(), millis.end());
     std::printf("video_open ratio %.3f\n", millis[millis.size() / 2] / 100.0);
