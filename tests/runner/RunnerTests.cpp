@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "DemoSignIn.h"
+#include "Noise.h"
 
 #include "firna/common/FNWeChatAuth.h"
 #include "firna/common/LPUserDefaults.h"
@@ -36,13 +37,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <optional>
 #include <sstream>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -597,10 +598,7 @@ TEST_F(RunnerTest, APictureReplyOver8MBIsRefused)
 {
     auto r = startRunner();
     auto noise = [](int side) {
-        std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
-        uint32_t state = 89;
-        for (auto& byte : rgba)
-            byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+        const std::vector<uint8_t> rgba = testing_support::noiseBytes(static_cast<size_t>(side) * side * 4, 89);
         return ui::encodePng(side, side, rgba.data());
     };
     const std::string big = noise(1600), small = noise(16);

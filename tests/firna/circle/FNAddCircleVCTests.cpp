@@ -3,6 +3,7 @@
 
 #include "../../render/PictureProbes.h"
 #include "ListsFixture.h"
+#include "Noise.h"
 #include "TestMovies.h"
 
 #include "firna/circle/FNAddCircleVC.h"
@@ -16,8 +17,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/ImageCodec.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
@@ -210,11 +211,8 @@ TEST_F(Composer, AMovieThatCannotBePlayedIsRefusedBeforeAnythingIsSent)
     std::string noise = std::string("\0\0\0\x18"
                                     "ftypmp42\0\0\0\0mp42isom",
         24);
-    uint32_t state = 7;
-    for (int i = 0; i < 64 * 1024; ++i) {
-        state = state * 1103515245u + 12345u;
-        noise += static_cast<char>(state >> 24);
-    }
+    for (uint8_t byte : testing_support::noiseBytes(64 * 1024, 7))
+        noise += static_cast<char>(byte);
     struct Case {
         const char* name;
         std::string file;

@@ -1,4 +1,5 @@
 // The picture codec: PNG and JPEG decoded to RGBA, sizes from the header, hostile bytes refused.
+#include "Noise.h"
 #include "platform/ui/ImageCodec.h"
 
 #include <gtest/gtest.h>
@@ -130,10 +131,7 @@ TEST(PictureCodec, DamagedOrHugePicturesAreRefusedWithoutDecoding)
     const std::string png = ui::encodePng(4, 4, pixels.data());
     const std::string jpeg = ui::encodeJpeg(4, 4, pixels.data(), 80);
     // Pictures of noise, large enough that a cut lands in their pixel data.
-    std::vector<uint8_t> large(64 * 64 * 4);
-    uint32_t seed = 12345;
-    for (auto& byte : large)
-        byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::vector<uint8_t> large = testing_support::noiseBytes(64 * 64 * 4, 1);
     const std::string largePng = ui::encodePng(64, 64, large.data());
     const std::string largeJpeg = ui::encodeJpeg(64, 64, large.data(), 90);
     auto cut = [](const std::string& bytes, double share) { return bytes.substr(0, size_t(double(bytes.size()) * share)); };
