@@ -373,6 +373,36 @@ namespace {
         landing.hit = landing.point ? w->hitTest(*landing.point) : nullptr;
         return landing;
     }
+
+    // The recogniser of kind G a finger on the view `selector` finds, where it lands; or why
+    // there is none (`what` names the kind in the failure: "pan recogniser").
+    template <typename G>
+    struct GestureLanding {
+        G* recognizer = nullptr;
+        Point point;
+        View* hit = nullptr;
+        std::optional<DriverResult> failure;
+    };
+
+    template <typename G>
+    GestureLanding<G> gestureOn(const Driver& driver, const std::string& selector, const std::string& what,
+        const std::function<bool(G&)>& filter = {})
+    {
+        GestureLanding<G> landing;
+        auto [v, p, hit] = landOn(driver, selector);
+        if (!v) {
+            landing.failure = DriverResult::failure("no visible view matches " + selector);
+        } else if (!hit) {
+            landing.failure = DriverResult::failure(Driver::name(*v) + " takes no touches");
+        } else {
+            landing.point = *p;
+            landing.hit = hit;
+            landing.recognizer = dynamic_cast<G*>(recognizerFor<G>(hit, Touch { *p, hit }, false, filter));
+            if (!landing.recognizer)
+                landing.failure = DriverResult::failure("no " + what + " on " + Driver::name(*v));
+        }
+        return landing;
+    }
 }
 
 DriverResult Driver::longPress(const std::string& selector)
@@ -623,16 +653,12 @@ void FingerDrag::end(Point point)
 
 DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction)
 {
-    auto [v, p, hit] = landOn(*this, selector);
-    if (!v)
-        return DriverResult::failure("no visible view matches " + selector);
-    if (!hit)
-        return DriverResult::failure(name(*v) + " takes no touches");
-    Touch touch { *p, hit };
-    auto* g = recognizerFor<SwipeGestureRecognizer>(hit, touch, false,
+    auto landing = gestureOn<SwipeGestureRecognizer>(*this, selector, "swipe recogniser for that direction",
         [direction](SwipeGestureRecognizer& s) { return (static_cast<int>(s.direction) & static_cast<int>(direction)) != 0; });
-    if (!g)
-        return DriverResult::failure("no swipe recogniser for that direction on " + name(*v));
+    if (landing.failure)
+        return *landing.failure;
+    auto* g = landing.recognizer;
+    const std::optional<Point> p = landing.point;
     auto keep = g->shared_from_this();
     g->fire(GestureRecognizer::State::Ended, *p);
     return DriverResult::success();
@@ -640,15 +666,11 @@ DriverResult Driver::swipe(const std::string& selector, SwipeDirection direction
 
 DriverResult Driver::pan(const std::string& selector, Point translation)
 {
-    auto [v, p, hit] = landOn(*this, selector);
-    if (!v)
-        return DriverResult::failure("no visible view matches " + selector);
-    if (!hit)
-        return DriverResult::failure(name(*v) + " takes no touches");
-    Touch touch { *p, hit };
-    auto* g = dynamic_cast<PanGestureRecognizer*>(recognizerFor<PanGestureRecognizer>(hit, touch, false));
-    if (!g)
-        return DriverResult::failure("no pan recogniser on " + name(*v));
+    auto landing = gestureOn<PanGestureRecognizer>(*this, selector, "pan recogniser");
+    if (landing.failure)
+        return *landing.failure;
+    auto* g = landing.recognizer;
+    const std::optional<Point> p = landing.point;
     auto keep = g->shared_from_this();
     g->moveTo(Point {}, Point {});
     g->fire(GestureRecognizer::State::Began, *p);
@@ -663,15 +685,11 @@ DriverResult Driver::pinch(const std::string& selector, double scale, int steps)
 {
     if (!(scale > 0) || !std::isfinite(scale))
         return DriverResult::failure("a pinch's scale is a number above 0");
-    auto [v, p, hit] = landOn(*this, selector);
-    if (!v)
-        return DriverResult::failure("no visible view matches " + selector);
-    if (!hit)
-        return DriverResult::failure(name(*v) + " takes no touches");
-    Touch touch { *p, hit };
-    auto* g = dynamic_cast<PinchGestureRecognizer*>(recognizerFor<PinchGestureRecognizer>(hit, touch, false));
-    if (!g)
-        return DriverResult::failure("no pinch recogniser on " + name(*v));
+    auto landing = gestureOn<PinchGestureRecognizer>(*this, selector, "pinch recogniser");
+    if (landing.failure)
+        return *landing.failure;
+    auto* g = landing.recognizer;
+    const std::optional<Point> p = landing.point;
     auto keep = g->shared_from_this();
     steps = std::max(1, steps);
     g->scale = 1;
@@ -682,7 +700,7 @@ DriverResult Driver::pinch(const std::string& selector, double scale, int steps)
     }
     g->scale = scale;
     g->fire(GestureRecognizer::State::Ended, *p);
-    return DriverResult::success("pinched " + name(*hit));
+    return DriverResult::success("pinched " + name(*landing.hit));
 }
 
 DriverResult Driver::focus(View& view)
