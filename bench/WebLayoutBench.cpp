@@ -5,8 +5,8 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/render/HtmlPage.h"
-#include "platform/render/Picture.h"
 #include "platform/render/PageLayout.h"
+#include "platform/render/Picture.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -2,8 +2,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/HtmlPage.h"
-#include "platform/render/Picture.h"
 #include "platform/render/PageLayout.h"
+#include "platform/render/Picture.h"
 
 #include <cairo.h>
 

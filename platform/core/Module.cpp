@@ -295,7 +295,7 @@ namespace {
             return path + " cannot be read: " + std::strerror(errno);
         struct stat info { };
         std::string problem = ::fstat(fd, &info) != 0 ? path + " cannot be read: " + std::strerror(errno)
-                                                       : ElfCheck(fd, static_cast<uint64_t>(info.st_size), path).problem();
+                                                      : ElfCheck(fd, static_cast<uint64_t>(info.st_size), path).problem();
         ::close(fd);
         return problem;
     }

@@ -4,22 +4,22 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Text.h"
-#include "platform/render/TextDrawing.h"
 #include "platform/render/PageLayout.h"
+#include "platform/render/TextDrawing.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <gumbo.h>
 #include <litehtml.h>
-#include <unistd.h>
 #include <pango/pangocairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>

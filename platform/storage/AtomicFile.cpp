@@ -71,42 +71,42 @@ bool writeFileAtomicallyUnsynced(const std::string& path, std::string_view bytes
 }
 
 namespace {
-bool writeWhole(const std::string& path, std::string_view bytes, unsigned mode, int* errorOut, bool durable)
-{
-    int ignored = 0;
-    int& failure = errorOut ? *errorOut : ignored;
-    failure = 0;
-    std::string temp = path + kTempMarker + std::to_string(::getpid());
-    ::unlink(temp.c_str()); // a leftover of our own pid: start from a new file with the right mode
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) {
-        failure = errno;
-        return false;
-    }
-    bool ok = writeAll(fd, bytes) && (!durable || syncFile(fd) == 0);
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        failure = error;
-        return false;
-    }
-    if (!durable)
+    bool writeWhole(const std::string& path, std::string_view bytes, unsigned mode, int* errorOut, bool durable)
+    {
+        int ignored = 0;
+        int& failure = errorOut ? *errorOut : ignored;
+        failure = 0;
+        std::string temp = path + kTempMarker + std::to_string(::getpid());
+        ::unlink(temp.c_str()); // a leftover of our own pid: start from a new file with the right mode
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd < 0) {
+            failure = errno;
+            return false;
+        }
+        bool ok = writeAll(fd, bytes) && (!durable || syncFile(fd) == 0);
+        int error = errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
+        if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+            ok = false;
+            error = errno;
+        }
+        if (!ok) {
+            ::unlink(temp.c_str());
+            failure = error;
+            return false;
+        }
+        if (!durable)
+            return true;
+        int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            syncFile(dir);
+            ::close(dir);
+        }
         return true;
-    int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        syncFile(dir);
-        ::close(dir);
     }
-    return true;
-}
 }
 
 FileRead readFile(const std::string& path, size_t maxBytes)

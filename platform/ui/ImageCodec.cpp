@@ -3,8 +3,8 @@
 #include <png.h>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <csetjmp>

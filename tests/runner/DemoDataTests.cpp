@@ -306,4 +306,3 @@ TEST_F(DemoData, ResortsStandApartAndTheirMarketPointsStandInThem)
 }
 
 }
-

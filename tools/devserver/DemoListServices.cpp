@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <map>
 #include <vector>
 
 namespace devserver {

@@ -63,7 +63,7 @@ namespace {
     }
 
     // Visits every text value of `document` (not its keys), without recursion.
-    template<typename Visit>
+    template <typename Visit>
     void eachText(nlohmann::json& document, Visit visit)
     {
         std::vector<nlohmann::json*> pending { &document };

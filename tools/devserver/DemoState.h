@@ -66,7 +66,8 @@ public:
     // The steps of a save that writes: its new files are written, then state.json is replaced
     // (and then what it no longer names is removed). Tests stop a save after a step as a kill
     // there would: the save ends where `hook` returns false, leaving the folder as it is.
-    enum class SaveStep { FilesWritten, StateReplaced };
+    enum class SaveStep { FilesWritten,
+        StateReplaced };
     void setSaveStepHook(std::function<bool(SaveStep)> hook);
 
     std::string stateFile() const;

@@ -329,25 +329,26 @@ void TileLayer::start(const TileKey&, const std::string& url)
     m_loading.insert(url);
     std::weak_ptr<TileLayer> weak = weak_from_this();
     // A tile longer than a tile can be is not read past that bound.
-    ui::ImageCache::shared().loadImage(url, [weak, url](ui::ImagePtr image, bool ok) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_loading.erase(url);
-        ++self->m_generation;
-        if (!ok || !image || !TileMemory::shared().insert(url, *image)) {
-            if (image) {
-                core::log("map tile left out (too large or not a picture)");
-                ui::ImageCache::shared().remove(url); // not kept for next time either
+    ui::ImageCache::shared().loadImage(
+        url, [weak, url](ui::ImagePtr image, bool ok) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_loading.erase(url);
+            ++self->m_generation;
+            if (!ok || !image || !TileMemory::shared().insert(url, *image)) {
+                if (image) {
+                    core::log("map tile left out (too large or not a picture)");
+                    ui::ImageCache::shared().remove(url); // not kept for next time either
+                }
+                // A layer asks once for a tile that failed; the set stays small.
+                if (self->m_failed.size() >= 4096)
+                    self->m_failed.clear();
+                self->m_failed.insert(url);
             }
-            // A layer asks once for a tile that failed; the set stays small.
-            if (self->m_failed.size() >= 4096)
-                self->m_failed.clear();
-            self->m_failed.insert(url);
-        }
-        if (self->onChange)
-            self->onChange();
-    },
+            if (self->onChange)
+                self->onChange();
+        },
         kMaxTileBytes);
 }
 

@@ -296,7 +296,6 @@ TEST_F(TileLoading, AParentStandsInForATileOnItsWayThenTheTileShows)
     EXPECT_EQ(render::draw(*map, 2).colorAt(middle).hexText(), kBlue.hexText());
 }
 
-
 TEST_F(TileLoading, AMapShowingTheUserAsksForNoTileBeforeThePosition)
 {
     loc::PositionSource::reset();
@@ -395,7 +394,6 @@ TEST_F(TileLoading, ADragPansAPinchOrDoubleTapZoomsAboutItsPoint)
     EXPECT_DOUBLE_EQ(map->zoomLevel(), 12) << zoom;
     EXPECT_FALSE(finger.pinch("#map", 0)) << "no scale";
 }
-
 
 // A tile over the tile bound is not read past it and not kept; one refused for its pixels is
 // not kept either, so the next start does not load it again.

@@ -16,10 +16,10 @@
 
 #include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 using testing_support::KnownClip;
 using testing_support::nearColor;
@@ -274,7 +274,6 @@ TEST(MovieReader, DecodesEveryFrameInOrderAndTheFirstFrameReadsAsACover)
     EXPECT_EQ(count, 20);
     std::filesystem::remove_all(folder);
 }
-
 
 // A movie whose frames after the first come only when let through.
 class GatedMovie : public media::MovieDecoder {

@@ -223,7 +223,6 @@ TEST(PictureLimit, APictureOverTheLimitIsNeverDecoded)
     EXPECT_FALSE(ui::Image::withColor(ui::Color::black(), { 10000, 10000 })->exceedsPictureLimit()) << "only pictures from data";
 }
 
-
 // The disk store is written off the main thread without flushing, bounded by bytes with the files
 // written longest ago going first; a picture on its way to the disk is found meanwhile.
 TEST_F(ImageLoading, TheDiskStoreIsWrittenOffTheMainThreadWithinItsBytes)
@@ -263,7 +262,8 @@ TEST_F(ImageLoading, ALoadOverItsByteBoundFailsAndIsKeptNowhere)
         done(true, big);
     });
     int failed = 0, loaded = 0;
-    cache.loadImage("https://img.example/big.png", [&](ui::ImagePtr image, bool ok) { (ok && image ? loaded : failed)++; }, big.size() - 1);
+    cache.loadImage(
+        "https://img.example/big.png", [&](ui::ImagePtr image, bool ok) { (ok && image ? loaded : failed)++; }, big.size() - 1);
     app.settle();
     EXPECT_EQ(bounds, std::vector<size_t> { big.size() - 1 });
     EXPECT_EQ(failed, 1);
@@ -271,7 +271,8 @@ TEST_F(ImageLoading, ALoadOverItsByteBoundFailsAndIsKeptNowhere)
     EXPECT_EQ(cache.diskCount(), 0u);
     // Kept from before the bound: refused and forgotten.
     ASSERT_TRUE(cache.store("https://img.example/old.png", big));
-    cache.loadImage("https://img.example/old.png", [&](ui::ImagePtr image, bool ok) { (ok && image ? loaded : failed)++; }, 1000);
+    cache.loadImage(
+        "https://img.example/old.png", [&](ui::ImagePtr image, bool ok) { (ok && image ? loaded : failed)++; }, 1000);
     app.settle();
     EXPECT_EQ(failed, 2);
     EXPECT_EQ(cache.diskCount(), 0u);
