@@ -167,8 +167,9 @@ void FNMaintenanceServiceVC::submitButtonClickEvent(ui::Button&)
             return;
         if (!success) {
             // Without its pictures the request would reach the staff incomplete: the user keeps
-            // the form and may send it again.
-            self->showToast(NetApiManager::kUploadFailedText);
+            // the form and may send it again, told why (a picture that cannot be read, one too
+            // large, or the store's failure).
+            self->showToast(result.empty() ? std::string(NetApiManager::kUploadFailedText) : result);
             return;
         }
         self->uploadDataWithImageUrl(result);

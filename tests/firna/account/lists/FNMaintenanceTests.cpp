@@ -1,11 +1,14 @@
 #include "ListsFixture.h"
+#include "Noise.h"
 
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/account/lists/FNMaintenanceListController.h"
 #include "firna/account/lists/FNMaintenanceServiceVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/widgets/PhotoPickerAlbum.h"
+#include "firna/net/NetApiManager.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -162,6 +165,24 @@ TEST_F(MaintenanceForm, AFailedUploadSendsNothingAndKeepsTheForm)
     auto sent = bodies("/app/maintenance/insert");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(FNMaintenanceListCell::pictureAddresses(sent[0]["img"]).size(), 2u);
+}
+
+TEST_F(MaintenanceForm, ACutPictureIsSaidToBeUnreadableAndNothingIsSent)
+{
+    auto form = openForm();
+    const std::vector<uint8_t> noise = testing_support::noiseBytes(64 * 64 * 4, 2);
+    const std::string jpeg = ui::encodeJpeg(64, 64, noise.data(), 90);
+    photopicker::PhotoModel cut;
+    cut.thumbPhoto = ui::Image::fromData(jpeg.substr(0, jpeg.size() / 2));
+    ASSERT_TRUE(cut.thumbPhoto);
+    form->photoView->addModels({ cut });
+    fill("头盔灯不亮", "13900001111");
+    ASSERT_TRUE(driver.tap("#submitButton"));
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast(NetApiManager::kPictureUnreadableText));
+    EXPECT_TRUE(server.objectPaths().empty());
+    EXPECT_TRUE(server.requests("/app/maintenance/insert").empty());
+    EXPECT_EQ(top(), form.get());
 }
 
 TEST_F(MaintenanceForm, TheChecksRunAfterTheUpload)
