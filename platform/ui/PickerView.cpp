@@ -150,9 +150,13 @@ void PickerView::buildWheel(long component, double x, double width)
     double h = bounds().height();
     double rh = rowHeight(component);
     w.column->setFrame(Rect(x, 0, width, h));
-    // The rows that show around the selection, centred: a row that would lie wholly outside the
-    // wheel is not made (its edge would stand on the wheel's border).
-    long half = rh > 0 ? static_cast<long>(std::ceil(std::max(0.0, (h - rh) / 2) / rh - 1e-9)) : 0;
+    // The rows that show: as many whole rows as the wheel holds, an odd number so that the
+    // selection stands in the middle with as many rows above it as below; no row is cut by the
+    // wheel's edges (the selected row alone when not even it fits).
+    long fit = rh > 0 ? static_cast<long>(std::floor(h / rh + 1e-9)) : 1;
+    if (fit % 2 == 0)
+        --fit;
+    long half = std::max(0L, (fit - 1) / 2);
     long first = std::max(0L, w.selected - half);
     long last = w.rows == 0 ? -1 : std::min(w.rows - 1, w.selected + half);
     for (auto it = w.built.begin(); it != w.built.end();) {

@@ -31,7 +31,8 @@ public:
 };
 
 // Spinning wheels (components) of rows. Only the rows around each wheel's selection that fit in
-// the view are built, so a wheel of thousands of rows costs a few views.
+// the view are built, so a wheel of thousands of rows costs a few views. A wheel shows whole rows
+// only, an odd number of them centred in the view, the selected row in the middle.
 //
 // Subviews: [0] the wheels, [1] and [2] the two thin selection lines above and below the
 // selected row (0.5 points high; the app may clear their colour).
