@@ -135,8 +135,11 @@ void FNPublishingServiceVC::viewDidLoad()
     resortButton->setTitleColor(baseColor());
     resortButton->addTarget(this, &FNPublishingServiceVC::TouchResort, ui::ControlEvent::TouchUpInside);
     form.addSubview(resortButton);
-    resortArea = ui::View::create({ scaled(0.04), 0, width - scaled(0.08), 0 });
+    // The chips stand on a white band that starts on the form's margin, as the day and time rows
+    // do, so their grey shows; they fill rows of the usable width W − 8 % (layoutChips).
+    resortArea = ui::View::create({ kSide, 0, width - kSide, 0 });
     resortArea->setIdentifier("resortArea");
+    resortArea->setBackgroundColor(ui::Color::whiteColor());
     form.addSubview(resortArea);
 
     FNFormCaption(form, "服务价格（元）");
@@ -144,7 +147,9 @@ void FNPublishingServiceVC::viewDidLoad()
     priceField->keyboardType = ui::KeyboardType::DecimalPad;
 
     FNFormCaption(form, "服务日期");
-    dateRow = ui::View::create({ kSide / 2, 0, width - kSide, kRowHeight });
+    // The day and time rows: white strips W − 15 wide from the form's left margin, so their first
+    // box lines up with the fields above; a strip runs out to the screen's right edge.
+    dateRow = ui::View::create({ kSide, 0, width - kSide, kRowHeight });
     dateRow->setIdentifier("dateRow");
     dateRow->setBackgroundColor(ui::Color::whiteColor());
     form.addSubview(dateRow);
@@ -288,7 +293,7 @@ FNPublishingServiceVC::SlotRow& FNPublishingServiceVC::addSlotRow(int tag, doubl
 {
     SlotRow row;
     row.tag = tag;
-    row.view = ui::View::create({ kSide / 2, y, W() - kSide, kRowHeight });
+    row.view = ui::View::create({ kSide, y, W() - kSide, kRowHeight });
     row.view->setTag(tag);
     row.view->setIdentifier("slot" + std::to_string(tag));
     row.view->setBackgroundColor(ui::Color::whiteColor());
