@@ -28,6 +28,16 @@ void PickerView::setDataSource(PickerViewDataSource* dataSource)
     setNeedsLayout();
 }
 
+void PickerView::setObscuredBottom(double height)
+{
+    if (height == m_obscuredBottom)
+        return;
+    m_obscuredBottom = height;
+    for (auto& w : m_components)
+        w.dirty = true;
+    setNeedsLayout();
+}
+
 void PickerView::setDelegate(PickerViewDelegate* delegate)
 {
     m_delegate = delegate;
@@ -150,10 +160,12 @@ void PickerView::buildWheel(long component, double x, double width)
     double h = bounds().height();
     double rh = rowHeight(component);
     w.column->setFrame(Rect(x, 0, width, h));
-    // The rows that show: as many whole rows as the wheel holds, an odd number so that the
-    // selection stands in the middle with as many rows above it as below; no row is cut by the
-    // wheel's edges (the selected row alone when not even it fits).
-    long fit = rh > 0 ? static_cast<long>(std::floor(h / rh + 1e-9)) : 1;
+    // The rows that show: as many whole rows as the wheel holds (less what is covered at its
+    // bottom, and as much at its top), an odd number so that the selection stands in the middle
+    // with as many rows above it as below; no row is cut by the wheel's edges (the selected row
+    // alone when not even it fits).
+    const double open = std::max(0.0, h - 2 * std::max(0.0, m_obscuredBottom));
+    long fit = rh > 0 ? static_cast<long>(std::floor(open / rh + 1e-9)) : 1;
     if (fit % 2 == 0)
         --fit;
     long half = std::max(0L, (fit - 1) / 2);

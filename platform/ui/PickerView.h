@@ -48,6 +48,10 @@ public:
     PickerViewDataSource* dataSource() const { return m_dataSource.get(); }
     PickerViewDelegate* delegate() const { return m_delegate.get(); }
     bool showsSelectionIndicator = true;
+    // How much of the wheel's bottom something in front of it covers (a sheet's buttons): no row
+    // is shown there, nor in as much at the top, so the selection stays in the middle.
+    double obscuredBottom() const { return m_obscuredBottom; }
+    void setObscuredBottom(double height);
 
     long numberOfComponents();
     long numberOfRowsInComponent(long component);
@@ -91,6 +95,7 @@ private:
     std::shared_ptr<View> m_bottomLine;
     std::vector<Wheel> m_components;
     bool m_countsValid = false;
+    double m_obscuredBottom = 0;
 };
 
 }

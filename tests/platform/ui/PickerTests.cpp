@@ -71,8 +71,8 @@ TEST_F(ScreenTest, PickerBuildsTheRowsAroundTheSelectionOnly)
 }
 
 // Which rows a wheel shows for its height and row height, and where: whole rows only, an odd
-// number of them, the selected row centred; a wheel at its first row leaves the place above it
-// empty, as a phone's wheel does.
+// number of them, the selected row centred, none where the wheel's bottom is covered; a wheel at
+// its first row leaves the place above it empty, as a phone's wheel does.
 TEST_F(ScreenTest, PickerShowsWholeRowsWithTheSelectionInTheMiddle)
 {
     struct Case {
@@ -81,6 +81,7 @@ TEST_F(ScreenTest, PickerShowsWholeRowsWithTheSelectionInTheMiddle)
         long selected;
         std::vector<double> tops; // of the shown rows, from the first shown row down
         long firstShown;
+        double obscuredBottom = 0;
     };
     const std::vector<Case> cases {
         { 184, 60, 3, { 2, 62, 122 }, 2 }, // three rows of 60 in 184: none cut at 182
@@ -88,6 +89,7 @@ TEST_F(ScreenTest, PickerShowsWholeRowsWithTheSelectionInTheMiddle)
         { 190, 32, 0, { 79, 111, 143 }, 0 }, // the first row in the middle, nothing above it
         { 236, 44, 9, { 8, 52, 96, 140, 184 }, 7 },
         { 40, 60, 4, { -10 }, 4 }, // too low for one row: the selected row alone
+        { 236, 44, 9, { 52, 96, 140 }, 8, 52 }, // its lowest 52 points covered: three rows
     };
     struct Rows : ui::PickerViewDataSource, ui::PickerViewDelegate {
         double rowHeight = 0;
@@ -104,6 +106,7 @@ TEST_F(ScreenTest, PickerShowsWholeRowsWithTheSelectionInTheMiddle)
         picker->setDataSource(&rows);
         picker->setDelegate(&rows);
         picker->selectRow(c.selected, 0, false);
+        picker->setObscuredBottom(c.obscuredBottom);
         picker->layoutIfNeeded();
         std::vector<double> tops;
         long first = -1;

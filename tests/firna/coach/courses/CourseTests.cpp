@@ -485,8 +485,15 @@ TEST_F(CourseForm, ChipsShowTheirGroundAndRowsKeepTheFormsMargin)
     EXPECT_EQ(inWindow(*form->startDate).x(), margin);
     EXPECT_EQ(inWindow(*form->slotRows.front().startButton).x(), margin);
     EXPECT_EQ(inWindow(*form->resortChips.front()).x(), margin);
-    // A strip keeps the width W − 15 and ends on the screen's edge, not inside the form.
-    EXPECT_EQ(inWindow(*form->dateRow).maxX(), ui::Screen::main().width);
+    // Every row ends on the right margin of the fields, or before it: the day row with its last
+    // box, a slot strip (W − 15 wide) where its container clips it, past its remove button.
+    const double right = inWindow(*form->titleField).maxX();
+    EXPECT_EQ(inWindow(*form->dateRow).maxX(), inWindow(*form->endDate).maxX());
+    EXPECT_LE(inWindow(*form->dateRow).maxX(), right);
+    EXPECT_EQ(form->slotRows.front().view->frame().width(), ui::Screen::main().width - 15);
+    EXPECT_EQ(inWindow(*form->timeContainer).maxX(), right);
+    EXPECT_TRUE(form->timeContainer->clipsToBounds());
+    EXPECT_LE(inWindow(*form->resortArea).maxX(), right);
 
     ASSERT_EQ(form->resortChips.size(), 1u);
     const ui::View& chip = *form->resortChips.front();
