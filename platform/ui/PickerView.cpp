@@ -38,6 +38,8 @@ void PickerView::setObscuredBottom(double height)
     setNeedsLayout();
 }
 
+double PickerView::openHeight() const { return std::max(0.0, bounds().height() - std::max(0.0, m_obscuredBottom)); }
+
 void PickerView::setDelegate(PickerViewDelegate* delegate)
 {
     m_delegate = delegate;
@@ -157,15 +159,14 @@ View* PickerView::viewForRow(long row, long component)
 void PickerView::buildWheel(long component, double x, double width)
 {
     auto& w = m_components[static_cast<size_t>(component)];
-    double h = bounds().height();
     double rh = rowHeight(component);
-    w.column->setFrame(Rect(x, 0, width, h));
-    // The rows that show: as many whole rows as the wheel holds (less what is covered at its
-    // bottom, and as much at its top), an odd number so that the selection stands in the middle
-    // with as many rows above it as below; no row is cut by the wheel's edges (the selected row
-    // alone when not even it fits).
-    const double open = std::max(0.0, h - 2 * std::max(0.0, m_obscuredBottom));
-    long fit = rh > 0 ? static_cast<long>(std::floor(open / rh + 1e-9)) : 1;
+    w.column->setFrame(Rect(x, 0, width, bounds().height()));
+    // The rows stand in the part of the wheel that nothing covers.
+    const double h = openHeight();
+    // The rows that show: as many whole rows as that part holds, an odd number so that the
+    // selection stands in its middle with as many rows above it as below; no row is cut by its
+    // edges (the selected row alone when not even it fits).
+    long fit = rh > 0 ? static_cast<long>(std::floor(h / rh + 1e-9)) : 1;
     if (fit % 2 == 0)
         --fit;
     long half = std::max(0L, (fit - 1) / 2);
@@ -239,8 +240,9 @@ void PickerView::layoutSubviews()
         x += widths[static_cast<size_t>(c)];
     }
     double rh = n > 0 ? rowHeight(0) : DefaultRowHeight;
-    m_topLine->setFrame(Rect(0, (b.height() - rh) / 2 - 0.5, b.width(), 0.5));
-    m_bottomLine->setFrame(Rect(0, (b.height() + rh) / 2, b.width(), 0.5));
+    const double open = openHeight();
+    m_topLine->setFrame(Rect(0, (open - rh) / 2 - 0.5, b.width(), 0.5));
+    m_bottomLine->setFrame(Rect(0, (open + rh) / 2, b.width(), 0.5));
     m_topLine->setHidden(!showsSelectionIndicator);
     m_bottomLine->setHidden(!showsSelectionIndicator);
 }

@@ -48,8 +48,8 @@ public:
     PickerViewDataSource* dataSource() const { return m_dataSource.get(); }
     PickerViewDelegate* delegate() const { return m_delegate.get(); }
     bool showsSelectionIndicator = true;
-    // How much of the wheel's bottom something in front of it covers (a sheet's buttons): no row
-    // is shown there, nor in as much at the top, so the selection stays in the middle.
+    // How much of the wheel's bottom something in front of it covers (a sheet's buttons): the
+    // rows and the selection lines are laid out in the part above it, the selection in its middle.
     double obscuredBottom() const { return m_obscuredBottom; }
     void setObscuredBottom(double height);
 
@@ -86,6 +86,7 @@ private:
     void ensureWheels();
     void buildWheel(long component, double x, double width);
     double rowHeight(long component);
+    double openHeight() const;
     std::string titleOf(View& rowView) const;
 
     DelegateRef<PickerViewDataSource> m_dataSource;

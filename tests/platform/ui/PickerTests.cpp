@@ -71,8 +71,8 @@ TEST_F(ScreenTest, PickerBuildsTheRowsAroundTheSelectionOnly)
 }
 
 // Which rows a wheel shows for its height and row height, and where: whole rows only, an odd
-// number of them, the selected row centred, none where the wheel's bottom is covered; a wheel at
-// its first row leaves the place above it empty, as a phone's wheel does.
+// number of them, the selected row centred in the part of the wheel its bottom's cover leaves; a
+// wheel at its first row leaves the place above it empty, as a phone's wheel does.
 TEST_F(ScreenTest, PickerShowsWholeRowsWithTheSelectionInTheMiddle)
 {
     struct Case {
@@ -89,7 +89,7 @@ TEST_F(ScreenTest, PickerShowsWholeRowsWithTheSelectionInTheMiddle)
         { 190, 32, 0, { 79, 111, 143 }, 0 }, // the first row in the middle, nothing above it
         { 236, 44, 9, { 8, 52, 96, 140, 184 }, 7 },
         { 40, 60, 4, { -10 }, 4 }, // too low for one row: the selected row alone
-        { 236, 44, 9, { 52, 96, 140 }, 8, 52 }, // its lowest 52 points covered: three rows
+        { 236, 44, 9, { 26, 70, 114 }, 8, 52 }, // its lowest 52 covered: three rows in the 184 above
     };
     struct Rows : ui::PickerViewDataSource, ui::PickerViewDelegate {
         double rowHeight = 0;
@@ -120,6 +120,10 @@ TEST_F(ScreenTest, PickerShowsWholeRowsWithTheSelectionInTheMiddle)
         }
         EXPECT_EQ(first, c.firstShown);
         EXPECT_EQ(tops, c.tops);
+        // The selection lines frame the selected row.
+        ASSERT_NE(picker->viewForRow(c.selected, 0), nullptr);
+        EXPECT_EQ(picker->subviews()[1]->frame().maxY(), picker->viewForRow(c.selected, 0)->frame().y());
+        EXPECT_EQ(picker->subviews()[2]->frame().y(), picker->viewForRow(c.selected, 0)->frame().maxY());
     }
 }
 

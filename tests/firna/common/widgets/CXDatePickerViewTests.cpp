@@ -111,7 +111,7 @@ TEST_F(WheelPicker, CourseDayPickerOfTheBookingScreen)
 
     ASSERT_TRUE(driver->selectPickerRow("#datePicker", 1, 14));
     // The buttons stand on the wheel's lowest 52 points: the wheel shows the selected day and the
-    // days either side of it, whole, and none under the buttons.
+    // days either side of it, whole, in the 184 points above them, and none under the buttons.
     const double barTop = picker->cancelButton.lock()->frame().y();
     EXPECT_EQ(barTop, 184);
     for (long row = 11; row <= 17; ++row) {
