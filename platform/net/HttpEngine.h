@@ -41,7 +41,8 @@ public:
     // How completions reach the main loop.
     using Post = std::function<void(std::function<void()>)>;
     virtual ~HttpEngines() = default;
-    // A new client's engine. `totalActive` counts the process's transfers in flight.
+    // A new client's engine. `totalActive` counts the process's transfers in flight. Throws
+    // std::system_error when the engine's worker thread cannot be made.
     virtual std::unique_ptr<HttpEngine> create(Post post, std::atomic<size_t>& totalActive) const = 0;
     // An absolute URL's parts, as libcurl's parser reads them.
     virtual std::optional<UrlParts> parseUrl(std::string_view text) const = 0;

@@ -85,7 +85,8 @@ namespace {
         std::thread worker;
 
         // The engine is made with the client's first use (HttpClient), so libcurl and the worker
-        // start with it.
+        // start with it. A worker the system will not make throws std::system_error to the
+        // client, which says so and ends the program.
         Impl()
         {
             globalInitOnce();
