@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
-#include <system_error>
 
 namespace net {
 
@@ -80,12 +79,8 @@ struct HttpClient::Impl {
     {
         std::call_once(once, [this] {
             if (const HttpEngines* made = engines(error)) {
-                // The engine's worker is a thread of its own.
-                try {
-                    engine = made->create([](std::function<void()> task) { core::RunLoop::main().post(std::move(task)); }, g_totalActive);
-                } catch (const std::system_error& failure) {
-                    core::cannotGoOn(std::string("no thread could be made for the network client (") + failure.code().message() + ")");
-                }
+                engine = made->create([](std::function<void()> task) { core::RunLoop::main().post(std::move(task)); }, g_totalActive,
+                    [](std::function<void()> body) { return core::startThread("the network client", std::move(body)); });
                 std::lock_guard lock(mutex);
                 engine->setTimeout(timeoutSeconds);
                 engine->setMaxResponseBytes(maxResponse);

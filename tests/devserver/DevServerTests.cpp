@@ -691,8 +691,8 @@ TEST(DevServerFiles, AFileIsReadFromDiskAsItGoesOutAndNeverHeldWhole)
     devserver::DevServer server(options);
     ASSERT_TRUE(server.start());
     for (const char* name : { "big.png", "over.png", "missing.png" })
-        server.reply("GET", std::string("/") + name, devserver::Reply::fromFile((dir / name).string(), "image/png"));
-    server.reply("GET", "/folder", devserver::Reply::fromFile(dir.string(), "image/png"));
+        server.serveFile(std::string("/") + name, (dir / name).string(), "image/png");
+    server.serveFile("/folder", dir.string(), "image/png");
 
     const size_t before = testing_support::heapInUse();
     std::vector<int> clients;

@@ -75,7 +75,7 @@ namespace {
                 note("warning: the demo file " + full + " is over " + std::to_string(kMaxDemoFileBytes >> 20) + " MB; it is not served");
                 return false;
             }
-            m_server.reply("GET", path, Reply::fromFile(full, contentType));
+            m_server.serveFile(path, full, contentType);
             return true;
         }
 

@@ -105,6 +105,7 @@ namespace {
         std::string path; // exact, or a prefix ending in "*"
         Reply reply;
         DevServer::Responder responder; // when set, makes the reply
+        std::string file; // when set, the reply's body is this file (serveFile)
 
         bool matches(const std::string& m, const std::string& p) const
         {
@@ -310,6 +311,7 @@ struct DevServer::Impl {
             record.form.push_back({ file.name, file.filename, file.content_type, std::move(file.content) });
 
         std::optional<Reply> scripted;
+        std::string file;
         DevServer::Responder responder;
         uint64_t arrival;
         std::string canned;
@@ -362,6 +364,7 @@ struct DevServer::Impl {
                             responder = it->responder;
                         else
                             scripted = it->reply;
+                        file = it->file;
                         break;
                     }
             }
@@ -371,7 +374,10 @@ struct DevServer::Impl {
             scripted = responder(record);
         if (scripted) {
             wait(*scripted, arrival);
-            send(res, std::move(*scripted));
+            if (!file.empty())
+                sendFile(res, *scripted, file);
+            else
+                send(res, std::move(*scripted));
             return;
         }
         if (record.method == "PUT") {
@@ -427,15 +433,19 @@ struct DevServer::Impl {
         res.status = reply.status;
         for (auto& [name, value] : reply.headers)
             res.set_header(name.c_str(), value);
-        if (!reply.file.empty()) {
-            if (!setFileBody(res, reply.file, reply.contentType, options.maxFileBytes)) {
-                res = httplib::Response();
-                notFound(reply.file.substr(reply.file.find_last_of('/') + 1), res);
-            }
-            return;
-        }
         const bool json = reply.contentType.find("json") != std::string::npos;
         setBody(res, json ? readOutUploads(std::move(reply.body)) : std::move(reply.body), reply.contentType);
+    }
+
+    void sendFile(httplib::Response& res, const Reply& reply, const std::string& file) const
+    {
+        res.status = reply.status;
+        for (auto& [name, value] : reply.headers)
+            res.set_header(name.c_str(), value);
+        if (!setFileBody(res, file, reply.contentType, options.maxFileBytes)) {
+            res = httplib::Response();
+            notFound(file.substr(file.find_last_of('/') + 1), res);
+        }
     }
 
     static void notFound(const std::string& path, httplib::Response& res)
@@ -754,7 +764,7 @@ std::string DevServer::baseUrl() const
 void DevServer::reply(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->standing.push_back({ upper(method), path, std::move(reply), {} });
+    m_impl->standing.push_back({ upper(method), path, std::move(reply), {}, {} });
 }
 
 void DevServer::setGate(Gate gate)
@@ -773,7 +783,7 @@ void DevServer::admitOnly(std::string header, std::string value)
 void DevServer::respond(const std::string& method, const std::string& path, Responder responder)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->standing.push_back({ upper(method), path, Reply {}, std::move(responder) });
+    m_impl->standing.push_back({ upper(method), path, Reply {}, std::move(responder), {} });
 }
 
 void DevServer::reply(const std::string& method, const std::string& path, std::string jsonBody, int status)
@@ -784,7 +794,15 @@ void DevServer::reply(const std::string& method, const std::string& path, std::s
 void DevServer::replyOnce(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->once.push_back({ upper(method), path, std::move(reply), {} });
+    m_impl->once.push_back({ upper(method), path, std::move(reply), {}, {} });
+}
+
+void DevServer::serveFile(const std::string& path, std::string file, std::string contentType)
+{
+    Reply reply;
+    reply.contentType = std::move(contentType);
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->standing.push_back({ "GET", path, std::move(reply), {}, std::move(file) });
 }
 
 void DevServer::clearReplies()

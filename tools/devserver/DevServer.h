@@ -25,17 +25,6 @@ struct Reply {
     double delay = 0; // real seconds before the answer goes out (cut short when the server stops)
     bool held = false; // waits for release() (or the server's stop) before answering
     std::string gate; // with held: release(gate) lets it go too, leaving other held replies waiting
-    // When set, the body is this file's bytes, read from disk as they go out (never held whole):
-    // a file that is missing, no regular file or over Options::maxFileBytes is answered 404.
-    std::string file;
-
-    static Reply fromFile(std::string path, std::string contentType)
-    {
-        Reply r;
-        r.file = std::move(path);
-        r.contentType = std::move(contentType);
-        return r;
-    }
 
     static Reply json(std::string body, int status = 200)
     {
@@ -114,7 +103,7 @@ public:
         double headSeconds = 3; // for a request's line and headers, from its first byte
         double bodySeconds = 10; // for its body, from the end of its headers
         size_t maxBytesInFlight = 64u * 1024 * 1024; // request bodies held at once (never below maxBodyBytes)
-        size_t maxFileBytes = 256u * 1024 * 1024; // the longest file a reply serves (Reply::file)
+        size_t maxFileBytes = 256u * 1024 * 1024; // the longest file serveFile serves
         double keepAliveSeconds = 5; // an idle connection waits this long for its next request
         size_t requestsPerConnection = 100;
         // Worker threads grown under load end after this long without work, down to eight.
@@ -146,6 +135,10 @@ public:
     void reply(const std::string& method, const std::string& path, Reply reply);
     void reply(const std::string& method, const std::string& path, std::string jsonBody, int status = 200);
     void replyOnce(const std::string& method, const std::string& path, Reply reply);
+    // A standing rule for GET of `path` whose body is the file at `file`, read from disk as it
+    // goes out, a piece at a time (never held whole): a file that is missing, no regular file or
+    // over Options::maxFileBytes is answered 404.
+    void serveFile(const std::string& path, std::string file, std::string contentType);
     // A standing rule whose reply is made for each request by `responder` (called on a server
     // thread, outside the server's lock). Rules of both kinds are matched newest first.
     using Responder = std::function<Reply(const RecordedRequest&)>;

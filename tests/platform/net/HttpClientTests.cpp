@@ -1,6 +1,7 @@
 #include "TestClock.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Threads.h"
 #include "platform/net/HttpClient.h"
 #include "tools/devserver/DevServer.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <system_error>
 
 #include "RefusableMemory.h"
 
@@ -391,6 +393,26 @@ TEST(HttpClientConnections, ReusesConnectionsAndOpensAtMostSixToAHost)
     send("POST", "/app/quick");
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done == 11; }, 20));
     EXPECT_EQ(server.connectionsAccepted(), 6u);
+}
+
+}
+
+namespace {
+
+// The client's worker is a thread the program makes: when the system will not make it, the
+// program says so and ends with status 1.
+TEST(HttpClientDeathTest, NoThreadForTheNetworkClientEndsTheProgramSayingSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            core::setThreadStarter([](const char*, std::function<void()>) -> std::thread {
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            });
+            HttpClient client;
+            client.cookies(); // makes the engine
+        },
+        ::testing::ExitedWithCode(1), "cannot go on: no thread could be made for the network client \\(Resource temporarily unavailable\\)");
 }
 
 }
