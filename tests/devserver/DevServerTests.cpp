@@ -797,6 +797,46 @@ TEST(DevServerBodies, ABodyIsHeldOnceAndTheMemoryGoesBackWhenTheLoadEnds)
     server.stop();
 }
 
+// A multipart form is held twice on its way (its body, then its parts): it counts twice
+// against the bodies held at once, so a plain body that would fit beside it once does not.
+TEST(DevServerBodies, AMultipartFormCountsTwiceAgainstTheBodiesHeld)
+{
+    struct Case {
+        const char* first;
+        const char* answer; // to a plain body of 900 KB beside the first, whose body never ends
+    };
+    const Case cases[] = {
+        { "multipart/form-data; boundary=x", "HTTP/1.1 503" },
+        { "application/octet-stream", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        devserver::ConnectionLimits limits;
+        limits.bodyBytes = 1024 * 1024;
+        limits.bytesInFlight = 2 * 1024 * 1024;
+        devserver::ConnectionServer server(limits, [](httplib::Request&, httplib::Response& res) { res.status = 200; });
+        const int port = server.bindLoopback();
+        ASSERT_GT(port, 0);
+        std::thread loop([&server] { server.serve(); });
+        auto startBody = [port](const std::string& type) {
+            const int fd = connectTo(port);
+            const std::string head = "POST /upload HTTP/1.1\r\nHost: a\r\nContent-Type: " + type + "\r\nContent-Length: 900000\r\n\r\n";
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            return fd;
+        };
+        // The first's head is sent before the second connects: the server reads it first.
+        const int first = startBody(c.first);
+        const int second = startBody("application/octet-stream");
+        pollfd answered { second, POLLIN, 0 };
+        const bool refused = ::poll(&answered, 1, 1000) == 1;
+        EXPECT_EQ(refused ? readUntilClosed(second).substr(0, 12) : std::string(), c.answer);
+        ::close(first);
+        ::close(second);
+        server.stopServing();
+        loop.join();
+    }
+}
+
 std::thread refuseThread(const char*, std::function<void()>)
 {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));

@@ -620,7 +620,8 @@ bool DevServer::start()
         limits.idleSeconds = options.keepAliveSeconds > 0 ? options.keepAliveSeconds : 5;
         limits.requestsPerConnection = std::max<size_t>(1, options.requestsPerConnection);
         limits.bodyBytes = options.maxBodyBytes;
-        limits.bytesInFlight = std::max(options.maxBytesInFlight, options.maxBodyBytes);
+        // A multipart form of the longest body counts twice: it must fit on its own.
+        limits.bytesInFlight = std::max(options.maxBytesInFlight, 2 * options.maxBodyBytes);
         limits.mostWorkers = connections;
         limits.idleWorkerSeconds = idleEnd;
         auto plain = std::make_unique<ConnectionServer>(limits, [impl](httplib::Request& req, httplib::Response& res) {

@@ -102,7 +102,7 @@ public:
         size_t maxConnections = 256; // requests served at once
         double headSeconds = 3; // for a request's line and headers, from its first byte
         double bodySeconds = 10; // for its body, from the end of its headers
-        size_t maxBytesInFlight = 64u * 1024 * 1024; // request bodies held at once (never below maxBodyBytes)
+        size_t maxBytesInFlight = 64u * 1024 * 1024; // request bodies held at once (never below twice maxBodyBytes)
         size_t maxFileBytes = 256u * 1024 * 1024; // the longest file serveFile serves
         double keepAliveSeconds = 5; // an idle connection waits this long for its next request
         size_t requestsPerConnection = 100;
