@@ -375,7 +375,7 @@ struct DevServer::Impl {
         if (scripted) {
             wait(*scripted, arrival);
             if (!file.empty())
-                sendFile(res, *scripted, file);
+                sendFile(res, *scripted, file, record.path);
             else
                 send(res, std::move(*scripted));
             return;
@@ -437,14 +437,14 @@ struct DevServer::Impl {
         setBody(res, json ? readOutUploads(std::move(reply.body)) : std::move(reply.body), reply.contentType);
     }
 
-    void sendFile(httplib::Response& res, const Reply& reply, const std::string& file) const
+    void sendFile(httplib::Response& res, const Reply& reply, const std::string& file, const std::string& path) const
     {
         res.status = reply.status;
         for (auto& [name, value] : reply.headers)
             res.set_header(name.c_str(), value);
         if (!setFileBody(res, file, reply.contentType, options.maxFileBytes)) {
             res = httplib::Response();
-            notFound(file.substr(file.find_last_of('/') + 1), res);
+            notFound(path, res);
         }
     }
 
