@@ -560,7 +560,7 @@ namespace {
         if (auto* label = dynamic_cast<ui::Label*>(&view)) {
             drawLabel(*label, bounds);
         } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
-            drawImage(imageView->image(), bounds, imageView->contentMode(), imageView->tintColor());
+            drawImage(imageView->image(), bounds, imageView->shownContentMode(), imageView->tintColor());
         } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
             if (auto background = button->currentBackgroundImage()) {
                 // A photo behind a button (a video's cover, an album's thumbnail) fills the button
@@ -782,11 +782,21 @@ namespace {
             return;
         const auto& lines = label.displayedLines();
         auto alignment = drawnAlignment(label.textAlignment());
+        // The lines stand in the middle of the label; lines taller than it start at its top and
+        // run on below it, never up over what is above the label.
+        double lineHeight = label.font().lineHeight(), spacing = 0;
+        if (const auto& attributed = label.attributedText()) {
+            for (const auto& run : attributed->runs)
+                if (run.font && run.font->pointSize > label.font().pointSize)
+                    lineHeight = std::max(lineHeight, run.font->lineHeight());
+            spacing = attributed->lineSpacing;
+        }
+        const double total = lines.empty() ? 0 : (lineHeight + spacing) * static_cast<double>(lines.size()) - spacing;
+        const auto vertical = total > bounds.height() + 0.5 ? TextPainter::Vertical::Top : TextPainter::Vertical::Center;
         if (label.attributedText())
-            m_text.drawAttributed(*label.attributedText(), lines, label.font(), label.textColor(), bounds, alignment,
-                TextPainter::Vertical::Center);
+            m_text.drawAttributed(*label.attributedText(), lines, label.font(), label.textColor(), bounds, alignment, vertical);
         else
-            m_text.drawLines(lines, label.font(), label.textColor(), bounds, alignment, TextPainter::Vertical::Center);
+            m_text.drawLines(lines, label.font(), label.textColor(), bounds, alignment, vertical);
     }
 
     void Painter::drawTextField(const ui::TextField& field, const ui::Rect& bounds)

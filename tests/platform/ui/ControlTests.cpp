@@ -65,6 +65,29 @@ TEST(Button, ImageAndTitleSitSideBySideAndMoveByHalfTheirInsets)
     EXPECT_EQ(b->frame().size, (ui::Size { 50, 20 }));
 }
 
+// A title of several lines (a signature of three lines under its caption) wraps at the button's
+// width and its label grows downward from the top it is aligned to; a one-line title stays one
+// line.
+TEST(Button, ATitleOfSeveralLinesWrapsAndGrowsDownward)
+{
+    auto b = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 38, 100, 72));
+    b->titleLabel().setFont(ui::Font::system(20));
+    b->titleLabel().setNumberOfLines(3);
+    b->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
+    b->contentVerticalAlignment = ui::ContentVerticalAlignment::Top;
+    b->setTitle("一二三四五六七八九十一二三四五六七八"); // five ideographs a line at 100 points
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->titleLabel().frame(), ui::Rect(0, 0, 100, 72)) << "three lines of 24 points from the top";
+    EXPECT_EQ(b->titleLabel().displayedLines().size(), 3u);
+    b->setTitle("一二三四五六");
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->titleLabel().frame(), ui::Rect(0, 0, 100, 48));
+    b->titleLabel().setNumberOfLines(1);
+    b->setNeedsLayout();
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->titleLabel().frame(), ui::Rect(0, 0, 100, 24)) << "one line, cut at the width";
+}
+
 TEST(Button, HooksReplaceRectsAndTheTouchAreaOfEveryButton)
 {
     auto b = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, 0, 40, 40));
