@@ -786,9 +786,7 @@ namespace {
         // run on below it, never up over what is above the label.
         double lineHeight = label.font().lineHeight(), spacing = 0;
         if (const auto& attributed = label.attributedText()) {
-            for (const auto& run : attributed->runs)
-                if (run.font && run.font->pointSize > label.font().pointSize)
-                    lineHeight = std::max(lineHeight, run.font->lineHeight());
+            lineHeight = ui::TextMetrics::lineFont(*attributed, label.font()).lineHeight();
             spacing = attributed->lineSpacing;
         }
         const double total = lines.empty() ? 0 : (lineHeight + spacing) * static_cast<double>(lines.size()) - spacing;

@@ -1,5 +1,6 @@
 #include "platform/sdk/keyboard/KeyboardManager.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
@@ -27,7 +28,9 @@ void KeyboardManager::reset()
     m.restore();
     if (m.m_observedApplication == ui::Application::shared().instanceId() && m.m_observer)
         ui::Application::shared().removeTouchObserver(m.m_observer);
+    const uint64_t generation = m.m_keyboardGeneration + 1; // a lift still waiting stays dropped
     m = KeyboardManager {};
+    m.m_keyboardGeneration = generation;
     ui::Keyboard::shared().setToolbarDoneTitle({});
 }
 
@@ -67,16 +70,29 @@ void KeyboardManager::apply()
     if (!m_willShow) {
         auto& center = core::NotificationCenter::defaultCenter();
         m_willShow = center.addObserver(ui::Keyboard::WillShowNotification, [](const core::Notification& n) {
-            if (const auto* frame = n.info<ui::Rect>(ui::Keyboard::FrameEndKey))
-                shared().keyboardWillShow(*frame);
+            const auto* frame = n.info<ui::Rect>(ui::Keyboard::FrameEndKey);
+            if (!frame)
+                return;
+            // Another field taking the keyboard starts from the screen as it was. The lift waits
+            // for the next turn of the main loop: a screen that moves its own input above the
+            // keyboard (a popup's card) has done so by then, and its field is in sight.
+            auto& manager = shared();
+            manager.restore();
+            const uint64_t generation = ++manager.m_keyboardGeneration;
+            core::RunLoop::main().post([generation, end = *frame] {
+                if (shared().m_keyboardGeneration == generation)
+                    shared().keyboardWillShow(end);
+            });
         });
-        m_willHide = center.addObserver(ui::Keyboard::WillHideNotification, [](const core::Notification&) { shared().restore(); });
+        m_willHide = center.addObserver(ui::Keyboard::WillHideNotification, [](const core::Notification&) {
+            ++shared().m_keyboardGeneration;
+            shared().restore();
+        });
     }
 }
 
 void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
 {
-    // Another field taking the keyboard starts from the screen as it was.
     restore();
     if (!m_enable)
         return;

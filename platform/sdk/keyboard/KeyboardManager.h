@@ -31,8 +31,9 @@ namespace keyboard {
 // keyboard covers), and what is still missing moves the field's screen (the window's view that
 // holds it) up, until the field's bottom is keyboardDistanceFromTextField above the keyboard's
 // top (its toolbar); never so far that the field's top passes under the status bar. A field
-// already in sight moves nothing. When the keyboard goes, or another field takes it, everything
-// moved returns to where it was.
+// already in sight moves nothing; the lift is made on the turn of the main loop after the keyboard
+// shows, so that what a screen moves itself (a popup's card riding on the keyboard) counts. When
+// the keyboard goes, or another field takes it, everything moved returns to where it was.
 class KeyboardManager {
 public:
     static KeyboardManager& shared();
@@ -82,6 +83,7 @@ private:
         bool lifted = false;
     };
     Lift m_lift;
+    uint64_t m_keyboardGeneration = 0; // each keyboard show and hide: a lift still waiting is dropped
     core::ObserverToken m_willShow, m_willHide;
 
     bool m_enable = false;

@@ -340,29 +340,34 @@ TEST_F(ScreenTest, TheKeyboardManagerLiftsTheFieldTheKeyboardWouldCover)
     auto bottomInWindow = [&](ui::View& field) { return field.convertRectTo(field.bounds(), &window).maxY(); };
     const double limit = 407 - 10; // the keyboard with its toolbar rises to 407
 
-    ASSERT_TRUE(driver.type("#contactField", "1"));
+    auto type = [&](const char* field, const char* text) {
+        ASSERT_TRUE(driver.type(field, text));
+        app.settle(); // the lift comes on the next turn of the main loop
+    };
+
+    type("#contactField", "1");
     EXPECT_EQ(bottomInWindow(*low), limit);
     EXPECT_EQ(view->frame().y(), -(477 - limit)) << "the screen moves up";
     EXPECT_TRUE(driver.raw().dismissKeyboard());
     EXPECT_EQ(view->frame(), ui::Rect(0, 0, 375, 667)) << "and comes back";
 
-    ASSERT_TRUE(driver.type("#nameTF", "雪"));
+    type("#nameTF", "雪");
     EXPECT_EQ(view->frame().y(), 0) << "a field in sight moves nothing";
     // The focus going from the low field to one in sight brings the screen back down.
-    ASSERT_TRUE(driver.type("#contactField", "2"));
+    type("#contactField", "2");
     ASSERT_LT(view->frame().y(), 0);
-    ASSERT_TRUE(driver.type("#nameTF", "山"));
+    type("#nameTF", "山");
     EXPECT_EQ(view->frame().y(), 0);
     EXPECT_TRUE(driver.raw().dismissKeyboard());
 
     // Inside a scroll view the list scrolls and the screen stays.
-    ASSERT_TRUE(driver.type("#commentTF", "好"));
+    type("#commentTF", "好");
     EXPECT_EQ(bottomInWindow(*inList), limit);
     EXPECT_EQ(view->frame().y(), 0);
     EXPECT_EQ(list->contentOffset().y, 150 + 444 - limit);
     // Near the end of its content the keyboard's part of the list becomes inset, so even the last
     // field comes up above it.
-    ASSERT_TRUE(driver.type("#remarkTF", "的"));
+    type("#remarkTF", "的");
     EXPECT_EQ(bottomInWindow(*atEnd), limit);
     EXPECT_EQ(view->frame().y(), 0);
     EXPECT_TRUE(driver.raw().dismissKeyboard());
@@ -371,7 +376,27 @@ TEST_F(ScreenTest, TheKeyboardManagerLiftsTheFieldTheKeyboardWouldCover)
 
     // Switched off (a screen that moves its own input), nothing moves.
     manager.setEnable(false);
-    ASSERT_TRUE(driver.type("#contactField", "3"));
+    type("#contactField", "3");
     EXPECT_EQ(view->frame().y(), 0);
     EXPECT_TRUE(driver.raw().dismissKeyboard());
+
+    // A popup that moves its own card above the keyboard is not moved again.
+    manager.setEnable(true);
+    auto card = ui::View::create(ui::Rect(0, 667 - 150, 375, 150));
+    auto password = ui::TextField::create(ui::Rect(20, 50, 335, 44));
+    password->setIdentifier("passwordTF");
+    card->addSubview(password);
+    auto presenter = popup::PopupPresenter::create(card);
+    presenter->layoutType = popup::Layout::Bottom;
+    presenter->show(view.get());
+    app.advance(popup::PopupPresenter::SpringDuration);
+    auto riding = core::NotificationCenter::defaultCenter().addObserver(ui::Keyboard::WillShowNotification, [&](const core::Notification& n) {
+        const ui::Rect* end = n.info<ui::Rect>(ui::Keyboard::FrameEndKey);
+        card->setFrame(ui::Rect(0, end->y() - 150, 375, 150));
+    });
+    type("#passwordTF", "1234");
+    EXPECT_EQ(bottomInWindow(*password), 407 - 150 + 94);
+    EXPECT_EQ(view->frame().y(), 0);
+    EXPECT_EQ(presenter->container()->transform(), ui::Transform::identity());
+    presenter->dismiss(false);
 }

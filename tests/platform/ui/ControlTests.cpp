@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(Button, StatesFallBackToNormal)
@@ -147,6 +149,47 @@ TEST(TextLines, AClosingMarkNeverStartsALineNorAnOpeningMarkEndsOne)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::TextMetrics::lines(c.text, f, 90), c.lines) << c.text;
+}
+
+// A paragraph of several runs wraps as one text, each character in its own run's font: a label
+// whose own font is larger does not measure runs that carry their own, and a run's colour is no
+// place to break.
+TEST(LabelLines, AParagraphOfSeveralRunsWrapsAsOneText)
+{
+    const ui::Font body = ui::Font::system(15);
+    auto run = [&](std::string text, std::optional<ui::Font> font = std::nullopt) {
+        ui::TextRun r;
+        r.text = std::move(text);
+        r.font = std::move(font);
+        r.color = ui::Color::black();
+        return r;
+    };
+    ui::AttributedString steps;
+    steps.append(run("3、开启蓝牙\n4、连接蓝牙设备“", body));
+    steps.append(run("ORVELA-0007", body));
+    steps.append(run("〞\n5、输入配对码“", body));
+    steps.lineSpacing = 10;
+    ui::TextRun picture;
+    picture.text = "\uFFFC";
+    picture.attachmentImage = "pskuaituo-photo";
+    picture.attachmentSide = body.lineHeight();
+    steps.append(picture);
+    auto label = ui::Label::create(ui::Rect(0, 0, 263, 200));
+    label->setNumberOfLines(0); // its own font: the system's 17 points
+    label->setAttributedText(steps);
+    EXPECT_EQ(label->displayedLines(), (std::vector<std::string> { "3、开启蓝牙", "4、连接蓝牙设备“ORVELA-0007〞", "5、输入配对码“\uFFFC" }));
+    EXPECT_EQ(label->sizeThatFits(ui::Size { 263, 0 }).height, 3 * 18 + 2 * 10) << "lines of the runs' 15 points";
+
+    // Runs in different fonts: each character takes its own run's width (10 + 4 × 20 + 10 points
+    // fit 100, one more does not).
+    ui::AttributedString mixed;
+    mixed.append(run("一", ui::Font::system(10)));
+    mixed.append(run("二三四五", ui::Font::system(20)));
+    mixed.append(run("六七", ui::Font::system(10)));
+    EXPECT_EQ(ui::TextMetrics::lines(mixed, body, 100), (std::vector<std::string> { "一二三四五六", "七" }));
+    EXPECT_EQ(ui::TextMetrics::measure(mixed, body, 100), (ui::Size { 100, 2 * 24 }));
+    mixed.runs.back().font.reset(); // the base font for a run without one
+    EXPECT_EQ(ui::TextMetrics::lines(mixed, body, 100), (std::vector<std::string> { "一二三四五", "六七" }));
 }
 
 TEST(LabelSize, MultiLineLabelsWrapAtTheirWidth)
