@@ -197,6 +197,50 @@ namespace {
         return half;
     }
 
+    // A copy of a picture softened by a small binomial blur (one pixel each way, the edges
+    // repeated), made once and kept with the picture: a picture blown up several times over its
+    // pixels is drawn from it, so that its pixels' stairs do not show. Null for formats other than
+    // 32-bit colour.
+    cairo_surface_t* softened(cairo_surface_t* source)
+    {
+        static cairo_user_data_key_t key;
+        static std::mutex guard;
+        std::lock_guard<std::mutex> lock(guard);
+        if (auto* made = static_cast<cairo_surface_t*>(cairo_surface_get_user_data(source, &key)))
+            return made;
+        const cairo_format_t format = cairo_image_surface_get_format(source);
+        const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
+        if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || w < 1 || h < 1)
+            return nullptr;
+        cairo_surface_flush(source);
+        cairo_surface_t* soft = cairo_image_surface_create(format, w, h);
+        const int from = cairo_image_surface_get_stride(source) / 4, to = cairo_image_surface_get_stride(soft) / 4;
+        const auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source));
+        auto* out = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(soft));
+        // Premultiplied channels blur as they are: (1 2 1) across, then (1 2 1) down.
+        std::vector<uint32_t> across(static_cast<size_t>(w) * static_cast<size_t>(h));
+        auto mix = [](uint32_t a, uint32_t b, uint32_t c) {
+            uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t v = (((a >> shift) & 0xFF) + 2 * ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) + 2) / 4;
+                result |= v << shift;
+            }
+            return result;
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t* row = in + static_cast<ptrdiff_t>(y) * from;
+                across[static_cast<size_t>(y) * w + x] = mix(row[std::max(0, x - 1)], row[x], row[std::min(w - 1, x + 1)]);
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out[static_cast<ptrdiff_t>(y) * to + x] = mix(across[static_cast<size_t>(std::max(0, y - 1)) * w + x],
+                    across[static_cast<size_t>(y) * w + x], across[static_cast<size_t>(std::min(h - 1, y + 1)) * w + x]);
+        cairo_surface_mark_dirty(soft);
+        cairo_surface_set_user_data(source, &key, soft, [](void* made) { cairo_surface_destroy(static_cast<cairo_surface_t*>(made)); });
+        return soft;
+    }
+
     // A picture scaled to width × height pixels: halved while it is well over twice as large,
     // then drawn once with a bilinear filter.
     Picture scaledTo(cairo_surface_t* source, int width, int height)
@@ -743,7 +787,15 @@ namespace {
         }
         cairo_translate(m_cr, x, y);
         cairo_scale(m_cr, w / pw, h / ph);
-        cairo_set_source_surface(m_cr, surface, 0, 0);
+        // A picture blown up more than twice over its pixels (a camera's frame over the whole
+        // screen) is drawn from its softened copy: its pixels' edges do not show as stairs.
+        cairo_matrix_t device;
+        cairo_get_matrix(m_cr, &device);
+        cairo_surface_t* drawn = surface;
+        if (std::fabs(device.xx) > 2 && std::fabs(device.yy) > 2)
+            if (cairo_surface_t* soft = softened(surface))
+                drawn = soft;
+        cairo_set_source_surface(m_cr, drawn, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
         cairo_paint(m_cr);
         cairo_restore(m_cr);

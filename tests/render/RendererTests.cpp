@@ -403,6 +403,28 @@ TEST(Renderer, PhotosInImageViewsKeepTheirShape)
     EXPECT_TRUE(near(p.colorAt({ 108, 28 }), kBlue)) << "a colour fills its box";
 }
 
+// A picture blown up more than twice over its pixels (a camera's frame filling the screen) is
+// drawn smoothly: its pixels' edges blend over more than one of its pixels.
+TEST(Renderer, APictureBlownUpIsDrawnSmoothly)
+{
+    // 8 × 1: four black pixels, then four white.
+    std::vector<uint8_t> edge(8 * 4, 255);
+    for (int x = 0; x < 4; ++x)
+        edge[static_cast<size_t>(4 * x)] = edge[static_cast<size_t>(4 * x + 1)] = edge[static_cast<size_t>(4 * x + 2)] = 0;
+    auto shoot = [&](double scale) {
+        auto root = ground(8, 1);
+        auto view = ui::ImageView::create(ui::Image::fromPixels(8, 1, edge));
+        view->setFrame(ui::Rect(0, 0, 8, 1));
+        root->addSubview(view);
+        return render::draw(*root, scale);
+    };
+    // Ten times: the black pixel next to the edge (points 3 to 4) is lightened by the white.
+    render::Picture big = shoot(10);
+    EXPECT_GT(big.colorAt({ 3.5, 0.5 }).red, 0.2) << big.colorAt({ 3.5, 0.5 }).hexText();
+    EXPECT_LT(big.colorAt({ 0.5, 0.5 }).red, 0.05) << "the black far from the edge stays black";
+    EXPECT_GT(big.colorAt({ 7.5, 0.5 }).red, 0.95) << "and so does the white";
+}
+
 // A tall cover behind a wide button: the button shows the cover's middle band at its proportions,
 // not the whole cover squeezed; nothing of it spills past the button.
 TEST(Renderer, APhotoBehindAButtonFillsItKeepingItsProportions)
