@@ -2,10 +2,12 @@
 // data folder, the embedded demo server, the virtual clock) played in this process, each command
 // timed on the wall clock from its line to the settled screen: the command itself (which lets
 // the replies, timers and background work it started end) and the `wait` lines right after it,
-// in which the screen it opened moves on to where it rests. The slowest command ÷ 100 ms, a
-// tap's anchor:
+// in which the screen it opened moves on to where it rests. The waits after a command that sets
+// time going on its own (a `gps` track replayed, a `hold`) are the ride or the press, not a
+// screen settling: they count for no command. The tour is played 3 times, each in a fresh process;
+// each command's time is its median of the three. The slowest command ÷ 100 ms, a tap's anchor:
 //   tour_slowest ratio VALUE
-// with the five slowest commands (their line number, milliseconds and text) on the error stream.
+// with the eight slowest commands (their line number, milliseconds and text) on the error stream.
 // The demo server's tile store is filled by an untimed first tour, as a tile server's is, unless
 // FIRNA_DEMO_TILE_STORE names one already.
 #include "firna/runner/Runner.h"
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -56,6 +59,7 @@ std::optional<std::vector<Timed>> playTour(const std::vector<std::string>& lines
             std::fprintf(stderr, "tour_slowest: the runner did not start: %s\n", err.str().c_str());
             return std::nullopt;
         }
+        bool riding = false; // the last command set time going
         for (size_t i = 0; i < lines.size(); ++i) {
             const std::string line = trimmed(lines[i]);
             if (line.empty() || line[0] == '#')
@@ -67,16 +71,59 @@ std::optional<std::vector<Timed>> playTour(const std::vector<std::string>& lines
                 return std::nullopt;
             }
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            // A wait belongs to the command before it; a wait that opens the tour stands alone.
-            if (wait && !timed.empty())
-                timed.back().millis += ms;
-            else
-                timed.push_back(Timed { i + 1, line, ms });
+            // A wait belongs to the command before it, unless that command set time going.
+            if (wait) {
+                if (!timed.empty() && !riding)
+                    timed.back().millis += ms;
+                continue;
+            }
+            riding = line.rfind("hold ", 0) == 0 || (line.rfind("gps ", 0) == 0 && line.rfind("gps at", 0) != 0 && line != "gps off");
+            timed.push_back(Timed { i + 1, line, ms });
         }
         r.shutdown();
     }
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
+    return timed;
+}
+
+// Plays the tour in a process of its own (so that each play starts with the app's caches empty)
+// and gives its timings; nothing when it failed.
+std::optional<std::vector<Timed>> playApart(const std::vector<std::string>& lines, const std::filesystem::path& data)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        auto timed = playTour(lines, data);
+        std::string text;
+        for (const auto& t : timed.value_or(std::vector<Timed> {}))
+            text += std::to_string(t.line) + " " + std::to_string(t.millis) + "\n";
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(out[1], text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(timed ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    std::vector<Timed> timed;
+    std::istringstream in(text);
+    for (Timed t; in >> t.line >> t.millis;) {
+        t.text = t.line - 1 < lines.size() ? trimmed(lines[t.line - 1]) : std::string();
+        timed.push_back(t);
+    }
     return timed;
 }
 
@@ -93,28 +140,38 @@ int main()
         return 1;
     }
     const auto base = std::filesystem::temp_directory_path() / ("firna-tour-slowest-" + std::to_string(::getpid()));
-    std::filesystem::path store;
+    auto cleanUp = [&base] {
+        std::error_code ignored;
+        std::filesystem::remove_all(base, ignored);
+    };
     if (!std::getenv("FIRNA_DEMO_TILE_STORE")) {
-        store = base / "tiles";
-        ::setenv("FIRNA_DEMO_TILE_STORE", store.c_str(), 1);
-        // In a process of its own, so that the timed tour starts with the app's caches empty.
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(playTour(lines, base / "fill") ? 0 : 1);
-        int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ::setenv("FIRNA_DEMO_TILE_STORE", (base / "tiles").c_str(), 1);
+        if (!playApart(lines, base / "fill")) {
             std::fprintf(stderr, "tour_slowest: the tour that fills the tile store failed\n");
+            cleanUp();
             return 1;
         }
     }
-    auto timed = playTour(lines, base / "data");
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
-    if (!timed || timed->empty())
-        return 1;
-    std::sort(timed->begin(), timed->end(), [](const Timed& a, const Timed& b) { return a.millis > b.millis; });
-    for (size_t i = 0; i < std::min<size_t>(5, timed->size()); ++i)
-        std::fprintf(stderr, "tour_slowest: line %zu %.1f ms %s\n", (*timed)[i].line, (*timed)[i].millis, (*timed)[i].text.c_str());
-    std::printf("tour_slowest ratio %.3f\n", timed->front().millis / 100.0);
+    std::map<size_t, std::vector<double>> times;
+    for (int play = 0; play < 3; ++play) {
+        auto timed = playApart(lines, base / ("play" + std::to_string(play)));
+        if (!timed || timed->empty()) {
+            std::fprintf(stderr, "tour_slowest: the tour failed\n");
+            cleanUp();
+            return 1;
+        }
+        for (const auto& t : *timed)
+            times[t.line].push_back(t.millis);
+    }
+    cleanUp();
+    std::vector<Timed> medians;
+    for (auto& [line, millis] : times) {
+        std::sort(millis.begin(), millis.end());
+        medians.push_back(Timed { line, trimmed(lines[line - 1]), millis[millis.size() / 2] });
+    }
+    std::sort(medians.begin(), medians.end(), [](const Timed& a, const Timed& b) { return a.millis > b.millis; });
+    for (size_t i = 0; i < std::min<size_t>(8, medians.size()); ++i)
+        std::fprintf(stderr, "tour_slowest: line %zu %.1f ms %s\n", medians[i].line, medians[i].millis, medians[i].text.c_str());
+    std::printf("tour_slowest ratio %.3f\n", medians.front().millis / 100.0);
     return 0;
 }

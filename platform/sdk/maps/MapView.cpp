@@ -214,7 +214,8 @@ std::string MapView::tileAttribution() { return core::Settings::value("FIRNA_MAP
 
 bool MapView::tilesMayLoad()
 {
-    if (!window())
+    // A map with no area (one kept for its positions only) shows no tile.
+    if (!window() || !(bounds().width() > 0) || !(bounds().height() > 0))
         return false;
     if (m_placement == Placement::Camera)
         return true;

@@ -378,6 +378,22 @@ TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
     loc::LocationManager::resetAuthorization();
 }
 
+// A map with no area, kept for the positions it follows, asks for no tile, and does once it has
+// a size.
+TEST_F(TileLoading, AMapWithNoAreaAsksForNoTile)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto map = maps::MapView::create(ui::Rect {});
+    screen.view()->addSubview(map);
+    map->setCenterCoordinate({ 43.434, 126.6237 }, false);
+    app.settle();
+    map->layoutIfNeeded();
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    map->setFrame(screen.view()->bounds());
+    map->layoutIfNeeded();
+    EXPECT_FALSE(asked.empty());
+}
+
 // The pictures are decoded on a background thread and kept and shown back on the main loop: a
 // busy background leaves the main loop free, and the tile comes when its decoding is done.
 TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
