@@ -400,30 +400,37 @@ TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
 {
     auto map = showMap({ 43.434, 126.6237 }, 14);
     ASSERT_FALSE(pending.empty());
-    // Both background threads held.
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    int holding = 0;
+    // Both background threads held, and let go whatever happens in the test.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool release = false;
+        int holding = 0;
+    };
+    auto hold = std::make_shared<Hold>();
+    auto letGo = [hold] {
+        {
+            std::lock_guard lock(hold->mutex);
+            hold->release = true;
+        }
+        hold->changed.notify_all();
+    };
+    struct Release {
+        std::function<void()> letGo;
+        ~Release() { letGo(); }
+    } releaseAtEnd { letGo };
     auto& background = core::BackgroundExecutor::shared();
     for (int i = 0; i < 2; ++i)
-        background.async([&] {
-            std::unique_lock lock(mutex);
-            ++holding;
-            released.notify_all();
-            released.wait(lock, [&] { return release; });
+        background.async([hold] {
+            std::unique_lock lock(hold->mutex);
+            ++hold->holding;
+            hold->changed.notify_all();
+            hold->changed.wait(lock, [&] { return hold->release; });
         });
     {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(released.wait_for(lock, std::chrono::seconds(10), [&] { return holding == 2; }));
+        std::unique_lock lock(hold->mutex);
+        ASSERT_TRUE(hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->holding == 2; }));
     }
-    auto letGo = [&] {
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
-        released.notify_all();
-    };
     const auto& layer = map->tileLayer();
     const std::string first = maps::tileAddress(layer.pattern(), layer.cover().tiles.front().key);
     const uint64_t generation = layer.generation();
