@@ -203,6 +203,12 @@ TileMemory::Surface TileMemory::decode(const ui::Image& image)
     for (int y = 0; y < bitmap->height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         const uint8_t* p = &bitmap->rgba[static_cast<size_t>(y) * bitmap->width * 4];
+        if (opaque) {
+            // Nothing to multiply by its alpha: the channels as they are.
+            for (int x = 0; x < bitmap->width; ++x, p += 4)
+                row[x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            continue;
+        }
         for (int x = 0; x < bitmap->width; ++x, p += 4) {
             uint32_t a = p[3];
             row[x] = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
