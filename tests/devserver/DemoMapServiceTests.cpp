@@ -29,6 +29,9 @@ std::shared_ptr<devserver::DemoMapService> demoMap()
         std::string error;
         auto service = document ? devserver::DemoMapService::create(*document, &error) : nullptr;
         EXPECT_TRUE(service) << error;
+        // Drawn here, never read back from a store an earlier drawing filled.
+        if (service)
+            service->setTileStore("");
         return service;
     }();
     return map;
