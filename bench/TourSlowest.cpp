@@ -2,9 +2,9 @@
 // data folder, the embedded demo server, the virtual clock) played in this process, each command
 // timed on the wall clock from its line to the settled screen: the command itself (which lets
 // the replies, timers and background work it started end) and the `wait` lines right after it,
-// in which the screen it opened moves on to where it rests. The waits after a command that sets
-// time going on its own (a `gps` track replayed, a `hold`) are the ride or the press, not a
-// screen settling: they count for no command. The tour is played 3 times, each in a fresh process;
+// in which the screen it opened moves on to where it rests. A wait longer than 3 s is time
+// passing, not a screen settling (a `gps` track ridden, a press held, a replay playing, a
+// countdown): it counts for no command. The tour is played 3 times, each in a fresh process;
 // each command's time is its median of the three. The slowest command ÷ 100 ms, a tap's anchor:
 //   tour_slowest ratio VALUE
 // with the eight slowest commands (their line number, milliseconds and text) on the error stream.
@@ -28,6 +28,9 @@
 #include <vector>
 
 namespace {
+
+// The longest wait that lets a screen settle; a longer one is time passing.
+constexpr double kSettleSeconds = 3;
 
 struct Timed {
     size_t line = 0;
@@ -59,7 +62,6 @@ std::optional<std::vector<Timed>> playTour(const std::vector<std::string>& lines
             std::fprintf(stderr, "tour_slowest: the runner did not start: %s\n", err.str().c_str());
             return std::nullopt;
         }
-        bool riding = false; // the last command set time going
         for (size_t i = 0; i < lines.size(); ++i) {
             const std::string line = trimmed(lines[i]);
             if (line.empty() || line[0] == '#')
@@ -71,13 +73,12 @@ std::optional<std::vector<Timed>> playTour(const std::vector<std::string>& lines
                 return std::nullopt;
             }
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            // A wait belongs to the command before it, unless that command set time going.
+            // A short wait belongs to the command before it.
             if (wait) {
-                if (!timed.empty() && !riding)
+                if (!timed.empty() && std::strtod(line.c_str() + 4, nullptr) <= kSettleSeconds)
                     timed.back().millis += ms;
                 continue;
             }
-            riding = line.rfind("hold ", 0) == 0 || (line.rfind("gps ", 0) == 0 && line.rfind("gps at", 0) != 0 && line != "gps off");
             timed.push_back(Timed { i + 1, line, ms });
         }
         r.shutdown();
