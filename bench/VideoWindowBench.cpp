@@ -107,7 +107,7 @@ void aFrameOnScreen(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(1.0 / 30);
 }
-BENCHMARK(aFrameOnScreen)->UseManualTime()->Iterations(1);
+BENCHMARK(aFrameOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 bench::RegisterRatio videoFps1x("video_fps_1x", "aFrameOnScreen/iterations:1/manual_time", "playerInWindow/iterations:1/manual_time");
 bench::RegisterFigure videoCpu("video_cpu", "cores", "playerInWindow/iterations:1/manual_time", "cores");

@@ -824,7 +824,7 @@ namespace {
         // A focused field whose text is wider than its box scrolls it: the caret, and the end of
         // what is typed when the caret is there, stay in view; the text is cut at the box's
         // edges, not ended with an ellipsis.
-        constexpr double kCaretWidth = 2;
+        constexpr double kCaretWidth = 2, kCaretRoom = 4; // the caret and a little room after it
         const double fullWidth = field.isFirstResponder() && !shown.empty() ? m_text.width(shown, field.font()) : 0;
         if (fullWidth + kCaretWidth > box.width()) {
             const size_t caret = field.selectedRange().location;
@@ -836,7 +836,7 @@ namespace {
                     before += "\u2022";
             }
             const double caretX = before.size() == shown.size() ? fullWidth : m_text.width(before, field.font());
-            const double shift = std::max(0.0, std::min(fullWidth + kCaretWidth - box.width(), caretX));
+            const double shift = std::max(0.0, std::min(fullWidth + kCaretWidth + kCaretRoom - box.width(), caretX));
             cairo_save(m_cr);
             cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
             cairo_clip(m_cr);

@@ -436,7 +436,7 @@ TEST(Renderer, AFocusedFieldScrollsToTheCaretAtTheEndOfALongText)
     };
     auto end = caret();
     ASSERT_TRUE(end);
-    EXPECT_GT(*end, 380) << "the caret stands at the right edge, after the last letter";
+    EXPECT_GT(*end, 370) << "the caret stands at the right edge, after the last letter";
     field->setSelectedRange(ui::TextRange { 5, 0 });
     auto early = caret();
     ASSERT_TRUE(early) << "a caret near the start scrolls back into view";

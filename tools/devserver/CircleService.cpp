@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -297,10 +298,12 @@ struct CircleService::State {
                     m_out += ':';
                 }
             };
+            constexpr std::string_view kChildren = "children";
             for (auto it = comment.begin(); it != comment.end(); ++it) {
-                if (it.key() == "children")
+                const std::string_view name = it.key();
+                if (name == kChildren)
                     continue; // made anew from the replies
-                if (!childrenWritten && it.key() > "children") {
+                if (!childrenWritten && name > kChildren) {
                     key("children");
                     children(at);
                     childrenWritten = true;
@@ -336,7 +339,7 @@ struct CircleService::State {
         }
 
         // The keys whose "upload:PATH" addresses go out as addresses under the upload root.
-        static bool readsOut(const std::string& key) { return key == "cover" || key == "content" || key == "userUrl" || key == "publicityUrl"; }
+        static bool readsOut(std::string_view key) { return key == "cover" || key == "content" || key == "userUrl" || key == "publicityUrl"; }
 
         std::string addresses(const std::string& text) const
         {
