@@ -58,6 +58,17 @@ bench::RegisterSize::RegisterSize(const char* name, const char* benchmark, const
     sizes().push_back({ name, benchmark, counter });
 }
 
+std::vector<bench::Figure>& bench::figures()
+{
+    static std::vector<Figure> all;
+    return all;
+}
+
+bench::RegisterFigure::RegisterFigure(const char* name, const char* unit, const char* benchmark, const char* counter)
+{
+    figures().push_back({ name, unit, benchmark, counter });
+}
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -80,6 +91,14 @@ int main(int argc, char** argv)
             continue;
         }
         std::printf("%s bytes %.0f\n", size.name.c_str(), run->second.at(size.counter));
+    }
+    for (auto& figure : bench::figures()) {
+        auto run = reporter.counters.find(figure.benchmark);
+        if (run == reporter.counters.end() || !run->second.count(figure.counter)) {
+            std::printf("%s %s n/a\n", figure.name.c_str(), figure.unit.c_str());
+            continue;
+        }
+        std::printf("%s %s %.3f\n", figure.name.c_str(), figure.unit.c_str(), run->second.at(figure.counter));
     }
     return 0;
 }

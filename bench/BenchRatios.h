@@ -31,4 +31,17 @@ struct RegisterSize {
     RegisterSize(const char* name, const char* benchmark, const char* counter);
 };
 
+// A figure in its own unit printed as "NAME UNIT VALUE" (for instance "video_cpu cores 0.21"):
+// the counter `counter` of the benchmark run `benchmark`.
+struct Figure {
+    std::string name;
+    std::string unit;
+    std::string benchmark;
+    std::string counter;
+};
+std::vector<Figure>& figures();
+struct RegisterFigure {
+    RegisterFigure(const char* name, const char* unit, const char* benchmark, const char* counter);
+};
+
 }

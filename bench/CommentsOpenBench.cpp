@@ -1,16 +1,21 @@
-// comments_open: a post's comment list opened as the app opens it (the demo server answering
-// "circle/commentsFind", the reply decoded and its numbers normalised as the request layer does,
-// the threads mapped and the self-sizing table reloaded) for a post with 5,000 threads ÷ for a
-// post with 50.
+// A post's comments as the picture post screen (FNImageCircleDetailsVC) meets them, the demo
+// server's circle answering, for a post with 5,000 threads and one with 50 (every other thread
+// answered):
+// - comments_open: the screen opened (the post and its comment list asked for, decoded, the
+//   table reloaded and laid out) for 5,000 threads ÷ for 50;
+// - comments_open_parse: opening the 5,000-thread post ÷ one plain nlohmann parse of its comment
+//   list's reply;
+// - comment_post: a comment sent from the screen's field, to the list and the post fetched again
+//   and shown (as the screen does after a send), on the 5,000-thread post ÷ on the 50-thread one.
 #include "BenchRatios.h"
 
-#include "firna/circle/FNCommentListCell.h"
-#include "firna/circle/FNCommentModel.h"
+#include "firna/circle/FNImageCircleDetailsVC.h"
 
-#include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/DevServer.h"
 
@@ -18,7 +23,6 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -37,73 +41,125 @@ std::string postWithThreads(long threads)
             comments.push_back({ { "id", id++ }, { "circleId", 1 }, { "superiorId", top }, { "content", "同意，下次一起去" }, { "userUid", "0003" },
                 { "userName", "阿雪" }, { "userUrl", "" }, { "cerateTime", "2026-12-01 10:00:00" }, { "number", 0 }, { "love", 0 } });
     }
-    nlohmann::json posts = nlohmann::json::array({ { { "id", 1 }, { "type", "1" }, { "title", "树林道" }, { "thumbs", 3 }, { "love", 1 } } });
-    return nlohmann::json { { "posts", posts }, { "comments", comments } }.dump();
+    nlohmann::json posts = nlohmann::json::array({ { { "id", 1 }, { "type", "2" }, { "title", "树林道" }, { "thumbs", 3 }, { "love", 1 } } });
+    return nlohmann::json { { "posts", posts }, { "comments", comments }, { "me", { { "userUid", "0001" } } } }.dump();
 }
 
-class Threads : public ui::TableViewDataSource {
-public:
-    std::vector<FNCommentModel> comments;
-    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(comments.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+// The demo server with the post, and the app's requests going to it.
+struct PostServer {
+    devserver::DevServer server;
+    std::shared_ptr<devserver::CircleService> circle;
+    bool up = false;
+    explicit PostServer(long threads)
     {
-        auto cell = std::dynamic_pointer_cast<FNCommentListCell>(table.dequeueReusableCell(FNCommentListCell::reuseIdentifier, path));
-        cell->setModel(comments[static_cast<size_t>(path.row)]);
-        return cell;
+        core::setLogSink([](const std::string&) {});
+        circle = devserver::CircleService::create(postWithThreads(threads));
+        up = circle && server.start();
+        if (!up)
+            return;
+        circle->install(server);
+        server.installAsAppServer();
     }
 };
 
+bool settled()
+{
+    return net::HttpClient::totalActiveCount() == 0 && core::BackgroundExecutor::shared().busyCount() == 0;
+}
+
+// The post's screen opened in `window` until its comments show.
+std::shared_ptr<FNImageCircleDetailsVC> openPost(ui::Window& window, size_t threads)
+{
+    auto screen = std::make_shared<FNImageCircleDetailsVC>();
+    screen->setItemId("1");
+    window.setRootViewController(ui::NavigationController::create(screen));
+    const bool shown = core::RunLoop::main().pumpUntil([&] { return screen->commentArray.size() >= threads && settled(); }, 30);
+    core::RunLoop::main().runPending();
+    window.layoutIfNeeded();
+    return shown ? screen : nullptr;
+}
+
 void openComments(benchmark::State& state)
 {
-    std::string error;
-    auto circle = devserver::CircleService::create(postWithThreads(state.range(0)), &error);
-    devserver::DevServer server;
-    if (!circle || !server.start()) {
-        state.SkipWithError(circle ? "the demo server did not start" : error.c_str());
+    PostServer post(state.range(0));
+    if (!post.up) {
+        state.SkipWithError("the demo server did not start");
         return;
     }
-    circle->install(server);
-    net::HttpClient client;
-    Threads threads;
-    auto table = ui::TableView::create(ui::Rect(0, 0, 375, 667));
-    table->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
-    table->rowHeight = ui::AutomaticDimension;
-    table->estimatedRowHeight = 100;
-    table->registerCellClass<FNCommentListCell>(FNCommentListCell::reuseIdentifier);
-    table->setDataSource(&threads);
-    net::HttpRequest request;
-    request.url = server.baseUrl() + "/app/circle/commentsFind?id=1";
-    size_t shown = 0;
-    auto open = [&]() {
-        std::optional<net::HttpResult> result;
-        client.send(request, [&](net::HttpResult r) { result = std::move(r); });
-        core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 30);
-        if (!result || result->response.status != 200)
-            return false;
-        const core::Json reply = core::normaliseNumbers(core::parseJson(result->response.body).value_or(core::Json()));
-        threads.comments = FNCommentModel::arrayFromJson(reply.value("data", core::Json::array()));
-        table->reloadData();
-        table->layoutIfNeeded();
-        shown = table->indexPathsForVisibleRows().size();
-        benchmark::DoNotOptimize(shown);
-        return true;
-    };
+    auto window = ui::Window::create(ui::Rect(0, 0, 375, 667));
+    window->makeKeyAndVisible();
+    const size_t threads = static_cast<size_t>(state.range(0));
     // Once before the clock runs: the first open of a process also sets up the fonts and the
     // cells, which is not what the list's size costs.
-    if (!open()) {
+    if (!openPost(*window, threads)) {
         state.SkipWithError("the comment list did not come");
         return;
     }
     for (auto _ : state) {
-        if (!open()) {
+        if (!openPost(*window, threads)) {
             state.SkipWithError("the comment list did not come");
             break;
         }
     }
-    state.counters["threads"] = static_cast<double>(threads.comments.size());
+    window->setRootViewController(nullptr);
 }
-
 BENCHMARK(openComments)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The comment list's reply of the 5,000-thread post, parsed into a JSON value and nothing more.
+void parseReply(benchmark::State& state)
+{
+    PostServer post(5000);
+    net::HttpClient client;
+    net::HttpRequest request;
+    request.url = post.server.baseUrl() + "/app/circle/commentsFind?id=1";
+    std::optional<net::HttpResult> result;
+    client.send(request, [&](net::HttpResult r) { result = std::move(r); });
+    core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 30);
+    if (!result || result->response.status != 200) {
+        state.SkipWithError("the comment list did not come");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(result->response.body));
+    state.counters["bytes"] = static_cast<double>(result->response.body.size());
+}
+BENCHMARK(parseReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void postComment(benchmark::State& state)
+{
+    PostServer post(state.range(0));
+    if (!post.up) {
+        state.SkipWithError("the demo server did not start");
+        return;
+    }
+    auto window = ui::Window::create(ui::Rect(0, 0, 375, 667));
+    window->makeKeyAndVisible();
+    auto screen = openPost(*window, static_cast<size_t>(state.range(0)));
+    if (!screen) {
+        state.SkipWithError("the comment list did not come");
+        return;
+    }
+    auto& loop = core::RunLoop::main();
+    for (auto _ : state) {
+        const size_t before = screen->commentArray.size();
+        screen->commentTF->setText("好雪");
+        screen->textFieldShouldReturn(*screen->commentTF);
+        // Sent, the list and the post fetched again and bound (which asks for the list once
+        // more), everything shown.
+        if (!loop.pumpUntil([&] { return screen->commentArray.size() > before && settled(); }, 30)) {
+            state.SkipWithError("the comment did not show");
+            break;
+        }
+        loop.runPending();
+        window->layoutIfNeeded();
+    }
+    window->setRootViewController(nullptr);
+}
+// A fixed number of comments: each one adds a thread.
+BENCHMARK(postComment)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 bench::RegisterRatio commentsOpen("comments_open", "openComments/5000/real_time", "openComments/50/real_time");
+bench::RegisterRatio commentsOpenParse("comments_open_parse", "openComments/5000/real_time", "parseReply/real_time");
+bench::RegisterRatio commentPost("comment_post", "postComment/5000/iterations:10/real_time", "postComment/50/iterations:10/real_time");
 
 }

@@ -166,6 +166,8 @@ void playInWindow(benchmark::State& state)
     screen->addSubview(view);
     render::Picture picture;
     player::FrameQueue queue(std::shared_ptr<media::MovieDecoder>(std::move(movie)), nullptr);
+    // As the player does: frames decoded at the size the view shows them.
+    view->onPixelSize = [&queue](int width, int height) { queue.setOutputSize(width, height); };
     constexpr double kSeconds = 3;
     for (auto _ : state) {
         size_t drawn = 0;

@@ -4,4 +4,5 @@ target_sources(firna_bench PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ReplayEncodeBench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebLayoutBench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VideoBench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VideoWindowBench.cpp
 )

@@ -424,7 +424,7 @@ void FNOfferCommentMenu(ui::ViewController& on, const std::string& postAuthorUid
     FNPresentCommentMenu(on, std::move(reply), std::move(remove));
 }
 
-void FNShowMoreReplies(std::vector<FNCommentModel>& comments, ui::TableView& table, const ui::IndexPath& path)
+void FNShowMoreReplies(FNCommentArray& comments, ui::TableView& table, const ui::IndexPath& path)
 {
     if (path.row < 0 || path.row >= static_cast<long>(comments.size()))
         return;

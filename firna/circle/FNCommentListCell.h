@@ -127,7 +127,7 @@ void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, s
 void FNOfferCommentMenu(ui::ViewController& on, const std::string& postAuthorUid, const FNCommentModel& comment, std::function<void()> reply,
     std::function<void()> remove);
 // "展开更多回复" of a row: three more replies of its comment, the row drawn again.
-void FNShowMoreReplies(std::vector<FNCommentModel>& comments, ui::TableView& table, const ui::IndexPath& path);
+void FNShowMoreReplies(FNCommentArray& comments, ui::TableView& table, const ui::IndexPath& path);
 // Deletes a comment ("circle/commentsDelete" with its id; none for a comment without one).
 // `refused` answers the reply (true: a failure shown, or nothing to go on with); after a success
 // `deleted` runs on the next turn of the main loop.

@@ -182,7 +182,8 @@ void FNCommentListView::requestcirclecommentsFindWithParam()
         keep->isRequesting = false;
         if (keep->refused(success, reply))
             return;
-        keep->commentArray = FNCommentModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
+        // The reply is kept as it came: rows are made from it as they show.
+        keep->commentArray = FNCommentArray(FNCommentsOfReply(reply));
         keep->tableview->reloadData();
         core::RunLoop::main().post([keep] { keep->titleLabel->setText("共" + std::to_string(keep->commentArray.size()) + "条评论"); });
     });

@@ -32,7 +32,7 @@ public:
     Block block;
     std::function<void()> newCommentSendSuccess;
     FNCircleOneModel model;
-    std::vector<FNCommentModel> commentArray;
+    FNCommentArray commentArray;
     int64_t circleId = 0;
     int64_t superiorId = 0;
     int64_t likeButtonId = 0;

@@ -519,7 +519,8 @@ void FNImageCircleDetailsVC::requestcirclecommentsFindWithParam()
         self->isRequesting = false;
         if (self->refused(success, reply))
             return;
-        self->commentArray = FNCommentModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
+        // The reply is kept as it came: rows are made from it as they show.
+        self->commentArray = FNCommentArray(FNCommentsOfReply(reply));
         self->tableview->reloadData();
     });
 }

@@ -47,7 +47,7 @@ public:
     int64_t circleId = 0;
     int64_t superiorId = 0;
     int64_t likeButtonId = 0;
-    std::vector<FNCommentModel> commentArray;
+    FNCommentArray commentArray;
 
     // Top bar.
     std::shared_ptr<ui::View> topView;

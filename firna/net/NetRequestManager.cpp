@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -74,15 +75,21 @@ void loginExpired()
         hooks().showOneClickLogin();
 }
 
+// The reply a handler is running for (main thread): what takeReply may move out.
+core::Json* g_handedReply = nullptr;
+
 void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result)
 {
     auto hide = [&] {
         if (enty->showsActivity)
             NetRequestManager::HiddView();
     };
-    auto call = [&](bool success, const core::Json& value) {
-        if (enty->responseHandle)
-            enty->responseHandle(success, value);
+    auto call = [&](bool success, core::Json value) {
+        if (!enty->responseHandle)
+            return;
+        core::Json* outer = std::exchange(g_handedReply, &value);
+        enty->responseHandle(success, value);
+        g_handedReply = outer;
     };
     core::log("%s %d", enty->requestUrl.c_str(), result.response.status);
 
@@ -114,13 +121,13 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result)
         reply = NetRequestManager::setDecimalPointPrecisionProcessing(std::move(reply));
     hide();
     if (enty->requestType == 0) {
-        call(true, reply);
+        call(true, std::move(reply));
         return;
     }
     if (NetRequestManager::commonCheckErrorCode(reply) && core::integer(reply, "status") == 403) {
         if (isGuestMode()) {
             if (multipart) {
-                call(true, reply);
+                call(true, std::move(reply));
             } else {
                 // Dropped for the screen's view of things, but still answered so that refresh
                 // controls and busy states end.
@@ -130,7 +137,7 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result)
         }
         loginExpired();
     }
-    call(true, reply);
+    call(true, std::move(reply));
 }
 
 }
@@ -238,6 +245,13 @@ void normaliseInPlace(core::Json& value)
     }
 }
 
+}
+
+core::Json NetRequestManager::takeReply(const core::Json& reply)
+{
+    if (g_handedReply && &reply == g_handedReply)
+        return std::move(*g_handedReply);
+    return reply;
 }
 
 core::Json NetRequestManager::setDecimalPointPrecisionProcessing(core::Json reply)

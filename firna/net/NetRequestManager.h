@@ -52,6 +52,10 @@ public:
     static constexpr const char* kLoginExpiredText = "登录信息失效，请重新登录";
 
     static void requestWithEnty(const std::shared_ptr<NetRequestEnty>& enty);
+    // In a response handler: the reply it was handed, moved out to keep (the layer drops the
+    // reply after the handler), so that a large reply is decoded once and never copied. Any other
+    // value is copied. The handler must not read `reply` afterwards.
+    static core::Json takeReply(const core::Json& reply);
 
     // The shared HTTP client (made on first use; main thread). Tests trust a certificate or shorten
     // the time-out on it.

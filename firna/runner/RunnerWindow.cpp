@@ -14,14 +14,15 @@
 
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <string>
 
 namespace runner {
 
 namespace {
 
-    // How often the window is looked at while the program waits (milliseconds).
-    constexpr int kTickMs = 20;
+    // The longest the window sleeps with nothing to do: until something happens.
+    constexpr double kIdle = std::numeric_limits<double>::infinity();
 
     // The line the terminal prompt finished (readline's callback interface has no closure).
     struct PromptLine {
@@ -127,7 +128,7 @@ int Runner::runWithWindow(std::istream* in)
     while (!m_quit && pumpWindow()) {
         if (terminal) {
             pollfd fd { STDIN_FILENO, POLLIN, 0 };
-            if (poll(&fd, 1, kTickMs) > 0)
+            if (m_window->wait(&fd, 1, kIdle) > 0)
                 rl_callback_read_char();
             if (prompt.done) {
                 PromptLine got = prompt;
@@ -144,7 +145,7 @@ int Runner::runWithWindow(std::istream* in)
             }
         } else if (piped) {
             pollfd fd { STDIN_FILENO, POLLIN, 0 };
-            if (poll(&fd, 1, kTickMs) > 0) {
+            if (m_window->wait(&fd, 1, kIdle) > 0) {
                 char buffer[4096];
                 const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
                 if (got > 0)
@@ -163,7 +164,7 @@ int Runner::runWithWindow(std::istream* in)
                 }
             }
         } else {
-            poll(nullptr, 0, kTickMs);
+            m_window->wait(nullptr, 0, kIdle);
         }
         // While the person looks and clicks, time goes on as on the wall.
         double now = wallSeconds();

@@ -4,7 +4,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Threads.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -61,6 +68,10 @@ RunLoop::TaskId RunLoop::schedule(double due, Task task)
     m_tasks.emplace(key, Entry { id, std::move(task) });
     m_keys.emplace(id, key);
     m_wake.notify_all();
+    if (m_sleeping) {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(m_wakeDescriptor, &one, sizeof one);
+    }
     return id;
 }
 
@@ -200,6 +211,43 @@ bool RunLoop::pumpUntil(const std::function<bool()>& condition, double realSecon
         uint64_t seqBefore = m_seq;
         m_wake.wait_until(lock, wakeAt, [&] { return m_seq != seqBefore; });
     }
+}
+
+int RunLoop::waitForWork(pollfd* fds, size_t count, double realSecondsBound)
+{
+    double wait = std::max(0.0, realSecondsBound);
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_tasks.empty())
+            wait = std::min(wait, m_tasks.begin()->first.due - Clock::shared().now());
+        if (m_wakeDescriptor < 0)
+            m_wakeDescriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        m_sleeping = wait > 0 && m_wakeDescriptor >= 0;
+    }
+    std::vector<pollfd> all(fds, fds + count);
+    if (m_sleeping)
+        all.push_back(pollfd { m_wakeDescriptor, POLLIN, 0 });
+    // Whole milliseconds, rounded up: waking before a task is due would only wait again.
+    const int timeout = wait <= 0 ? 0 : !std::isfinite(wait) ? -1
+                                                             : static_cast<int>(std::min<double>(INT_MAX, std::ceil(wait * 1000)));
+    int ready = ::poll(all.data(), all.size(), timeout);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_sleeping) {
+            uint64_t signalled = 0;
+            [[maybe_unused]] ssize_t read = ::read(m_wakeDescriptor, &signalled, sizeof signalled);
+        }
+        m_sleeping = false;
+    }
+    ++m_wakeUps;
+    if (ready <= 0)
+        return 0;
+    int mine = 0;
+    for (size_t i = 0; i < count; ++i) {
+        fds[i].revents = all[i].revents;
+        mine += fds[i].revents != 0;
+    }
+    return mine;
 }
 
 void RunLoop::run()

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <set>
 
+struct pollfd;
+
 namespace core {
 
 class Timer;
@@ -41,6 +43,15 @@ public:
     // Runs due work and waits (in real time, at most `realSecondsBound`) for work posted from
     // other threads until `condition` holds. Virtual time does not move. Returns the condition.
     bool pumpUntil(const std::function<bool()>& condition, double realSecondsBound = 10.0);
+
+    // Sleeps until work is posted (from any thread) or falls due, one of `fds` is ready, or
+    // `realSecondsBound` has passed, whichever comes first; returns at once when work is due. A
+    // loop that also waits for other things (a window's events, a terminal) sleeps here between
+    // its turns. On a virtual clock a task due later is waited for as long in real time as it
+    // lies ahead on the clock. Returns how many of `fds` are ready (their `revents` set).
+    int waitForWork(pollfd* fds, size_t count, double realSecondsBound);
+    // How many times waitForWork has come back: the waiting loop's wake-ups.
+    uint64_t wakeUps() const { return m_wakeUps; }
 
     // Real clock: runs until quit() is called.
     void run();
@@ -93,6 +104,10 @@ private:
     ObserverId m_nextObserver = 1;
     bool m_inTurnEnd = false;
     uint64_t m_tasksRun = 0;
+    // waitForWork's sleep: an event counter that a task scheduled meanwhile signals.
+    int m_wakeDescriptor = -1;
+    bool m_sleeping = false;
+    uint64_t m_wakeUps = 0;
 };
 
 // A timer on the main run loop. The loop keeps a scheduled timer alive until it is

@@ -1,5 +1,6 @@
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace core::text {
@@ -172,6 +173,28 @@ bool nextCodePoint(std::string_view bytes, size_t& i, char32_t& codePoint)
     codePoint = decodeAt(bytes, i);
     // A real U+FFFD takes three bytes; a malformed sequence advances only one.
     return codePoint != kReplacement || i - before == 3;
+}
+
+size_t previousCodePointStart(std::string_view utf8, size_t i)
+{
+    if (i == 0)
+        return 0;
+    i = std::min(i, utf8.size());
+    // Every byte that is not a continuation byte starts a code point, whatever comes before it:
+    // decode forward from the nearest one, at most four bytes back. Without one there, the byte
+    // before `i` is a stray continuation byte, a code point of its own.
+    auto continuation = [&](size_t k) { return (static_cast<unsigned char>(utf8[k]) & 0xC0) == 0x80; };
+    size_t start = i - 1;
+    while (start > 0 && i - start < 4 && continuation(start))
+        --start;
+    if (continuation(start))
+        return i - 1;
+    size_t last = start;
+    for (size_t k = start; k < i;) {
+        last = k;
+        decodeAt(utf8, k);
+    }
+    return last;
 }
 
 std::u32string decodeUtf8(std::string_view utf8)

@@ -39,6 +39,10 @@ std::string encodeUtf8(char32_t codePoint);
 // U+10FFFF), `i` moved one byte on.
 bool nextCodePoint(std::string_view bytes, size_t& i, char32_t& codePoint);
 
+// Where the code point that ends at `i` (a code point's start, or the end) begins, as the
+// decoder above splits the text; 0 at the start. Looks at no more than four bytes.
+size_t previousCodePointStart(std::string_view utf8, size_t i);
+
 }
 
 namespace core::text {

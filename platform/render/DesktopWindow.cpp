@@ -12,11 +12,13 @@
 #include "platform/ui/Window.h"
 
 #include <cairo.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace render {
 
@@ -117,6 +119,28 @@ bool DesktopWindow::pump()
     if (m_needsRedraw || core::RunLoop::main().tasksRun() != m_seenTasks || ui::View::displayChanges() != m_seenChanges)
         redraw(false);
     return m_open;
+}
+
+int DesktopWindow::wait(pollfd* fds, size_t count, double realSecondsBound)
+{
+    // How often a window whose desktop offers nothing to wait on looks for events.
+    constexpr double kLookAgain = 0.02;
+    std::vector<pollfd> all(fds, fds + count);
+    double bound = realSecondsBound;
+    const int connection = m_open ? m_sdl->surface->eventDescriptor() : -1;
+    if (connection >= 0)
+        all.push_back(pollfd { connection, POLLIN, 0 });
+    else
+        bound = std::min(bound, kLookAgain);
+    if (m_open && m_sdl->surface->eventsWaiting())
+        bound = 0;
+    const int ready = core::RunLoop::main().waitForWork(all.data(), all.size(), bound);
+    int mine = 0;
+    for (size_t i = 0; i < count && ready > 0; ++i) {
+        fds[i].revents = all[i].revents;
+        mine += fds[i].revents != 0;
+    }
+    return mine;
 }
 
 void DesktopWindow::handle(const void* raw)

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+struct pollfd;
+
 namespace ui {
 class Window;
 }
@@ -40,6 +42,12 @@ public:
     // Handles the input that arrived and redraws if something asked for it. False once the
     // window was closed.
     bool pump();
+    // Sleeps until there is something to do: the desktop sent the window an event, work was
+    // posted to the main loop or falls due (core::RunLoop::waitForWork), one of `fds` (a
+    // terminal, say) is ready, or `realSecondsBound` passed. An idle window does not wake. Without
+    // a connection to wait on (a desktop that offers none) it looks again after 20 ms. Returns
+    // how many of `fds` are ready.
+    int wait(pollfd* fds, size_t count, double realSecondsBound);
     // The next pump draws a frame (a command changed the app outside the main loop's work).
     void setNeedsRedraw() { m_needsRedraw = true; }
     // Frames drawn since the window opened.

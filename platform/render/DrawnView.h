@@ -24,8 +24,11 @@ public:
     // A picture in `box`, placed by `mode` as an image view places it.
     virtual void drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode) = 0;
     // The pixels of `surface` (`natural` points in size) in `box` by `mode`. A movie's frame gives
-    // its own `frame` too: it is then scaled once to its pixels on screen and kept while it shows.
-    virtual void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
+    // its own `frame` too: placed by `natural`'s shape, it is copied pixel for pixel when it
+    // already has the size it takes on screen, else scaled once to that size and kept while it
+    // shows. Returns the size in pixels the frame takes on screen (0 × 0 for a picture that is
+    // not a frame, or a frame drawn turned or skewed).
+    virtual ui::Size drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
         const std::shared_ptr<const void>& frame)
         = 0;
 };

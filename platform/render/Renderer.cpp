@@ -348,7 +348,7 @@ namespace {
         void drawCanvas(const ui::Canvas& canvas);
         void drawImage(const ui::ImagePtr& image, const ui::Rect& box, ui::ContentMode mode, const std::optional<ui::Color>& tint);
         // `frame`: the movie frame the surface shows, scaled once for its size on screen.
-        void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
+        ui::Size drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
             const std::shared_ptr<const void>& frame = nullptr);
         void drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint);
         void drawLabel(const ui::Label& label, const ui::Rect& bounds);
@@ -375,10 +375,10 @@ namespace {
         {
             m_painter.drawImage(image, box, mode, std::nullopt);
         }
-        void drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
+        ui::Size drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
             const std::shared_ptr<const void>& frame) override
         {
-            m_painter.drawSurface(surface, natural, box, mode, frame);
+            return m_painter.drawSurface(surface, natural, box, mode, frame);
         }
 
     private:
@@ -734,9 +734,12 @@ namespace {
         drawSurface(surface, natural, box, mode);
     }
 
-    void Painter::drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode, const std::shared_ptr<const void>& frame)
+    ui::Size Painter::drawSurface(cairo_surface_t* surface, ui::Size natural, const ui::Rect& box, ui::ContentMode mode,
+        const std::shared_ptr<const void>& frame)
     {
         double pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+        // A movie frame may come scaled already: it is placed by the movie's own shape.
+        const double shapeW = frame && natural.width > 0 ? natural.width : pw, shapeH = frame && natural.height > 0 ? natural.height : ph;
         double w = natural.width, h = natural.height;
         switch (mode) {
         case ui::ContentMode::ScaleToFill:
@@ -746,10 +749,10 @@ namespace {
             break;
         case ui::ContentMode::ScaleAspectFit:
         case ui::ContentMode::ScaleAspectFill: {
-            double sx = box.width() / pw, sy = box.height() / ph;
+            double sx = box.width() / shapeW, sy = box.height() / shapeH;
             double s = mode == ui::ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-            w = pw * s;
-            h = ph * s;
+            w = shapeW * s;
+            h = shapeH * s;
             break;
         }
         default:
@@ -768,20 +771,26 @@ namespace {
         cairo_matrix_t m;
         cairo_get_matrix(m_cr, &m);
         if (frame && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0) {
-            // A movie frame: scaled once to its pixels on screen, then copied pixel for pixel.
+            // A movie frame: copied pixel for pixel at its size on screen, scaled to it first
+            // (once) when it comes in another size.
             double left = x, top = y, right = x + w, bottom = y + h;
             cairo_user_to_device(m_cr, &left, &top);
             cairo_user_to_device(m_cr, &right, &bottom);
             const long dw = std::lround(right - left), dh = std::lround(bottom - top);
             if (dw > 0 && dh > 0 && dw <= 8192 && dh <= 8192) {
-                Picture scaled = ScaledFrames::shared().get(frame, surface, static_cast<int>(dw), static_cast<int>(dh));
-                if (scaled.surface()) {
+                Picture scaled;
+                cairo_surface_t* shown = surface;
+                if (pw != dw || ph != dh) {
+                    scaled = ScaledFrames::shared().get(frame, surface, static_cast<int>(dw), static_cast<int>(dh));
+                    shown = scaled.surface();
+                }
+                if (shown) {
                     cairo_identity_matrix(m_cr);
-                    cairo_set_source_surface(m_cr, scaled.surface(), std::round(left), std::round(top));
+                    cairo_set_source_surface(m_cr, shown, std::round(left), std::round(top));
                     cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
                     cairo_paint(m_cr);
                     cairo_restore(m_cr);
-                    return;
+                    return ui::Size(double(dw), double(dh));
                 }
             }
         }
@@ -799,6 +808,7 @@ namespace {
         cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
         cairo_paint(m_cr);
         cairo_restore(m_cr);
+        return ui::Size();
     }
 
     // A named picture without a drawing: a tinted box with its name, so a missing one is seen.
@@ -870,6 +880,35 @@ namespace {
             shown.clear();
             for (size_t i = 0, n = core::text::decodeUtf8(field.text()).size(); i < n; ++i)
                 shown += "\u2022";
+        }
+        // A focused field whose text is wider than its box scrolls it: the caret, and the end of
+        // what is typed when the caret is there, stay in view; the text is cut at the box's
+        // edges, not ended with an ellipsis.
+        constexpr double kCaretWidth = 2, kCaretRoom = 4; // the caret and a little room after it
+        const double fullWidth = field.isFirstResponder() && !shown.empty() ? m_text.width(shown, field.font()) : 0;
+        if (fullWidth + kCaretWidth > box.width()) {
+            const size_t caret = field.selectedRange().location;
+            std::string before = core::text::utf16Substring(field.text(), 0, caret);
+            if (field.secureTextEntry) {
+                const size_t dots = core::text::decodeUtf8(before).size();
+                before.clear();
+                for (size_t i = 0; i < dots; ++i)
+                    before += "\u2022";
+            }
+            const double caretX = before.size() == shown.size() ? fullWidth : m_text.width(before, field.font());
+            const double shift = std::max(0.0, std::min(fullWidth + kCaretWidth + kCaretRoom - box.width(), caretX));
+            cairo_save(m_cr);
+            cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
+            cairo_clip(m_cr);
+            m_text.drawLines({ shown }, field.font(), field.textColor.value_or(ui::Color::black()),
+                ui::Rect(box.x() - shift, box.y(), fullWidth + 2 * kCaretWidth, box.height()), ui::TextAlignment::Left,
+                TextPainter::Vertical::Center);
+            const double h = field.font().lineHeight();
+            setSource(m_cr, field.tintColor().value_or(kSystemBlue));
+            cairo_rectangle(m_cr, box.x() + caretX - shift, box.midY() - h / 2, kCaretWidth, h);
+            cairo_fill(m_cr);
+            cairo_restore(m_cr);
+            return;
         }
         if (shown.empty()) {
             if (field.attributedPlaceholder())

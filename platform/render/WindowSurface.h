@@ -10,7 +10,7 @@
 
 namespace render {
 
-inline constexpr int kWindowSystemVersion = 1;
+inline constexpr int kWindowSystemVersion = 2;
 
 // What the person did, in points of the window.
 struct WindowEvent {
@@ -44,6 +44,12 @@ public:
     virtual uint32_t windowId() const = 0;
     // The next event, false when none waits. Only the primary button's presses are told.
     virtual bool poll(WindowEvent& event) = 0;
+    // The descriptor that becomes readable when the desktop sends the window something (the
+    // display connection), or -1 when the desktop offers none to wait on.
+    virtual int eventDescriptor() const = 0;
+    // Whether events were read off the connection already and wait to be polled (nothing to
+    // sleep for then).
+    virtual bool eventsWaiting() = 0;
     // Shows 32-bit pixels (cairo's ARGB layout) from the top left corner.
     virtual void present(const uint8_t* pixels, int stride, int width, int height) = 0;
     // What the window shows, read back into `pixels` (pixelWidth × pixelHeight).

@@ -27,10 +27,7 @@ TextField::TextField(Rect frame)
 
 void TextField::setText(std::string text)
 {
-    m_edit.text = std::move(text);
-    m_edit.marked.reset();
-    size_t end = core::text::utf16Length(m_edit.text);
-    m_edit.selection = TextRange { end, 0 };
+    m_edit.setText(std::move(text));
     setNeedsDisplay();
 }
 
@@ -50,15 +47,12 @@ std::string TextField::markedText() const
 {
     if (!m_edit.marked)
         return {};
-    return core::text::utf16Substring(m_edit.text, m_edit.marked->location, m_edit.marked->length);
+    return m_edit.substring(*m_edit.marked);
 }
 
 void TextField::setSelectedRange(TextRange range)
 {
-    size_t len = core::text::utf16Length(m_edit.text);
-    range.location = std::min(range.location, len);
-    range.length = std::min(range.length, len - range.location);
-    m_edit.selection = range;
+    m_edit.selection = m_edit.clamped(range);
 }
 
 void TextField::textChanged()
@@ -72,6 +66,13 @@ void TextField::textChanged()
 bool TextField::replace(TextRange range, const std::string& replacement, bool markResult, bool askDelegate)
 {
     range = m_edit.clamped(range);
+    if (askDelegate && keyboardType == KeyboardType::DecimalPad && replacement.find('.') != std::string::npos) {
+        // An amount takes one decimal point.
+        const std::string replaced = m_edit.substring(range);
+        const auto points = [](const std::string& text) { return std::count(text.begin(), text.end(), '.'); };
+        if (points(m_edit.text()) - points(replaced) + points(replacement) > 1)
+            return false;
+    }
     if (askDelegate) {
         if (auto* d = m_delegate.get(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
             return false;
@@ -139,7 +140,7 @@ bool TextField::canPerformAction(EditAction action) const
 {
     bool answer = true;
     if (action == EditAction::Copy || action == EditAction::Cut)
-        answer = !secureTextEntry && !m_edit.text.empty();
+        answer = !secureTextEntry && !m_edit.text().empty();
     return actionHook() ? actionHook()(*this, action, answer) : answer;
 }
 
@@ -203,7 +204,7 @@ void TextField::layoutSubviews()
 
 Size TextField::intrinsicContentSize() const
 {
-    const std::string& shown = m_edit.text.empty() ? m_placeholder : m_edit.text;
+    const std::string& shown = m_edit.text().empty() ? m_placeholder : m_edit.text();
     return Size { TextMetrics::width(shown, m_font), m_font.lineHeight() };
 }
 
@@ -218,9 +219,9 @@ void TextField::touchesEnded(const Touch& touch)
 void TextField::describe(ViewDescription& d) const
 {
     if (secureTextEntry)
-        d.text("text", std::string(core::text::utf16Length(m_edit.text), '*'));
+        d.text("text", std::string(m_edit.length(), '*'));
     else
-        d.text("text", m_edit.text);
+        d.text("text", m_edit.text());
     if (m_edit.marked)
         d.text("marked", markedText());
     d.text("placeholder", m_placeholder);
@@ -236,5 +237,5 @@ void TextField::describe(ViewDescription& d) const
 }
 
 namespace ui {
-std::vector<std::string> TextField::shownTexts() const { return { m_edit.text, m_placeholder }; }
+std::vector<std::string> TextField::shownTexts() const { return { m_edit.text(), m_placeholder }; }
 }

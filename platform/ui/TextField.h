@@ -47,7 +47,7 @@ public:
     static std::shared_ptr<TextField> create(Rect frame = {});
     explicit TextField(Rect frame = {});
 
-    const std::string& text() const { return m_edit.text; }
+    const std::string& text() const { return m_edit.text(); }
     void setText(std::string text);
     const std::string& placeholder() const { return m_placeholder; }
     void setPlaceholder(std::string placeholder);
@@ -58,6 +58,8 @@ public:
     std::optional<Color> textColor;
     TextAlignment textAlignment = TextAlignment::Natural;
     bool secureTextEntry = false;
+    // A field with the decimal pad takes an amount: typing or pasting a second decimal point is
+    // refused.
     KeyboardType keyboardType = KeyboardType::Default;
     ReturnKeyType returnKeyType = ReturnKeyType::Default;
     TextFieldViewMode clearButtonMode = TextFieldViewMode::Never;

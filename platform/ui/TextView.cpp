@@ -25,9 +25,7 @@ void TextView::setDelegate(TextViewDelegate* delegate)
 
 void TextView::setText(std::string text)
 {
-    m_edit.text = std::move(text);
-    m_edit.marked.reset();
-    m_edit.selection = TextRange { core::text::utf16Length(m_edit.text), 0 };
+    m_edit.setText(std::move(text));
     updateContentSize();
     setNeedsDisplay();
 }
@@ -43,13 +41,13 @@ std::string TextView::markedText() const
 {
     if (!m_edit.marked)
         return {};
-    return core::text::utf16Substring(m_edit.text, m_edit.marked->location, m_edit.marked->length);
+    return m_edit.substring(*m_edit.marked);
 }
 
 void TextView::updateContentSize()
 {
     double width = std::max(0.0, bounds().width() - textContainerInset.left - textContainerInset.right - 10);
-    Size s = TextMetrics::measure(m_edit.text.empty() ? " " : m_edit.text, m_font, width);
+    Size s = TextMetrics::measure(m_edit.text().empty() ? " " : m_edit.text(), m_font, width);
     setContentSize(Size { bounds().width(), s.height + textContainerInset.top + textContainerInset.bottom });
 }
 
@@ -157,7 +155,7 @@ bool TextView::resignFirstResponder()
 Size TextView::sizeThatFits(Size size) const
 {
     double width = size.width > 0 ? size.width : bounds().width();
-    Size s = TextMetrics::measure(m_edit.text.empty() ? " " : m_edit.text, m_font,
+    Size s = TextMetrics::measure(m_edit.text().empty() ? " " : m_edit.text(), m_font,
         std::max(0.0, width - textContainerInset.left - textContainerInset.right - 10));
     return Size { width, s.height + textContainerInset.top + textContainerInset.bottom };
 }
@@ -169,7 +167,7 @@ void TextView::touchesEnded(const Touch&)
 
 void TextView::describe(ViewDescription& d) const
 {
-    d.text("text", m_edit.text);
+    d.text("text", m_edit.text());
     if (m_edit.marked)
         d.text("marked", markedText());
     if (!editable)

@@ -34,7 +34,7 @@ public:
     static std::shared_ptr<TextView> create(Rect frame = {});
     explicit TextView(Rect frame = {});
 
-    const std::string& text() const { return m_edit.text; }
+    const std::string& text() const { return m_edit.text(); }
     void setText(std::string text);
     const Font& font() const { return m_font; }
     void setFont(const Font& font);
@@ -69,7 +69,7 @@ public:
     Size sizeThatFits(Size size) const override;
     void touchesEnded(const Touch& touch) override;
     void describe(ViewDescription& d) const override;
-    std::vector<std::string> shownTexts() const override { return { m_edit.text }; }
+    std::vector<std::string> shownTexts() const override { return { m_edit.text() }; }
 
 protected:
     void boundsSizeChanged() override;

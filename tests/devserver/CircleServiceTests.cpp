@@ -137,6 +137,34 @@ TEST(CircleServiceComments, ThreadsNestTheirRepliesAndGoWithThem)
     EXPECT_EQ(list(2), "30(32)");
 }
 
+// Every field of a stored comment goes out as it is stored, escapes and all; avatars kept as
+// "upload:PATH" read as addresses under the upload root; `children` is made from the replies,
+// never taken from what is stored.
+TEST(CircleServiceComments, TheListCarriesEveryStoredFieldAndReadsOutUploads)
+{
+    const json thread = { { "id", 10 }, { "circleId", 1 }, { "superiorId", 0 }, { "content", "引号\"和\\反斜杠\n换行" },
+        { "userUrl", "upload:demo/a.png,https://img.test/b.png" }, { "children", json::array({ "stale" }) }, { "we\"ird", 1.5 },
+        { "nothing", nullptr }, { "zz", json::array({ 1, { { "k", true } } }) } };
+    const json reply = { { "id", 11 }, { "circleId", 1 }, { "superiorId", 10 }, { "content", "b" }, { "userUrl", "upload:demo/c.png" } };
+    json document = json::parse(circleDocument(1));
+    document["comments"] = json::array({ thread, reply });
+    auto service = devserver::CircleService::create(document.dump());
+    ASSERT_TRUE(service);
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    service->install(server);
+    testing_support::ServiceClient client { server };
+    const std::string uploads = server.baseUrl() + "/api/";
+    json expectedReply = reply;
+    expectedReply["userUrl"] = uploads + "demo/c.png";
+    expectedReply["children"] = json::array();
+    json expected = thread;
+    expected["userUrl"] = uploads + "demo/a.png,https://img.test/b.png";
+    expected["children"] = json::array({ expectedReply });
+    EXPECT_EQ(client.get("circle/commentsFind?id=1"), (json { { "status", 200 }, { "msg", "成功" }, { "data", json::array({ expected }) } }));
+    EXPECT_EQ(client.get("circle/commentsFind?id=9")["msg"], "帖子不存在");
+}
+
 TEST(CircleServiceDocument, IsCheckedAndTheDemoOneLoads)
 {
     const char* bad[] = { "", "[]", R"({"posts":{}})", R"({"posts":[{"type":"1"}]})", R"({"posts":[{"id":1,"type":"3"}]})",

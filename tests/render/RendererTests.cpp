@@ -529,6 +529,46 @@ TEST(Renderer, AFocusedTextViewShowsItsCaret)
     view->resignFirstResponder();
 }
 
+// A one-line field holding more than it shows: while it is edited it scrolls so that the end
+// of what is typed and the caret show; left alone it shows the start.
+TEST(Renderer, AFocusedFieldScrollsToTheCaretAtTheEndOfALongText)
+{
+    auto window = ui::Window::create(ui::Rect(0, 0, 200, 100));
+    window->makeKeyAndVisible();
+    auto field = ui::TextField::create(ui::Rect(0, 0, 200, 40));
+    window->addSubview(field);
+    // Low dots first, tall letters last: what shows on the right tells which end is in view.
+    field->setText(std::string(120, '.') + "HHHHHHHHHH");
+    // The ink in the field's right quarter, above the dots' line.
+    auto tallInk = [&] {
+        render::Picture p = render::draw(*window, 2);
+        int tall = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 300; x < 390; ++x)
+                tall += p.pixel(x, y).red < 0.5 && p.pixel(x, y).blue < 0.5 && y < 34;
+        return tall;
+    };
+    EXPECT_EQ(tallInk(), 0) << "not edited: the dots at the start show";
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_GT(tallInk(), 20) << "edited: the tall letters at the end show";
+    auto caret = [&] {
+        render::Picture p = render::draw(*window, 2);
+        std::optional<int> at;
+        for (int x = 0; x < p.width(); ++x)
+            if (near(p.pixel(x, 40), ui::Color::rgb255(0, 122, 255), 30))
+                at = x;
+        return at;
+    };
+    auto end = caret();
+    ASSERT_TRUE(end);
+    EXPECT_GT(*end, 370) << "the caret stands at the right edge, after the last letter";
+    field->setSelectedRange(ui::TextRange { 5, 0 });
+    auto early = caret();
+    ASSERT_TRUE(early) << "a caret near the start scrolls back into view";
+    EXPECT_LT(*early, 60);
+    field->resignFirstResponder();
+}
+
 TEST(Renderer, FieldsShowPlaceholderTextAndTheCaret)
 {
     auto window = ui::Window::create(ui::Rect(0, 0, 200, 100));

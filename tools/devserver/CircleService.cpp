@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -257,21 +258,111 @@ struct CircleService::State {
         return answer(200, "成功", { { "total", std::to_string(total) }, { "pages", std::to_string((total + size - 1) / size) }, { "list", list } });
     }
 
-    // A comment with its replies nested in `children`, each with its own, oldest first. A
-    // comment already on the way (ids that repeat and answer each other) is not taken again.
-    nlohmann::json threadAt(size_t at, std::vector<bool>& taken) const
-    {
-        taken[at] = true;
-        nlohmann::json node = readOut(comments[at]);
-        nlohmann::json children = nlohmann::json::array();
-        const auto& replies = commentIndex().replies;
-        if (auto found = replies.find(integerOr(comments[at], "id", 0)); found != replies.end())
-            for (size_t reply : found->second)
-                if (!taken[reply])
-                    children.push_back(threadAt(reply, taken));
-        node["children"] = std::move(children);
-        return node;
-    }
+    // A post's comment list as the reply's text, written straight from the stored comments: its
+    // threads, oldest first, each comment with its replies nested in `children`, each with its
+    // own, oldest first. A comment already on the way (ids that repeat and answer each other) is
+    // not taken again. The text is what dumping the reply as a JSON value gives (keys in order),
+    // without making that value.
+    class CommentsWriter {
+    public:
+        CommentsWriter(const State& state, std::string& out)
+            : m_state(state)
+            , m_out(out)
+            , m_json(nlohmann::detail::output_adapter<char, std::string>(out), ' ')
+            , m_taken(state.comments.size(), false)
+            , m_uploadRoot(state.host ? state.host->baseUrl() + "/api/" : std::string("/api/"))
+        {
+        }
+
+        void thread(size_t at)
+        {
+            m_taken[at] = true;
+            const nlohmann::json& comment = m_state.comments[at];
+            if (!comment.is_object()) {
+                m_out += "{\"children\":";
+                children(at);
+                m_out += '}';
+                return;
+            }
+            m_out += '{';
+            bool first = true, childrenWritten = false;
+            auto key = [&](const std::string& name) {
+                if (!first)
+                    m_out += ',';
+                first = false;
+                const bool plain = std::all_of(name.begin(), name.end(), [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; });
+                if (plain)
+                    m_out.append("\"").append(name).append("\":");
+                else {
+                    m_json.dump(nlohmann::json(name), false, false, 0);
+                    m_out += ':';
+                }
+            };
+            constexpr std::string_view kChildren = "children";
+            for (auto it = comment.begin(); it != comment.end(); ++it) {
+                const std::string_view name = it.key();
+                if (name == kChildren)
+                    continue; // made anew from the replies
+                if (!childrenWritten && name > kChildren) {
+                    key("children");
+                    children(at);
+                    childrenWritten = true;
+                }
+                key(it.key());
+                if (it.value().is_string() && readsOut(it.key()) && it.value().get_ref<const std::string&>().find("upload:") != std::string::npos)
+                    m_json.dump(nlohmann::json(addresses(it.value().get_ref<const std::string&>())), false, false, 0);
+                else
+                    m_json.dump(it.value(), false, false, 0);
+            }
+            if (!childrenWritten) {
+                key("children");
+                children(at);
+            }
+            m_out += '}';
+        }
+
+    private:
+        void children(size_t at)
+        {
+            m_out += '[';
+            bool first = true;
+            const auto& replies = m_state.commentIndex().replies;
+            if (auto found = replies.find(integerOr(m_state.comments[at], "id", 0)); found != replies.end())
+                for (size_t reply : found->second)
+                    if (!m_taken[reply]) {
+                        if (!first)
+                            m_out += ',';
+                        first = false;
+                        thread(reply);
+                    }
+            m_out += ']';
+        }
+
+        // The keys whose "upload:PATH" addresses go out as addresses under the upload root.
+        static bool readsOut(std::string_view key) { return key == "cover" || key == "content" || key == "userUrl" || key == "publicityUrl"; }
+
+        std::string addresses(const std::string& text) const
+        {
+            std::string out;
+            size_t start = 0;
+            while (true) {
+                const size_t comma = text.find(',', start);
+                const std::string one = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                out += one.rfind("upload:", 0) == 0 ? m_uploadRoot + one.substr(7) : one;
+                if (comma == std::string::npos)
+                    break;
+                out += ",";
+                start = comma + 1;
+            }
+            return out;
+        }
+
+        const State& m_state;
+        std::string& m_out;
+        nlohmann::detail::serializer<nlohmann::json> m_json;
+        std::vector<bool> m_taken;
+        std::string m_uploadRoot;
+    };
 
     // A post's comment list: its threads, oldest first, each with every reply under it.
     Reply findComments(const std::string& postId)
@@ -279,14 +370,19 @@ struct CircleService::State {
         std::lock_guard lock(mutex);
         if (!post(postId))
             return answer(500, "帖子不存在");
-        nlohmann::json list = nlohmann::json::array();
+        std::string body = "{\"data\":[";
         const auto& threads = commentIndex().threads;
         if (auto found = threads.find(postId); found != threads.end()) {
-            std::vector<bool> taken(comments.size(), false);
-            for (size_t at : found->second)
-                list.push_back(threadAt(at, taken));
+            body.reserve(found->second.size() * 400);
+            CommentsWriter writer(*this, body);
+            for (size_t i = 0; i < found->second.size(); ++i) {
+                if (i > 0)
+                    body += ',';
+                writer.thread(found->second[i]);
+            }
         }
-        return answer(200, "成功", list);
+        body += "],\"msg\":\"成功\",\"status\":200}";
+        return Reply::json(std::move(body));
     }
 
     // A user's posts, newest first, paged by the body's `page` and `size` (a `pageVo`).

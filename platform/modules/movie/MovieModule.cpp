@@ -406,6 +406,13 @@ namespace {
             return decode(out, error);
         }
 
+        void setOutputSize(int width, int height) override
+        {
+            const bool fits = width > 0 && height > 0 && withinMovieLimit(width, height);
+            m_outputWidth = fits ? width : 0;
+            m_outputHeight = fits ? height : 0;
+        }
+
         bool seek(double seconds, std::string& error) override
         {
             error.clear();
@@ -525,19 +532,24 @@ namespace {
                 error = "a frame of the movie is too large";
                 return false;
             }
-            m_scaler = sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), w, h, AV_PIX_FMT_BGRA,
+            // Converted, and scaled when asked, in one pass: the frame leaves here as it will
+            // be shown.
+            const int ow = m_outputWidth > 0 ? m_outputWidth : w, oh = m_outputHeight > 0 ? m_outputHeight : h;
+            m_scaler = sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), ow, oh, AV_PIX_FMT_BGRA,
                 SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!m_scaler) {
                 av_frame_unref(m_frame);
                 error = "cannot convert the movie's frames";
                 return false;
             }
-            out.width = w;
-            out.height = h;
+            out.width = ow;
+            out.height = oh;
+            out.movieWidth = w;
+            out.movieHeight = h;
             // Rows aligned and a margin after the last: the converter's vector code writes whole
             // blocks and may pass a row's end.
-            out.stride = (w * 4 + 63) & ~63;
-            out.pixels.resize(static_cast<size_t>(out.stride) * h + 64);
+            out.stride = (ow * 4 + 63) & ~63;
+            out.pixels.resize(static_cast<size_t>(out.stride) * oh + 64);
             uint8_t* planes[1] = { out.pixels.data() };
             const int strides[1] = { out.stride };
             sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, planes, strides);
@@ -560,6 +572,7 @@ namespace {
         AVFrame* m_frame = nullptr;
         AVPacket* m_packet = nullptr;
         SwsContext* m_scaler = nullptr;
+        int m_outputWidth = 0, m_outputHeight = 0; // 0: the movie's own size
         int m_index = -1;
         double m_timeBase = 0;
         double m_frameDuration = 1.0 / 30;

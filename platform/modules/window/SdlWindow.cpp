@@ -3,6 +3,7 @@
 #include "platform/render/WindowSurface.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 namespace render {
 
@@ -31,6 +32,25 @@ namespace {
         int pixelWidth() const override { return width; }
         int pixelHeight() const override { return height; }
         uint32_t windowId() const override { return window ? SDL_GetWindowID(window) : 0; }
+
+        int eventDescriptor() const override
+        {
+#if defined(SDL_VIDEO_DRIVER_X11)
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+                return ConnectionNumber(info.info.x11.display);
+#endif
+            return -1;
+        }
+
+        bool eventsWaiting() override
+        {
+            // Reads what the connection holds into the event queue, so that nothing read already
+            // sits unseen while the program sleeps on the connection.
+            SDL_PumpEvents();
+            return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
 
         bool poll(WindowEvent& out) override
         {

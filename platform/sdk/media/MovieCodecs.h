@@ -13,7 +13,7 @@
 
 namespace media {
 
-inline constexpr int kMovieCodecsVersion = 2;
+inline constexpr int kMovieCodecsVersion = 3;
 
 // Frames larger than this are refused from the stream's header, before anything is decoded (a
 // frame's pixels are held a few at a time while a movie plays).
@@ -36,10 +36,13 @@ struct MovieInfo {
     double frameRate = 0; // of the first video stream, frames a second
 };
 
-// One decoded picture: 32-bit pixels in cairo's layout (B, G, R, A in memory), opaque.
+// One decoded picture: 32-bit pixels in cairo's layout (B, G, R, A in memory), opaque, at the
+// movie's size or at the size the decoder was asked to deliver (MovieDecoder::setOutputSize).
 struct DecodedFrame {
-    int width = 0;
+    int width = 0; // the pixels held
     int height = 0;
+    int movieWidth = 0; // the movie's own size
+    int movieHeight = 0;
     int stride = 0;
     double time = 0; // when it shows, seconds from the start
     double duration = 0; // how long it shows
@@ -65,6 +68,9 @@ public:
     virtual bool next(DecodedFrame& frame, std::string& error) = 0;
     // Goes to `seconds`: the next frame is the one showing then.
     virtual bool seek(double seconds, std::string& error) = 0;
+    // Frames decoded from now on come scaled to `width` × `height` pixels (the place they take on
+    // screen), on the decoding thread; 0 × 0 gives the movie's own size.
+    virtual void setOutputSize(int width, int height) = 0;
 };
 
 class MovieCodecs {

@@ -115,6 +115,13 @@ std::shared_ptr<const media::DecodedFrame> FrameQueue::frameAt(double seconds)
     return shown;
 }
 
+void FrameQueue::setOutputSize(int width, int height)
+{
+    std::lock_guard lock(m_mutex);
+    m_outputWidth = width;
+    m_outputHeight = height;
+}
+
 std::string FrameQueue::failure() const
 {
     std::lock_guard lock(m_mutex);
@@ -144,8 +151,14 @@ void FrameQueue::work()
         const uint64_t generation = m_generation;
         const bool seeking = m_seekPending;
         const double to = m_seekTo;
+        const int width = m_outputWidth, height = m_outputHeight;
         m_seekPending = false;
         lock.unlock();
+        if (width != m_decoderWidth || height != m_decoderHeight) {
+            m_movie->setOutputSize(width, height);
+            m_decoderWidth = width;
+            m_decoderHeight = height;
+        }
         std::string error;
         bool ok = true;
         if (seeking) {

@@ -32,6 +32,9 @@ public:
     // frames before it are dropped, and the decoder goes on filling the queue. A time well ahead
     // of what is decoded (a jump of the clock) is reached by a seek.
     std::shared_ptr<const media::DecodedFrame> frameAt(double seconds);
+    // Main thread. The frames decoded from now on come scaled to `width` × `height` pixels, the
+    // place they take on screen, so that showing one is a copy (0 × 0: the movie's own size).
+    void setOutputSize(int width, int height);
     // Why the movie stopped decoding ("" while it decodes).
     std::string failure() const;
     // The movie ended without a single frame.
@@ -68,6 +71,8 @@ private:
     bool m_seekPending = false;
     double m_seekTo = 0;
     double m_wanted = 0; // the time the main loop last asked for
+    int m_outputWidth = 0, m_outputHeight = 0; // asked for by the main loop
+    int m_decoderWidth = 0, m_decoderHeight = 0; // told the decoder (its thread only)
     uint64_t m_generation = 0;
     std::string m_failure;
     bool m_counted = false; // in busyCount

@@ -29,7 +29,9 @@ void MovieView::describe(ui::ViewDescription& d) const
     ui::View::describe(d);
     if (m_frame) {
         char text[64];
-        std::snprintf(text, sizeof text, "%dx%d@%.2f", m_frame->width, m_frame->height, m_frame->time);
+        const bool scaled = m_frame->movieWidth > 0 && m_frame->movieHeight > 0;
+        std::snprintf(text, sizeof text, "%dx%d@%.2f", scaled ? m_frame->movieWidth : m_frame->width,
+            scaled ? m_frame->movieHeight : m_frame->height, m_frame->time);
         d.attribute("frame", text);
     }
 }
@@ -43,9 +45,17 @@ void MovieView::drawContent(render::Canvas& canvas, const ui::Rect& bounds) cons
         return;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
         frame.width, frame.height, frame.stride);
+    const ui::Size movie = frame.movieWidth > 0 && frame.movieHeight > 0 ? ui::Size(frame.movieWidth, frame.movieHeight)
+                                                                         : ui::Size(frame.width, frame.height);
+    ui::Size onScreen;
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-        canvas.drawSurface(surface, ui::Size(frame.width, frame.height), bounds, contentMode(), m_frame);
+        onScreen = canvas.drawSurface(surface, movie, bounds, contentMode(), m_frame);
     cairo_surface_destroy(surface);
+    if (onScreen.width > 0 && onScreen.height > 0 && onScreen != m_pixelSize) {
+        m_pixelSize = onScreen;
+        if (onPixelSize)
+            onPixelSize(static_cast<int>(onScreen.width), static_cast<int>(onScreen.height));
+    }
 }
 
 }

@@ -169,6 +169,13 @@ void PlaybackEngine::opened(uint64_t generation, std::shared_ptr<media::MovieDec
         if (auto self = weak.lock())
             self->showFrame();
     });
+    // Frames come decoded at the size the view shows them.
+    m_movieView->onPixelSize = [weak](int width, int height) {
+        if (auto self = weak.lock(); self && self->m_frames)
+            self->m_frames->setOutputSize(width, height);
+    };
+    const ui::Size shown = m_movieView->pixelSize();
+    m_frames->setOutputSize(static_cast<int>(shown.width), static_cast<int>(shown.height));
     setLoadState(LoadState::PlaythroughOK);
     if (m_wantsPlay)
         play();

@@ -55,6 +55,25 @@ std::vector<int64_t> ids(const std::vector<FNCommentModel>& list)
     return out;
 }
 
+// The screens' comment list maps its records as rows ask for them: the same models as mapping the
+// whole array, non-dictionaries left out, and a change to a row's model (its more taps) kept.
+TEST(CommentArray, RowsMapAsTheWholeArrayWouldAndKeepTheirChanges)
+{
+    const Json records = Json::array({ reply(1, "10000", "甲", Json::array({ reply(2, "10001", "乙") })), "not a record", nullptr,
+        reply(3, "10002", "丙"), Json::array() });
+    FNCommentArray rows(records);
+    const auto whole = FNCommentModel::arrayFromJson(records);
+    ASSERT_EQ(rows.size(), whole.size());
+    ASSERT_EQ(rows.size(), 2u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].toJson(), whole[i].toJson()) << "row " << i;
+    rows[1].moreType += 1;
+    EXPECT_EQ(rows[1].moreType, 1);
+    EXPECT_EQ(rows[1].itemId, 3);
+    EXPECT_TRUE(FNCommentArray(Json { { "data", 1 } }).empty()) << "anything but an array gives no rows";
+    EXPECT_THROW(rows[2], std::out_of_range);
+}
+
 TEST(CommentCell, RepliesAreFlattenedEachBeforeItsOwnReplies)
 {
     // A (with its reply A1, which has A1a), then B.

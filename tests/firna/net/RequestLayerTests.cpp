@@ -148,6 +148,26 @@ TEST_F(RequestLayer, NormalisesEveryNumberOfARealReply)
     EXPECT_EQ(data["text"], "0.1");
 }
 
+// A handler may keep the reply it is handed without a copy; a value it did not get from the layer
+// is copied, the reply left as it is.
+TEST_F(RequestLayer, AHandlerTakesItsReplyOverWithoutACopy)
+{
+    server.reply("POST", "/app/list", R"({"status":200,"msg":"","data":[{"id":1},{"id":2}]})");
+    core::Json kept, other = core::Json { { "a", 1 } }, copied;
+    bool handled = false;
+    NetApiManager::commonReuqestWithUrl("list", {}, 2, false, [&](bool, const core::Json& reply) {
+        copied = NetRequestManager::takeReply(other);
+        kept = NetRequestManager::takeReply(reply);
+        handled = reply.is_null();
+    });
+    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return !kept.is_null(); }, 10));
+    EXPECT_EQ(kept["data"].size(), 2u);
+    EXPECT_TRUE(handled) << "the handed reply was moved out";
+    EXPECT_EQ(copied, other);
+    EXPECT_EQ(other, (core::Json { { "a", 1 } })) << "another value stays";
+    EXPECT_EQ(NetRequestManager::takeReply(kept), kept) << "outside a handler, a copy";
+}
+
 TEST_F(RequestLayer, EmptyBodiesAndTopLevelValues)
 {
     server.reply("POST", "/app/empty", "");

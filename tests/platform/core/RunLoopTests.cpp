@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -134,6 +139,54 @@ TEST(MainLoop, WorkPostedFromAnotherThreadArrivesThroughPump)
     std::thread worker([&] { RunLoop::main().post([&] { done = true; }); });
     EXPECT_TRUE(RunLoop::main().pumpUntil([&] { return done.load(); }, 5.0));
     worker.join();
+}
+
+// A loop that waits for work sleeps until there is some: a task posted from another thread, a
+// task falling due (on the virtual clock, as long in real time as it lies ahead), or a descriptor
+// ready; with nothing at all it sleeps the whole bound. Never a fixed tick.
+TEST(MainLoop, WaitingForWorkSleepsUntilWorkComesOrFallsDue)
+{
+    testing_support::VirtualTime time;
+    auto& loop = RunLoop::main();
+    using clock = std::chrono::steady_clock;
+    auto seconds = [](clock::time_point since) { return std::chrono::duration<double>(clock::now() - since).count(); };
+    const uint64_t wakeUps = loop.wakeUps();
+
+    auto start = clock::now();
+    EXPECT_EQ(loop.waitForWork(nullptr, 0, 0.3), 0);
+    EXPECT_GE(seconds(start), 0.29) << "nothing to do: the whole bound";
+    EXPECT_EQ(loop.wakeUps(), wakeUps + 1) << "one sleep, one wake-up";
+
+    start = clock::now();
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        loop.post([] {});
+    });
+    loop.waitForWork(nullptr, 0, 30);
+    EXPECT_LT(seconds(start), 10) << "a task posted from another thread wakes the loop";
+    poster.join();
+    loop.runPending();
+
+    loop.postAfter(0.2, [] {});
+    start = clock::now();
+    loop.waitForWork(nullptr, 0, 30);
+    EXPECT_GE(seconds(start), 0.19) << "a task due later: slept until it is due";
+    EXPECT_LT(seconds(start), 10);
+    time.advance(0.2);
+    start = clock::now();
+    loop.post([] {});
+    loop.waitForWork(nullptr, 0, 30);
+    EXPECT_LT(seconds(start), 1) << "work due now: no sleep";
+    loop.runPending();
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ASSERT_EQ(::write(pipe[1], "x", 1), 1);
+    pollfd ready[2] = { { pipe[1], 0, 0 }, { pipe[0], POLLIN, 0 } };
+    EXPECT_EQ(loop.waitForWork(ready, 2, 30), 1) << "the readable end";
+    EXPECT_TRUE(ready[1].revents & POLLIN);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
 }
 
 TEST(MainLoop, BackgroundResultComesBackOnTheMainLoop)

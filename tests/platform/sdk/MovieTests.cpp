@@ -155,6 +155,42 @@ TEST_F(Movies, TheFrameIsDrawnAspectFitOnBlack)
     EXPECT_TRUE(nearColor(picture.colorAt(ui::Point(90, 50)), ui::Color::black(), 0.05));
 }
 
+// Frames come from the decoder at the size they take on screen, so the main thread only copies
+// them: once the view has been drawn, later frames are decoded at its pixels (and again at new
+// ones when it is drawn at another scale), and the picture is the same aspect-fit one.
+TEST_F(Movies, FramesComeDecodedAtTheSizeTheViewShowsThem)
+{
+    load(readBytes(clip));
+    settle();
+    ASSERT_TRUE(shown());
+    auto host = ui::View::create();
+    host->setFrame(ui::Rect(0, 0, 100, 100));
+    host->addSubview(engine->view());
+    render::Picture picture;
+    render::redraw(*host, picture, 1);
+    EXPECT_EQ(engine->movieView().pixelSize(), ui::Size(56, 100)) << "72 × 128 fitted into 100 × 100";
+    time.advance(0.5);
+    settle();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->width, 56);
+    EXPECT_EQ(shown()->height, 100);
+    EXPECT_EQ(shown()->movieWidth, KnownClip::kWidth);
+    render::redraw(*host, picture, 1);
+    int lit = 0;
+    for (int x = 0; x < 100; ++x)
+        lit += !nearColor(picture.colorAt(ui::Point(x + 0.5, 80.5)), ui::Color::black(), 0.05);
+    EXPECT_NEAR(lit, 56, 1) << "the frame keeps its place and shape";
+    EXPECT_TRUE(nearColor(picture.colorAt(ui::Point(50, 80)), KnownClip::background(0.5)));
+    render::redraw(*host, picture, 2);
+    const ui::Size twice = engine->movieView().pixelSize();
+    EXPECT_NEAR(twice.width, 112.5, 1) << "drawn at 2 pixels a point";
+    EXPECT_EQ(twice.height, 200);
+    time.advance(0.5);
+    settle();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->width, twice.width);
+}
+
 TEST_F(Movies, AMovieWithoutALengthInItsHeaderStillPlays)
 {
     auto bytes = readBytes(clip);
@@ -292,6 +328,7 @@ public:
         return true;
     }
     bool seek(double, std::string&) override { return true; }
+    void setOutputSize(int, int) override { }
     void allow(int frames)
     {
         std::lock_guard lock(m_mutex);

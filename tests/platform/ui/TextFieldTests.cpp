@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace testing_support;
 
 namespace {
@@ -107,6 +109,62 @@ TEST_F(Typing, RemovingTheFieldResignsIt)
     field->removeFromSuperview();
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(app.window().firstResponder(), nullptr);
+}
+
+TEST_F(Typing, ADecimalPadTakesOneDecimalPoint)
+{
+    field->keyboardType = ui::KeyboardType::DecimalPad;
+    EXPECT_TRUE(driver.type("#phoneTF", "12.3.4"));
+    EXPECT_EQ(field->text(), "12.34") << "the second point is refused, the digits after it are taken";
+    EXPECT_FALSE(field->insertText("."));
+    field->setSelectedRange(ui::TextRange { 2, 1 });
+    EXPECT_TRUE(field->insertText(".5")) << "the point replaced makes room for a new one";
+    EXPECT_EQ(field->text(), "12.534");
+    field->setText("");
+    EXPECT_FALSE(field->insertText("1.2.3")) << "a pasted text with two points is refused whole";
+    EXPECT_EQ(field->text(), "");
+    field->keyboardType = ui::KeyboardType::Default;
+    EXPECT_TRUE(field->insertText("1.2.3")) << "another keyboard's field takes any text";
+}
+
+// The edit model keeps the text's length and the last place it looked up: every edit must
+// leave the same text, length and ranges as working on the whole text does, wherever the caret
+// goes and whatever the text holds (surrogate pairs, CJK, broken UTF-8 whose bytes an edit may
+// join into one character).
+TEST(TextEditState, EditsAgreeWithTheWholeTextsUtf16View)
+{
+    const std::vector<std::string> pieces { "a", "雪", "😀", "\xE6", "\x97\xA5", "\xF0\x9F", "\x98\x80", "\x80", "bc", "" };
+    std::mt19937 random(7);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    ui::TextEditState edit;
+    std::string expected = "start😀雪\xE6";
+    edit.setText(expected);
+    for (int step = 0; step < 4000; ++step) {
+        const size_t length = core::text::utf16Length(expected);
+        ASSERT_EQ(edit.length(), length) << "step " << step;
+        ui::TextRange range { pick(length + 2), pick(4) };
+        if (step % 3 == 0)
+            range = ui::TextRange { length, 0 }; // typing at the end
+        std::string replacement;
+        for (size_t n = pick(3); n > 0; --n)
+            replacement += pieces[pick(pieces.size())];
+        const ui::TextRange clamped = edit.clamped(range);
+        ASSERT_EQ(edit.substring(clamped), core::text::utf16Substring(expected, clamped.location, clamped.length)) << "step " << step;
+        edit.selection = ui::TextRange { clamped.location + clamped.length, 0 };
+        if (auto back = edit.backwardRange()) {
+            const std::u16string units = core::text::toUtf16(expected);
+            size_t start = edit.selection.location - 1;
+            if (start > 0 && units[start] >= 0xDC00 && units[start] <= 0xDFFF && units[start - 1] >= 0xD800 && units[start - 1] <= 0xDBFF)
+                --start;
+            ASSERT_EQ(*back, (ui::TextRange { start, edit.selection.location - start })) << "step " << step;
+        }
+        edit.replace(clamped, replacement, step % 5 == 0);
+        expected = core::text::replaceUtf16Range(expected, clamped.location, clamped.length, replacement);
+        ASSERT_EQ(edit.text(), expected) << "step " << step;
+        ASSERT_EQ(edit.selection, (ui::TextRange { clamped.location + core::text::utf16Length(replacement), 0 }));
+        if (expected.size() > 200)
+            edit.setText(expected = expected.substr(expected.size() / 2));
+    }
 }
 
 TEST(TextFieldEditMenu, AHookAnswersForEveryField)

@@ -1,0 +1,115 @@
+// video_fps_1x and video_cpu: the player playing a 30 fps 720 × 1280 movie on the wall clock in a
+// window-sized view drawn at 1 pixel a point (375 × 667 pixels, as the desktop window draws it at
+// scale 1): the player's own clock, frame queue and main loop, the screen drawn whenever its
+// movie frame changed. video_fps_1x: the frames drawn a second ÷ 30 (the frame's time on screen
+// ÷ the wall time per frame drawn). video_cpu: the process's CPU time over the same wall time,
+// in cores (the decoder's thread included).
+#include "BenchRatios.h"
+
+#include "platform/core/RunLoop.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
+#include "platform/sdk/media/Video.h"
+#include "platform/sdk/player/MovieView.h"
+#include "platform/sdk/player/Player.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+// Ten seconds at the demo's size and rate: a gradient with a square moving across it.
+std::string tenSecondMovie()
+{
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "firna-bench-10s.mp4").string();
+        std::string error;
+        auto writer = media::VideoWriter::open(file, 720, 1280, 30, error);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 720, 1280);
+        cairo_t* cr = cairo_create(surface);
+        for (int i = 0; writer && i < 10 * 30; ++i) {
+            cairo_set_source_rgb(cr, 0.2, 0.4 + 0.3 * (i % 90) / 90.0, 0.8);
+            cairo_paint(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_rectangle(cr, (i * 7) % 620, 200 + (i * 3) % 900, 100, 100);
+            cairo_fill(cr);
+            cairo_surface_flush(surface);
+            writer->addFrame(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), 720, 1280, error);
+        }
+        if (writer)
+            writer->finish(error);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return file;
+    }();
+    return path;
+}
+
+double processSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void playerInWindow(benchmark::State& state)
+{
+    auto screen = ui::View::create(ui::Rect(0, 0, 375, 667));
+    auto engine = player::PlaybackEngine::create();
+    engine->view()->setFrame(screen->bounds());
+    screen->addSubview(engine->view());
+    std::string failure;
+    engine->playerPlayFailed = [&](const std::string& why) { failure = why; };
+    engine->setAssetURL(tenSecondMovie());
+    auto& loop = core::RunLoop::main();
+    render::Picture picture;
+    std::shared_ptr<const media::DecodedFrame> last;
+    auto turn = [&] {
+        loop.pumpUntil([] { return false; }, 0.002);
+        auto frame = engine->movieView().movieFrame();
+        if (!frame || frame == last)
+            return false;
+        last = frame;
+        render::redraw(*screen, picture, 1);
+        return true;
+    };
+    // The movie opened and its first frames shown (the view tells the decoder its size).
+    const auto opened = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - opened < std::chrono::seconds(1))
+        turn();
+    if (!failure.empty() || !last) {
+        state.SkipWithError(failure.empty() ? "the movie showed no frame" : failure.c_str());
+        return;
+    }
+    constexpr double kSeconds = 4;
+    for (auto _ : state) {
+        size_t drawn = 0;
+        const double cpuBefore = processSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kSeconds)
+            drawn += turn();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(drawn ? wall / double(drawn) : wall);
+        state.counters["frames_per_second"] = double(drawn) / wall;
+        state.counters["cores"] = (processSeconds() - cpuBefore) / wall;
+    }
+    engine->stop();
+    loop.runPending();
+}
+BENCHMARK(playerInWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void aFrameOnScreen(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(1.0 / 30);
+}
+BENCHMARK(aFrameOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+bench::RegisterRatio videoFps1x("video_fps_1x", "aFrameOnScreen/iterations:1/manual_time", "playerInWindow/iterations:1/manual_time");
+bench::RegisterFigure videoCpu("video_cpu", "cores", "playerInWindow/iterations:1/manual_time", "cores");
+
+}
