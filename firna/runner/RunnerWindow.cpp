@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -52,6 +53,15 @@ namespace {
         return duration<double>(steady_clock::now().time_since_epoch()).count();
     }
 
+}
+
+std::string missingDesktop()
+{
+    // SDL would fall back to a window nobody sees; a driver asked for by name (SDL_VIDEODRIVER)
+    // is the person's choice.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return "no desktop to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return {};
 }
 
 bool Runner::openWindow()

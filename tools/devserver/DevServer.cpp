@@ -199,7 +199,8 @@ struct DevServer::Impl {
 
     void handle(const httplib::Request& req, httplib::Response& res)
     {
-        answer(req, res);
+        uint64_t arrival = 0;
+        answer(req, res, arrival);
         DevServer::AfterRequest after;
         {
             std::lock_guard lock(mutex);
@@ -210,9 +211,29 @@ struct DevServer::Impl {
                 res.headers.clear();
                 send(res, *instead);
             }
+        keepReply(arrival, res);
     }
 
-    void answer(const httplib::Request& req, httplib::Response& res)
+    // The reply goes beside its request in the record (when that is still kept).
+    void keepReply(uint64_t arrival, const httplib::Response& res)
+    {
+        std::lock_guard lock(mutex);
+        for (auto it = recorded.rbegin(); it != recorded.rend(); ++it) {
+            if (it->arrival != arrival)
+                continue;
+            it->replyStatus = res.status;
+            it->replyType = res.get_header_value("Content-Type");
+            it->replyBodySize = res.body.size();
+            const std::string& type = it->replyType;
+            const bool text = type.rfind("text/", 0) == 0 || type.find("json") != std::string::npos || type.find("xml") != std::string::npos;
+            const size_t limit = options.recordBodyLimit;
+            if (text)
+                it->replyBody = limit && res.body.size() > limit ? std::string(res.body, 0, limit) : res.body;
+            return;
+        }
+    }
+
+    void answer(const httplib::Request& req, httplib::Response& res, uint64_t& arrival)
     {
         RecordedRequest record;
         record.method = upper(req.method);
@@ -229,7 +250,6 @@ struct DevServer::Impl {
 
         std::optional<Reply> scripted;
         DevServer::Responder responder;
-        uint64_t arrival;
         std::string canned;
         DevServer::Gate gatekeeper;
         {
@@ -248,10 +268,11 @@ struct DevServer::Impl {
             kept.bodySize = record.bodySize;
             for (const auto& part : record.form)
                 kept.form.push_back({ part.name, part.fileName, part.contentType, start(part.data) });
+            arrival = ++arrivals;
+            kept.arrival = arrival;
             recorded.push_back(std::move(kept));
             if (options.recordLimit && recorded.size() > options.recordLimit)
                 recorded.erase(recorded.begin(), recorded.begin() + static_cast<long>(recorded.size() - options.recordLimit));
-            arrival = ++arrivals;
             canned = cannedDir;
             gatekeeper = gate;
         }

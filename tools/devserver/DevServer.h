@@ -53,6 +53,13 @@ struct RecordedRequest {
     std::string body; // as recorded: only the start of a longer one when the server cuts (recordBodyLimit)
     size_t bodySize = 0; // the whole body's length as it arrived
     std::vector<FormPart> form; // multipart/form-data parts
+    // The reply it was given, once it went out (status 0 before): a text body (JSON, text, HTML)
+    // as recorded, with the limit of the request's body; of another body only its type and size.
+    int replyStatus = 0;
+    std::string replyType;
+    std::string replyBody;
+    size_t replyBodySize = 0;
+    uint64_t arrival = 0; // the server's count of requests when it arrived
 
     std::string header(std::string_view name) const;
     bool hasHeader(std::string_view name) const;
