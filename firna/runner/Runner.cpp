@@ -1,4 +1,5 @@
 #include "firna/runner/Runner.h"
+#include "firna/runner/RunnerPrompt.h"
 #include "firna/runner/RunnerStart.h"
 #include "platform/render/NamedPictures.h"
 
@@ -811,14 +812,18 @@ int Runner::runAtTerminal()
     using_history();
     if (!history.empty() && read_history(history.c_str()) != 0)
         write_history(history.c_str()); // append_history needs the file to be there
-    m_out << "type help for the commands, quit (or Ctrl-D) to end\n"
+    m_out << "type help for the commands (Tab completes them and the #identifiers on screen);\n"
+             "quit, Ctrl-D or Ctrl-C twice ends the run\n"
           << std::flush;
+    Prompt prompt(m_commands, m_out);
     for (;;) {
-        char* raw = readline("firna> ");
-        if (!raw)
+        prompt.show();
+        std::string line;
+        const Prompt::Event event = prompt.wait(-1, line);
+        if (event == Prompt::Event::End)
             break;
-        std::string line(raw);
-        std::free(raw);
+        if (event != Prompt::Event::Line)
+            continue;
         if (!arguments::trim(line).empty()) {
             add_history(line.c_str());
             if (!history.empty())

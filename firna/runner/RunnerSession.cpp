@@ -208,7 +208,7 @@ void registerSessionCommands(CommandTable& table)
                    r.out() << r.commands().helpText();
                    return true;
                } });
-    table.add({ "quit", "quit", "end the run (also exit, or Ctrl-D at the prompt)", [](Runner& r, const std::string&) {
+    table.add({ "quit", "quit", "end the run (also exit; at the prompt Ctrl-D, or Ctrl-C on an empty line twice)", [](Runner& r, const std::string&) {
                    r.requestQuit();
                    return true;
                } });

@@ -7,6 +7,7 @@
 #include "firna/device/GJLightBlueTooth.h"
 #include "firna/runner/Runner.h"
 #include "firna/runner/RunnerCommands.h"
+#include "firna/runner/RunnerPrompt.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -274,6 +275,34 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         std::string e;
         EXPECT_FALSE(runner::parseArguments(c.arguments, e));
         EXPECT_EQ(e, c.error);
+    }
+}
+
+// Tab offers the commands for the first word, the screen's identifiers for a "#" word, and
+// nothing of its own elsewhere (the terminal offers file names there).
+TEST(RunnerPrompt, TabOffersCommandsAndTheIdentifiersOnScreen)
+{
+    runner::Runner helper(std::cout, std::cerr);
+    const std::vector<std::string> ids = { "phoneTF", "PassWordTF", "pauseButton" };
+    struct Case {
+        std::string before, word;
+        std::vector<std::string> offered;
+    } cases[] = {
+        { "", "scr", { "screen", "scroll" } },
+        { "  ", "expect-", { "expect-not", "expect-class" } },
+        { "", "zzz", {} },
+        { "tap ", "#pa", { "#pauseButton" } },
+        { "type ", "#", { "#phoneTF", "#PassWordTF", "#pauseButton" } },
+        { "tap ", "#Pass", { "#PassWordTF" } },
+        { "gps ", "gpx/", {} },
+        { "tap ", "scr", {} },
+    };
+    for (const auto& c : cases) {
+        auto offered = runner::completions(helper.commands(), ids, c.before, c.word);
+        std::sort(offered.begin(), offered.end());
+        auto wanted = c.offered;
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(offered, wanted) << c.before << c.word;
     }
 }
 
