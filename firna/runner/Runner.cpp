@@ -7,6 +7,7 @@
 #include "firna/net/NetRequestManager.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/location/LocationManager.h"
@@ -573,6 +574,14 @@ bool Runner::startServer(const std::string& dataDir)
                   << "; the app's requests fail (\"" << NetRequestManager::kTimeoutText << "\") until it answers\n"
                   << std::flush;
         return true;
+    }
+    // The demo data is the program's own (FIRNA_DEMO_DIR, or share/firna/demo beside its bin/):
+    // without it there is no demo to serve.
+    if (devserver::DevServer::demoDir().empty()) {
+        m_err << "firnaApp: the demo data is missing: there is no folder " << core::programFolder()
+              << "/../share/firna/demo (install the program again, or name the folder with FIRNA_DEMO_DIR)\n"
+              << std::flush;
+        return false;
     }
     devserver::DemoServer::Options demo;
     demo.dataDir = dataDir;

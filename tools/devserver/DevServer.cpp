@@ -749,7 +749,8 @@ std::string DevServer::demoDir()
         struct stat info { };
         return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     };
-    // A folder named at run time, then the one installed beside the program, then the sources'.
+    // A folder named at run time, then the program's own: share/firna/demo beside its bin/ (the
+    // build tree has one as well), or demo/ beside it. Never a folder of the sources.
     std::string named = core::Settings::value("FIRNA_DEMO_DIR");
     if (isFolder(named))
         return named;
@@ -758,7 +759,7 @@ std::string DevServer::demoDir()
             if (isFolder(candidate))
                 return candidate;
     }
-    return FIRNA_DEMO_DIR;
+    return {};
 }
 
 void DevServer::requireObjectSignature(const std::string& keyId, const std::string& keySecret)

@@ -159,7 +159,8 @@ public:
     void setCannedDir(const std::string& dir);
     // The demo's canned folder (tools/devserver/demo).
     // The demo replies: the folder the setting FIRNA_DEMO_DIR names, else share/firna/demo beside
-    // the installed program (or demo/ beside it), else tools/devserver/demo of the sources.
+    // the program's bin/ (installed, or in the build tree), or demo/ beside it; empty when none is
+    // there.
     static std::string demoDir();
 
     // When set, object uploads (PUT) must carry a valid object-store signature made with this
