@@ -39,6 +39,9 @@ set_tests_properties(runner_program_checks PROPERTIES TIMEOUT 300)
 # The prompt at a terminal: Tab, Ctrl-C and Ctrl-D as a person types them.
 add_test(NAME runner_prompt COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/prompt_checks.sh $<TARGET_FILE:firnaApp>)
 set_tests_properties(runner_prompt PROPERTIES TIMEOUT 300)
+# The docs' claims that can go stale, against what they describe.
+add_test(NAME runner_docs_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_checks.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+set_tests_properties(runner_docs_checks PROPERTIES TIMEOUT 300)
 # Every command line the README's first session and the runner's walk show works as written.
 add_test(NAME runner_docs_walk COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_walk.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR})
 set_tests_properties(runner_docs_walk PROPERTIES TIMEOUT 300)
@@ -69,7 +72,9 @@ add_test(NAME runner_run_path COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_path_chec
 foreach(test runner_demo_tour runner_talent_tour runner_screens_tour)
     firna_test_labels(${test} program tour)
 endforeach()
-foreach(test runner_program_checks runner_prompt runner_docs_walk runner_installed_program runner_journal_checks runner_run_path scripts_keep_builds_apart)
+foreach(test runner_program_checks runner_prompt runner_docs_walk runner_docs_checks runner_installed_program runner_journal_checks runner_run_path scripts_keep_builds_apart)
     firna_test_labels(${test} program)
 endforeach()
 firna_test_labels(test_tours tour)
+firna_test_labels(runner_docs_walk docs tour)
+firna_test_labels(runner_docs_checks docs)
