@@ -34,6 +34,10 @@ else
     tail -n 20 "$WORK/err"
 fi
 
+# The README's track is the installed program's own, from any folder.
+printf 'gps gpx/miraski-2015.gpx 100\n' | "$PREFIX/bin/firnaApp" --data-dir "$WORK/data1" --script - >"$WORK/out" 2>&1
+grep -q "gps: replaying 564 points" "$WORK/out" || { fail "the installed program cannot replay the README's track:"; cat "$WORK/out"; }
+
 # A module that is gone is said where it is needed.
 rm "$PREFIX/lib/firna/libfirna-movie.so"
 printf 'album video/ski.mov\n' | FIRNA_MODULES_DIR= "$PREFIX/bin/firnaApp" --data-dir "$WORK/data2" --script - >/dev/null 2>&1
