@@ -54,7 +54,8 @@ struct RecordedRequest {
     size_t bodySize = 0; // the whole body's length as it arrived
     std::vector<FormPart> form; // multipart/form-data parts
     // The reply it was given, once it went out (status 0 before): a text body (JSON, text, HTML)
-    // as recorded, with the limit of the request's body; of another body only its type and size.
+    // as recorded, with the limit of the request's body; of another body (or one sent from a
+    // file or a stored object) only its type and size.
     int replyStatus = 0;
     std::string replyType;
     std::string replyBody;
