@@ -86,7 +86,7 @@ if [ -s "$WORK/unlisted" ]; then
     cat "$WORK/unlisted"
     failures=$((failures + 1))
 fi
-grep -qF "Every source file is named in a CMake list" "$ROOT/docs/architecture.md" || fail "docs/architecture.md no longer says how sources are listed"
+grep -qF "lists its sources by name" "$ROOT/docs/architecture.md" || fail "docs/architecture.md no longer says how sources are listed"
 
 # The README's sign-in rule: another mobile number with a password of 6 to 18 letters and digits
 # signs in; a shorter password is refused.
