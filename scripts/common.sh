@@ -46,12 +46,26 @@ firna_build() {
         echo "build: cmake --build $build_dir -j $JOBS ${targets[*]}"
         return 0
     fi
-    "$ROOT/scripts/setup"
-    mkdir -p "$build_dir"
-    (cd "$ROOT" && cmake --preset "$preset" -S "$ROOT" -B "$build_dir" "$@") >"$build_dir/configure.log" 2>&1 || {
-        cat "$build_dir/configure.log" >&2
-        return 1
-    }
+    # The packages are checked when the build folder is new or the list of them (scripts/setup)
+    # changed, and the folder is configured when it is new or its preset, the presets or the
+    # options changed (CMake itself configures again when a CMakeLists.txt changes): a run with
+    # nothing to build starts at once.
+    local setup_key configure_key
+    setup_key="$(cksum <"$ROOT/scripts/setup")"
+    if [ "$(cat "$build_dir/.setup-checked" 2>/dev/null)" != "$setup_key" ]; then
+        "$ROOT/scripts/setup"
+        mkdir -p "$build_dir"
+        printf '%s\n' "$setup_key" >"$build_dir/.setup-checked"
+    fi
+    configure_key="$preset $* $(cksum <"$ROOT/CMakePresets.json")"
+    if [ ! -f "$build_dir/CMakeCache.txt" ] || [ "$(cat "$build_dir/.configured" 2>/dev/null)" != "$configure_key" ]; then
+        rm -f "$build_dir/.configured"
+        (cd "$ROOT" && cmake --preset "$preset" -S "$ROOT" -B "$build_dir" "$@") >"$build_dir/configure.log" 2>&1 || {
+            cat "$build_dir/configure.log" >&2
+            return 1
+        }
+        printf '%s\n' "$configure_key" >"$build_dir/.configured"
+    fi
     if [ -n "${FIRNA_VERBOSE:-}" ]; then
         cmake --build "$build_dir" -j "$JOBS" "${targets[@]}"
         return

@@ -1,4 +1,5 @@
 #include "firna/runner/Runner.h"
+#include "firna/runner/RunnerPrompt.h"
 #include "firna/runner/RunnerStart.h"
 #include "platform/render/NamedPictures.h"
 
@@ -6,6 +7,7 @@
 #include "firna/net/NetRequestManager.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/location/LocationManager.h"
@@ -135,29 +137,44 @@ std::string versionText()
 
 std::string usage()
 {
-    return "usage: firnaApp [--server URL] [--data-dir DIR [--fresh-demo]] [--script FILE|-] [--keep-going] [--real-time]\n"
-           "                [--verbose] [--shots DIR] [--quiet] [--window [--exit]] [--version] [--help]\n"
-           "  --server URL    the app server (scheme, host and port); without it the embedded demo server runs\n"
-           "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the app's log); the embedded\n"
-           "                  demo server keeps its state there too (posts, likes, comments, teams, sessions ...)\n"
-           "  --fresh-demo    with --data-dir: the demo server forgets what it kept and starts from the demo files\n"
-           "  --script FILE   run the commands of FILE (\"-\": standard input) and end; the first failing line\n"
-           "                  stops it (exit status 1)\n"
-           "  --keep-going    a failing line of the script is reported and the script goes on (exit status 1)\n"
-           "  --real-time     use the real clock (time is virtual by default: it moves only with wait)\n"
-           "  --verbose, -v   show the app's log on the terminal too (it always goes to firna.log, in the data folder\n"
-           "                  named with --data-dir or else in $XDG_STATE_HOME/firna)\n"
-           "  --shots DIR     every screen command also writes a picture of the screen into DIR (01-NAME.png, 02-...)\n"
-           "  --quiet         a script prints one line per stop (each screen command: the screen's class and the\n"
-           "                  checks made there) and a summary at its end instead of what each command prints;\n"
-           "                  errors are printed as always\n"
-           "  --window        show the phone's screen in a desktop window as well: a click taps, a drag scrolls,\n"
-           "                  keys type into the focused field, Esc goes back; after a script the window stays\n"
-           "                  open for you\n"
-           "  --exit          with --window and --script: end the run (and close the window) with the script\n"
-           "  --version       print the app's version and the commit it was built from, and end\n"
+    // 80 columns at most: a terminal's width.
+    return "usage: firnaApp [--server URL] [--data-dir DIR] [--fresh-demo] [--script FILE|-]\n"
+           "                [--keep-going] [--real-time] [--verbose|-v] [--shots DIR]\n"
+           "                [--quiet] [--window [--exit]] [--version] [--help|-h]\n"
+           "  --server URL    the app server (scheme, host and port); without it the\n"
+           "                  embedded demo server runs\n"
+           "  --data-dir DIR  the app's data folder (stored keys, keychain file, caches, the\n"
+           "                  app's log); the embedded demo server keeps its state there too\n"
+           "                  (posts, likes, comments, teams, sessions ...); without it, the\n"
+           "                  default data folder ($XDG_DATA_HOME/firna) keeps them\n"
+           "  --fresh-demo    the demo server forgets what it kept in the data folder and\n"
+           "                  starts from the demo files\n"
+           "  --script FILE   run the commands of FILE (\"-\": standard input) and end; the\n"
+           "                  first failing line stops it (exit status 1)\n"
+           "  --keep-going    a failing line of the script is reported and the script goes\n"
+           "                  on (exit status 1)\n"
+           "  --real-time     use the real clock (time is virtual by default: it moves only\n"
+           "                  with wait)\n"
+           "  --verbose, -v   show the app's log on the terminal too (it always goes to\n"
+           "                  firna.log, in the data folder named with --data-dir or else in\n"
+           "                  $XDG_STATE_HOME/firna)\n"
+           "  --shots DIR     every screen command also writes a picture of the screen into\n"
+           "                  DIR (01-NAME.png, 02-...)\n"
+           "  --quiet         a script prints one line per stop (each screen command: the\n"
+           "                  screen's class and the checks made there) and a summary at its\n"
+           "                  end instead of what each command prints; errors are printed as\n"
+           "                  always\n"
+           "  --window        show the phone's screen in a desktop window as well: a click\n"
+           "                  taps, a drag scrolls, keys type into the focused field, Esc\n"
+           "                  goes back; after a script the window stays open for you\n"
+           "  --exit          with --window and --script: end the run (and close the window)\n"
+           "                  with the script\n"
+           "  --version       print the app's version and the commit it was built from, and\n"
+           "                  end\n"
            "  --help, -h      print this and the runner's commands, and end\n"
-           "An option's value follows it (--server URL) or is joined to it with = (--server=URL).\n";
+           "An option's value follows it (--server URL) or is joined to it with =\n"
+           "(--server=URL). The program's own notes (where its log goes, which server\n"
+           "answers) go to standard error, so standard output holds what the commands print.\n";
 }
 
 namespace {
@@ -305,10 +322,6 @@ std::optional<Options> parseArguments(const std::vector<std::string>& arguments,
         error = std::string("unexpected argument: ") + argv[optind] + " (the program takes options only)";
         return std::nullopt;
     }
-    if (options.freshDemo && options.dataDir.empty()) {
-        error = "--fresh-demo goes with --data-dir";
-        return std::nullopt;
-    }
     if (options.exitAfterScript && !(options.window && options.scriptGiven)) {
         error = "--exit goes with --window and --script";
         return std::nullopt;
@@ -376,22 +389,22 @@ std::string probeServer(const std::string& url, double seconds)
     return problem;
 }
 
-std::string checkDataFolder(const std::string& path)
+std::string checkDataFolder(const std::string& path, const std::string& what)
 {
     struct stat info { };
     if (::stat(path.c_str(), &info) == 0) {
         if (!S_ISDIR(info.st_mode))
-            return "the data folder " + path + " is not a folder";
+            return what + " " + path + " is not a folder";
     } else if (errno != ENOENT) {
-        return "the data folder " + path + " cannot be used: " + std::strerror(errno);
+        return what + " " + path + " cannot be used: " + std::strerror(errno);
     } else if (!storage::AppFolders::makeDirectories(path)) {
-        return "the data folder " + path + " cannot be created: " + std::strerror(errno);
+        return what + " " + path + " cannot be created: " + std::strerror(errno);
     }
     // Writing is the proof: permissions, read-only mounts and full disks all show here.
     std::string probe = path + "/.firna-write-check-XXXXXX";
     int fd = ::mkstemp(probe.data());
     if (fd < 0)
-        return "the data folder " + path + " cannot be written: " + std::strerror(errno);
+        return what + " " + path + " cannot be written: " + std::strerror(errno);
     ::close(fd);
     ::unlink(probe.c_str());
     return {};
@@ -491,7 +504,7 @@ bool Runner::start(const Options& options)
         return false;
     }
     if (!options.shotsDir.empty()) {
-        if (std::string problem = checkDataFolder(options.shotsDir); !problem.empty()) {
+        if (std::string problem = checkDataFolder(options.shotsDir, "the pictures' folder"); !problem.empty()) {
             m_err << "firnaApp: --shots: " << problem << "\n"
                   << std::flush;
             return false;
@@ -544,7 +557,7 @@ void Runner::openLog(const std::string& dataDir)
     }
     m_log->previous = core::setLogSink([log = m_log](const std::string& line) { log->write(line); });
     if (!m_logPath.empty() && !m_options.verbose)
-        out() << "app log: " << m_logPath << " (--verbose or `log on` shows it here)\n";
+        note("app log: " + m_logPath + " (--verbose or `log on` shows it here)");
 }
 
 // The app server named by --server, or the embedded demo server (keeping its state in the data
@@ -553,7 +566,7 @@ bool Runner::startServer(const std::string& dataDir)
 {
     if (!m_options.server.empty()) {
         core::Settings::set("FIRNA_SERVER_URL", m_options.server);
-        out() << "app server at " << m_options.server << "\n";
+        note("app server at " + m_options.server);
         // Said at once: the app itself shows only its network texts for each failed request
         // ("当前网络请求超时,请稍候再试" while the phone is online).
         if (std::string problem = probeServer(m_options.server); !problem.empty())
@@ -562,10 +575,19 @@ bool Runner::startServer(const std::string& dataDir)
                   << std::flush;
         return true;
     }
+    // The demo data is the program's own (FIRNA_DEMO_DIR, or share/firna/demo beside its bin/):
+    // without it there is no demo to serve.
+    if (devserver::DevServer::demoDir().empty()) {
+        m_err << "firnaApp: the demo data is missing: there is no folder " << core::programFolder()
+              << "/../share/firna/demo (install the program again, or name the folder with FIRNA_DEMO_DIR)\n"
+              << std::flush;
+        return false;
+    }
     devserver::DemoServer::Options demo;
     demo.dataDir = dataDir;
-    // Only a data folder that was named keeps the demo's state.
-    demo.keepState = !m_options.dataDir.empty();
+    // The data folder in use keeps the demo's state, named or the default one: what a run shows
+    // is there at the next start.
+    demo.keepState = true;
     demo.fresh = m_options.freshDemo;
     std::vector<std::string> notes;
     m_demo = devserver::DemoServer::start(demo, &notes);
@@ -577,8 +599,15 @@ bool Runner::startServer(const std::string& dataDir)
         return false;
     }
     stockDemoAlbum(devserver::DevServer::demoDir());
-    out() << "demo server at " << m_demo->baseUrl() << "\n";
+    note("demo server at " + m_demo->baseUrl());
     return true;
+}
+
+void Runner::note(const std::string& text)
+{
+    if (!m_quiet)
+        m_err << text << "\n"
+              << std::flush;
 }
 
 devserver::DevServer* Runner::embeddedServer() const { return m_demo ? &m_demo->server() : nullptr; }
@@ -792,14 +821,18 @@ int Runner::runAtTerminal()
     using_history();
     if (!history.empty() && read_history(history.c_str()) != 0)
         write_history(history.c_str()); // append_history needs the file to be there
-    m_out << "type help for the commands, quit (or Ctrl-D) to end\n"
+    m_out << "type help for the commands (Tab completes them and the #identifiers on screen);\n"
+             "quit, Ctrl-D or Ctrl-C twice ends the run\n"
           << std::flush;
+    Prompt prompt(m_commands, m_out);
     for (;;) {
-        char* raw = readline("firna> ");
-        if (!raw)
+        prompt.show();
+        std::string line;
+        const Prompt::Event event = prompt.wait(-1, line);
+        if (event == Prompt::Event::End)
             break;
-        std::string line(raw);
-        std::free(raw);
+        if (event != Prompt::Event::Line)
+            continue;
         if (!arguments::trim(line).empty()) {
             add_history(line.c_str());
             if (!history.empty())
@@ -842,6 +875,13 @@ int main(int argc, char** argv)
         if (std::string problem = checkScript(options->script); !problem.empty()) {
             std::cerr << "firnaApp: " << problem << "\n";
             return 2;
+        }
+    }
+
+    if (options->window) {
+        if (std::string problem = missingDesktop(); !problem.empty()) {
+            std::cerr << "firnaApp: --window: " << problem << "\n";
+            return 1;
         }
     }
 

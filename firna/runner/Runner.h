@@ -63,8 +63,9 @@ std::string versionText();
 const char* buildCommit();
 
 // Checks that `path` is (or can be made) a folder the program can write into. Empty when it
-// is, else what is wrong, for the user.
-std::string checkDataFolder(const std::string& path);
+// is, else what is wrong, for the user, naming the folder as `what` ("the data folder DIR is not
+// a folder").
+std::string checkDataFolder(const std::string& path, const std::string& what = "the data folder");
 // Whether the app server at `url` (http:// or https://) takes a connection within `seconds`:
 // empty when it does, else what stops it ("refused the connection on port 9", "cannot be
 // reached: …", "did not answer within 3 s", "has a name that is not known: …").
@@ -73,6 +74,10 @@ std::string probeServer(const std::string& url, double seconds = 3);
 // Checks that `path` names a script the program can read ("-" is standard input). Empty when
 // it does, else what is wrong.
 std::string checkScript(const std::string& path);
+
+// Why --window cannot open a window here (no desktop named in the environment), or empty: said
+// before anything starts.
+std::string missingDesktop();
 
 class Runner {
 public:
@@ -167,6 +172,9 @@ private:
     std::ostream& m_err;
     Options m_options;
     CommandTable m_commands;
+    // The program's own notes (where the log goes, which server answers): on the error stream, so
+    // that standard output holds only what the commands print; none with --quiet.
+    void note(const std::string& text);
     // The start's steps.
     void openLog(const std::string& dataDir);
     bool startServer(const std::string& dataDir);

@@ -18,16 +18,75 @@ const Command* CommandTable::find(const std::string& name) const
     return nullptr;
 }
 
+namespace {
+
+    // Columns a text takes on a terminal: East Asian wide and full-width characters take two.
+    size_t columns(std::string_view text)
+    {
+        size_t width = 0;
+        for (size_t i = 0; i < text.size();) {
+            char32_t code = 0;
+            if (!core::text::nextCodePoint(text, i, code)) {
+                ++width;
+                continue;
+            }
+            const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF)
+                || (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF)
+                || (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60)
+                || (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
+            width += wide ? 2 : 1;
+        }
+        return width;
+    }
+
+}
+
+std::string wrapText(const std::string& text, size_t indent, size_t firstColumn, size_t width)
+{
+    std::string out;
+    size_t column = firstColumn;
+    bool lineHasWord = false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t start = text.find_first_not_of(' ', pos);
+        if (start == std::string::npos)
+            break;
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view word(text.data() + start, end - start);
+        const size_t wordWidth = columns(word);
+        if (lineHasWord && column + 1 + wordWidth > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += wordWidth;
+        lineHasWord = true;
+        pos = end;
+    }
+    return out;
+}
+
 std::string CommandTable::helpText() const
 {
-    size_t width = 0;
-    for (auto& c : m_commands)
-        width = std::max(width, c.synopsis.size());
+    // A synopsis up to kShortSynopsis columns shares its line with the start of its help; a longer
+    // one has a line of its own. The help is wrapped at kHelpWidth columns, under its column.
+    constexpr size_t kHelpColumn = 24, kShortSynopsis = kHelpColumn - 4, kHelpWidth = 80;
     std::string out = "commands (one a line, # starts a comment; quote phrases with spaces: \"...\"):\n";
     for (auto& c : m_commands) {
         out += "  " + c.synopsis;
-        out += std::string(width + 2 - c.synopsis.size(), ' ');
-        out += c.help + "\n";
+        const size_t used = 2 + columns(c.synopsis);
+        if (columns(c.synopsis) <= kShortSynopsis)
+            out += std::string(kHelpColumn - used, ' ');
+        else
+            out += "\n" + std::string(kHelpColumn, ' ');
+        out += wrapText(c.help, kHelpColumn, kHelpColumn, kHelpWidth) + "\n";
     }
     return out;
 }

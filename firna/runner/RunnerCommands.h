@@ -27,12 +27,18 @@ public:
     void add(Command command);
     const Command* find(const std::string& name) const;
     const std::vector<Command>& all() const { return m_commands; }
-    // The help text: one line per command, synopsis then help, aligned.
+    // The help text, for an 80-column terminal: each command's synopsis, then its help wrapped
+    // in a column of its own (beside a short synopsis, under a long one).
     std::string helpText() const;
 
 private:
     std::vector<Command> m_commands;
 };
+
+// `text` broken at spaces into lines of at most `width` terminal columns (a wide character takes
+// two; a word longer than a line keeps its line), the lines after the first indented by `indent`
+// spaces; the first begins at column `firstColumn`.
+std::string wrapText(const std::string& text, size_t indent, size_t firstColumn, size_t width);
 
 // Registers the commands of each area.
 void registerScreenCommands(CommandTable& table);

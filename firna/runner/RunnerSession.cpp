@@ -41,44 +41,77 @@ namespace {
 
     constexpr size_t kShownBody = 200;
 
+    // A request's or reply's body as one line: JSON compact, long ones shortened to their first
+    // 200 characters unless `full`. `kept` is what the server recorded of a body of `size` bytes.
+    std::string bodyLine(const std::string& kept, size_t size, bool full)
+    {
+        auto json = core::parseJson(kept);
+        // A body the server kept only the start of (over 64 KB) is no whole JSON: its start is
+        // shown as it came, with its length.
+        const bool cutByServer = size > kept.size();
+        std::string text = json ? core::dumpJson(*json) : kept;
+        if (text.empty())
+            return text;
+        if (!full && (text.size() > kShownBody || cutByServer)) {
+            size_t cut = std::min(kShownBody, text.size());
+            while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                --cut; // whole UTF-8 characters only
+            text = text.substr(0, cut) + "… (" + std::to_string(cutByServer ? size : text.size())
+                + (cutByServer ? " bytes; the server kept the first " + std::to_string(kept.size()) + ")"
+                               : " characters; requests --full shows all)");
+        } else if (cutByServer) {
+            text += "… (" + std::to_string(size) + " bytes; the server kept the first " + std::to_string(kept.size()) + ")";
+        }
+        // No line breaks either: one request a line.
+        for (char& c : text)
+            if (c == '\n' || c == '\t' || c == '\r')
+                c = ' ';
+        return text;
+    }
+
     bool requestsCommand(Runner& r, const std::string& argument)
     {
         auto* server = r.embeddedServer();
         if (!server)
             return r.fail("requests lists what the embedded demo server received; this run uses " + r.options().server);
-        if (!argument.empty() && argument != "--full")
-            return r.usageError("requests");
-        const bool full = argument == "--full";
+        std::string error;
+        auto words = arguments::split(argument, error);
+        bool full = false, replies = false;
+        for (const auto& word : words ? *words : std::vector<std::string> { argument }) {
+            if (word == "--full")
+                full = true;
+            else if (word == "--replies")
+                replies = true;
+            else
+                return r.usageError("requests");
+        }
         r.settle();
         for (auto& request : server->requests()) {
             std::string line = request.method + " " + request.path;
             if (!request.query.empty())
                 line += "?" + request.query;
-            auto body = request.json();
-            // A body the server kept only the start of (over 64 KB) is no whole JSON: its start is
-            // shown as it came, with its length.
-            const bool cutByServer = request.bodySize > request.body.size();
-            std::string text = !body.is_null() ? core::dumpJson(body) : cutByServer ? request.body
-                                                                                    : std::string();
-            if (!text.empty()) {
-                // Long bodies (a recorded track, an upload) shortened to their first 200 characters.
-                if (!full && (text.size() > kShownBody || cutByServer)) {
-                    size_t cut = std::min(kShownBody, text.size());
-                    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-                        --cut; // whole UTF-8 characters only
-                    text = text.substr(0, cut) + "… (" + std::to_string(cutByServer ? request.bodySize : text.size())
-                        + (cutByServer ? " bytes; the server kept the first " + std::to_string(request.body.size()) + ")"
-                                       : " characters; requests --full shows all)");
-                } else if (cutByServer) {
-                    text += "… (" + std::to_string(request.bodySize) + " bytes; the server kept the first " + std::to_string(request.body.size()) + ")";
-                }
+            // A body that is neither JSON nor cut by the server (a form, a picture) is not shown.
+            const bool shown = !request.json().is_null() || request.bodySize > request.body.size();
+            if (std::string text = shown ? bodyLine(request.body, request.bodySize, full) : std::string(); !text.empty())
                 line += " " + text;
-            }
-            // No line breaks either: one request a line.
             for (char& c : line)
                 if (c == '\n' || c == '\t')
                     c = ' ';
             r.out() << terminalText(line) << "\n";
+            if (!replies)
+                continue;
+            // The server's answer under its request: its status and body.
+            std::string reply = "  reply ";
+            if (request.replyStatus == 0)
+                reply += "(none yet)";
+            else if (request.replyBodySize == 0)
+                reply += std::to_string(request.replyStatus);
+            else if (request.replyBody.empty())
+                reply += std::to_string(request.replyStatus) + " (" + (request.replyType.empty() ? std::string("no type") : request.replyType)
+                    + ", " + std::to_string(request.replyBodySize) + " bytes)";
+            else
+                reply += std::to_string(request.replyStatus) + " " + bodyLine(request.replyBody, request.replyBodySize, full);
+            r.out() << terminalText(reply) << "\n";
         }
         server->clearRequests();
         return true;
@@ -164,7 +197,7 @@ namespace {
 void registerSessionCommands(CommandTable& table)
 {
     table.add({ "wait", "wait SECONDS", "let that much time pass: replies, timers, toasts and animations run", waitCommand });
-    table.add({ "requests", "requests [--full]", "print what the embedded server received (long bodies shortened unless --full), then forget it", requestsCommand });
+    table.add({ "requests", "requests [--full] [--replies]", "print what the embedded server received (long bodies shortened unless --full), with --replies each reply's status and body under its request, then forget it", requestsCommand });
     table.add({ "push", "push JSON", "a remote notification arrives in the foreground (JSON: its user info)", pushCommand });
     table.add({ "open", "open URL", "the system opens URL with the app", openCommand });
     table.add({ "wechat", "wechat approve CODE|cancel|back",
@@ -175,7 +208,7 @@ void registerSessionCommands(CommandTable& table)
                    r.out() << r.commands().helpText();
                    return true;
                } });
-    table.add({ "quit", "quit", "end the run (also exit, or Ctrl-D at the prompt)", [](Runner& r, const std::string&) {
+    table.add({ "quit", "quit", "end the run (also exit; at the prompt Ctrl-D, or Ctrl-C on an empty line twice)", [](Runner& r, const std::string&) {
                    r.requestQuit();
                    return true;
                } });

@@ -1,5 +1,6 @@
 // --window: the phone's screen in a desktop window beside the terminal's commands.
 #include "firna/runner/Runner.h"
+#include "firna/runner/RunnerPrompt.h"
 
 #include "platform/core/Clock.h"
 #include "platform/render/DesktopWindow.h"
@@ -7,14 +8,15 @@
 #include "platform/ui/Window.h"
 
 #include <readline/history.h>
-#include <readline/readline.h>
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace runner {
@@ -24,35 +26,21 @@ namespace {
     // The longest the window sleeps with nothing to do: until something happens.
     constexpr double kIdle = std::numeric_limits<double>::infinity();
 
-    // The line the terminal prompt finished (readline's callback interface has no closure).
-    struct PromptLine {
-        bool done = false;
-        bool ended = false; // Ctrl-D
-        std::string text;
-    };
-    PromptLine* g_prompt = nullptr;
-
-    void takeLine(char* raw)
-    {
-        // No new prompt yet: it comes back after the command's output.
-        rl_callback_handler_remove();
-        if (!g_prompt)
-            return;
-        g_prompt->done = true;
-        if (!raw) {
-            g_prompt->ended = true;
-            return;
-        }
-        g_prompt->text = raw;
-        std::free(raw);
-    }
-
     double wallSeconds()
     {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
     }
 
+}
+
+std::string missingDesktop()
+{
+    // SDL would fall back to a window nobody sees; a driver asked for by name (SDL_VIDEODRIVER)
+    // is the person's choice.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return "no desktop to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return {};
 }
 
 bool Runner::openWindow()
@@ -117,31 +105,31 @@ int Runner::runWithWindow(std::istream* in)
     // (quit among them); at its end the window stays for the person to close.
     bool piped = !isatty(STDIN_FILENO) && in != &std::cin;
     std::string pending;
-    PromptLine prompt;
+    std::unique_ptr<Prompt> prompt;
     if (terminal) {
-        g_prompt = &prompt;
-        m_out << "type help for the commands, quit (or Ctrl-D) to end; the window takes clicks and keys\n"
+        m_out << "type help for the commands, quit, Ctrl-D or Ctrl-C twice to end; the window takes clicks and keys\n"
               << std::flush;
-        rl_callback_handler_install("firna> ", takeLine);
+        prompt = std::make_unique<Prompt>(m_commands, m_out);
+        prompt->show();
     }
     double last = wallSeconds();
     while (!m_quit && pumpWindow()) {
-        if (terminal) {
-            pollfd fd { STDIN_FILENO, POLLIN, 0 };
-            if (m_window->wait(&fd, 1, kIdle) > 0)
-                rl_callback_read_char();
-            if (prompt.done) {
-                PromptLine got = prompt;
-                prompt = PromptLine {};
-                if (got.ended)
-                    break;
-                if (!arguments::trim(got.text).empty())
-                    add_history(got.text.c_str());
-                execute(got.text);
+        if (prompt) {
+            // Sleeps until the display, a key or a Ctrl-C needs the loop, then takes the keys.
+            pollfd fds[2] = { { STDIN_FILENO, POLLIN, 0 }, { prompt->interruptDescriptor(), POLLIN, 0 } };
+            m_window->wait(fds, fds[1].fd >= 0 ? 2 : 1, kIdle);
+            std::string line;
+            const Prompt::Event event = prompt->wait(0, line);
+            if (event == Prompt::Event::End)
+                break;
+            if (event == Prompt::Event::Line) {
+                if (!arguments::trim(line).empty())
+                    add_history(line.c_str());
+                execute(line);
                 if (m_window)
                     m_window->setNeedsRedraw();
                 if (!m_quit)
-                    rl_callback_handler_install("firna> ", takeLine);
+                    prompt->show();
             }
         } else if (piped) {
             pollfd fd { STDIN_FILENO, POLLIN, 0 };
@@ -172,9 +160,8 @@ int Runner::runWithWindow(std::istream* in)
             letTimePass(now - last);
         last = wallSeconds();
     }
-    if (terminal) {
-        rl_callback_handler_remove();
-        g_prompt = nullptr;
+    if (prompt) {
+        prompt.reset();
         m_out << "\n"
               << std::flush;
     }

@@ -10,5 +10,6 @@ target_sources(firnarunner PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RunnerCamera.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerPictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RunnerPrompt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RunnerIM.cpp
 )

@@ -7,6 +7,7 @@
 #include "firna/device/GJLightBlueTooth.h"
 #include "firna/runner/Runner.h"
 #include "firna/runner/RunnerCommands.h"
+#include "firna/runner/RunnerPrompt.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -42,6 +43,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <netinet/in.h>
 #include <optional>
 #include <sstream>
@@ -196,6 +198,41 @@ TEST(RunnerArguments, HelpListsEveryOption)
         EXPECT_NE(help.find("  " + name), std::string::npos) << name << " is not explained in --help";
 }
 
+// --help fits an 80-column terminal, the command list's wide characters counted as two columns.
+TEST(RunnerArguments, HelpFitsEightyColumns)
+{
+    runner::Runner helper(std::cout, std::cerr);
+    std::istringstream help(runner::usage() + helper.commands().helpText());
+    std::string line;
+    int lines = 0;
+    while (std::getline(help, line)) {
+        ++lines;
+        size_t width = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
+            if ((c & 0xC0) != 0x80)
+                width += c >= 0xE3 && c <= 0xEF ? 2 : 1; // the CJK blocks' lead bytes
+        }
+        EXPECT_LE(width, 80u) << line;
+    }
+    EXPECT_GT(lines, 40);
+
+    // Words wrap at spaces under their column; a word wider than the line keeps a line of its own.
+    struct Case {
+        std::string text;
+        size_t indent, first, width;
+        std::string wrapped;
+    } cases[] = {
+        { "one two three", 2, 0, 7, "one two\n  three" },
+        { "one  two", 0, 0, 80, "one two" },
+        { "扫码 绑定", 4, 0, 6, "扫码\n    绑定" },
+        { "a verylongword b", 1, 0, 4, "a\n verylongword\n b" },
+        { "x", 3, 78, 80, "x" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runner::wrapText(c.text, c.indent, c.first, c.width), c.wrapped) << c.text;
+}
+
 TEST(RunnerArguments, OptionsAndTheirErrors)
 {
     std::string error;
@@ -227,7 +264,6 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         { { "--loud" }, "unknown option: --loud" },
         { { "--exit" }, "--exit goes with --window and --script" },
         { { "--window", "--exit" }, "--exit goes with --window and --script" },
-        { { "--fresh-demo" }, "--fresh-demo goes with --data-dir" },
         { { "--server=" }, "--server needs a value" },
         { { "--server=ftp://host" }, "--server takes an address beginning with http:// or https://" },
         { { "--data-dir" }, "--data-dir needs a value" },
@@ -240,6 +276,34 @@ TEST(RunnerArguments, OptionsAndTheirErrors)
         std::string e;
         EXPECT_FALSE(runner::parseArguments(c.arguments, e));
         EXPECT_EQ(e, c.error);
+    }
+}
+
+// Tab offers the commands for the first word, the screen's identifiers for a "#" word, and
+// nothing of its own elsewhere (the terminal offers file names there).
+TEST(RunnerPrompt, TabOffersCommandsAndTheIdentifiersOnScreen)
+{
+    runner::Runner helper(std::cout, std::cerr);
+    const std::vector<std::string> ids = { "phoneTF", "PassWordTF", "pauseButton" };
+    struct Case {
+        std::string before, word;
+        std::vector<std::string> offered;
+    } cases[] = {
+        { "", "scr", { "screen", "scroll" } },
+        { "  ", "expect-", { "expect-not", "expect-class" } },
+        { "", "zzz", {} },
+        { "tap ", "#pa", { "#pauseButton" } },
+        { "type ", "#", { "#phoneTF", "#PassWordTF", "#pauseButton" } },
+        { "tap ", "#Pass", { "#PassWordTF" } },
+        { "gps ", "gpx/", {} },
+        { "tap ", "scr", {} },
+    };
+    for (const auto& c : cases) {
+        auto offered = runner::completions(helper.commands(), ids, c.before, c.word);
+        std::sort(offered.begin(), offered.end());
+        auto wanted = c.offered;
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(offered, wanted) << c.before << c.word;
     }
 }
 
@@ -527,7 +591,10 @@ TEST_F(RunnerTest, TheAppLogGoesToItsFileUnlessAskedForHere)
 {
     auto r = startRunner();
     ASSERT_FALSE(r->logPath().empty());
-    EXPECT_NE(out.str().find("app log: " + r->logPath()), std::string::npos) << out.str();
+    // The program's own notes go to the error stream: standard output is the commands' alone.
+    EXPECT_NE(err.str().find("app log: " + r->logPath()), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("demo server at http://127.0.0.1:"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
     core::log("一行日志");
     EXPECT_EQ(err.str().find("一行日志"), std::string::npos);
     EXPECT_EQ(play(*r, "log on\n"), 0);
@@ -771,6 +838,29 @@ TEST_F(RunnerTest, RequestsListsWhatTheServerReceivedThenForgetsIt)
     EXPECT_EQ(play(*r, "requests\n"), 0) << err.str();
     EXPECT_NE(out.str().find("POST /app/big {\"track\":\"xxx"), std::string::npos) << out.str().substr(0, 300);
     EXPECT_NE(out.str().find("(100012 bytes; the server kept the first 65536)"), std::string::npos) << out.str().substr(0, 400);
+
+    // --replies: each request's reply under it, its status and body (a picture by its type and
+    // size); with --full whole.
+    r->embeddedServer()->reply("GET", "/demo-check/edited", R"({"status":200,"msg":"编辑过的回复","data":{"n":1}})");
+    devserver::Reply picture;
+    picture.body = std::string(500, '\x89');
+    picture.contentType = "image/png";
+    r->embeddedServer()->reply("GET", "/demo-check/picture", picture);
+    for (const char* path : { "/demo-check/edited", "/demo-check/picture" }) {
+        net::HttpRequest request;
+        request.url = r->embeddedServer()->baseUrl() + path;
+        bool done = false;
+        client.send(request, [&](net::HttpResult) { done = true; });
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 20));
+    }
+    out.str("");
+    EXPECT_EQ(play(*r, "requests --replies --full\n"), 0) << err.str();
+    EXPECT_NE(out.str().find("GET /demo-check/edited\n  reply 200 {\"data\":{\"n\":1},\"msg\":\"编辑过的回复\",\"status\":200}\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("GET /demo-check/picture\n  reply 200 (image/png, 500 bytes)\n"), std::string::npos) << out.str();
+    out.str("");
+    EXPECT_EQ(play(*r, "wait 1\nrequests\n"), 0);
+    EXPECT_EQ(out.str().find("  reply "), std::string::npos) << "replies only when asked for";
+    EXPECT_EQ(play(*r, "requests --replies --loud\n"), 1);
 }
 
 TEST_F(RunnerTest, PasswordSignInReachesTheTabShellAndTheServerSeesIt)
@@ -1285,15 +1375,29 @@ TEST_F(RunnerTest, TheDemoRemembersInItsDataFolderUntilAFreshStart)
         auto r = start(true);
         EXPECT_EQ(teamStatus(*r), "0") << "--fresh-demo starts from the demo files";
     }
-    // Without a data folder of its own (the tests, the tour's fresh folder) nothing is kept.
-    auto plain = startRunner();
-    EXPECT_EQ(teamStatus(*plain), "0");
-    EXPECT_FALSE(std::filesystem::exists(app.dataFolder() + "/demo-server"));
+    // Without --data-dir the default data folder keeps the demo's state by the same rules.
+    auto startDefault = [&](bool fresh) {
+        auto r = std::make_unique<runner::Runner>(out, err);
+        runner::Options options;
+        options.freshDemo = fresh;
+        EXPECT_TRUE(r->start(options)) << err.str();
+        return r;
+    };
+    {
+        auto r = startDefault(false);
+        ASSERT_EQ(teamStatus(*r), "0") << "the default folder's state is its own";
+        EXPECT_EQ(askDemo(*r, "POST", "helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "KV-0007" } })["status"], 200);
+    }
+    EXPECT_TRUE(std::filesystem::exists(app.dataFolder() + "/demo-server/state.json"));
+    EXPECT_EQ(teamStatus(*startDefault(false)), "1") << "the default start keeps what it showed";
+    EXPECT_EQ(teamStatus(*startDefault(true)), "0") << "--fresh-demo without --data-dir";
 
     std::string error;
-    auto options = runner::parseArguments({ "--data-dir", folder, "--fresh-demo" }, error);
-    ASSERT_TRUE(options) << error;
-    EXPECT_TRUE(options->freshDemo);
+    for (const auto& arguments : { std::vector<std::string> { "--data-dir", folder, "--fresh-demo" }, std::vector<std::string> { "--fresh-demo" } }) {
+        auto options = runner::parseArguments(arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_TRUE(options->freshDemo);
+    }
 }
 
 }

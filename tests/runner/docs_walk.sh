@@ -38,13 +38,11 @@ commands() {
     done
 }
 
-# play NAME SCRIPT: plays the script in a folder of its own (pictures it draws land there), with
-# the repository's files (tests/data, tools/devserver/demo) at the paths the docs give.
+# play NAME SCRIPT: plays the script in an empty folder of its own (pictures it draws land there):
+# the files the docs name come from the program's own demo data, wherever it is run.
 play() {
     dir="$WORK/$1"
     mkdir -p "$dir"
-    ln -s "$ROOT/tests" "$dir/tests"
-    ln -s "$ROOT/tools" "$dir/tools"
     if (cd "$dir" && "$APP" --data-dir "$dir/data" --script "$2" >"$dir/out" 2>"$dir/err" </dev/null); then
         echo "ok   $1 ($(wc -l <"$2") commands)"
     else

@@ -59,9 +59,14 @@ done
 printf 'shot picture.jpg\n' >"$WORK/badshot.txt"
 expect 1 "shot of a name that is not .png" -- "$APP" --data-dir "$WORK/d8" --script "$WORK/badshot.txt"
 expect 1 "shots folder under a file" -- "$APP" --data-dir "$WORK/d8" --shots "$WORK/plainfile/sub" --script "$WORK/entry.txt"
-contains "$WORK/err" "--shots" "shots folder under a file"
+contains "$WORK/err" "--shots: the pictures' folder $WORK/plainfile/sub cannot be" "shots folder under a file"
 expect 1 "window without a desktop" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$APP" --data-dir "$WORK/d8" --window --script "$WORK/entry.txt"
 contains "$WORK/err" "no desktop to open a window on" "window without a desktop"
+# ... and says so before anything starts.
+if grep -q "demo server at" "$WORK/err"; then
+    echo "FAIL window without a desktop: the demo server started before the refusal"
+    failures=$((failures + 1))
+fi
 # After the script, the window takes commands from standard input even when it is a pipe: quit
 # ends the run (the time-out only bounds a run that would not end).
 expect 0 "window, script and quit on a pipe" -- sh -c "printf 'expect 验证码登录\\nquit\\n' | SDL_VIDEODRIVER=offscreen timeout 60 \"$APP\" --data-dir \"$WORK/d8\" --window --script \"$WORK/entry.txt\""
@@ -88,7 +93,13 @@ contains "$WORK/err" "the script stopped at line 2: expect 没有这个字" "fai
 contains "$WORK/err" "error: expected \"没有这个字\" on screen" "failing script"
 
 # The app's log goes to its file, not between the screens.
-contains "$WORK/out" "app log: $WORK/d6/firna.log" "log in the data folder"
+# The program's own notes go to standard error: standard output holds what the commands print.
+contains "$WORK/err" "app log: $WORK/d6/firna.log" "log in the data folder"
+contains "$WORK/err" "demo server at http://127.0.0.1:" "notes on standard error"
+if grep -qE "^(app log|demo server at|app server at)" "$WORK/out"; then
+    echo "FAIL the program's notes reached standard output"
+    failures=$((failures + 1))
+fi
 if grep -q "基础参数" "$WORK/out" "$WORK/err"; then
     echo "FAIL the app's log reached the terminal"
     failures=$((failures + 1))
@@ -109,7 +120,7 @@ same() {
 expect 0 "version" -- "$APP" --version
 grep -qE '^firnaApp [0-9]+\.[0-9]+\.[0-9]+ \(commit [0-9a-f]{12}(-modified)?\)$' "$WORK/out" || { echo "FAIL version: $(cat "$WORK/out")"; failures=$((failures + 1)); }
 expect 0 "a joined option value" -- "$APP" --data-dir="$WORK/d9" --server=http://127.0.0.1:9 --script "$WORK/entry.txt"
-contains "$WORK/out" "app server at http://127.0.0.1:9" "a joined option value"
+contains "$WORK/err" "app server at http://127.0.0.1:9" "a joined option value"
 contains "$WORK/err" "the app server at http://127.0.0.1:9 refused the connection on port 9" "a refused server"
 expect 2 "a joined bad value" -- "$APP" --server=ftp://host
 contains "$WORK/err" "--server takes an address beginning with http:// or https://" "a joined bad value"
@@ -138,10 +149,10 @@ contains "$WORK/err" "error: expected \"没有这个字\" on screen" "quiet tour
 # Without a data folder, files go where XDG says: the data, the log (state) and the caches.
 mkdir -p "$WORK/home"
 expect 0 "XDG folders" -- env -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CACHE_HOME -u FIRNA_DATA_DIR HOME="$WORK/home" "$APP" --script "$WORK/entry.txt"
-contains "$WORK/out" "app log: $WORK/home/.local/state/firna/firna.log" "XDG folders"
+contains "$WORK/err" "app log: $WORK/home/.local/state/firna/firna.log" "XDG folders"
 [ -f "$WORK/home/.local/share/firna/UserDefaults.json" ] || { echo "FAIL XDG folders: no data in ~/.local/share/firna"; failures=$((failures + 1)); }
 expect 0 "XDG folders named" -- env -u FIRNA_DATA_DIR XDG_DATA_HOME="$WORK/xd" XDG_STATE_HOME="$WORK/xs" HOME="$WORK/home" "$APP" --script "$WORK/entry.txt"
-contains "$WORK/out" "app log: $WORK/xs/firna/firna.log" "XDG folders named"
+contains "$WORK/err" "app log: $WORK/xs/firna/firna.log" "XDG folders named"
 
 # At a terminal (a pseudo-terminal from `script`): the prompt with line editing keeps a history
 # in the data folder across runs.

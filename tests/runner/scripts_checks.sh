@@ -6,6 +6,9 @@ set -u
 ROOT="$1"
 unset FIRNA_BUILD_DIR
 failures=0
+# A dry run makes no build folder: the tests run it for every script.
+had_bench=0
+[ -e "$ROOT/build-bench" ] && had_bench=1
 run_dir=$(FIRNA_DRY_RUN=1 "$ROOT/scripts/run" 2>&1 | sed -n 's/^configure: .* -B \([^ ]*\) .*/\1/p')
 test_dir=$(FIRNA_DRY_RUN=1 "$ROOT/scripts/test" 2>&1 | sed -n 's/^configure: .* -B \([^ ]*\) .*/\1/p')
 bench_dir=$(FIRNA_DRY_RUN=1 "$ROOT/scripts/bench" 2>&1 | sed -n 's/^configure: .* -B \([^ ]*\) .*/\1/p')
@@ -32,6 +35,10 @@ check run -- 'FIRNA_BUILD_TESTS="OFF"' 'FIRNA_BUILD_BENCH="OFF"' 'FIRNA_SANITIZE
 check test -- 'FIRNA_BUILD_TESTS="ON"' 'FIRNA_BUILD_BENCH="OFF"' 'FIRNA_SANITIZE="OFF"' 'CMAKE_BUILD_TYPE="Check"'
 check test --asan -- 'FIRNA_BUILD_TESTS="ON"' 'FIRNA_SANITIZE="ON"'
 check bench -- 'FIRNA_BUILD_TESTS="OFF"' 'FIRNA_BUILD_BENCH="ON"' 'FIRNA_SANITIZE="OFF"' 'CMAKE_BUILD_TYPE="Release"'
+if [ "$had_bench" = 0 ] && [ -e "$ROOT/build-bench" ]; then
+    echo "FAIL a dry run of scripts/bench left $ROOT/build-bench behind"
+    failures=$((failures + 1))
+fi
 grep -q -- '--no-tests=error' "$ROOT/scripts/test" || { echo "FAIL scripts/test passes when no test ran"; failures=$((failures + 1)); }
 [ "$failures" -eq 0 ] && echo "the scripts keep their builds apart"
 exit "$failures"

@@ -4,10 +4,12 @@ firna_test_suite(test_runner
     ${CMAKE_CURRENT_LIST_DIR}/WatchdogTests.cpp
 )
 target_link_libraries(test_runner PRIVATE firnarunner)
-# The demo tours played whole, each stop checked: a program of their own, so that what the other
-# runner tests leave in process-wide stand-ins (the album, the radio) does not meet the tours.
+# The demo tours played whole, each stop checked, and the README's picture of the screen a tour
+# passes: a program of their own, so that what the other runner tests leave in process-wide
+# stand-ins (the album, the radio) does not meet the tours.
 firna_test_suite(test_tours
     ${CMAKE_CURRENT_LIST_DIR}/VisibleControlsTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReadmePictureTests.cpp
 )
 target_link_libraries(test_tours PRIVATE firnarunner)
 
@@ -34,17 +36,22 @@ set_tests_properties(runner_screens_tour PROPERTIES TIMEOUT 300)
 # The program as a user starts it: exits, refusals and messages.
 add_test(NAME runner_program_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program_checks.sh $<TARGET_FILE:firnaApp>)
 set_tests_properties(runner_program_checks PROPERTIES TIMEOUT 300)
+# The prompt at a terminal: Tab, Ctrl-C and Ctrl-D as a person types them.
+add_test(NAME runner_prompt COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/prompt_checks.sh $<TARGET_FILE:firnaApp>)
+set_tests_properties(runner_prompt PROPERTIES TIMEOUT 300)
+# The docs' claims that can go stale, against what they describe.
+add_test(NAME runner_docs_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_checks.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+set_tests_properties(runner_docs_checks PROPERTIES TIMEOUT 300)
 # Every command line the README's first session and the runner's walk show works as written.
 add_test(NAME runner_docs_walk COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_walk.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR})
 set_tests_properties(runner_docs_walk PROPERTIES TIMEOUT 300)
 # The scripts keep their builds apart.
 add_test(NAME scripts_keep_builds_apart COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/scripts_checks.sh ${PROJECT_SOURCE_DIR})
 
-# `cmake --install` puts the program with its library, font setup and demo data: the installed
-# program runs the demo tour from anywhere, and never looks for a module in the build it came from.
+# `cmake --install` puts the program with its libraries, font setup and demo data, and the
+# installed program uses only those.
 add_test(NAME runner_installed_program
-    COMMAND sh -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1/prefix\" >/dev/null && test -f \"$1/prefix/share/firna/demo/tour.txt\" && test -z \"$(find \"$1/prefix\" -name '*.py')\" && test -f \"$1/prefix/lib/firna/libVistrel.so\" && test -f \"$1/prefix/lib/firna/libfirna-platform.so\" && test ! -e \"$1/prefix/lib/libVistrel.so\" && test -f \"$1/prefix/lib/firna/libfirna-movie.so\" && cd / && FIRNA_MODULES_DIR= \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data\" --script \"$3\" >/dev/null && grep -q \"module: loaded $1/prefix/bin/../lib/firna/libfirna-movie.so\" \"$1/data/firna.log\" && test -f \"$1/prefix/share/firna/fonts.conf\" && rm \"$1/prefix/lib/firna/libfirna-movie.so\" && { printf 'album video/ski.mov\\n' | FIRNA_MODULES_DIR= \"$1/prefix/bin/firnaApp\" --data-dir \"$1/data2\" --script - >/dev/null 2>&1; grep -q 'firna-movie could not be loaded: libfirna-movie.so was not found beside the program' \"$1/data2/firna.log\"; }"
-        sh ${CMAKE_CURRENT_BINARY_DIR}/installed ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/tools/devserver/demo/tour.txt)
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/installed_checks.sh ${CMAKE_CURRENT_BINARY_DIR}/installed ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
 set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)
 
 # A recording killed mid-way reaches the server at the next start; a failed upload, at the one after.
@@ -57,7 +64,6 @@ firna_test_suite(test_light_start
     ${CMAKE_CURRENT_LIST_DIR}/LightStartTests.cpp
 )
 target_link_libraries(test_light_start PRIVATE firnarunner)
-target_compile_definitions(test_light_start PRIVATE FIRNA_DEMO_DIR="${PROJECT_SOURCE_DIR}/tools/devserver/demo")
 
 # The build tree's program and library find their libraries relative to themselves, never in the
 # folder the program is run in.
@@ -66,7 +72,9 @@ add_test(NAME runner_run_path COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_path_chec
 foreach(test runner_demo_tour runner_talent_tour runner_screens_tour)
     firna_test_labels(${test} program tour)
 endforeach()
-foreach(test runner_program_checks runner_docs_walk runner_installed_program runner_journal_checks runner_run_path scripts_keep_builds_apart)
+foreach(test runner_program_checks runner_prompt runner_docs_walk runner_docs_checks runner_installed_program runner_journal_checks runner_run_path scripts_keep_builds_apart)
     firna_test_labels(${test} program)
 endforeach()
 firna_test_labels(test_tours tour)
+firna_test_labels(runner_docs_walk docs tour)
+firna_test_labels(runner_docs_checks docs)

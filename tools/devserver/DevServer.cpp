@@ -276,7 +276,8 @@ struct DevServer::Impl {
             setBody(res, R"({"status":403,"msg":"forbidden","data":null})", "application/json; charset=utf-8");
             return;
         }
-        answer(req, res);
+        uint64_t arrival = 0;
+        answer(req, res, arrival);
         DevServer::AfterRequest after;
         {
             std::lock_guard lock(mutex);
@@ -287,9 +288,31 @@ struct DevServer::Impl {
                 res = httplib::Response();
                 send(res, std::move(*instead));
             }
+        keepReply(arrival, res);
     }
 
-    void answer(httplib::Request& req, httplib::Response& res)
+    // The reply goes beside its request in the record (when that is still kept).
+    void keepReply(uint64_t arrival, const httplib::Response& res)
+    {
+        std::lock_guard lock(mutex);
+        for (auto it = recorded.rbegin(); it != recorded.rend(); ++it) {
+            if (it->arrival != arrival)
+                continue;
+            it->replyStatus = res.status;
+            it->replyType = res.get_header_value("Content-Type");
+            // A body sent from a file or a stored object as it goes out is said by its size only.
+            const bool streamed = static_cast<bool>(res.content_provider_);
+            it->replyBodySize = streamed ? res.content_length_ : res.body.size();
+            const std::string& type = it->replyType;
+            const bool text = type.rfind("text/", 0) == 0 || type.find("json") != std::string::npos || type.find("xml") != std::string::npos;
+            const size_t limit = options.recordBodyLimit;
+            if (text && !streamed)
+                it->replyBody = limit && res.body.size() > limit ? std::string(res.body, 0, limit) : res.body;
+            return;
+        }
+    }
+
+    void answer(httplib::Request& req, httplib::Response& res, uint64_t& arrival)
     {
         RecordedRequest record;
         record.method = upper(req.method);
@@ -313,7 +336,6 @@ struct DevServer::Impl {
         std::optional<Reply> scripted;
         std::string file;
         DevServer::Responder responder;
-        uint64_t arrival;
         std::string canned;
         DevServer::Gate gatekeeper;
         {
@@ -332,10 +354,11 @@ struct DevServer::Impl {
             kept.bodySize = record.bodySize;
             for (const auto& part : record.form)
                 kept.form.push_back({ part.name, part.fileName, part.contentType, start(part.data) });
+            arrival = ++arrivals;
+            kept.arrival = arrival;
             recorded.push_back(std::move(kept));
             if (options.recordLimit && recorded.size() > options.recordLimit)
                 recorded.erase(recorded.begin(), recorded.begin() + static_cast<long>(recorded.size() - options.recordLimit));
-            arrival = ++arrivals;
             canned = cannedDir;
             gatekeeper = gate;
         }
@@ -849,7 +872,8 @@ std::string DevServer::demoDir()
         struct stat info { };
         return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     };
-    // A folder named at run time, then the one installed beside the program, then the sources'.
+    // A folder named at run time, then the program's own: share/firna/demo beside its bin/ (the
+    // build tree has one as well), or demo/ beside it. Never a folder of the sources.
     std::string named = core::Settings::value("FIRNA_DEMO_DIR");
     if (isFolder(named))
         return named;
@@ -858,7 +882,7 @@ std::string DevServer::demoDir()
             if (isFolder(candidate))
                 return candidate;
     }
-    return FIRNA_DEMO_DIR;
+    return {};
 }
 
 void DevServer::requireObjectSignature(const std::string& keyId, const std::string& keySecret)

@@ -53,6 +53,14 @@ struct RecordedRequest {
     std::string body; // as recorded: only the start of a longer one when the server cuts (recordBodyLimit)
     size_t bodySize = 0; // the whole body's length as it arrived
     std::vector<FormPart> form; // multipart/form-data parts
+    // The reply it was given, once it went out (status 0 before): a text body (JSON, text, HTML)
+    // as recorded, with the limit of the request's body; of another body (or one sent from a
+    // file or a stored object) only its type and size.
+    int replyStatus = 0;
+    std::string replyType;
+    std::string replyBody;
+    size_t replyBodySize = 0;
+    uint64_t arrival = 0; // the server's count of requests when it arrived
 
     std::string header(std::string_view name) const;
     bool hasHeader(std::string_view name) const;
@@ -163,7 +171,8 @@ public:
     void setCannedDir(const std::string& dir);
     // The demo's canned folder (tools/devserver/demo).
     // The demo replies: the folder the setting FIRNA_DEMO_DIR names, else share/firna/demo beside
-    // the installed program (or demo/ beside it), else tools/devserver/demo of the sources.
+    // the program's bin/ (installed, or in the build tree), or demo/ beside it; empty when none is
+    // there.
     static std::string demoDir();
 
     // When set, object uploads (PUT) must carry a valid object-store signature made with this
