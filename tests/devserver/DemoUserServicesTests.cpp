@@ -53,10 +53,11 @@ TEST_F(DemoUserServices, AnUploadedSessionLeadsTheDiaryAndCountsInTheTotals)
     EXPECT_EQ(list[0]["km"], "6.980");
     EXPECT_EQ(post("userSkiingRecord/find", { { "page", 1 }, { "data", { { "snowResorts", "北大湖" } } } })["data"]["list"].size(), 1u);
     EXPECT_EQ(post("userSkiingRecord/find", { { "page", 2 }, { "size", 1 } })["data"]["list"][0]["id"], "1");
+    // The totals are the records' own: two days, 48 minutes, 12.3 + 6.98 km.
     auto totals = post("userSkiing/getUserSkiing", json::object())["data"];
-    EXPECT_EQ(totals["day"], 13);
-    EXPECT_EQ(totals["time"], "37.3");
-    EXPECT_EQ(totals["mileage"], 193.4);
+    EXPECT_EQ(totals["day"], 2);
+    EXPECT_EQ(totals["time"], "0.8");
+    EXPECT_EQ(totals["mileage"], 19.3);
 }
 
 TEST(DemoUserServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)

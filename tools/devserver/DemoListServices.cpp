@@ -275,6 +275,54 @@ void MarketPointService::install(DevServer& server)
     });
 }
 
+// --- Resorts
+
+struct ResortListService::State {
+    std::vector<nlohmann::json> resorts;
+};
+
+std::shared_ptr<ResortListService> ResortListService::create(const std::string& document, std::string* error)
+{
+    const auto reply = core::parseJson(document).value_or(core::Json());
+    const auto data = reply.is_object() ? reply.value("data", nlohmann::json()) : nlohmann::json();
+    const auto rows = data.is_object() ? data.value("list", nlohmann::json()) : nlohmann::json();
+    if (!rows.is_array() || !std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& r) { return !fieldText(r, "id").empty() && !fieldText(r, "name").empty(); })) {
+        failWith(error, "the resort list has no data.list of rows with an id and a name");
+        return nullptr;
+    }
+    auto state = std::make_shared<State>();
+    state->resorts = rows.get<std::vector<nlohmann::json>>();
+    auto service = std::shared_ptr<ResortListService>(new ResortListService);
+    service->m_state = std::move(state);
+    return service;
+}
+
+void ResortListService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/snowResorts/find", [state](const RecordedRequest& request) {
+        const auto body = request.json();
+        const std::string name = fieldText(listFilter(body), "name");
+        std::vector<nlohmann::json> rows;
+        for (const auto& resort : state->resorts)
+            if (name.empty() || fieldText(resort, "name").find(name) != std::string::npos)
+                rows.push_back(resort);
+        return listPage(body, rows);
+    });
+    server.respond("GET", "/app/snowResorts/getSnowByCity", [state](const RecordedRequest& request) {
+        const std::string city = request.queryValue("cityName");
+        nlohmann::json rows = nlohmann::json::array();
+        for (const auto& resort : state->resorts) {
+            if (city.empty() || fieldText(resort, "address").find(city) == std::string::npos)
+                continue;
+            auto position = [&](const char* key) { return resort.contains(key) && resort[key].is_number() ? resort[key].dump() : fieldText(resort, key); };
+            rows.push_back({ { "id", fieldText(resort, "id") }, { "name", fieldText(resort, "name") }, { "address", fieldText(resort, "address") },
+                { "lat", position("lat") }, { "lon", position("lon") } });
+        }
+        return listAnswer(200, "成功", rows);
+    });
+}
+
 // --- The demo's documents
 
 namespace {
@@ -318,6 +366,10 @@ void installDemoLists(DevServer& server, const std::string& demoDir, std::ostrea
         service->install(server);
     else
         warn("market points", "app/markerPoints/getMarkerPointsList.GET.json", points.has_value());
+    if (auto service = resorts ? ResortListService::create(*resorts, &error) : nullptr)
+        service->install(server);
+    else
+        warn("resorts", "app/snowResorts/find.json", resorts.has_value());
 }
 
 }

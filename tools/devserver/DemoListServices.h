@@ -70,8 +70,25 @@ private:
     std::shared_ptr<const State> m_state;
 };
 
-// Installs the four from the demo folder's documents (help.json, leaderboard.json,
-// app/userSnow/find.json with app/snowResorts/find.json, app/markerPoints/getMarkerPointsList.GET.json);
+// The resort list: "snowResorts/find" lists the resorts (paged, in the document's order),
+// `data.name` narrowing it to the names that hold it; GET "snowResorts/getSnowByCity?cityName=CITY"
+// answers the resorts whose address holds the city's name ({id, name, address, lat, lon}, the
+// position as text), none for a city without one. The document is the canned "snowResorts/find"
+// reply.
+class ResortListService {
+public:
+    static std::shared_ptr<ResortListService> create(const std::string& document, std::string* error = nullptr);
+    void install(DevServer& server);
+
+    struct State;
+
+private:
+    std::shared_ptr<const State> m_state;
+};
+
+// Installs the five from the demo folder's documents (help.json, leaderboard.json,
+// app/userSnow/find.json with app/snowResorts/find.json, app/markerPoints/getMarkerPointsList.GET.json,
+// app/snowResorts/find.json);
 // one whose document is missing or wrong is left out with a line on `warnings`.
 void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings);
 

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -27,6 +28,12 @@ namespace {
 
     // The mark the demo's documents put before a drawn picture's path.
     constexpr const char* kUploadMark = "upload:demo/";
+
+    // A text field of the profile, "" when it holds none.
+    std::string ownText(const nlohmann::json& profile, const char* key)
+    {
+        return profile.contains(key) && profile[key].is_string() ? profile[key].get<std::string>() : std::string();
+    }
 
     // 64 hexadecimal characters from the system's random source.
     std::string throwAwayKey() { return core::randomToken(32); }
@@ -198,6 +205,36 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         friends->install(server);
     else
         assembly.missing("friends", "app/userFriend/find.json", friendsDocument ? error : std::string("cannot be read"));
+    // The account: the profile, the push switches, the display settings and the emergency contact.
+    std::shared_ptr<AccountService> account;
+    {
+        auto profile = assembly.read("app/user/userInfo.json"), switches = assembly.read("app/user/getSwitch.json");
+        auto settings = assembly.read("app/userSet/getSet.json"), phone = assembly.read("app/user/emergencyPhone.json");
+        if (profile && switches && settings && phone)
+            account = AccountService::create({ *profile, *switches, *settings, *phone }, &error);
+        if (account)
+            account->install(server);
+        else
+            assembly.missing("account", "app/user/userInfo.json", profile && switches && settings && phone ? error : std::string("a document cannot be read"));
+    }
+    // The messages: a friend request agreed to makes a friend.
+    auto messagesDocument = assembly.read("app/userMessage/find.json");
+    auto messages = messagesDocument ? MessageService::create(*messagesDocument, &error) : nullptr;
+    if (messages) {
+        messages->install(server);
+        if (friends)
+            messages->setOnAgreed([friends](const nlohmann::json& message) {
+                friends->addFriend({ { "friendUid", message.value("friendUid", message.value("sendUid", "")) }, { "friendName", message.value("name", "") },
+                    { "friendAvatar", message.value("url", "") }, { "phone", message.value("phone", "") } });
+            });
+    } else
+        assembly.missing("messages", "app/userMessage/find.json", messagesDocument ? error : std::string("cannot be read"));
+    auto maintenanceDocument = assembly.read("app/maintenance/find.json");
+    auto maintenance = maintenanceDocument ? MaintenanceService::create(*maintenanceDocument, "10001", &error) : nullptr;
+    if (maintenance)
+        maintenance->install(server);
+    else
+        assembly.missing("maintenance requests", "app/maintenance/find.json", maintenanceDocument ? error : std::string("cannot be read"));
     error.clear(); // the records' message names their own failure, not the friends'
     auto recordsDocument = assembly.read("app/userSkiingRecord/find.json");
     auto totalsDocument = assembly.read("app/userSkiing/getUserSkiing.json");
@@ -213,6 +250,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         courses->install(server);
         // The demo coaches' pages list the certificates their cards count.
         persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
+        // The signed-in coach shows as their persona record says, with their own certificates.
+        courses->setOwnCoach([persona] { return persona->ownRecord(); });
     } else
         assembly.missing("courses", "courses.json", resortsDocument && coursesDocument ? error : std::string("cannot be read"));
     // The demo's own map: its tiles, the resort at a position and the resorts' routes.
@@ -240,13 +279,26 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
             teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
         // The user's own home page lists the user's posts of the circle.
         auto profile = assembly.read("app/user/getUserInfo.json");
-        // The home page's skiing days are the skiing tab's.
-        auto days = [records]() -> nlohmann::json {
-            if (!records)
-                return nlohmann::json::object();
-            return { { "skill", records->totals().value("day", nlohmann::json(0)) } };
+        // The home page's skiing days are the skiing tab's, its name, picture, signature and sex
+        // the profile's.
+        auto extras = [records, account]() -> nlohmann::json {
+            nlohmann::json more = nlohmann::json::object();
+            if (records)
+                more["skill"] = records->totals().value("day", nlohmann::json(0));
+            if (account) {
+                const auto own = account->profile();
+                for (const char* key : { "name", "avatar", "signature" })
+                    more[key] = own.contains(key) && own[key].is_string() ? own[key] : nlohmann::json("");
+                const auto sex = own.contains("sex") ? own["sex"] : nlohmann::json();
+                more["sex"] = sex.is_number_integer() ? sex.get<int64_t>() : sex.is_string() ? std::atoll(sex.get<std::string>().c_str())
+                                                                                             : 0;
+            }
+            return more;
         };
-        if (!profile || !circle->installOwnProfile(server, *profile, days))
+        // The user's posts and comments carry the name and picture the profile holds.
+        if (account)
+            account->setOnProfileChanged([circle](const nlohmann::json& own) { circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar")); });
+        if (!profile || !circle->installOwnProfile(server, *profile, extras))
             assembly.note("warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)");
     } else
         assembly.missing("circle", "circle.json", circleDocument ? error : std::string("cannot be read"));
@@ -275,9 +327,16 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         keep("helmet", helmet);
         keep("friends", friends);
         keep("persona", persona);
+        keep("account", account);
+        keep("messages", messages);
+        keep("maintenance", maintenance);
         demo->m_state->keepUploads(server);
         if (std::string message = demo->m_state->load(); !message.empty())
             assembly.note(message);
+        if (account && circle) {
+            const auto own = account->profile();
+            circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
+        }
         demo->m_state->watch(server);
     }
     return demo;
