@@ -680,7 +680,7 @@ void MaintenanceService::install(DevServer& server)
             id = "r" + std::to_string(state->nextId++);
         while (std::any_of(state->requests.begin(), state->requests.end(), [&](const nlohmann::json& row) { return bodyText(row, "id") == id; }));
         state->requests.insert(state->requests.begin(),
-            { { "id", id }, { "content", content }, { "createTime", core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now()) },
+            nlohmann::json { { "id", id }, { "content", content }, { "createTime", core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now()) },
                 { "img", bodyText(body, "img") }, { "phone", phone }, { "result", "" }, { "status", 1 }, { "userUid", state->userUid } });
         return demoAnswer(200, "提交成功");
     });
