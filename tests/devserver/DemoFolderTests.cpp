@@ -185,11 +185,14 @@ TEST_F(DemoFolder, TotalsAreTheSumsOfTheirRows)
     // The own home page's counts are the lists behind them.
     const auto& home = document("app/user/getUserInfo.json")["data"];
     const auto& circle = document("circle.json");
-    int64_t favourites = 0, liked = 0;
+    int64_t favourites = 0, liked = 0, likesReceived = 0;
     for (const auto& post : circle["posts"]) {
         favourites += post.value("collectionStatus", 1) == 2;
         liked += post.value("love", 1) == 2;
+        if (text(post, "userUid") == circle["me"].value("userUid", ""))
+            likesReceived += post.value("thumbs", 0);
     }
+    EXPECT_EQ(home["tsan"], likesReceived);
     EXPECT_EQ(home["collection"], favourites);
     EXPECT_EQ(home["love"], liked);
     EXPECT_EQ(home["look"], circle["viewed"].size());

@@ -647,6 +647,12 @@ bool CircleService::installOwnProfile(DevServer& server, const std::string& prof
         out["data"]["collection"] = state->ownPosts(State::Own::Favourites).size();
         out["data"]["love"] = state->ownPosts(State::Own::Liked).size();
         out["data"]["look"] = state->ownPosts(State::Own::Viewed).size();
+        // The likes received are those of the user's own posts.
+        int64_t liked = 0;
+        for (const auto& post : state->posts)
+            if (idText(post.value("userUid", nlohmann::json())) == state->me.value("userUid", ""))
+                liked += integerOr(post, "thumbs", 0);
+        out["data"]["tsan"] = liked;
         return Reply::json(out.dump());
     });
     return true;

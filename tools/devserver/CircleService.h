@@ -57,7 +57,7 @@ public:
     // in `data.pageVo`, so a post the user publishes shows on their home page and each one opens.
     // False when the document has no `data` object.
     // Its `concern`, `fans`, `collection`, `love` and `look` are the counts of the follows, fans,
-    // favourites, liked and opened posts lists; `extras` (when set)
+    // favourites, liked and opened posts lists, `tsan` the likes of the user's own posts; `extras` (when set)
     // adds fields of other services (the skiing days) at each request.
     bool installOwnProfile(DevServer& server, const std::string& profileDocument, std::function<nlohmann::json()> extras = {});
 
