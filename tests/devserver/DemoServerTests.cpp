@@ -180,6 +180,7 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 profile["name"] = "新昵称";
                 profile["signature"] = "新签名";
                 profile["avatar"] = demo->baseUrl() + "/api/avatar.png";
+                client->post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "H20230007" } });
                 return client->post("user/setUserInfo", profile);
             },
             [&] {
@@ -193,6 +194,9 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 EXPECT_EQ(home["signature"], "新签名");
                 ASSERT_FALSE(home["pageVo"]["list"].empty());
                 EXPECT_EQ(home["pageVo"]["list"][0]["userName"], "新昵称") << "the user's own posts carry the new name";
+                const auto members = client->get("helmetTeam/memberList?code=204812")["data"]["list"];
+                ASSERT_EQ(members.size(), 3u);
+                EXPECT_EQ(members[2]["name"], "新昵称") << "and the team's member list";
             } },
         { "the push switches",
             [&] {

@@ -297,7 +297,11 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         };
         // The user's posts and comments carry the name and picture the profile holds.
         if (account)
-            account->setOnProfileChanged([circle](const nlohmann::json& own) { circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar")); });
+            account->setOnProfileChanged([circle, teams](const nlohmann::json& own) {
+                circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
+                if (teams)
+                    teams->setUserProfile(ownText(own, "userUid"), own);
+            });
         if (!profile || !circle->installOwnProfile(server, *profile, extras))
             assembly.note("warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)");
     } else
@@ -333,9 +337,13 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         demo->m_state->keepUploads(server);
         if (std::string message = demo->m_state->load(); !message.empty())
             assembly.note(message);
-        if (account && circle) {
+        // What the kept profile says shows wherever the user appears.
+        if (account) {
             const auto own = account->profile();
-            circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
+            if (circle)
+                circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
+            if (teams)
+                teams->setUserProfile(ownText(own, "userUid"), own);
         }
         demo->m_state->watch(server);
     }

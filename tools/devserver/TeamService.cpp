@@ -527,6 +527,17 @@ void TeamService::setProfileExtras(ProfileExtras extras)
     m_state->profileExtras = std::move(extras);
 }
 
+void TeamService::setUserProfile(const std::string& userUid, const nlohmann::json& profile)
+{
+    std::lock_guard lock(m_state->mutex);
+    auto user = m_state->users.find(userUid);
+    if (user == m_state->users.end() || !profile.is_object())
+        return;
+    for (const char* key : { "name", "avatar", "signature", "sex" })
+        if (profile.contains(key) && profile[key].is_string())
+            user->second[key] = profile[key];
+}
+
 std::string TeamService::teamOf(const std::string& user) const
 {
     std::lock_guard lock(m_state->mutex);

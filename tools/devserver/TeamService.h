@@ -53,6 +53,10 @@ public:
     using ProfileExtras = std::function<nlohmann::json(const std::string& userUid, const nlohmann::json& body)>;
     void setProfileExtras(ProfileExtras extras);
 
+    // A user's name, picture, signature and sex from now on (the demo user's profile saved):
+    // the fields of `profile` among those; a user the service does not know is left out.
+    void setUserProfile(const std::string& userUid, const nlohmann::json& profile);
+
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState
     // made; with `apply` false it only checks.
