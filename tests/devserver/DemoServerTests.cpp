@@ -198,6 +198,18 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 ASSERT_EQ(members.size(), 3u);
                 EXPECT_EQ(members[2]["name"], "新昵称") << "and the team's member list";
             } },
+        { "a position upload (in the team joined above)", [&] { return client->post("user/modifyGps", { { "latitude", "43.434000" }, { "longitude", "126.623700" } }); },
+            [&] {
+                bool listed = false;
+                const auto positions = client->get("helmetTeam/getListGps?teamCode=204812")["data"];
+                for (const auto& member : positions)
+                    if (member["userUid"] == "10001") {
+                        listed = true;
+                        EXPECT_EQ(member["lat"], "43.434000");
+                        EXPECT_EQ(member["lon"], "126.623700");
+                    }
+                EXPECT_TRUE(listed);
+            } },
         { "the push switches",
             [&] {
                 auto switches = client->post("user/getSwitch")["data"];
@@ -217,10 +229,14 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
             [&] { EXPECT_EQ(client->post("user/emergencyPhone")["data"], "13600000001"); } },
         { "a friend request agreed to", [&] { return client->post("userMessage/examine", { { "id", "m2" }, { "status", 1 } }); },
             [&] {
-                for (const auto& message : client->post("userMessage/find", page())["data"]["list"])
+                size_t listed = 0;
+                const auto messages = client->post("userMessage/find", page())["data"]["list"];
+                for (const auto& message : messages)
                     if (message["id"] == "m2") {
+                        ++listed;
                         EXPECT_EQ(message["status"], 2) << "listed as agreed, without its buttons";
                     }
+                EXPECT_EQ(listed, 1u);
                 EXPECT_TRUE(ids(client->post("userFriend/find", page())["data"]["list"], "friendUid").count("10005")) << "the sender is a friend";
             } },
         { "a maintenance request", [&] { return client->post("maintenance/insert", { { "content", "灯不亮" }, { "phone", "13900001111" }, { "img", "" } }); },
@@ -257,11 +273,15 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 const auto coach = client->post("userPersonaInfo/findOne", { { "userUid", "10001" } })["data"];
                 EXPECT_EQ(coach["sex"], "2");
                 EXPECT_EQ(coach["number"], 1);
-                for (const auto& row : client->post("userPersonaInfo/findList", page())["data"]["list"])
+                size_t listed = 0;
+                const auto coaches = client->post("userPersonaInfo/findList", page())["data"]["list"];
+                for (const auto& row : coaches)
                     if (row["userUid"] == "10001") {
+                        ++listed;
                         EXPECT_EQ(row["sex"], "2");
                         EXPECT_EQ(row["number"], 1);
                     }
+                EXPECT_EQ(listed, 1u) << "the coach list";
             } },
     };
     for (const auto& c : cases) {

@@ -35,7 +35,8 @@ class DevServer;
 // nearest first, with the state of the user's invitation), "userInviteTeam/insert" (`userId`, `lat`, `lon`; for a member of a
 // team, once per user), "user/findList" (the levels), "user/random" (`levelUid`, `sex`, the
 // position: a user in no team at that level) and "helmetTeam/randomCreateTroop" (`userId`: a new
-// one-to-one team, `data` its code). Another user's captain action is refused.
+// one-to-one team, `data` its code); "user/modifyGps" (`latitude`, `longitude`) moves the
+// signed-in user's last position. Another user's captain action is refused.
 class TeamService {
 public:
     // Nullptr (and `error` set) when the document is not as above.
