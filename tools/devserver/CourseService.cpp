@@ -344,7 +344,8 @@ struct CourseService::State {
             if (!coach.empty() && std::to_string(order.value("coachUid", int64_t(0))) == coach && order.value("status", int64_t(0)) == 2)
                 made.push_back({ { "star", order.value("star", int64_t(0)) }, { "url", "" }, { "userName", order.value("phone", "") },
                     { "userUid", order.value("userUid", "") }, { "appraise", order.value("appraise", "") },
-                    { "name", "用户" + order.value("userUid", "") }, { "finishTime", order.value("dayTime", "") } });
+                    { "name", "用户" + order.value("userUid", "") },
+                    { "finishTime", text(order, "finishTime").empty() ? order.value("dayTime", "") : text(order, "finishTime") } });
         std::vector<const nlohmann::json*> rows;
         for (const auto& row : made)
             rows.push_back(&row);
