@@ -155,8 +155,20 @@ TEST_F(DemoFolder, EachPersonHasOneNameAndOnePicture)
             ADD_FAILURE() << "user " << uid << " is" << seen;
         }
     // Each picture is the person's own drawn avatar.
-    for (const auto& [uid, values] : pictures)
+    std::map<std::string, std::string> pictureOfName;
+    for (const auto& [uid, values] : pictures) {
         EXPECT_EQ(values.begin()->first, "upload:demo/avatars/" + uid + ".png") << uid;
+        pictureOfName[names[uid].begin()->first] = values.begin()->first;
+    }
+    // A post's co-creators are named without their id: the name and the picture are one person's.
+    size_t coCreators = 0;
+    eachObject([&](const std::string& file, const json& object) {
+        if (!object.contains("avator") || !object.contains("name"))
+            return;
+        ++coCreators;
+        EXPECT_EQ(pictureOfName[text(object, "name")], text(object, "avator")) << file << ": " << object;
+    });
+    EXPECT_GT(coCreators, 0u);
 }
 
 TEST_F(DemoFolder, TotalsAreTheSumsOfTheirRows)

@@ -98,13 +98,13 @@ TEST_F(DemoServerTest, AFolderWithoutItsDocumentsStartsAndSaysWhatIsMissing)
     const std::string& dir = options.demoDir;
     const std::vector<std::string> expected = {
         "warning: no demo teams (" + dir + "/teams.json: cannot be read)",
+        "warning: no demo account (" + dir + "/app/user/userInfo.json: a document cannot be read)",
         "warning: no demo help pages (" + dir + "/help.json: cannot be read)",
         "warning: no demo leaderboards (" + dir + "/leaderboard.json: cannot be read)",
         "warning: no demo lit snow fields (" + dir + "/app/userSnow/find.json: cannot be read)",
         "warning: no demo market points (" + dir + "/app/markerPoints/getMarkerPointsList.GET.json: cannot be read)",
         "warning: no demo resorts (" + dir + "/app/snowResorts/find.json: cannot be read)",
         "warning: no demo friends (" + dir + "/app/userFriend/find.json: cannot be read)",
-        "warning: no demo account (" + dir + "/app/user/userInfo.json: a document cannot be read)",
         "warning: no demo messages (" + dir + "/app/userMessage/find.json: cannot be read)",
         "warning: no demo maintenance requests (" + dir + "/app/maintenance/find.json: cannot be read)",
         "warning: no demo ski records (" + dir + "/app/userSkiingRecord/find.json: cannot be read)",
@@ -197,6 +197,7 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 const auto members = client->get("helmetTeam/memberList?code=204812")["data"]["list"];
                 ASSERT_EQ(members.size(), 3u);
                 EXPECT_EQ(members[2]["name"], "新昵称") << "and the team's member list";
+                EXPECT_EQ(client->post("userSkiingRecord/top", { { "date", 3 }, { "type", 1 } })["data"]["name"], "新昵称") << "and the leaderboards";
             } },
         { "a position upload (in the team joined above)", [&] { return client->post("user/modifyGps", { { "latitude", "43.434000" }, { "longitude", "126.623700" } }); },
             [&] {

@@ -165,16 +165,29 @@ std::shared_ptr<LeaderboardService> LeaderboardService::create(const std::string
     return service;
 }
 
+void LeaderboardService::setOwnProfile(std::function<nlohmann::json()> profile) { m_ownProfile = std::move(profile); }
+
 void LeaderboardService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/userSkiingRecord/top", [state](const RecordedRequest& request) {
+    server.respond("POST", "/app/userSkiingRecord/top", [state, ownProfile = m_ownProfile](const RecordedRequest& request) {
         const auto body = request.json();
         auto board = state->boards.find(static_cast<int64_t>(fieldNumber(body, "date", 1)));
         if (board == state->boards.end())
             return listAnswer(500, "统计周期不存在");
         const char* metric = fieldNumber(body, "type", 1) == 1 ? "km" : "slope";
         auto rows = board->second;
+        // The demo user's row carries the name and picture of their profile as it is now.
+        if (ownProfile) {
+            const nlohmann::json own = ownProfile();
+            for (auto& row : rows)
+                if (fieldText(row, "userId") == state->me) {
+                    if (!fieldText(own, "name").empty())
+                        row["name"] = fieldText(own, "name");
+                    if (!fieldText(own, "avatar").empty())
+                        row["url"] = fieldText(own, "avatar");
+                }
+        }
         std::stable_sort(rows.begin(), rows.end(), [metric](const nlohmann::json& a, const nlohmann::json& b) { return fieldNumber(a, metric) > fieldNumber(b, metric); });
         nlohmann::json data { { "list", rows }, { "userUid", state->me }, { "index", 0 }, { "km", "0" }, { "slope", "0" } };
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -339,7 +352,7 @@ namespace {
 
 }
 
-void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings)
+void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings, std::function<nlohmann::json()> ownProfile)
 {
     std::string error;
     auto warn = [&](const std::string& what, const std::string& file, bool read) {
@@ -351,9 +364,10 @@ void installDemoLists(DevServer& server, const std::string& demoDir, std::ostrea
     else
         warn("help pages", "help.json", help.has_value());
     const auto boards = readDocument(demoDir + "/leaderboard.json");
-    if (auto service = boards ? LeaderboardService::create(*boards, &error) : nullptr)
+    if (auto service = boards ? LeaderboardService::create(*boards, &error) : nullptr) {
+        service->setOwnProfile(std::move(ownProfile));
         service->install(server);
-    else
+    } else
         warn("leaderboards", "leaderboard.json", boards.has_value());
     const auto lit = readDocument(demoDir + "/app/userSnow/find.json");
     const auto resorts = readDocument(demoDir + "/app/snowResorts/find.json");

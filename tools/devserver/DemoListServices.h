@@ -1,5 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -32,12 +35,16 @@ private:
 class LeaderboardService {
 public:
     static std::shared_ptr<LeaderboardService> create(const std::string& document, std::string* error = nullptr);
+    // Where the demo user's name and picture come from (a profile with `name` and `avatar`), set
+    // before install: their rows show those rather than the document's.
+    void setOwnProfile(std::function<nlohmann::json()> profile);
     void install(DevServer& server);
 
     struct State;
 
 private:
     std::shared_ptr<const State> m_state;
+    std::function<nlohmann::json()> m_ownProfile;
 };
 
 // The demo user's lit snow fields: "userSnow/find" with `data.type` 1 lists the lit ones (the
@@ -89,7 +96,8 @@ private:
 // Installs the five from the demo folder's documents (help.json, leaderboard.json,
 // app/userSnow/find.json with app/snowResorts/find.json, app/markerPoints/getMarkerPointsList.GET.json,
 // app/snowResorts/find.json);
-// one whose document is missing or wrong is left out with a line on `warnings`.
-void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings);
+// one whose document is missing or wrong is left out with a line on `warnings`. `ownProfile`
+// (when set) gives the demo user's profile as it is now, for their leaderboard rows.
+void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings, std::function<nlohmann::json()> ownProfile = {});
 
 }

@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -144,10 +145,13 @@ namespace {
 
         // The help pages, the leaderboards, the lit snow fields and the market points answer
         // what a request asks for (an id, a period, lit or not, a resort).
-        void installLists() const
+        void installLists(const std::shared_ptr<AccountService>& account) const
         {
             std::ostringstream warnings;
-            installDemoLists(m_server, m_dir, warnings);
+            std::function<nlohmann::json()> profile;
+            if (account)
+                profile = [account] { return account->profile(); };
+            installDemoLists(m_server, m_dir, warnings, profile);
             // Its lines name the program; the caller says that.
             std::istringstream lines(warnings.str());
             for (std::string line; std::getline(lines, line);)
@@ -193,18 +197,6 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     else
         assembly.missing("teams", "teams.json", teamsDocument ? error : std::string("cannot be read"));
     auto gate = assembly.signIn(options.dataDir);
-    assembly.installLists();
-    auto persona = PersonaService::create("10001");
-    persona->requireToken(gate->token());
-    persona->install(server);
-    auto helmet = HelmetService::create();
-    helmet->install(server);
-    auto friendsDocument = assembly.read("app/userFriend/find.json");
-    auto friends = friendsDocument ? FriendService::create(*friendsDocument, &error) : nullptr;
-    if (friends)
-        friends->install(server);
-    else
-        assembly.missing("friends", "app/userFriend/find.json", friendsDocument ? error : std::string("cannot be read"));
     // The account: the profile, the push switches, the display settings and the emergency contact.
     std::shared_ptr<AccountService> account;
     {
@@ -217,6 +209,18 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         else
             assembly.missing("account", "app/user/userInfo.json", profile && switches && settings && phone ? error : std::string("a document cannot be read"));
     }
+    assembly.installLists(account);
+    auto persona = PersonaService::create("10001");
+    persona->requireToken(gate->token());
+    persona->install(server);
+    auto helmet = HelmetService::create();
+    helmet->install(server);
+    auto friendsDocument = assembly.read("app/userFriend/find.json");
+    auto friends = friendsDocument ? FriendService::create(*friendsDocument, &error) : nullptr;
+    if (friends)
+        friends->install(server);
+    else
+        assembly.missing("friends", "app/userFriend/find.json", friendsDocument ? error : std::string("cannot be read"));
     // The messages: a friend request agreed to makes a friend.
     auto messagesDocument = assembly.read("app/userMessage/find.json");
     auto messages = messagesDocument ? MessageService::create(*messagesDocument, &error) : nullptr;
