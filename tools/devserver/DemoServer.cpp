@@ -30,10 +30,10 @@ namespace {
     // The mark the demo's documents put before a drawn picture's path.
     constexpr const char* kUploadMark = "upload:demo/";
 
-    // A text field of the profile, "" when it holds none.
-    std::string ownText(const nlohmann::json& profile, const char* key)
+    // A text field of a record (a profile, a message), "" when it holds none.
+    std::string ownText(const nlohmann::json& record, const char* key)
     {
-        return profile.contains(key) && profile[key].is_string() ? profile[key].get<std::string>() : std::string();
+        return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
     }
 
     // 64 hexadecimal characters from the system's random source.
@@ -228,8 +228,9 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         messages->install(server);
         if (friends)
             messages->setOnAgreed([friends](const nlohmann::json& message) {
-                friends->addFriend({ { "friendUid", message.value("friendUid", message.value("sendUid", "")) }, { "friendName", message.value("name", "") },
-                    { "friendAvatar", message.value("url", "") }, { "phone", message.value("phone", "") } });
+                const std::string uid = ownText(message, "friendUid").empty() ? ownText(message, "sendUid") : ownText(message, "friendUid");
+                friends->addFriend({ { "friendUid", uid }, { "friendName", ownText(message, "name") }, { "friendAvatar", ownText(message, "url") },
+                    { "phone", ownText(message, "phone") } });
             });
     } else
         assembly.missing("messages", "app/userMessage/find.json", messagesDocument ? error : std::string("cannot be read"));
