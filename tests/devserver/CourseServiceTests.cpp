@@ -153,6 +153,7 @@ TEST_F(CourseServiceTest, ACourseIsBookedListedCancelledAndCompleted)
     auto booked = post("serveOrder/userList", { { "page", 1 }, { "size", 10 }, { "data", { { "status", 1 } } } })["data"]["list"];
     ASSERT_EQ(booked.size(), 1u);
     EXPECT_EQ(booked[0]["amount"], 1999 * 2);
+    EXPECT_EQ(booked[0]["code"].get<std::string>().size(), 12u) << "the day and four digits";
     EXPECT_EQ(booked[0]["serveOrderDetailList"].size(), 2u);
     const json id = booked[0]["id"];
     EXPECT_EQ(post("serveOrder/finish", { { "id", id }, { "star", 9 } })["status"], 500);

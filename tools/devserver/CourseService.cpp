@@ -667,7 +667,7 @@ struct CourseService::State {
         const auto* coach = stored ? &coachRecord : nullptr;
         auto resortName = resorts.find(resort);
         nlohmann::json order { { "id", orderId }, { "name", course->value("title", "") },
-            { "code", core::DateFormatter("yyyyMMdd").stringFromDate(now) + std::to_string(orderId) }, { "snowResortsId", resort },
+            { "code", orderCode(now, orderId) }, { "snowResortsId", resort },
             { "snowResortsName", resortName == resorts.end() ? std::string() : resortName->second },
             { "coachUid", std::stoll(std::string("0").append(coachUid, 0, 12)) }, { "phone", coach ? coach->value("phone", "") : "" }, { "userUid", me },
             { "userName", coach ? coach->value("name", "") : "" }, { "userUrl", coach ? coach->value("avatar", "") : "" },
@@ -678,6 +678,14 @@ struct CourseService::State {
             { "star", 0 }, { "appraise", "" }, { "serveOrderDetailList", slots } };
         orders.insert(orders.begin(), order);
         return answer(200, "下单成功", { { "id", orderId } });
+    }
+
+    // An order's code: the day it was made ("yyyyMMdd") and four digits of its id, twelve digits.
+    static std::string orderCode(double moment, int64_t orderId)
+    {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(orderId % 10000));
+        return core::DateFormatter("yyyyMMdd").stringFromDate(moment) + digits;
     }
 
     // The signed-in user's own orders of a status, newest first.
