@@ -217,7 +217,7 @@ TEST_F(DemoFolder, TotalsAreTheSumsOfTheirRows)
         EXPECT_EQ(coach.value("number", -1), static_cast<int64_t>(coach.value("certificates", json::array()).size())) << coach["name"];
 }
 
-TEST_F(DemoFolder, OrdersAndMessagesAreThoseOfOthers)
+TEST_F(DemoFolder, OrdersAndMessagesAreThoseOfOthersAndAgreeWithTheirCourses)
 {
     const auto& courses = document("courses.json");
     std::map<std::string, std::string> coachPhones;
@@ -225,8 +225,14 @@ TEST_F(DemoFolder, OrdersAndMessagesAreThoseOfOthers)
         coachPhones[text(coach, "userUid")] = text(coach, "phone");
     const std::regex twelveDigits(R"(\d{12})");
     const std::regex clockTime(R"(\d{2}:\d{2}:\d{2})");
+    std::map<std::string, int64_t> prices;
+    for (const auto& course : courses["courses"])
+        prices[text(course, "title")] = course.value("price", int64_t(0));
     for (const auto& order : courses["orders"]) {
         SCOPED_TRACE(order.value("id", 0));
+        ASSERT_TRUE(prices.count(text(order, "name"))) << "an order of a course that is not there";
+        EXPECT_EQ(order.value("amount", int64_t(-1)), prices[text(order, "name")] * static_cast<int64_t>(order["serveOrderDetailList"].size()))
+            << "an order costs its course's price for each of its lessons";
         // The server's own codes: the day of the order and four digits.
         EXPECT_TRUE(std::regex_match(text(order, "code"), twelveDigits)) << order["code"];
         EXPECT_EQ(text(order, "code").substr(0, 8), std::regex_replace(order.value("createTime", "").substr(0, 10), std::regex("-"), ""));

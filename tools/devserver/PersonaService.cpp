@@ -282,9 +282,10 @@ struct PersonaService::State {
         // The demo coach's completed orders (courses.json), earned in whole yuan, served before now.
         const double start = clockTime(now - 7200).compare(0, 7, clockTime(now), 0, 7) == 0 ? now - 7200 : now;
         income = {
-            { { "code", "202512020502" }, { "name", "双板进阶小班 2" }, { "amount", 20400 }, { "startTime", clockTime(start) },
+            { { "code", "202512020502" }, { "name", "双板进阶小班 2" }, { "amount", 41800 }, { "startTime", clockTime(start) },
                 { "endTime", clockTime(now) } },
-            { { "code", "202512080508" }, { "name", "猫跳专项 8" }, { "amount", 23400 }, { "startTime", clockTime(start) }, { "endTime", clockTime(now) } },
+            { { "code", "202512110511" }, { "name", "刻滑技术提升 11" }, { "amount", 89700 }, { "startTime", clockTime(start) },
+                { "endTime", clockTime(now) } },
         };
     }
 
