@@ -211,6 +211,16 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                     }
                 EXPECT_TRUE(listed);
             } },
+        { "a recorded session",
+            [&] { return client->post("userSkiingRecord/insert", { { "createTime", "2026-01-01 09:00:00" }, { "km", 6.98 }, { "time", 2880 }, { "snowResorts", "北大湖滑雪场" } }); },
+            [&] {
+                EXPECT_EQ(client->post("userSkiingRecord/find", page())["data"]["list"][0]["createTime"], "2026-01-01 09:00:00");
+                const auto totals = client->post("userSkiing/getUserSkiing")["data"];
+                EXPECT_EQ(totals["day"], 26) << "the records' days, this one's included";
+                EXPECT_EQ(client->post("user/getUserInfo", page())["data"]["skill"], totals["day"]);
+            } },
+        { "the helmet released", [&] { return client->post("user/relieve"); },
+            [&] { EXPECT_EQ(client->post("user/getUserHelmet")["data"]["status"], "0"); } },
         { "the push switches",
             [&] {
                 auto switches = client->post("user/getSwitch")["data"];
