@@ -223,8 +223,9 @@ void FNCourseDetailsVC::placeAll()
     double gridHeight = 0;
     for (const auto& cell : coursesListView->subviews())
         gridHeight = std::max(gridHeight, cell->frame().maxY());
+    // Its left column lines up with the resort buttons above it.
     const double gridWidth = courseDp(173) + courseDp(160);
-    coursesListView->setFrame(ui::Rect(std::floor((W - gridWidth) / 2), y, gridWidth, gridHeight));
+    coursesListView->setFrame(ui::Rect(snowContentListView->frame().x(), y, gridWidth, gridHeight));
     y += gridHeight + 20;
     contentScroll->setContentSize(ui::Size(W, y));
 }

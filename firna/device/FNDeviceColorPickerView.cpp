@@ -35,10 +35,10 @@ void FNDeviceColorPickerView::setAlertView()
     TitleColor->sizeToFit();
     TitleColor->setFrame(ui::Rect(scaled(88), scaled(244), TitleColor->frame().width(), TitleColor->frame().height()));
     alertView->addSubview(TitleColor);
-    ColorView = ui::View::create(
-        ui::Rect(TitleColor->frame().maxX() + scaled(8), TitleColor->frame().midY() - scaled(16) / 2, scaled(16), scaled(16)));
+    ColorView = ui::View::create(ui::Rect(0, 0, scaled(16), scaled(16)));
     ColorView->setIdentifier("ColorView");
     alertView->addSubview(ColorView);
+    placeSwatch();
 
     auto confirm = makeAccentButton("确认选择", scaled(283));
     confirm->setIdentifier("OkBtn");
@@ -54,5 +54,14 @@ void FNDeviceColorPickerView::picked(const ui::Color& colour)
     ColorView->setBackgroundColor(colour);
     TitleColor->setText("选择的颜色是(" + hexadecimalFromUIColor(colour) + ")");
     TitleColor->sizeToFit();
+    placeSwatch();
     selectColor = colour;
+}
+
+void FNDeviceColorPickerView::placeSwatch()
+{
+    // The swatch follows the caption's right end, whatever width the colour's text gives it.
+    const ui::Rect caption = TitleColor->frame();
+    const double side = ColorView->frame().width();
+    ColorView->setFrame(ui::Rect(caption.maxX() + scaled(8), caption.midY() - side / 2, side, side));
 }

@@ -23,4 +23,7 @@ public:
 
     void setAlertView() override;
     void picked(const ui::Color& colour);
+
+private:
+    void placeSwatch();
 };

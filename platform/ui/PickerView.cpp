@@ -28,6 +28,18 @@ void PickerView::setDataSource(PickerViewDataSource* dataSource)
     setNeedsLayout();
 }
 
+void PickerView::setObscuredBottom(double height)
+{
+    if (height == m_obscuredBottom)
+        return;
+    m_obscuredBottom = height;
+    for (auto& w : m_components)
+        w.dirty = true;
+    setNeedsLayout();
+}
+
+double PickerView::openHeight() const { return std::max(0.0, bounds().height() - std::max(0.0, m_obscuredBottom)); }
+
 void PickerView::setDelegate(PickerViewDelegate* delegate)
 {
     m_delegate = delegate;
@@ -147,12 +159,17 @@ View* PickerView::viewForRow(long row, long component)
 void PickerView::buildWheel(long component, double x, double width)
 {
     auto& w = m_components[static_cast<size_t>(component)];
-    double h = bounds().height();
     double rh = rowHeight(component);
-    w.column->setFrame(Rect(x, 0, width, h));
-    // The rows that show around the selection, centred: a row that would lie wholly outside the
-    // wheel is not made (its edge would stand on the wheel's border).
-    long half = rh > 0 ? static_cast<long>(std::ceil(std::max(0.0, (h - rh) / 2) / rh - 1e-9)) : 0;
+    w.column->setFrame(Rect(x, 0, width, bounds().height()));
+    // The rows stand in the part of the wheel that nothing covers.
+    const double h = openHeight();
+    // The rows that show: as many whole rows as that part holds, an odd number so that the
+    // selection stands in its middle with as many rows above it as below; no row is cut by its
+    // edges (the selected row alone when not even it fits).
+    long fit = rh > 0 ? static_cast<long>(std::floor(h / rh + 1e-9)) : 1;
+    if (fit % 2 == 0)
+        --fit;
+    long half = std::max(0L, (fit - 1) / 2);
     long first = std::max(0L, w.selected - half);
     long last = w.rows == 0 ? -1 : std::min(w.rows - 1, w.selected + half);
     for (auto it = w.built.begin(); it != w.built.end();) {
@@ -223,8 +240,9 @@ void PickerView::layoutSubviews()
         x += widths[static_cast<size_t>(c)];
     }
     double rh = n > 0 ? rowHeight(0) : DefaultRowHeight;
-    m_topLine->setFrame(Rect(0, (b.height() - rh) / 2 - 0.5, b.width(), 0.5));
-    m_bottomLine->setFrame(Rect(0, (b.height() + rh) / 2, b.width(), 0.5));
+    const double open = openHeight();
+    m_topLine->setFrame(Rect(0, (open - rh) / 2 - 0.5, b.width(), 0.5));
+    m_bottomLine->setFrame(Rect(0, (open + rh) / 2, b.width(), 0.5));
     m_topLine->setHidden(!showsSelectionIndicator);
     m_bottomLine->setHidden(!showsSelectionIndicator);
 }

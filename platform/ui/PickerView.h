@@ -31,7 +31,8 @@ public:
 };
 
 // Spinning wheels (components) of rows. Only the rows around each wheel's selection that fit in
-// the view are built, so a wheel of thousands of rows costs a few views.
+// the view are built, so a wheel of thousands of rows costs a few views. A wheel shows whole rows
+// only, an odd number of them centred in the view, the selected row in the middle.
 //
 // Subviews: [0] the wheels, [1] and [2] the two thin selection lines above and below the
 // selected row (0.5 points high; the app may clear their colour).
@@ -47,6 +48,10 @@ public:
     PickerViewDataSource* dataSource() const { return m_dataSource.get(); }
     PickerViewDelegate* delegate() const { return m_delegate.get(); }
     bool showsSelectionIndicator = true;
+    // How much of the wheel's bottom something in front of it covers (a sheet's buttons): the
+    // rows and the selection lines are laid out in the part above it, the selection in its middle.
+    double obscuredBottom() const { return m_obscuredBottom; }
+    void setObscuredBottom(double height);
 
     long numberOfComponents();
     long numberOfRowsInComponent(long component);
@@ -81,6 +86,7 @@ private:
     void ensureWheels();
     void buildWheel(long component, double x, double width);
     double rowHeight(long component);
+    double openHeight() const;
     std::string titleOf(View& rowView) const;
 
     DelegateRef<PickerViewDataSource> m_dataSource;
@@ -90,6 +96,7 @@ private:
     std::shared_ptr<View> m_bottomLine;
     std::vector<Wheel> m_components;
     bool m_countsValid = false;
+    double m_obscuredBottom = 0;
 };
 
 }

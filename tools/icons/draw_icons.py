@@ -208,7 +208,9 @@ PICTURES = {
     "VisualSubtraction": ("tilt the map down: a ground plane, an arrow down", tilt(INK, False)),
     "qr_close": ("close", cross(WHITE)),
     "shanchu": ("close", cross(GREY)),
-    "delete_icon": ("remove badge", cross_circle(RED)),
+    # The red disc keeps to the top-right of its box: the box overlaps a chip's corner, the disc
+    # stays clear of the chip's text.
+    "delete_icon": ("remove badge", circle(14, 10, 8, RED, True) + stroke("M11.3 7.3 L16.7 12.7 M16.7 7.3 L11.3 12.7", WHITE, 1.8)),
     "compose_delete": ("remove", cross_circle("#00000099")),
     "circle_post_delete": ("delete", trash(GREY)),
     "circle_love_normal": ("like", heart(GREY)),
@@ -221,7 +223,7 @@ PICTURES = {
     "Collect_nor": ("favourite, on the dark bar", star(WHITE)),
     "Collect_black_nor": ("favourite", star(INK)),
     "Collect_sel": ("in favourites", star_filled(ACCENT)),
-    "circle_collection_cancel": ("remove from favourites", star_slash(GREY)),
+    "circle_collection_cancel": ("in favourites (a tap removes it)", circle(12, 12, 11, WHITE, True) + star_filled(ACCENT)),
     "xingji_StarView": ("rating star, empty", star_filled("#DCE0E8")),
     "xingji_StarView2": ("rating star, lit", star_filled("#FFB400")),
     "Comment_icon": ("comments, on the dark bar", bubble(WHITE)),

@@ -135,8 +135,11 @@ void FNPublishingServiceVC::viewDidLoad()
     resortButton->setTitleColor(baseColor());
     resortButton->addTarget(this, &FNPublishingServiceVC::TouchResort, ui::ControlEvent::TouchUpInside);
     form.addSubview(resortButton);
-    resortArea = ui::View::create({ scaled(0.04), 0, width - scaled(0.08), 0 });
+    // The chips stand on white between the form's margins, so their grey shows; they fill rows of
+    // the usable width W − 8 % (layoutChips), the area's own width.
+    resortArea = ui::View::create({ kSide, 0, width - scaled(0.08), 0 });
     resortArea->setIdentifier("resortArea");
+    resortArea->setBackgroundColor(ui::Color::whiteColor());
     form.addSubview(resortArea);
 
     FNFormCaption(form, "服务价格（元）");
@@ -144,9 +147,12 @@ void FNPublishingServiceVC::viewDidLoad()
     priceField->keyboardType = ui::KeyboardType::DecimalPad;
 
     FNFormCaption(form, "服务日期");
-    dateRow = ui::View::create({ kSide / 2, 0, width - kSide, kRowHeight });
+    // The day row: the two day boxes and "至" on white, from the form's left margin to the end of
+    // the second box, so the row ends with its last box.
+    dateRow = ui::View::create({ kSide, 0, scaled(0.45067) + scaled(0.33067), kRowHeight });
     dateRow->setIdentifier("dateRow");
     dateRow->setBackgroundColor(ui::Color::whiteColor());
+    dateRow->layer().cornerRadius = 5; // the boxes' own rounding at both ends
     form.addSubview(dateRow);
     startDate = pickerButton("startDate", 0, *dateRow);
     startDate->addTarget(this, &FNPublishingServiceVC::TouchDay, ui::ControlEvent::TouchUpInside);
@@ -155,8 +161,11 @@ void FNPublishingServiceVC::viewDidLoad()
     endDate->addTarget(this, &FNPublishingServiceVC::TouchDay, ui::ControlEvent::TouchUpInside);
 
     FNFormCaption(form, "服务时段");
-    timeContainer = ui::View::create({ 0, 0, width, m_timeHeight });
+    // The slot rows are white strips W − 15 wide; their container keeps to the form's margins and
+    // clips the strips' right ends (past the remove buttons), so every row ends on the margin.
+    timeContainer = ui::View::create({ kSide, 0, width - 2 * kSide, m_timeHeight });
     timeContainer->setIdentifier("timeContainer");
+    timeContainer->setClipsToBounds(true);
     form.addSubview(timeContainer);
 
     FNFormCaption(form, "最大人数");
@@ -288,10 +297,11 @@ FNPublishingServiceVC::SlotRow& FNPublishingServiceVC::addSlotRow(int tag, doubl
 {
     SlotRow row;
     row.tag = tag;
-    row.view = ui::View::create({ kSide / 2, y, W() - kSide, kRowHeight });
+    row.view = ui::View::create({ 0, y, W() - kSide, kRowHeight });
     row.view->setTag(tag);
     row.view->setIdentifier("slot" + std::to_string(tag));
     row.view->setBackgroundColor(ui::Color::whiteColor());
+    row.view->layer().cornerRadius = 5;
     row.startButton = pickerButton("slotStart" + std::to_string(tag), 0, *row.view);
     row.startButton->addTarget(this, &FNPublishingServiceVC::TouchSlotTime, ui::ControlEvent::TouchUpInside);
     addToLabel(*row.view);

@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -145,6 +146,9 @@ void CXDatePickerView::placeButtons()
         cancel->setFrame(ui::Rect(0, y, width, height));
     if (auto done = confirmButton.lock())
         done->setFrame(ui::Rect(buttomView->bounds().width() - width, y, width, height));
+    // The buttons stand in front of the wheel's lowest points: the wheel shows no row under them.
+    if (m_datePicker)
+        m_datePicker->setObscuredBottom(std::max(0.0, m_datePicker->frame().maxY() - y));
 }
 
 void CXDatePickerView::layoutCard()

@@ -5,6 +5,8 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+
 std::shared_ptr<FNSelectDateTimeView> FNSelectDateTimeView::initDataType(int dateType, Block Click)
 {
     auto view = std::make_shared<FNSelectDateTimeView>();
@@ -38,6 +40,8 @@ void FNSelectDateTimeView::setAlertView()
     alertView->addSubview(ok);
 
     placeSheetButtons(*cancel, *ok);
+    // The buttons stand in front of the wheel's lowest points: its rows keep above them.
+    datePicker->pickerView().setObscuredBottom(std::max(0.0, datePicker->frame().maxY() - cancel->frame().y()));
 }
 
 void FNSelectDateTimeView::touchUpInside(ui::Button& sender)

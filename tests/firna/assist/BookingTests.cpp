@@ -211,6 +211,11 @@ TEST_F(Booking, SlotsAreFreeBelowTheLimitAndLaidOutInTwoColumns)
     const double dp = FNScreenWidth() / 375;
     EXPECT_EQ(slotButton(5).frame(), ui::Rect(std::ceil(173 * dp), 2 * std::ceil(83 * dp), std::ceil(160 * dp), std::ceil(70 * dp)));
     EXPECT_EQ(screen.coursesListView->frame().height(), 2 * std::ceil(83 * dp) + std::ceil(70 * dp)) << "236 on a 375-point screen";
+    // The grid's left column lines up with the resort buttons above it.
+    screen.view()->layoutIfNeeded();
+    const ui::View* firstResort = screen.snowButtonArray.empty() ? nullptr : screen.snowButtonArray.front().get();
+    ASSERT_NE(firstResort, nullptr);
+    EXPECT_EQ(slotButton(0).convertRectTo(slotButton(0).bounds(), nullptr).x(), firstResort->convertRectTo(firstResort->bounds(), nullptr).x());
     EXPECT_EQ(FNCourseDetailsVC::clockText("9:5"), "9:5");
 }
 

@@ -25,6 +25,8 @@
 
 #include "Replies.h"
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 using testing_support::reply;
@@ -269,6 +271,33 @@ TEST(ColourWheel, ColoursAtPoints)
     EXPECT_EQ(chosen[0], ui::Color::rgba(1, 1, 1, 1));
 }
 
+// The swatch stands 8 points right of the caption and on its middle, for every text the caption
+// takes: a translucent colour's eight hex digits make it wider, narrow digits narrower.
+TEST(ColourWheel, TheSwatchFollowsTheCaptionsEnd)
+{
+    testing_support::AppHarness app;
+    app.window();
+    auto picker = FNDeviceColorPickerView::initTitle("选择队伍的灯效", [](const ui::Color&) {});
+    picker->show();
+    app.advance(0.3);
+    auto besideCaption = [&] {
+        const ui::Rect caption = picker->TitleColor->frame();
+        const ui::Rect swatch = picker->ColorView->frame();
+        EXPECT_EQ(swatch.x(), caption.maxX() + 8) << picker->TitleColor->text();
+        EXPECT_EQ(swatch.midY(), caption.midY());
+        EXPECT_EQ(swatch.width(), 16);
+    };
+    besideCaption();
+    const double first = picker->TitleColor->frame().maxX();
+    for (const auto& colour : { ui::Color::rgba(1, 0, 0, 0.5), ui::Color::rgba(0.0667, 0.0667, 0.0667, 1), ui::Color::rgba(1, 1, 1, 1) }) {
+        picker->picked(colour);
+        besideCaption();
+    }
+    picker->picked(ui::Color::rgba(1, 0, 0, 0.5));
+    EXPECT_GT(picker->TitleColor->frame().maxX(), first + 8) << "eight digits make a wider caption";
+    besideCaption();
+}
+
 TEST(PairingGuide, NameAndCode)
 {
     testing_support::AppHarness app;
@@ -287,6 +316,12 @@ TEST(PairingGuide, NameAndCode)
         redCode = redCode || (run.text == "5678" && run.color == colorWithHexString("#FF5029"));
     EXPECT_TRUE(redCode);
     EXPECT_EQ(runs.back().text, " 重新连接");
+    // The paragraph wraps as one text: step 4 stays on its line, and the steps stay in the label
+    // (inside their grey box).
+    const auto& lines = guide->stepsLabel->displayedLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "4、连接蓝牙设备“ORVELA-0007〞"), lines.end());
+    EXPECT_LE(guide->stepsLabel->sizeThatFits(ui::Size { guide->stepsLabel->bounds().width(), 0 }).height,
+        guide->stepsLabel->bounds().height());
 }
 
 }

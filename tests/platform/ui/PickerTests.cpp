@@ -61,13 +61,70 @@ TEST_F(ScreenTest, PickerBuildsTheRowsAroundTheSelectionOnly)
     // The selection lines are the second and third subviews, half a point high.
     ASSERT_EQ(picker->subviews().size(), 3u);
     EXPECT_EQ(picker->subviews()[1]->frame().height(), 0.5);
-    // 216 points of 44-point rows: the selection and two rows either side show (the outer ones
-    // in part); no row is made wholly outside the wheel, where its edge would stand on the border.
+    // 216 points of 44-point rows hold four whole rows: three show, the selection in the middle
+    // and one either side; no row is cut by the wheel's edges.
     const long at = 12 * 1024 + 5;
-    EXPECT_NE(picker->viewForRow(at - 2, 0), nullptr);
-    EXPECT_NE(picker->viewForRow(at + 2, 0), nullptr);
-    EXPECT_EQ(picker->viewForRow(at - 3, 0), nullptr);
-    EXPECT_EQ(picker->viewForRow(at + 3, 0), nullptr);
+    EXPECT_NE(picker->viewForRow(at - 1, 0), nullptr);
+    EXPECT_NE(picker->viewForRow(at + 1, 0), nullptr);
+    EXPECT_EQ(picker->viewForRow(at - 2, 0), nullptr);
+    EXPECT_EQ(picker->viewForRow(at + 2, 0), nullptr);
+}
+
+// Which rows a wheel shows for its height and row height, and where: whole rows only, an odd
+// number of them, the selected row centred in the part of the wheel its bottom's cover leaves; a
+// wheel at its first row leaves the place above it empty, as a phone's wheel does.
+TEST_F(ScreenTest, PickerShowsWholeRowsWithTheSelectionInTheMiddle)
+{
+    struct Case {
+        double height;
+        double rowHeight;
+        long selected;
+        std::vector<double> tops; // of the shown rows, from the first shown row down
+        long firstShown;
+        double obscuredBottom = 0;
+    };
+    const std::vector<Case> cases {
+        { 184, 60, 3, { 2, 62, 122 }, 2 }, // three rows of 60 in 184: none cut at 182
+        { 190, 32, 5, { 15, 47, 79, 111, 143 }, 3 }, // five of 32 in 190, not seven cut ones
+        { 190, 32, 0, { 79, 111, 143 }, 0 }, // the first row in the middle, nothing above it
+        { 236, 44, 9, { 8, 52, 96, 140, 184 }, 7 },
+        { 40, 60, 4, { -10 }, 4 }, // too low for one row: the selected row alone
+        { 236, 44, 9, { 26, 70, 114 }, 8, 52 }, // its lowest 52 covered: three rows in the 184 above
+    };
+    struct Rows : ui::PickerViewDataSource, ui::PickerViewDelegate {
+        double rowHeight = 0;
+        long numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
+        long numberOfRowsInComponent(ui::PickerView&, long) override { return 20; }
+        std::string titleForRow(ui::PickerView&, long row, long) override { return std::to_string(row); }
+        double rowHeightForComponent(ui::PickerView&, long) override { return rowHeight; }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " / " + std::to_string(c.rowHeight));
+        Rows rows;
+        rows.rowHeight = c.rowHeight;
+        auto picker = ui::PickerView::create(ui::Rect(0, 0, 300, c.height));
+        picker->setDataSource(&rows);
+        picker->setDelegate(&rows);
+        picker->selectRow(c.selected, 0, false);
+        picker->setObscuredBottom(c.obscuredBottom);
+        picker->layoutIfNeeded();
+        std::vector<double> tops;
+        long first = -1;
+        for (long r = 0; r < 20; ++r) {
+            if (auto* view = picker->viewForRow(r, 0)) {
+                if (first < 0)
+                    first = r;
+                tops.push_back(view->frame().y());
+                EXPECT_EQ(view->frame().height(), c.rowHeight);
+            }
+        }
+        EXPECT_EQ(first, c.firstShown);
+        EXPECT_EQ(tops, c.tops);
+        // The selection lines frame the selected row.
+        ASSERT_NE(picker->viewForRow(c.selected, 0), nullptr);
+        EXPECT_EQ(picker->subviews()[1]->frame().maxY(), picker->viewForRow(c.selected, 0)->frame().y());
+        EXPECT_EQ(picker->subviews()[2]->frame().y(), picker->viewForRow(c.selected, 0)->frame().maxY());
+    }
 }
 
 TEST_F(ScreenTest, DatePickerMovesOneFieldAndKeepsTheDayInTheMonth)

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdk/calendar/EventStore.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/ui/Image.h"
@@ -470,6 +471,49 @@ TEST_F(CourseForm, ResortChips)
     form->scrollViewWillBeginDragging(*form->scrollView);
     EXPECT_TRUE(picker->isHidden());
     EXPECT_EQ(bodies("/app/snowResorts/find").size(), 1u) << "the picker is made once";
+}
+
+// How the chips and the day and time rows look: a chip's grey stands on a white ground and its
+// remove badge keeps off its name; the first box of each row lines up with the fields' margin.
+TEST_F(CourseForm, ChipsShowTheirGroundAndRowsKeepTheFormsMargin)
+{
+    auto form = openForm();
+    form->chooseResort(resort(3, "万龙滑雪场"));
+    app.settle();
+    auto inWindow = [](const ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    const double margin = inWindow(*form->titleField).x();
+    EXPECT_EQ(inWindow(*form->startDate).x(), margin);
+    EXPECT_EQ(inWindow(*form->slotRows.front().startButton).x(), margin);
+    EXPECT_EQ(inWindow(*form->resortChips.front()).x(), margin);
+    // Every row ends on the right margin of the fields, or before it: the day row with its last
+    // box, a slot strip (W − 15 wide) where its container clips it, past its remove button.
+    const double right = inWindow(*form->titleField).maxX();
+    EXPECT_EQ(inWindow(*form->dateRow).maxX(), inWindow(*form->endDate).maxX());
+    EXPECT_LE(inWindow(*form->dateRow).maxX(), right);
+    EXPECT_EQ(form->slotRows.front().view->frame().width(), ui::Screen::main().width - 15);
+    EXPECT_EQ(inWindow(*form->timeContainer).maxX(), right);
+    EXPECT_TRUE(form->timeContainer->clipsToBounds());
+    EXPECT_LE(inWindow(*form->resortArea).maxX(), right);
+
+    ASSERT_EQ(form->resortChips.size(), 1u);
+    const ui::View& chip = *form->resortChips.front();
+    const ui::Rect box = inWindow(chip);
+    form->scrollView->setContentOffset({ 0, std::max(0.0, box.y() - 200) });
+    app.settle();
+    const ui::Rect shown = inWindow(chip);
+    render::Picture picture = render::draw(app.window(), 2);
+    auto hex = [&](ui::Point p) { return picture.colorAt(p).hexText().substr(0, 7); };
+    EXPECT_EQ(hex({ shown.x() + 4, shown.midY() }), "#F2F5F8") << "the chip's own grey";
+    EXPECT_EQ(hex({ shown.midX(), shown.maxY() + 4 }), "#FFFFFF") << "the ground the chip stands on";
+    const ui::View* name = chip.subviews().front().get();
+    const ui::Rect text = inWindow(*name);
+    int red = 0;
+    for (double y = text.y(); y < text.maxY(); y += 0.5)
+        for (double x = text.x(); x < text.maxX(); x += 0.5) {
+            const ui::Color c = picture.colorAt({ x, y });
+            red += c.red > 0.8 && c.green < 0.4 && c.blue < 0.4 ? 1 : 0;
+        }
+    EXPECT_EQ(red, 0) << "the remove badge's red covers part of the name";
 }
 
 TEST_F(CourseForm, DaysKeepTheirOrder)

@@ -110,6 +110,17 @@ TEST_F(WheelPicker, CourseDayPickerOfTheBookingScreen)
     EXPECT_EQ(wheel.selectedTitles(), (std::vector<std::string> { "03月", "01日" }));
 
     ASSERT_TRUE(driver->selectPickerRow("#datePicker", 1, 14));
+    // The buttons stand on the wheel's lowest 52 points: the wheel shows the selected day and the
+    // days either side of it, whole, in the 184 points above them, and none under the buttons.
+    const double barTop = picker->cancelButton.lock()->frame().y();
+    EXPECT_EQ(barTop, 184);
+    for (long row = 11; row <= 17; ++row) {
+        ui::View* shown = wheel.viewForRow(row, 1);
+        EXPECT_EQ(shown != nullptr, row >= 13 && row <= 15) << "day row " << row;
+        if (shown) {
+            EXPECT_LE(shown->convertRectTo(shown->bounds(), picker->buttomView.get()).maxY(), barTop) << "day row " << row;
+        }
+    }
     ASSERT_TRUE(driver->tap("确定"));
     EXPECT_EQ(pickerText(chosen, "yyyy-MM-dd"), "2024-03-15");
 }

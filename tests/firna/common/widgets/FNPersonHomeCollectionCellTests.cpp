@@ -1,11 +1,15 @@
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 
 #include "firna/circle/FNCircleListModel.h"
+#include "firna/common/ColorCategory.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "platform/core/Settings.h"
+#include "platform/render/Renderer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
 
 namespace {
 
@@ -206,6 +210,27 @@ TEST(ImageAddressPolicy, EveryPictureLoadOfEveryViewFollowsTheRule)
     }
     ui::ImageCache::install(nullptr);
     core::Settings::set("FIRNA_SERVER_URL", "");
+}
+
+// Every tile of the favourites list is a favourite: its button shows the star filled in the
+// accent colour (a tap takes the post out), on a white disc that reads over any cover.
+TEST(FNPersonHomeCollectionCell, TheFavouritesButtonShowsAFilledStar)
+{
+    auto made = std::make_shared<FNPersonHomeCollectionCell>();
+    FNPersonHomeCollectionCell& tile = *made;
+    tile.setFrame(ui::Rect(0, 0, 170, 330));
+    tile.type = 1;
+    tile.setFModel(FNCircleOneModel::fromJson({ { "id", "42" }, { "type", "2" } }));
+    tile.collectionButton->setHidden(false);
+    tile.layoutIfNeeded();
+    render::Picture button = render::draw(*tile.collectionButton, 2);
+    const ui::Rect b = tile.collectionButton->bounds();
+    auto near = [](const ui::Color& a, const char* hex) {
+        const ui::Color want = colorWithHexString(hex);
+        return std::abs(a.red - want.red) < 0.06 && std::abs(a.green - want.green) < 0.06 && std::abs(a.blue - want.blue) < 0.06 && a.alpha > 0.9;
+    };
+    const ui::Color middle = button.colorAt({ b.midX(), b.midY() });
+    EXPECT_TRUE(near(middle, "#A0C728")) << middle.hexText();
 }
 
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -58,6 +59,21 @@ TEST_F(DateTimeSheet, CardLayout)
     EXPECT_EQ(cancel->currentTitleColor().hexText(), "#787C8B");
     EXPECT_EQ(ok->layer().cornerRadius, 15);
     EXPECT_FALSE(ok->backgroundColor().has_value());
+
+    // Each wheel shows whole rows only, at most five (fewer at January and the 1st, which have no
+    // rows above them), none cut by the wheel's edges or standing under the buttons.
+    auto& wheel = sheet->datePicker->pickerView();
+    wheel.layoutIfNeeded();
+    const auto& columns = wheel.subviews().front()->subviews();
+    ASSERT_EQ(columns.size(), 3u);
+    for (const auto& column : columns) {
+        EXPECT_LE(column->subviews().size(), 5u);
+        for (const auto& row : column->subviews()) {
+            const ui::Rect r = row->convertRectTo(row->bounds(), sheet->alertView.get());
+            EXPECT_GE(r.y(), 0);
+            EXPECT_LE(r.maxY(), std::min(190.0, cancel->frame().y()));
+        }
+    }
 }
 
 TEST_F(DateTimeSheet, OkWithoutTurningHandsBackTheMomentTheSheetWasBuilt)
