@@ -213,3 +213,44 @@ TEST(CircleServicePublishing, APublishedPostCarriesItsCoCreatorsNamesAndShowsOnT
 }
 
 }
+
+namespace {
+
+TEST(CircleServiceOwnLists, FavouritesLikesAndHistoryFollowWhatTheUserDid)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    testing_support::ServiceClient client { server };
+    const json document = { { "me", { { "userUid", "1" }, { "userName", "我" }, { "userUrl", "" } } },
+        { "posts", { { { "id", 1 }, { "type", "2" }, { "userUid", "1" }, { "collectionStatus", 2 } }, { { "id", 2 }, { "type", "2" }, { "userUid", "9" }, { "love", 2 } }, { { "id", 3 }, { "type", "1" }, { "userUid", "9" } } } },
+        { "viewed", { 2 } } };
+    auto service = devserver::CircleService::create(document.dump());
+    ASSERT_TRUE(service);
+    service->install(server);
+    auto list = [&](const char* path) { return ids(client.post(path, { { "page", 1 }, { "size", 20 }, { "data", json::object() } })); };
+    EXPECT_EQ(list("circle/findCollection"), (std::vector<int> { 1 }));
+    EXPECT_EQ(list("circle/findLove"), (std::vector<int> { 2 }));
+    EXPECT_EQ(list("circle/findRecord"), (std::vector<int> { 2 }));
+
+    client.get("circle/collection?id=3");
+    client.get("circle/collection?id=1");
+    client.get("circle/love?id=3");
+    client.post("circle/findOne", { { "type", "3" } });
+    client.post("circle/findOne", { { "type", "2" } });
+    EXPECT_EQ(list("circle/findCollection"), (std::vector<int> { 3 }));
+    EXPECT_EQ(list("circle/findLove"), (std::vector<int> { 3, 2 }));
+    EXPECT_EQ(list("circle/findRecord"), (std::vector<int> { 2, 3 })) << "the latest opened first, once each";
+
+    // Only the user's own post may go; its history entry goes with it.
+    EXPECT_EQ(client.post("circle/deleted", { { "id", "2" } })["status"], 500);
+    EXPECT_EQ(client.post("circle/deleted", { { "id", "" } })["status"], 500);
+    EXPECT_EQ(client.post("circle/deleted", { { "id", "1" } })["status"], 200);
+    EXPECT_EQ(ids(client.post("circle/find", { { "page", 1 }, { "data", { { "type", 1 } } } })), (std::vector<int> { 3, 2 }));
+    // A renamed user's posts carry the new name.
+    service->setOwnNameAndAvatar("新名", "a.png");
+    client.post("circle/insert", { { "title", "t" }, { "text", "x" }, { "type", 2 }, { "content", "c.png" } });
+    EXPECT_EQ(client.post("circle/findOne", { { "type", "4" } })["data"]["userName"], "新名");
+    EXPECT_FALSE(devserver::CircleService::create(json { { "posts", json::array() }, { "viewed", { 7 } } }.dump())) << "history of a post not there";
+}
+
+}

@@ -153,6 +153,7 @@ TEST_F(CourseServiceTest, ACourseIsBookedListedCancelledAndCompleted)
     auto booked = post("serveOrder/userList", { { "page", 1 }, { "size", 10 }, { "data", { { "status", 1 } } } })["data"]["list"];
     ASSERT_EQ(booked.size(), 1u);
     EXPECT_EQ(booked[0]["amount"], 1999 * 2);
+    EXPECT_EQ(booked[0]["code"].get<std::string>().size(), 12u) << "the day and four digits";
     EXPECT_EQ(booked[0]["serveOrderDetailList"].size(), 2u);
     const json id = booked[0]["id"];
     EXPECT_EQ(post("serveOrder/finish", { { "id", id }, { "star", 9 } })["status"], 500);
@@ -171,6 +172,39 @@ TEST_F(CourseServiceTest, ACourseIsBookedListedCancelledAndCompleted)
     ASSERT_EQ(completed.size(), 1u);
     EXPECT_EQ(completed[0]["star"], 4);
     EXPECT_EQ(completed[0]["appraise"], "好");
+}
+
+TEST(CourseServiceOwnCoach, TheSignedInCoachShowsAsTheirOwnRecordSays)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    testing_support::ServiceClient client { server };
+    auto service = devserver::CourseService::create(kResorts,
+        R"({"me":"10001","courses":[],"coaches":[{"userUid":"10001","name":"雪山飞狐","avatar":"a.png","sex":"1","skill":"3","number":0,"certificates":[]},)"
+        R"({"userUid":"10100","name":"林海雪原","sex":"1","number":0}]})");
+    ASSERT_TRUE(service);
+    service->install(server);
+    json own; // no persona record yet
+    service->setOwnCoach([&own] { return own; });
+    ASSERT_EQ(client.post("serveRole/insert", course())["status"], 200);
+    const auto slot = client.post("serveRole/findOneDetail", { { "id", 1 } })["data"]["listVOList"][0]["severVOList"][0]["serveRoleTimeList"][0];
+    ASSERT_EQ(client.post("wxPay/wxCreateOrder", { { "snowResortsId", "3" }, { "serverRoleId", "1" }, { "serveRoleTimeList", { { { "id", slot["id"] } } } } })["status"], 200);
+    auto card = [&] { return client.post("serveOrder/userList", { { "page", 1 }, { "data", { { "status", 1 } } } })["data"]["list"][0]; };
+    EXPECT_EQ(card()["sex"], "1");
+    EXPECT_EQ(card()["number"], 0);
+
+    // The coach sets 女 and uploads one certificate: the page, the list and the card follow.
+    own = { { "name", "雪山飞狐" }, { "avatar", "a.png" }, { "sex", 2 }, { "skill", 3 }, { "number", 1 } };
+    const auto page = client.post("userPersonaInfo/findOne", { { "userUid", "10001" } })["data"];
+    EXPECT_EQ(page["sex"], "2");
+    EXPECT_EQ(page["number"], 1);
+    const auto listed = client.post("userPersonaInfo/findList", { { "page", 1 }, { "data", json::object() } })["data"]["list"];
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["sex"], "2");
+    EXPECT_EQ(listed[1]["sex"], "1") << "another coach stays as the document says";
+    EXPECT_EQ(card()["sex"], "2");
+    EXPECT_EQ(card()["number"], 1);
+    EXPECT_EQ(client.post("userPersonaInfo/matching", { { "page", 1 }, { "data", { { "sex", "2" } } } })["data"]["list"].size(), 1u);
 }
 
 TEST(CourseServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)

@@ -5,6 +5,7 @@
 #include "TestClock.h"
 
 #include "platform/core/Settings.h"
+#include "platform/net/UrlEncoding.h"
 #include "tools/devserver/DemoServer.h"
 #include "tools/devserver/DevServer.h"
 
@@ -13,6 +14,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -97,11 +102,15 @@ TEST_F(DemoServerTest, AFolderWithoutItsDocumentsStartsAndSaysWhatIsMissing)
     const std::string& dir = options.demoDir;
     const std::vector<std::string> expected = {
         "warning: no demo teams (" + dir + "/teams.json: cannot be read)",
+        "warning: no demo account (" + dir + "/app/user/userInfo.json: a document cannot be read)",
         "warning: no demo help pages (" + dir + "/help.json: cannot be read)",
         "warning: no demo leaderboards (" + dir + "/leaderboard.json: cannot be read)",
         "warning: no demo lit snow fields (" + dir + "/app/userSnow/find.json: cannot be read)",
         "warning: no demo market points (" + dir + "/app/markerPoints/getMarkerPointsList.GET.json: cannot be read)",
+        "warning: no demo resorts (" + dir + "/app/snowResorts/find.json: cannot be read)",
         "warning: no demo friends (" + dir + "/app/userFriend/find.json: cannot be read)",
+        "warning: no demo messages (" + dir + "/app/userMessage/find.json: cannot be read)",
+        "warning: no demo maintenance requests (" + dir + "/app/maintenance/find.json: cannot be read)",
         "warning: no demo ski records (" + dir + "/app/userSkiingRecord/find.json: cannot be read)",
         "warning: no demo courses (" + dir + "/courses.json: cannot be read)",
         "warning: no demo map (" + dir + "/maps/demo-map.json: cannot be read)",
@@ -135,6 +144,208 @@ TEST_F(DemoServerTest, KeptStateSetAsideIsSaidAndAFreshStartForgetsIt)
     ASSERT_TRUE(demo);
     EXPECT_TRUE(notes.empty()) << notes.front();
     EXPECT_FALSE(fs::exists(state / "state.json.damaged")) << "a fresh start removes what was kept";
+}
+
+// What the app writes shows in every read of the same data, and again after a restart with the
+// same data folder.
+TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
+{
+    devserver::DemoServer::Options options;
+    options.dataDir = folder.string();
+    options.keepState = true;
+    auto demo = devserver::DemoServer::start(options);
+    ASSERT_TRUE(demo);
+    // Signed in as the app signs in, on the server running now.
+    std::unique_ptr<testing_support::ServiceClient> client;
+    auto signIn = [&] {
+        client = std::make_unique<testing_support::ServiceClient>(demo->server());
+        client->token = client->post("login/oauth/login", { { "phone", "13900001111" }, { "code", "1234" } }).value("msg", "");
+        return !client->token.empty();
+    };
+    ASSERT_TRUE(signIn());
+    auto page = [](const nlohmann::json& filter = nlohmann::json::object()) { return nlohmann::json { { "page", 1 }, { "size", 100 }, { "data", filter } }; };
+    auto ids = [](const nlohmann::json& list, const char* key = "id") {
+        std::set<std::string> out;
+        for (const auto& row : list)
+            out.insert(row[key].is_string() ? row[key].get<std::string>() : row[key].dump());
+        return out;
+    };
+
+    // A write and the reads that must show it.
+    struct Case {
+        const char* what;
+        std::function<nlohmann::json()> write;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        { "a new nickname, signature and picture",
+            [&] {
+                auto profile = client->post("user/userInfo")["data"];
+                profile["name"] = "新昵称";
+                profile["signature"] = "新签名";
+                profile["avatar"] = demo->baseUrl() + "/api/avatar.png";
+                client->post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "H20230007" } });
+                return client->post("user/setUserInfo", profile);
+            },
+            [&] {
+                const auto mine = client->post("user/userInfo")["data"];
+                EXPECT_EQ(mine["name"], "新昵称");
+                EXPECT_EQ(mine["signature"], "新签名");
+                EXPECT_EQ(mine["avatar"], demo->baseUrl() + "/api/avatar.png") << "the picture follows the server's address";
+                EXPECT_EQ(mine["userUid"], "10001");
+                const auto home = client->post("user/getUserInfo", page())["data"];
+                EXPECT_EQ(home["name"], "新昵称");
+                EXPECT_EQ(home["signature"], "新签名");
+                ASSERT_FALSE(home["pageVo"]["list"].empty());
+                EXPECT_EQ(home["pageVo"]["list"][0]["userName"], "新昵称") << "the user's own posts carry the new name";
+                const auto members = client->get("helmetTeam/memberList?code=204812")["data"]["list"];
+                ASSERT_EQ(members.size(), 3u);
+                EXPECT_EQ(members[2]["name"], "新昵称") << "and the team's member list";
+                EXPECT_EQ(client->post("userSkiingRecord/top", { { "date", 3 }, { "type", 1 } })["data"]["name"], "新昵称") << "and the leaderboards";
+            } },
+        { "a position upload (in the team joined above)", [&] { return client->post("user/modifyGps", { { "latitude", "43.434000" }, { "longitude", "126.623700" } }); },
+            [&] {
+                bool listed = false;
+                const auto positions = client->get("helmetTeam/getListGps?teamCode=204812")["data"];
+                for (const auto& member : positions)
+                    if (member["userUid"] == "10001") {
+                        listed = true;
+                        EXPECT_EQ(member["lat"], "43.434000");
+                        EXPECT_EQ(member["lon"], "126.623700");
+                    }
+                EXPECT_TRUE(listed);
+            } },
+        { "a recorded session",
+            [&] { return client->post("userSkiingRecord/insert", { { "createTime", "2026-01-01 09:00:00" }, { "km", 6.98 }, { "time", 2880 }, { "snowResorts", "北大湖滑雪场" } }); },
+            [&] {
+                EXPECT_EQ(client->post("userSkiingRecord/find", page())["data"]["list"][0]["createTime"], "2026-01-01 09:00:00");
+                const auto totals = client->post("userSkiing/getUserSkiing")["data"];
+                EXPECT_EQ(totals["day"], 26) << "the records' days, this one's included";
+                EXPECT_EQ(client->post("user/getUserInfo", page())["data"]["skill"], totals["day"]);
+            } },
+        { "the helmet released", [&] { return client->post("user/relieve"); },
+            [&] { EXPECT_EQ(client->post("user/getUserHelmet")["data"]["status"], "0"); } },
+        { "the push switches",
+            [&] {
+                auto switches = client->post("user/getSwitch")["data"];
+                switches["thumbs"] = 0;
+                switches["friends"] = 1;
+                return client->post("user/setSwitch", switches);
+            },
+            [&] {
+                const auto switches = client->post("user/getSwitch")["data"];
+                EXPECT_EQ(switches["thumbs"], 0);
+                EXPECT_EQ(switches["friends"], 1);
+                EXPECT_EQ(switches["comments"], 1);
+            } },
+        { "the medals hidden", [&] { auto set = client->post("userSet/getSet")["data"]; set["medal"] = 0; return client->post("userSet/setSet", set); },
+            [&] { EXPECT_EQ(client->post("userSet/getSet")["data"]["medal"], 0); } },
+        { "the emergency contact", [&] { return client->post("user/setEmergencyPhone", { { "phone", "13600000001" } }); },
+            [&] { EXPECT_EQ(client->post("user/emergencyPhone")["data"], "13600000001"); } },
+        { "a friend request agreed to", [&] { return client->post("userMessage/examine", { { "id", "m2" }, { "status", 1 } }); },
+            [&] {
+                size_t listed = 0;
+                const auto messages = client->post("userMessage/find", page())["data"]["list"];
+                for (const auto& message : messages)
+                    if (message["id"] == "m2") {
+                        ++listed;
+                        EXPECT_EQ(message["status"], 2) << "listed as agreed, without its buttons";
+                    }
+                EXPECT_EQ(listed, 1u);
+                EXPECT_TRUE(ids(client->post("userFriend/find", page())["data"]["list"], "friendUid").count("10005")) << "the sender is a friend";
+            } },
+        { "a maintenance request", [&] { return client->post("maintenance/insert", { { "content", "灯不亮" }, { "phone", "13900001111" }, { "img", "" } }); },
+            [&] {
+                const auto history = client->post("maintenance/find", page())["data"];
+                ASSERT_FALSE(history["list"].empty());
+                EXPECT_EQ(history["list"][0]["content"], "灯不亮");
+                EXPECT_EQ(history["list"][0]["status"], 1);
+                EXPECT_EQ(history["total"], std::to_string(history["list"].size()));
+            } },
+        { "a favourite cancelled", [&] { return client->get("circle/collection?id=2024"); },
+            [&] {
+                const auto favourites = client->post("circle/findCollection", page())["data"];
+                EXPECT_FALSE(ids(favourites["list"]).count("2024"));
+                EXPECT_EQ(client->post("user/getUserInfo", page())["data"]["collection"], favourites["list"].size());
+            } },
+        { "a post opened", [&] { return client->post("circle/findOne", { { "type", "2002" } }); },
+            [&] { EXPECT_EQ(client->post("circle/findRecord", page())["data"]["list"][0]["id"], 2002); } },
+        { "an own post deleted", [&] { return client->post("circle/deleted", { { "id", "2025" } }); },
+            [&] {
+                EXPECT_FALSE(ids(client->post("circle/find", page({ { "type", 1 } }))["data"]["list"]).count("2025"));
+                EXPECT_EQ(client->post("circle/findOne", { { "type", "2025" } })["status"], 500);
+            } },
+        { "a coach who is a woman with one certificate",
+            [&] {
+                client->post("userPersona/addApplication", { { "roleType", "1" }, { "name", "雪山飞狐" }, { "phone", "13900001111" }, { "text", "单板教练" } });
+                time.advance(61);
+                auto persona = client->post("userPersonaInfo/getUserPersonaInfo")["data"];
+                persona["sex"] = 2;
+                client->post("userPersonaInfo/updateUserPersonaInfo", persona);
+                return client->post("userCert/insert", { { "userUid", persona["id"] }, { "certName", "指导员" }, { "certInfo", "初级" }, { "url", "https://x/c.png" } });
+            },
+            [&] {
+                const auto coach = client->post("userPersonaInfo/findOne", { { "userUid", "10001" } })["data"];
+                EXPECT_EQ(coach["sex"], "2");
+                EXPECT_EQ(coach["number"], 1);
+                size_t listed = 0;
+                const auto coaches = client->post("userPersonaInfo/findList", page())["data"]["list"];
+                for (const auto& row : coaches)
+                    if (row["userUid"] == "10001") {
+                        ++listed;
+                        EXPECT_EQ(row["sex"], "2");
+                        EXPECT_EQ(row["number"], 1);
+                    }
+                EXPECT_EQ(listed, 1u) << "the coach list";
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto answer = c.write();
+        EXPECT_EQ(answer.value("status", 0), 200) << answer;
+        c.check();
+    }
+    demo.reset();
+
+    demo = devserver::DemoServer::start(options);
+    ASSERT_TRUE(demo);
+    ASSERT_TRUE(signIn());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("after the restart: ") + c.what);
+        c.check();
+    }
+}
+
+TEST_F(DemoServerTest, ResortsAreFoundByNameAndByCity)
+{
+    auto demo = devserver::DemoServer::start({});
+    ASSERT_TRUE(demo);
+    testing_support::ServiceClient client { demo->server() };
+    client.token = client.post("login/oauth/login", { { "phone", "13900001111" }, { "code", "1234" } }).value("msg", "");
+    auto named = [&](const std::string& name) {
+        return client.post("snowResorts/find", { { "page", 1 }, { "size", 20 }, { "data", { { "name", name } } } })["data"];
+    };
+    EXPECT_EQ(named("不存在")["list"].size(), 0u);
+    EXPECT_EQ(named("不存在")["total"], "0");
+    const auto found = named("北大湖")["list"];
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["name"], "北大湖滑雪场");
+    EXPECT_EQ(named("")["list"].size(), 20u) << "no words: the first page of every resort";
+
+    std::map<std::string, std::set<std::string>> byCity;
+    for (const std::string city : { "东莞市", "吉林市", "张家口市", "承德市" }) {
+        const auto resorts = client.get("snowResorts/getSnowByCity?cityName=" + net::encodeQueryComponent(city));
+        ASSERT_EQ(resorts["status"], 200) << city;
+        for (const auto& resort : resorts["data"]) {
+            EXPECT_NE(resort.value("address", "").find(city), std::string::npos) << city << " " << resort;
+            EXPECT_TRUE(resort["lat"].is_string()) << resort;
+            byCity[city].insert(resort.value("name", ""));
+        }
+    }
+    EXPECT_EQ(byCity["东莞市"], (std::set<std::string> { "东莞滑雪新天地", "松山湖滑雪馆" }));
+    EXPECT_TRUE(byCity["吉林市"].count("北大湖滑雪场"));
+    EXPECT_TRUE(byCity["张家口市"].count("万龙滑雪场"));
+    EXPECT_TRUE(byCity["承德市"].empty()) << "a city without resorts";
 }
 
 // The demo's pictures stay on disk until they are asked for: a folder of large ones costs

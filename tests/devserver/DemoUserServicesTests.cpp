@@ -53,10 +53,54 @@ TEST_F(DemoUserServices, AnUploadedSessionLeadsTheDiaryAndCountsInTheTotals)
     EXPECT_EQ(list[0]["km"], "6.980");
     EXPECT_EQ(post("userSkiingRecord/find", { { "page", 1 }, { "data", { { "snowResorts", "北大湖" } } } })["data"]["list"].size(), 1u);
     EXPECT_EQ(post("userSkiingRecord/find", { { "page", 2 }, { "size", 1 } })["data"]["list"][0]["id"], "1");
+    // The totals are the records' own: two days, 48 minutes, 12.3 + 6.98 km.
     auto totals = post("userSkiing/getUserSkiing", json::object())["data"];
-    EXPECT_EQ(totals["day"], 13);
-    EXPECT_EQ(totals["time"], "37.3");
-    EXPECT_EQ(totals["mileage"], 193.4);
+    EXPECT_EQ(totals["day"], 2);
+    EXPECT_EQ(totals["time"], "0.8");
+    EXPECT_EQ(totals["mileage"], 19.3);
+}
+
+TEST(DemoAccountServices, WritesAreCheckedAndKeepWhatTheServerOwns)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    testing_support::ServiceClient client { server };
+    auto account = devserver::AccountService::create({ R"({"data":{"userUid":"10001","name":"雪山飞狐","levelName":"初级滑手","phone":"13900001111","sex":"1"}})",
+        R"({"data":{"id":"1","thumbs":1,"comments":1,"notice":1,"friends":0,"concern":1,"privates":1}})", R"({"data":{"id":1,"fans":1,"medal":1}})",
+        R"({"data":null})" });
+    ASSERT_TRUE(account);
+    account->install(server);
+    // A profile save takes what the user edits; the id, the level and the phone stay.
+    ASSERT_EQ(client.post("user/setUserInfo", { { "userUid", "1" }, { "levelName", "大师" }, { "phone", "1" }, { "name", "新名" }, { "gender", "2" }, { "sex", "2" } })["status"], 200);
+    EXPECT_EQ(account->profile(), (json { { "userUid", "10001" }, { "name", "新名" }, { "levelName", "初级滑手" }, { "phone", "13900001111" }, { "sex", "2" }, { "gender", "2" } }));
+    EXPECT_EQ(client.post("user/modifyPhone", { { "phone", "1390000" }, { "code", "1234" } })["status"], 500);
+    EXPECT_EQ(client.post("user/modifyPhone", { { "phone", "13600000001" }, { "code", "1234" } })["status"], 200);
+    EXPECT_EQ(client.post("user/userInfo")["data"]["phone"], "13600000001");
+    // A switch record without one of its six switches changes nothing.
+    EXPECT_EQ(client.post("user/setSwitch", { { "thumbs", 0 } })["status"], 500);
+    EXPECT_EQ(client.post("user/getSwitch")["data"]["thumbs"], 1);
+    EXPECT_EQ(client.post("user/emergencyPhone")["data"], nullptr) << "none set yet";
+    EXPECT_EQ(client.post("user/setEmergencyPhone", { { "phone", "abc" } })["status"], 500);
+
+    auto messages = devserver::MessageService::create(
+        R"({"data":{"list":[{"id":"m1","type":1,"status":0},{"id":"m2","type":4,"status":0,"sendUid":"10005","friendUid":"10005","name":"粉雪猎人"}]}})");
+    ASSERT_TRUE(messages);
+    messages->install(server);
+    std::vector<json> agreed;
+    messages->setOnAgreed([&](const json& message) { agreed.push_back(message); });
+    EXPECT_EQ(client.post("userMessage/examine", { { "id", "m1" }, { "status", 1 } })["status"], 500) << "not a friend request";
+    EXPECT_EQ(client.post("userMessage/examine", { { "id", "m2" }, { "status", 3 } })["status"], 500);
+    ASSERT_EQ(client.post("userMessage/examine", { { "id", "m2" }, { "status", 2 } })["status"], 200);
+    EXPECT_EQ(client.post("userMessage/find", { { "page", 1 } })["data"]["list"][1]["status"], 1) << "refused lists as 1";
+    EXPECT_EQ(client.post("userMessage/examine", { { "id", "m2" }, { "status", 1 } })["status"], 500) << "answered already";
+    EXPECT_TRUE(agreed.empty());
+
+    auto maintenance = devserver::MaintenanceService::create(R"({"data":{"list":[{"id":"r1","content":"旧","status":2}]}})", "10001");
+    ASSERT_TRUE(maintenance);
+    maintenance->install(server);
+    EXPECT_EQ(client.post("maintenance/insert", { { "content", "" }, { "phone", "13900001111" } })["msg"], "请填写维保服务内容");
+    EXPECT_EQ(client.post("maintenance/insert", { { "content", "新" }, { "phone", "139" } })["msg"], "请输入正确的手机号");
+    EXPECT_EQ(client.post("maintenance/find", { { "page", 1 } })["data"]["total"], "1");
 }
 
 TEST(DemoUserServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)

@@ -153,12 +153,29 @@ TEST_F(WalletServiceTest, AWithdrawalNeedsTheBindingAndMovesTheAmountIntoARecord
     EXPECT_EQ(list[0]["amount"], 10000);
     EXPECT_EQ(list[0]["status"], 1);
     EXPECT_EQ(list[0]["remainingAmount"], 78800);
+    // Each record's balance is the one before it (older, below it) with its amount taken, or
+    // given back when the withdrawal was refused.
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+        const int64_t amount = list[i]["amount"].get<int64_t>();
+        EXPECT_EQ(list[i]["remainingAmount"].get<int64_t>(), list[i + 1]["remainingAmount"].get<int64_t>() + (list[i]["status"] == 3 ? amount : -amount))
+            << list[i].dump();
+    }
     EXPECT_EQ(post("coachPurseRecord/findList", { { "data", { { "date", "2001-01" } } } })["data"]["pageVo"]["list"].size(), 0u);
     EXPECT_EQ(post("coachPurseRecord/findList", { { "data", { { "date", "bad" } } } })["status"], 500);
 
     auto income = post("serveOrder/findPage", { { "page", 1 }, { "size", 10 }, { "data", { { "date", month } } } })["data"];
-    EXPECT_EQ(income["mothAmount"], 12444);
-    EXPECT_EQ(income["pageVo"]["list"].size(), 2u);
+    // The totals are the rows' sums, and each row is whole yuan, as the rows show it.
+    const auto& rows = income["pageVo"]["list"];
+    ASSERT_EQ(rows.size(), 2u);
+    int64_t sum = 0;
+    for (const auto& row : rows) {
+        sum += row["amount"].get<int64_t>();
+        EXPECT_EQ(row["amount"].get<int64_t>() % 100, 0) << row.dump();
+        EXPECT_EQ(row["code"].get<std::string>().size(), 12u) << row.dump();
+        EXPECT_LE(row["endTime"].get<std::string>(), core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now()));
+    }
+    EXPECT_EQ(income["mothAmount"], sum);
+    EXPECT_EQ(income["totalAmount"], sum);
 }
 
 TEST_F(WalletServiceTest, TheCodeExchangeGivesAnOpenidForACode)

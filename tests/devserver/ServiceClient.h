@@ -49,6 +49,8 @@ public:
     {
         net::HttpRequest request;
         request.url = m_server.baseUrl() + "/app/" + pathAndQuery;
+        if (!token.empty())
+            request.headers.emplace_back("Authorization", token);
         return send(request);
     }
 

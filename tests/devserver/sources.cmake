@@ -2,6 +2,7 @@ firna_test_suite(test_devserver
     ${CMAKE_CURRENT_LIST_DIR}/DevServerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoStateTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoServerTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoFolderTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TlsTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SignInGateTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TeamServiceTests.cpp

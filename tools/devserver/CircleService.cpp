@@ -69,6 +69,7 @@ struct CircleService::State {
     std::vector<std::string> followOrder; // the followed users, oldest follow first
     std::vector<nlohmann::json> fans; // the demo user's fans, {userUid, name, url, createTime}
     std::map<std::string, nlohmann::json> people; // the names and avatars of the document's follows and fans
+    std::vector<std::string> viewed; // the posts the demo user opened, the latest first
     int64_t nextCommentId = 1;
     std::atomic<uint64_t> changes { 0 }; // moves after each request that may have changed the above
     const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
@@ -176,7 +177,69 @@ struct CircleService::State {
         const auto* found = post(body.is_object() && body.contains("type") ? idText(body["type"]) : "");
         if (!found)
             return answer(500, "帖子不存在");
+        view(idText((*found)["id"]));
         return answer(200, "成功", readOut(details(*found)));
+    }
+
+    // The post leads the demo user's viewing history (once in it).
+    void view(const std::string& id)
+    {
+        std::erase(viewed, id);
+        viewed.insert(viewed.begin(), id);
+        changes.fetch_add(1);
+    }
+
+    // The demo user's favourites and liked posts, newest first, and the posts they opened, the
+    // latest first.
+    enum class Own { Favourites,
+        Liked,
+        Viewed };
+    std::vector<const nlohmann::json*> ownPosts(Own which) const
+    {
+        std::vector<const nlohmann::json*> rows;
+        if (which == Own::Viewed) {
+            for (const auto& id : viewed)
+                for (const auto& candidate : posts)
+                    if (idText(candidate["id"]) == id)
+                        rows.push_back(&candidate);
+            return rows;
+        }
+        for (auto it = posts.rbegin(); it != posts.rend(); ++it)
+            if (which == Own::Favourites ? integerOr(*it, "collectionStatus", 1) == 2 : integerOr(*it, "love", 1) == 2)
+                rows.push_back(&*it);
+        return rows;
+    }
+    // "circle/findCollection", "circle/findLove" and "circle/findRecord": one of those lists,
+    // paged, its counts as texts.
+    Reply ownList(const nlohmann::json& body, Own which) const
+    {
+        std::lock_guard lock(mutex);
+        const auto rows = ownPosts(which);
+        const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
+            list.push_back(readOut(*rows[i]));
+        const auto total = static_cast<int64_t>(rows.size());
+        return answer(200, "成功", { { "pages", std::to_string((total + size - 1) / size) }, { "total", std::to_string(total) }, { "list", list } });
+    }
+
+    // "circle/deleted" (`id`): one of the demo user's own posts goes, with its comments.
+    Reply deletePost(const nlohmann::json& body)
+    {
+        std::lock_guard lock(mutex);
+        const std::string id = body.is_object() && body.contains("id") ? idText(body["id"]) : "";
+        const auto* found = post(id);
+        if (!found)
+            return answer(500, "帖子不存在");
+        const std::string mine = me.value("userUid", "");
+        if (mine.empty() || idText(found->value("userUid", nlohmann::json())) != mine)
+            return answer(500, "无权删除该帖子");
+        std::erase_if(posts, [&](const nlohmann::json& p) { return idText(p["id"]) == id; });
+        std::erase_if(comments, [&](const nlohmann::json& c) { return idText(c.value("circleId", nlohmann::json())) == id; });
+        index.built = false;
+        std::erase(viewed, id);
+        return answer(200, "删除成功");
     }
 
     Reply collect(const std::string& id)
@@ -623,6 +686,13 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
             }
         }
     }
+    // The posts the demo user opened before, the latest first.
+    const auto viewed = json.value("viewed", nlohmann::json::array());
+    for (const auto& id : viewed.is_array() ? viewed : nlohmann::json::array()) {
+        if (!ids.count(idText(id)))
+            return fail("\"viewed\" names a post that is not in \"posts\": " + id.dump());
+        state->viewed.push_back(idText(id));
+    }
     auto service = std::shared_ptr<CircleService>(new CircleService());
     service->m_state = std::move(state);
     return service;
@@ -639,6 +709,10 @@ void CircleService::install(DevServer& server)
         state->host = &server;
     }
     server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
+    server.respond("POST", "/app/circle/findCollection", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Favourites); });
+    server.respond("POST", "/app/circle/findLove", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Liked); });
+    server.respond("POST", "/app/circle/findRecord", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Viewed); });
+    server.respond("POST", "/app/circle/deleted", [state](const RecordedRequest& r) { return state->changed(state->deletePost(r.json())); });
     server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->changed(state->collect(r.queryValue("id"))); });
     server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->changed(state->follow(r.json())); });
     server.respond("POST", "/app/userPublicity/findList", [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
@@ -666,6 +740,15 @@ bool CircleService::installOwnProfile(DevServer& server, const std::string& prof
         // The counts are the lists' own.
         out["data"]["concern"] = state->followed.size();
         out["data"]["fans"] = state->fans.size();
+        out["data"]["collection"] = state->ownPosts(State::Own::Favourites).size();
+        out["data"]["love"] = state->ownPosts(State::Own::Liked).size();
+        out["data"]["look"] = state->ownPosts(State::Own::Viewed).size();
+        // The likes received are those of the user's own posts.
+        int64_t liked = 0;
+        for (const auto& post : state->posts)
+            if (idText(post.value("userUid", nlohmann::json())) == state->me.value("userUid", ""))
+                liked += integerOr(post, "thumbs", 0);
+        out["data"]["tsan"] = liked;
         return Reply::json(out.dump());
     });
     return true;
@@ -679,13 +762,32 @@ nlohmann::json CircleService::profileExtras(const std::string& userUid, const nl
     return { { "pageVo", m_state->postsOf(userUid, body) }, { "con", following ? 2 : 1 }, { "concern", 0 }, { "fans", following ? 1 : 0 } };
 }
 
+void CircleService::setOwnNameAndAvatar(const std::string& name, const std::string& avatar)
+{
+    std::lock_guard lock(m_state->mutex);
+    auto& s = *m_state;
+    if (s.me.value("userName", "") == name && s.me.value("userUrl", "") == avatar)
+        return;
+    s.me["userName"] = name;
+    s.me["userUrl"] = avatar;
+    const std::string mine = s.me.value("userUid", "");
+    for (auto* list : { &s.posts, &s.comments })
+        for (auto& entry : *list)
+            if (!mine.empty() && idText(entry.value("userUid", nlohmann::json())) == mine) {
+                entry["userName"] = name;
+                entry["userUrl"] = avatar;
+            }
+    s.changes.fetch_add(1);
+}
+
 uint64_t CircleService::changeCount() const { return m_state->changes.load(); }
 
 nlohmann::json CircleService::saveState() const
 {
     std::lock_guard lock(m_state->mutex);
     return { { "posts", m_state->posts }, { "comments", m_state->comments }, { "followed", m_state->followed },
-        { "followTimes", m_state->followTimes }, { "followOrder", m_state->followOrder }, { "nextCommentId", m_state->nextCommentId } };
+        { "followTimes", m_state->followTimes }, { "followOrder", m_state->followOrder }, { "nextCommentId", m_state->nextCommentId },
+        { "viewed", m_state->viewed } };
 }
 
 bool CircleService::restoreState(const nlohmann::json& state, bool apply)
@@ -699,6 +801,7 @@ bool CircleService::restoreState(const nlohmann::json& state, bool apply)
         if (std::set<std::string>(followOrder.begin(), followOrder.end()) != followed || followOrder.size() != followed.size())
             return false;
         const auto nextCommentId = state.at("nextCommentId").get<int64_t>();
+        auto viewed = state.value("viewed", nlohmann::json::array()).get<std::vector<std::string>>();
         const bool objects = std::all_of(posts.begin(), posts.end(), [](auto& p) { return p.is_object() && p.contains("id"); })
             && std::all_of(comments.begin(), comments.end(), [](auto& c) { return c.is_object() && c.contains("id"); });
         if (!objects)
@@ -713,6 +816,7 @@ bool CircleService::restoreState(const nlohmann::json& state, bool apply)
         m_state->followTimes = std::move(followTimes);
         m_state->followOrder = std::move(followOrder);
         m_state->nextCommentId = nextCommentId;
+        m_state->viewed = std::move(viewed);
         m_state->changes.fetch_add(1);
         return true;
     } catch (const nlohmann::json::exception&) {

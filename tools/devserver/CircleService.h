@@ -24,7 +24,10 @@ class DevServer;
 // `id`: the top-level comments, each with its replies nested in `children`), "circle/commentsInsert"
 // (POST `circleId`, `superiorId`, `content`), "circle/commentsLove" (POST `id`: flips the like)
 // and "circle/commentsDelete" (POST `id` as text: the comment and the replies under it; only the
-// comment's author or the post's may delete).
+// comment's author or the post's may delete). The demo user's own lists (POST, paged like the
+// feed): "circle/findCollection" (the favourites), "circle/findLove" (the liked posts), both newest
+// first, and "circle/findRecord" (the posts the user opened, the latest first); "circle/deleted"
+// (POST `id`) removes one of the user's own posts with its comments.
 //
 // Start state: a document {"me": {userUid, userName, userUrl}, "posts": [post...], "comments":
 // [comment...], "follows": [person...], "fans": [person...]} (a person {userUid, name, url,
@@ -34,7 +37,9 @@ class DevServer;
 // further fields of the post record (`content`, `text`, `creation`, `users` ...; a `content` of
 // "upload:PATH" is read out as PATH under the server's upload root, /api/); comments oldest
 // first, each with a number `id`, `circleId`, `superiorId` (0 at the top), `content`, `userUid`,
-// `userName`, `userUrl`, `cerateTime`, `number` and `love`.
+// `userName`, `userUrl`, `cerateTime`, `number` and `love`; `viewed` (optional), the ids of the
+// posts the demo user opened, the latest first. A post's `collectionStatus` is 2 while it is one of
+// the demo user's favourites.
 class CircleService {
 public:
     // Nullptr (and `error` set) when the document is not as above.
@@ -51,9 +56,13 @@ public:
     // reply `profileDocument` ({"status", "msg", "data"}) with the user's own posts of the circle
     // in `data.pageVo`, so a post the user publishes shows on their home page and each one opens.
     // False when the document has no `data` object.
-    // Its `concern` and `fans` are the counts of the follows and fans lists; `extras` (when set)
+    // Its `concern`, `fans`, `collection`, `love` and `look` are the counts of the follows, fans,
+    // favourites, liked and opened posts lists, `tsan` the likes of the user's own posts; `extras` (when set)
     // adds fields of other services (the skiing days) at each request.
     bool installOwnProfile(DevServer& server, const std::string& profileDocument, std::function<nlohmann::json()> extras = {});
+
+    // The demo user's name and avatar from now on: on their posts and comments too.
+    void setOwnNameAndAvatar(const std::string& name, const std::string& avatar);
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -293,13 +294,32 @@ struct CourseService::State {
     }
 
     std::vector<nlohmann::json> coaches;
+    std::function<nlohmann::json()> ownCoach; // the signed-in coach's record as it stands, or null
+
+    // A coach as others see them now: the signed-in coach with what their own persona record
+    // holds (name, picture, sex, board, signature, certificate count).
+    nlohmann::json coachNow(const nlohmann::json& coach) const
+    {
+        nlohmann::json out = coach;
+        if (!ownCoach || coach.value("userUid", "") != me)
+            return out;
+        const nlohmann::json own = ownCoach();
+        if (!own.is_object())
+            return out;
+        for (const char* key : { "name", "avatar", "sex", "skill", "signature" })
+            if (own.contains(key) && (own[key].is_string() || own[key].is_number_integer()))
+                out[key] = own[key].is_string() ? own[key].get<std::string>() : std::to_string(own[key].get<int64_t>());
+        if (own.contains("number") && own["number"].is_number_integer())
+            out["number"] = own["number"];
+        return out;
+    }
 
     Reply findCoach(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
         for (const auto& coach : coaches)
             if (coach.value("userUid", "") == text(body, "userUid"))
-                return answer(200, "成功", coach);
+                return answer(200, "成功", coachNow(coach));
         return answer(500, "教练不存在");
     }
 
@@ -324,7 +344,8 @@ struct CourseService::State {
             if (!coach.empty() && std::to_string(order.value("coachUid", int64_t(0))) == coach && order.value("status", int64_t(0)) == 2)
                 made.push_back({ { "star", order.value("star", int64_t(0)) }, { "url", "" }, { "userName", order.value("phone", "") },
                     { "userUid", order.value("userUid", "") }, { "appraise", order.value("appraise", "") },
-                    { "name", "用户" + order.value("userUid", "") }, { "finishTime", order.value("dayTime", "") } });
+                    { "name", "用户" + order.value("userUid", "") },
+                    { "finishTime", text(order, "finishTime").empty() ? order.value("dayTime", "") : text(order, "finishTime") } });
         std::vector<const nlohmann::json*> rows;
         for (const auto& row : made)
             rows.push_back(&row);
@@ -402,7 +423,8 @@ struct CourseService::State {
         std::lock_guard lock(mutex);
         const auto filter = body.value("data", nlohmann::json::object());
         std::vector<nlohmann::json> made;
-        for (const auto& coach : coaches) {
+        for (const auto& stored : coaches) {
+            const nlohmann::json coach = coachNow(stored);
             if (matching) {
                 if (textOf(filter, "sex") != coach.value("sex", "") || !inList(coach.value("snowResortsId", ""), textOf(filter, "snowId")))
                     continue;
@@ -640,10 +662,12 @@ struct CourseService::State {
             slots.push_back({ { "id", orderId * 10 + static_cast<int64_t>(slots.size()) }, { "startTime", slot.value("startTime", "") },
                 { "endTime", slot.value("endTime", "") }, { "serveOrderId", std::to_string(orderId) }, { "timeId", slot.value("id", int64_t(0)) } });
         const std::string coachUid = course->value("userUid", "");
-        const auto* coach = coachOf(coachUid);
+        const auto* stored = coachOf(coachUid);
+        const nlohmann::json coachRecord = stored ? coachNow(*stored) : nlohmann::json();
+        const auto* coach = stored ? &coachRecord : nullptr;
         auto resortName = resorts.find(resort);
         nlohmann::json order { { "id", orderId }, { "name", course->value("title", "") },
-            { "code", core::DateFormatter("yyyyMMdd").stringFromDate(now) + std::to_string(orderId) }, { "snowResortsId", resort },
+            { "code", orderCode(now, orderId) }, { "snowResortsId", resort },
             { "snowResortsName", resortName == resorts.end() ? std::string() : resortName->second },
             { "coachUid", std::stoll(std::string("0").append(coachUid, 0, 12)) }, { "phone", coach ? coach->value("phone", "") : "" }, { "userUid", me },
             { "userName", coach ? coach->value("name", "") : "" }, { "userUrl", coach ? coach->value("avatar", "") : "" },
@@ -656,15 +680,39 @@ struct CourseService::State {
         return answer(200, "下单成功", { { "id", orderId } });
     }
 
+    // An order's code: the day it was made ("yyyyMMdd") and four digits of its id, twelve digits.
+    static std::string orderCode(double moment, int64_t orderId)
+    {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(orderId % 10000));
+        return core::DateFormatter("yyyyMMdd").stringFromDate(moment) + digits;
+    }
+
     // The signed-in user's own orders of a status, newest first.
     Reply userOrders(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
         const auto status = integer(body.value("data", nlohmann::json::object()), "status");
+        // The card's person is the coach as they are now.
+        std::vector<nlohmann::json> made;
+        for (const auto& order : orders) {
+            if (order.value("userUid", "") != me || (status && order.value("status", int64_t(0)) != *status))
+                continue;
+            nlohmann::json row = order;
+            const auto coachUid = order.contains("coachUid") && order["coachUid"].is_number_integer() ? std::to_string(order["coachUid"].get<int64_t>()) : text(order, "coachUid");
+            if (const auto* stored = coachOf(coachUid)) {
+                const nlohmann::json coach = coachNow(*stored);
+                row["userName"] = coach.value("name", "");
+                row["userUrl"] = coach.value("avatar", "");
+                row["sex"] = coach.value("sex", "");
+                row["skill"] = coach.value("skill", "");
+                row["number"] = coach.value("number", int64_t(0));
+            }
+            made.push_back(std::move(row));
+        }
         std::vector<const nlohmann::json*> rows;
-        for (const auto& order : orders)
-            if (order.value("userUid", "") == me && (!status || order.value("status", int64_t(0)) == *status))
-                rows.push_back(&order);
+        for (const auto& row : made)
+            rows.push_back(&row);
         return page(body, rows);
     }
 
@@ -800,6 +848,12 @@ nlohmann::json CourseService::certificatesOf(const std::string& userUid) const
         if (coach.value("userUid", "") == userUid && coach.contains("certificates"))
             return coach["certificates"];
     return nlohmann::json::array();
+}
+
+void CourseService::setOwnCoach(std::function<nlohmann::json()> record)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->ownCoach = std::move(record);
 }
 
 void CourseService::install(DevServer& server)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json_fwd.hpp>
@@ -49,6 +50,10 @@ public:
     // A coach's certificates from the document's "coaches" (each coach's `certificates`, whose
     // count is its `number`), an empty list for anyone else.
     nlohmann::json certificatesOf(const std::string& userUid) const;
+    // Where the signed-in coach's own record comes from (their persona record with `number`, the
+    // count of their certificates; null while they have none): the coach list, the coach page and
+    // the appointment cards show the signed-in coach as it says, the document's entry otherwise.
+    void setOwnCoach(std::function<nlohmann::json()> record);
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

@@ -165,16 +165,29 @@ std::shared_ptr<LeaderboardService> LeaderboardService::create(const std::string
     return service;
 }
 
+void LeaderboardService::setOwnProfile(std::function<nlohmann::json()> profile) { m_ownProfile = std::move(profile); }
+
 void LeaderboardService::install(DevServer& server)
 {
     auto state = m_state;
-    server.respond("POST", "/app/userSkiingRecord/top", [state](const RecordedRequest& request) {
+    server.respond("POST", "/app/userSkiingRecord/top", [state, ownProfile = m_ownProfile](const RecordedRequest& request) {
         const auto body = request.json();
         auto board = state->boards.find(static_cast<int64_t>(fieldNumber(body, "date", 1)));
         if (board == state->boards.end())
             return listAnswer(500, "统计周期不存在");
         const char* metric = fieldNumber(body, "type", 1) == 1 ? "km" : "slope";
         auto rows = board->second;
+        // The demo user's row carries the name and picture of their profile as it is now.
+        if (ownProfile) {
+            const nlohmann::json own = ownProfile();
+            for (auto& row : rows)
+                if (fieldText(row, "userId") == state->me) {
+                    if (!fieldText(own, "name").empty())
+                        row["name"] = fieldText(own, "name");
+                    if (!fieldText(own, "avatar").empty())
+                        row["url"] = fieldText(own, "avatar");
+                }
+        }
         std::stable_sort(rows.begin(), rows.end(), [metric](const nlohmann::json& a, const nlohmann::json& b) { return fieldNumber(a, metric) > fieldNumber(b, metric); });
         nlohmann::json data { { "list", rows }, { "userUid", state->me }, { "index", 0 }, { "km", "0" }, { "slope", "0" } };
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -275,6 +288,54 @@ void MarketPointService::install(DevServer& server)
     });
 }
 
+// --- Resorts
+
+struct ResortListService::State {
+    std::vector<nlohmann::json> resorts;
+};
+
+std::shared_ptr<ResortListService> ResortListService::create(const std::string& document, std::string* error)
+{
+    const auto reply = core::parseJson(document).value_or(core::Json());
+    const auto data = reply.is_object() ? reply.value("data", nlohmann::json()) : nlohmann::json();
+    const auto rows = data.is_object() ? data.value("list", nlohmann::json()) : nlohmann::json();
+    if (!rows.is_array() || !std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& r) { return !fieldText(r, "id").empty() && !fieldText(r, "name").empty(); })) {
+        failWith(error, "the resort list has no data.list of rows with an id and a name");
+        return nullptr;
+    }
+    auto state = std::make_shared<State>();
+    state->resorts = rows.get<std::vector<nlohmann::json>>();
+    auto service = std::shared_ptr<ResortListService>(new ResortListService);
+    service->m_state = std::move(state);
+    return service;
+}
+
+void ResortListService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/snowResorts/find", [state](const RecordedRequest& request) {
+        const auto body = request.json();
+        const std::string name = fieldText(listFilter(body), "name");
+        std::vector<nlohmann::json> rows;
+        for (const auto& resort : state->resorts)
+            if (name.empty() || fieldText(resort, "name").find(name) != std::string::npos)
+                rows.push_back(resort);
+        return listPage(body, rows);
+    });
+    server.respond("GET", "/app/snowResorts/getSnowByCity", [state](const RecordedRequest& request) {
+        const std::string city = request.queryValue("cityName");
+        nlohmann::json rows = nlohmann::json::array();
+        for (const auto& resort : state->resorts) {
+            if (city.empty() || fieldText(resort, "address").find(city) == std::string::npos)
+                continue;
+            auto position = [&](const char* key) { return resort.contains(key) && resort[key].is_number() ? resort[key].dump() : fieldText(resort, key); };
+            rows.push_back({ { "id", fieldText(resort, "id") }, { "name", fieldText(resort, "name") }, { "address", fieldText(resort, "address") },
+                { "lat", position("lat") }, { "lon", position("lon") } });
+        }
+        return listAnswer(200, "成功", rows);
+    });
+}
+
 // --- The demo's documents
 
 namespace {
@@ -291,7 +352,7 @@ namespace {
 
 }
 
-void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings)
+void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings, std::function<nlohmann::json()> ownProfile)
 {
     std::string error;
     auto warn = [&](const std::string& what, const std::string& file, bool read) {
@@ -303,9 +364,10 @@ void installDemoLists(DevServer& server, const std::string& demoDir, std::ostrea
     else
         warn("help pages", "help.json", help.has_value());
     const auto boards = readDocument(demoDir + "/leaderboard.json");
-    if (auto service = boards ? LeaderboardService::create(*boards, &error) : nullptr)
+    if (auto service = boards ? LeaderboardService::create(*boards, &error) : nullptr) {
+        service->setOwnProfile(std::move(ownProfile));
         service->install(server);
-    else
+    } else
         warn("leaderboards", "leaderboard.json", boards.has_value());
     const auto lit = readDocument(demoDir + "/app/userSnow/find.json");
     const auto resorts = readDocument(demoDir + "/app/snowResorts/find.json");
@@ -318,6 +380,10 @@ void installDemoLists(DevServer& server, const std::string& demoDir, std::ostrea
         service->install(server);
     else
         warn("market points", "app/markerPoints/getMarkerPointsList.GET.json", points.has_value());
+    if (auto service = resorts ? ResortListService::create(*resorts, &error) : nullptr)
+        service->install(server);
+    else
+        warn("resorts", "app/snowResorts/find.json", resorts.has_value());
 }
 
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -32,12 +35,16 @@ private:
 class LeaderboardService {
 public:
     static std::shared_ptr<LeaderboardService> create(const std::string& document, std::string* error = nullptr);
+    // Where the demo user's name and picture come from (a profile with `name` and `avatar`), set
+    // before install: their rows show those rather than the document's.
+    void setOwnProfile(std::function<nlohmann::json()> profile);
     void install(DevServer& server);
 
     struct State;
 
 private:
     std::shared_ptr<const State> m_state;
+    std::function<nlohmann::json()> m_ownProfile;
 };
 
 // The demo user's lit snow fields: "userSnow/find" with `data.type` 1 lists the lit ones (the
@@ -70,9 +77,27 @@ private:
     std::shared_ptr<const State> m_state;
 };
 
-// Installs the four from the demo folder's documents (help.json, leaderboard.json,
-// app/userSnow/find.json with app/snowResorts/find.json, app/markerPoints/getMarkerPointsList.GET.json);
-// one whose document is missing or wrong is left out with a line on `warnings`.
-void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings);
+// The resort list: "snowResorts/find" lists the resorts (paged, in the document's order),
+// `data.name` narrowing it to the names that hold it; GET "snowResorts/getSnowByCity?cityName=CITY"
+// answers the resorts whose address holds the city's name ({id, name, address, lat, lon}, the
+// position as text), none for a city without one. The document is the canned "snowResorts/find"
+// reply.
+class ResortListService {
+public:
+    static std::shared_ptr<ResortListService> create(const std::string& document, std::string* error = nullptr);
+    void install(DevServer& server);
+
+    struct State;
+
+private:
+    std::shared_ptr<const State> m_state;
+};
+
+// Installs the five from the demo folder's documents (help.json, leaderboard.json,
+// app/userSnow/find.json with app/snowResorts/find.json, app/markerPoints/getMarkerPointsList.GET.json,
+// app/snowResorts/find.json);
+// one whose document is missing or wrong is left out with a line on `warnings`. `ownProfile`
+// (when set) gives the demo user's profile as it is now, for their leaderboard rows.
+void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings, std::function<nlohmann::json()> ownProfile = {});
 
 }

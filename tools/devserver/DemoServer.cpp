@@ -18,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -35,6 +37,12 @@ namespace {
 
     // The longest demo file served (a picture, the movie, a page); read from disk as it goes out.
     constexpr size_t kMaxDemoFileBytes = 256u * 1024 * 1024;
+
+    // A text field of a record (a profile, a message), "" when it holds none.
+    std::string ownText(const nlohmann::json& record, const char* key)
+    {
+        return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
+    }
 
     // 64 hexadecimal characters from the system's random source.
     std::string throwAwayKey() { return core::randomToken(32); }
@@ -151,10 +159,13 @@ namespace {
 
         // The help pages, the leaderboards, the lit snow fields and the market points answer
         // what a request asks for (an id, a period, lit or not, a resort).
-        void installLists() const
+        void installLists(const std::shared_ptr<AccountService>& account) const
         {
             std::ostringstream warnings;
-            installDemoLists(m_server, m_dir, warnings);
+            std::function<nlohmann::json()> profile;
+            if (account)
+                profile = [account] { return account->profile(); };
+            installDemoLists(m_server, m_dir, warnings, profile);
             // Its lines name the program; the caller says that.
             std::istringstream lines(warnings.str());
             for (std::string line; std::getline(lines, line);)
@@ -209,7 +220,19 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     else
         assembly.missing("teams", "teams.json", teamsDocument ? error : std::string("cannot be read"));
     auto gate = assembly.signIn(options.dataDir);
-    assembly.installLists();
+    // The account: the profile, the push switches, the display settings and the emergency contact.
+    std::shared_ptr<AccountService> account;
+    {
+        auto profile = assembly.read("app/user/userInfo.json"), switches = assembly.read("app/user/getSwitch.json");
+        auto settings = assembly.read("app/userSet/getSet.json"), phone = assembly.read("app/user/emergencyPhone.json");
+        if (profile && switches && settings && phone)
+            account = AccountService::create({ *profile, *switches, *settings, *phone }, &error);
+        if (account)
+            account->install(server);
+        else
+            assembly.missing("account", "app/user/userInfo.json", profile && switches && settings && phone ? error : std::string("a document cannot be read"));
+    }
+    assembly.installLists(account);
     auto persona = PersonaService::create("10001");
     persona->requireToken(gate->token());
     persona->install(server);
@@ -221,6 +244,25 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         friends->install(server);
     else
         assembly.missing("friends", "app/userFriend/find.json", friendsDocument ? error : std::string("cannot be read"));
+    // The messages: a friend request agreed to makes a friend.
+    auto messagesDocument = assembly.read("app/userMessage/find.json");
+    auto messages = messagesDocument ? MessageService::create(*messagesDocument, &error) : nullptr;
+    if (messages) {
+        messages->install(server);
+        if (friends)
+            messages->setOnAgreed([friends](const nlohmann::json& message) {
+                const std::string uid = ownText(message, "friendUid").empty() ? ownText(message, "sendUid") : ownText(message, "friendUid");
+                friends->addFriend({ { "friendUid", uid }, { "friendName", ownText(message, "name") }, { "friendAvatar", ownText(message, "url") },
+                    { "phone", ownText(message, "phone") } });
+            });
+    } else
+        assembly.missing("messages", "app/userMessage/find.json", messagesDocument ? error : std::string("cannot be read"));
+    auto maintenanceDocument = assembly.read("app/maintenance/find.json");
+    auto maintenance = maintenanceDocument ? MaintenanceService::create(*maintenanceDocument, "10001", &error) : nullptr;
+    if (maintenance)
+        maintenance->install(server);
+    else
+        assembly.missing("maintenance requests", "app/maintenance/find.json", maintenanceDocument ? error : std::string("cannot be read"));
     error.clear(); // the records' message names their own failure, not the friends'
     auto recordsDocument = assembly.read("app/userSkiingRecord/find.json");
     auto totalsDocument = assembly.read("app/userSkiing/getUserSkiing.json");
@@ -236,6 +278,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         courses->install(server);
         // The demo coaches' pages list the certificates their cards count.
         persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
+        // The signed-in coach shows as their persona record says, with their own certificates.
+        courses->setOwnCoach([persona] { return persona->ownRecord(); });
     } else
         assembly.missing("courses", "courses.json", resortsDocument && coursesDocument ? error : std::string("cannot be read"));
     // The demo's own map: its tiles, the resort at a position and the resorts' routes.
@@ -263,13 +307,30 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
             teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
         // The user's own home page lists the user's posts of the circle.
         auto profile = assembly.read("app/user/getUserInfo.json");
-        // The home page's skiing days are the skiing tab's.
-        auto days = [records]() -> nlohmann::json {
-            if (!records)
-                return nlohmann::json::object();
-            return { { "skill", records->totals().value("day", nlohmann::json(0)) } };
+        // The home page's skiing days are the skiing tab's, its name, picture, signature and sex
+        // the profile's.
+        auto extras = [records, account]() -> nlohmann::json {
+            nlohmann::json more = nlohmann::json::object();
+            if (records)
+                more["skill"] = records->totals().value("day", nlohmann::json(0));
+            if (account) {
+                const auto own = account->profile();
+                for (const char* key : { "name", "avatar", "signature" })
+                    more[key] = own.contains(key) && own[key].is_string() ? own[key] : nlohmann::json("");
+                const auto sex = own.contains("sex") ? own["sex"] : nlohmann::json();
+                more["sex"] = sex.is_number_integer() ? sex.get<int64_t>() : sex.is_string() ? std::atoll(sex.get<std::string>().c_str())
+                                                                                             : 0;
+            }
+            return more;
         };
-        if (!profile || !circle->installOwnProfile(server, *profile, days))
+        // The user's posts and comments carry the name and picture the profile holds.
+        if (account)
+            account->setOnProfileChanged([circle, teams](const nlohmann::json& own) {
+                circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
+                if (teams)
+                    teams->setUserProfile(ownText(own, "userUid"), own);
+            });
+        if (!profile || !circle->installOwnProfile(server, *profile, extras))
             assembly.note("warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)");
     } else
         assembly.missing("circle", "circle.json", circleDocument ? error : std::string("cannot be read"));
@@ -298,9 +359,20 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         keep("helmet", helmet);
         keep("friends", friends);
         keep("persona", persona);
+        keep("account", account);
+        keep("messages", messages);
+        keep("maintenance", maintenance);
         demo->m_state->keepUploads(server);
         if (std::string message = demo->m_state->load(); !message.empty())
             assembly.note(message);
+        // What the kept profile says shows wherever the user appears.
+        if (account) {
+            const auto own = account->profile();
+            if (circle)
+                circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
+            if (teams)
+                teams->setUserProfile(ownText(own, "userUid"), own);
+        }
         demo->m_state->watch(server);
     }
     return demo;

@@ -13,12 +13,12 @@ class DemoState;
 // The embedded demo app server, assembled from a demo folder: the loopback DevServer, which serves
 // this program alone (its requests carry a key of the run that no other process has), with the
 // folder's canned replies, its drawn pictures and movie (read from disk as they are asked for),
-// its web pages and documents, the demo sign-in gate, the eight demo services (teams, persona,
-// helmet, friends, ski records, courses, map, circle) linked to one another, the demo's lists
-// (help texts, leaderboards, lit fields, market points), the settings that point the app at it
-// (server, object store with its upload key, WeChat, the customer-service page and hotline, the
-// map's tiles), and, when asked, what the requests change kept in the data folder from one run to
-// the next.
+// its web pages and documents, the demo sign-in gate, the eleven demo services (teams, persona,
+// helmet, friends, account, messages, maintenance, ski records, courses, map, circle) linked to one
+// another, the demo's lists (help texts, leaderboards, lit fields, market points, resorts), the
+// settings that point the app at it (server, object store with its upload key, WeChat, the
+// customer-service page and hotline, the map's tiles), and, when asked, what the requests change
+// kept in the data folder from one run to the next.
 class DemoServer {
 public:
     struct Options {

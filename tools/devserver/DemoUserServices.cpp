@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace devserver {
 
@@ -46,6 +47,32 @@ namespace {
         else if (v.is_string())
             value = std::strtod(v.get<std::string>().c_str(), nullptr);
         return std::isfinite(value) ? value : 0;
+    }
+
+    // The page the body asks for (`page` from 1, `size` 20 unless it says) of `rows`, with the
+    // list's `total` and `pages`.
+    nlohmann::json pageOf(const nlohmann::json& body, const std::vector<const nlohmann::json*>& rows)
+    {
+        const int64_t page = std::max<int64_t>(1, static_cast<int64_t>(bodyNumber(body, "page")));
+        const int64_t size = std::clamp<int64_t>(body.is_object() && body.contains("size") ? static_cast<int64_t>(bodyNumber(body, "size")) : 20, 1, 100);
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
+            list.push_back(*rows[i]);
+        return { { "total", rows.size() }, { "pages", (static_cast<int64_t>(rows.size()) + size - 1) / size }, { "list", list } };
+    }
+
+    // The `data` object of a canned reply, or null when the document is not such a reply.
+    nlohmann::json replyData(const std::string& document)
+    {
+        auto reply = core::parseJson(document).value_or(core::Json());
+        if (!reply.is_object() || !reply.contains("data"))
+            return nullptr;
+        return reply["data"];
+    }
+
+    bool elevenDigits(const std::string& phone)
+    {
+        return phone.size() == 11 && std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
 
 }
@@ -104,21 +131,26 @@ struct SkiRecordService::State {
     std::mutex mutex;
     std::vector<nlohmann::json> records; // newest first
     nlohmann::json totals; // the document's
-    std::set<std::string> uploadDays; // days of uploaded sessions
-    double uploadHours = 0, uploadKm = 0;
     int64_t nextId = 20000;
 
-    // The document's totals with the uploaded sessions added.
+    // The totals of the stored records: their days (by their dates), hours and kilometres.
     nlohmann::json totalsNow()
     {
         std::lock_guard lock(mutex);
         nlohmann::json out = totals;
-        out["day"] = static_cast<int64_t>(bodyNumber(totals, "day")) + static_cast<int64_t>(uploadDays.size());
-        char hours[32], km[32];
-        std::snprintf(hours, sizeof hours, "%.1f", bodyNumber(totals, "time") + uploadHours);
-        std::snprintf(km, sizeof km, "%.1f", bodyNumber(totals, "mileage") + uploadKm);
+        std::set<std::string> days;
+        double seconds = 0, km = 0;
+        for (const auto& record : records) {
+            days.insert(bodyText(record, "createTime").substr(0, 10));
+            seconds += bodyNumber(record, "time");
+            km += bodyNumber(record, "km");
+        }
+        out["day"] = static_cast<int64_t>(days.size());
+        char hours[32], distance[32];
+        std::snprintf(hours, sizeof hours, "%.1f", seconds / 3600);
+        std::snprintf(distance, sizeof distance, "%.1f", km);
         out["time"] = hours;
-        out["mileage"] = std::strtod(km, nullptr);
+        out["mileage"] = std::strtod(distance, nullptr);
         return out;
     }
 };
@@ -168,9 +200,6 @@ void SkiRecordService::install(DevServer& server)
         if (bodyText(record, "url").empty())
             record["url"] = "upload:demo/avatars/10001.png"; // the demo user's drawn avatar
         state->records.insert(state->records.begin(), record);
-        state->uploadDays.insert(bodyText(body, "createTime").substr(0, 10));
-        state->uploadHours += bodyNumber(body, "time") / 3600;
-        state->uploadKm += bodyNumber(body, "km");
         return demoAnswer(200, "成功");
     });
     server.respond("POST", "/app/userSkiingRecord/find", [state](const RecordedRequest& request) {
@@ -181,12 +210,7 @@ void SkiRecordService::install(DevServer& server)
         for (const auto& record : state->records)
             if (resort.empty() || bodyText(record, "snowResorts").find(resort) != std::string::npos)
                 rows.push_back(&record);
-        const int64_t page = std::max<int64_t>(1, static_cast<int64_t>(bodyNumber(body, "page")));
-        const int64_t size = std::clamp<int64_t>(body.is_object() && body.contains("size") ? static_cast<int64_t>(bodyNumber(body, "size")) : 20, 1, 100);
-        nlohmann::json list = nlohmann::json::array();
-        for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
-            list.push_back(*rows[i]);
-        return demoAnswer(200, "成功", { { "list", list }, { "total", rows.size() }, { "pages", (static_cast<int64_t>(rows.size()) + size - 1) / size } });
+        return demoAnswer(200, "成功", pageOf(body, rows));
     });
     server.respond("POST", "/app/userSkiing/getUserSkiing", [state](const RecordedRequest&) { return demoAnswer(200, "成功", state->totalsNow()); });
 }
@@ -218,17 +242,13 @@ bool HelmetService::restoreState(const nlohmann::json& state, bool apply)
 nlohmann::json SkiRecordService::saveState() const
 {
     std::lock_guard lock(m_state->mutex);
-    return { { "records", m_state->records }, { "uploadDays", m_state->uploadDays }, { "uploadHours", m_state->uploadHours },
-        { "uploadKm", m_state->uploadKm }, { "nextId", m_state->nextId } };
+    return { { "records", m_state->records }, { "nextId", m_state->nextId } };
 }
 
 bool SkiRecordService::restoreState(const nlohmann::json& state, bool apply)
 {
     try {
         auto records = state.at("records").get<std::vector<nlohmann::json>>();
-        auto days = state.at("uploadDays").get<std::set<std::string>>();
-        const auto hours = state.at("uploadHours").get<double>();
-        const auto km = state.at("uploadKm").get<double>();
         const auto nextId = state.at("nextId").get<int64_t>();
         if (!std::all_of(records.begin(), records.end(), [](auto& row) { return row.is_object(); }))
             return false;
@@ -236,9 +256,6 @@ bool SkiRecordService::restoreState(const nlohmann::json& state, bool apply)
             return true;
         std::lock_guard lock(m_state->mutex);
         m_state->records = std::move(records);
-        m_state->uploadDays = std::move(days);
-        m_state->uploadHours = hours;
-        m_state->uploadKm = km;
         m_state->nextId = nextId;
         return true;
     } catch (const nlohmann::json::exception&) {
@@ -291,12 +308,7 @@ void FriendService::install(DevServer& server)
         for (const auto& row : state->friends)
             if (blocked(row) == blockList)
                 rows.push_back(&row);
-        const int64_t page = std::max<int64_t>(1, static_cast<int64_t>(bodyNumber(body, "page")));
-        const int64_t size = std::clamp<int64_t>(body.is_object() && body.contains("size") ? static_cast<int64_t>(bodyNumber(body, "size")) : 20, 1, 100);
-        nlohmann::json list = nlohmann::json::array();
-        for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
-            list.push_back(*rows[i]);
-        return demoAnswer(200, "成功", { { "total", rows.size() }, { "pages", (static_cast<int64_t>(rows.size()) + size - 1) / size }, { "list", list } });
+        return demoAnswer(200, "成功", pageOf(body, rows));
     });
     auto change = [state](bool remove) {
         return [state, remove](const RecordedRequest& request) {
@@ -331,6 +343,370 @@ bool FriendService::restoreState(const nlohmann::json& state, bool apply)
     std::lock_guard lock(m_state->mutex);
     m_state->friends = state["friends"].get<std::vector<nlohmann::json>>();
     return true;
+}
+
+void FriendService::addFriend(const nlohmann::json& row)
+{
+    const std::string uid = bodyText(row, "friendUid");
+    std::lock_guard lock(m_state->mutex);
+    if (uid.empty() || std::any_of(m_state->friends.begin(), m_state->friends.end(), [&](const nlohmann::json& f) { return bodyText(f, "friendUid") == uid; }))
+        return;
+    int64_t id = 1;
+    for (const auto& existing : m_state->friends)
+        id = std::max<int64_t>(id, static_cast<int64_t>(bodyNumber(existing, "id")) + 1);
+    nlohmann::json added = row;
+    added["id"] = id;
+    added["block"] = 0;
+    added["status"] = 1;
+    added["userUid"] = m_state->friends.empty() ? nlohmann::json("") : m_state->friends.front().value("userUid", nlohmann::json(""));
+    m_state->friends.push_back(std::move(added));
+}
+
+// --- The account
+
+struct AccountService::State {
+    mutable std::mutex mutex;
+    nlohmann::json profile, switches, settings;
+    std::string emergencyPhone;
+    std::function<void(const nlohmann::json&)> profileChanged;
+};
+
+namespace {
+
+    constexpr const char* kSwitchFields[] = { "thumbs", "comments", "notice", "friends", "concern", "privates" };
+    constexpr const char* kSettingFields[] = { "fans", "medal" };
+    // What a profile save may change; the user id, the level and the phone stay the server's.
+    constexpr const char* kProfileFields[] = { "name", "avatar", "signature", "gender", "sex", "skill" };
+
+    // A record's on/off fields as the body sends them (0 off, 1 on), or nullopt when one is
+    // missing or not a number.
+    template <size_t N>
+    std::optional<nlohmann::json> onOffFields(const nlohmann::json& body, const char* const (&fields)[N])
+    {
+        nlohmann::json out = nlohmann::json::object();
+        for (const char* field : fields) {
+            if (!body.is_object() || !body.contains(field) || !(body[field].is_number() || body[field].is_string()))
+                return std::nullopt;
+            out[field] = bodyNumber(body, field) != 0 ? 1 : 0;
+        }
+        return out;
+    }
+
+}
+
+std::shared_ptr<AccountService> AccountService::create(const Documents& documents, std::string* error)
+{
+    auto fail = [error](const char* why) -> std::shared_ptr<AccountService> {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    auto service = std::shared_ptr<AccountService>(new AccountService);
+    service->m_state = std::make_shared<State>();
+    auto& state = *service->m_state;
+    state.profile = replyData(documents.profile);
+    state.switches = replyData(documents.switches);
+    state.settings = replyData(documents.settings);
+    if (!state.profile.is_object() || bodyText(state.profile, "userUid").empty())
+        return fail("the profile reply has no data with a userUid");
+    if (!state.switches.is_object() || !onOffFields(state.switches, kSwitchFields))
+        return fail("the push switches reply has no data with the six switches");
+    if (!state.settings.is_object() || !onOffFields(state.settings, kSettingFields))
+        return fail("the display settings reply has no data with fans and medal");
+    const auto phone = replyData(documents.emergencyPhone);
+    if (!phone.is_null() && !phone.is_string())
+        return fail("the emergency contact reply's data is not a text");
+    state.emergencyPhone = phone.is_string() ? phone.get<std::string>() : "";
+    return service;
+}
+
+void AccountService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/user/userInfo", [state](const RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        return demoAnswer(200, "成功", state->profile);
+    });
+    server.respond("POST", "/app/user/setUserInfo", [state](const RecordedRequest& request) {
+        const auto body = request.json();
+        if (!body.is_object())
+            return demoAnswer(500, "参数错误");
+        std::function<void(const nlohmann::json&)> changed;
+        nlohmann::json profile;
+        {
+            std::lock_guard lock(state->mutex);
+            for (const char* field : kProfileFields)
+                if (body.contains(field) && body[field].is_string())
+                    state->profile[field] = body[field];
+            changed = state->profileChanged;
+            profile = state->profile;
+        }
+        if (changed)
+            changed(profile);
+        return demoAnswer(200, "修改成功");
+    });
+    server.respond("POST", "/app/user/modifyPhone", [state](const RecordedRequest& request) {
+        const std::string phone = bodyText(request.json(), "phone");
+        if (!elevenDigits(phone))
+            return demoAnswer(500, "请输入正确的手机号");
+        std::lock_guard lock(state->mutex);
+        state->profile["phone"] = phone;
+        return demoAnswer(200, "修改成功");
+    });
+    server.respond("POST", "/app/user/getSwitch", [state](const RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        return demoAnswer(200, "成功", state->switches);
+    });
+    server.respond("POST", "/app/user/setSwitch", [state](const RecordedRequest& request) {
+        const auto fields = onOffFields(request.json(), kSwitchFields);
+        if (!fields)
+            return demoAnswer(500, "参数错误");
+        std::lock_guard lock(state->mutex);
+        state->switches.update(*fields);
+        return demoAnswer(200, "设置成功");
+    });
+    server.respond("POST", "/app/userSet/getSet", [state](const RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        return demoAnswer(200, "成功", state->settings);
+    });
+    server.respond("POST", "/app/userSet/setSet", [state](const RecordedRequest& request) {
+        const auto fields = onOffFields(request.json(), kSettingFields);
+        if (!fields)
+            return demoAnswer(500, "参数错误");
+        std::lock_guard lock(state->mutex);
+        state->settings.update(*fields);
+        return demoAnswer(200, "修改成功");
+    });
+    server.respond("POST", "/app/user/emergencyPhone", [state](const RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        return demoAnswer(200, "成功", state->emergencyPhone.empty() ? nlohmann::json(nullptr) : nlohmann::json(state->emergencyPhone));
+    });
+    server.respond("POST", "/app/user/setEmergencyPhone", [state](const RecordedRequest& request) {
+        const std::string phone = bodyText(request.json(), "phone");
+        if (!elevenDigits(phone))
+            return demoAnswer(500, "请输入正确的手机号");
+        std::lock_guard lock(state->mutex);
+        state->emergencyPhone = phone;
+        return demoAnswer(200, "设置成功");
+    });
+}
+
+nlohmann::json AccountService::profile() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->profile;
+}
+
+void AccountService::setOnProfileChanged(std::function<void(const nlohmann::json& profile)> changed)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->profileChanged = std::move(changed);
+}
+
+nlohmann::json AccountService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "profile", m_state->profile }, { "switches", m_state->switches }, { "settings", m_state->settings },
+        { "emergencyPhone", m_state->emergencyPhone } };
+}
+
+bool AccountService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        const auto& profile = state.at("profile");
+        const auto& switches = state.at("switches");
+        const auto& settings = state.at("settings");
+        auto phone = state.at("emergencyPhone").get<std::string>();
+        if (!profile.is_object() || bodyText(profile, "userUid").empty() || !switches.is_object() || !onOffFields(switches, kSwitchFields)
+            || !settings.is_object() || !onOffFields(settings, kSettingFields))
+            return false;
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->profile = profile;
+        m_state->switches = switches;
+        m_state->settings = settings;
+        m_state->emergencyPhone = std::move(phone);
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+// --- Messages
+
+struct MessageService::State {
+    std::mutex mutex;
+    std::vector<nlohmann::json> messages; // in the document's order
+    std::function<void(const nlohmann::json&)> agreed;
+};
+
+namespace {
+
+    // A document's or a kept state's rows: objects each with an `id`.
+    bool rowsWithIds(const nlohmann::json& rows)
+    {
+        return rows.is_array() && std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return row.is_object() && !bodyText(row, "id").empty(); });
+    }
+
+}
+
+std::shared_ptr<MessageService> MessageService::create(const std::string& document, std::string* error)
+{
+    const auto data = replyData(document);
+    if (!data.is_object() || !rowsWithIds(data.value("list", nlohmann::json()))) {
+        if (error)
+            *error = "the messages reply has no data.list of rows with an id";
+        return nullptr;
+    }
+    auto service = std::shared_ptr<MessageService>(new MessageService);
+    service->m_state = std::make_shared<State>();
+    service->m_state->messages = data["list"].get<std::vector<nlohmann::json>>();
+    return service;
+}
+
+void MessageService::setOnAgreed(std::function<void(const nlohmann::json& message)> agreed)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->agreed = std::move(agreed);
+}
+
+void MessageService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/userMessage/find", [state](const RecordedRequest& request) {
+        std::lock_guard lock(state->mutex);
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& message : state->messages)
+            rows.push_back(&message);
+        nlohmann::json page = pageOf(request.json(), rows);
+        // The list's counts as texts, as the canned reply gives them.
+        page["total"] = std::to_string(page["total"].get<size_t>());
+        page["pages"] = std::to_string(page["pages"].get<int64_t>());
+        return demoAnswer(200, "成功", page);
+    });
+    server.respond("POST", "/app/userMessage/examine", [state](const RecordedRequest& request) {
+        const auto body = request.json();
+        const std::string id = bodyText(body, "id");
+        const auto answer = static_cast<int>(bodyNumber(body, "status"));
+        if (answer != 1 && answer != 2)
+            return demoAnswer(500, "参数错误");
+        std::function<void(const nlohmann::json&)> agreed;
+        nlohmann::json message;
+        {
+            std::lock_guard lock(state->mutex);
+            auto row = std::find_if(state->messages.begin(), state->messages.end(), [&](const nlohmann::json& m) { return bodyText(m, "id") == id; });
+            if (id.empty() || row == state->messages.end() || bodyNumber(*row, "type") != 4)
+                return demoAnswer(500, "好友申请不存在");
+            if (bodyNumber(*row, "status") != 0)
+                return demoAnswer(500, "该申请已处理");
+            // The answer's codes (1 agree, 2 refuse) are the list's the other way round.
+            (*row)["status"] = answer == 1 ? 2 : 1;
+            message = *row;
+            if (answer == 1)
+                agreed = state->agreed;
+        }
+        if (agreed)
+            agreed(message);
+        return demoAnswer(200, "操作成功");
+    });
+}
+
+nlohmann::json MessageService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "messages", m_state->messages } };
+}
+
+bool MessageService::restoreState(const nlohmann::json& state, bool apply)
+{
+    if (!state.is_object() || !rowsWithIds(state.value("messages", nlohmann::json())))
+        return false;
+    if (!apply)
+        return true;
+    std::lock_guard lock(m_state->mutex);
+    m_state->messages = state["messages"].get<std::vector<nlohmann::json>>();
+    return true;
+}
+
+// --- Maintenance requests
+
+struct MaintenanceService::State {
+    std::mutex mutex;
+    std::string userUid;
+    std::vector<nlohmann::json> requests; // newest first
+    int64_t nextId = 1;
+};
+
+std::shared_ptr<MaintenanceService> MaintenanceService::create(const std::string& document, const std::string& userUid, std::string* error)
+{
+    const auto data = replyData(document);
+    if (!data.is_object() || !rowsWithIds(data.value("list", nlohmann::json()))) {
+        if (error)
+            *error = "the maintenance reply has no data.list of rows with an id";
+        return nullptr;
+    }
+    auto service = std::shared_ptr<MaintenanceService>(new MaintenanceService);
+    service->m_state = std::make_shared<State>();
+    service->m_state->userUid = userUid;
+    service->m_state->requests = data["list"].get<std::vector<nlohmann::json>>();
+    service->m_state->nextId = static_cast<int64_t>(service->m_state->requests.size()) + 1;
+    return service;
+}
+
+void MaintenanceService::install(DevServer& server)
+{
+    auto state = m_state;
+    server.respond("POST", "/app/maintenance/find", [state](const RecordedRequest& request) {
+        std::lock_guard lock(state->mutex);
+        std::vector<const nlohmann::json*> rows;
+        for (const auto& row : state->requests)
+            rows.push_back(&row);
+        nlohmann::json page = pageOf(request.json(), rows);
+        page["total"] = std::to_string(page["total"].get<size_t>());
+        page["pages"] = std::to_string(page["pages"].get<int64_t>());
+        return demoAnswer(200, "成功", page);
+    });
+    server.respond("POST", "/app/maintenance/insert", [state](const RecordedRequest& request) {
+        const auto body = request.json();
+        const std::string content = bodyText(body, "content"), phone = bodyText(body, "phone");
+        if (content.empty())
+            return demoAnswer(500, "请填写维保服务内容");
+        if (!elevenDigits(phone))
+            return demoAnswer(500, "请输入正确的手机号");
+        std::lock_guard lock(state->mutex);
+        std::string id;
+        do
+            id = "r" + std::to_string(state->nextId++);
+        while (std::any_of(state->requests.begin(), state->requests.end(), [&](const nlohmann::json& row) { return bodyText(row, "id") == id; }));
+        state->requests.insert(state->requests.begin(),
+            nlohmann::json { { "id", id }, { "content", content }, { "createTime", core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now()) },
+                { "img", bodyText(body, "img") }, { "phone", phone }, { "result", "" }, { "status", 1 }, { "userUid", state->userUid } });
+        return demoAnswer(200, "提交成功");
+    });
+}
+
+nlohmann::json MaintenanceService::saveState() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return { { "requests", m_state->requests }, { "nextId", m_state->nextId } };
+}
+
+bool MaintenanceService::restoreState(const nlohmann::json& state, bool apply)
+{
+    try {
+        if (!rowsWithIds(state.at("requests")))
+            return false;
+        const auto nextId = state.at("nextId").get<int64_t>();
+        if (!apply)
+            return true;
+        std::lock_guard lock(m_state->mutex);
+        m_state->requests = state["requests"].get<std::vector<nlohmann::json>>();
+        m_state->nextId = nextId;
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
 }
 
 }

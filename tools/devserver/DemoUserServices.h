@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json_fwd.hpp>
@@ -33,9 +34,10 @@ private:
 // The demo user's ski records, kept for the run: the list of "userSkiingRecord/find" (the
 // document's records at the start, then each "userSkiingRecord/insert" first, newest first,
 // twenty a page unless `size` says, `data.snowResorts` narrowing to a resort) and the totals of
-// "userSkiing/getUserSkiing" (the document's totals plus the uploaded sessions: days by their
-// dates, hours, kilometres). The record document is the canned "userSkiingRecord/find" reply, the
-// totals document the canned "userSkiing/getUserSkiing" reply.
+// "userSkiing/getUserSkiing" (the sums of the stored records: their days by their dates, hours,
+// kilometres; the totals document's other fields as they stand). The record document is the
+// canned "userSkiingRecord/find" reply, the totals document the canned "userSkiing/getUserSkiing"
+// reply.
 class SkiRecordService {
 public:
     // Nullptr (and `error` set) when a document is not such a reply.
@@ -66,6 +68,77 @@ class FriendService {
 public:
     // Nullptr (and `error` set) when the document is not such a reply.
     static std::shared_ptr<FriendService> create(const std::string& document, std::string* error = nullptr);
+    void install(DevServer& server);
+
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
+    // Makes the user a friend (a row {friendUid, friendName, friendAvatar, phone}) unless already one.
+    void addFriend(const nlohmann::json& row);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// The demo user's own account, kept for the run: the profile of "user/userInfo", changed by
+// "user/setUserInfo" (the whole record: its `name`, `avatar`, `signature`, `gender`, `sex` and
+// `skill` are taken, the user id, level and phone stay the server's) and "user/modifyPhone"
+// (`phone`, an eleven-digit number); the push switches of "user/getSwitch", changed by
+// "user/setSwitch" (the whole record: `thumbs`, `comments`, `notice`, `friends`, `concern` and
+// `privates`, 0 or 1); the display settings of "userSet/getSet", changed by "userSet/setSet"
+// (`fans`, `medal`); and the emergency contact of "user/emergencyPhone", changed by
+// "user/setEmergencyPhone" (`phone`). The documents are the canned replies of the four reads.
+class AccountService {
+public:
+    struct Documents {
+        std::string profile, switches, settings, emergencyPhone;
+    };
+    // Nullptr (and `error` set) when a document is not such a reply.
+    static std::shared_ptr<AccountService> create(const Documents& documents, std::string* error = nullptr);
+    void install(DevServer& server);
+    // The profile as "user/userInfo" answers it now.
+    nlohmann::json profile() const;
+    // Called with the profile after each save of it.
+    void setOnProfileChanged(std::function<void(const nlohmann::json& profile)> changed);
+
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// The demo user's messages, kept for the run: "userMessage/find" lists them (paged, in the
+// document's order); "userMessage/examine" (`id`, `status` 1 agree or 2 refuse) answers a friend
+// request still open (type 4, status 0), which then lists as agreed (2) or refused (1); an
+// agreed request makes its sender a friend (setOnAgreed). The document is the canned
+// "userMessage/find" reply.
+class MessageService {
+public:
+    static std::shared_ptr<MessageService> create(const std::string& document, std::string* error = nullptr);
+    void install(DevServer& server);
+    // Called with the message of each friend request the user agrees to.
+    void setOnAgreed(std::function<void(const nlohmann::json& message)> agreed);
+
+    nlohmann::json saveState() const;
+    bool restoreState(const nlohmann::json& state, bool apply = true);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// The demo user's maintenance requests, kept for the run: "maintenance/find" lists them, newest
+// first (paged); "maintenance/insert" (`content`, an eleven-digit `phone`, `img` the pictures'
+// addresses or empty) adds one waiting for the staff (status 1), dated by the app's clock. The
+// document is the canned "maintenance/find" reply.
+class MaintenanceService {
+public:
+    static std::shared_ptr<MaintenanceService> create(const std::string& document, const std::string& userUid, std::string* error = nullptr);
     void install(DevServer& server);
 
     nlohmann::json saveState() const;

@@ -235,7 +235,7 @@ struct PersonaService::State {
             (*application)["data"] = text(body, "data");
         submittedAt = core::Clock::shared().now();
         persona = { { "id", 7 }, { "userUid", userUid }, { "name", text(body, "name") }, { "avatar", drawnAvatar(userUid) }, { "phone", text(body, "phone") },
-            { "sex", 1 }, { "skill", 3 }, { "signature", "" }, { "roleType", std::stoi(role) }, { "createTime", "2026-12-17 09:00:00" },
+            { "sex", 1 }, { "skill", 3 }, { "signature", "" }, { "roleType", std::stoi(role) }, { "createTime", clockTime(submittedAt) },
             { "wxOpenid", "" } };
         return answer(200, "提交成功");
     }
@@ -273,14 +273,19 @@ struct PersonaService::State {
         auto record = [&](int64_t amount, int status, const std::string& cause, int64_t remaining) {
             withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", amount }, { "status", status }, { "cause", cause }, { "createTime", clockTime(now) }, { "remainingAmount", remaining } });
         };
-        // All at the first look, so all in the clock's month.
-        record(30000, 2, "", 100800);
+        // All at the first look, so all in the clock's month. Each record's balance is the one
+        // before it with its amount taken (paid or asked for) or given back (refused), and the
+        // newest one's is the wallet's.
+        record(30000, 2, "", 95800);
         record(5000, 3, "收款账户信息有误", 100800);
         record(12000, 1, "", 88800);
+        // The demo coach's completed orders (courses.json), earned in whole yuan, served before now.
+        const double start = clockTime(now - 7200).compare(0, 7, clockTime(now), 0, 7) == 0 ? now - 7200 : now;
         income = {
-            { { "code", "20261201000" }, { "name", "单板入门私教 1" }, { "amount", 12345 }, { "startTime", clockTime(now) },
-                { "endTime", clockTime(now + 7200) } },
-            { { "code", "20261202037" }, { "name", "双板进阶小班 2" }, { "amount", 99 }, { "startTime", clockTime(now) }, { "endTime", "" } },
+            { { "code", "202512020502" }, { "name", "双板进阶小班 2" }, { "amount", 41800 }, { "startTime", clockTime(start) },
+                { "endTime", clockTime(now) } },
+            { { "code", "202512110511" }, { "name", "刻滑技术提升 11" }, { "amount", 89700 }, { "startTime", clockTime(start) },
+                { "endTime", clockTime(now) } },
         };
     }
 
@@ -362,6 +367,16 @@ struct PersonaService::State {
         return answer(200, "成功", { { "totalAmount", all }, { "mothAmount", first }, { "pageVo", paged } });
     }
 
+    nlohmann::json ownCoach()
+    {
+        std::lock_guard lock(mutex);
+        if (!approved())
+            return nullptr;
+        nlohmann::json record = persona;
+        record["number"] = static_cast<int64_t>(certificates.size());
+        return record;
+    }
+
     Reply update(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
@@ -382,6 +397,8 @@ std::shared_ptr<PersonaService> PersonaService::create(std::string userUid, doub
     service->m_state->approvalDelay = approvalDelay;
     return service;
 }
+
+nlohmann::json PersonaService::ownRecord() const { return m_state->ownCoach(); }
 
 void PersonaService::requireToken(std::string token) { m_state->token = std::move(token); }
 

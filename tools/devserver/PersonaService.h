@@ -28,8 +28,8 @@ class DevServer;
 // `wxOpenid`), "coachPurseRecord/apply" (a bound coach's whole `amount` in fen from 5000 to the
 // withdrawable amount moves to `carryAmount` and makes a status-1 record),
 // "coachPurseRecord/findList" and "serveOrder/findPage" (`data.date` "yyyy-MM": the month's
-// withdrawal records of each status or its income of 12345 and 99 fen, with the totals, the page in
-// `pageVo`). "/wechat/openid" stands for the server side of WeChat's code exchange: {"code"} gives
+// withdrawal records of each status, each with the withdrawable balance after it, or its income
+// of two completed orders in whole yuan, with the totals, the page in `pageVo`). "/wechat/openid" stands for the server side of WeChat's code exchange: {"code"} gives
 // {"openid"}.
 class PersonaService {
 public:
@@ -41,6 +41,9 @@ public:
     // Where "userCert/findListUser" finds the certificates of a user other than this one (a list
     // of certificate records; none without it).
     void setOthersCertificates(std::function<nlohmann::json(const std::string& userUid)> lookup);
+    // The approved user's persona record with the count of their certificates (`number`), as
+    // others see the coach; null before an approval.
+    nlohmann::json ownRecord() const;
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

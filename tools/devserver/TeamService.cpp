@@ -308,6 +308,24 @@ struct TeamService::State {
         return ok(nullptr);
     }
 
+    // "user/modifyGps" (`latitude`, `longitude`): the signed-in user's last position.
+    Reply moved(const nlohmann::json& body)
+    {
+        const std::string lat = text(body, "latitude"), lon = text(body, "longitude");
+        char* end = nullptr;
+        const double latitude = std::strtod(lat.c_str(), &end);
+        const bool latitudeRead = !lat.empty() && *end == '\0';
+        const double longitude = std::strtod(lon.c_str(), &end);
+        if (!latitudeRead || lon.empty() || *end != '\0' || std::abs(latitude) > 90 || std::abs(longitude) > 180)
+            return refuse("位置不正确");
+        std::lock_guard lock(mutex);
+        users[me]["lat"] = lat;
+        users[me]["lon"] = lon;
+        ++moves;
+        return ok(nullptr);
+    }
+    int64_t moves = 0; // positions received: the kept state holds the last one once there was one
+
     // GET "helmetTeam/getListGps": the members' last positions ("" where none is known).
     Reply positions(const RecordedRequest& request)
     {
@@ -512,6 +530,7 @@ void TeamService::install(DevServer& server)
     server.respond("POST", "/app/userInviteTeam/find", [state](const RecordedRequest& r) { return state->pastTeams(r.json()); });
     server.respond("GET", "/app/helmetTeam/getListGps", [state](const RecordedRequest& r) { return state->positions(r); });
     server.respond("POST", "/app/user/annex", [state](const RecordedRequest& r) { return state->nearby(r.json()); });
+    server.respond("POST", "/app/user/modifyGps", [state](const RecordedRequest& r) { return state->moved(r.json()); });
     server.respond("POST", "/app/userInviteTeam/insert", [state](const RecordedRequest& r) { return state->invite(r.json()); });
     server.respond("POST", "/app/user/findList", [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
@@ -525,6 +544,17 @@ void TeamService::setProfileExtras(ProfileExtras extras)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->profileExtras = std::move(extras);
+}
+
+void TeamService::setUserProfile(const std::string& userUid, const nlohmann::json& profile)
+{
+    std::lock_guard lock(m_state->mutex);
+    auto user = m_state->users.find(userUid);
+    if (user == m_state->users.end() || !profile.is_object())
+        return;
+    for (const char* key : { "name", "avatar", "signature", "sex" })
+        if (profile.contains(key) && profile[key].is_string())
+            user->second[key] = profile[key];
 }
 
 std::string TeamService::teamOf(const std::string& user) const
@@ -541,8 +571,13 @@ nlohmann::json TeamService::saveState() const
     for (const auto& [code, team] : m_state->teams)
         teams[code] = { { "createTime", team.createTime }, { "password", team.password }, { "captain", team.captain },
             { "members", team.members }, { "type", team.type }, { "imCode", team.imCode } };
-    return { { "teams", teams }, { "history", m_state->history }, { "issued", m_state->issued }, { "nextCode", m_state->nextCode },
+    nlohmann::json out = { { "teams", teams }, { "history", m_state->history }, { "issued", m_state->issued }, { "nextCode", m_state->nextCode },
         { "invited", m_state->invited } };
+    if (m_state->moves > 0) {
+        const auto& me = m_state->users[m_state->me];
+        out["position"] = { { "lat", text(me, "lat") }, { "lon", text(me, "lon") } };
+    }
+    return out;
 }
 
 bool TeamService::restoreState(const nlohmann::json& state, bool apply)
@@ -563,6 +598,9 @@ bool TeamService::restoreState(const nlohmann::json& state, bool apply)
         auto issued = state.at("issued").get<std::vector<std::string>>();
         const auto nextCode = state.at("nextCode").get<int64_t>();
         auto invited = state.at("invited").get<std::map<std::string, std::string>>();
+        const auto position = state.value("position", nlohmann::json());
+        if (!position.is_null() && !(position.is_object() && position.value("lat", nlohmann::json()).is_string() && position.value("lon", nlohmann::json()).is_string()))
+            return false;
         if (!apply)
             return true;
         std::lock_guard lock(m_state->mutex);
@@ -571,6 +609,11 @@ bool TeamService::restoreState(const nlohmann::json& state, bool apply)
         m_state->issued = std::move(issued);
         m_state->nextCode = nextCode;
         m_state->invited = std::move(invited);
+        if (position.is_object()) {
+            m_state->users[m_state->me]["lat"] = position["lat"];
+            m_state->users[m_state->me]["lon"] = position["lon"];
+            m_state->moves = 1;
+        }
         return true;
     } catch (const nlohmann::json::exception&) {
         return false;

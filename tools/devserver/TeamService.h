@@ -35,7 +35,8 @@ class DevServer;
 // nearest first, with the state of the user's invitation), "userInviteTeam/insert" (`userId`, `lat`, `lon`; for a member of a
 // team, once per user), "user/findList" (the levels), "user/random" (`levelUid`, `sex`, the
 // position: a user in no team at that level) and "helmetTeam/randomCreateTroop" (`userId`: a new
-// one-to-one team, `data` its code). Another user's captain action is refused.
+// one-to-one team, `data` its code); "user/modifyGps" (`latitude`, `longitude`) moves the
+// signed-in user's last position. Another user's captain action is refused.
 class TeamService {
 public:
     // Nullptr (and `error` set) when the document is not as above.
@@ -52,6 +53,10 @@ public:
     // the follow state `con`).
     using ProfileExtras = std::function<nlohmann::json(const std::string& userUid, const nlohmann::json& body)>;
     void setProfileExtras(ProfileExtras extras);
+
+    // A user's name, picture, signature and sex from now on (the demo user's profile saved):
+    // the fields of `profile` among those; a user the service does not know is left out.
+    void setUserProfile(const std::string& userUid, const nlohmann::json& profile);
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

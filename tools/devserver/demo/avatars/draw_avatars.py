@@ -22,9 +22,8 @@ GROUNDS = [(52, 152, 219), (46, 204, 113), (155, 89, 182), (241, 196, 15), (230,
 HATS = [(192, 57, 43), (44, 62, 80), (236, 240, 241), (211, 84, 0), (39, 174, 96)]
 for n in range(22):
     USERS[str(10100 + n)] = (GROUNDS[n % len(GROUNDS)], HATS[(n * 3) % len(HATS)])
-# The leaderboard's further skiers (10006 ... 10009) and the people of the message list and the
-# circle's lists of favourites, likes and visits (u1002 ... u1004).
-for n, uid in enumerate(["10006", "10007", "10008", "10009", "u1002", "u1003", "u1004"]):
+# The leaderboard's further skiers (10006 ... 10009).
+for n, uid in enumerate(["10006", "10007", "10008", "10009"]):
     USERS[uid] = (GROUNDS[(n * 2 + 1) % len(GROUNDS)], HATS[(n + 2) % len(HATS)])
 
 
