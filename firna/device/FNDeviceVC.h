@@ -6,7 +6,6 @@
 #include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
-#include "platform/location/Location.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
