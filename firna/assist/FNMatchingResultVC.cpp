@@ -78,8 +78,10 @@ void FNMatchingResultVC::viewDidLoad()
         showEmpty(hidden);
         if (auto table = weakTable.lock())
             for (const auto& child : table->subviews())
-                if (auto* empty = dynamic_cast<LPNoDataView*>(child.get()))
+                if (auto* empty = dynamic_cast<LPNoDataView*>(child.get())) {
                     empty->image(ui::Image::named("sousuoshibai"), std::nullopt);
+                    empty->label->setFont(ui::Font::system(15, ui::FontWeight::Medium));
+                }
     };
     m_pager->refresh();
 }

@@ -53,7 +53,8 @@ std::vector<TimedFrame> positioningSequence(bool on);
 // The button pairing command: the helmet's MAC text as it came, 12 hex digits (6 bytes).
 std::string pairingCommand(std::string_view macText);
 
-// What one notified value says. Only values that hold exactly their report's bytes are read.
+// What one notified value says. A report is known by its first four bytes and read when the value
+// holds at least its data; what follows the data is not read.
 struct Report {
     std::optional<std::string> battery; // the data byte's two hex digits ("64")
     std::optional<std::string> mac; // 12 upper-case hex digits

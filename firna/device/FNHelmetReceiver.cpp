@@ -29,15 +29,16 @@ Report receive(const uint8_t* data, size_t size, bool fromButton)
     if (!data)
         return report;
     bool battery = false, positioning = false;
-    // Each report is read only when the value holds exactly its bytes.
+    // A report is read by its prefix; one too short for its data is skipped, and bytes after
+    // the data are left unread.
     if (startsWith(data, size, 0x02, 0x05)) {
         battery = true;
-        if (size == 5) {
+        if (size >= 5) {
             report.battery.emplace();
             appendHex(*report.battery, data[4]);
         }
     }
-    if (startsWith(data, size, 0x07, 0x06) && size == 10) {
+    if (startsWith(data, size, 0x07, 0x06) && size >= 10) {
         report.mac.emplace();
         report.mac->reserve(12);
         for (size_t i = 4; i < 10; ++i)
@@ -45,14 +46,14 @@ Report receive(const uint8_t* data, size_t size, bool fromButton)
     }
     if (startsWith(data, size, 0x02, 0x04)) {
         positioning = true;
-        if (size == 5) {
+        if (size >= 5) {
             // The two hex digits read as a decimal number: "01" is 1, "0A" stops at the A.
             uint8_t high = data[4] >> 4, low = data[4] & 0xF;
             int value = high > 9 ? 0 : (low > 9 ? high : high * 10 + low);
             report.positioning = value == 1;
         }
     }
-    if (startsWith(data, size, 0x02, 0x01) && size == 5) {
+    if (startsWith(data, size, 0x02, 0x01) && size >= 5) {
         report.lightState.emplace();
         appendHex(*report.lightState, data[4]);
     }

@@ -225,27 +225,30 @@ std::shared_ptr<objectstore::Client> NetApiManager::objectStoreClient()
 
 namespace {
 
-// The bytes of a picture to store, or nothing when there are none to send: no picture, one over
-// the size limit (never decoded), or one that gives no PNG. Zero bytes are never uploaded.
-std::optional<std::string> uploadBytes(const std::shared_ptr<const ui::Image>& image)
+// The bytes of a picture to store, or the reason there are none to send: no picture or one that
+// does not decode (a cut or damaged file) cannot be read; one over the size limit is never
+// decoded. Zero bytes are never uploaded.
+struct UploadBytes {
+    std::string png;
+    const char* refusal = nullptr;
+};
+
+UploadBytes uploadBytes(const std::shared_ptr<const ui::Image>& image)
 {
-    if (!image || image->exceedsPictureLimit())
-        return std::nullopt;
-    std::string png = image->pngData();
+    if (image && image->exceedsPictureLimit())
+        return { {}, NetApiManager::kPictureTooLargeText };
+    std::string png = image ? image->pngData() : std::string();
     if (png.empty())
-        return std::nullopt;
-    return png;
+        return { {}, NetApiManager::kPictureUnreadableText };
+    return { std::move(png), nullptr };
 }
 
-// Said when a picture cannot be uploaded because of its size, as the avatar chooser says it.
-constexpr const char* kPictureTooLargeText = "图片太大，请选择较小的图片";
-
-void refuseUpload(const NetApiManager::UploadHandle& handle)
+void refuseUpload(const NetApiManager::UploadHandle& handle, const char* refusal)
 {
-    core::log("a picture that gives nothing to upload (none, too large or not encodable) was refused");
-    core::RunLoop::main().post([handle] {
+    core::log("a picture that gives nothing to upload was refused: %s", refusal);
+    core::RunLoop::main().post([handle, refusal] {
         if (handle)
-            handle(false, kPictureTooLargeText);
+            handle(false, refusal);
     });
 }
 
@@ -254,14 +257,14 @@ void refuseUpload(const NetApiManager::UploadHandle& handle)
 void NetApiManager::QCloudFileUploadObject(std::shared_ptr<const ui::Image> image, UploadHandle handle)
 {
     auto bytes = uploadBytes(image);
-    if (!bytes)
-        return refuseUpload(handle);
+    if (bytes.refusal)
+        return refuseUpload(handle, bytes.refusal);
     DSBaActivityView::showActiviTy();
     auto client = objectStoreClient();
     objectstore::PutObjectRequest request;
     request.bucket = bucket();
     request.objectKey = singleImageKey();
-    request.body = std::move(*bytes);
+    request.body = std::move(bytes.png);
     request.contentType = "image/png";
     request.uploadProgress = logProgress;
     std::string address = client->objectUrl(request.bucket, request.objectKey);
@@ -284,9 +287,9 @@ void NetApiManager::QCloudFileUploadListObject(const std::vector<std::shared_ptr
     std::vector<std::string> bytes;
     for (const auto& image : images) {
         auto one = uploadBytes(image);
-        if (!one)
-            return refuseUpload(handle);
-        bytes.push_back(std::move(*one));
+        if (one.refusal)
+            return refuseUpload(handle, one.refusal);
+        bytes.push_back(std::move(one.png));
     }
     DSBaActivityView::showActiviTy();
     struct ListUpload {

@@ -94,7 +94,8 @@ public:
 
     // Uploads to the object store (bucket: setting FIRNA_OSS_BUCKET). Handlers run once on the
     // main loop with (YES, public address) or (NO, "上传失败"); the loading indicator is shown
-    // while they run and hidden once.
+    // while they run and hidden once. A picture that cannot go is refused before anything is
+    // sent, with kPictureTooLargeText or kPictureUnreadableText.
     static void QCloudFileUploadObject(std::shared_ptr<const ui::Image> image, UploadHandle handle);
     // The addresses in the order of the pictures, joined by ","; the first failure ends it.
     static void QCloudFileUploadListObject(const std::vector<std::shared_ptr<const ui::Image>>& images, UploadHandle handle);
@@ -105,4 +106,8 @@ public:
     static std::shared_ptr<objectstore::Client> objectStoreClient();
 
     static constexpr const char* kUploadFailedText = "上传失败";
+    // A picture refused before anything is sent: over the size limit, or one that cannot be
+    // read (missing, cut or damaged).
+    static constexpr const char* kPictureTooLargeText = "图片太大，请选择较小的图片";
+    static constexpr const char* kPictureUnreadableText = "图片无法读取，请选择其他图片";
 };

@@ -213,9 +213,7 @@ std::string NetRequestManager::returnStringWithError(const net::HttpResult& erro
         return kTooLargeText;
     if (!error.response.body.empty())
         return error.response.body;
-    // A connection that broke (reset, closed half way through the reply) did not time out.
-    if (error.error == net::HttpErrorKind::Network)
-        return kOfflineText;
+    // Online with nothing from the server (a time-out, a refused or broken connection).
     return kTimeoutText;
 }
 

@@ -60,8 +60,8 @@ public:
     // YES when the reply is a dictionary.
     static bool commonCheckErrorCode(const core::Json& reply);
     // The failure text of a failed transfer: online, the error reply's body as text when there is
-    // one; online without a body "当前网络请求超时,请稍候再试", but "网络不给力，请稍候再试" when
-    // the connection broke; offline "网络不给力，请稍候再试".
+    // one; online without a body (timed out, refused, broken) "当前网络请求超时,请稍候再试";
+    // offline "网络不给力，请稍候再试".
     static std::string returnStringWithError(const net::HttpResult& error);
     // The normalised reply (every number as core::normaliseNumbers makes it, changed in place); a
     // top-level value other than an object, an array, a number or a boolean gives null.

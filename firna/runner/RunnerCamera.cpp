@@ -14,6 +14,7 @@
 
 #include "platform/sdk/picker/Albumry.h"
 #include "platform/sdk/picker/CaptureDevice.h"
+#include "platform/sdk/picker/PhotoLibrary.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/Image.h"
 
@@ -108,6 +109,7 @@ namespace {
         picker::Albumry::shared().setNextPicture(image);
         const std::string name = std::filesystem::path(argument).filename().string();
         photopicker::Album::shared().addPhoto(image, name);
+        picker::PhotoLibrary::shared().addImage(name, image); // the system picker's library too
         r.out() << "album: the next picture chosen from the album, and " << name << " among the album's items\n";
         return true;
     }

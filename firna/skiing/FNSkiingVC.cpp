@@ -13,6 +13,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNMotionTrajectoryVC.h"
+#include "firna/skiing/FNSkilingRecordInfoView.h"
 #include "firna/snowmap/FNSnowMapVC.h"
 #include "firna/social/teams/FNLocationMapVC.h"
 #include "platform/core/Clock.h"
@@ -136,7 +137,7 @@ void FNSkiingVC::buildControls()
     highSpeedLabel = addFigure("highSpeedLabel", "最高速度(km/h)", { column, row1, column, 40 }, 28);
     slidingDropLabel = addFigure("slidingDropLabel", "累计落差(m)", { 2 * column, row1, column, 40 }, 28);
     slidingNumLabel = addFigure("slidingNumLabel", "滑行趟数", { 0, row2, column, 40 }, 28);
-    maxGradientLabel = addFigure("maxGradientLabel", "最大坡度", { column, row2, column, 40 }, 28);
+    maxGradientLabel = addFigure("maxGradientLabel", "最大坡度(度)", { column, row2, column, 40 }, 28);
     elevationLabel = addFigure("elevationLabel", "海拔(m)", { 2 * column, row2, column, 40 }, 28);
 
     const double round = std::ceil(74 * w);
@@ -352,7 +353,8 @@ void FNSkiingVC::mapViewDidUpdateUserLocation(maps::MapView& map, const maps::Us
     }
     slidingMileLabel->setText(figure(m_session.sumDistance / 1000));
     highSpeedLabel->setText(figure(m_session.fastSpeed));
-    maxGradientLabel->setText(figure(m_session.maxPitch));
+    // In degrees, as the trajectory shows the same session's steepest slope.
+    maxGradientLabel->setText(record_figures::slopeAngle(m_session.maxPitch));
     slidingNumLabel->setText(std::to_string(m_session.countNum));
 }
 

@@ -23,14 +23,18 @@ std::string decimal(const std::string& text)
     return FNDecimalText(static_cast<float>(value), 2, "0");
 }
 
+std::string slopeAngle(double ratio)
+{
+    if (!std::isfinite(ratio) || std::fabs(ratio) >= kFNUnbelievableFigure)
+        return "0";
+    return FNDecimalText(static_cast<float>(std::atan(ratio) * 180.0 / std::numbers::pi), 2, "0");
+}
+
 std::string slopeAngle(const std::string& ratio)
 {
     if (ratio.empty())
         return "0";
-    const double value = std::strtod(ratio.c_str(), nullptr);
-    if (!std::isfinite(value) || std::fabs(value) >= kFNUnbelievableFigure)
-        return "0";
-    return FNDecimalText(static_cast<float>(std::atan(value) * 180.0 / std::numbers::pi), 2, "0");
+    return slopeAngle(std::strtod(ratio.c_str(), nullptr));
 }
 
 std::shared_ptr<stopwatch::StopwatchLabel> showDuration(const std::shared_ptr<ui::Label>& label, const std::string& seconds)

@@ -20,6 +20,9 @@ std::string decimal(const std::string& text);
 // The steepest slope, held as a ratio (rise over run), as the angle it makes with the level in
 // degrees: atan of the ratio, "%.2f" (0.31 reads 17.22); empty and unreadable texts as decimal().
 std::string slopeAngle(const std::string& ratio);
+// The same for a ratio held as a number (the recording screen's live figure): "0" when it is
+// not finite or unbelievably large.
+std::string slopeAngle(double ratio);
 // Whole seconds as "HH:mm:ss", shown through a stopwatch on the label that is set to the time
 // and paused at once, so it never counts on. Returns the stopwatch (its owner keeps it).
 std::shared_ptr<stopwatch::StopwatchLabel> showDuration(const std::shared_ptr<ui::Label>& label, const std::string& seconds);

@@ -197,6 +197,50 @@ namespace {
         return half;
     }
 
+    // A copy of a picture softened by a small binomial blur (one pixel each way, the edges
+    // repeated), made once and kept with the picture: a picture blown up several times over its
+    // pixels is drawn from it, so that its pixels' stairs do not show. Null for formats other than
+    // 32-bit colour.
+    cairo_surface_t* softened(cairo_surface_t* source)
+    {
+        static cairo_user_data_key_t key;
+        static std::mutex guard;
+        std::lock_guard<std::mutex> lock(guard);
+        if (auto* made = static_cast<cairo_surface_t*>(cairo_surface_get_user_data(source, &key)))
+            return made;
+        const cairo_format_t format = cairo_image_surface_get_format(source);
+        const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
+        if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || w < 1 || h < 1)
+            return nullptr;
+        cairo_surface_flush(source);
+        cairo_surface_t* soft = cairo_image_surface_create(format, w, h);
+        const int from = cairo_image_surface_get_stride(source) / 4, to = cairo_image_surface_get_stride(soft) / 4;
+        const auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(source));
+        auto* out = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(soft));
+        // Premultiplied channels blur as they are: (1 2 1) across, then (1 2 1) down.
+        std::vector<uint32_t> across(static_cast<size_t>(w) * static_cast<size_t>(h));
+        auto mix = [](uint32_t a, uint32_t b, uint32_t c) {
+            uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t v = (((a >> shift) & 0xFF) + 2 * ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) + 2) / 4;
+                result |= v << shift;
+            }
+            return result;
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t* row = in + static_cast<ptrdiff_t>(y) * from;
+                across[static_cast<size_t>(y) * w + x] = mix(row[std::max(0, x - 1)], row[x], row[std::min(w - 1, x + 1)]);
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out[static_cast<ptrdiff_t>(y) * to + x] = mix(across[static_cast<size_t>(std::max(0, y - 1)) * w + x],
+                    across[static_cast<size_t>(y) * w + x], across[static_cast<size_t>(std::min(h - 1, y + 1)) * w + x]);
+        cairo_surface_mark_dirty(soft);
+        cairo_surface_set_user_data(source, &key, soft, [](void* made) { cairo_surface_destroy(static_cast<cairo_surface_t*>(made)); });
+        return soft;
+    }
+
     // A picture scaled to width × height pixels: halved while it is well over twice as large,
     // then drawn once with a bilinear filter.
     Picture scaledTo(cairo_surface_t* source, int width, int height)
@@ -560,7 +604,7 @@ namespace {
         if (auto* label = dynamic_cast<ui::Label*>(&view)) {
             drawLabel(*label, bounds);
         } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
-            drawImage(imageView->image(), bounds, imageView->contentMode(), imageView->tintColor());
+            drawImage(imageView->image(), bounds, imageView->shownContentMode(), imageView->tintColor());
         } else if (auto* button = dynamic_cast<ui::Button*>(&view)) {
             if (auto background = button->currentBackgroundImage()) {
                 // A photo behind a button (a video's cover, an album's thumbnail) fills the button
@@ -743,7 +787,15 @@ namespace {
         }
         cairo_translate(m_cr, x, y);
         cairo_scale(m_cr, w / pw, h / ph);
-        cairo_set_source_surface(m_cr, surface, 0, 0);
+        // A picture blown up more than twice over its pixels (a camera's frame over the whole
+        // screen) is drawn from its softened copy: its pixels' edges do not show as stairs.
+        cairo_matrix_t device;
+        cairo_get_matrix(m_cr, &device);
+        cairo_surface_t* drawn = surface;
+        if (std::fabs(device.xx) > 2 && std::fabs(device.yy) > 2)
+            if (cairo_surface_t* soft = softened(surface))
+                drawn = soft;
+        cairo_set_source_surface(m_cr, drawn, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
         cairo_paint(m_cr);
         cairo_restore(m_cr);
@@ -782,11 +834,19 @@ namespace {
             return;
         const auto& lines = label.displayedLines();
         auto alignment = drawnAlignment(label.textAlignment());
+        // The lines stand in the middle of the label; lines taller than it start at its top and
+        // run on below it, never up over what is above the label.
+        double lineHeight = label.font().lineHeight(), spacing = 0;
+        if (const auto& attributed = label.attributedText()) {
+            lineHeight = ui::TextMetrics::lineFont(*attributed, label.font()).lineHeight();
+            spacing = attributed->lineSpacing;
+        }
+        const double total = lines.empty() ? 0 : (lineHeight + spacing) * static_cast<double>(lines.size()) - spacing;
+        const auto vertical = total > bounds.height() + 0.5 ? TextPainter::Vertical::Top : TextPainter::Vertical::Center;
         if (label.attributedText())
-            m_text.drawAttributed(*label.attributedText(), lines, label.font(), label.textColor(), bounds, alignment,
-                TextPainter::Vertical::Center);
+            m_text.drawAttributed(*label.attributedText(), lines, label.font(), label.textColor(), bounds, alignment, vertical);
         else
-            m_text.drawLines(lines, label.font(), label.textColor(), bounds, alignment, TextPainter::Vertical::Center);
+            m_text.drawLines(lines, label.font(), label.textColor(), bounds, alignment, vertical);
     }
 
     void Painter::drawTextField(const ui::TextField& field, const ui::Rect& bounds)

@@ -1,5 +1,7 @@
 #include "platform/render/TextDrawing.h"
 
+#include "platform/ui/TextMetrics.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Program.h"
 #include "platform/storage/AppFolders.h"
@@ -313,11 +315,8 @@ void TextPainter::drawAttributed(const ui::AttributedString& text, const std::ve
     const ui::Color& color, const ui::Rect& box, ui::TextAlignment alignment, Vertical vertical)
 {
     std::string whole = text.string();
-    // The line height of the largest font in the text.
-    ui::Font tallest = font;
-    for (const auto& run : text.runs)
-        if (run.font && run.font->pointSize > tallest.pointSize)
-            tallest = *run.font;
+    // The line height of the largest font in the text, as the layout measured it.
+    const ui::Font tallest = ui::TextMetrics::lineFont(text, font);
     double step = tallest.lineHeight() + text.lineSpacing;
     double total = lines.empty() ? 0 : step * lines.size() - text.lineSpacing;
     double top = vertical == Vertical::Center ? box.y() + (box.height() - total) / 2 : box.y();

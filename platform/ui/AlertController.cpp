@@ -137,7 +137,9 @@ void AlertController::loadView()
             m_cancelCard->addSubview(button);
             continue;
         }
-        if (sheet && (header || m_card->subviews().size() > 2))
+        // A sheet: a hairline above each choice but a first one without a title area. An alert:
+        // one above each button (two side by side: one above the row, one between them).
+        if (!sheet || header || m_card->subviews().size() > 2)
             hairline();
         m_card->addSubview(button);
     }
@@ -170,12 +172,18 @@ void AlertController::viewWillLayoutSubviews()
     placeLabel(*m_titleLabel);
     placeLabel(*m_messageLabel);
     y += 12;
+    const double hairline = 1 / std::max(1.0, Screen::main().scale);
     bool sideBySide = m_buttons.size() == 2;
     for (size_t i = 0; i < m_buttons.size(); ++i) {
+        View* separator = i < m_separators.size() ? m_separators[i].get() : nullptr;
         if (sideBySide) {
             m_buttons[i]->setFrame(Rect(static_cast<double>(i) * width / 2, y, width / 2, 44));
+            if (separator)
+                separator->setFrame(i == 0 ? Rect(0, y, width, hairline) : Rect(width / 2, y, hairline, 44));
         } else {
             m_buttons[i]->setFrame(Rect(0, y, width, 44));
+            if (separator)
+                separator->setFrame(Rect(0, y, width, hairline));
             y += 44;
         }
     }

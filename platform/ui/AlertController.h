@@ -49,7 +49,9 @@ private:
 // An action sheet is drawn as the phone draws it: its card (`alertCard`) has a title area only
 // when there is a title or a message (small grey texts), hairlines between its parts, each
 // choice 57 points high; the cancel action stands in a rounded card of its own
-// (`alertCancelCard`) 8 points below it, above the bottom safe area.
+// (`alertCancelCard`) 8 points below it, above the bottom safe area. An alert's buttons are
+// parted from its texts and from each other by hairlines too (`alertSeparator`): two side by
+// side under one across the card and one between them, more stacked with one above each.
 class AlertController : public ViewController {
 public:
     static std::shared_ptr<AlertController> create(std::string title, std::string message, AlertControllerStyle style);

@@ -223,6 +223,11 @@ namespace {
         Size is = b.imageView().image() ? b.imageView().image()->size() : Size {};
         Size ts = b.titleNaturalSize();
         double iw = std::min(is.width, c.width());
+        // A title of several lines wraps at the width beside the image and takes the height of
+        // its lines (at most its line limit).
+        const Label& title = b.titleLabel();
+        if (title.numberOfLines() != 1 && ts.width > c.width() - iw && c.width() - iw > 0)
+            ts = title.sizeThatFits(Size { c.width() - iw, 0 });
         double tw = std::max(0.0, std::min(ts.width, c.width() - iw));
         double total = iw + tw;
         double x;

@@ -48,6 +48,14 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, st
     });
 }
 
+ContentMode ImageView::shownContentMode() const
+{
+    const ContentMode mode = contentMode();
+    if (mode == ContentMode::ScaleToFill && m_image && m_image->kind() == Image::Kind::Data)
+        return ContentMode::ScaleAspectFill;
+    return mode;
+}
+
 Size ImageView::intrinsicContentSize() const
 {
     return m_image ? m_image->size() : Size { -1, -1 };

@@ -40,6 +40,13 @@ public:
     bool isAnimating() const { return m_animating; }
     int animationStartCount() const { return m_animationStarts; }
 
+    // How the picture is drawn in the view's bounds, always cut at them: as the content mode says
+    // (aspect fill covers the bounds, centred; aspect fit shows all of it, centred), except that a
+    // photo (a picture from data: downloaded, taken, picked) never loses its shape: left at
+    // ScaleToFill it fills the bounds as aspect fill does. Colours and the app's named pictures
+    // stretch as asked.
+    ContentMode shownContentMode() const;
+
     Size intrinsicContentSize() const override;
     void describe(ViewDescription& d) const override;
 

@@ -29,6 +29,7 @@ void Label::setAttributedText(std::optional<AttributedString> text)
 {
     m_attributed = std::move(text);
     m_text = m_attributed ? m_attributed->string() : std::string();
+    m_wrapped.valid = false; // the runs' fonts wrap it, not only its string
     setNeedsDisplay();
     if (superview())
         superview()->setNeedsLayout();
@@ -37,6 +38,7 @@ void Label::setAttributedText(std::optional<AttributedString> text)
 void Label::setFont(const Font& font)
 {
     m_font = font;
+    m_wrapped.valid = false;
     setNeedsDisplay();
     if (superview())
         superview()->setNeedsLayout();
@@ -49,16 +51,11 @@ void Label::setNumberOfLines(int lines)
 }
 
 namespace {
-    // The font that measures an attributed text: the largest run font (line height follows it).
+    // The font whose line height the text's lines take: the label's, or for attributed text its
+    // largest run font.
     Font measuringFont(const Font& base, const std::optional<AttributedString>& attributed)
     {
-        Font f = base;
-        if (!attributed)
-            return f;
-        for (const auto& r : attributed->runs)
-            if (r.font && r.font->pointSize > f.pointSize)
-                f = *r.font;
-        return f;
+        return attributed ? TextMetrics::lineFont(*attributed, base) : base;
     }
 }
 
@@ -68,7 +65,8 @@ Size Label::sizeThatFits(Size size) const
         return Size { 0, 0 };
     Font f = measuringFont(m_font, m_attributed);
     double maxWidth = m_lines == 1 ? 0 : (size.width > 0 ? size.width : 0);
-    Size s = TextMetrics::measure(m_text, f, maxWidth, m_lines);
+    // Attributed text wraps as one text, each run measured in its own font.
+    Size s = m_attributed ? TextMetrics::measure(*m_attributed, m_font, maxWidth, m_lines) : TextMetrics::measure(m_text, f, maxWidth, m_lines);
     if (m_attributed && m_attributed->lineSpacing > 0 && s.height > 0) {
         double lines = s.height / f.lineHeight();
         s.height += (lines - 1) * m_attributed->lineSpacing;
@@ -89,11 +87,12 @@ const std::vector<std::string>& Label::displayedLines() const
     const double width = m_lines == 1 ? 0 : boundsWidth;
     auto& w = m_wrapped;
     if (!w.valid || w.width != width || w.lines != m_lines || w.lineBreak != m_lineBreak || !(w.font == f) || w.text != m_text) {
-        auto lines = TextMetrics::lines(m_text, f, width, m_lines);
+        auto lines = m_attributed ? TextMetrics::lines(*m_attributed, m_font, width, m_lines) : TextMetrics::lines(m_text, f, width, m_lines);
         // A text longer than the line limit ends its last line with an ellipsis (tail truncation),
         // fitted to the width: the reader sees that there is more.
         if (m_lines > 1 && m_lineBreak == LineBreakMode::TruncateTail && width > 0 && !lines.empty()
-            && TextMetrics::lines(m_text, f, width, m_lines + 1).size() > static_cast<size_t>(m_lines)) {
+            && (m_attributed ? TextMetrics::lines(*m_attributed, m_font, width, m_lines + 1) : TextMetrics::lines(m_text, f, width, m_lines + 1)).size()
+                > static_cast<size_t>(m_lines)) {
             static const std::string ellipsis = "\u2026";
             std::u32string last = core::text::decodeUtf8(lines.back());
             auto text = [&last] {

@@ -197,84 +197,162 @@ double TextMetrics::width(std::string_view utf8, const Font& font)
     return w;
 }
 
+namespace {
+    // The lines of `chars` wrapped at maxWidth, the i-th character taking widths[i].
+    std::vector<std::string> wrap(const std::u32string& chars, const std::vector<double>& widths, double maxWidth, int maxLines)
+    {
+        std::vector<std::string> result;
+        if (chars.empty())
+            return result;
+        std::vector<char32_t> line;
+        std::vector<double> lineWidths; // each character's of the line
+        double lineWidth = 0;
+        auto flush = [&] {
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            std::string text;
+            for (char32_t c : line)
+                text += core::text::encodeUtf8(c);
+            result.push_back(std::move(text));
+            line.clear();
+            lineWidths.clear();
+            lineWidth = 0;
+        };
+        for (size_t i = 0; i < chars.size(); ++i) {
+            char32_t c = chars[i];
+            if (c == '\n') {
+                flush();
+                continue;
+            }
+            double w = widths[i];
+            if (maxWidth > 0 && !line.empty() && lineWidth + w > maxWidth + 1e-9) {
+                if (c == ' ') {
+                    flush();
+                    continue; // the space at the break is dropped
+                }
+                // What moves down with the character: a closing mark takes the character before it
+                // (and the closing marks between), a Latin word moves whole when the line has a space
+                // or an ideograph before it, and opening marks before what moves (or at the line's end) go too. The
+                // line keeps at least one character.
+                // The start of the Latin word that ends at `end`, when the line may break before it.
+                auto wordStart = [&](size_t end) -> std::optional<size_t> {
+                    size_t w = end;
+                    while (w > 0 && isWordCharacter(line[w - 1]))
+                        --w;
+                    if (w > 0 && w < end && (line[w - 1] == ' ' || TextMetrics::mayBreakBetween(line[w - 1], line[w])))
+                        return w;
+                    return std::nullopt;
+                };
+                size_t k = line.size();
+                if (TextMetrics::isClosingPunctuation(c)) {
+                    k = line.size() - 1;
+                    while (k > 0 && TextMetrics::isClosingPunctuation(line[k]))
+                        --k;
+                    if (line[k] == ' ')
+                        k = line.size();
+                    else if (isWordCharacter(line[k]))
+                        k = wordStart(k + 1).value_or(k);
+                } else if (isWordCharacter(c)) {
+                    k = wordStart(line.size()).value_or(line.size());
+                }
+                while (k > 0 && TextMetrics::isOpeningPunctuation(line[k - 1]))
+                    --k;
+                std::vector<char32_t> carry;
+                std::vector<double> carryWidths;
+                if (k > 0 && k < line.size()) {
+                    carry.assign(line.begin() + static_cast<long>(k), line.end());
+                    carryWidths.assign(lineWidths.begin() + static_cast<long>(k), lineWidths.end());
+                    line.resize(k);
+                }
+                flush();
+                for (size_t j = 0; j < carry.size(); ++j) {
+                    line.push_back(carry[j]);
+                    lineWidths.push_back(carryWidths[j]);
+                    lineWidth += carryWidths[j];
+                }
+            }
+            if (line.empty() && c == ' ' && !result.empty() && maxWidth > 0 && lineWidth == 0 && i > 0 && chars[i - 1] != '\n')
+                continue; // a wrapped line does not start with a space
+            line.push_back(c);
+            lineWidths.push_back(w);
+            lineWidth += w;
+        }
+        if (!line.empty() || (!chars.empty() && chars.back() == '\n'))
+            flush();
+        if (maxLines > 0 && static_cast<int>(result.size()) > maxLines)
+            result.resize(static_cast<size_t>(maxLines));
+        return result;
+    }
+
+    // Each character's width in its run's font (the base font for a run without one); an inline
+    // picture takes its square.
+    std::u32string attributedCharacters(const AttributedString& text, const Font& base, std::vector<double>& widths)
+    {
+        std::u32string chars;
+        for (const auto& run : text.runs) {
+            const Font& font = run.font ? *run.font : base;
+            for (char32_t c : core::text::decodeUtf8(run.text)) {
+                chars.push_back(c);
+                widths.push_back(!run.attachmentImage.empty() && c == 0xFFFC ? run.attachmentSide : TextMetrics::characterWidth(c, font));
+            }
+        }
+        return chars;
+    }
+}
+
 std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& font, double maxWidth, int maxLines)
 {
-    std::vector<std::string> result;
-    if (utf8.empty())
-        return result;
-    auto chars = core::text::decodeUtf8(utf8);
-    std::vector<char32_t> line;
-    double lineWidth = 0;
-    auto flush = [&] {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        std::string text;
-        for (char32_t c : line)
-            text += core::text::encodeUtf8(c);
-        result.push_back(std::move(text));
-        line.clear();
-        lineWidth = 0;
-    };
-    for (size_t i = 0; i < chars.size(); ++i) {
-        char32_t c = chars[i];
-        if (c == '\n') {
-            flush();
-            continue;
-        }
-        double w = characterWidth(c, font);
-        if (maxWidth > 0 && !line.empty() && lineWidth + w > maxWidth + 1e-9) {
-            if (c == ' ') {
-                flush();
-                continue; // the space at the break is dropped
-            }
-            // What moves down with the character: a closing mark takes the character before it
-            // (and the closing marks between), a Latin word moves whole when the line has a space
-            // or an ideograph before it, and opening marks before what moves (or at the line's end) go too. The
-            // line keeps at least one character.
-            // The start of the Latin word that ends at `end`, when the line may break before it.
-            auto wordStart = [&](size_t end) -> std::optional<size_t> {
-                size_t w = end;
-                while (w > 0 && isWordCharacter(line[w - 1]))
-                    --w;
-                if (w > 0 && w < end && (line[w - 1] == ' ' || mayBreakBetween(line[w - 1], line[w])))
-                    return w;
-                return std::nullopt;
-            };
-            size_t k = line.size();
-            if (isClosingPunctuation(c)) {
-                k = line.size() - 1;
-                while (k > 0 && isClosingPunctuation(line[k]))
-                    --k;
-                if (line[k] == ' ')
-                    k = line.size();
-                else if (isWordCharacter(line[k]))
-                    k = wordStart(k + 1).value_or(k);
-            } else if (isWordCharacter(c)) {
-                k = wordStart(line.size()).value_or(line.size());
-            }
-            while (k > 0 && isOpeningPunctuation(line[k - 1]))
-                --k;
-            std::vector<char32_t> carry;
-            if (k > 0 && k < line.size()) {
-                carry.assign(line.begin() + static_cast<long>(k), line.end());
-                line.resize(k);
-            }
-            flush();
-            for (char32_t cc : carry) {
-                line.push_back(cc);
-                lineWidth += characterWidth(cc, font);
-            }
-        }
-        if (line.empty() && c == ' ' && !result.empty() && maxWidth > 0 && lineWidth == 0 && i > 0 && chars[i - 1] != '\n')
-            continue; // a wrapped line does not start with a space
-        line.push_back(c);
-        lineWidth += w;
+    const std::u32string chars = core::text::decodeUtf8(utf8);
+    std::vector<double> widths;
+    widths.reserve(chars.size());
+    for (char32_t c : chars)
+        widths.push_back(characterWidth(c, font));
+    return wrap(chars, widths, maxWidth, maxLines);
+}
+
+std::vector<std::string> TextMetrics::lines(const AttributedString& text, const Font& base, double maxWidth, int maxLines)
+{
+    std::vector<double> widths;
+    const std::u32string chars = attributedCharacters(text, base, widths);
+    return wrap(chars, widths, maxWidth, maxLines);
+}
+
+Font TextMetrics::lineFont(const AttributedString& text, const Font& base)
+{
+    std::optional<Font> tallest;
+    for (const auto& run : text.runs) {
+        if (!run.attachmentImage.empty() || run.text.empty())
+            continue; // a picture stands on the line without setting its height
+        const Font& font = run.font ? *run.font : base;
+        if (!tallest || font.pointSize > tallest->pointSize)
+            tallest = font;
     }
-    if (!line.empty() || (!chars.empty() && chars.back() == '\n'))
-        flush();
-    if (maxLines > 0 && static_cast<int>(result.size()) > maxLines)
-        result.resize(static_cast<size_t>(maxLines));
-    return result;
+    return tallest.value_or(base);
+}
+
+Size TextMetrics::measure(const AttributedString& text, const Font& base, double maxWidth, int maxLines)
+{
+    std::vector<double> widths;
+    const std::u32string chars = attributedCharacters(text, base, widths);
+    auto ls = wrap(chars, widths, maxWidth, maxLines);
+    // The lines' widths: the characters of each line in order (the spaces dropped at breaks
+    // are skipped over).
+    double w = 0;
+    size_t at = 0;
+    for (const auto& l : ls) {
+        const std::u32string lineChars = core::text::decodeUtf8(l);
+        double lw = 0;
+        for (char32_t c : lineChars) {
+            while (at < chars.size() && chars[at] != c)
+                ++at;
+            if (at < chars.size())
+                lw += widths[at++];
+        }
+        w = std::max(w, lw);
+    }
+    if (maxWidth > 0)
+        w = std::min(w, maxWidth);
+    return Size { w, static_cast<double>(ls.size()) * lineFont(text, base).lineHeight() };
 }
 
 Size TextMetrics::measure(std::string_view utf8, const Font& font, double maxWidth, int maxLines)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
@@ -53,6 +54,15 @@ public:
 
     // The size of the wrapped text: the widest line by the number of lines × line height.
     static Size measure(std::string_view utf8, const Font& font, double maxWidth = 0, int maxLines = 0);
+
+    // Text of several runs wraps as one text: each character takes the width of its run's font
+    // (`base` for a run without one), an inline picture its square; lines break where they
+    // would for plain text. Its lines are as high as lineFont's.
+    static std::vector<std::string> lines(const AttributedString& text, const Font& base, double maxWidth, int maxLines = 0);
+    static Size measure(const AttributedString& text, const Font& base, double maxWidth = 0, int maxLines = 0);
+    // The font that sets the height of attributed text's lines: its largest run font (`base`
+    // for runs without one); inline pictures do not count.
+    static Font lineFont(const AttributedString& text, const Font& base);
 };
 
 }

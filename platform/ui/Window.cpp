@@ -88,8 +88,14 @@ EdgeInsets Window::safeAreaInsets() const { return Screen::main().safeAreaInsets
 
 void Window::layoutSubviews()
 {
-    if (m_root && m_root->viewIfLoaded())
-        m_root->viewIfLoaded()->setFrame(bounds());
+    // The root view fills the window; its transform (the keyboard manager lifting the screen
+    // above the keyboard) stays on top of that.
+    if (m_root && m_root->viewIfLoaded()) {
+        View& root = *m_root->viewIfLoaded();
+        Rect b = bounds();
+        root.setBounds(Rect(root.bounds().origin, b.size));
+        root.setCenter(Point { b.midX(), b.midY() });
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/render/TextDrawing.h"
+#include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/maps/MapView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 using render_test::inkBox;
@@ -250,6 +252,53 @@ TEST(Renderer, LinesBreakWhereTheLayoutMeasuredThem)
     EXPECT_NEAR(top->midY(), 50, 3);
 }
 
+// A label too short for its lines (a three-line signature in a row's one-line title) keeps its
+// first line at its top: the text runs on below it, never up over the caption above it.
+TEST(Renderer, ALabelTallerThanItsBoundsRunsOnDownward)
+{
+    auto root = ground(100, 120);
+    auto label = ui::Label::create(ui::Rect(0, 40, 100, 24));
+    label->setNumberOfLines(0);
+    label->setFont(ui::Font::system(20));
+    label->setText("一二三四五六七八九十一二"); // three lines of five at 100 points
+    root->addSubview(label);
+    ASSERT_EQ(label->displayedLines().size(), 3u);
+    auto box = inkBox(render::draw(*root, 2), kWhite);
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->y(), 40) << "nothing above the label";
+    EXPECT_GT(box->maxY(), 90) << "three lines of 24 points below its top";
+}
+
+// A toast's dark box hides what lies beneath it: the box looks the same over text as over blank
+// ground.
+TEST(Renderer, NothingBeneathAToastShowsThroughItsBox)
+{
+    auto shoot = [](bool textBeneath) {
+        auto root = ground(300, 200);
+        if (textBeneath) {
+            auto under = ui::Label::create(ui::Rect(0, 60, 300, 80));
+            under->setText("0.00 0.00 0.00");
+            under->setFont(ui::Font::system(40));
+            under->setTextAlignment(ui::TextAlignment::Center);
+            root->addSubview(under);
+        }
+        auto toast = hud::ProgressHud::showHUDAddedTo(*root, false);
+        toast->setMode(hud::Mode::Text);
+        toast->detailsLabel().setText("登录");
+        root->layoutIfNeeded();
+        return std::make_pair(render::draw(*root, 2), toast->bezelView().convertRectTo(toast->bezelView().bounds(), root.get()));
+    };
+    auto [bare, box] = shoot(false);
+    auto [covered, same] = shoot(true);
+    ASSERT_EQ(box, same);
+    ASSERT_GT(box.width(), 40);
+    int differing = 0;
+    for (int y = static_cast<int>(box.y() * 2) + 12; y < static_cast<int>(box.maxY() * 2) - 12; ++y)
+        for (int x = static_cast<int>(box.x() * 2) + 12; x < static_cast<int>(box.maxX() * 2) - 12; ++x)
+            differing += render_test::distance(bare.pixel(x, y), covered.pixel(x, y)) > 4 ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "the box over " << box.x() << "," << box.y() << " " << box.width() << "×" << box.height();
+}
+
 TEST(Renderer, AttributedRunsKeepTheirColours)
 {
     auto root = ground(200, 30);
@@ -298,6 +347,82 @@ TEST(Renderer, PicturesFitTheirViewAndNamedOnesWithoutAFileAreMarkedBoxes)
     EXPECT_TRUE(near(p.colorAt({ 10, 25 }), kWhite)) << "aspect fit leaves the sides empty";
     EXPECT_FALSE(near(p.colorAt({ 125, 5 }), kWhite)) << "the placeholder box is tinted";
     EXPECT_TRUE(inkBox(p, p.colorAt({ 125, 5 }), 60)) << "its name is written in it";
+}
+
+// A photo in a fixed box keeps its shape: left at scale-to-fill or set to aspect fill it covers
+// the box, centred, cut at the box's edges even without clipping; aspect fit shows all of it with
+// bands beside it. A colour still stretches to its box.
+TEST(Renderer, PhotosInImageViewsKeepTheirShape)
+{
+    // 128 × 72: a green band on the left, a blue one on the right, red between them.
+    const int w = 128, h = 72;
+    std::vector<uint8_t> photo(static_cast<size_t>(4 * w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* px = &photo[static_cast<size_t>(4 * (y * w + x))];
+            px[0] = x >= w / 4 && x < 3 * w / 4 ? 255 : 0;
+            px[1] = x < w / 4 ? 255 : 0;
+            px[2] = x >= 3 * w / 4 ? 255 : 0;
+            px[3] = 255;
+        }
+    const ui::Color kGreen = ui::Color::rgb255(0, 255, 0);
+    struct Case {
+        const char* name;
+        std::optional<ui::ContentMode> mode;
+        ui::Color left, middle, outside; // 4 points into the box, at its middle, and left of it
+    } cases[] = {
+        { "scale to fill", std::nullopt, kRed, kRed, kWhite },
+        { "aspect fill", ui::ContentMode::ScaleAspectFill, kRed, kRed, kWhite },
+        { "aspect fit", ui::ContentMode::ScaleAspectFit, kGreen, kRed, kWhite },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = ground(200, 100);
+        // A square box: 40 × 40 at (80, 30).
+        auto view = ui::ImageView::create(ui::Image::fromPixels(w, h, photo));
+        view->setFrame(ui::Rect(80, 30, 40, 40));
+        if (c.mode)
+            view->setContentMode(*c.mode);
+        root->addSubview(view);
+        render::Picture p = render::draw(*root, 2);
+        EXPECT_TRUE(near(p.colorAt({ 84, 50 }), c.left)) << p.colorAt({ 84, 50 }).hexText();
+        EXPECT_TRUE(near(p.colorAt({ 100, 50 }), c.middle)) << p.colorAt({ 100, 50 }).hexText();
+        EXPECT_TRUE(near(p.colorAt({ 78, 50 }), c.outside)) << "nothing past the box: " << p.colorAt({ 78, 50 }).hexText();
+        EXPECT_TRUE(near(p.colorAt({ 100, 28 }), kWhite)) << "nor above it";
+        if (c.mode == ui::ContentMode::ScaleAspectFit)
+            EXPECT_TRUE(near(p.colorAt({ 100, 35 }), kWhite)) << "a band above the fitted photo";
+        else
+            EXPECT_TRUE(near(p.colorAt({ 100, 32 }), kRed)) << "the box covered to its top";
+    }
+    auto root = ground(200, 100);
+    auto colour = ui::ImageView::create(ui::Image::withColor(kBlue));
+    colour->setFrame(ui::Rect(10, 10, 100, 20));
+    root->addSubview(colour);
+    render::Picture p = render::draw(*root, 2);
+    EXPECT_TRUE(near(p.colorAt({ 11, 11 }), kBlue));
+    EXPECT_TRUE(near(p.colorAt({ 108, 28 }), kBlue)) << "a colour fills its box";
+}
+
+// A picture blown up more than twice over its pixels (a camera's frame filling the screen) is
+// drawn smoothly: its pixels' edges blend over more than one of its pixels.
+TEST(Renderer, APictureBlownUpIsDrawnSmoothly)
+{
+    // 8 × 1: four black pixels, then four white.
+    std::vector<uint8_t> edge(8 * 4, 255);
+    for (int x = 0; x < 4; ++x)
+        edge[static_cast<size_t>(4 * x)] = edge[static_cast<size_t>(4 * x + 1)] = edge[static_cast<size_t>(4 * x + 2)] = 0;
+    auto shoot = [&](double scale) {
+        auto root = ground(8, 1);
+        auto view = ui::ImageView::create(ui::Image::fromPixels(8, 1, edge));
+        view->setFrame(ui::Rect(0, 0, 8, 1));
+        root->addSubview(view);
+        return render::draw(*root, scale);
+    };
+    // Ten times: the black pixel next to the edge (points 3 to 4) is lightened by the white.
+    render::Picture big = shoot(10);
+    EXPECT_GT(big.colorAt({ 3.5, 0.5 }).red, 0.2) << big.colorAt({ 3.5, 0.5 }).hexText();
+    EXPECT_LT(big.colorAt({ 0.5, 0.5 }).red, 0.05) << "the black far from the edge stays black";
+    EXPECT_GT(big.colorAt({ 7.5, 0.5 }).red, 0.95) << "and so does the white";
 }
 
 // A tall cover behind a wide button: the button shows the cover's middle band at its proportions,

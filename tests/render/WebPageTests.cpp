@@ -99,13 +99,57 @@ TEST_F(WebPages, BodyStyleScriptsRecolourTheDrawnPage)
     EXPECT_GT(white, 50) << "the text in the fill colour";
 }
 
+// A page is laid out at its viewport's width in CSS pixels (980 without one) and scaled to the
+// view's width, as on a phone: 40-pixel lines are 40 points high only on a page as wide as the view.
+TEST_F(WebPages, APageIsLaidOutAtItsViewportAndScaledToTheView)
+{
+    struct Case {
+        const char* head;
+        double viewport; // CSS pixels across the 375-point view
+    } cases[] = {
+        { "", 980 },
+        { "<meta charset=\"utf-8\">", 980 },
+        { "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">", 375 },
+        { "<META NAME=Viewport CONTENT=\"width=750; user-scalable=no\">", 750 },
+        { "<meta content='initial-scale=0.5' name='viewport'>", 750 },
+        { "<meta name=\"viewport\" content=\"user-scalable=no\">", 980 },
+        { "<meta name=\"viewport\" content=\"width=0\">", 980 },
+        { "<meta name=\"viewport\" content=\"width=100\">", 100 },
+        { "<meta name=\"viewport\" content=\"width=1e9\">", 10000 },
+        { "<meta name=\"viewport\" content=\"width=abc, initial-scale=-2\">", 980 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        const std::string html = std::string("<html><head>") + c.head + "</head><body>x</body></html>";
+        EXPECT_EQ(web::WebView::viewportWidthOfHTML(html, 375), c.viewport);
+    }
+
+    const std::string body = "<body style=\"margin:0;font-size:30px;line-height:40px\"><div>帮助中心</div><div>常见问题</div></body></html>";
+    load("<html>" + body);
+    const double scaled = web->contentSize().height;
+    render::Picture shot = render::draw(app.window(), 2);
+    auto small = inkBox(shot, ui::Color::whiteColor(), 60);
+    ASSERT_TRUE(small);
+
+    load("<html><head><meta name=\"viewport\" content=\"width=device-width\"></head>" + body);
+    const double full = web->contentSize().height;
+    EXPECT_GE(full, 80);
+    EXPECT_EQ(web->contentSize().width, 375);
+    EXPECT_NEAR(scaled, full * 375 / 980, 0.01) << "a page without a viewport is 980 pixels across";
+    shot = render::draw(app.window(), 2);
+    auto large = inkBox(shot, ui::Color::whiteColor(), 60);
+    ASSERT_TRUE(large);
+    EXPECT_NEAR(small->height() / large->height(), 375 / 980.0, 0.1) << small->height() << " against " << large->height();
+    EXPECT_NEAR(small->width() / large->width(), 375 / 980.0, 0.1) << small->width() << " against " << large->width();
+}
+
 TEST_F(WebPages, APlainPageIsDrawnWithItsPartsAndItsPicturesFollowTheRule)
 {
     load("<html><body><h1>用户协议</h1><p>欢迎使用本应用。</p><ul><li>第一条</li><li>第二条</li></ul>"
          "<p><a href=\"https://example.com/full\">查看完整版</a></p>"
          "<img src=\"/pic.png\" width=\"40\" height=\"30\"><img src=\"http://elsewhere.test/x.png\"></body></html>");
     ASSERT_NE(web->pageView(), nullptr);
-    EXPECT_GT(web->contentSize().height, 150) << "the content size follows the laid-out page";
+    EXPECT_GT(web->contentSize().height, 60) << "the content size follows the laid-out page";
     app.pumpUntil([&] { return !fetched.empty(); });
     laidOut();
     EXPECT_EQ(fetched, std::vector<std::string> { "http://127.0.0.1:9/pic.png" }) << "the picture elsewhere is not fetched";
@@ -136,7 +180,7 @@ TEST_F(WebPages, ALinkTappedByItsTextIsFollowedAndPagesScroll)
     EXPECT_EQ(nav.started, std::vector<std::string> { "https://example.com/full" });
     load(html);
     nav.started.clear();
-    EXPECT_GT(web->contentSize().height, 2000);
+    EXPECT_GT(web->contentSize().height, 1000);
     EXPECT_TRUE(driver.raw().drag("#web", ui::Point { 0, -400 }));
     EXPECT_GT(web->contentOffset().y, 300) << "a finger scrolls the page";
     ASSERT_TRUE(driver.raw().scroll("#web", 100000).ok);
@@ -331,7 +375,7 @@ TEST_F(WebPages, APageThatRunsOutOfMemoryShowsAMessageInItsPlace)
     refusedFrom = 0;
     EXPECT_TRUE(log.contains("web page: out of memory for this page; a message is shown in its place")) << log.text();
     ASSERT_NE(web->pageView(), nullptr);
-    EXPECT_GT(web->contentSize().height, 20) << "the message is laid out";
+    EXPECT_GT(web->contentSize().height, 10) << "the message is laid out";
     EXPECT_LT(web->contentSize().height, 200) << "in place of the page (a line, not thousands)";
     EXPECT_EQ(web->textLines(), std::vector<std::string> { "页面内容过多，无法显示" }) << "the screen dump reads what is shown";
     render::Picture p = render::draw(app.window(), 1);

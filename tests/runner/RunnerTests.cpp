@@ -19,6 +19,7 @@
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/maps/MapView.h"
+#include "platform/sdk/picker/PhotoLibrary.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/Application.h"
@@ -952,6 +953,20 @@ TEST_F(RunnerTest, ARefusedActionPrintsItsToast)
     EXPECT_NE(out.str().find("Button#friendGroupButton (15,70,345,90) \"好友组队\" \"输入队伍编号加入，或创建自己的队伍\""), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("toast: 您还没有绑定设备，请绑定设备后。再试。\n"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("toast: 您还没有绑定设备", out.str().find("toast: 您还没有绑定设备") + 1), std::string::npos) << "once";
+}
+
+// A picture given to the album is an item of the phone's photo library too: the system picker
+// (a new avatar) offers it by its file's name.
+TEST_F(RunnerTest, AnAlbumPictureIsInThePhotoLibrary)
+{
+    auto r = startRunner();
+    EXPECT_EQ(play(*r, "album qr/bind-KV-0007.png\n"), 0) << err.str() << out.str();
+    const auto& items = picker::PhotoLibrary::shared().items;
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().name, "bind-KV-0007.png");
+    ASSERT_TRUE(items.back().image);
+    EXPECT_EQ(items.back().image->size(), (ui::Size { 320, 320 }));
+    picker::PhotoLibrary::shared().reset();
 }
 
 TEST_F(RunnerTest, AnAlbumVideoIsPublishedConvertedOrAsItIs)

@@ -4,10 +4,18 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextMetrics.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double textLeft = 37; // the text wraps at the row width less 74
-constexpr double textTop = 50;
+constexpr double cardLeft = 12;
+// Inside the card: the time 20 from its top, the text 12 under the time, 20 under the last
+// thing shown. The card stands in the middle of its row, so the rows keep even gaps.
+constexpr double cardPadding = 20;
+constexpr double timeHeight = 20;
+constexpr double timeToText = 12;
+constexpr double resultHeight = 135;
 constexpr double stripHeight = 90;
 constexpr double pictureStep = 102; // 90 points and 12 between pictures
 
@@ -141,16 +149,29 @@ void FNMaintenanceListCell::layoutSubviews()
     FNBaseViewCell::layoutSubviews();
     const double w = bounds().width();
     const double h = bounds().height();
+    // Everything in the card starts where the text does, and ends as far from the right edge.
     const double textWidth = w - 2 * textLeft;
-    m_card->setFrame(ui::Rect(12, 10, w - 24, std::max(0.0, h - 10)));
-    timeLabel->setFrame(ui::Rect(25, 22, w / 2 - 25, 20));
-    statusLabel->setFrame(ui::Rect(w / 2, 22, w / 2 - 25, 20));
     const double textHeight = ui::TextMetrics::measure(descLabel->text(), descFont(), textWidth).height;
+    double content = timeHeight + timeToText + textHeight;
+    if (!pictureView->isHidden())
+        content = std::max(content, timeHeight + timeToText + textHeight + 15 + stripHeight);
+    if (!resultView->isHidden())
+        content = std::max(content, timeHeight + timeToText + textHeight + resultViewTopMagin + resultHeight);
+    const double cardHeight = content + 2 * cardPadding;
+    const double cardTop = std::max(0.0, (h - cardHeight) / 2);
+    m_card->setFrame(ui::Rect(cardLeft, cardTop, w - 2 * cardLeft, cardHeight));
+
+    const double timeTop = cardTop + cardPadding;
+    timeLabel->setFrame(ui::Rect(textLeft, timeTop, textWidth / 2, timeHeight));
+    statusLabel->setFrame(ui::Rect(w / 2, timeTop, w / 2 - textLeft, timeHeight));
+    const double textTop = timeTop + timeHeight + timeToText;
     descLabel->setFrame(ui::Rect(textLeft, textTop, textWidth, textHeight));
     pictureView->setFrame(ui::Rect(textLeft, textTop + textHeight + 15, textWidth, stripHeight));
     for (auto& strip : pictureView->subviews())
         strip->setFrame(ui::Rect({ 0, 0 }, pictureView->bounds().size));
-    resultView->setFrame(ui::Rect(25, textTop + textHeight + resultViewTopMagin, w - 50, 130));
-    m_resultTitle->setFrame(ui::Rect(12, 12, w - 74, 20));
-    resultLabel->setFrame(ui::Rect(12, 40, w - 74, 78));
+    resultView->setFrame(ui::Rect(textLeft, textTop + textHeight + resultViewTopMagin, textWidth, resultHeight));
+    m_resultTitle->setFrame(ui::Rect(12, 12, textWidth - 24, 20));
+    // The answer reads from under its title; a long one is cut at the area's foot.
+    const double answerHeight = ui::TextMetrics::measure(resultLabel->text(), resultLabel->font(), textWidth - 24).height;
+    resultLabel->setFrame(ui::Rect(12, 40, textWidth - 24, std::min(answerHeight, resultHeight - 52)));
 }

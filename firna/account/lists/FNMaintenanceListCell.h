@@ -33,6 +33,8 @@ public:
 
     void awakeFromNib() override;
     void layoutSubviews() override;
+    // The white card behind the request, as tall as what it shows.
+    const std::shared_ptr<ui::View>& card() const { return m_card; }
 
 private:
     std::shared_ptr<ui::View> m_card;

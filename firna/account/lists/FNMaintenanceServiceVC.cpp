@@ -23,8 +23,8 @@
 namespace {
 
 constexpr double sideMargin = 15;
-// The tiles stand inside the white strip, clear of its edges, so the light add tile reads as a
-// tile of the strip and not as a hole onto the page behind it.
+// The tiles stand inside the white photo view, clear of its edges, so the light add tile reads
+// as a tile of the panel and not as a hole onto the page behind it.
 constexpr double maintenancePhotoInset = 12;
 
 }
@@ -72,17 +72,19 @@ void FNMaintenanceServiceVC::viewDidLoad()
 
     const double photoWidth = width - std::ceil(0.08 * width);
     const double photoHeight = std::ceil(0.24 * width);
+    // The photo view fills its container from the top left, as wide as the fields around it.
     SelectPhotoView = ui::View::create({ sideMargin, top + 230, photoWidth, photoHeight });
     SelectPhotoView->setIdentifier("SelectPhotoView");
-    // The white picture strip has the rounded corners of the fields above and below it.
+    // The white picture panel has the rounded corners of the fields above and below it.
     SelectPhotoView->layer().cornerRadius = 8;
     SelectPhotoView->setClipsToBounds(true);
     view()->addSubview(SelectPhotoView);
-    PhotoView_height = photoHeight - 2 * maintenancePhotoInset;
+    PhotoView_height = photoHeight;
 
-    photoView = photopicker::PhotoView::create({ maintenancePhotoInset, maintenancePhotoInset, photoWidth - 2 * maintenancePhotoInset, photoHeight - 2 * maintenancePhotoInset }, manager());
+    photoView = photopicker::PhotoView::create({ 0, 0, photoWidth, photoHeight }, manager());
     photoView->setIdentifier("photoView");
     photoView->spacing = 12;
+    photoView->tileInsets = { maintenancePhotoInset, maintenancePhotoInset, maintenancePhotoInset, maintenancePhotoInset };
     photoView->setBackgroundColor(ui::Color::whiteColor());
     photoView->setDelegate(this);
     SelectPhotoView->addSubview(photoView);
@@ -120,7 +122,7 @@ void FNMaintenanceServiceVC::viewDidLoad()
 void FNMaintenanceServiceVC::layoutBelowPhotos()
 {
     ui::Rect container = SelectPhotoView->frame();
-    container.size.height = PhotoView_height + 2 * maintenancePhotoInset;
+    container.size.height = PhotoView_height;
     SelectPhotoView->setFrame(container);
     double y = container.maxY() + 16;
     contactField->setFrame(ui::Rect(contactField->frame().x(), y, contactField->frame().width(), 44));
@@ -165,8 +167,9 @@ void FNMaintenanceServiceVC::submitButtonClickEvent(ui::Button&)
             return;
         if (!success) {
             // Without its pictures the request would reach the staff incomplete: the user keeps
-            // the form and may send it again.
-            self->showToast(NetApiManager::kUploadFailedText);
+            // the form and may send it again, told why (a picture that cannot be read, one too
+            // large, or the store's failure).
+            self->showToast(result.empty() ? std::string(NetApiManager::kUploadFailedText) : result);
             return;
         }
         self->uploadDataWithImageUrl(result);

@@ -2,7 +2,9 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/TextFieldForbiddenSelect.h"
+#include "firna/common/ViewToast.h"
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -32,5 +34,12 @@ void FNUpdateUserNameView::setAlertView()
 
 void FNUpdateUserNameView::touchUpInside(ui::Button& sender)
 {
+    // A name of nothing (or of spaces only) is refused on the sheet, which stays open: the name
+    // that was there is kept and nothing reaches the caller.
+    if (core::trim(textField->text()).empty()) {
+        core::log("sendet.tag = %ld", static_cast<long>(sender.tag()));
+        showLoadingMeg(*this, "请输入您的昵称", 1);
+        return;
+    }
     answerAndDismiss(sender, block ? std::function<void()>([this] { block(textField->text()); }) : nullptr);
 }

@@ -10,7 +10,8 @@ class TextField;
 }
 
 // The nickname sheet "修改姓名": one centred field (placeholder "请输入您的昵称"), "取消" and
-// "确定". "确定" hands the field's text to the block as it stands (empty included) and closes.
+// "确定". "确定" hands the field's text to the block as it stands and closes; an empty name (or
+// one of spaces only) is refused with the toast "请输入您的昵称" and the sheet stays open.
 // The field takes the keyboard 0.5 s after the sheet is built; the card sits on the keyboard.
 // The sheet starts empty.
 //

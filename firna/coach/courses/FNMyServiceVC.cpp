@@ -104,8 +104,9 @@ void FNMyServiceVC::viewDidLoad()
     setSnowTitle("雪场");
 
     const double containerHeight = H - 50 - 60 - (S + 44) - std::ceil(0.208 * W) - DeviceUtils::vg_safeDistanceBottom();
-    std::weak_ptr<FNMyServiceVC> weakScreen = weakSelf(this);
-    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [weakScreen](long index) -> std::shared_ptr<ui::ViewController> {
+    // A tab is made the first time it is shown and starts unfiltered, whatever was searched
+    // before it existed; later searches reach it through "filterServiceListData".
+    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [](long index) -> std::shared_ptr<ui::ViewController> {
         std::shared_ptr<FNServiceTabBase> page;
         switch (index) {
         case 0:
@@ -121,8 +122,6 @@ void FNMyServiceVC::viewDidLoad()
             page = std::make_shared<FNServiceCompleteController>();
             break;
         }
-        if (auto screen = weakScreen.lock())
-            page->startFilter = screen->m_filter;
         page->view(); // the tab loads as it is made
         return page;
     });
@@ -228,7 +227,6 @@ void FNMyServiceVC::searchData()
         else
             showLoadingMeg(*view(), "请输入正确的手机号", 1);
     }
-    m_filter = filter;
     core::NotificationCenter::defaultCenter().post("filterServiceListData", filter);
 }
 

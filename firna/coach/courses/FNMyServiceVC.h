@@ -2,14 +2,12 @@
 
 #include "firna/base/FNBaseViewController.h"
 
-#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace category {
@@ -52,7 +50,6 @@ protected:
 private:
     void setSnowTitle(const std::string& title);
     core::ObserverToken m_headerToken;
-    std::optional<core::Json> m_filter; // the last filter posted, for the tabs made after it
     double m_listHeight = 0; // the lists' height above the publish button
 };
 

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,6 @@ class FNServiceTabBase : public ui::ViewController, public ui::TableViewDataSour
 public:
     std::shared_ptr<ui::TableView> tableview;
     core::Json params = core::Json::object(); // the filter sent as `data`
-    // Set before the page loads: the filter its screen posted before the page was made (a tab
-    // first shown after a search), taken as a "filterServiceListData" object would be.
-    std::optional<core::Json> startFilter;
     // The page the next request asks for, and the load-more footer's state.
     int64_t page() const;
     NetPagerFooterState footerState() const;

@@ -52,8 +52,9 @@ void FNSkiingPersonalDetailsCell::setModel(const FNTalentCenterInfoModel& post)
 {
     model = post;
     titleLabel->setText(post.title);
-    if (auto time = FNPostTimeText(integerOfText(post.typeTime), post.startTime, post.endTime))
-        timeLabel->setText(*time);
+    // A reused cell keeps nothing of the post it showed before: a post of another time kind
+    // shows no time, one without resorts or pictures none.
+    timeLabel->setText(FNPostTimeText(integerOfText(post.typeTime), post.startTime, post.endTime).value_or(""));
     FNFillServiceTypeTags(*typeView, post.type);
     contentLabel->setText(post.content);
 
@@ -61,9 +62,9 @@ void FNSkiingPersonalDetailsCell::setModel(const FNTalentCenterInfoModel& post)
     for (const auto& resort : post.listVOS)
         if (!resort.name.empty())
             names.push_back(resort.name);
+    for (auto& child : std::vector(snowView->subviews()))
+        child->removeFromSuperview();
     if (!names.empty()) {
-        for (auto& child : std::vector(snowView->subviews()))
-            child->removeFromSuperview();
         const ui::Font font = ui::Font::system(15, ui::FontWeight::Medium);
         double x = 0;
         for (const auto& name : names) {
@@ -81,10 +82,10 @@ void FNSkiingPersonalDetailsCell::setModel(const FNTalentCenterInfoModel& post)
         }
     }
 
+    for (auto& child : std::vector(pictureView->subviews()))
+        child->removeFromSuperview();
     const auto pictures = photopicker::splitUrls(post.url);
     if (!pictures.empty()) {
-        for (auto& child : std::vector(pictureView->subviews()))
-            child->removeFromSuperview();
         auto strip = ui::ScrollView::create(pictureView->bounds());
         strip->setIdentifier("pictureStrip");
         strip->showsHorizontalScrollIndicator = false;

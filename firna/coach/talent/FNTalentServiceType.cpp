@@ -31,11 +31,10 @@ std::shared_ptr<ui::View> FNServiceTypeTag(const std::string& code)
 
 void FNFillServiceTypeTags(ui::View& container, const std::string& typeText)
 {
-    const auto codes = photopicker::splitUrls(typeText);
-    if (codes.empty())
-        return;
+    // Emptied first in every case: a reused cell keeps no tag of the post it showed before.
     for (auto& child : std::vector(container.subviews()))
         child->removeFromSuperview();
+    const auto codes = photopicker::splitUrls(typeText);
     for (size_t i = 0; i < codes.size(); ++i) {
         auto tag = FNServiceTypeTag(codes[i]);
         tag->setFrame({ 53 * static_cast<double>(i), 0, 46, 22 });

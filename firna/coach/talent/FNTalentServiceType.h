@@ -26,5 +26,5 @@ enum FNPostTimeType : int64_t {
 std::shared_ptr<ui::View> FNServiceTypeTag(const std::string& code);
 
 // Empties `container` and puts one tag per code of `typeText` (split at ","), tag i at x 53·i,
-// y 0 — when the text holds at least one code; otherwise the container keeps what it shows.
+// y 0; a text without a code leaves it empty.
 void FNFillServiceTypeTags(ui::View& container, const std::string& typeText);

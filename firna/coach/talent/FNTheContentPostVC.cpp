@@ -54,8 +54,8 @@ void FNTheContentPostCell::setModel(const FNExpertInfoModel& post)
     model = post;
     titleLabel->setText(post.title);
     FNFillServiceTypeTags(*typeView, post.type);
-    if (auto time = FNPostTimeText(post.typeTime, post.startTime, post.endTime))
-        timeLabel->setText(*time);
+    // A post of another time kind shows no time rather than the time of the row reused.
+    timeLabel->setText(FNPostTimeText(post.typeTime, post.startTime, post.endTime).value_or(""));
     FNFillPictureStrip(*imgContentView, post.url);
     if (auto* strip = dynamic_cast<ui::ScrollView*>(imgContentView.get()))
         strip->setContentSize({ 102 * static_cast<double>(photopicker::splitUrls(post.url).size()), 90 });

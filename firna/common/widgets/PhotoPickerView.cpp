@@ -37,7 +37,7 @@ PhotoView::PhotoView(ui::Rect frame, std::shared_ptr<PhotoManager> manager)
 double PhotoView::tileSize() const
 {
     const int columns = std::max(1, lineCount);
-    return std::max(0.0, (bounds().width() - spacing * (columns - 1)) / columns);
+    return std::max(0.0, (bounds().width() - tileInsets.left - tileInsets.right - spacing * (columns - 1)) / columns);
 }
 
 double PhotoView::neededHeight() const
@@ -47,7 +47,7 @@ double PhotoView::neededHeight() const
     if (tiles < m_manager->photoMaxNum)
         ++tiles; // the add tile
     const size_t rows = std::max<size_t>(1, (tiles + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
-    return static_cast<double>(rows) * tileSize() + static_cast<double>(rows - 1) * spacing;
+    return static_cast<double>(rows) * tileSize() + static_cast<double>(rows - 1) * spacing + tileInsets.top + tileInsets.bottom;
 }
 
 void PhotoView::layoutSubviews()
@@ -61,12 +61,14 @@ void PhotoView::layoutSubviews()
     if (tiles < m_manager->photoMaxNum)
         ++tiles;
     const size_t rows = std::max<size_t>(1, (tiles + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
-    if (bounds().height() > 0)
-        size = std::min(size, (bounds().height() - static_cast<double>(rows - 1) * spacing) / static_cast<double>(rows));
+    if (bounds().height() > 0) {
+        const double room = bounds().height() - tileInsets.top - tileInsets.bottom - static_cast<double>(rows - 1) * spacing;
+        size = std::min(size, room / static_cast<double>(rows));
+    }
     size = std::max(0.0, size);
     auto place = [&](ui::View& view, size_t index) {
-        const double x = static_cast<double>(index % static_cast<size_t>(columns)) * (size + spacing);
-        const double y = static_cast<double>(index / static_cast<size_t>(columns)) * (size + spacing);
+        const double x = tileInsets.left + static_cast<double>(index % static_cast<size_t>(columns)) * (size + spacing);
+        const double y = tileInsets.top + static_cast<double>(index / static_cast<size_t>(columns)) * (size + spacing);
         view.setFrame(ui::Rect(x, y, size, size));
     };
     for (size_t i = 0; i < m_tiles.size(); ++i)

@@ -39,6 +39,9 @@ public:
     const std::shared_ptr<PhotoManager>& manager() const { return m_manager; }
     double spacing = 3;
     int lineCount = 3;
+    // The margin between the view's edges and its tiles (none by default): a form that shows the
+    // view as a panel of its own keeps the tiles off the panel's edges.
+    ui::EdgeInsets tileInsets;
     void setDelegate(PhotoViewDelegate* delegate) { m_delegate = delegate; }
     PhotoViewDelegate* delegate() const { return m_delegate.get(); }
 

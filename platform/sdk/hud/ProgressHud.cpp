@@ -74,7 +74,8 @@ ProgressHud::ProgressHud(ui::Rect frame)
 {
     setIdentifier("hud");
     setBackgroundColor(ui::Color::clear());
-    m_bezel->setBackgroundColor(ui::Color::white(0.1, 0.8));
+    // Dark enough and opaque enough that nothing beneath shows through the text.
+    m_bezel->setBackgroundColor(ui::Color::white(0.1, 1));
     m_bezel->layer().cornerRadius = 5;
     m_label->setFont(ui::Font::system(16, ui::FontWeight::Bold));
     m_label->setTextColor(ui::Color::whiteColor());

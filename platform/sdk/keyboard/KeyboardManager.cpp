@@ -1,14 +1,17 @@
 #include "platform/sdk/keyboard/KeyboardManager.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace keyboard {
@@ -22,9 +25,12 @@ KeyboardManager& KeyboardManager::shared()
 void KeyboardManager::reset()
 {
     auto& m = shared();
+    m.restore();
     if (m.m_observedApplication == ui::Application::shared().instanceId() && m.m_observer)
         ui::Application::shared().removeTouchObserver(m.m_observer);
+    const uint64_t generation = m.m_keyboardGeneration + 1; // a lift still waiting stays dropped
     m = KeyboardManager {};
+    m.m_keyboardGeneration = generation;
     ui::Keyboard::shared().setToolbarDoneTitle({});
 }
 
@@ -61,6 +67,97 @@ void KeyboardManager::apply()
         m_observedApplication = app.instanceId();
         m_observer = app.addTouchObserver([](const ui::Touch& touch, ui::TouchPhase phase) { shared().noteTouch(touch, phase); });
     }
+    if (!m_willShow) {
+        auto& center = core::NotificationCenter::defaultCenter();
+        m_willShow = center.addObserver(ui::Keyboard::WillShowNotification, [](const core::Notification& n) {
+            const auto* frame = n.info<ui::Rect>(ui::Keyboard::FrameEndKey);
+            if (!frame)
+                return;
+            // Another field taking the keyboard starts from the screen as it was. The lift waits
+            // for the next turn of the main loop: a screen that moves its own input above the
+            // keyboard (a popup's card) has done so by then, and its field is in sight.
+            auto& manager = shared();
+            manager.restore();
+            const uint64_t generation = ++manager.m_keyboardGeneration;
+            core::RunLoop::main().post([generation, end = *frame] {
+                if (shared().m_keyboardGeneration == generation)
+                    shared().keyboardWillShow(end);
+            });
+        });
+        m_willHide = center.addObserver(ui::Keyboard::WillHideNotification, [](const core::Notification&) {
+            ++shared().m_keyboardGeneration;
+            shared().restore();
+        });
+    }
+}
+
+void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
+{
+    restore();
+    if (!m_enable)
+        return;
+    ui::Window* window = ui::Application::shared().keyWindow();
+    ui::View* field = window ? window->firstResponder() : nullptr;
+    if (!field || !field->takesKeyboardInput() || field->isHidden())
+        return;
+    const double limit = keyboardFrame.y() - keyboardDistanceFromTextField;
+    const double top = window->safeAreaInsets().top;
+    auto needed = [&] {
+        ui::Rect r = field->convertRectTo(field->bounds(), window);
+        // As far as the bottom must go up, but the top stays below the status bar.
+        return std::min(r.maxY() - limit, r.y() - top);
+    };
+    if (needed() <= 0)
+        return; // in sight already
+
+    // The scroll views around the field scroll first, innermost first; the keyboard's part of each
+    // becomes bottom inset so that its end can come up above the keyboard.
+    for (ui::View* v = field->superview(); v && v != window && needed() > 0; v = v->superview()) {
+        auto* scroll = dynamic_cast<ui::ScrollView*>(v);
+        if (!scroll || !scroll->scrollEnabled || scroll->pagingEnabled)
+            continue;
+        ui::Rect frame = scroll->convertRectTo(scroll->bounds(), window);
+        double covered = frame.maxY() - limit;
+        if (covered <= 0)
+            continue;
+        ScrollShift shift { std::static_pointer_cast<ui::ScrollView>(scroll->shared_from_this()), scroll->contentOffset(), scroll->contentInset() };
+        m_lift.scrolls.push_back(shift);
+        ui::EdgeInsets inset = shift.inset;
+        inset.bottom = std::max(inset.bottom, covered);
+        scroll->setContentInset(inset);
+        ui::Point offset = shift.offset;
+        offset.y = std::min(offset.y + needed(), std::max(offset.y, scroll->maximumOffsetY()));
+        scroll->setContentOffset(offset);
+    }
+    double rest = needed();
+    if (rest <= 0)
+        return;
+    // What is still missing moves the screen: the window's own view that holds the field.
+    ui::View* screen = field;
+    while (screen->superview() && screen->superview() != window)
+        screen = screen->superview();
+    if (screen->superview() != window)
+        return;
+    m_lift.screen = screen->weak_from_this();
+    m_lift.transform = screen->transform();
+    m_lift.lifted = true;
+    ui::Transform t = m_lift.transform;
+    t.translateY -= rest;
+    screen->setTransform(t);
+}
+
+void KeyboardManager::restore()
+{
+    Lift lift = std::move(m_lift);
+    m_lift = {};
+    if (lift.lifted)
+        if (auto screen = lift.screen.lock())
+            screen->setTransform(lift.transform);
+    for (auto it = lift.scrolls.rbegin(); it != lift.scrolls.rend(); ++it)
+        if (auto scroll = it->scrollView.lock()) {
+            scroll->setContentInset(it->inset);
+            scroll->setContentOffset(it->offset);
+        }
 }
 
 namespace {

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Transform.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 struct Touch;
 enum class TouchPhase;
+class ScrollView;
 class View;
 }
 
@@ -21,6 +25,15 @@ namespace keyboard {
 // navigation bars and tab bars are not such taps: a button's action runs with the field still
 // focused, and the keyboard stays unless that action resigns it. Drags, long presses and a
 // picker's wheel never close it. Tests can post the keyboard notifications themselves.
+//
+// While enabled it also keeps the field that has the keyboard in sight: when the keyboard would
+// cover it, the scroll views around the field scroll (their bottom inset widened by the part the
+// keyboard covers), and what is still missing moves the field's screen (the window's view that
+// holds it) up, until the field's bottom is keyboardDistanceFromTextField above the keyboard's
+// top (its toolbar); never so far that the field's top passes under the status bar. A field
+// already in sight moves nothing; the lift is made on the turn of the main loop after the keyboard
+// shows, so that what a screen moves itself (a popup's card riding on the keyboard) counts. When
+// the keyboard goes, or another field takes it, everything moved returns to where it was.
 class KeyboardManager {
 public:
     static KeyboardManager& shared();
@@ -45,6 +58,8 @@ public:
 
 private:
     void apply();
+    void keyboardWillShow(const ui::Rect& keyboardFrame);
+    void restore();
     void noteTouch(const ui::Touch& touch, ui::TouchPhase phase);
 
     // The finger that is down, while it may still be a tap that closes the keyboard.
@@ -54,6 +69,22 @@ private:
         bool pending = false;
     };
     Tap m_tap;
+
+    // What the manager moved for the field that has the keyboard, to put back.
+    struct ScrollShift {
+        std::weak_ptr<ui::ScrollView> scrollView;
+        ui::Point offset;
+        ui::EdgeInsets inset;
+    };
+    struct Lift {
+        std::vector<ScrollShift> scrolls;
+        std::weak_ptr<ui::View> screen;
+        ui::Transform transform;
+        bool lifted = false;
+    };
+    Lift m_lift;
+    uint64_t m_keyboardGeneration = 0; // each keyboard show and hide: a lift still waiting is dropped
+    core::ObserverToken m_willShow, m_willHide;
 
     bool m_enable = false;
     bool m_autoToolbar = true;

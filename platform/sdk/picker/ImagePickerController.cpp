@@ -25,6 +25,21 @@ namespace {
         return button;
     }
 
+    // A library item: its picture as a square tile, cut to fill it; the item's name is what the
+    // screen reads and taps it by, not drawn over the picture.
+    class ItemTile : public ui::Button {
+    public:
+        explicit ItemTile(std::string name)
+            : ui::Button(ui::ButtonType::Custom)
+            , m_name(std::move(name))
+        {
+        }
+        std::vector<std::string> shownTexts() const override { return { m_name }; }
+
+    private:
+        std::string m_name;
+    };
+
 }
 
 void ImagePickerControllerDelegate::didFinishPickingMediaWithInfo(ImagePickerController& picker, const MediaInfo&)
@@ -103,10 +118,16 @@ void ImagePickerController::buildBrowsing()
             m_offered.push_back(item);
     }
     for (size_t i = 0; i < m_offered.size(); ++i) {
-        auto button = textButton(m_offered[i].name, "libraryItem", ui::Color::black());
-        button->setTag(static_cast<int>(i));
-        if (m_offered[i].image)
+        std::shared_ptr<ui::Button> button;
+        if (m_offered[i].image) {
+            button = std::make_shared<ItemTile>(m_offered[i].name);
+            button->setIdentifier("libraryItem");
             button->setBackgroundImage(m_offered[i].image);
+            button->setClipsToBounds(true);
+        } else {
+            button = textButton(m_offered[i].name, "libraryItem", ui::Color::black());
+        }
+        button->setTag(static_cast<int>(i));
         button->addTarget(ui::ControlEvent::TouchUpInside, [this, i](ui::Control&) { chooseItem(i); });
         m_browsingView->addSubview(button);
         m_itemButtons.push_back(button);

@@ -41,7 +41,7 @@ public:
 // Stand-in for the phone's image picker: takes a picture with the camera (CaptureDevice) or picks
 // one from the photo library (PhotoLibrary), with an optional editing step that crops a square.
 // It is a full screen that the user works as usual, so tests and the runner tap its buttons:
-//   library: the items by their names ("照片 1"), "取消";
+//   library: the items by their names ("照片 1"; the tiles show the pictures), "取消";
 //   camera:  "拍照" (the shutter), "取消";
 //   editing: "选取" (library) or "使用照片" (camera) to take the crop, "取消" (library) or "重拍"
 //            (camera) to go back.

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -301,6 +303,49 @@ void PageView::touchesEnded(const ui::Touch& touch)
         m_owner.tappedLink(href);
 }
 
+double WebView::viewportWidthOfHTML(const std::string& html, double viewWidth)
+{
+    // The first <meta name="viewport"> of the page.
+    std::optional<std::string> content;
+    for (size_t open = findNoCase(html, "<meta", 0); open != std::string::npos && !content; open = findNoCase(html, "<meta", open + 5)) {
+        const size_t end = tagEnd(html, open);
+        const Tag tag = readTag(html, open, end);
+        if (tag.name == "meta" && core::lower(core::trim(attributeOf(tag.source, "name"))) == "viewport")
+            content = attributeOf(tag.source, "content");
+    }
+    if (!content)
+        return kDefaultViewportWidth;
+    // "width=device-width, initial-scale=1": pairs parted by commas or semicolons.
+    std::optional<double> width, scale;
+    std::string_view rest(*content);
+    while (!rest.empty()) {
+        const size_t cut = rest.find_first_of(",;");
+        const std::string_view pair = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+        const size_t equals = pair.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string key = core::lower(core::trim(std::string(pair.substr(0, equals))));
+        const std::string value = core::lower(core::trim(std::string(pair.substr(equals + 1))));
+        char* stop = nullptr;
+        const double number = std::strtod(value.c_str(), &stop);
+        const bool isNumber = !value.empty() && stop && *stop == 0 && std::isfinite(number) && number > 0;
+        if (key == "width") {
+            if (value == "device-width")
+                width = viewWidth;
+            else if (isNumber)
+                width = std::clamp(number, 1.0, 10000.0);
+        } else if (key == "initial-scale" && isNumber) {
+            scale = std::clamp(number, 0.1, 10.0);
+        }
+    }
+    if (width)
+        return *width;
+    if (scale)
+        return viewWidth / *scale;
+    return kDefaultViewportWidth;
+}
+
 void WebView::layoutSubviews()
 {
     ui::ScrollView::layoutSubviews();
@@ -311,10 +356,15 @@ void WebView::layoutSubviews()
         return; // the page keeps its layout while nothing changed
     m_laidOutWidth = width;
     m_pageChanged = false;
-    const double height = m_page->layout()->layout(width);
-    m_page->setFrame(ui::Rect(0, 0, width, height));
+    // As a phone's web view: the page is laid out at its viewport's width in CSS pixels and
+    // scaled to the view's width.
+    const double pageWidth = width > 0 ? viewportWidthOfHTML(m_html, width) : width;
+    const double scale = width > 0 && pageWidth > 0 ? width / pageWidth : 1;
+    const double height = m_page->layout()->layout(pageWidth);
+    m_page->setTransform(ui::Transform::scale(scale, scale));
+    m_page->setFrame(ui::Rect(0, 0, width, height * scale));
     m_page->setNeedsDisplay();
-    setContentSize(ui::Size { width, height });
+    setContentSize(ui::Size { width, height * scale });
 }
 
 std::optional<ui::Point> WebView::pointShowing(const std::string& text) const

@@ -170,8 +170,15 @@ public:
     bool dumpsSubviews() const override { return false; }
     std::vector<std::string> shownTexts() const override { return textLines(); }
     std::optional<ui::Point> pointShowing(const std::string& text) const override;
-    // Lays the page out at the view's width (the content size follows its height).
+    // Lays the page out at its viewport's width (viewportWidthOfHTML) and scales it to the view's
+    // width; the content size follows the scaled page's height.
     void layoutSubviews() override;
+    // The width in CSS pixels a page is laid out at in a view `viewWidth` points wide, as a phone's
+    // web view takes it from the page's <meta name="viewport">: its width ("device-width": the
+    // view's; a number: that many pixels, 1 to 10000), else the view's width over its
+    // initial-scale, else kDefaultViewportWidth (a page without one, or without either value).
+    static constexpr double kDefaultViewportWidth = 980;
+    static double viewportWidthOfHTML(const std::string& html, double viewWidth);
     // The drawn page (null until a page with HTML has been committed).
     PageView* pageView() const { return m_page.get(); }
     // A link of the page was tapped: followed as followLink would.

@@ -756,6 +756,11 @@ TEST_F(Lobby, ResultsPageByTenAndSayWhenNothingMatched)
 
     EXPECT_TRUE(lobbyEmptyViewShows(*none->tableview));
     EXPECT_TRUE(driver.shows("未匹配到符合您要求的内容"));
+    for (const auto& child : none->tableview->subviews())
+        if (auto* empty = dynamic_cast<LPNoDataView*>(child.get())) {
+            EXPECT_EQ(empty->label->font(), ui::Font::system(15, ui::FontWeight::Medium));
+            EXPECT_EQ(empty->label->textColor(), ui::Color::rgb255(0x1D, 0x25, 0x3D));
+        }
     EXPECT_EQ(none->footerState(), NetPagerFooterState::Hidden);
     // A post whose resorts wrap onto a second row gets a row that much taller.
     Json posts = Json::array({ Json { { "id", 1 }, { "snowResortsId", "1" }, { "severVOList", Json::array({ Json { { "id", 1 }, { "name", "太舞" } } }) } },

@@ -2,6 +2,8 @@
 // guide, over the simulated radio and a loopback app server.
 #include "BindingFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(Binding, AScannedCodeBindsTheHelmetAndUnbindingReleasesBothDevices)
@@ -176,6 +178,12 @@ TEST(PairingGuide, NameAndCode)
         redCode = redCode || (run.text == "5678" && run.color == colorWithHexString("#FF5029"));
     EXPECT_TRUE(redCode);
     EXPECT_EQ(runs.back().text, " 重新连接");
+    // The paragraph wraps as one text: step 4 stays on its line, and the steps stay in the label
+    // (inside their grey box).
+    const auto& lines = guide->stepsLabel->displayedLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "4、连接蓝牙设备“ORVELA-0007〞"), lines.end());
+    EXPECT_LE(guide->stepsLabel->sizeThatFits(ui::Size { guide->stepsLabel->bounds().width(), 0 }).height,
+        guide->stepsLabel->bounds().height());
 }
 
 }

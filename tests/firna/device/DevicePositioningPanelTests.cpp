@@ -64,6 +64,13 @@ TEST_F(Connected, PositioningOnSendsItsFrameAndTheQueryAfterIt)
     EXPECT_EQ(positioning[0].second, "bebb020401");
     EXPECT_EQ(positioning[1].second, "bebb020204");
     EXPECT_EQ(driver.findAs<ui::Label>("#ConnectionDeviceState")->text(), "已连接"); // the helmet answered on
+    // A report with a byte more than its data is read all the same.
+    helmet->notify({ 0xBB, 0xBE, 0x02, 0x04, 0x00, 0xFF });
+    app.advance(0.1);
+    EXPECT_EQ(driver.findAs<ui::Label>("#ConnectionDeviceState")->text(), "未连接");
+    helmet->notify({ 0xBB, 0xBE, 0x02, 0x04, 0x01, 0xFF });
+    app.advance(0.1);
+    EXPECT_EQ(driver.findAs<ui::Label>("#ConnectionDeviceState")->text(), "已连接");
 }
 
 }

@@ -91,13 +91,21 @@ TEST(HelmetFrames, ReportsAndButtonBytes)
     EXPECT_FALSE(receive(B { 0x00 }, false).buttonUp);
     EXPECT_FALSE(receive(B { 0xFC, 0x00 }, true).buttonDown);
 
-    // Truncated or overlong reports are not read.
-    for (const B& bad : { B { 0xBB, 0xBE, 0x07, 0x06, 0xA1, 0xB2 }, B { 0xBB, 0xBE, 0x02, 0x05 }, B { 0xBB, 0xBE, 0x02, 0x05, 0x64, 0x00 },
-             B { 0xBB, 0xBE, 0x07, 0x06, 1, 2, 3, 4, 5, 6, 7 }, B { 0xBB }, B {} }) {
+    // Truncated reports are not read.
+    for (const B& bad : { B { 0xBB, 0xBE, 0x07, 0x06, 0xA1, 0xB2 }, B { 0xBB, 0xBE, 0x02, 0x05 }, B { 0xBB, 0xBE, 0x02, 0x04 }, B { 0xBB, 0xBE, 0x02, 0x01 },
+             B { 0xBB }, B {} }) {
         SCOPED_TRACE(bad.size());
         auto report = receive(bad, true);
         EXPECT_FALSE(report.battery || report.mac || report.positioning || report.lightState);
     }
+    // A report longer than its data is read by its prefix; the bytes after the data are ignored.
+    r = receive(B { 0xBB, 0xBE, 0x02, 0x04, 0x01, 0xFF }, false);
+    EXPECT_EQ(r.positioning, true);
+    EXPECT_FALSE(r.logged);
+    r = receive(B { 0xBB, 0xBE, 0x02, 0x05, 0x64, 0x00 }, false);
+    EXPECT_EQ(r.battery, "64");
+    EXPECT_EQ(receive(B { 0xBB, 0xBE, 0x07, 0x06, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07 }, false).mac, "A1B2C3D4E5F6");
+    EXPECT_EQ(receive(B { 0xBB, 0xBE, 0x02, 0x01, 0x02, 0x03, 0x04 }, false).lightState, "02");
     EXPECT_FALSE(receive(nullptr, 4, true).buttonDown);
 }
 

@@ -233,7 +233,29 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
     EXPECT_EQ(slow.result, NetRequestManager::kTimeoutText);
     EXPECT_EQ(FNRequestErrorModel::failureText(slow.result), NetRequestManager::kTimeoutText);
 
-    // The connection breaks half way through the reply (the peer resets it): no time-out.
+    // Nothing listens where the server should be: the connection is refused, with no body.
+    {
+        const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(closed); // bound once and never listened on: a free port that refuses
+        const std::string serverUrl = core::Settings::value("FIRNA_SERVER_URL");
+        core::Settings::set("FIRNA_SERVER_URL", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+        HandlerRecord refused;
+        NetApiManager::commonReuqestWithUrl("refused", {}, 2, false, refused.handle());
+        const bool arrived = waitFor(refused);
+        core::Settings::set("FIRNA_SERVER_URL", serverUrl);
+        ASSERT_TRUE(arrived);
+        EXPECT_FALSE(refused.success);
+        EXPECT_EQ(refused.result, NetRequestManager::kTimeoutText) << "online: the phone's network is not at fault";
+        EXPECT_EQ(FNRequestErrorModel::failureText(refused.result), NetRequestManager::kTimeoutText);
+    }
+
+    // The connection breaks half way through the reply (the peer resets it).
     {
         NetRequestManager::initHttpManager().setTimeout(10.0);
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -274,7 +296,7 @@ TEST_F(RequestLayer, TheThreeFailureTexts)
         core::Settings::set("FIRNA_SERVER_URL", serverUrl);
         ASSERT_TRUE(arrived);
         EXPECT_FALSE(broken.success);
-        EXPECT_EQ(broken.result, NetRequestManager::kOfflineText);
+        EXPECT_EQ(broken.result, NetRequestManager::kTimeoutText);
     }
 
     // The network went away while the request was out.

@@ -1,8 +1,10 @@
 #include "NetFixture.h"
+#include "Noise.h"
 
 #include "firna/net/NetApiManager.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageCodec.h"
 
 #include <filesystem>
 #include <fstream>
@@ -170,20 +172,31 @@ TEST_F(Uploads, AVideoKeepsItsFileNameAtTheEndOfItsKey)
 
 namespace {
 
-// A picture over the size limit (or none at all) is never sent as an empty object: the upload
-// is refused before anything leaves, with the avatar chooser's words.
+// A picture over the size limit, a cut one or none at all is never sent as an empty object: the
+// upload is refused before anything leaves, saying why.
 TEST_F(Uploads, APictureThatGivesNoBytesIsRefusedBeforeAnythingIsSent)
 {
     auto huge = ui::Image::fromPixels(8193, 2, std::vector<uint8_t>(8193 * 2 * 4, 0x80));
     ASSERT_TRUE(huge && huge->exceedsPictureLimit());
+    // A photo whose file was cut short: its header reads, its pixels do not.
+    const std::vector<uint8_t> noise = testing_support::noiseBytes(64 * 64 * 4, 1);
+    const std::string jpeg = ui::encodeJpeg(64, 64, noise.data(), 90);
+    auto cut = ui::Image::fromData(jpeg.substr(0, jpeg.size() * 6 / 10));
+    ASSERT_TRUE(cut);
     struct Case {
         const char* name;
         std::function<void(NetApiManager::UploadHandle)> upload;
+        const char* text;
     };
+    const char* tooLarge = "图片太大，请选择较小的图片";
+    const char* unreadable = NetApiManager::kPictureUnreadableText;
     const Case cases[] = {
-        { "one picture over the limit", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(huge, h); } },
-        { "no picture", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(nullptr, h); } },
-        { "a list with one over the limit", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadListObject({ picture(1), huge, picture(3) }, h); } },
+        { "one picture over the limit", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(huge, h); }, tooLarge },
+        { "no picture", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(nullptr, h); }, unreadable },
+        { "a cut picture", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadObject(cut, h); }, unreadable },
+        { "a list with one over the limit", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadListObject({ picture(1), huge, picture(3) }, h); },
+            tooLarge },
+        { "a list with one cut", [&](NetApiManager::UploadHandle h) { NetApiManager::QCloudFileUploadListObject({ picture(1), cut }, h); }, unreadable },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +205,7 @@ TEST_F(Uploads, APictureThatGivesNoBytesIsRefusedBeforeAnythingIsSent)
         ASSERT_TRUE(waitFor(record));
         EXPECT_EQ(record.calls, 1);
         EXPECT_FALSE(record.success);
-        EXPECT_EQ(record.result, "图片太大，请选择较小的图片");
+        EXPECT_EQ(record.result, c.text);
     }
     core::RunLoop::main().runPending();
     EXPECT_TRUE(server.requests().empty()) << "not one byte was stored";

@@ -155,7 +155,7 @@ TEST_F(Recording, ARecordedDescentIsUploadedOnceAndItsTrajectoryOpens)
     EXPECT_EQ(label("highSpeedLabel"), "36.00");
     EXPECT_EQ(label("slidingDropLabel"), "200.00");
     EXPECT_EQ(label("slidingNumLabel"), "1");
-    EXPECT_EQ(label("maxGradientLabel"), "0.20");
+    EXPECT_EQ(label("maxGradientLabel"), "11.31") << "a 0.2 drop a metre is 11.31 degrees";
     EXPECT_EQ(label("elevationLabel"), "1800.00");
     EXPECT_EQ(label("timeLabel"), "00:01:40");
     auto lookups = bodies("/app/snowResorts/getName");
@@ -196,6 +196,10 @@ TEST_F(Recording, ARecordedDescentIsUploadedOnceAndItsTrajectoryOpens)
     EXPECT_EQ(trajectory->dataModel().snowResorts, "北大湖滑雪场");
     EXPECT_EQ(trajectory->dataModel().number, 1);
     EXPECT_EQ(trajectory->dataModel().trackPoints().size(), 101u);
+    app.settle();
+    auto* steepest = driver.findAs<ui::Label>("#maxSlopeValue");
+    ASSERT_TRUE(steepest);
+    EXPECT_EQ(steepest->text(), "11.31") << "the trajectory shows the live figure the same way";
     EXPECT_FALSE(screen.isTracking());
     EXPECT_TRUE(screen.isFinished());
 

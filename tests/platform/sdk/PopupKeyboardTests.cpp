@@ -310,3 +310,93 @@ TEST_F(ScreenTest, TheKeyboardToolbarsDoneEndsTheEditing)
 }
 
 }
+
+// A field the keyboard would cover comes up until its bottom is keyboardDistanceFromTextField
+// above the keyboard's toolbar: its scroll view scrolls first, and what is still missing moves its
+// screen; everything comes back when the keyboard goes. A field in sight moves nothing.
+TEST_F(ScreenTest, TheKeyboardManagerLiftsTheFieldTheKeyboardWouldCover)
+{
+    auto& manager = keyboard::KeyboardManager::shared();
+    manager.setEnable(true);
+    manager.setToolbarDoneBarButtonItemText("完成");
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto view = screen.view();
+    auto make = [&](const char* name, ui::Rect frame, ui::View& parent) {
+        auto field = ui::TextField::create(frame);
+        field->setIdentifier(name);
+        parent.addSubview(field);
+        return field;
+    };
+    auto low = make("contactField", ui::Rect(15, 433, 160, 44), *view);
+    auto high = make("nameTF", ui::Rect(15, 100, 160, 44), *view);
+    auto list = ui::ScrollView::create(ui::Rect(187, 150, 188, 517));
+    list->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    list->setContentSize(ui::Size(188, 700));
+    view->addSubview(list);
+    auto inList = make("commentTF", ui::Rect(5, 400, 170, 44), *list);
+    auto atEnd = make("remarkTF", ui::Rect(5, 640, 170, 44), *list);
+    app.settle();
+    auto& window = app.window();
+    auto bottomInWindow = [&](ui::View& field) { return field.convertRectTo(field.bounds(), &window).maxY(); };
+    const double limit = 407 - 10; // the keyboard with its toolbar rises to 407
+
+    auto type = [&](const char* field, const char* text) {
+        ASSERT_TRUE(driver.type(field, text));
+        app.settle(); // the lift comes on the next turn of the main loop
+    };
+
+    type("#contactField", "1");
+    EXPECT_EQ(bottomInWindow(*low), limit);
+    EXPECT_EQ(view->frame().y(), -(477 - limit)) << "the screen moves up";
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    EXPECT_EQ(view->frame(), ui::Rect(0, 0, 375, 667)) << "and comes back";
+
+    type("#nameTF", "雪");
+    EXPECT_EQ(view->frame().y(), 0) << "a field in sight moves nothing";
+    // The focus going from the low field to one in sight brings the screen back down.
+    type("#contactField", "2");
+    ASSERT_LT(view->frame().y(), 0);
+    type("#nameTF", "山");
+    EXPECT_EQ(view->frame().y(), 0);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+
+    // Inside a scroll view the list scrolls and the screen stays.
+    type("#commentTF", "好");
+    EXPECT_EQ(bottomInWindow(*inList), limit);
+    EXPECT_EQ(view->frame().y(), 0);
+    EXPECT_EQ(list->contentOffset().y, 150 + 444 - limit);
+    // Near the end of its content the keyboard's part of the list becomes inset, so even the last
+    // field comes up above it.
+    type("#remarkTF", "的");
+    EXPECT_EQ(bottomInWindow(*atEnd), limit);
+    EXPECT_EQ(view->frame().y(), 0);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    EXPECT_EQ(list->contentOffset().y, 0);
+    EXPECT_EQ(list->contentInset(), ui::EdgeInsets {});
+
+    // Switched off (a screen that moves its own input), nothing moves.
+    manager.setEnable(false);
+    type("#contactField", "3");
+    EXPECT_EQ(view->frame().y(), 0);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+
+    // A popup that moves its own card above the keyboard is not moved again.
+    manager.setEnable(true);
+    auto card = ui::View::create(ui::Rect(0, 667 - 150, 375, 150));
+    auto password = ui::TextField::create(ui::Rect(20, 50, 335, 44));
+    password->setIdentifier("passwordTF");
+    card->addSubview(password);
+    auto presenter = popup::PopupPresenter::create(card);
+    presenter->layoutType = popup::Layout::Bottom;
+    presenter->show(view.get());
+    app.advance(popup::PopupPresenter::SpringDuration);
+    auto riding = core::NotificationCenter::defaultCenter().addObserver(ui::Keyboard::WillShowNotification, [&](const core::Notification& n) {
+        const ui::Rect* end = n.info<ui::Rect>(ui::Keyboard::FrameEndKey);
+        card->setFrame(ui::Rect(0, end->y() - 150, 375, 150));
+    });
+    type("#passwordTF", "1234");
+    EXPECT_EQ(bottomInWindow(*password), 407 - 150 + 94);
+    EXPECT_EQ(view->frame().y(), 0);
+    EXPECT_EQ(presenter->container()->transform(), ui::Transform::identity());
+    presenter->dismiss(false);
+}

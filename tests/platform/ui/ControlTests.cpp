@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(Button, StatesFallBackToNormal)
@@ -63,6 +65,29 @@ TEST(Button, ImageAndTitleSitSideBySideAndMoveByHalfTheirInsets)
     EXPECT_EQ(b->titleLabel().frame().x(), 97);
     b->sizeToFit();
     EXPECT_EQ(b->frame().size, (ui::Size { 50, 20 }));
+}
+
+// A title of several lines (a signature of three lines under its caption) wraps at the button's
+// width and its label grows downward from the top it is aligned to; a one-line title stays one
+// line.
+TEST(Button, ATitleOfSeveralLinesWrapsAndGrowsDownward)
+{
+    auto b = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 38, 100, 72));
+    b->titleLabel().setFont(ui::Font::system(20));
+    b->titleLabel().setNumberOfLines(3);
+    b->contentHorizontalAlignment = ui::ContentHorizontalAlignment::Left;
+    b->contentVerticalAlignment = ui::ContentVerticalAlignment::Top;
+    b->setTitle("一二三四五六七八九十一二三四五六七八"); // five ideographs a line at 100 points
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->titleLabel().frame(), ui::Rect(0, 0, 100, 72)) << "three lines of 24 points from the top";
+    EXPECT_EQ(b->titleLabel().displayedLines().size(), 3u);
+    b->setTitle("一二三四五六");
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->titleLabel().frame(), ui::Rect(0, 0, 100, 48));
+    b->titleLabel().setNumberOfLines(1);
+    b->setNeedsLayout();
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->titleLabel().frame(), ui::Rect(0, 0, 100, 24)) << "one line, cut at the width";
 }
 
 TEST(Button, HooksReplaceRectsAndTheTouchAreaOfEveryButton)
@@ -124,6 +149,47 @@ TEST(TextLines, AClosingMarkNeverStartsALineNorAnOpeningMarkEndsOne)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::TextMetrics::lines(c.text, f, 90), c.lines) << c.text;
+}
+
+// A paragraph of several runs wraps as one text, each character in its own run's font: a label
+// whose own font is larger does not measure runs that carry their own, and a run's colour is no
+// place to break.
+TEST(LabelLines, AParagraphOfSeveralRunsWrapsAsOneText)
+{
+    const ui::Font body = ui::Font::system(15);
+    auto run = [&](std::string text, std::optional<ui::Font> font = std::nullopt) {
+        ui::TextRun r;
+        r.text = std::move(text);
+        r.font = std::move(font);
+        r.color = ui::Color::black();
+        return r;
+    };
+    ui::AttributedString steps;
+    steps.append(run("3、开启蓝牙\n4、连接蓝牙设备“", body));
+    steps.append(run("ORVELA-0007", body));
+    steps.append(run("〞\n5、输入配对码“", body));
+    steps.lineSpacing = 10;
+    ui::TextRun picture;
+    picture.text = "\uFFFC";
+    picture.attachmentImage = "pskuaituo-photo";
+    picture.attachmentSide = body.lineHeight();
+    steps.append(picture);
+    auto label = ui::Label::create(ui::Rect(0, 0, 263, 200));
+    label->setNumberOfLines(0); // its own font: the system's 17 points
+    label->setAttributedText(steps);
+    EXPECT_EQ(label->displayedLines(), (std::vector<std::string> { "3、开启蓝牙", "4、连接蓝牙设备“ORVELA-0007〞", "5、输入配对码“\uFFFC" }));
+    EXPECT_EQ(label->sizeThatFits(ui::Size { 263, 0 }).height, 3 * 18 + 2 * 10) << "lines of the runs' 15 points";
+
+    // Runs in different fonts: each character takes its own run's width (10 + 4 × 20 + 10 points
+    // fit 100, one more does not).
+    ui::AttributedString mixed;
+    mixed.append(run("一", ui::Font::system(10)));
+    mixed.append(run("二三四五", ui::Font::system(20)));
+    mixed.append(run("六七", ui::Font::system(10)));
+    EXPECT_EQ(ui::TextMetrics::lines(mixed, body, 100), (std::vector<std::string> { "一二三四五六", "七" }));
+    EXPECT_EQ(ui::TextMetrics::measure(mixed, body, 100), (ui::Size { 100, 2 * 24 }));
+    mixed.runs.back().font.reset(); // the base font for a run without one
+    EXPECT_EQ(ui::TextMetrics::lines(mixed, body, 100), (std::vector<std::string> { "一二三四五", "六七" }));
 }
 
 TEST(LabelSize, MultiLineLabelsWrapAtTheirWidth)

@@ -203,4 +203,44 @@ TEST_F(ScreenTest, AnActionSheetSetsItsCancelApartAndDividesItsChoices)
     EXPECT_EQ(screen.presentedViewController(), nullptr);
 }
 
+// An alert parts its buttons by hairlines as a sheet does: two side by side under one across the
+// card and one between them; three stacked, one above each.
+TEST_F(ScreenTest, AnAlertDividesItsButtonsWithHairlines)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    struct Case {
+        std::vector<const char*> actions;
+        std::vector<ui::Rect> lines; // in the card, below the texts' area at y
+    };
+    const double hair = 1 / std::max(1.0, ui::Screen::main().scale);
+    for (const auto& c : std::vector<Case> {
+             { { "取消", "确定" }, { { 0, 0, 270, hair }, { 135, 0, hair, 44 } } },
+             { { "拍照", "从相册选择", "取消" }, { { 0, 0, 270, hair }, { 0, 44, 270, hair }, { 0, 88, 270, hair } } },
+         }) {
+        SCOPED_TRACE(c.actions.size());
+        auto alert = ui::AlertController::create("提示", "确定要退出登录吗？", ui::AlertControllerStyle::Alert);
+        for (const char* title : c.actions)
+            alert->addAction(ui::AlertAction::create(title, ui::AlertActionStyle::Default));
+        screen.presentViewController(alert, false);
+        app.window().layoutIfNeeded();
+        std::vector<ui::Rect> lines;
+        double top = -1;
+        std::function<void(ui::View&)> walk = [&](ui::View& v) {
+            if (v.identifier() == "alertSeparator")
+                lines.push_back(v.frame());
+            if (v.identifier() == "alertAction" && top < 0)
+                top = v.frame().y();
+            for (const auto& child : v.subviews())
+                walk(*child);
+        };
+        walk(*alert->view());
+        ASSERT_GT(top, 0);
+        for (auto& line : lines)
+            line = line.offsetBy(0, -top);
+        EXPECT_EQ(lines, c.lines);
+        ASSERT_TRUE(driver.tap(c.actions.front()));
+        app.advance(1);
+    }
+}
+
 }

@@ -1,11 +1,14 @@
 #include "ListsFixture.h"
+#include "Noise.h"
 
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/account/lists/FNMaintenanceListController.h"
 #include "firna/account/lists/FNMaintenanceServiceVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/widgets/PhotoPickerAlbum.h"
+#include "firna/net/NetApiManager.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -96,17 +99,26 @@ TEST_F(MaintenanceForm, PicturesAreUploadedInOrderBeforeTheRequest)
 {
     server.reply("POST", "/app/maintenance/insert", statusReply(200, "提交成功"));
     auto form = openForm();
-    // The photo view stands 12 inside its white strip and takes the height of its tiles; the
-    // strip grows with it.
-    EXPECT_EQ(form->photoView->frame().origin, ui::Point(12, 12));
-    EXPECT_EQ(form->photoView->frame().width(), 375 - std::ceil(0.08 * 375) - 24);
+    // The white photo view fills its container from the top left, lined up with the fields; its
+    // tiles stand 12 inside it. It takes the height of its tiles and the container grows with it.
+    EXPECT_EQ(form->photoView->frame().origin, ui::Point(0, 0));
+    EXPECT_EQ(form->photoView->frame().width(), 375 - std::ceil(0.08 * 375));
+    EXPECT_EQ(form->photoView->backgroundColor(), ui::Color::whiteColor());
+    const ui::Rect container = form->SelectPhotoView->frame();
+    EXPECT_EQ(container.x(), form->contactField->frame().x());
+    EXPECT_EQ(container.maxX(), form->contactField->frame().maxX());
+    auto* add = form->photoView->viewWithIdentifier("photoAddButton");
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->frame().origin, ui::Point(12, 12));
+    EXPECT_EQ(add->frame().maxX(), (form->photoView->bounds().width() - 24 - 24) / 3 + 12);
     const double startHeight = form->PhotoView_height;
     EXPECT_EQ(startHeight, form->photoView->frame().height());
+    EXPECT_EQ(add->frame().maxY() + 12, startHeight);
     choosePictures(3);
     ASSERT_EQ(form->pictureArray.size(), 3u);
     EXPECT_GT(form->PhotoView_height, startHeight); // a second row for the add tile
     EXPECT_EQ(form->PhotoView_height, form->photoView->frame().height());
-    EXPECT_EQ(form->SelectPhotoView->frame().height(), form->PhotoView_height + 24);
+    EXPECT_EQ(form->SelectPhotoView->frame().height(), form->PhotoView_height);
 
     fill("头盔灯不亮", "13900001111");
     ASSERT_TRUE(driver.tap("#submitButton"));
@@ -153,6 +165,24 @@ TEST_F(MaintenanceForm, AFailedUploadSendsNothingAndKeepsTheForm)
     auto sent = bodies("/app/maintenance/insert");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(FNMaintenanceListCell::pictureAddresses(sent[0]["img"]).size(), 2u);
+}
+
+TEST_F(MaintenanceForm, ACutPictureIsSaidToBeUnreadableAndNothingIsSent)
+{
+    auto form = openForm();
+    const std::vector<uint8_t> noise = testing_support::noiseBytes(64 * 64 * 4, 2);
+    const std::string jpeg = ui::encodeJpeg(64, 64, noise.data(), 90);
+    photopicker::PhotoModel cut;
+    cut.thumbPhoto = ui::Image::fromData(jpeg.substr(0, jpeg.size() / 2));
+    ASSERT_TRUE(cut.thumbPhoto);
+    form->photoView->addModels({ cut });
+    fill("头盔灯不亮", "13900001111");
+    ASSERT_TRUE(driver.tap("#submitButton"));
+    waitForReplies();
+    EXPECT_TRUE(driver.showsToast(NetApiManager::kPictureUnreadableText));
+    EXPECT_TRUE(server.objectPaths().empty());
+    EXPECT_TRUE(server.requests("/app/maintenance/insert").empty());
+    EXPECT_EQ(top(), form.get());
 }
 
 TEST_F(MaintenanceForm, TheChecksRunAfterTheUpload)
@@ -297,6 +327,22 @@ TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
     EXPECT_TRUE(waiting->resultView->isHidden());
     EXPECT_TRUE(waiting->pictureView->isHidden());
     EXPECT_EQ(waiting->resultViewTopMagin, 15);
+
+    // Each card starts its time and its text on one line, ends 20 points under the last thing it
+    // shows and stands in the middle of its row, so the cards keep even gaps.
+    for (auto* cell : { done, waiting }) {
+        cell->layoutIfNeeded();
+        const ui::Rect card = cell->card()->frame();
+        EXPECT_EQ(cell->timeLabel->frame().x(), cell->descLabel->frame().x());
+        EXPECT_EQ(cell->timeLabel->frame().y() - card.y(), 20);
+        const double last = cell->resultView->isHidden() ? cell->descLabel->frame().maxY() : cell->resultView->frame().maxY();
+        EXPECT_DOUBLE_EQ(card.maxY() - last, 20);
+        EXPECT_DOUBLE_EQ(card.y(), cell->bounds().height() - card.maxY());
+        EXPECT_EQ(cell->resultView->frame().x(), cell->descLabel->frame().x());
+        EXPECT_EQ(cell->resultView->frame().maxX(), cell->descLabel->frame().maxX());
+    }
+    EXPECT_DOUBLE_EQ(done->card()->frame().y(), waiting->card()->frame().y());
+    EXPECT_DOUBLE_EQ(done->pictureView->frame().maxY() + 30, done->resultView->frame().y());
 }
 
 TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)

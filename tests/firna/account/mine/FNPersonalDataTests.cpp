@@ -97,6 +97,29 @@ TEST_F(PersonalData, AGenderChoiceSendsTheWholeRecordAndNotifiesOnce)
     EXPECT_EQ(server.requests("/app/user/setUserInfo").size(), 1u);
 }
 
+TEST_F(PersonalData, AnEmptyNicknameIsRefusedOnTheSheet)
+{
+    open();
+    server.reply("POST", "/app/user/setUserInfo", reply(200, "修改成功"));
+    ASSERT_TRUE(driver.tap("昵称"));
+    app.advance(0.5);
+    app.settle();
+    for (const char* name : { "", "   " }) {
+        SCOPED_TRACE(std::string("\"") + name + "\"");
+        auto* field = driver.findAs<ui::TextField>("#textField");
+        ASSERT_TRUE(field);
+        field->setText(name);
+        ASSERT_TRUE(driver.tap("确定"));
+        waitForReplies();
+        EXPECT_TRUE(driver.showsToast("请输入您的昵称"));
+        EXPECT_TRUE(driver.find("修改姓名")) << "the sheet stays open";
+        EXPECT_TRUE(server.requests("/app/user/setUserInfo").empty()) << "nothing is sent";
+        EXPECT_EQ(screen->userName->text(), "雪山飞狐");
+        EXPECT_EQ(screen->model.name, "雪山飞狐");
+        letToastsPass();
+    }
+}
+
 TEST_F(PersonalData, TheFieldsTheUserCannotEditGoBackAsLoaded)
 {
     open();

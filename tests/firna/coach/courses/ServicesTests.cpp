@@ -399,8 +399,8 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(area->frame().height(), 80);
     EXPECT_EQ(cell->reasonLabel->frame(), ui::Rect(12, 8, area->frame().width() - 24, 64));
 
-    // A filter carries each tab's own status; a tab made after it starts with it, so its rows
-    // are those the filter bar shows.
+    // A filter carries each tab's own status; a tab made after it starts unfiltered and takes
+    // the next filter.
     FNSnowResortsInfoModel resort;
     resort.itemId = 3;
     screen->chooseResort(resort);
@@ -410,8 +410,9 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     reviewed["appraise"] = "讲解很细致";
     server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array({ reviewed, order(8, 2) }))));
     auto& completed = tab<FNServiceCompleteController>(*screen, 3);
-    EXPECT_EQ(completed.params, (Json { { "snowResortsId", 3 }, { "status", 2 } }));
-    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], completed.params) << "its first request is filtered";
+    const Json unfiltered { { "status", 2 }, { "snowResortsId", "" }, { "phone", "" } };
+    EXPECT_EQ(completed.params, unfiltered);
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], unfiltered) << "its first request is unfiltered";
     ASSERT_EQ(completed.dataArray.size(), 2u);
     auto* done = dynamic_cast<FNServiceCompleteCell*>(completed.tableview->visibleCells()[0]);
     ASSERT_TRUE(done);
@@ -424,6 +425,11 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(done->priceLabel->text(), "¥123.45");
     EXPECT_EQ(done->starView->subviews().size(), 5u);
     EXPECT_EQ(done->timeViewHeight, 44);
+    resort.itemId = 4;
+    screen->chooseResort(resort);
+    waitForReplies();
+    EXPECT_EQ(completed.params, (Json { { "snowResortsId", 4 }, { "status", 2 } }));
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], completed.params);
 
     // A refusal keeps the rows; an empty first page empties the tab.
     server.reply("POST", "/app/serveOrder/find", jsonReply(500, "服务繁忙"));

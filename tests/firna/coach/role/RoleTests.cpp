@@ -521,7 +521,7 @@ TEST_F(Centre, AChangeIsSavedWholeAndReachesTheCentreOnlyWhenAccepted)
     EXPECT_EQ(loads(), before + 1);
 }
 
-TEST_F(Centre, ThePayeeAndTheIdsAreTheLoadedOnesAndAnEmptyNameIsSaved)
+TEST_F(Centre, ThePayeeAndTheIdsAreTheLoadedOnesAndAnEmptyNameIsRefused)
 {
     openCentre(2);
     auto& personal = openPersonal();
@@ -534,9 +534,15 @@ TEST_F(Centre, ThePayeeAndTheIdsAreTheLoadedOnesAndAnEmptyNameIsSaved)
     app.advance(0.6);
     ASSERT_TRUE(driver.tap("确定"));
     waitForReplies();
+    EXPECT_TRUE(driver.showsToast("请输入您的昵称"));
+    EXPECT_TRUE(bodies("/app/userPersonaInfo/updateUserPersonaInfo").empty()) << "no name, nothing sent";
+    app.advance(1.2);
+    ASSERT_TRUE(driver.type("#textField", "雪豹"));
+    ASSERT_TRUE(driver.tap("确定"));
+    waitForReplies();
     auto saved = bodies("/app/userPersonaInfo/updateUserPersonaInfo");
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0]["name"], "");
+    EXPECT_EQ(saved[0]["name"], "雪豹");
     EXPECT_EQ(saved[0]["wxOpenid"], "wx-payee");
     EXPECT_EQ(saved[0]["roleType"], 1);
     EXPECT_EQ(saved[0]["id"], 7);

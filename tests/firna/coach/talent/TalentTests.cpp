@@ -64,7 +64,7 @@ TEST(TalentTags, TheTagOfEachServiceType)
         EXPECT_EQ(tag.backgroundColor(), colour) << i;
     }
     FNFillServiceTypeTags(*container, "");
-    EXPECT_EQ(container->subviews().size(), 3u) << "no code keeps the old tags";
+    EXPECT_TRUE(container->subviews().empty()) << "no code, no tag";
     FNFillServiceTypeTags(*container, "3");
     ASSERT_EQ(container->subviews().size(), 1u);
     EXPECT_EQ(container->subviews()[0]->backgroundColor(), ui::Color::rgb255(0xFC, 0x7A, 0x60));
@@ -378,11 +378,6 @@ TEST_F(Talent, OwnPostsPageDeleteAndOpen)
     EXPECT_EQ(single->typeView->subviews().size(), 2u);
     ASSERT_EQ(single->imgContentView->subviews().size(), 3u);
     EXPECT_EQ(single->imgContentView->subviews()[2]->frame(), ui::Rect(204, 0, 90, 90));
-    FNTheContentPostCell fresh;
-    fresh.awakeFromNib();
-    fresh.timeLabel->setText("之前");
-    fresh.setModel(FNExpertInfoModel::fromJson(post(3, 7, "x")));
-    EXPECT_EQ(fresh.timeLabel->text(), "之前") << "another time mode leaves the label as it was";
 
     // Details from the cell, mode 0.
     server.reply("POST", "/app/serveRole/findDetail", jsonReply(200, "成功", Json { { "id", 2 }, { "title", "帖子2" } }));
@@ -415,6 +410,41 @@ TEST_F(Talent, OwnPostsPageDeleteAndOpen)
     EXPECT_EQ(bodies("/app/serveRole/findList").back()["page"], 1);
     EXPECT_TRUE(list->ArrList.empty());
     EXPECT_TRUE(showsEmptyView(*list->tableview));
+}
+
+// A cell reused for a post with less (no tags, no pictures, no resorts, another time kind) shows
+// nothing of the post it showed before.
+TEST_F(Talent, AReusedCellKeepsNothingOfTheOldPost)
+{
+    Json rich = post(1, 1, "");
+    rich["listVOS"] = Json::array({ { { "name", "万龙" } } });
+    Json bare { { "id", 2 }, { "title", "空帖" }, { "type", "" }, { "typeTime", 7 }, { "startTime", "2027-01-05" }, { "url", "" } };
+
+    FNTheContentPostCell own;
+    own.awakeFromNib();
+    own.setModel(FNExpertInfoModel::fromJson(rich));
+    ASSERT_EQ(own.typeView->subviews().size(), 2u);
+    ASSERT_EQ(own.imgContentView->subviews().size(), 3u);
+    ASSERT_EQ(own.timeLabel->text(), "2027-01-05");
+    own.setModel(FNExpertInfoModel::fromJson(bare));
+    EXPECT_TRUE(own.typeView->subviews().empty());
+    EXPECT_TRUE(own.imgContentView->subviews().empty());
+    EXPECT_EQ(own.timeLabel->text(), "");
+
+    rich["typeTime"] = "1";
+    bare["typeTime"] = "7";
+    FNSkiingPersonalDetailsCell profile;
+    profile.awakeFromNib();
+    profile.setModel(FNTalentCenterInfoModel::fromJson(rich));
+    ASSERT_EQ(profile.typeView->subviews().size(), 2u);
+    ASSERT_EQ(profile.snowView->subviews().size(), 1u);
+    ASSERT_EQ(profile.pictureView->subviews().size(), 1u);
+    ASSERT_EQ(profile.timeLabel->text(), "2027-01-05");
+    profile.setModel(FNTalentCenterInfoModel::fromJson(bare));
+    EXPECT_TRUE(profile.typeView->subviews().empty());
+    EXPECT_TRUE(profile.snowView->subviews().empty());
+    EXPECT_TRUE(profile.pictureView->subviews().empty());
+    EXPECT_EQ(profile.timeLabel->text(), "");
 }
 
 TEST_F(Talent, DetailsInBothModes)

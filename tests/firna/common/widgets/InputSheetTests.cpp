@@ -2,6 +2,7 @@
 
 #include "firna/account/mine/FNUpdateUserNameView.h"
 #include "firna/common/widgets/FNSheetGeometry.h"
+#include "platform/sdk/hud/ProgressHud.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -15,7 +16,7 @@ protected:
 
 }
 
-TEST_F(InputSheet, NicknameIsHandedOverAsTypedEvenEmpty)
+TEST_F(InputSheet, NicknameIsHandedOverAsTypedButNeverEmpty)
 {
     std::vector<std::string> names;
     auto weak = std::weak_ptr<FNUpdateUserNameView>(FNUpdateUserNameView::initClick([&](const std::string& n) { names.push_back(n); }));
@@ -27,17 +28,25 @@ TEST_F(InputSheet, NicknameIsHandedOverAsTypedEvenEmpty)
     popup->show();
     EXPECT_EQ(field(*popup).placeholder(), "请输入您的昵称");
     EXPECT_EQ(field(*popup).text(), "") << "starts empty";
+    // No name: a toast on the sheet, which stays, and nothing for the caller.
     ASSERT_TRUE(driver->tap("确定"));
-    EXPECT_EQ(names, std::vector<std::string> { "" });
+    EXPECT_TRUE(names.empty());
     EXPECT_EQ(count("sendet.tag = 0"), 1u);
+    auto* hud = hud::ProgressHud::HUDForView(*popup);
+    ASSERT_TRUE(hud && hud->isShown());
+    EXPECT_EQ(hud->detailsLabel().text(), "请输入您的昵称");
+    time.advance(1.2);
+    EXPECT_NE(popup->superview(), nullptr);
+    field(*popup).setText(" \t ");
+    ASSERT_TRUE(driver->tap("确定"));
+    EXPECT_TRUE(names.empty()) << "spaces are no name";
+    time.advance(1.2);
+
+    field(*popup).setText(" 雪地飞狐");
+    ASSERT_TRUE(driver->tap("确定"));
+    EXPECT_EQ(names, std::vector<std::string> { " 雪地飞狐" }) << "a name goes as typed";
     time.advance(0.2);
     EXPECT_EQ(popup->superview(), nullptr);
-
-    auto second = FNUpdateUserNameView::initClick([&](const std::string& n) { names.push_back(n); });
-    second->show();
-    driver->type("#textField", "雪地飞狐");
-    driver->tap("确定");
-    EXPECT_EQ(names.back(), "雪地飞狐");
 }
 
 TEST_F(InputSheet, MaskAndCancelDoNotCallTheBlock)

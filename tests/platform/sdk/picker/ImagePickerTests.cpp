@@ -4,6 +4,7 @@
 #include "StandIns.h"
 
 #include "platform/core/Settings.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/sdk/picker/ImageCropping.h"
 #include "platform/sdk/picker/ImagePickerController.h"
@@ -119,6 +120,36 @@ TEST_F(ImagePicker, LibraryPictureWithEditingIsCroppedToTheCentredSquare)
     EXPECT_EQ(redAndBlue(*recorder.info.editedImage), (std::pair<int, int> { 8, 8 })) << "the middle of the picture";
     EXPECT_EQ(recorder.info.originalImage->size(), (ui::Size { 8, 4 }));
     EXPECT_EQ(host->presentedViewController(), nullptr);
+}
+
+// The library shows its pictures as tiles that the picture fills, without their names drawn
+// over them; the name is what the screen is read and tapped by.
+TEST_F(ImagePicker, TheLibraryShowsEachPictureAsItsTile)
+{
+    picker::PhotoLibrary::shared().addImage("scene02.png", halves(40, 20));
+    auto picker = present(picker::SourceType::PhotoLibrary, false);
+    std::vector<ui::Button*> tiles;
+    std::function<void(ui::View&)> walk = [&](ui::View& v) {
+        if (v.identifier() == "libraryItem")
+            tiles.push_back(static_cast<ui::Button*>(&v));
+        for (const auto& child : v.subviews())
+            walk(*child);
+    };
+    walk(*picker->view());
+    ASSERT_EQ(tiles.size(), 4u) << "the three demo pictures and the one added";
+    ui::Button& added = *tiles.back();
+    EXPECT_EQ(added.currentBackgroundImage(), picker::PhotoLibrary::shared().items.back().image);
+    EXPECT_EQ(added.currentTitle(), "") << "no name drawn over the picture";
+    const ui::Rect box = added.convertRectTo(added.bounds(), nullptr);
+    render::Picture shot = render::draw(app.window(), 1);
+    // Red on the tile's left half, blue on its right: the picture, cut to the square.
+    const ui::Color left = shot.colorAt({ box.x() + box.width() / 4, box.midY() });
+    const ui::Color right = shot.colorAt({ box.maxX() - box.width() / 4, box.midY() });
+    EXPECT_GT(left.red, 0.9) << left.hexText();
+    EXPECT_GT(right.blue, 0.9) << right.hexText();
+    ASSERT_TRUE(driver.tap("scene02.png"));
+    ASSERT_EQ(recorder.finished, 1);
+    EXPECT_EQ(recorder.info.originalImage->size(), (ui::Size { 40, 20 }));
 }
 
 TEST_F(ImagePicker, AMovedCropStaysInsideThePicture)
