@@ -1,9 +1,9 @@
 #include "firna/coach/courses/FNCoachDetailsVC.h"
 
 #include "firna/base/ScreenLinks.h"
+#include "firna/coach/FNCoachCenterInfoModel.h"
 #include "firna/coach/courses/FNCourseCardParts.h"
 #include "firna/coach/courses/FNServiceCells.h"
-#include "firna/coach/role/FNCoachCenterInfoModel.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNSexIcon.h"
