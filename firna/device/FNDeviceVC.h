@@ -4,44 +4,35 @@
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/device/DeviceSession.h"
 #include "firna/social/teams/FNUserIsTeamModel.h"
-#include "platform/bluetooth/Bluetooth.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
-#include "platform/location/Location.h"
-#include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
+class FNDeviceCardView;
+class FNDeviceLightPanel;
+class FNDeviceNoTeamPanel;
+class FNDeviceNotConnectedPanel;
+class FNDevicePositioningPanel;
+class FNDeviceTeamPanel;
 class FNSearchDeviceView;
 class FNSmartButtonVC;
 
 // The device tab: the one owner of the Bluetooth session (DeviceSession, made when the screen
-// first loads). It loads the bound-helmet record and the user's profile, has the session search
-// for the helmet by its match code and for the smart button, shows the search and found popups
-// and the alerts, and shows the link, the battery and the positioning state on the device card
-// as the session reports them.
+// first loads). It assembles the device card and the panels below it (light, positioning, no
+// team, team, not connected), routes what the session reports to them, loads the bound-helmet
+// record and the user's profile, has the session search for the helmet by its match code and for
+// the smart button, and shows the search and found popups and the alerts.
 class FNDeviceVC : public FNBaseViewController {
 public:
     ~FNDeviceVC() override;
-
-    // The card and the panels.
-    std::shared_ptr<ui::View> NorDeviceView, DeviceView;
-    std::shared_ptr<ui::ScrollView> scrollView;
-    double DeviceView_Height = 0;
-    std::shared_ptr<ui::Button> lightBtn, GPSBtn, GroupBtn, CustomerService, smartButton, addDeviceButton;
-    std::shared_ptr<ui::Label> DeviceName, ConnectionState, ConnectionDeviceState, BatteryLevel, smartBtnLabel;
-    std::shared_ptr<ui::ImageView> ConnectionState_image, ConnectionDeviceState_image, device_image;
-    std::shared_ptr<ui::View> ConnectionDeviceTitileView, switchRow;
-    std::shared_ptr<ui::View> NotConnectedView, LightModeSelectView, GPSModeSelectView, notTeamView, yetTeamView;
 
     // The Bluetooth session (null until the screen first loads).
     std::shared_ptr<DeviceSession> session;
@@ -50,9 +41,6 @@ public:
     // The advertised name of the smart button last connected through a search.
     std::string smartDeviceName() const { return session ? session->smartDeviceName() : std::string(); }
     bool BLEButtonDown = false;
-    FNUserHelmetModel helmetModel;
-    FNUserIsTeamModel teamModel;
-    std::shared_ptr<FNSmartButtonVC> smartBottonVC;
     long returnType = 0;
     std::string deviceMacAddress;
 
@@ -77,7 +65,6 @@ public:
     void TouchToOnlineService(ui::Button&);
 
     // Binding and unbinding (the helmet's QR code, the unbind sheet).
-    std::shared_ptr<ui::Button> unbindButton, bluetoothGuideButton;
     void ToouchAddDeviceButton(ui::Button&);
     void ToouchUnbindButton(ui::Button&);
     void TouchBluetoothGuide(ui::Button&);
@@ -89,14 +76,13 @@ public:
     // The binding code and helmet name of a scanned text, or nothing.
     static std::optional<std::pair<std::string, std::string>> bindingCode(const std::string& text);
 
-    // The team panels.
-    std::shared_ptr<ui::Label> TeamNumber, teamName;
-    std::shared_ptr<ui::Button> outTeamBtn, teamLightBtn, teamControlsBtn, goTeamButton;
+    // The team panels (FNDeviceTeamPanel holds the team and its requests).
+    const FNUserIsTeamModel& teamModel() const;
     void requestgetUserTeamWithParam();
     void setTeamModel(const FNUserIsTeamModel& team);
-    void TouchOutDropButton(ui::Button&);
-    void TouchTeamOperationButton(ui::Button&);
-    void TouchDisbandButton(ui::Button&);
+    void TouchOutDropButton(ui::Button& sender);
+    void TouchTeamOperationButton(ui::Button& sender);
+    void TouchDisbandButton(ui::Button& sender);
     void ToouchToGroupTab(ui::Button&);
     void requestleaveHelmetTeamWithParam();
     void requestdisbandHelmetTeamWithParam();
@@ -104,13 +90,9 @@ public:
     // "%.3d%.3d%.3d" of the colour's components times 255, cut to whole numbers.
     static std::string lampColorText(const ui::Color& colour);
 
-    // The light and positioning panels.
-    std::shared_ptr<ui::Button> dynamicBtn, acceptBtn, beginnerBtn, MusicalBtn, LightCustomButton, selectColorButton;
-    std::shared_ptr<ui::Label> customLabel, currentColorLabel, GPSStatus, GPSLocationAddress, GPSLocationTime;
-    std::shared_ptr<ui::View> SelectColorView;
-    std::shared_ptr<ui::Switch> GPSSwitch;
+    // The light and positioning panels (FNDeviceLightPanel, FNDevicePositioningPanel).
     void TouchLightModeButton(ui::Button& sender);
-    void TouchSelectColor(ui::Button&);
+    void TouchSelectColor(ui::Button& sender);
     void switchChange(ui::Switch& sender);
     // The helmet's report of its light: "01"–"04" choose that mode, "00" none.
     void lightStateReported(const std::string& state);
@@ -123,9 +105,6 @@ public:
     void logoutNotification();
     void startLocation();
     void requestgetUsermodifyGpsWithParam();
-    std::shared_ptr<maps::GeoLocationManager> locationManager;
-    std::optional<loc::Location> myLocation;
-    void positionUpdated(const loc::Location& location, const std::optional<maps::ReGeocode>& address);
 
     // Push-to-talk: the smart button's key went down or came up.
     void smartButtonDown();
@@ -142,6 +121,7 @@ private:
     class SessionListener;
     friend class SessionListener;
     void initCustomView();
+    void buildNoDeviceView(double top, double height);
     // What the session reports.
     void deviceFound(DeviceSession::Device which, ble::Peripheral& device, const std::string& name);
     void searchMatched();
@@ -151,18 +131,26 @@ private:
     long helmetState() const { return session ? session->helmetState() : 0; }
     long buttonState() const { return session ? session->buttonState() : 0; }
     void showRequestProblem(const std::string& text);
-
-    std::shared_ptr<DeviceSession::Observer> m_sessionListener;
-    std::shared_ptr<FNSearchDeviceView> m_searchView;
-    void buildTeamPanels();
-    void buildLightPanel();
-    void buildPositioningPanel();
-    void customButtonLook(bool selected);
-    void showAddressOf(loc::Coordinate point);
+    void helmetRecordArrived(const std::string& RFID);
     void afterDelay(double seconds, std::function<void(FNDeviceVC&)> work);
     void pushToTalkOn(ui::ViewController* top);
-    std::shared_ptr<maps::GeoLocationManagerDelegate> m_positionListener;
+
+    // The screen without a bound helmet, and the card with its panels.
+    std::shared_ptr<ui::View> NorDeviceView;
+    std::shared_ptr<ui::Button> addDeviceButton;
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<FNDeviceCardView> DeviceView;
+    double DeviceView_Height = 0;
+    std::shared_ptr<FNDeviceNotConnectedPanel> NotConnectedView;
+    std::shared_ptr<FNDeviceLightPanel> LightModeSelectView;
+    std::shared_ptr<FNDevicePositioningPanel> GPSModeSelectView;
+    std::shared_ptr<FNDeviceNoTeamPanel> notTeamView;
+    std::shared_ptr<FNDeviceTeamPanel> yetTeamView;
+
+    FNUserHelmetModel helmetModel;
+    std::shared_ptr<FNSmartButtonVC> smartBottonVC;
+    std::shared_ptr<DeviceSession::Observer> m_sessionListener;
+    std::shared_ptr<FNSearchDeviceView> m_searchView;
     core::ObserverToken m_logout;
-    void teamRequest(bool disband);
     core::ObserverToken m_groupUpdate;
 };

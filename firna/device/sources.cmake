@@ -6,8 +6,16 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceFoundView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DeviceSession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDeviceVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNDevicePanels.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNDevicePushToTalk.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDeviceVCPanels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDeviceBinding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDeviceSmartButton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDevicePanelKit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDeviceCardView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDeviceNotConnectedPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDeviceLightPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDevicePositioningPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDeviceNoTeamPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDeviceTeamPanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNHelmetFrames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNHelmetReceiver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNOnlineServiceVC.cpp

@@ -1,91 +1,10 @@
-// Binding the helmet by its QR code, unbinding it, the team panels, the colour picker and the
-// audio pairing guide, over the simulated radio and a loopback app server.
-#include "AppHarness.h"
-#include "QRPictures.h"
-#include "StandIns.h"
-
-#include "firna/app/FNTabBarViewController.h"
-#include "firna/common/ColorCategory.h"
-#include "firna/common/DSBaActivityView.h"
-#include "firna/common/LPUserDefaults.h"
-#include "firna/device/FNBluetoothGuideView.h"
-#include "firna/device/FNDeviceColorPickerView.h"
-#include "firna/device/FNDeviceVC.h"
-#include "firna/net/NetRequestManager.h"
-#include "firna/social/teams/FNGroupVC.h"
-#include "firna/social/teams/FNTeamMemberListVC.h"
-#include "platform/bluetooth/SimulatedRadio.h"
-#include "platform/core/Log.h"
-#include "platform/net/HttpClient.h"
-#include "platform/sdk/im/IMManager.h"
-#include "platform/sdk/picker/CaptureDevice.h"
-#include "platform/ui/NavigationController.h"
-#include "tools/devserver/DevServer.h"
-#include "vistrel/CBVistrelVC.h"
-
-#include "Replies.h"
-#include <gtest/gtest.h>
+// Binding the helmet by its QR code, unbinding it, the colour picker and the audio pairing
+// guide, over the simulated radio and a loopback app server.
+#include "BindingFixture.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
-
-using testing_support::reply;
 
 namespace {
-
-const char* const kUnbound = R"({"status":"0","matchCode":""})";
-const char* const kBound = R"({"status":"1","helmetNo":"H7","matchCode":"KV-0007","typePic":""})";
-
-class Binding : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        app.window();
-        testing_support::resetStandIns();
-        ASSERT_TRUE(server.start());
-        server.installAsAppServer();
-        NetRequestManager::initHttpManager().setTimeout(15);
-        server.reply("POST", "/app/user/userInfo", reply(200, "成功", R"({"userUid":"10001","phone":"13900005678"})"));
-        server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"0"})"));
-        LPUserDefaults::saveValue("1", "LoginStatus");
-        LPUserDefaults::saveValue("token-1", "LoginToken");
-    }
-    void TearDown() override
-    {
-        testing_support::finishServer(server);
-        testing_support::resetStandIns();
-    }
-    // The device tab inside a tab shell (the team tab's root follows the team).
-    FNDeviceVC& open()
-    {
-        shell = std::make_shared<FNTabBarViewController>();
-        app.setRoot(shell);
-        shell->setSelectedIndex(3);
-        app.settle();
-        app.waitForReplies();
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[3]);
-        return *std::static_pointer_cast<FNDeviceVC>(nav->viewControllers()[0]);
-    }
-    ui::ViewController* teamRoot()
-    {
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[1]);
-        return nav->viewControllers().empty() ? nullptr : nav->viewControllers()[0].get();
-    }
-    void scan(const std::string& text)
-    {
-        app.advance(0.5); // the camera opens 0.3 s after the scanner appears
-        picker::CaptureDevice::shared().showFrame(qr_pictures::make(text));
-        app.advance(0.5);
-        app.waitForReplies();
-        app.advance(1);
-        app.waitForReplies();
-    }
-
-    testing_support::AppHarness app;
-    testing_support::ScreenDriver driver;
-    devserver::DevServer server;
-    std::shared_ptr<FNTabBarViewController> shell;
-};
 
 TEST_F(Binding, AScannedCodeBindsTheHelmetAndUnbindingReleasesBothDevices)
 {
@@ -175,63 +94,6 @@ TEST_F(Binding, AddDeviceFollowsTheRadioAndTheRecord)
     LPUserDefaults::saveValue("0", "LoginStatus");
     ASSERT_TRUE(driver.tap("添加设备"));
     EXPECT_TRUE(driver.exists("去登录"));
-}
-
-TEST_F(Binding, TeamPanelsFollowTheTeamAndLeavingReloadsIt)
-{
-    server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kBound));
-    server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"T8848","number":"4","captain":"0","imCode":"g-88"})"));
-    server.reply("POST", "/app/helmetTeam/leave", reply(200, "成功"));
-    auto& tab = open();
-    EXPECT_TRUE(dynamic_cast<FNTeamMemberListVC*>(teamRoot()));
-    EXPECT_EQ(tab.teamName->text(), "队伍编号：T8848");
-    EXPECT_EQ(tab.TeamNumber->text(), "当前队内人数：4");
-    EXPECT_FALSE(tab.outTeamBtn->isHidden());
-    EXPECT_TRUE(tab.teamLightBtn->isHidden());
-
-    server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"0"})"));
-    tab.TouchOutDropButton(*tab.outTeamBtn);
-    ASSERT_TRUE(driver.tap("确定退出"));
-    app.waitForReplies();
-    app.waitForReplies();
-    EXPECT_EQ(server.requests("/app/helmetTeam/leave")[0].json(), (core::Json { { "uid", "T8848" } }));
-    EXPECT_EQ(im::IMManager::shared().groupRequests(), std::vector<std::string> { "quit g-88" });
-    EXPECT_EQ(server.requests("/app/user/getUserTeam").size(), 2u);
-    EXPECT_TRUE(dynamic_cast<FNGroupVC*>(teamRoot()));
-}
-
-TEST_F(Binding, TheCaptainSetsTheTeamLightFromTheWheel)
-{
-    EXPECT_EQ(FNDeviceVC::lampColorText(ui::Color::rgba(1, 0, 0)), "255000000");
-    EXPECT_EQ(FNDeviceVC::lampColorText(ui::Color::rgba(0.05, 0.5, 1)), "012127255");
-
-    server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kBound));
-    server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"T1","number":"2","captain":"1","imCode":"g1"})"));
-    server.reply("POST", "/app/helmetTeam/lampColor", reply(200, "颜色已设置"));
-    auto& tab = open();
-    EXPECT_TRUE(tab.outTeamBtn->isHidden());
-    EXPECT_FALSE(tab.teamLightBtn->isHidden());
-    tab.TouchDisbandButton(*tab.teamLightBtn);
-    app.advance(0.3);
-    // A touch at 3 o'clock on the rim of the wheel: pure red (hue 0, full saturation).
-    auto* wheel = driver.findAs<WSColorImageView>("#colorWheel");
-    ASSERT_TRUE(wheel);
-    const double s = wheel->frame().width();
-    ui::Point rim = wheel->convertPointTo({ s - 1.5, s / 2 }, nullptr);
-    ASSERT_TRUE(driver.raw().tapAt(rim));
-    auto* caption = driver.findAs<ui::Label>("#TitleColor");
-    ASSERT_TRUE(caption);
-    EXPECT_EQ(caption->text().rfind("选择的颜色是(#FF", 0), 0u) << caption->text();
-    ASSERT_TRUE(driver.tap("确认选择"));
-    app.waitForReplies();
-    auto sent = server.requests("/app/helmetTeam/lampColor");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].json()["uid"], "T1");
-    const std::string color = sent[0].json()["color"].get<std::string>();
-    EXPECT_EQ(color.substr(0, 3), "255");
-    EXPECT_LT(std::stoi(color.substr(3, 3)), 16);
-    EXPECT_LT(std::stoi(color.substr(6, 3)), 16);
-    EXPECT_TRUE(driver.showsToast("颜色已设置"));
 }
 
 TEST(ColourWheel, ColoursAtPoints)

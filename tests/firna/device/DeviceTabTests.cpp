@@ -2,6 +2,7 @@
 // search, the found sheets, both devices connected, the helmet's frames, lost links, the radio
 // going off and on, and the smart-button page with its modes.
 #include "AppHarness.h"
+#include "DeviceViews.h"
 
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/LPUserDefaults.h"
@@ -170,11 +171,11 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     EXPECT_EQ(label("ConnectionState"), "已连接");
     EXPECT_EQ(label("BatteryLevel"), "64") << "the byte's two hex digits, no unit";
     // A tab root without a bar: the card's list starts under the status bar, with no band.
-    EXPECT_EQ(screen.scrollView->frame().y(), ui::Screen::main().statusBarHeight);
+    EXPECT_EQ(viewNamed<ui::View>(driver, "scrollView").frame().y(), ui::Screen::main().statusBarHeight);
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "1");
     EXPECT_EQ(screen.smartDeviceName(), "KBL-100");
-    EXPECT_DOUBLE_EQ(screen.DeviceView->frame().height(), 375);
+    EXPECT_DOUBLE_EQ(viewNamed<ui::View>(driver, "DeviceView").frame().height(), 375);
 
     // On the very first connection the sequence waited for the write characteristic.
     EXPECT_EQ(frames(*kv), (std::vector<std::string> { "bebb020101", "bebb020201", "bebb020206", "bebb020a00", "bebb050205060708" }));
@@ -216,7 +217,7 @@ TEST_F(DeviceTab, ALostLinkIsShownAndMadeAgainAndSoIsTheRadioComingBack)
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n未连接");
     EXPECT_FALSE(driver.findVisible("#switchRow"));
     EXPECT_TRUE(driver.findVisible("#NotConnectedView"));
-    EXPECT_DOUBLE_EQ(screen.DeviceView->frame().height(), 275);
+    EXPECT_DOUBLE_EQ(viewNamed<ui::View>(driver, "DeviceView").frame().height(), 275);
     EXPECT_EQ(screen.bluetoothStatus(), 4);
     EXPECT_FALSE(driver.shows("蓝牙设备连接失败，请重试。")) << "no attempt while the radio is off";
     ble::SimulatedRadio::shared().setPoweredOn(true);

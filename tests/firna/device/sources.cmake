@@ -6,4 +6,8 @@ firna_test_suite(test_firna_device
     ${CMAKE_CURRENT_LIST_DIR}/DeviceTabTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BindingTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConnectedTabTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeviceCardViewTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeviceLightPanelTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DevicePositioningPanelTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeviceTeamPanelTests.cpp
 )

@@ -1,9 +1,13 @@
-// The smart button as the team chat's push-to-talk key (the rest of FNDeviceVC is in
-// FNDeviceVC.cpp): key-down presses the chat's voice button, or brings the user to the team chat;
-// key-up releases it.
+// The device tab's smart button (the rest of FNDeviceVC is in FNDeviceVC.cpp): the entry to its
+// page with the two modes, and the button as the team chat's push-to-talk key: key-down presses
+// the chat's voice button, or brings the user to the team chat; key-up releases it.
 #include "firna/device/FNDeviceVC.h"
 
+#include "firna/common/LPUserDefaults.h"
 #include "firna/common/widgets/FNBasePopupView.h"
+#include "firna/device/FNDeviceCardView.h"
+#include "firna/device/FNOnlineServiceVC.h"
+#include "firna/device/FNSmartButtonVC.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
 #include "platform/core/Log.h"
@@ -83,4 +87,52 @@ void FNDeviceVC::smartButtonUp()
     BLEButtonDown = false;
     if (auto* chat = chatOnTop())
         chat->touchDownVoiceButton(false);
+}
+
+// --- The smart-button entry and the service page
+
+void FNDeviceVC::ToouchToSmartButton(ui::Button&)
+{
+    if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
+        return showLoginAlertView();
+    if (!DeviceView->smartButtonConnected())
+        return searchDevice("", "");
+    smartBottonVC = std::make_shared<FNSmartButtonVC>();
+    smartBottonVC->titleStr = smartDeviceName();
+    smartBottonVC->smartButtonStatus = buttonState();
+    smartBottonVC->deviceStatus = helmetState();
+    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    smartBottonVC->selectConnectModel = [weak](long mode) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->returnType = mode;
+        if (mode == 2) {
+            if (!self->deviceMacAddress.empty())
+                self->exchangeToDeviceButtonClickEvent();
+            else
+                self->senderBLECmd(FNHelmetFrames::MacQuery);
+        } else if (mode == 1) {
+            self->searchDevice("", "1");
+        }
+    };
+    smartBottonVC->hidesBottomBarWhenPushed = true;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(smartBottonVC, true);
+}
+
+void FNDeviceVC::TouchToOnlineService(ui::Button&)
+{
+    auto page = std::make_shared<FNOnlineServiceVC>();
+    page->hidesBottomBarWhenPushed = true;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(page, true);
+}
+
+void FNDeviceVC::exchangeToDeviceButtonClickEvent()
+{
+    // Success is reported only when the pairing command really went to the button.
+    bool sent = smartButtonSenderBLECmd(FNHelmetFrames::pairingCommand(deviceMacAddress));
+    if (smartBottonVC && returnType == 2)
+        smartBottonVC->updateConnectStatus(sent, "");
 }

@@ -1,0 +1,56 @@
+// The device tab's duties that its panels do, under the tab's names: each goes to the panel that
+// holds the views and the state (the rest of FNDeviceVC is in FNDeviceVC.cpp).
+#include "firna/device/FNDeviceVC.h"
+
+#include "firna/device/FNDeviceLightPanel.h"
+#include "firna/device/FNDevicePositioningPanel.h"
+#include "firna/device/FNDeviceTeamPanel.h"
+#include "platform/ui/TabBarController.h"
+
+const FNUserIsTeamModel& FNDeviceVC::teamModel() const
+{
+    static const FNUserIsTeamModel none;
+    return yetTeamView ? yetTeamView->teamModel() : none;
+}
+
+void FNDeviceVC::requestgetUserTeamWithParam() { yetTeamView->requestgetUserTeamWithParam(); }
+void FNDeviceVC::setTeamModel(const FNUserIsTeamModel& team) { yetTeamView->setTeamModel(team); }
+void FNDeviceVC::TouchOutDropButton(ui::Button& sender) { yetTeamView->TouchOutDropButton(sender); }
+void FNDeviceVC::TouchTeamOperationButton(ui::Button& sender) { yetTeamView->TouchTeamOperationButton(sender); }
+void FNDeviceVC::TouchDisbandButton(ui::Button& sender) { yetTeamView->TouchDisbandButton(sender); }
+void FNDeviceVC::requestleaveHelmetTeamWithParam() { yetTeamView->requestleaveHelmetTeamWithParam(); }
+void FNDeviceVC::requestdisbandHelmetTeamWithParam() { yetTeamView->requestdisbandHelmetTeamWithParam(); }
+void FNDeviceVC::requestsetTeamlampColorWithParam(const std::string& color) { yetTeamView->requestsetTeamlampColorWithParam(color); }
+std::string FNDeviceVC::lampColorText(const ui::Color& colour) { return FNDeviceTeamPanel::lampColorText(colour); }
+
+void FNDeviceVC::ToouchToGroupTab(ui::Button&)
+{
+    if (auto* shell = tabBarController())
+        shell->setSelectedIndex(1);
+}
+
+void FNDeviceVC::TouchLightModeButton(ui::Button& sender) { LightModeSelectView->TouchLightModeButton(sender); }
+void FNDeviceVC::TouchSelectColor(ui::Button& sender) { LightModeSelectView->TouchSelectColor(sender); }
+void FNDeviceVC::lightStateReported(const std::string& state) { LightModeSelectView->lightStateReported(state); }
+void FNDeviceVC::switchChange(ui::Switch& sender) { GPSModeSelectView->switchChange(sender); }
+void FNDeviceVC::startLocation() { GPSModeSelectView->startLocation(); }
+void FNDeviceVC::requestgetUsermodifyGpsWithParam() { GPSModeSelectView->requestgetUsermodifyGpsWithParam(); }
+
+// --- The heartbeat (the session beats)
+
+std::shared_ptr<core::Timer> FNDeviceVC::timer()
+{
+    return session ? session->heartbeat() : nullptr;
+}
+
+void FNDeviceVC::logoutNotification()
+{
+    if (session)
+        session->stopHeartbeat();
+}
+
+void FNDeviceVC::sendHeartBeat()
+{
+    if (session)
+        session->sendHeartBeat();
+}
