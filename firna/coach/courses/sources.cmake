@@ -8,5 +8,16 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseCardParts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceCells.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceTabs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsModels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsCourseCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsCertificateCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsVideoCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsEvaluateCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsTab.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsCourseVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsCertificateVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsVideoVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsEvaluateVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsVC.cpp
 )
