@@ -1,6 +1,7 @@
 #include "firna/assist/FNMyWalletVC.h"
 
 #include "firna/assist/FNAssistParts.h"
+#include "firna/assist/FNIncomeDetailVC.h"
 #include "firna/assist/FNWithdrawalRecordVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"

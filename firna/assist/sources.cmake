@@ -16,5 +16,11 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNReservationCells.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceCompletionVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiAssistantVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWalletRecordModels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNRecordLabel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWithdrawalRecordCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNIncomeDetailCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMonthlyRecordsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNWithdrawalRecordVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNIncomeDetailVC.cpp
 )
