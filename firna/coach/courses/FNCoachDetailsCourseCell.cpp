@@ -2,7 +2,7 @@
 
 #include "firna/base/ScreenLinks.h"
 #include "firna/coach/courses/FNCourseCardParts.h"
-#include "firna/coach/courses/FNServiceCells.h"
+#include "firna/coach/courses/FNMyServiceListCell.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNMoney.h"
 #include "platform/ui/Screen.h"
