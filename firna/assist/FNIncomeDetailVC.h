@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/assist/FNMonthlyRecordsVC.h"
-#include "firna/assist/FNWalletRecordModels.h"
+#include "firna/assist/FNWalletModels.h"
 
 #include <memory>
 #include <vector>

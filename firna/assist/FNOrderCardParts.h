@@ -1,19 +1,16 @@
 #pragma once
 
-#include "firna/base/FNBaseViewCell.h"
 #include "firna/common/FNCourseOrderModels.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
-
-namespace rating {
-class StarRatingView;
-}
-namespace ui {
-class Button;
-class ImageView;
-class Label;
-}
+#include <vector>
 
 // The slot lines of an order card: `timeView` is emptied, then "start-end" (both whole) per slot,
 // system font 15 medium, #1D253D, as wide as its text and 15 high, 20 apart from y 0, right
@@ -22,47 +19,21 @@ double FNFillOrderSlotLines(ui::View& timeView, const std::vector<FNCourseOrderD
 // "技能: 单板" (1), "技能: 双板" (2), "技能: 单板/双板" (3), else "技能:".
 std::string FNOrderSkillText(const std::string& skill);
 
-// The card of a booked order: the course, the coach giving it (avatar, name, gender, skill,
-// certificates, phone as plain text), the order code, the resort, the slots and the amount; its
-// two buttons open the cancel and the completion screens for the order.
-class FNInReservationListCell : public FNBaseViewCell {
-public:
-    FNInReservationListCell();
-    FNCourseOrderInfoModel model;
-    void setModel(const FNCourseOrderInfoModel& order);
+// What the two order cards of My appointments are built from.
+namespace ordercard {
 
-    std::shared_ptr<ui::View> card;
-    std::shared_ptr<ui::Label> titleLabel, userName, skillLabel, certificateNum, phoneNum, serviceNum, snowLocation, priceLabel;
-    std::shared_ptr<ui::Button> userIcon;
-    std::shared_ptr<ui::ImageView> genderImg;
-    std::shared_ptr<ui::View> timeView;
-    double timeViewHeight = 15;
-    std::shared_ptr<ui::Button> cancelButton, completeButton;
+inline const char* const kCardInk = "#1D253D";
+inline const char* const kCardGrey = "#787C8B";
 
-    void TouchCancelServiceBtn();
-    void TouchServiceCompletionBtn();
-    void layoutSubviews() override;
-};
+// A label of the card: identifier, font, colour as hex text; added to `parent`.
+std::shared_ptr<ui::Label> cardLabel(ui::View& parent, const char* id, const ui::Font& font, const char* colour);
+// A caption at the left of a card line.
+void cardCaption(ui::View& parent, const char* text, double y);
+// The white card ("orderCard", corner radius 10), added to `content`.
+std::shared_ptr<ui::View> makeCard(ui::View& content);
+// Pushes a screen on the stack of the screen on top.
+void pushOnTop(std::shared_ptr<ui::ViewController> screen);
+// A round button of the card: filled in the base colour, or outlined in grey.
+std::shared_ptr<ui::Button> cardButton(ui::View& parent, const char* id, const char* title, bool filled);
 
-// The card of a cancelled (type 0) or completed (type 1) order: the course, the order code, the
-// resort, the slots, the amount, the moment of the cancellation or completion and the reason or
-// the appraisal with its stars.
-class FNCancelledReservationListCell : public FNBaseViewCell {
-public:
-    FNCancelledReservationListCell();
-    long type = 0;
-    FNCourseOrderInfoModel model;
-    // The mode first, then the model.
-    void setType(long mode);
-    void setModel(const FNCourseOrderInfoModel& order);
-
-    std::shared_ptr<ui::View> card;
-    std::shared_ptr<ui::Label> titleLabel, codeNum, snowLocation, priceLabel, completeTime, CancelTimeTitleLabel, CancelReasonTitleLabel,
-        contentLabel;
-    std::shared_ptr<ui::View> timeView;
-    double timeViewHeight = 15;
-    std::shared_ptr<ui::View> UserEvaluationView;
-    std::shared_ptr<rating::StarRatingView> starView;
-
-    void layoutSubviews() override;
-};
+}

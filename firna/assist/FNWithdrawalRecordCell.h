@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/assist/FNWalletRecordModels.h"
+#include "firna/assist/FNWalletModels.h"
 #include "firna/base/FNBaseViewCell.h"
 
 #include <memory>

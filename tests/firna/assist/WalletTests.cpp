@@ -2,6 +2,7 @@
 // records and income.
 
 #include "ListsFixture.h"
+#include "firna/assist/FNWithdrawVC.h"
 
 #include "firna/app/AppDelegate.h"
 #include "firna/assist/FNIncomeDetailCell.h"

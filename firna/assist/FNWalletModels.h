@@ -6,7 +6,25 @@
 #include <string>
 #include <vector>
 
-// The records of the coach's wallet lists: withdrawals and income, a month a page.
+// The records of the coach's wallet: the wallet and its rules, and the withdrawals and income
+// of its monthly lists.
+
+// The coach's wallet ("coachPurse/findMy"); amounts in fen.
+struct FNUserWalletModel {
+    int64_t itemId = 0; // JSON "id"
+    std::string userUid;
+    int64_t amount = 0; // withdrawable
+    int64_t carryAmount = 0; // asked for, not yet paid
+    int64_t payoutsAmount = 0; // paid out
+    FN_MODEL_DECLARE(FNUserWalletModel)
+};
+
+// The withdrawal fee (percent) and rules ("agreement/findData").
+struct FNUserAmountRuleModel {
+    std::string payoutsRules;
+    int64_t premium = 0;
+    FN_MODEL_DECLARE(FNUserAmountRuleModel)
+};
 
 // The state of a withdrawal record.
 enum WithdrawalStatus : int64_t {

@@ -1,4 +1,4 @@
-#include "firna/assist/FNWalletRecordModels.h"
+#include "firna/assist/FNWalletModels.h"
 
 #include "platform/core/ModelMapping.h"
 
@@ -8,3 +8,5 @@ FN_MODEL_DEFINE(FNUserWithDrawalListModel, withdrawn, auditAmount, pageVo)
 FN_MODEL_DEFINE(FNCoachIncomeInfoModel, code, name, amount, startTime, endTime)
 FN_MODEL_DEFINE(FNCoachIncomePageVo, pages, total, list)
 FN_MODEL_DEFINE(FNCoachIncomeListModel, totalAmount, mothAmount, pageVo)
+FN_MODEL_DEFINE(FNUserWalletModel, itemId, userUid, amount, carryAmount, payoutsAmount)
+FN_MODEL_DEFINE(FNUserAmountRuleModel, payoutsRules, premium)
