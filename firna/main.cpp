@@ -1,7 +1,41 @@
 // firnaApp: the skier app on Linux, run from a terminal (see runner/Runner.h).
 #include "firna/runner/Runner.h"
+#include "platform/core/Threads.h"
+
+#include <exception>
+#include <new>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// What the system would not give, said as such (status 1, no core dump): memory, or a thread
+// made outside core::startThread. Any other fault that ends the program still aborts.
+[[noreturn]] void endedByTheSystem()
+{
+    if (std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            core::cannotGoOn("out of memory");
+        } catch (const std::system_error& error) {
+            if (error.code() == std::errc::resource_unavailable_try_again || error.code() == std::errc::not_enough_memory)
+                core::cannotGoOn(std::string("the system refused what the program needs (") + error.code().message() + ")");
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
+
+}
 
 int main(int argc, char** argv)
 {
+    std::set_terminate(endedByTheSystem);
+    // The text layout (Pango) makes a thread of its own when its fonts are first set up, and ends
+    // the program with a core dump when it cannot: that room is looked for first. The program's
+    // own threads say so themselves when they cannot be made (core::startThread).
+    if (std::string problem; !core::canMakeThread(&problem))
+        core::cannotGoOn("no thread could be made for the text layout's font setup (" + problem + ")");
     return runner::main(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Threads.h"
 
 #include <chrono>
 #include <deque>
@@ -329,7 +330,7 @@ BackgroundExecutor::BackgroundExecutor()
     : m_state(std::make_unique<State>())
 {
     for (int i = 0; i < 2; ++i) {
-        m_state->threads.emplace_back([state = m_state.get()]() {
+        m_state->threads.push_back(startThread("the background queue", [state = m_state.get()]() {
             for (;;) {
                 std::function<void()> job;
                 {
@@ -347,7 +348,7 @@ BackgroundExecutor::BackgroundExecutor()
                 --state->running;
                 state->idle.notify_all();
             }
-        });
+        }));
     }
 }
 
@@ -400,7 +401,7 @@ SerialOperationQueue::SerialOperationQueue()
 {
     // The thread shares the state, so that a queue dropped by its own operation can let the
     // thread finish on its own.
-    m_state->thread = std::thread([state = m_state]() {
+    m_state->thread = startThread("a serial queue", [state = m_state]() {
         for (;;) {
             std::function<void()> op;
             {

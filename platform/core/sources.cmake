@@ -14,4 +14,5 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Crypto.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Program.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Threads.cpp
 )

@@ -126,6 +126,14 @@ public:
     std::vector<std::string> cookies() const;
     void clearCookies();
 
+    // A server for this process alone (the embedded demo server): every request of every client
+    // to `origin` ("http://127.0.0.1:PORT", scheme, host and port, no path) carries the header
+    // `name: value` in place of any it had by that name, and follows no redirect away from the
+    // origin. The value stays in memory: it is never logged nor written anywhere. Adding an
+    // origin again replaces its header.
+    static void addPrivateOrigin(const std::string& origin, const std::string& name, const std::string& value);
+    static void removePrivateOrigin(const std::string& origin);
+
 private:
     struct Impl;
     std::shared_ptr<Impl> m_impl;

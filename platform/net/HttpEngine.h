@@ -15,11 +15,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace net {
 
-inline constexpr int kHttpEngineVersion = 1;
+inline constexpr int kHttpEngineVersion = 2;
 
 // One client's transfers on a worker thread of its own (HttpClient's contract).
 class HttpEngine {
@@ -40,9 +41,12 @@ class HttpEngines {
 public:
     // How completions reach the main loop.
     using Post = std::function<void(std::function<void()>)>;
+    // How the engine's worker thread is made (the program's core::startThread, which ends the
+    // program with a message when the system will not make it).
+    using StartThread = std::function<std::thread(std::function<void()>)>;
     virtual ~HttpEngines() = default;
     // A new client's engine. `totalActive` counts the process's transfers in flight.
-    virtual std::unique_ptr<HttpEngine> create(Post post, std::atomic<size_t>& totalActive) const = 0;
+    virtual std::unique_ptr<HttpEngine> create(Post post, std::atomic<size_t>& totalActive, StartThread startThread) const = 0;
     // An absolute URL's parts, as libcurl's parser reads them.
     virtual std::optional<UrlParts> parseUrl(std::string_view text) const = 0;
 };

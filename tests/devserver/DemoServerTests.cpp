@@ -1,5 +1,6 @@
 // The demo server assembled from a demo folder: what it serves, the settings it makes and takes
 // back, and what it says when the folder lacks a document.
+#include "HeapInUse.h"
 #include "ServiceClient.h"
 #include "TestClock.h"
 
@@ -13,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -131,6 +135,115 @@ TEST_F(DemoServerTest, KeptStateSetAsideIsSaidAndAFreshStartForgetsIt)
     ASSERT_TRUE(demo);
     EXPECT_TRUE(notes.empty()) << notes.front();
     EXPECT_FALSE(fs::exists(state / "state.json.damaged")) << "a fresh start removes what was kept";
+}
+
+// The demo's pictures stay on disk until they are asked for: a folder of large ones costs
+// nothing at the start, and each is served whole.
+TEST_F(DemoServerTest, TheDemoPicturesAreReadFromDiskWhenAskedFor)
+{
+    constexpr size_t kPicture = 8 * 1024 * 1024;
+    devserver::DemoServer::Options options;
+    options.demoDir = (folder / "large-pictures").string();
+    fs::create_directories(options.demoDir + "/pictures");
+    {
+        const std::string picture = "\x89PNG" + std::string(kPicture - 4, 'p');
+        for (int i = 0; i < 4; ++i)
+            std::ofstream(options.demoDir + "/pictures/scene" + std::to_string(i) + ".png", std::ios::binary) << picture;
+    }
+    const size_t before = testing_support::heapInUse();
+    auto demo = devserver::DemoServer::start(options);
+    ASSERT_TRUE(demo);
+    const auto started = static_cast<long long>(testing_support::heapInUse()) - static_cast<long long>(before);
+    EXPECT_LT(started, static_cast<long long>(kPicture)) << "the start holds " << started << " bytes";
+    const auto answer = get(*demo, "/api/demo/pictures/scene2.png");
+    EXPECT_EQ(answer.response.status, 200);
+    EXPECT_EQ(answer.response.header("Content-Type"), "image/png");
+    EXPECT_EQ(answer.response.body.size(), kPicture);
+}
+
+// Raw HTTP from another process's point of view: a loopback connection, no help from the
+// program's own client. The reply as it came ("" when none).
+std::string strangerAsks(int port, const std::string& request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        timeval wait { 5, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+std::string post(const std::string& path, const std::string& headers, const std::string& body)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + headers + "Content-Length: "
+        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST_F(DemoServerTest, OnlyTheProgramReachesItsServerAStrangerGetsNoTokenAndWritesNothing)
+{
+    auto demo = devserver::DemoServer::start({});
+    ASSERT_TRUE(demo);
+    const int port = demo->server().port();
+    testing_support::ServiceClient app(demo->server());
+    // The app signs in with any number and password of the right form.
+    const auto signedIn = app.post("login/oauth/login", { { "account", "13912345678" }, { "password", "qwe789" }, { "code", "" }, { "type", "app" } });
+    ASSERT_EQ(signedIn["status"], 200) << signedIn.dump();
+    const std::string token = signedIn["msg"];
+    ASSERT_FALSE(token.empty());
+    app.token = token;
+    auto commentCount = [&app] {
+        const auto post = app.post("circle/findOne", { { "type", "2025" } });
+        EXPECT_EQ(post["status"], 200) << post.dump();
+        return post["data"]["comments"].get<int>();
+    };
+    const int comments = commentCount();
+    demo->server().clearRequests();
+
+    // Another process: no token from the sign-in, and with the app's token (or a made-up key)
+    // nothing written, no picture and not even a record of what it asked.
+    const std::string comment = R"({"circleId":2025,"superiorId":0,"content":"stranger"})";
+    struct Case {
+        const char* name;
+        std::string request;
+    };
+    const Case cases[] = {
+        { "empty sign-in", post("/app/login/oauth/login", "", "") },
+        { "sign-in of the right form", post("/app/login/oauth/login", "", R"({"account":"13912345678","password":"qwe789","code":"","type":"app"})") },
+        { "comment with the app's token", post("/app/circle/commentsInsert", "Authorization: " + token + "\r\n", comment) },
+        { "comment with a made-up key", post("/app/circle/commentsInsert", "Authorization: " + token + "\r\nX-Firna-Program-Key: " + std::string(64, '0') + "\r\n", comment) },
+        { "picture", "GET /api/demo/avatars/10002.png HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" },
+        { "upload", "PUT /uploads/x.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1\r\nConnection: close\r\n\r\nx" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = strangerAsks(port, c.request);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 403", 0), 0u) << answer;
+        EXPECT_EQ(answer.find(token), std::string::npos);
+        EXPECT_EQ(answer.find("PNG"), std::string::npos);
+    }
+    EXPECT_EQ(demo->server().requestCount(), 0u);
+    EXPECT_TRUE(demo->server().objectPaths().empty());
+
+    // The app goes on as before: its comment is written, its picture loads, and what the server
+    // records of it carries no key.
+    EXPECT_EQ(commentCount(), comments) << "the stranger's comment is not there";
+    EXPECT_EQ(app.post("circle/commentsInsert", { { "circleId", 2025 }, { "superiorId", 0 }, { "content", "周末见" } })["msg"], "评论成功");
+    EXPECT_EQ(commentCount(), comments + 1);
+    const auto picture = get(*demo, "/api/demo/avatars/10002.png");
+    EXPECT_EQ(picture.response.status, 200);
+    EXPECT_EQ(picture.response.body.substr(1, 3), "PNG");
+    for (const auto& request : demo->server().requests())
+        EXPECT_FALSE(request.hasHeader("X-Firna-Program-Key")) << request.path;
 }
 
 TEST(DemoMessagingDirectory, OnlyThePeersPictureAddressesAreRewritten)

@@ -1,7 +1,9 @@
+#include "HeapInUse.h"
 #include "TestClock.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Threads.h"
 #include "platform/net/HttpClient.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/HttpConnections.h"
@@ -663,6 +665,193 @@ TEST(DevServerConnections, ARequestNoThreadCanBeMadeForIsRefusedAndServingGoesOn
     EXPECT_EQ(answered.rfind("HTTP/1.1 200", 0), 0u) << answered;
     server.stopServing();
     loop.join();
+}
+
+}
+
+namespace {
+
+// A file reply is read from disk a piece at a time as it goes out: four clients that read
+// nothing of a 16 MB picture hold no copy of it, and the one that reads gets every byte.
+TEST(DevServerFiles, AFileIsReadFromDiskAsItGoesOutAndNeverHeldWhole)
+{
+    testing_support::VirtualTime time;
+    const fs::path dir = fs::temp_directory_path() / ("firna-files-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    constexpr size_t kMegabyte = 1024 * 1024, kSize = 16 * kMegabyte;
+    {
+        std::ofstream out(dir / "big.png", std::ios::binary);
+        for (size_t i = 0; i < kSize / kMegabyte; ++i)
+            out << std::string(kMegabyte, static_cast<char>('a' + i));
+    }
+    fs::copy_file(dir / "big.png", dir / "over.png");
+    std::ofstream(dir / "over.png", std::ios::binary | std::ios::app) << "!";
+    devserver::DevServer::Options options;
+    options.maxFileBytes = kSize;
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.start());
+    for (const char* name : { "big.png", "over.png", "missing.png" })
+        server.serveFile(std::string("/") + name, (dir / name).string(), "image/png");
+    server.serveFile("/folder", dir.string(), "image/png");
+
+    const size_t before = testing_support::heapInUse();
+    std::vector<int> clients;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string request = "GET /big.png HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        clients.push_back(fd);
+    }
+    // Each reply has begun and waits for its client to read on.
+    for (int fd : clients) {
+        pollfd ready { fd, POLLIN, 0 };
+        ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+    }
+    const auto held = static_cast<long long>(testing_support::heapInUse()) - static_cast<long long>(before);
+    fprintf(stderr, "FILEHELD %lld KB\n", held / 1024);
+    EXPECT_LT(held, static_cast<long long>(2 * kMegabyte)) << "four replies of a 16 MB file in flight hold " << held << " bytes";
+
+    const std::string answer = readUntilClosed(clients[0]);
+    const size_t bodyAt = answer.find("\r\n\r\n") + 4;
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("Content-Length: " + std::to_string(kSize) + "\r\n"), std::string::npos);
+    ASSERT_EQ(answer.size() - bodyAt, kSize);
+    for (size_t i = 0; i < kSize / kMegabyte; ++i)
+        EXPECT_EQ(answer.compare(bodyAt + i * kMegabyte, kMegabyte, std::string(kMegabyte, static_cast<char>('a' + i))), 0) << "megabyte " << i;
+    for (int fd : clients)
+        ::close(fd);
+
+    // Over the bound, missing or no file: not found.
+    for (const char* path : { "/over.png", "/missing.png", "/folder" }) {
+        const std::string refused = exchange(server.port(), std::string("GET ") + path + " HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(refused.rfind("HTTP/1.1 404", 0), 0u) << path << ": " << refused.substr(0, 100);
+    }
+    server.stop();
+    fs::remove_all(dir);
+}
+
+// Four bodies at the bound for those held at once (four of 16 MB, 64 MB): each is held once,
+// so the process holds about 64 MB more while they wait, and gives the memory back when they
+// have been answered, load after load (after the first, the allocator keeps large blocks of
+// its own unless told to give them back).
+TEST(DevServerBodies, ABodyIsHeldOnceAndTheMemoryGoesBackWhenTheLoadEnds)
+{
+    testing_support::VirtualTime time;
+    constexpr size_t kMegabyte = 1024 * 1024, kBody = 16 * kMegabyte;
+    devserver::DevServer::Options options;
+    options.maxBodyBytes = kBody;
+    options.maxBytesInFlight = 4 * kBody;
+    options.recordLimit = 1000; // as the demo keeps them
+    options.recordBodyLimit = 64 * 1024;
+    devserver::DevServer server(options);
+    ASSERT_TRUE(server.start());
+    devserver::Reply held = devserver::Reply::json(R"({"status":200})");
+    held.held = true;
+    server.reply("POST", "/app/held", held);
+    const std::string body(kBody, 'b');
+    const std::string head = "POST /app/held HTTP/1.1\r\nHost: a\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(kBody)
+        + "\r\nConnection: close\r\n\r\n";
+
+    const size_t residentBefore = testing_support::residentBytes();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("load " + std::to_string(round + 1));
+        const size_t heapBefore = testing_support::heapInUse();
+        std::vector<int> clients;
+        std::vector<std::thread> senders;
+        for (int i = 0; i < 4; ++i) {
+            const int fd = connectTo(server.port());
+            ASSERT_GE(fd, 0);
+            clients.push_back(fd);
+            senders.emplace_back([fd, &head, &body] {
+                for (const std::string* part : { &head, &body })
+                    for (size_t at = 0; at < part->size();) {
+                        const ssize_t sent = ::send(fd, part->data() + at, part->size() - at, MSG_NOSIGNAL);
+                        if (sent <= 0)
+                            return;
+                        at += static_cast<size_t>(sent);
+                    }
+            });
+        }
+        ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 4; }, 30)) << server.heldCount();
+        const auto heldBytes = static_cast<long long>(testing_support::heapInUse()) - static_cast<long long>(heapBefore);
+        EXPECT_LT(heldBytes, static_cast<long long>(4 * kBody + 8 * kMegabyte)) << "four 16 MB bodies waiting hold " << heldBytes << " bytes";
+
+        server.release();
+        for (int fd : clients) {
+            const std::string answer = readUntilClosed(fd);
+            EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 100);
+            ::close(fd);
+        }
+        for (auto& sender : senders)
+            sender.join();
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return testing_support::residentBytes() < residentBefore + 16 * kMegabyte; }, 10))
+            << (testing_support::residentBytes() - residentBefore) / kMegabyte << " MB more resident after the load";
+    }
+    server.stop();
+}
+
+// A multipart form is held twice on its way (its body, then its parts): it counts twice
+// against the bodies held at once, so a plain body that would fit beside it once does not.
+TEST(DevServerBodies, AMultipartFormCountsTwiceAgainstTheBodiesHeld)
+{
+    struct Case {
+        const char* first;
+        const char* answer; // to a plain body of 900 KB beside the first, whose body never ends
+    };
+    const Case cases[] = {
+        { "multipart/form-data; boundary=x", "HTTP/1.1 503" },
+        { "application/octet-stream", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        devserver::ConnectionLimits limits;
+        limits.bodyBytes = 1024 * 1024;
+        limits.bytesInFlight = 2 * 1024 * 1024;
+        devserver::ConnectionServer server(limits, [](httplib::Request&, httplib::Response& res) { res.status = 200; });
+        const int port = server.bindLoopback();
+        ASSERT_GT(port, 0);
+        std::thread loop([&server] { server.serve(); });
+        auto startBody = [port](const std::string& type) {
+            const int fd = connectTo(port);
+            const std::string head = "POST /upload HTTP/1.1\r\nHost: a\r\nContent-Type: " + type + "\r\nContent-Length: 900000\r\n\r\n";
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            return fd;
+        };
+        // The first's head is sent before the second connects: the server reads it first.
+        const int first = startBody(c.first);
+        const int second = startBody("application/octet-stream");
+        pollfd answered { second, POLLIN, 0 };
+        const bool refused = ::poll(&answered, 1, 1000) == 1;
+        EXPECT_EQ(refused ? readUntilClosed(second).substr(0, 12) : std::string(), c.answer);
+        ::close(first);
+        ::close(second);
+        server.stopServing();
+        loop.join();
+    }
+}
+
+std::thread refuseThread(const char*, std::function<void()>)
+{
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+TEST(DevServerDeathTest, NoThreadForItsConnectionsEndsTheProgramSayingSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            core::setThreadStarter(refuseThread);
+            devserver::DevServer server;
+            server.start();
+        },
+        ::testing::ExitedWithCode(1), "cannot go on: no thread could be made for the demo server's connections");
 }
 
 }

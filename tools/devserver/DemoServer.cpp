@@ -3,6 +3,7 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/CourseService.h"
@@ -28,6 +29,13 @@ namespace {
     // The mark the demo's documents put before a drawn picture's path.
     constexpr const char* kUploadMark = "upload:demo/";
 
+    // The header every request of the program to its embedded server carries, with a value made
+    // at the start and held in memory only: no other process can use the server.
+    constexpr const char* kProgramHeader = "X-Firna-Program-Key";
+
+    // The longest demo file served (a picture, the movie, a page); read from disk as it goes out.
+    constexpr size_t kMaxDemoFileBytes = 256u * 1024 * 1024;
+
     // 64 hexadecimal characters from the system's random source.
     std::string throwAwayKey() { return core::randomToken(32); }
 
@@ -52,16 +60,22 @@ namespace {
             note("warning: no demo " + what + " (" + m_dir + "/" + file + ": " + why + ")");
         }
 
-        // Serves the demo folder's `file` at `path`; false when the file cannot be read.
+        // Serves the demo folder's `file` at `path`, read from disk at each request; false when
+        // it is no file or over the bound (said).
         bool serve(const std::string& path, const std::string& file, const char* contentType) const
         {
-            auto body = read(file);
-            if (!body)
+            const std::string full = m_dir + "/" + file;
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(full, error))
                 return false;
-            Reply reply;
-            reply.body = std::move(*body);
-            reply.contentType = contentType;
-            m_server.reply("GET", path, std::move(reply));
+            const auto size = std::filesystem::file_size(full, error);
+            if (error)
+                return false;
+            if (size > kMaxDemoFileBytes) {
+                note("warning: the demo file " + full + " is over " + std::to_string(kMaxDemoFileBytes >> 20) + " MB; it is not served");
+                return false;
+            }
+            m_server.serveFile(path, full, contentType);
             return true;
         }
 
@@ -169,10 +183,19 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     // What `requests` shows is the last 1,000 requests, bodies cut at 64 KB.
     serverOptions.recordLimit = 1000;
     serverOptions.recordBodyLimit = 64 * 1024;
+    serverOptions.maxFileBytes = kMaxDemoFileBytes;
     demo->m_server = std::make_unique<DevServer>(serverOptions);
     DevServer& server = *demo->m_server;
+    // Only this program reaches the server: its every request carries a key of this run, which
+    // the server asks for from its first request on.
+    const std::string programKey = core::randomToken(32);
+    if (programKey.empty())
+        return nullptr;
+    server.admitOnly(kProgramHeader, programKey);
     if (!server.start())
         return nullptr;
+    demo->m_origin = server.baseUrl();
+    net::HttpClient::addPrivateOrigin(demo->m_origin, kProgramHeader, programKey);
 
     Assembly assembly(dir, server, notes);
     assembly.pointTheApp();
@@ -299,6 +322,9 @@ void DemoServer::stop()
         m_server->stop(); // the server object stays, stopped: server() holds for the object's life
         m_server->setAfterRequest(nullptr); // it no longer saves into the state that goes below
     }
+    if (!m_origin.empty())
+        net::HttpClient::removePrivateOrigin(m_origin);
+    m_origin.clear();
     for (const auto& setting : m_mapSettings)
         core::Settings::clear(setting);
     m_mapSettings.clear();

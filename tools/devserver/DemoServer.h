@@ -10,13 +10,15 @@ namespace devserver {
 class DevServer;
 class DemoState;
 
-// The embedded demo app server, assembled from a demo folder: the loopback DevServer with the
-// folder's canned replies, its drawn pictures and movie, its web pages and documents, the demo
-// sign-in gate, the eight demo services (teams, persona, helmet, friends, ski records, courses,
-// map, circle) linked to one another, the demo's lists (help texts, leaderboards, lit fields,
-// market points), the settings that point the app at it (server, object store with its upload key,
-// WeChat, the customer-service page and hotline, the map's tiles), and, when asked, what the
-// requests change kept in the data folder from one run to the next.
+// The embedded demo app server, assembled from a demo folder: the loopback DevServer, which serves
+// this program alone (its requests carry a key of the run that no other process has), with the
+// folder's canned replies, its drawn pictures and movie (read from disk as they are asked for),
+// its web pages and documents, the demo sign-in gate, the eight demo services (teams, persona,
+// helmet, friends, ski records, courses, map, circle) linked to one another, the demo's lists
+// (help texts, leaderboards, lit fields, market points), the settings that point the app at it
+// (server, object store with its upload key, WeChat, the customer-service page and hotline, the
+// map's tiles), and, when asked, what the requests change kept in the data folder from one run to
+// the next.
 class DemoServer {
 public:
     struct Options {
@@ -55,6 +57,7 @@ private:
     std::string m_demoDir;
     std::unique_ptr<DevServer> m_server;
     std::unique_ptr<DemoState> m_state;
+    std::string m_origin; // the server's address, private to this program while it runs
     std::vector<std::string> m_mapSettings; // set by this server, cleared when it stops
 };
 

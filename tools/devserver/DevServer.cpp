@@ -4,6 +4,7 @@
 
 #include "platform/core/Program.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Threads.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/objectstore/ObjectStoreClient.h"
 
@@ -17,8 +18,10 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <openssl/crypto.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -102,6 +105,7 @@ namespace {
         std::string path; // exact, or a prefix ending in "*"
         Reply reply;
         DevServer::Responder responder; // when set, makes the reply
+        std::string file; // when set, the reply's body is this file (serveFile)
 
         bool matches(const std::string& m, const std::string& p) const
         {
@@ -115,9 +119,58 @@ namespace {
 
     struct StoredObject {
         std::string contentType;
-        std::string data;
+        std::shared_ptr<const std::string> data; // shared with the replies that serve it
         uint64_t version = 0; // when it was stored, in the server's count of stores
     };
+
+    // The body of a reply, taken as it stands (httplib's set_content copies it).
+    void setBody(httplib::Response& res, std::string body, const std::string& contentType)
+    {
+        res.body = std::move(body);
+        res.set_header("Content-Type", contentType);
+    }
+
+    // Sends `data` from the shared bytes as the reply goes out, without a copy of them.
+    void setSharedBody(httplib::Response& res, std::shared_ptr<const std::string> data, const std::string& contentType)
+    {
+        const size_t size = data->size();
+        res.set_content_provider(size, contentType, [data = std::move(data)](size_t offset, size_t length, httplib::DataSink& sink) {
+            return offset <= data->size() && sink.write(data->data() + offset, std::min(length, data->size() - offset));
+        });
+    }
+
+    // An open file a reply reads from; closed with the last reply that needs it.
+    struct OpenFile {
+        int fd = -1;
+        explicit OpenFile(int descriptor)
+            : fd(descriptor)
+        {
+        }
+        ~OpenFile() { ::close(fd); }
+        OpenFile(const OpenFile&) = delete;
+        OpenFile& operator=(const OpenFile&) = delete;
+    };
+
+    // The file's bytes as the reply goes out, a piece at a time; false when it is missing, no
+    // regular file or longer than `maxBytes`.
+    bool setFileBody(httplib::Response& res, const std::string& path, const std::string& contentType, size_t maxBytes)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        auto file = std::make_shared<OpenFile>(fd);
+        struct stat info { };
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes)
+            return false;
+        const size_t size = static_cast<size_t>(info.st_size);
+        res.set_content_provider(size, contentType, [file = std::move(file)](size_t offset, size_t length, httplib::DataSink& sink) {
+            char piece[64 * 1024];
+            const ssize_t got = ::pread(file->fd, piece, std::min(length, sizeof piece), static_cast<off_t>(offset));
+            // A file cut short meanwhile ends the reply (its length was said already).
+            return got > 0 && sink.write(piece, static_cast<size_t>(got));
+        });
+        return true;
+    }
 
 }
 
@@ -196,9 +249,33 @@ struct DevServer::Impl {
     uint64_t objectStores = 0;
     DevServer::AfterRequest afterRequest;
     DevServer::Gate gate;
+    std::string admitHeader, admitValue; // set: only requests carrying it are served
 
-    void handle(const httplib::Request& req, httplib::Response& res)
+    // Whether the request carries the header only the server's own program knows.
+    bool admitted(const httplib::Request& req) const
     {
+        std::string header, value;
+        {
+            std::lock_guard lock(mutex);
+            if (admitHeader.empty())
+                return true;
+            header = admitHeader;
+            value = admitValue;
+        }
+        if (req.get_header_value_count(header) != 1)
+            return false;
+        const std::string given = req.get_header_value(header);
+        return given.size() == value.size() && CRYPTO_memcmp(given.data(), value.data(), value.size()) == 0;
+    }
+
+    // `req` is the server's own: its body and parts are taken, not copied.
+    void handle(httplib::Request& req, httplib::Response& res)
+    {
+        if (!admitted(req)) {
+            res.status = 403;
+            setBody(res, R"({"status":403,"msg":"forbidden","data":null})", "application/json; charset=utf-8");
+            return;
+        }
         answer(req, res);
         DevServer::AfterRequest after;
         {
@@ -207,12 +284,12 @@ struct DevServer::Impl {
         }
         if (after)
             if (auto instead = after(upper(req.method), req.path, res.status)) {
-                res.headers.clear();
-                send(res, *instead);
+                res = httplib::Response();
+                send(res, std::move(*instead));
             }
     }
 
-    void answer(const httplib::Request& req, httplib::Response& res)
+    void answer(httplib::Request& req, httplib::Response& res)
     {
         RecordedRequest record;
         record.method = upper(req.method);
@@ -220,14 +297,21 @@ struct DevServer::Impl {
         record.target = req.target;
         auto mark = req.target.find('?');
         record.query = mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
+        std::string admit;
+        {
+            std::lock_guard lock(mutex);
+            admit = admitHeader;
+        }
         for (auto& [key, value] : req.headers)
-            record.headers.emplace_back(key, value);
-        record.body = req.body;
-        record.bodySize = req.body.size();
+            if (admit.empty() || !equalsIgnoringCase(key, admit))
+                record.headers.emplace_back(key, value);
+        record.body = std::move(req.body);
+        record.bodySize = record.body.size();
         for (auto& [name, file] : req.files)
-            record.form.push_back({ file.name, file.filename, file.content_type, file.content });
+            record.form.push_back({ file.name, file.filename, file.content_type, std::move(file.content) });
 
         std::optional<Reply> scripted;
+        std::string file;
         DevServer::Responder responder;
         uint64_t arrival;
         std::string canned;
@@ -257,7 +341,7 @@ struct DevServer::Impl {
         }
         if (gatekeeper) {
             if (auto refused = gatekeeper(record)) {
-                send(res, *refused);
+                send(res, std::move(*refused));
                 return;
             }
         }
@@ -280,6 +364,7 @@ struct DevServer::Impl {
                             responder = it->responder;
                         else
                             scripted = it->reply;
+                        file = it->file;
                         break;
                     }
             }
@@ -289,7 +374,10 @@ struct DevServer::Impl {
             scripted = responder(record);
         if (scripted) {
             wait(*scripted, arrival);
-            send(res, *scripted);
+            if (!file.empty())
+                sendFile(res, *scripted, file, record.path);
+            else
+                send(res, std::move(*scripted));
             return;
         }
         if (record.method == "PUT") {
@@ -301,7 +389,7 @@ struct DevServer::Impl {
             auto it = objects.find(record.path);
             if (it != objects.end()) {
                 res.status = 200;
-                res.set_content(it->second.data, it->second.contentType.c_str());
+                setSharedBody(res, it->second.data, it->second.contentType);
                 return;
             }
         }
@@ -340,13 +428,24 @@ struct DevServer::Impl {
         return body;
     }
 
-    void send(httplib::Response& res, const Reply& reply) const
+    void send(httplib::Response& res, Reply reply) const
     {
         res.status = reply.status;
         for (auto& [name, value] : reply.headers)
             res.set_header(name.c_str(), value);
         const bool json = reply.contentType.find("json") != std::string::npos;
-        res.set_content(json ? readOutUploads(reply.body) : reply.body, reply.contentType.c_str());
+        setBody(res, json ? readOutUploads(std::move(reply.body)) : std::move(reply.body), reply.contentType);
+    }
+
+    void sendFile(httplib::Response& res, const Reply& reply, const std::string& file, const std::string& path) const
+    {
+        res.status = reply.status;
+        for (auto& [name, value] : reply.headers)
+            res.set_header(name.c_str(), value);
+        if (!setFileBody(res, file, reply.contentType, options.maxFileBytes)) {
+            res = httplib::Response();
+            notFound(path, res);
+        }
     }
 
     static void notFound(const std::string& path, httplib::Response& res)
@@ -359,10 +458,11 @@ struct DevServer::Impl {
             { "path", path },
         };
         res.status = 404;
-        res.set_content(body.dump(), "application/json; charset=utf-8");
+        setBody(res, body.dump(), "application/json; charset=utf-8");
     }
 
-    void storeObject(const RecordedRequest& record, httplib::Response& res)
+    // The body is taken into the store.
+    void storeObject(RecordedRequest& record, httplib::Response& res)
     {
         std::string keyId, secret;
         {
@@ -380,13 +480,14 @@ struct DevServer::Impl {
                 return;
             }
         }
-        {
-            std::lock_guard lock(mutex);
-            objects[record.path] = { contentType.empty() ? "application/octet-stream" : contentType, record.body, ++objectStores };
-        }
-        res.status = 200;
         char etag[32];
         std::snprintf(etag, sizeof etag, "\"%zx\"", std::hash<std::string> {}(record.body));
+        auto data = std::make_shared<const std::string>(std::move(record.body));
+        {
+            std::lock_guard lock(mutex);
+            objects[record.path] = { contentType.empty() ? "application/octet-stream" : contentType, std::move(data), ++objectStores };
+        }
+        res.status = 200;
         res.set_header("ETag", etag);
     }
 
@@ -410,12 +511,12 @@ struct DevServer::Impl {
         auto value = core::parseJson(*text);
         if (!value) {
             res.status = 200;
-            res.set_content(readOutUploads(*text), "application/json; charset=utf-8");
+            setBody(res, readOutUploads(std::move(*text)), "application/json; charset=utf-8");
             return true;
         }
         page(*value, record);
         res.status = 200;
-        res.set_content(readOutUploads(value->dump()), "application/json; charset=utf-8");
+        setBody(res, readOutUploads(value->dump()), "application/json; charset=utf-8");
         return true;
     }
 
@@ -519,10 +620,11 @@ bool DevServer::start()
         limits.idleSeconds = options.keepAliveSeconds > 0 ? options.keepAliveSeconds : 5;
         limits.requestsPerConnection = std::max<size_t>(1, options.requestsPerConnection);
         limits.bodyBytes = options.maxBodyBytes;
-        limits.bytesInFlight = std::max(options.maxBytesInFlight, options.maxBodyBytes);
+        // A multipart form of the longest body counts twice: it must fit on its own.
+        limits.bytesInFlight = std::max(options.maxBytesInFlight, 2 * options.maxBodyBytes);
         limits.mostWorkers = connections;
         limits.idleWorkerSeconds = idleEnd;
-        auto plain = std::make_unique<ConnectionServer>(limits, [impl](const httplib::Request& req, httplib::Response& res) {
+        auto plain = std::make_unique<ConnectionServer>(limits, [impl](httplib::Request& req, httplib::Response& res) {
             try {
                 impl->handle(req, res);
             } catch (...) {
@@ -537,7 +639,7 @@ bool DevServer::start()
         m_impl->port = port;
         m_impl->plain = std::move(plain);
         ConnectionServer* raw = m_impl->plain.get();
-        m_impl->thread = std::thread([raw] { raw->serve(); });
+        m_impl->thread = core::startThread("the demo server's connections", [raw] { raw->serve(); });
         // stop() only takes effect once the accept loop runs: wait for it, so that a server
         // stopped right after its start does not keep accepting for ever.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -584,7 +686,11 @@ bool DevServer::start()
             return lengths > 0 ? refuse(400, "both Content-Length and Transfer-Encoding") : refuse(411, "a body needs its Content-Length");
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    auto handler = [impl](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
+    // httplib keeps its request: the handler takes a copy.
+    auto handler = [impl](const httplib::Request& req, httplib::Response& res) {
+        httplib::Request own = req;
+        impl->handle(own, res);
+    };
     server->Get(".*", handler);
     server->Post(".*", handler);
     server->Put(".*", handler);
@@ -597,7 +703,7 @@ bool DevServer::start()
     m_impl->port = port;
     TlsServer* raw = server.get();
     m_impl->server = std::move(server);
-    m_impl->thread = std::thread([raw] { raw->listen_after_bind(); });
+    m_impl->thread = core::startThread("the demo server's connections", [raw] { raw->listen_after_bind(); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!raw->is_running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
@@ -659,7 +765,7 @@ std::string DevServer::baseUrl() const
 void DevServer::reply(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->standing.push_back({ upper(method), path, std::move(reply), {} });
+    m_impl->standing.push_back({ upper(method), path, std::move(reply), {}, {} });
 }
 
 void DevServer::setGate(Gate gate)
@@ -668,10 +774,17 @@ void DevServer::setGate(Gate gate)
     m_impl->gate = std::move(gate);
 }
 
+void DevServer::admitOnly(std::string header, std::string value)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->admitHeader = std::move(header);
+    m_impl->admitValue = std::move(value);
+}
+
 void DevServer::respond(const std::string& method, const std::string& path, Responder responder)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->standing.push_back({ upper(method), path, Reply {}, std::move(responder) });
+    m_impl->standing.push_back({ upper(method), path, Reply {}, std::move(responder), {} });
 }
 
 void DevServer::reply(const std::string& method, const std::string& path, std::string jsonBody, int status)
@@ -682,7 +795,15 @@ void DevServer::reply(const std::string& method, const std::string& path, std::s
 void DevServer::replyOnce(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->once.push_back({ upper(method), path, std::move(reply), {} });
+    m_impl->once.push_back({ upper(method), path, std::move(reply), {}, {} });
+}
+
+void DevServer::serveFile(const std::string& path, std::string file, std::string contentType)
+{
+    Reply reply;
+    reply.contentType = std::move(contentType);
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->standing.push_back({ "GET", path, std::move(reply), {}, std::move(file) });
 }
 
 void DevServer::clearReplies()
@@ -781,7 +902,7 @@ std::optional<std::string> DevServer::object(std::string_view path) const
     auto it = m_impl->objects.find(std::string(path));
     if (it == m_impl->objects.end())
         return std::nullopt;
-    return it->second.data;
+    return *it->second.data;
 }
 
 std::vector<DevServer::ObjectInfo> DevServer::objectList() const
@@ -789,7 +910,7 @@ std::vector<DevServer::ObjectInfo> DevServer::objectList() const
     std::lock_guard lock(m_impl->mutex);
     std::vector<ObjectInfo> out;
     for (auto& [path, object] : m_impl->objects)
-        out.push_back({ path, object.contentType, object.data.size(), object.version });
+        out.push_back({ path, object.contentType, object.data->size(), object.version });
     return out;
 }
 
@@ -805,7 +926,7 @@ std::optional<std::string> DevServer::objectContentType(std::string_view path) c
 void DevServer::putObject(const std::string& path, std::string contentType, std::string data)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->objects[path] = { std::move(contentType), std::move(data), ++m_impl->objectStores };
+    m_impl->objects[path] = { std::move(contentType), std::make_shared<const std::string>(std::move(data)), ++m_impl->objectStores };
 }
 
 void DevServer::setAfterRequest(AfterRequest hook)

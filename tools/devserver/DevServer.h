@@ -80,7 +80,9 @@ struct RecordedRequest {
 //   5. otherwise 404 with a JSON error body (timestamp, status, error, message, path).
 // It holds up to a hostile client: a body over Options::maxBodyBytes is answered 413 unread, a
 // request with two different Content-Length headers 400, a handler's exception a plain 500
-// (no exception text). Over plain HTTP one thread gathers every whole request: its line and
+// (no exception text). A request body is held once on its way to the handler (a multipart
+// form's parts once more, and counted so against Options::maxBytesInFlight); memory freed by
+// large bodies is given back to the system when no body is held any more. Over plain HTTP one thread gathers every whole request: its line and
 // headers must arrive within Options::headSeconds (a head over 64 KB is answered 431), its body
 // within Options::bodySeconds of them (else 408 and the connection closes); the bodies held at
 // once stay within Options::maxBytesInFlight (past it 503); and workers serve only whole
@@ -100,7 +102,8 @@ public:
         size_t maxConnections = 256; // requests served at once
         double headSeconds = 3; // for a request's line and headers, from its first byte
         double bodySeconds = 10; // for its body, from the end of its headers
-        size_t maxBytesInFlight = 64u * 1024 * 1024; // request bodies held at once (never below maxBodyBytes)
+        size_t maxBytesInFlight = 64u * 1024 * 1024; // request bodies held at once (never below twice maxBodyBytes)
+        size_t maxFileBytes = 256u * 1024 * 1024; // the longest file serveFile serves
         double keepAliveSeconds = 5; // an idle connection waits this long for its next request
         size_t requestsPerConnection = 100;
         // Worker threads grown under load end after this long without work, down to eight.
@@ -132,6 +135,10 @@ public:
     void reply(const std::string& method, const std::string& path, Reply reply);
     void reply(const std::string& method, const std::string& path, std::string jsonBody, int status = 200);
     void replyOnce(const std::string& method, const std::string& path, Reply reply);
+    // A standing rule for GET of `path` whose body is the file at `file`, read from disk as it
+    // goes out, a piece at a time (never held whole): a file that is missing, no regular file or
+    // over Options::maxFileBytes is answered 404.
+    void serveFile(const std::string& path, std::string file, std::string contentType);
     // A standing rule whose reply is made for each request by `responder` (called on a server
     // thread, outside the server's lock). Rules of both kinds are matched newest first.
     using Responder = std::function<Reply(const RecordedRequest&)>;
@@ -141,6 +148,10 @@ public:
     // reply goes no further (it is recorded all the same). Called on a server thread.
     using Gate = std::function<std::optional<Reply>(const RecordedRequest&)>;
     void setGate(Gate gate);
+    // Only requests carrying `header: value` are served: any other is answered 403 before the
+    // gate and every rule, reaches no service and is not recorded. The header is left out of
+    // what is recorded. (The embedded demo server: only the program that made it knows the value.)
+    void admitOnly(std::string header, std::string value);
     // Lets every reply held so far go out. Requests that arrive later wait for the next release,
     // so wait for arrivals first (heldCount) when the order matters.
     void release();

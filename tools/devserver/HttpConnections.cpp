@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -355,6 +356,7 @@ namespace {
         httplib::Request request;
         size_t headLength = 0; // its head's bytes from offset
         size_t bodyLength = 0;
+        size_t bodyCost = 0; // what its body holds on its way to the handler (a form's parts twice)
         size_t reserved = 0; // body bytes counted in the server's bytes in flight
         bool closeAfter = false; // its client asked the connection to end with it
         bool recheck = false; // back from a worker with bytes of the next request already here
@@ -473,6 +475,9 @@ namespace {
             }
         }
         c.bodyLength = length;
+        // A multipart form's parts are copied out of its body: held twice.
+        const bool form = request.get_header_value("Content-Type").rfind("multipart/form-data", 0) == 0;
+        c.bodyCost = form ? 2 * length : length;
         c.request = std::move(request);
         return 200;
     }
@@ -494,6 +499,8 @@ struct ConnectionServer::Impl {
     std::set<int> busy; // sockets being served by a worker
     size_t open = 0; // connections held, waiting or served
     size_t inFlight = 0; // body bytes reserved
+    size_t freedSinceTrim = 0; // body bytes given up since memory was last given back
+    size_t serving = 0; // requests handed to a worker whose bodies are not gone yet
 
     void wake()
     {
@@ -505,10 +512,10 @@ struct ConnectionServer::Impl {
     bool reserve(Connection& c)
     {
         std::lock_guard lock(mutex);
-        if (c.bodyLength > limits.bytesInFlight - std::min(inFlight, limits.bytesInFlight))
+        if (c.bodyCost > limits.bytesInFlight - std::min(inFlight, limits.bytesInFlight))
             return false;
-        inFlight += c.bodyLength;
-        c.reserved = c.bodyLength;
+        inFlight += c.bodyCost;
+        c.reserved = c.bodyCost;
         return true;
     }
 
@@ -516,8 +523,26 @@ struct ConnectionServer::Impl {
     {
         std::lock_guard lock(mutex);
         inFlight -= std::min(inFlight, c.reserved);
+        freedSinceTrim += c.reserved;
         c.reserved = 0;
     }
+
+    // Once no body is held any more after a megabyte or more of them, the memory they took goes
+    // back to the system (the allocator keeps freed memory of its own otherwise). `served`: a
+    // worker's request whose body is gone now.
+    void giveBackMemory(bool served)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (served)
+                --serving;
+            if (inFlight > 0 || serving > 0 || freedSinceTrim < kTrimAfterBytes)
+                return;
+            freedSinceTrim = 0;
+        }
+        ::malloc_trim(0);
+    }
+    static constexpr size_t kTrimAfterBytes = 1024 * 1024;
 
     // Requests being answered end now: their reads and writes fail at once.
     void cutBusy()
@@ -542,6 +567,30 @@ struct ConnectionServer::Impl {
         returned.clear();
     }
 
+    // The provider's `length` bytes, as it gives them; false when it gives up or the client is gone.
+    bool sendProvided(int fd, httplib::Response& response, size_t length)
+    {
+        size_t offset = 0;
+        bool ok = true;
+        httplib::DataSink sink;
+        sink.write = [&](const char* data, size_t size) {
+            size = std::min(size, length - offset);
+            ok = ok && sendAll(fd, std::string_view(data, size), limits.writeSeconds);
+            if (ok)
+                offset += size;
+            return ok;
+        };
+        sink.is_writable = [&] { return ok; };
+        sink.done = [] {};
+        while (ok && offset < length) {
+            const size_t before = offset;
+            if (!response.content_provider_(offset, length - offset, sink) || offset == before)
+                ok = false;
+        }
+        response.content_provider_success_ = ok;
+        return ok;
+    }
+
     // Ends a connection held by the accept loop, with a short answer or none.
     void drop(Connection& c, int status)
     {
@@ -560,8 +609,18 @@ struct ConnectionServer::Impl {
     void serveRequest(const std::shared_ptr<Connection>& c)
     {
         httplib::Request request = std::move(c->request);
-        request.body.assign(c->buffer, c->offset + c->headLength, c->bodyLength);
-        c->offset += c->headLength + c->bodyLength;
+        const size_t bodyStart = c->offset + c->headLength, bodyEnd = bodyStart + c->bodyLength;
+        if (c->bodyLength > 0 && bodyEnd == c->buffer.size()) {
+            // Nothing of a next request behind it: the bytes as they came become the body, moved
+            // down in place, not copied.
+            request.body = std::move(c->buffer);
+            request.body.erase(0, bodyStart);
+            c->buffer = std::string();
+            c->offset = 0;
+        } else {
+            request.body.assign(c->buffer, bodyStart, c->bodyLength);
+            c->offset = bodyEnd;
+        }
         c->stage = Stage::Waiting;
         request.remote_addr = c->remoteIp;
         request.remote_port = c->remotePort;
@@ -595,7 +654,10 @@ struct ConnectionServer::Impl {
                 continue;
             head += name + ": " + value + "\r\n";
         }
-        head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+        // A content provider gives the body a piece at a time (a file, a stored object).
+        const bool provided = response.content_provider_ && !response.is_chunked_content_provider_;
+        const size_t length = provided ? response.content_length_ : response.body.size();
+        head += "Content-Length: " + std::to_string(length) + "\r\n";
         if (last)
             head += "Connection: close\r\n";
         else
@@ -603,7 +665,11 @@ struct ConnectionServer::Impl {
                 + ", max=" + std::to_string(limits.requestsPerConnection - c->served) + "\r\n";
         head += "\r\n";
         const bool headOnly = request.method == "HEAD";
-        bool sent = sendAll(c->fd, head, limits.writeSeconds) && (headOnly || sendAll(c->fd, response.body, limits.writeSeconds));
+        bool sent = sendAll(c->fd, head, limits.writeSeconds);
+        if (sent && !headOnly && provided)
+            sent = sendProvided(c->fd, response, length);
+        else if (sent && !headOnly)
+            sent = sendAll(c->fd, response.body, limits.writeSeconds);
         const bool keep = sent && !last && !stopping;
         {
             std::lock_guard lock(mutex);
@@ -717,6 +783,13 @@ void ConnectionServer::serve()
                 return true;
             }
             c.stage = Stage::Body;
+            // A large body arrives into room made for it once (growing the buffer as it comes
+            // would hold up to twice its length).
+            if (c.bodyLength > 64 * 1024) {
+                c.buffer.erase(0, c.offset);
+                c.offset = 0;
+                c.buffer.reserve(c.headLength + c.bodyLength);
+            }
             if (!c.whole()) {
                 c.deadline = now + limits.bodySeconds;
                 // A client that waits to be told to send its body is told.
@@ -734,12 +807,17 @@ void ConnectionServer::serve()
         {
             std::lock_guard lock(impl.mutex);
             impl.busy.insert(c->fd);
+            ++impl.serving;
         }
         Impl* owner = &impl;
-        if (!impl.pool->submit([owner, c] { owner->serveRequest(c); })) {
+        if (!impl.pool->submit([owner, c] {
+                owner->serveRequest(c);
+                owner->giveBackMemory(true);
+            })) {
             {
                 std::lock_guard lock(impl.mutex);
                 impl.busy.erase(c->fd);
+                --impl.serving;
             }
             impl.drop(*c, 503);
         }
@@ -830,6 +908,7 @@ void ConnectionServer::serve()
                 c.reset();
         }
         waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
+        impl.giveBackMemory(false); // bodies of connections let go
         for (auto& c : ready)
             dispatch(std::move(c));
         // New connections, while there is room for them.

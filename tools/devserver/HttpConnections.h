@@ -81,10 +81,14 @@ struct ConnectionLimits {
 // serve only whole requests, so clients that trickle their bytes hold no worker and are let go
 // when their time is up. Connections are kept alive for several requests; the listening queue is
 // the system's longest. Bodies need their Content-Length (chunks are refused); multipart forms
-// are read into the request's files. The handler gets httplib's request and fills its response.
+// are read into the request's files. The handler gets httplib's request, which is its own (it may
+// take the body), and fills its response; a response with a content provider goes out a piece at
+// a time. A request's body is held once (its bytes as they arrived become the request's body),
+// a multipart form's parts once more, and the bytes in flight count both. When no body is held
+// any more after large ones, the freed memory is given back to the system.
 class ConnectionServer {
 public:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    using Handler = std::function<void(httplib::Request&, httplib::Response&)>;
 
     ConnectionServer(ConnectionLimits limits, Handler handler);
     ~ConnectionServer();

@@ -85,8 +85,8 @@ namespace {
         std::thread worker;
 
         // The engine is made with the client's first use (HttpClient), so libcurl and the worker
-        // start with it.
-        Impl()
+        // start with it; the program makes the worker (and says so when it cannot).
+        explicit Impl(const HttpEngines::StartThread& startThread)
         {
             globalInitOnce();
             multi = curl_multi_init();
@@ -98,7 +98,7 @@ namespace {
             curl_share_setopt(share, CURLSHOPT_USERDATA, this);
             curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::lockShare);
             curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::unlockShare);
-            worker = std::thread([this] { loop(); });
+            worker = startThread([this] { loop(); });
         }
 
         void wake() { curl_multi_wakeup(multi); }
@@ -545,7 +545,11 @@ namespace {
 
     class Engine final : public HttpEngine {
     public:
-        std::shared_ptr<Impl> m_impl = std::make_shared<Impl>();
+        explicit Engine(const HttpEngines::StartThread& startThread)
+            : m_impl(std::make_shared<Impl>(startThread))
+        {
+        }
+        std::shared_ptr<Impl> m_impl;
 
         ~Engine() override;
         TransferId send(HttpRequest request, Completion completion) override;
@@ -679,13 +683,13 @@ namespace {
 
     class Engines final : public HttpEngines {
     public:
-        std::unique_ptr<HttpEngine> create(Post post, std::atomic<size_t>& totalActive) const override
+        std::unique_ptr<HttpEngine> create(Post post, std::atomic<size_t>& totalActive, StartThread startThread) const override
         {
             if (!g_post) {
                 g_post = std::move(post);
                 g_totalActive = &totalActive;
             }
-            return std::make_unique<Engine>();
+            return std::make_unique<Engine>(startThread);
         }
 
         std::optional<UrlParts> parseUrl(std::string_view text) const override

@@ -2,12 +2,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Threads.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -165,4 +167,49 @@ TEST(SerialQueue, RunsOperationsOneAtATimeInOrder)
     ASSERT_EQ(order.size(), 20u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+namespace {
+
+std::thread refuseThread(const char*, std::function<void()>)
+{
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+}
+
+// A thread the system will not make: the program says which and ends with status 1 (no abort,
+// no core dump); whether one could be made is asked without making the program end.
+TEST(ThreadsDeathTest, AThreadThatCannotBeMadeEndsTheProgramWithStatusOneSayingWhich)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "serial queue", [] { core::SerialOperationQueue queue; }, "cannot go on: no thread could be made for a serial queue \\(Resource temporarily unavailable\\)" },
+        { "background queue", [] { core::BackgroundExecutor::shared().async([] {}); }, "cannot go on: no thread could be made for the background queue" },
+        { "a named one", [] { core::startThread("the helmet's radio", [] {}).join(); }, "no thread could be made for the helmet's radio" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                core::setThreadStarter(refuseThread);
+                c.make();
+            },
+            ::testing::ExitedWithCode(1), c.said);
+    }
+
+    auto before = core::setThreadStarter(refuseThread);
+    std::string problem;
+    EXPECT_FALSE(core::canMakeThread(&problem));
+    EXPECT_EQ(problem, "Resource temporarily unavailable");
+    core::setThreadStarter(before);
+    EXPECT_TRUE(core::canMakeThread());
+    std::atomic<bool> ran { false };
+    core::startThread("a test", [&ran] { ran = true; }).join();
+    EXPECT_TRUE(ran);
 }

@@ -1,16 +1,19 @@
 #include "TestClock.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Threads.h"
 #include "platform/net/HttpClient.h"
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <system_error>
 
 #include "RefusableMemory.h"
 
@@ -305,6 +308,52 @@ TEST_F(HttpClientTest, RedirectsFollowTheRequestsAddressRule)
     canary.stop();
 }
 
+TEST_F(HttpClientTest, APrivateOriginsHeaderGoesThereAloneAndStaysThroughNoRedirectAway)
+{
+    devserver::DevServer canary;
+    ASSERT_TRUE(canary.start());
+    canary.reply("GET", "/app/canary", devserver::Reply::json("{}"));
+    server.reply("GET", "/app/here", devserver::Reply::json("{}"));
+    devserver::Reply away;
+    away.status = 302;
+    away.headers = { { "Location", canary.baseUrl() + "/app/canary" } };
+    server.reply("GET", "/app/away", away);
+    HttpClient::addPrivateOrigin(server.baseUrl(), "X-Key", "k1");
+    // An origin whose port begins the server's: not the server's.
+    const std::string base = server.baseUrl();
+    HttpClient::addPrivateOrigin(base.substr(0, base.size() - 1), "X-Other", "k2");
+    auto keyOf = [&](HttpRequest request) {
+        server.clearRequests();
+        HttpResult result = fetch(std::move(request));
+        EXPECT_TRUE(result.ok()) << result.errorText;
+        auto seen = server.requests("/app/here");
+        EXPECT_FALSE(seen.empty());
+        EXPECT_FALSE(seen.empty() || seen[0].hasHeader("X-Other"));
+        return seen.empty() ? std::string("?") : seen[0].header("X-Key");
+    };
+    HttpRequest request;
+    request.url = url("/app/here");
+    EXPECT_EQ(keyOf(request), "k1");
+    // A request's own header of that name is replaced, whatever its case.
+    request.headers = { { "x-key", "forged" } };
+    EXPECT_EQ(keyOf(request), "k1");
+    const auto sent = server.requests("/app/here");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::count_if(sent[0].headers.begin(), sent[0].headers.end(), [](const auto& h) { return h.first == "X-Key" || h.first == "x-key"; }), 1);
+    // A redirect away is refused, even where the request's own rule would allow it.
+    request.headers.clear();
+    request.url = url("/app/away");
+    request.redirectAllowed = [](const std::string&) { return true; };
+    EXPECT_EQ(fetch(request).error, HttpErrorKind::Refused);
+    EXPECT_TRUE(canary.requests("/app/canary").empty()) << "the key went nowhere else";
+    // Removed, the origin gets no header.
+    HttpClient::removePrivateOrigin(server.baseUrl());
+    HttpClient::removePrivateOrigin(base.substr(0, base.size() - 1));
+    request.url = url("/app/here");
+    request.redirectAllowed = nullptr;
+    EXPECT_EQ(keyOf(request), "");
+    canary.stop();
+}
 }
 
 namespace {
@@ -344,6 +393,26 @@ TEST(HttpClientConnections, ReusesConnectionsAndOpensAtMostSixToAHost)
     send("POST", "/app/quick");
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return done == 11; }, 20));
     EXPECT_EQ(server.connectionsAccepted(), 6u);
+}
+
+}
+
+namespace {
+
+// The client's worker is a thread the program makes: when the system will not make it, the
+// program says so and ends with status 1.
+TEST(HttpClientDeathTest, NoThreadForTheNetworkClientEndsTheProgramSayingSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            core::setThreadStarter([](const char*, std::function<void()>) -> std::thread {
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            });
+            HttpClient client;
+            client.cookies(); // makes the engine
+        },
+        ::testing::ExitedWithCode(1), "cannot go on: no thread could be made for the network client \\(Resource temporarily unavailable\\)");
 }
 
 }

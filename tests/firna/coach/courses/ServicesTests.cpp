@@ -2,6 +2,8 @@
 // against a loopback app server.
 #include "ListsFixture.h"
 
+#include <algorithm>
+
 #include "Replies.h"
 #include "firna/coach/courses/FNCourseCardParts.h"
 #include "firna/coach/courses/FNMyServiceListCell.h"
@@ -435,7 +437,12 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     screen->chooseResort(resort);
     waitForReplies();
     EXPECT_EQ(completed.params, (Json { { "snowResortsId", 4 }, { "status", 2 } }));
-    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], completed.params);
+    // Both tabs ask at once, so either request may arrive last.
+    auto asked = bodies("/app/serveOrder/find");
+    ASSERT_GE(asked.size(), 2u);
+    std::vector<Json> lastTwo { asked[asked.size() - 2]["data"], asked.back()["data"] };
+    EXPECT_NE(std::find(lastTwo.begin(), lastTwo.end(), completed.params), lastTwo.end());
+    EXPECT_NE(std::find(lastTwo.begin(), lastTwo.end(), cancelled.params), lastTwo.end());
 
     // A refusal keeps the rows; an empty first page empties the tab.
     server.reply("POST", "/app/serveOrder/find", jsonReply(500, "服务繁忙"));

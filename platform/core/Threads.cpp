@@ -1,0 +1,104 @@
+#include "platform/core/Threads.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace core {
+
+namespace {
+
+    std::mutex g_mutex;
+    ThreadStarter& starter()
+    {
+        static auto* made = new ThreadStarter;
+        return *made;
+    }
+
+}
+
+ThreadStarter setThreadStarter(ThreadStarter replacement)
+{
+    std::lock_guard lock(g_mutex);
+    ThreadStarter before = std::move(starter());
+    starter() = std::move(replacement);
+    return before;
+}
+
+void cannotGoOn(const std::string& what)
+{
+    // Written whole with one call, then the process ends without unwinding: other threads may be
+    // holding what an orderly exit would wait for.
+    std::cout.flush();
+    std::fflush(nullptr);
+    const std::string line = std::string(program_invocation_short_name) + ": cannot go on: " + what + "\n";
+    for (size_t at = 0; at < line.size();) {
+        const ssize_t wrote = ::write(STDERR_FILENO, line.data() + at, line.size() - at);
+        if (wrote > 0)
+            at += static_cast<size_t>(wrote);
+        else if (wrote < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    ::_exit(1);
+}
+
+std::thread startThread(const char* what, std::function<void()> body)
+{
+    ThreadStarter make;
+    {
+        std::lock_guard lock(g_mutex);
+        make = starter();
+    }
+    try {
+        std::thread thread = make ? make(what, std::move(body)) : std::thread(std::move(body));
+        if (thread.joinable())
+            return thread;
+        cannotGoOn(std::string("no thread could be made for ") + what);
+    } catch (const std::system_error& error) {
+        cannotGoOn(std::string("no thread could be made for ") + what + " (" + error.code().message() + ")");
+    } catch (const std::bad_alloc&) {
+        cannotGoOn(std::string("no thread could be made for ") + what + " (out of memory)");
+    }
+}
+
+bool canMakeThread(std::string* problem)
+{
+    ThreadStarter make;
+    {
+        std::lock_guard lock(g_mutex);
+        make = starter();
+    }
+    try {
+        if (make) {
+            std::thread probe = make("a probe", [] {});
+            if (!probe.joinable())
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            probe.join();
+            return true;
+        }
+        // With the system's default attributes, as a library's own thread is made.
+        pthread_t probe;
+        const int error = ::pthread_create(
+            &probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
+        if (error != 0) {
+            if (problem)
+                *problem = std::strerror(error);
+            return false;
+        }
+        ::pthread_join(probe, nullptr);
+        return true;
+    } catch (const std::system_error& error) {
+        if (problem)
+            *problem = error.code().message();
+        return false;
+    }
+}
+
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace core {
+
+// Threads the program cannot go on without (run loops' queues, the network client's worker, the
+// embedded server's accept loop). When the system will not make one (too little memory or too
+// many threads), the program says what it could not do and ends with status 1, with no core
+// dump: "firnaApp: cannot go on: no thread could be made for the serial queue (Resource
+// temporarily unavailable)". `what` names the thread's work in that message.
+std::thread startThread(const char* what, std::function<void()> body);
+
+// Whether a thread can be made now (one is made and ended at once): a library that ends the
+// program on its own when it cannot make one is called only after this says yes.
+bool canMakeThread(std::string* problem = nullptr);
+
+// Says "PROGRAM: cannot go on: WHAT" on the standard error and ends the program with status 1
+// at once (files are not flushed further, nothing of the program's state is saved).
+[[noreturn]] void cannotGoOn(const std::string& what);
+
+// How threads are made (tests make it fail); empty: std::thread. Returns the one before.
+using ThreadStarter = std::function<std::thread(const char* what, std::function<void()> body)>;
+ThreadStarter setThreadStarter(ThreadStarter starter);
+
+}
