@@ -1,7 +1,8 @@
 #include "firna/app/AppClassRegistry.h"
 
 #include "firna/account/lists/FNFavoriteListController.h"
-#include "firna/account/mine/FNMineScreens.h"
+#include "firna/account/mine/FNAccountSecurityVC.h"
+#include "firna/account/mine/FNBgImageModificationVC.h"
 #include "firna/account/mine/FNMyMineVC.h"
 #include "firna/account/mine/FNPersonalDataVC.h"
 #include "firna/assist/FNAidCenterVC.h"
@@ -13,6 +14,7 @@
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDeviceVC.h"
 #include "firna/skiing/FNHelmetVC.h"
+#include "firna/social/friends/FNMaskListVC.h"
 #include "firna/social/teams/FNGroupVC.h"
 #include "platform/ui/ClassRegistry.h"
 
@@ -22,14 +24,13 @@ void AppClassRegistry::registerAll()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The tab shell's roots, made by name.
         using Registry = ui::ClassRegistry<ui::ViewController>;
         Registry::add<FNCircleVC>("FNCircleVC");
         Registry::add<FNGroupVC>("FNGroupVC");
         Registry::add<FNHelmetVC>("FNHelmetVC");
         Registry::add<FNDeviceVC>("FNDeviceVC");
         Registry::add<FNMyMineVC>("FNMyMineVC");
-        // Screens that other screens open by class name (settings, lists), tab or no tab.
-        FNMineScreens::registerClasses();
 
         // What rooms open in the rooms above them.
         auto& links = ScreenLinks::shared();
@@ -47,6 +48,9 @@ void AppClassRegistry::registerAll()
         links.aidCenter = [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<FNAidCenterVC>()); };
         links.postScreen = [](const std::string& type, const std::string& itemId) { return FNPostScreenFor(type, itemId); };
         links.myWallet = [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<FNMyWalletVC>()); };
+        links.accountSecurity = [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<FNAccountSecurityVC>()); };
+        links.backgroundPicture = [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<FNBgImageModificationVC>()); };
+        links.blockList = [] { return std::static_pointer_cast<ui::ViewController>(std::make_shared<FNMaskListVC>()); };
         links.showColorPicker = [](const std::string& title, std::function<void(const ui::Color&)> chosen) {
             FNDeviceColorPickerView::initTitle(title, std::move(chosen))->show();
         };

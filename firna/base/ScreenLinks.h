@@ -10,10 +10,10 @@ class ViewController;
 }
 struct FNUserServiceInfoModel;
 
-// The screens a room opens in a room above it. A room may include the screen of a room below it
-// to open it; the other way round it asks here, so no two rooms include each other. The
-// composition root fills in every maker at start (AppClassRegistry::registerAll); a maker that
-// is not set gives null and the tap does nothing.
+// The one way a screen opens a screen of a room above it. A room may include the screen of a
+// room below it to open it; the other way round it asks here, so no two folders include each
+// other. The composition root fills in every maker at start (AppClassRegistry::registerAll); a
+// maker that is not set gives null and the tap does nothing.
 struct ScreenLinks {
     using Screen = std::shared_ptr<ui::ViewController>;
 
@@ -29,6 +29,11 @@ struct ScreenLinks {
     std::function<Screen(const std::string& type, const std::string& itemId)> postScreen;
     // The wallet.
     std::function<Screen()> myWallet;
+    // Account security and the personal home page's background picture (the settings screen).
+    std::function<Screen()> accountSecurity;
+    std::function<Screen()> backgroundPicture;
+    // The block list (the private-message list).
+    std::function<Screen()> blockList;
     // Shows the colour wheel popup titled `title`; `chosen` gets the colour picked.
     std::function<void(const std::string& title, std::function<void(const ui::Color&)> chosen)> showColorPicker;
 

@@ -1,9 +1,7 @@
 #include "firna/common/ImageAddressPolicy.h"
 
+#include "firna/common/ServerRoots.h"
 #include "platform/sdk/browser/PhotoBrowser.h"
-
-#include "firna/net/NetInstance.h"
-
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
@@ -48,11 +46,11 @@ namespace {
     }
 }
 
-bool allowed(const std::string& address) { return allowedUnder(address, origin(NetInstance::shareInstance().uploadBaseUrl())); }
+bool allowed(const std::string& address) { return allowedUnder(address, origin(server_roots::upload())); }
 
 std::function<bool(const std::string&)> rule()
 {
-    return [own = origin(NetInstance::shareInstance().uploadBaseUrl())](const std::string& address) { return allowedUnder(address, own); };
+    return [own = origin(server_roots::upload())](const std::string& address) { return allowedUnder(address, own); };
 }
 
 void installInImageCache()
@@ -66,7 +64,7 @@ bool onOwnServer(const std::string& address)
 {
     if (address.empty() || hasControlOrSpace(address))
         return false;
-    const std::string own = origin(NetInstance::shareInstance().uploadBaseUrl());
+    const std::string own = origin(server_roots::upload());
     return !own.empty() && own.size() > 8 && startsWith(address, own);
 }
 

@@ -4,7 +4,6 @@
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/common/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -80,17 +79,6 @@ void ZKTools::UserDefaulatsRemove()
     tools.m_userInfo.reset();
     tools.m_helmetModel.reset();
     im::IMManager::shared().logout(nullptr, nullptr);
-}
-
-void ZKTools::requestsetGpsTokenWithParam()
-{
-    core::Json token = LPUserDefaults::valueWithKey("deviceToken");
-    core::Json body = core::Json::object();
-    body["deviceToken"] = token.is_string() ? token : core::Json("");
-    body["type"] = "ios";
-    NetApiManager::requestsetGpsTokenWithParam(body, [](bool success, const core::Json& result) {
-        core::log("setGpsToken: %s %s", success ? "ok" : "failed", core::dumpJson(result).c_str());
-    });
 }
 
 namespace {

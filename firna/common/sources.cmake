@@ -11,6 +11,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ViewCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataTimeTool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolUtils.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServerRoots.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageAddressPolicy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ButtonClickRange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ButtonStyle.cpp

@@ -1,26 +1,12 @@
 #include "firna/net/NetInstance.h"
 #include "platform/core/Json.h"
 
+#include "firna/common/ServerRoots.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
 #include "platform/net/UrlEncoding.h"
 
 #include <nlohmann/json.hpp>
-
-namespace {
-
-std::string root(const char* hostSetting, const char* path)
-{
-    std::string server = core::Settings::value("FIRNA_SERVER_URL");
-    while (!server.empty() && server.back() == '/')
-        server.pop_back();
-    if (!server.empty())
-        return server + path;
-    return "https://" + core::Settings::value(hostSetting) + path;
-}
-
-}
 
 NetInstance& NetInstance::shareInstance()
 {
@@ -30,12 +16,12 @@ NetInstance& NetInstance::shareInstance()
 
 std::string NetInstance::baseUrl() const
 {
-    return root("FIRNA_API_HOST", "/app/");
+    return server_roots::api();
 }
 
 std::string NetInstance::uploadBaseUrl() const
 {
-    return root("FIRNA_UPLOAD_HOST", "/api/");
+    return server_roots::upload();
 }
 
 std::shared_ptr<NetRequestEnty> NetInstance::commonRequestEnty(int64_t type, const std::string& appendUrlString) const

@@ -8,11 +8,9 @@
 
 class NetRequestEnty;
 
-// Builds request entities. The API root is "https://", the app server's host (setting
-// FIRNA_API_HOST) and "/app/"; the upload root is "https://", the upload host (FIRNA_UPLOAD_HOST)
-// and "/api/". When the run-time setting FIRNA_SERVER_URL is set (a scheme, host and port such as
-// "http://127.0.0.1:8080", for tests and the runner), it takes the place of "https://" and the
-// host in both roots; the paths stay.
+// Builds request entities on the app server's roots (server_roots, common/ServerRoots.h: the API
+// root "https://" FIRNA_API_HOST "/app/", the upload root "https://" FIRNA_UPLOAD_HOST "/api/",
+// or FIRNA_SERVER_URL in place of the scheme and host when it is set).
 class NetInstance {
 public:
     static NetInstance& shareInstance();

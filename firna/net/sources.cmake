@@ -7,4 +7,5 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NetRequestEnty.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetRequestManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetResponseEnvelope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PushTokenUpload.cpp
 )

@@ -11,8 +11,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -25,6 +29,9 @@ std::shared_ptr<devserver::DemoMapService> demoMap()
         std::string error;
         auto service = document ? devserver::DemoMapService::create(*document, &error) : nullptr;
         EXPECT_TRUE(service) << error;
+        // Drawn here, never read back from a store an earlier drawing filled.
+        if (service)
+            service->setTileStore("");
         return service;
     }();
     return map;
@@ -179,6 +186,130 @@ TEST_F(DemoMap, AskingOutsideTheTileSchemeIsNotFound)
     for (const char* path : { "/tiles/standard/21/0/0.png", "/tiles/standard/2/4/0.png", "/tiles/standard/2/0/-1.png", "/tiles/terrain/1/0/0.png",
              "/tiles/standard/1/0/0.jpg", "/tiles/standard/1/0/0/0.png", "/tiles/standard/1/0.png", "/tiles/standard/99999999999/0/0.png" })
         EXPECT_EQ(std::get<0>(get(path)), 404) << path;
+}
+
+// A folder of its own, removed at the end.
+struct TemporaryFolder {
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "demo-tiles-XXXXXX").string();
+        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+std::shared_ptr<devserver::DemoMapService> freshMap(const std::string& document)
+{
+    std::string error;
+    auto service = devserver::DemoMapService::create(document, &error);
+    EXPECT_TRUE(service) << error;
+    return service;
+}
+
+// A tile is drawn once and kept in the store: another service (the next run) on the same store
+// serves it without drawing; a store file that lost its end is drawn again; another map
+// description keeps its tiles apart; a tile asked for on several threads at once is drawn once.
+TEST(DemoMapStore, TilesAreDrawnOnceAndKeptFromOneRunToTheNext)
+{
+    TemporaryFolder store;
+    ASSERT_FALSE(store.path.empty());
+    const std::string document = *storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json");
+    const auto key = tileAt({ 43.434, 126.6237 }, 14);
+    auto first = freshMap(document);
+    first->setTileStore(store.path);
+    auto drawn = first->tile("satellite", key.z, key.x, key.y);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(first->tilesDrawn(), 1u);
+
+    auto next = freshMap(document);
+    next->setTileStore(store.path);
+    EXPECT_EQ(next->tile("satellite", key.z, key.x, key.y), drawn);
+    EXPECT_EQ(next->tilesDrawn(), 0u) << "read from the store";
+    EXPECT_EQ(next->tile("standard", key.z, key.x, key.y).has_value(), true);
+    EXPECT_EQ(next->tilesDrawn(), 1u) << "the other type is a tile of its own";
+
+    // The file that holds it, cut short, is not served.
+    std::string file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(store.path))
+        if (entry.path().string().find("/satellite/") != std::string::npos && entry.path().extension() == ".png")
+            file = entry.path().string();
+    ASSERT_FALSE(file.empty());
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    auto third = freshMap(document);
+    third->setTileStore(store.path);
+    EXPECT_EQ(third->tile("satellite", key.z, key.x, key.y), drawn);
+    EXPECT_EQ(third->tilesDrawn(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(file), drawn->size()) << "and kept whole again";
+
+    // Another description: its own tiles.
+    auto other = freshMap(json::parse(document).dump(1));
+    other->setTileStore(store.path);
+    ASSERT_TRUE(other->tile("satellite", key.z, key.x, key.y));
+    EXPECT_EQ(other->tilesDrawn(), 1u);
+
+    // Several threads ask for a new tile at once: one drawing serves them all.
+    auto many = freshMap(document);
+    many->setTileStore(store.path);
+    std::vector<std::optional<std::string>> answers(4);
+    std::vector<std::thread> threads;
+    for (auto& answer : answers)
+        threads.emplace_back([&, slot = &answer] { *slot = many->tile("standard", key.z, key.x + 1, key.y); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(many->tilesDrawn(), 1u);
+    for (const auto& answer : answers)
+        EXPECT_EQ(answer, answers.front());
+
+    // Without a store, nothing is written anywhere.
+    auto none = freshMap(document);
+    none->setTileStore("");
+    ASSERT_TRUE(none->tile("standard", key.z, key.x + 2, key.y));
+    EXPECT_EQ(none->tileStore(), "");
+}
+
+// The names of the places keep clear of where a route's start and end marks stand: the finish
+// flag at the end of the demo descent (the base of 阿尔卑斯雪乐园) covers none of its name, at
+// every level the trajectory and replay frame it at.
+TEST(DemoMapStore, NamesKeepClearOfTheRoutesStartAndEndMarks)
+{
+    auto map = freshMap(*storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json"));
+    map->setTileStore("");
+    const auto* place = map->place("41");
+    ASSERT_TRUE(place);
+    for (int z = 11; z <= 16; ++z) {
+        SCOPED_TRACE(z);
+        for (const loc::Coordinate mark : { place->base, place->pistes.front().points.front() }) {
+            // The 24-point mark about the point, in the tile's pixels (2 a point).
+            const double wx = maps::worldX(mark.longitude, z), wy = maps::worldY(mark.latitude, z);
+            const int tx = static_cast<int>(wx / 256), ty = static_cast<int>(wy / 256);
+            int ink = 0, seen = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    auto png = map->tile("standard", z, tx + dx, ty + dy);
+                    ASSERT_TRUE(png);
+                    auto bitmap = ui::Image::fromData(*png)->bitmap();
+                    ASSERT_TRUE(bitmap);
+                    for (int py = 0; py < bitmap->height; ++py)
+                        for (int px = 0; px < bitmap->width; ++px) {
+                            const double x = (tx + dx) * 256 + px / 2.0, y = (ty + dy) * 256 + py / 2.0;
+                            if (std::abs(x - wx) > 12 || std::abs(y - wy) > 12)
+                                continue;
+                            ++seen;
+                            const uint8_t* p = &bitmap->rgba[(static_cast<size_t>(py) * bitmap->width + px) * 4];
+                            // The name's ink (its white halo is not looked for: snow is white too).
+                            if (p[0] == 30 && p[1] == 40 && p[2] == 60)
+                                ++ink;
+                        }
+                }
+            EXPECT_GE(seen, 48 * 48);
+            EXPECT_EQ(ink, 0);
+        }
+    }
 }
 
 TEST(DemoMapDocument, TheDemoTeammatesStandWithinTheMembersMapOfTheDescentsEnd)

@@ -1,7 +1,25 @@
-# The folders' include graph has no cycle; the fixture (two folders including each other) shows
-# the check fails when one appears, naming the includes that make it.
+# The folders' include graph, at the folder each file stands in, has no cycle; the fixture shows
+# the check fails when one appears, naming the includes that make it: two folders including each
+# other (firna/a, firna/b) and a loop of three folders two levels down (firna/room/one, two and
+# three), which a check of the top folders alone would miss.
 add_test(NAME include_cycles COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/include_cycles.sh ${PROJECT_SOURCE_DIR})
 add_test(NAME include_cycles_found COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/include_cycles.sh ${CMAKE_CURRENT_LIST_DIR}/fixture)
-set_tests_properties(include_cycles_found PROPERTIES PASS_REGULAR_EXPRESSION "firna/a -> firna/b")
+set_tests_properties(include_cycles_found PROPERTIES PASS_REGULAR_EXPRESSION "firna/a -> firna/b \\(firna/a/A.h includes firna/b/B.h\\)")
+add_test(NAME include_cycles_found_deep COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/include_cycles.sh ${CMAKE_CURRENT_LIST_DIR}/fixture)
+set_tests_properties(include_cycles_found_deep PROPERTIES PASS_REGULAR_EXPRESSION "firna/room/three -> firna/room/one \\(firna/room/three/Three.cpp includes firna/room/one/One.h\\)")
 firna_test_labels(include_cycles program)
 firna_test_labels(include_cycles_found program)
+firna_test_labels(include_cycles_found_deep program)
+
+# The source lists' checks (cmake/SourceLists.cmake) over fixture/lists: a suite whose list names
+# both its sources passes; a source no list names fails the configure, named alone (the data/ and
+# fixture/ files beside it are no sources); a list that is missing fails it, named with its lister.
+foreach(case listed unlisted missing)
+    add_test(NAME source_lists_${case} COMMAND ${CMAKE_COMMAND} -DCASE=${case}
+        -DSOURCE_LISTS=${PROJECT_SOURCE_DIR}/cmake/SourceLists.cmake -P ${CMAKE_CURRENT_LIST_DIR}/source_lists_case.cmake)
+    firna_test_labels(source_lists_${case} program)
+endforeach()
+set_tests_properties(source_lists_unlisted PROPERTIES PASS_REGULAR_EXPRESSION "never be built.*fixture/lists/suite/BTests.cpp"
+    FAIL_REGULAR_EXPRESSION "ATests|Stray|Input")
+set_tests_properties(source_lists_missing PROPERTIES
+    PASS_REGULAR_EXPRESSION "fixture/lists/suite/gone.cmake, listed in source_lists_case.cmake, is[ \n]+missing")

@@ -7,6 +7,7 @@
 
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/maps/TileLayer.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <numbers>
 
@@ -117,6 +120,41 @@ namespace {
         painter.drawLines({ words }, font, ui::Color { ink.r, ink.g, ink.b, 1 }, box, ui::TextAlignment::Center, render::TextPainter::Vertical::Center);
     }
 
+    // Where a place's name is centred on a tile: on its label point (above its dot at the low
+    // levels), unless the name would cover where a route's start or end mark stands. Those are
+    // the places a skier's route starts and ends at: the ends of the pistes and lifts, and the
+    // base; the app pins a 24-point mark on them. Then the name moves to the nearest place below
+    // or above that keeps clear of every mark, or else beside them. The place is the same on
+    // every tile of a level, so a name across tiles meets itself.
+    ui::Point nameCentre(const DemoMapService::Place& p, const Projection& at, double width, double height, bool detailed)
+    {
+        constexpr double kMarkReach = 12 + 3; // half a mark and a margin, in points
+        std::vector<ui::Point> marks { { at.px(p.base), at.py(p.base) } };
+        for (const auto* lines : { &p.pistes, &p.lifts })
+            for (const auto& line : *lines)
+                for (const auto& end : { line.points.front(), line.points.back() })
+                    marks.push_back({ at.px(end), at.py(end) });
+        const ui::Point home { at.px(p.label), at.py(p.label) - (detailed ? 0 : 14) };
+        auto clear = [&](ui::Point c) {
+            for (const auto& m : marks)
+                if (std::abs(m.x - c.x) < width / 2 + kMarkReach && std::abs(m.y - c.y) < height / 2 + kMarkReach)
+                    return false;
+            return true;
+        };
+        for (int step = 0; step <= 40; ++step) {
+            // 0, +2, -2, +4, -4 ... points: below first, where the base's name is read.
+            const double dy = (step + 1) / 2 * 2.0 * (step % 2 ? 1 : -1);
+            if (clear({ home.x, home.y + dy }))
+                return { home.x, home.y + dy };
+        }
+        for (double side : { 1.0, -1.0 }) {
+            for (int step = 1; step <= 40; ++step)
+                if (clear({ home.x + side * step * 4, home.y }))
+                    return { home.x + side * step * 4, home.y };
+        }
+        return home;
+    }
+
 }
 
 std::shared_ptr<DemoMapService> DemoMapService::create(const std::string& document, std::string* error)
@@ -169,6 +207,16 @@ std::shared_ptr<DemoMapService> DemoMapService::create(const std::string& docume
     }
     if (service->m_places.empty())
         return fail("the map has no places");
+    // FNV-1a over the description, the look and the tile size: the store's folder of these tiles.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const std::string identity = document + "|look " + std::to_string(kLook) + "|" + std::to_string(kTilePixels);
+    for (unsigned char c : identity) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    char fingerprint[24];
+    std::snprintf(fingerprint, sizeof fingerprint, "%016llx", static_cast<unsigned long long>(hash));
+    service->m_fingerprint = fingerprint;
     for (const auto& place : service->m_places)
         service->m_reach.push_back(metresBetween(place.summit, place.base) * 1.3);
     return service;
@@ -301,31 +349,106 @@ double DemoMapService::height(loc::Coordinate c, double detail, const std::vecto
     return ground;
 }
 
+namespace {
+
+    // A PNG kept whole: its signature first, its end chunk last (a store file is written whole or
+    // not at all, but a disk can still lose a file's end).
+    bool wholePng(const std::string& png)
+    {
+        static const std::string signature = "\x89PNG\r\n\x1a\n", end = std::string("IEND\xae\x42\x60\x82", 8);
+        return png.size() > signature.size() + end.size() && png.compare(0, signature.size(), signature) == 0
+            && png.compare(png.size() - end.size(), end.size(), end) == 0;
+    }
+
+}
+
+void DemoMapService::setTileStore(const std::string& folder)
+{
+    std::lock_guard lock(m_mutex);
+    m_store = folder;
+}
+
+std::string DemoMapService::tileStore() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_store.value_or("");
+}
+
+std::string DemoMapService::defaultTileStore()
+{
+    if (const char* chosen = std::getenv("FIRNA_DEMO_TILE_STORE"))
+        return chosen;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+        return std::string(cache) + "/firna/demo-tiles";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.cache/firna/demo-tiles";
+    return "";
+}
+
+void DemoMapService::keep(const std::string& key, const std::string& png)
+{
+    if (m_cache.count(key))
+        return;
+    m_cache[key] = png;
+    m_order.push_back(key);
+    m_cacheBytes += png.size();
+    while (m_cacheBytes > kCacheBytes && m_order.size() > 1) {
+        auto old = m_cache.find(m_order.front());
+        m_cacheBytes -= old->second.size();
+        m_cache.erase(old);
+        m_order.pop_front();
+    }
+}
+
 std::optional<std::string> DemoMapService::tile(const std::string& type, int z, int x, int y)
 {
     if ((type != "standard" && type != "satellite") || z < 0 || z > kMaxLevel || x < 0 || y < 0 || x >= (1 << z) || y >= (1 << z))
         return std::nullopt;
     char key[96];
     std::snprintf(key, sizeof key, "%s/%d/%d/%d", type.c_str(), z, x, y);
+    std::string file;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        // One drawing of a tile at a time: a second request waits for the first one's.
+        m_drawnOne.wait(lock, [&] { return !m_drawing.count(key); });
         if (auto it = m_cache.find(key); it != m_cache.end())
             return it->second;
+        if (m_store && !m_store->empty())
+            file = *m_store + "/" + m_fingerprint + "/" + key + ".png";
+        m_drawing.insert(key);
     }
-    // Tiles are drawn side by side on the server's threads (only their names one at a time).
-    std::string png = draw(type == "satellite", z, x, y);
-    std::lock_guard lock(m_mutex);
-    ++m_drawn;
-    if (!m_cache.count(key)) {
-        m_cache[key] = png;
-        m_order.push_back(key);
-        m_cacheBytes += png.size();
-        while (m_cacheBytes > kCacheBytes && m_order.size() > 1) {
-            auto old = m_cache.find(m_order.front());
-            m_cacheBytes -= old->second.size();
-            m_cache.erase(old);
-            m_order.pop_front();
+    // Whatever happens, the tile stops being drawn and whoever waits for it is woken.
+    struct Drawing {
+        DemoMapService& service;
+        const std::string key;
+        ~Drawing()
+        {
+            {
+                std::lock_guard lock(service.m_mutex);
+                service.m_drawing.erase(key);
+            }
+            service.m_drawnOne.notify_all();
         }
+    } drawing { *this, key };
+    std::optional<std::string> png;
+    if (!file.empty())
+        png = storage::readWholeFile(file, maps::kMaxTileBytes);
+    const bool stored = png && wholePng(*png);
+    if (!stored) {
+        // Tiles are drawn side by side on the server's threads (only their names one at a time).
+        png = draw(type == "satellite", z, x, y);
+        if (!file.empty()) {
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
+            // A store that cannot be written only costs the drawing next time.
+            storage::writeFileAtomicallyUnsynced(file, *png, 0644);
+        }
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (!stored)
+            ++m_drawn;
+        keep(key, *png);
     }
     return png;
 }
@@ -526,14 +649,16 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
             cairo_arc(cr, lx, ly, 4, 0, 2 * std::numbers::pi);
             source(cr, rgb(36, 104, 214));
             cairo_fill(cr);
-            ly -= 14;
         }
+        const double size = detailed ? 15 : 12;
         // The text layout keeps per-process state: one name is laid out at a time.
         std::lock_guard naming(m_naming);
+        const double width = render::TextPainter(cr).width(p->name, ui::Font::boldSystem(size)) + 8;
+        const ui::Point centre = nameCentre(*p, at, width, size * 1.6, detailed);
         if (satellite)
-            label(cr, p->name, lx, ly, detailed ? 15 : 12, rgb(255, 255, 255), rgb(20, 28, 40));
+            label(cr, p->name, centre.x, centre.y, size, rgb(255, 255, 255), rgb(20, 28, 40));
         else
-            label(cr, p->name, lx, ly, detailed ? 15 : 12, rgb(30, 40, 60), rgb(255, 255, 255));
+            label(cr, p->name, centre.x, centre.y, size, rgb(30, 40, 60), rgb(255, 255, 255));
     }
     cairo_destroy(cr);
     // The program's PNG writer; the picture owns the surface from here.
@@ -585,6 +710,11 @@ namespace {
 
 void DemoMapService::install(DevServer& server)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_store)
+            m_store = defaultTileStore();
+    }
     auto self = shared_from_this();
     server.respond("GET", "/tiles/*", [self](const RecordedRequest& request) {
         // /tiles/TYPE/Z/X/Y.png

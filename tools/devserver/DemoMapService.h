@@ -4,12 +4,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,13 @@ namespace devserver {
 class DevServer;
 
 // The demo's own map (tools/devserver/demo/maps/demo-map.json, made by make_map.py beside it):
-// its places with their pistes, lifts, forest and rock. The service draws map tiles from it on
-// request, for the standard type (a piste map) and the satellite type (shaded terrain), several at
-// once, and keeps the last ones drawn; and it answers the app's "resort at a position" with the place nearest
-// the position and a resort's routes with that place's pistes.
+// its places with their pistes, lifts, forest and rock. The service serves map tiles as a tile
+// server does, for the standard type (a piste map) and the satellite type (shaded terrain) of any
+// place of the world at any level: a tile is drawn once, on the server's threads, and kept, in
+// memory (the last ones served) and in a tile store on disk that outlives the process (a folder of
+// its own for each map description and look of the drawing, so a changed map never shows old
+// tiles). It answers the app's "resort at a position" with the place nearest the position and a
+// resort's routes with that place's pistes.
 //
 //   GET  /tiles/{standard|satellite}/{z}/{x}/{y}.png   512 × 512 pixels (256-point tiles at 2×)
 //   POST /app/snowResorts/getName   {latitude, longitude}   the nearest place as a resort
@@ -47,10 +52,23 @@ public:
     static constexpr int kTilePixels = 512;
     static constexpr int kMaxLevel = 20;
     static constexpr size_t kCacheBytes = 64u << 20;
+    // The look of the drawing: raised whenever draw() draws a tile otherwise, so that the tiles
+    // kept on disk by an earlier drawing are not served again.
+    static constexpr int kLook = 2;
 
     // Null with `error` set when the document is not a map description.
     static std::shared_ptr<DemoMapService> create(const std::string& document, std::string* error = nullptr);
+    // Serves the tiles at GET /tiles/... (with the default tile store unless one was set) and
+    // answers the resort requests.
     void install(DevServer& server);
+
+    // Where drawn tiles are kept from one run to the next: FOLDER/LOOK/TYPE/Z/X/Y.png, LOOK
+    // naming this map description and kLook. Empty: tiles are kept in memory only.
+    void setTileStore(const std::string& folder);
+    std::string tileStore() const;
+    // FIRNA_DEMO_TILE_STORE when set (empty: none), else the user's cache folder
+    // ($XDG_CACHE_HOME or ~/.cache) /firna/demo-tiles; empty when there is no home either.
+    static std::string defaultTileStore();
 
     const std::vector<Place>& places() const { return m_places; }
     // The place nearest the position (null when there is none).
@@ -59,8 +77,10 @@ public:
     // The route list of a place: a JSON text of [{"name", "gps": JSON text of [[lon, lat] ...]}].
     std::string routesOf(const Place& place) const;
 
-    // The PNG of a tile; nothing for a type, level or tile number outside the scheme.
+    // The PNG of a tile; nothing for a type, level or tile number outside the scheme. A tile
+    // asked for again while it is being drawn waits for that drawing.
     std::optional<std::string> tile(const std::string& type, int z, int x, int y);
+    // Tiles drawn by this service (not those read back from memory or the store).
     size_t tilesDrawn() const;
 
     // The ground's height at a position: the nearby places' mountains over a low rolling land,
@@ -71,9 +91,14 @@ private:
     struct NoiseMemo;
     std::string draw(bool satellite, int z, int x, int y) const;
     double height(loc::Coordinate position, double detail, const std::vector<const Place*>& near, NoiseMemo* memo = nullptr) const;
+    void keep(const std::string& key, const std::string& png);
     std::vector<Place> m_places;
     std::vector<double> m_reach; // each place's mountain reach in metres, beside m_places
+    std::string m_fingerprint; // of the description and the look: the store's subfolder
     mutable std::mutex m_mutex;
+    std::condition_variable m_drawnOne; // a tile being drawn was kept
+    std::set<std::string> m_drawing; // tiles being drawn now
+    std::optional<std::string> m_store; // set: chosen (empty: none)
     mutable std::mutex m_naming; // the names' text layout
     std::map<std::string, std::string> m_cache;
     std::deque<std::string> m_order; // oldest first

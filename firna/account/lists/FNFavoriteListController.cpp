@@ -11,10 +11,10 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
-#include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -158,11 +158,8 @@ void FNFavoriteListController::requestcircleCollectionWithParamWithItemId(const 
 
 void FNFavoriteListController::TouchrightBarButton(ui::Button&)
 {
-    auto screen = ui::ClassRegistry<ui::ViewController>::make("FNMyPrivateMsgVC");
-    if (!screen)
-        return;
     if (auto* navigation = navigationController())
-        navigation->pushViewController(screen, true);
+        navigation->pushViewController(std::make_shared<FNMyPrivateMsgVC>(), true);
 }
 
 void FNFavoriteListController::showToast(const std::string& text)

@@ -2,9 +2,9 @@
 #include "firna/common/DeviceUtils.h"
 
 #include "firna/account/mine/FNAccountCanView.h"
-#include "firna/account/mine/FNLogOutRoad.h"
 #include "firna/account/mine/FNMineRow.h"
 #include "firna/account/mine/FNModifyPhoneView.h"
+#include "firna/account/settings/FNLogOutRoad.h"
 #include "firna/account/signin/FNPasswdSetController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"

@@ -5,7 +5,6 @@
 #include "firna/account/lists/FNMyNotificationController.h"
 #include "firna/account/mine/FNEmergencyContactVC.h"
 #include "firna/account/mine/FNMineRow.h"
-#include "firna/account/mine/FNMineScreens.h"
 #include "firna/account/mine/FNPersonalDataVC.h"
 #include "firna/account/settings/FNServiceDescriptionVC.h"
 #include "firna/account/settings/FNSettingVC.h"
@@ -33,12 +32,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-
-FNMyMineVC::FNMyMineVC()
-{
-    // The screens the settings and the lists open by name come with the mine tab.
-    FNMineScreens::registerClasses();
-}
 
 long long FNMyMineVC::intValue(const std::string& text)
 {

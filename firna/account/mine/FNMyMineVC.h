@@ -21,8 +21,6 @@
 // fills the current-user holder and "userPhone".
 class FNMyMineVC : public FNBaseViewController {
 public:
-    FNMyMineVC();
-
     std::shared_ptr<ui::Button> PersonalBtn;
     std::shared_ptr<ui::Button> userPic;
     std::shared_ptr<ui::Label> userName;

@@ -1,9 +1,8 @@
-# The mine tab, account security and the ends of a sign-in, personal data, the emergency contact.
+# The mine tab, account security, personal data and the background picture, the emergency contact.
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNUpdateUserNameView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNModifySignatureView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyMineVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNLogOutRoad.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMineRow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNModifyPhoneView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAccountCanView.cpp
@@ -12,5 +11,4 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNPersonalDataVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAvatarChooser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNBgImageModificationVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNMineScreens.cpp
 )

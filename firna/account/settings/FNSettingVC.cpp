@@ -1,12 +1,11 @@
 #include "firna/account/settings/FNSettingVC.h"
 
-#include "firna/account/mine/FNAccountSecurityVC.h"
-#include "firna/account/mine/FNBgImageModificationVC.h"
-#include "firna/account/mine/FNLogOutRoad.h"
 #include "firna/account/settings/FNAboutVC.h"
+#include "firna/account/settings/FNLogOutRoad.h"
 #include "firna/account/settings/FNMessagePushSetVC.h"
 #include "firna/account/settings/FNPrivacySetVC.h"
 #include "firna/account/settings/FNSettingRow.h"
+#include "firna/base/ScreenLinks.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ScreenScaling.h"
@@ -96,10 +95,13 @@ void FNSettingVC::TouchAllButton(ui::Button& sender)
         next = std::make_shared<FNMessagePushSetVC>();
         break;
     case 1002:
-        next = std::make_shared<FNAccountSecurityVC>();
+        // Account security and the background picture belong to the mine tab's room, above.
+        if (auto& make = ScreenLinks::shared().accountSecurity)
+            next = make();
         break;
     case 1003:
-        next = std::make_shared<FNBgImageModificationVC>();
+        if (auto& make = ScreenLinks::shared().backgroundPicture)
+            next = make();
         break;
     case 1004:
         next = std::make_shared<FNPrivacySetVC>();
@@ -110,7 +112,8 @@ void FNSettingVC::TouchAllButton(ui::Button& sender)
     default:
         return;
     }
-    if (auto* navigation = navigationController())
+    auto* navigation = navigationController();
+    if (next && navigation)
         navigation->pushViewController(next, true);
 }
 

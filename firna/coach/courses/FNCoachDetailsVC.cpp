@@ -4,7 +4,7 @@
 #include "firna/coach/courses/FNCoachDetailsCourseVC.h"
 #include "firna/coach/courses/FNCoachDetailsEvaluateVC.h"
 #include "firna/coach/courses/FNCoachDetailsVideoVC.h"
-#include "firna/coach/role/FNCoachCenterInfoModel.h"
+#include "firna/coach/FNCoachCenterInfoModel.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNSexIcon.h"

@@ -2,8 +2,8 @@
 
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNResortChips.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/courses/FNCalendarManager.h"
-#include "firna/coach/role/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/TextViewExtension.h"
 #include "firna/common/ViewToast.h"

@@ -1,7 +1,7 @@
 #include "firna/coach/role/FNCertificationResultVC.h"
 
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/role/FNIdentityAuthenticVC.h"
-#include "firna/coach/role/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"

@@ -1,11 +1,11 @@
 #include "firna/coach/role/FNCoachCenterVC.h"
 
 #include "firna/base/ScreenLinks.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/courses/FNMyServiceVC.h"
 #include "firna/coach/role/FNCoachPersonalDataVC.h"
 #include "firna/coach/role/FNDisplayVideoVC.h"
 #include "firna/coach/role/FNMyCertificateVC.h"
-#include "firna/coach/role/FNRoleLook.h"
 #include "firna/coach/talent/FNTheContentPostVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"

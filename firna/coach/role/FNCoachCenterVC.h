@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/coach/role/FNCoachCenterInfoModel.h"
+#include "firna/coach/FNCoachCenterInfoModel.h"
 #include "firna/coach/role/FNUserCertificateModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"

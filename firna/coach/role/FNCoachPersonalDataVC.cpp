@@ -1,9 +1,9 @@
 #include "firna/coach/role/FNCoachPersonalDataVC.h"
 
-#include "firna/account/mine/FNLogOutRoad.h"
 #include "firna/account/mine/FNModifyPhoneView.h"
 #include "firna/account/mine/FNModifySignatureView.h"
 #include "firna/account/mine/FNUpdateUserNameView.h"
+#include "firna/account/settings/FNLogOutRoad.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPUserDefaults.h"

@@ -2,7 +2,7 @@
 
 #include "firna/account/mine/FNAvatarChooser.h"
 #include "firna/base/FNBaseViewController.h"
-#include "firna/coach/role/FNCoachCenterInfoModel.h"
+#include "firna/coach/FNCoachCenterInfoModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

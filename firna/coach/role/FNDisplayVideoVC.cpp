@@ -3,7 +3,7 @@
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
 #include "firna/coach/role/FNDisplayVideoCell.h"
-#include "firna/coach/role/FNRoleLook.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/role/FNUploadVideoVC.h"
 #include "firna/coach/role/FNVideoModels.h"
 #include "firna/common/ColorCategory.h"

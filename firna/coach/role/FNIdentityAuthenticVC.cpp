@@ -2,8 +2,8 @@
 
 #include "firna/common/widgets/PhotoListUpload.h"
 
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/role/FNCertificationResultVC.h"
-#include "firna/coach/role/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"

@@ -4,7 +4,7 @@
 #include "firna/coach/FNOwnList.h"
 #include "firna/coach/role/FNCertificateModels.h"
 #include "firna/coach/role/FNMyCertificateCell.h"
-#include "firna/coach/role/FNRoleLook.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/role/FNUploadCertificateVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"

@@ -1,10 +1,10 @@
 #include "firna/coach/role/FNTeachingAssistantVC.h"
 
 #include "firna/base/ScreenLinks.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/role/FNCertificationResultVC.h"
 #include "firna/coach/role/FNCoachCenterVC.h"
 #include "firna/coach/role/FNIdentityAuthenticVC.h"
-#include "firna/coach/role/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ScreenScaling.h"

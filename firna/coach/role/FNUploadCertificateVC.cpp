@@ -2,7 +2,7 @@
 
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
-#include "firna/coach/role/FNRoleLook.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPNoDataView.h"

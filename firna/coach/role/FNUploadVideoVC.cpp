@@ -2,7 +2,7 @@
 
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
-#include "firna/coach/role/FNRoleLook.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/role/FNVideoFiles.h"
 #include "firna/coach/role/FNVideoModels.h"
 #include "firna/common/ColorCategory.h"

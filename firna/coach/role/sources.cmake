@@ -1,8 +1,6 @@
 # Roles: the hub and application, the centre and persona data, certificates, display videos.
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNUserCertificateModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNCoachCenterInfoModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNRoleLook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeachingAssistantVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNIdentityAuthenticVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCertificationResultVC.cpp

@@ -2,7 +2,7 @@
 
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNResortChips.h"
-#include "firna/coach/role/FNRoleLook.h"
+#include "firna/coach/FNRoleLook.h"
 #include "firna/coach/talent/FNTalentServiceType.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DataTimeTool.h"

@@ -1,10 +1,10 @@
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
 
+#include "firna/base/ScreenLinks.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
 #include "firna/social/chat/FNGroupChatController.h"
-#include "firna/social/friends/FNMaskListVC.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -34,8 +34,11 @@ void FNMyPrivateMsgVC::viewDidLoad()
 
 void FNMyPrivateMsgVC::TouchRightButton()
 {
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(std::make_shared<FNMaskListVC>(), true);
+    // The block list belongs to the friends' room, above.
+    auto& make = ScreenLinks::shared().blockList;
+    auto* navigation = navigationController();
+    if (auto list = make ? make() : nullptr; list && navigation)
+        navigation->pushViewController(list, true);
 }
 
 void FNMyPrivateMsgVC::conversationSelected(const chatkit::ConversationRow& row)

@@ -188,6 +188,8 @@ MapView::MapView(ui::Rect frame)
 
 MapView::~MapView()
 {
+    if (m_wake)
+        core::RunLoop::main().cancel(m_wake);
     m_tiles->onChange = nullptr;
     if (m_listener)
         m_listener->m_map = nullptr;
@@ -210,15 +212,44 @@ std::string MapView::tilePattern(MapType type)
 
 std::string MapView::tileAttribution() { return core::Settings::value("FIRNA_MAP_ATTRIBUTION"); }
 
+bool MapView::tilesMayLoad()
+{
+    // A map with no area (one kept for its positions only) shows no tile.
+    if (!window() || !(bounds().width() > 0) || !(bounds().height() > 0))
+        return false;
+    if (m_placement == Placement::Camera)
+        return true;
+    const double now = core::Clock::shared().now();
+    const double from = m_placement == Placement::Fix ? m_fixTime + kFixSettleSeconds : m_windowTime + kDefaultRegionSeconds;
+    if (now >= from)
+        return true;
+    if (!m_wake || from < m_wakeAt) {
+        if (m_wake)
+            core::RunLoop::main().cancel(m_wake);
+        m_wakeAt = from;
+        std::weak_ptr<ui::View> weak = weak_from_this();
+        m_wake = core::RunLoop::main().postAfter(from - now, [weak] {
+            auto self = std::static_pointer_cast<MapView>(weak.lock());
+            if (!self)
+                return;
+            self->m_wake = 0;
+            self->updateTiles();
+            self->setNeedsDisplay();
+        });
+    }
+    return false;
+}
+
 void MapView::updateTiles()
 {
     m_tiles->setPattern(tilePattern(m_mapType));
-    // A map showing the user waits for the position (or a camera call) before it loads.
-    m_tiles->update(m_center, m_zoom, viewSize(), window() != nullptr && (m_placed || !m_showsUserLocation));
+    m_tiles->update(m_center, m_zoom, viewSize(), tilesMayLoad());
 }
 
 void MapView::didMoveToWindow()
 {
+    if (window() && m_windowTime < 0)
+        m_windowTime = core::Clock::shared().now();
     if (window())
         updateTiles();
     if (m_loaded || !window())
@@ -276,9 +307,15 @@ void MapView::heard(const loc::Location& fix)
     m_userLocation->updating = true;
     bool first = !m_userLocation->hasLocation;
     m_userLocation->hasLocation = true;
-    if (userTrackingMode != UserTrackingMode::None || !m_placed) {
+    if (userTrackingMode != UserTrackingMode::None || m_placement == Placement::None) {
         m_center = fix.coordinate;
-        m_placed = true;
+        // Following the user, the position is where the map looks; else the map chose it.
+        if (userTrackingMode != UserTrackingMode::None)
+            placed();
+        else if (m_placement == Placement::None) {
+            m_placement = Placement::Fix;
+            m_fixTime = core::Clock::shared().now();
+        }
         setNeedsLayout();
     }
     // The delegate may drop this map view while it hears the fix.
@@ -323,7 +360,8 @@ void MapView::setCenterCoordinate(loc::Coordinate center, bool animated)
         return;
     regionChanging(animated, [&] {
         // Asked to stay where it is before it knows where it looks: it still does not know.
-        m_placed = m_placed || !(center == m_center);
+        if (!(center == m_center))
+            placed();
         m_center = center;
     });
 }
@@ -354,7 +392,8 @@ void MapView::setRegion(const CoordinateRegion& wanted, bool animated)
     ui::Size size = viewSize();
     regionChanging(animated, [&] {
         if (region.center.isValid()) {
-            m_placed = m_placed || !(region.center == m_center);
+            if (!(region.center == m_center))
+                placed();
             m_center = region.center;
         }
         if (region.span.longitudeDelta > 0)
@@ -401,7 +440,7 @@ void MapView::setVisibleMapRect(const MapRect& rect, ui::EdgeInsets padding, boo
     regionChanging(animated, [&] {
         if (centre.isValid()) {
             m_center = centre;
-            m_placed = true;
+            placed();
         }
         m_zoom = zoom;
     });
@@ -450,7 +489,7 @@ void MapView::panned(ui::PanGestureRecognizer& pan)
         loc::Coordinate centre { latitudeAtWorldY(y, m_zoom), longitudeAtWorldX(x, m_zoom) };
         if (centre.isValid()) {
             m_center = centre;
-            m_placed = true;
+            placed();
         }
         cameraMoved();
         break;

@@ -65,8 +65,12 @@ public:
 // tiles shown of those in view, the annotations with their titles and the lines with their
 // point counts.
 //
-// The map asks for no tile before it knows where it looks: a camera call placed it, or (when it
-// shows the user) the first position came, which it centres on unless a camera call came first.
+// The map asks for tiles only where it settles. A camera call (or a finger) places it, and its
+// tiles are asked for at once. When it shows the user, the first position that comes centres it
+// unless a camera call came first; following the user, that is where it looks, otherwise the
+// screen may still frame something of its own: the map waits kFixSettleSeconds for that before
+// it asks for the tiles around the position. A map that nothing places (no position yet, the
+// location off) shows its default region after kDefaultRegionSeconds in a window, as a phone does.
 // A finger dragging over the map pans it, a pinch zooms it about the point between the fingers
 // and a double tap zooms in one level about the tapped point (a pan stops following the user).
 class MapView : public ui::View, public render::DrawnView {
@@ -74,6 +78,10 @@ public:
     static constexpr double MinZoomLevel = 3;
     static constexpr double MaxZoomLevel = 20;
     static constexpr double MaxCameraDegree = 60;
+    // How long a map centred on the first position waits for the screen's own camera call, and
+    // how long a map that nothing placed waits before it shows its default region.
+    static constexpr double kFixSettleSeconds = 0.15;
+    static constexpr double kDefaultRegionSeconds = 1.0;
 
     static std::shared_ptr<MapView> create(ui::Rect frame = {});
     explicit MapView(ui::Rect frame = {});
@@ -173,6 +181,9 @@ private:
     ui::Size viewSize() const;
     double degreesPerPoint() const;
     void updateTiles();
+    // Whether the map may ask for tiles now; else, when it will, a wake-up is set for then.
+    bool tilesMayLoad();
+    void placed() { m_placement = Placement::Camera; }
     // Where the camera moved, once it is placed: annotations, tiles and the drawing follow.
     void cameraMoved();
     void panned(ui::PanGestureRecognizer& pan);
@@ -189,7 +200,16 @@ private:
     loc::Coordinate m_center { 39.909187, 116.397451 };
     double m_zoom = 13;
     double m_pitch = 0;
-    bool m_placed = false; // a camera call or the user's position said where the map looks
+    // What said where the map looks: nothing yet, the first position (the map's own choice),
+    // or a camera call or a finger.
+    enum class Placement { None,
+        Fix,
+        Camera };
+    Placement m_placement = Placement::None;
+    double m_fixTime = 0; // when the first position placed it
+    double m_windowTime = -1; // when it first came into a window
+    uint64_t m_wake = 0; // the run loop's task that looks again
+    double m_wakeAt = 0; // and when
     bool m_loaded = false;
     ui::Point m_panned; // the pan's translation already applied
     double m_pinchZoom = 0; // the zoom level when the pinch began

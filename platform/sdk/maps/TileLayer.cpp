@@ -1,6 +1,7 @@
 #include "platform/sdk/maps/TileLayer.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/ImageCache.h"
 
 #include <cairo.h>
@@ -177,13 +178,15 @@ bool TileMemory::contains(const std::string& url) const
     return m_index.count(url) > 0;
 }
 
-bool TileMemory::insert(const std::string& url, const ui::Image& image)
+bool TileMemory::insert(const std::string& url, const ui::Image& image) { return !url.empty() && insert(url, decode(image)); }
+
+TileMemory::Surface TileMemory::decode(const ui::Image& image)
 {
-    if (url.empty() || !acceptableTile(image))
-        return false;
+    if (!acceptableTile(image))
+        return nullptr;
     auto bitmap = image.bitmap();
     if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 || bitmap->width > kMaxTilePixels || bitmap->height > kMaxTilePixels)
-        return false;
+        return nullptr;
     bool opaque = true;
     for (size_t i = 3; i < bitmap->rgba.size() && opaque; i += 4)
         opaque = bitmap->rgba[i] == 255;
@@ -191,7 +194,7 @@ bool TileMemory::insert(const std::string& url, const ui::Image& image)
     cairo_surface_t* raw = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
     if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(raw);
-        return false;
+        return nullptr;
     }
     Surface surface(raw, cairo_surface_destroy);
     cairo_surface_flush(raw);
@@ -200,12 +203,25 @@ bool TileMemory::insert(const std::string& url, const ui::Image& image)
     for (int y = 0; y < bitmap->height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         const uint8_t* p = &bitmap->rgba[static_cast<size_t>(y) * bitmap->width * 4];
+        if (opaque) {
+            // Nothing to multiply by its alpha: the channels as they are.
+            for (int x = 0; x < bitmap->width; ++x, p += 4)
+                row[x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            continue;
+        }
         for (int x = 0; x < bitmap->width; ++x, p += 4) {
             uint32_t a = p[3];
             row[x] = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
         }
     }
     cairo_surface_mark_dirty(raw);
+    return surface;
+}
+
+bool TileMemory::insert(const std::string& url, Surface surface)
+{
+    if (url.empty() || !surface)
+        return false;
     {
         std::lock_guard lock(m_mutex);
         if (auto it = m_index.find(url); it != m_index.end()) {
@@ -214,8 +230,8 @@ bool TileMemory::insert(const std::string& url, const ui::Image& image)
             m_entries.erase(it->second);
             m_index.erase(it);
         }
-        const size_t bytes = static_cast<size_t>(stride) * bitmap->height;
-        m_entries.push_front(Entry { url, surface, bytes, ui::PictureBudget::shared().nextUse() });
+        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface.get())) * cairo_image_surface_get_height(surface.get());
+        m_entries.push_front(Entry { url, std::move(surface), bytes, ui::PictureBudget::shared().nextUse() });
         m_index[url] = m_entries.begin();
         m_bytes += bytes;
         ui::PictureBudget::shared().charge(bytes);
@@ -334,22 +350,36 @@ void TileLayer::start(const TileKey&, const std::string& url)
             auto self = weak.lock();
             if (!self)
                 return;
-            self->m_loading.erase(url);
-            ++self->m_generation;
-            if (!ok || !image || !TileMemory::shared().insert(url, *image)) {
-                if (image) {
-                    core::log("map tile left out (too large or not a picture)");
-                    ui::ImageCache::shared().remove(url); // not kept for next time either
-                }
-                // A layer asks once for a tile that failed; the set stays small.
-                if (self->m_failed.size() >= 4096)
-                    self->m_failed.clear();
-                self->m_failed.insert(url);
-            }
-            if (self->onChange)
-                self->onChange();
+            if (!ok || !image)
+                return self->arrived(url, false, image != nullptr);
+            // The picture is decoded off the main loop; the tile is kept and shown back on it.
+            core::BackgroundExecutor::shared().async<TileMemory::Surface>([image] { return TileMemory::decode(*image); },
+                [weak, url](TileMemory::Surface surface) {
+                    // Kept for every map even when this one has gone meanwhile.
+                    const bool kept = TileMemory::shared().insert(url, surface);
+                    if (auto self = weak.lock())
+                        self->arrived(url, kept, true);
+                });
         },
         kMaxTileBytes);
+}
+
+void TileLayer::arrived(const std::string& url, bool kept, bool picture)
+{
+    m_loading.erase(url);
+    ++m_generation;
+    if (!kept) {
+        if (picture) {
+            core::log("map tile left out (too large or not a picture)");
+            ui::ImageCache::shared().remove(url); // not kept for next time either
+        }
+        // A layer asks once for a tile that failed; the set stays small.
+        if (m_failed.size() >= 4096)
+            m_failed.clear();
+        m_failed.insert(url);
+    }
+    if (onChange)
+        onChange();
 }
 
 bool TileLayer::failed(const TileKey& key) const { return m_failed.count(tileAddress(m_pattern, key)) > 0; }

@@ -91,6 +91,10 @@ public:
     bool contains(const std::string& url) const;
     // Decodes the picture and keeps it; false when it is not acceptable as a tile.
     bool insert(const std::string& url, const ui::Image& image);
+    // The picture decoded as a tile's surface, on any thread; null when it is not acceptable.
+    static Surface decode(const ui::Image& image);
+    // Keeps a decoded tile (nothing for a null one or an empty address).
+    bool insert(const std::string& url, Surface surface);
 
     void setLimit(size_t bytes);
     size_t limit() const;
@@ -117,8 +121,9 @@ private:
 };
 
 // One map's tiles: what the camera needs, the loads under way and the tiles that failed. It
-// loads only what its cover holds, a few at a time; a tile that failed is not asked for again by
-// this layer.
+// loads only what its cover holds, a few at a time, and decodes each arrived picture on a
+// background thread, keeping and showing it back on the main loop; a tile that failed is not
+// asked for again by this layer.
 class TileLayer : public std::enable_shared_from_this<TileLayer> {
 public:
     static constexpr double kMargin = 64; // points around the view loaded ahead
@@ -148,6 +153,8 @@ public:
 
 private:
     void start(const TileKey& key, const std::string& url);
+    // A load ended: the tile kept (decoded), or left out (`picture`: a picture came but was refused).
+    void arrived(const std::string& url, bool kept, bool picture);
     // Tiles drawn at a size other than their own, scaled once for that size and kept while they
     // are drawn at it: a map drawn again and again copies its tiles instead of scaling them.
     struct Scaled {

@@ -2,6 +2,7 @@
 // loading through the image cache, and drawing with a parent standing in for a tile on its way.
 #include "AppHarness.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/PositionSource.h"
@@ -17,7 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <set>
 
 using namespace testing_support;
@@ -207,7 +212,7 @@ protected:
         app.settle();
         return map;
     }
-    // Answers what was asked, until nothing more is.
+    // Answers what was asked, until nothing more is (each round's pictures decoded and kept).
     void deliverAll()
     {
         for (int round = 0; round < 50 && !pending.empty(); ++round) {
@@ -215,6 +220,8 @@ protected:
             pending.clear();
             for (auto& p : list)
                 p();
+            app.settle();
+            core::BackgroundExecutor::shared().waitIdle();
             app.settle();
         }
     }
@@ -296,30 +303,156 @@ TEST_F(TileLoading, AParentStandsInForATileOnItsWayThenTheTileShows)
     EXPECT_EQ(render::draw(*map, 2).colorAt(middle).hexText(), kBlue.hexText());
 }
 
-TEST_F(TileLoading, AMapShowingTheUserAsksForNoTileBeforeThePosition)
+// The map asks for tiles where it settles: at once where a camera call placed it; around the
+// first position after a short wait in which the screen may still frame something (unless it
+// follows the user); its default region after a longer wait when nothing placed it.
+TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
 {
+    const loc::Coordinate here { 43.434, 126.6237 }, framed { 43.5, 126.7 };
+    struct Case {
+        const char* what;
+        bool showsUser;
+        bool follows;
+        bool fix; // a position comes at once
+        bool frame; // the screen frames `framed` at level 15 in its next turn
+        double wait; // then this long passes
+        std::optional<loc::Coordinate> asked; // where the tiles asked for lie (nothing: none asked)
+        int level;
+    };
+    const Case cases[] = {
+        { "framed in the next turn: the default region is never asked for", false, false, false, true, 0, framed, 15 },
+        { "centred on the position, then framed at once", true, false, true, true, 0, framed, 15 },
+        { "centred on the position, before the wait", true, false, true, false, maps::MapView::kFixSettleSeconds / 2, std::nullopt, 0 },
+        { "centred on the position, after the wait", true, false, true, false, maps::MapView::kFixSettleSeconds, here, 13 },
+        { "following the user: the position at once", true, true, true, false, 0, here, 13 },
+        { "no position yet: nothing before the wait", true, false, false, false, maps::MapView::kDefaultRegionSeconds / 2, std::nullopt, 0 },
+        { "no position yet: the default region after it", true, false, false, false, maps::MapView::kDefaultRegionSeconds,
+            loc::Coordinate { 39.909187, 116.397451 }, 13 },
+        { "nothing placed it: the default region after the wait", false, false, false, false, maps::MapView::kDefaultRegionSeconds,
+            loc::Coordinate { 39.909187, 116.397451 }, 13 },
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loc::PositionSource::reset();
+        loc::LocationManager::resetAuthorization();
+        core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
+        // Tiles of an address of their own each time: none is found kept from before.
+        core::Settings::set("FIRNA_MAP_TILES_STANDARD", "https://tiles.example/std/{z}/{x}/{y}.png?round=" + std::to_string(++round));
+        asked.clear();
+        pending.clear();
+        if (c.fix)
+            loc::PositionSource::shared().setFixed(here);
+        auto& screen = app.showRoot<ui::ViewController>();
+        auto map = maps::MapView::create(screen.view()->bounds());
+        if (c.follows)
+            map->setUserTrackingMode(maps::UserTrackingMode::Follow, false);
+        map->setShowsUserLocation(c.showsUser);
+        screen.view()->addSubview(map);
+        app.settle();
+        if (c.frame) {
+            map->setZoomLevel(15, false);
+            map->setCenterCoordinate(framed, false);
+        }
+        app.settle();
+        app.time.advance(c.wait);
+        app.settle();
+        if (!c.asked) {
+            EXPECT_TRUE(asked.empty()) << asked.front();
+        } else {
+            ASSERT_FALSE(asked.empty());
+            const maps::TileKey where { c.level, static_cast<int>(maps::worldX(c.asked->longitude, c.level) / 256),
+                static_cast<int>(maps::worldY(c.asked->latitude, c.level) / 256) };
+            EXPECT_EQ(asked.front(), maps::tileAddress(map->tileLayer().pattern(), where));
+            for (const auto& url : asked)
+                EXPECT_NE(url.find("/std/" + std::to_string(c.level) + "/"), std::string::npos) << "asked at another level: " << url;
+            deliverAll();
+            core::BackgroundExecutor::shared().waitIdle();
+            app.settle();
+            EXPECT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+        }
+        map->setShowsUserLocation(false);
+        map->removeFromSuperview();
+    }
     loc::PositionSource::reset();
     loc::LocationManager::resetAuthorization();
-    core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
+}
+
+// A map with no area, kept for the positions it follows, asks for no tile, and does once it has
+// a size.
+TEST_F(TileLoading, AMapWithNoAreaAsksForNoTile)
+{
     auto& screen = app.showRoot<ui::ViewController>();
-    auto map = maps::MapView::create(screen.view()->bounds());
-    map->setShowsUserLocation(true);
-    // A region around where it stands by default says nothing of where it looks.
-    map->setRegion(map->regionThatFits(maps::regionMakeWithDistance(map->centerCoordinate(), 3200, 3200)), false);
+    auto map = maps::MapView::create(ui::Rect {});
     screen.view()->addSubview(map);
+    map->setCenterCoordinate({ 43.434, 126.6237 }, false);
     app.settle();
-    EXPECT_TRUE(asked.empty()) << "asked around the default centre: " << asked.front();
-    const loc::Coordinate here { 43.434, 126.6237 };
-    loc::PositionSource::shared().setFixed(here);
+    map->layoutIfNeeded();
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    map->setFrame(screen.view()->bounds());
+    map->layoutIfNeeded();
+    EXPECT_FALSE(asked.empty());
+}
+
+// The pictures are decoded on a background thread and kept and shown back on the main loop: a
+// busy background leaves the main loop free, and the tile comes when its decoding is done.
+TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
+{
+    auto map = showMap({ 43.434, 126.6237 }, 14);
+    ASSERT_FALSE(pending.empty());
+    // Both background threads held, and let go whatever happens in the test.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool release = false;
+        int holding = 0;
+    };
+    auto hold = std::make_shared<Hold>();
+    auto letGo = [hold] {
+        {
+            std::lock_guard lock(hold->mutex);
+            hold->release = true;
+        }
+        hold->changed.notify_all();
+    };
+    struct Release {
+        std::function<void()> letGo;
+        ~Release() { letGo(); }
+    } releaseAtEnd { letGo };
+    auto& background = core::BackgroundExecutor::shared();
+    for (int i = 0; i < 2; ++i)
+        background.async([hold] {
+            std::unique_lock lock(hold->mutex);
+            ++hold->holding;
+            hold->changed.notify_all();
+            hold->changed.wait(lock, [&] { return hold->release; });
+        });
+    {
+        std::unique_lock lock(hold->mutex);
+        ASSERT_TRUE(hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->holding == 2; }));
+    }
+    const auto& layer = map->tileLayer();
+    const std::string first = maps::tileAddress(layer.pattern(), layer.cover().tiles.front().key);
+    const uint64_t generation = layer.generation();
+    auto list = std::move(pending);
+    pending.clear();
+    for (auto& p : list)
+        p();
     app.settle();
-    EXPECT_NEAR(map->centerCoordinate().latitude, here.latitude, 1e-9);
-    ASSERT_FALSE(asked.empty());
-    const auto first = map->tileLayer().cover().tiles.front().key;
-    EXPECT_EQ(asked.front(), maps::tileAddress(map->tileLayer().pattern(), first));
-    EXPECT_EQ(first.x, static_cast<int>(maps::worldX(here.longitude, first.z) / 256));
-    map->setShowsUserLocation(false);
-    loc::PositionSource::reset();
-    loc::LocationManager::resetAuthorization();
+    EXPECT_EQ(layer.shownCount(), 0u) << "decoded on the main loop";
+    EXPECT_EQ(layer.generation(), generation);
+    EXPECT_EQ(layer.loadingCount(), list.size()) << "still loading while they are decoded";
+    letGo();
+    background.waitIdle();
+    EXPECT_FALSE(maps::TileMemory::shared().contains(first)) << "kept off the main loop";
+    app.settle();
+    EXPECT_TRUE(maps::TileMemory::shared().contains(first));
+    EXPECT_GT(layer.shownCount(), 0u);
+    EXPECT_GT(layer.generation(), generation);
+    deliverAll();
+    background.waitIdle();
+    app.settle();
+    EXPECT_EQ(layer.shownCount(), layer.viewCount());
 }
 
 class CameraWatcher : public maps::MapViewDelegate {
@@ -407,8 +540,11 @@ TEST_F(TileLoading, ATileRefusedIsKeptNowhere)
     });
     auto map = showMap({ 43.434, 126.6237 }, 15);
     deliverAll();
-    for (int round = 0; round < 20 && map->tileLayer().loadingCount() > 0; ++round)
+    for (int round = 0; round < 20 && map->tileLayer().loadingCount() > 0; ++round) {
         app.settle();
+        core::BackgroundExecutor::shared().waitIdle();
+        app.settle();
+    }
     ASSERT_FALSE(bounds.empty());
     EXPECT_EQ(bounds.front(), maps::kMaxTileBytes);
     size_t refused = 0;
@@ -420,6 +556,7 @@ TEST_F(TileLoading, ATileRefusedIsKeptNowhere)
         EXPECT_EQ(cache.imageFromMemory(url), nullptr);
     }
     ASSERT_GT(refused, 0u);
+    cache.waitForDisk(); // the refused tiles' removal from the disk store, after their decoding
     cache.clearMemory();
     for (const auto& t : map->tileLayer().cover().tiles) {
         if (t.key.x == 27909) {

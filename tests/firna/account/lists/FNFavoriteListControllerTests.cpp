@@ -5,7 +5,9 @@
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/Button.h"
 
 namespace {
 
@@ -201,6 +203,17 @@ TEST_F(FavoriteList, ATileOpensItsPostByType)
     auto* video = dynamic_cast<FNVIideoCircleDetailsVC*>(top());
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->itemId, "p2");
+}
+
+TEST_F(FavoriteList, TheRightBarActionOpensThePrivateMessages)
+{
+    server.reply("POST", "/app/circle/findCollection", pageReply(posts(1, 1)));
+    auto screen = openList(1);
+    // No control of the list is connected to it; the action itself pushes the list of chats.
+    auto sender = ui::Button::create();
+    screen->TouchrightBarButton(*sender);
+    app.settle();
+    EXPECT_NE(dynamic_cast<FNMyPrivateMsgVC*>(top()), nullptr);
 }
 
 }

@@ -4,8 +4,8 @@
 
 #include "firna/account/mine/FNAccountCanView.h"
 #include "firna/account/mine/FNAccountSecurityVC.h"
-#include "firna/account/mine/FNLogOutRoad.h"
 #include "firna/account/mine/FNModifyPhoneView.h"
+#include "firna/account/settings/FNLogOutRoad.h"
 #include "firna/account/signin/FNLoginVC.h"
 #include "firna/account/signin/FNPasswdSetController.h"
 #include "firna/common/FNUserHelmetModel.h"

@@ -8,7 +8,6 @@
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/skiing/FNMyLevelController.h"
 #include "firna/skiing/FNMyMedalVC.h"
-#include "platform/ui/ClassRegistry.h"
 #include "platform/ui/TextMetrics.h"
 
 using namespace mine_test;
@@ -209,16 +208,6 @@ TEST_F(MineTab, APersonalDataSaveRefreshesTheTab)
     EXPECT_EQ(tab.userLevel->backgroundColor(), colorWithHexString("#FC5B9C"));
     EXPECT_EQ(tab.userPic->backgroundImageURLForState(ui::ControlState::Normal), "http://127.0.0.1:1/new.png");
     EXPECT_EQ(ZKTools::shareInstance().UserInfo()->name, "小雪");
-}
-
-TEST_F(MineTab, TheScreensOthersOpenByNameAreRegistered)
-{
-    launch();
-    for (const char* name : { "FNAccountSecurityVC", "FNBgImageModificationVC", "FNMyPrivateMsgVC" }) {
-        auto screen = ui::ClassRegistry<ui::ViewController>::make(name);
-        ASSERT_TRUE(screen) << name;
-        EXPECT_EQ(screen->className(), name);
-    }
 }
 
 TEST_F(MineTab, TheMedalScreenSavesItsDisplaySettingWhole)

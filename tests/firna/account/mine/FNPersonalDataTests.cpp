@@ -8,7 +8,6 @@
 #include "platform/sdk/picker/ImageCropping.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ClassRegistry.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/VisibleViewController.h"
 
@@ -303,9 +302,7 @@ TEST_F(PersonalData, EveryObserverHearsOfASaveOnce)
 TEST_F(PersonalData, BackgroundPictureScreenHoldsOnePictureAndSavesNothing)
 {
     launch();
-    auto made = ui::ClassRegistry<ui::ViewController>::make("FNBgImageModificationVC");
-    auto background = std::dynamic_pointer_cast<FNBgImageModificationVC>(made);
-    ASSERT_TRUE(background) << "the settings screen opens it by name";
+    auto background = std::make_shared<FNBgImageModificationVC>();
     push(background);
     EXPECT_EQ(background->title(), "背景图修改");
     EXPECT_TRUE(background->layer_Bg->hidden);

@@ -1,4 +1,4 @@
-#include "firna/coach/role/FNRoleLook.h"
+#include "firna/coach/FNRoleLook.h"
 
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"

@@ -1,4 +1,4 @@
-#include "firna/coach/role/FNCoachCenterInfoModel.h"
+#include "firna/coach/FNCoachCenterInfoModel.h"
 
 #include "platform/core/ModelMapping.h"
 

@@ -1,4 +1,4 @@
-#include "firna/account/mine/FNLogOutRoad.h"
+#include "firna/account/settings/FNLogOutRoad.h"
 
 #include "firna/common/ViewToast.h"
 
