@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/assist/FNAidCenterLobbyVC.h"
 #include "firna/base/FNBaseViewController.h"
 
 #include "platform/ui/Button.h"
@@ -11,22 +12,12 @@ class ListContainer;
 class TitleBar;
 }
 
-// The lobby: "专业教练" and "滑雪达人" in a bar packed from the left over the two lists, which
-// a swipe also switches.
-class FNAidCenterLobbyVC : public FNBaseViewController {
-public:
-    std::shared_ptr<category::TitleBar> categoryView;
-    std::shared_ptr<category::ListContainer> listContainerView;
-
-protected:
-    void viewDidLoad() override;
-};
-
 // "助滑中心": the lobby ("大厅") and the mine page ("我的"), switched only by the bottom bar; the
 // raised round button "智能\n匹配" over the bar's middle opens the smart-matching form, and each
 // confirmation pushes a new results screen with the criteria.
 class FNAidCenterVC : public FNBaseViewController {
 public:
+    static constexpr double kCentreBar = 60; // the height of the centre's bottom bar
     std::shared_ptr<category::TitleBar> categoryView;
     std::shared_ptr<category::ListContainer> listContainerView;
     std::shared_ptr<ui::View> centerCircle;

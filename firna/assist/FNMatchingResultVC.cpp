@@ -1,6 +1,8 @@
 #include "firna/assist/FNMatchingResultVC.h"
 
+#include "firna/assist/FNProfessionalCoachCell.h"
 #include "firna/assist/FNProfessionalCoachVC.h"
+#include "firna/assist/FNSkiAssistantCell.h"
 #include "firna/assist/FNSkiAssistantVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"

@@ -1,6 +1,8 @@
 #include "firna/assist/FNMyAppointmentVC.h"
 
-#include "firna/assist/FNReservationCells.h"
+#include "firna/assist/FNCancelledReservationListVC.h"
+#include "firna/assist/FNInReservationListVC.h"
+#include "firna/assist/FNReservationListBase.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
@@ -13,118 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-
-// --- A list
-
-void FNReservationListBase::viewDidLoad()
-{
-    FNBaseViewController::viewDidLoad();
-    if (layer_Bg)
-        layer_Bg->hidden = true;
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
-    tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
-    tableview->rowHeight = ui::AutomaticDimension;
-    tableview->estimatedRowHeight = estimatedRowHeight();
-    m_pager = NetPager::create(10, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("serveOrder/userList", request.params(), NetRequestTypePOST, true, std::move(done));
-    });
-    m_pager->setFilters(core::Json { { "status", requestedStatus() } });
-    m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [this](const core::Json& data) { model = FNCourseOrderListModel::fromJson(data); };
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [this] { updateData(); }, [this] { getOrderList(); });
-    m_pager->refresh();
-}
-
-void FNReservationListBase::viewDidLayoutSubviews()
-{
-    FNBaseViewController::viewDidLayoutSubviews();
-    if (tableview)
-        tableview->setFrame(view()->bounds());
-}
-
-int64_t FNReservationListBase::page() const { return m_pager ? m_pager->page() : 1; }
-
-NetPagerFooterState FNReservationListBase::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
-
-void FNReservationListBase::updateData()
-{
-    if (m_pager)
-        m_pager->refresh();
-}
-
-void FNReservationListBase::getOrderList()
-{
-    if (m_pager)
-        m_pager->loadMore();
-}
-
-void FNReservationListBase::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
-{
-    table.deselectRowAtIndexPath(path, true);
-}
-
-// --- Booked
-
-void FNInReservationListVC::viewDidLoad()
-{
-    FNReservationListBase::viewDidLoad();
-    m_changed = core::NotificationCenter::defaultCenter().addObserver("FNCancelServiceCancelledSuccess",
-        [this](const core::Notification&) { updateData(); });
-}
-
-double FNInReservationListVC::estimatedRowHeight() const { return FNScaledLength(372); }
-
-double FNInReservationListVC::rowHeight(const FNCourseOrderInfoModel& order)
-{
-    const auto slots = static_cast<double>(order.serveOrderDetailList.size());
-    return slots == 0 ? 400 : 370 + 29 * slots;
-}
-
-double FNInReservationListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path)
-{
-    return rowHeight(ArrList.at(static_cast<size_t>(path.row)));
-}
-
-std::shared_ptr<ui::TableViewCell> FNInReservationListVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
-{
-    auto cell = FNBaseViewCell::cellWithTableView<FNInReservationListCell>(table);
-    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
-    return cell;
-}
-
-// --- Cancelled or completed
-
-void FNCancelledReservationListVC::viewDidLoad()
-{
-    statusType = type == 1 ? ServeOrderStatusCompleted : ServeOrderStatusCancelled;
-    FNReservationListBase::viewDidLoad();
-}
-
-double FNCancelledReservationListVC::estimatedRowHeight() const { return FNScaledLength(346); }
-
-double FNCancelledReservationListVC::rowHeight(const FNCourseOrderInfoModel& order)
-{
-    const auto slots = static_cast<double>(order.serveOrderDetailList.size());
-    return slots == 0 ? 360 : 330 + 29 * slots;
-}
-
-double FNCancelledReservationListVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path)
-{
-    return rowHeight(ArrList.at(static_cast<size_t>(path.row)));
-}
-
-std::shared_ptr<ui::TableViewCell> FNCancelledReservationListVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
-{
-    auto cell = FNBaseViewCell::cellWithTableView<FNCancelledReservationListCell>(table);
-    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    cell->setType(type);
-    cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
-    return cell;
-}
-
-// --- The tab screen
 
 void FNMyAppointmentVC::viewDidLoad()
 {

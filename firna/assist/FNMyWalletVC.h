@@ -1,8 +1,8 @@
 #pragma once
 
+#include "firna/assist/FNWalletModels.h"
 #include "firna/base/FNBaseViewController.h"
 
-#include "platform/core/Model.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -15,23 +15,6 @@
 namespace wechat {
 struct AuthResponse;
 }
-
-// The coach's wallet ("coachPurse/findMy"); amounts in fen.
-struct FNUserWalletModel {
-    int64_t itemId = 0; // JSON "id"
-    std::string userUid;
-    int64_t amount = 0; // withdrawable
-    int64_t carryAmount = 0; // asked for, not yet paid
-    int64_t payoutsAmount = 0; // paid out
-    FN_MODEL_DECLARE(FNUserWalletModel)
-};
-
-// The withdrawal fee (percent) and rules ("agreement/findData").
-struct FNUserAmountRuleModel {
-    std::string payoutsRules;
-    int64_t premium = 0;
-    FN_MODEL_DECLARE(FNUserAmountRuleModel)
-};
 
 // "我的钱包": the three amounts and the rows to the withdrawal (tag 1000), its records (1001) and
 // the income (1002). The wallet is read on every appearance, so it is never stale after a
@@ -50,53 +33,4 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-};
-
-// The withdrawal: the fee and the rules, an amount in yuan (or all of `availableAmount`), and the
-// withdraw button. The coach's WeChat account must be bound first: the button asks the server,
-// and an unbound coach goes through the WeChat authorisation, whose code becomes the openid that
-// is stored on the server; then the coach taps again. The amount is read strictly into whole fen
-// and must lie between 50.00 yuan and `availableAmount`. From the tap until the flow ends, further
-// taps are ignored. An accepted withdrawal shows the success view in place of the form.
-class FNWithdrawVC : public FNBaseViewController {
-public:
-    int64_t availableAmount = 0; // fen, set by the wallet
-    FNUserAmountRuleModel model;
-    bool isFrist = false; // the last answer of the binding check
-    std::shared_ptr<ui::TextField> amountField;
-    std::shared_ptr<ui::Label> availableLabel;
-    std::shared_ptr<ui::Label> premiumLabel;
-    std::shared_ptr<ui::Label> ruleLabel1;
-    std::shared_ptr<ui::Label> ruleLabel2;
-    std::shared_ptr<ui::View> WithdraView;
-    std::shared_ptr<ui::View> SuccessView;
-    std::shared_ptr<ui::Button> withdrawButton;
-
-    void setAvailableAmount(int64_t fen) { availableAmount = fen; }
-    void getRuleAndPremium();
-    void TouchToback(ui::Button& sender);
-    void TouchToAllWithdra(ui::Button& sender);
-    void TouchToSave(ui::Button& sender);
-    void judgeIsFristWithDrawn();
-    void coachWithDraw();
-    void sendAuthRequest();
-    void didReceiveAuthResponse(const wechat::AuthResponse& response);
-    void fetchUserInfoWithCode(const std::string& code);
-    void coachSetWeiChatOpenId(const std::string& openid);
-    // Whether a withdrawal flow is under way (the button ignores taps).
-    bool isBusy() const { return m_busy; }
-
-    // The whole fen of a typed amount: digits with at most two decimals, above zero, blanks around
-    // allowed; nothing for anything else.
-    static std::optional<int64_t> amountInFen(const std::string& text);
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-private:
-    void endFlow() { m_busy = false; }
-    void showSuccess();
-    bool m_busy = false;
 };

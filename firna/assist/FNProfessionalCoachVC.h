@@ -11,23 +11,6 @@
 #include <string>
 #include <vector>
 
-// A coach row: avatar, name, skill, certificate count, the certified badge and the sex icon.
-// Every fill sets every area, so a reused cell shows nothing of the coach before.
-class FNProfessionalCoachCell : public FNBaseViewCell {
-public:
-    std::shared_ptr<ui::ImageView> userIcon;
-    std::shared_ptr<ui::Label> userName;
-    std::shared_ptr<ui::Label> userSkill;
-    std::shared_ptr<ui::Label> numLabel;
-    std::shared_ptr<ui::ImageView> professorImg;
-    std::shared_ptr<ui::ImageView> genderImg;
-    FNCoachLInfoModel model;
-
-    void setModel(const FNCoachLInfoModel& coach);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
-};
-
 // "专业教练": the coaches ("userPersonaInfo/findList", twenty a page), searched by name
 // ("教练名称") and filtered by one resort ("snowResortsId"); a row opens the coach's page. A
 // pull-down clears both filters and the typed name.

@@ -1,20 +1,38 @@
 target_sources(firna PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterLobbyVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterMyMineVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAidCenterVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAssistParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCancelledReservationListCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCancelledReservationListVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCancelServiceVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCoachListModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseDetailModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseDetailsVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNIncomeDetailCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNIncomeDetailVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNInReservationListCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNInReservationListVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNIntelligentMatchingView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLobbyListPage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMatchingResultVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMonthlyRecordsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyAppointmentVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyWalletVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNOrderCardParts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPaymentVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNPreferenceSettingVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNProfessionalCoachCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNProfessionalCoachVC.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNReservationCells.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNRecordLabel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNReservationListBase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceCompletionVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSkiAssistantCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkiAssistantVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSubscriptionDescriptionVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWalletModels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWithdrawalRecordCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNWithdrawalRecordVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWithdrawVC.cpp
 )

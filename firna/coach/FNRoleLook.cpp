@@ -7,6 +7,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
+#include <cmath>
+
 void FNApplyRoleLook(FNBaseViewController& screen, const char* leftHex, const char* rightHex)
 {
     if (screen.layer_Bg)
@@ -26,4 +28,11 @@ void FNClearNavigationBar(FNBaseViewController& screen)
     if (auto* navigation = screen.navigationController())
         if (auto* bar = navigation->navigationBarFor(screen))
             bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
+}
+
+namespace rolelook {
+
+double W() { return ui::Screen::main().width; }
+double scaled(double k) { return std::ceil(k * W()); }
+
 }

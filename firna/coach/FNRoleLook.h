@@ -8,3 +8,9 @@ void FNApplyRoleLook(FNBaseViewController& screen, const char* leftHex, const ch
 // The transparent bar alone: the screen's bar exists once it is on a navigation stack, so the
 // role screens clear it again each time they appear.
 void FNClearNavigationBar(FNBaseViewController& screen);
+
+// The role lists' proportional lengths: the main screen's width, and `k` of it rounded up.
+namespace rolelook {
+double W();
+double scaled(double k);
+}

@@ -1,7 +1,11 @@
 #include "firna/coach/courses/FNMyServiceVC.h"
 
+#include "firna/coach/courses/FNMyServiceListVC.h"
 #include "firna/coach/courses/FNPublishingServiceVC.h"
-#include "firna/coach/courses/FNServiceTabs.h"
+#include "firna/coach/courses/FNReservationSettingVC.h"
+#include "firna/coach/courses/FNServiceCancelController.h"
+#include "firna/coach/courses/FNServiceCompleteController.h"
+#include "firna/coach/courses/FNServiceOrderingController.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
@@ -228,12 +232,4 @@ void FNMyServiceVC::searchData()
             showLoadingMeg(*view(), "请输入正确的手机号", 1);
     }
     core::NotificationCenter::defaultCenter().post("filterServiceListData", filter);
-}
-
-void FNReservationSettingVC::viewDidLoad()
-{
-    FNBaseViewController::viewDidLoad();
-    setTitle("预约设置");
-    if (layer_Bg)
-        layer_Bg->hidden = true;
 }

@@ -52,9 +52,3 @@ private:
     core::ObserverToken m_headerToken;
     double m_listHeight = 0; // the lists' height above the publish button
 };
-
-// "预约设置": nothing more yet than its title.
-class FNReservationSettingVC : public FNBaseViewController {
-protected:
-    void viewDidLoad() override;
-};

@@ -1,12 +1,34 @@
 # Courses: the course record and calendar, publishing, my services, order tabs, the coach page.
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNMyServiceVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNReservationSettingVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNUserServiceInfoModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCalendarManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNPublishingServiceVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceOrderModels.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseCardParts.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNServiceCells.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNServiceTabs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceCardMetrics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyServiceListCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceOrderCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceOrderingCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceCancelCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceCompleteCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceTabBase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyServiceListVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceOrderListVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceOrderingController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceCancelController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNServiceCompleteController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsModels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsCourseCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsCertificateCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsVideoCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsEvaluateCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsTab.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsCourseVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsCertificateVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsVideoVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsEvaluateVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCoachDetailsVC.cpp
 )

@@ -2,7 +2,10 @@
 
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
+#include "firna/coach/role/FNCertificateModels.h"
+#include "firna/coach/role/FNMyCertificateCell.h"
 #include "firna/coach/FNRoleLook.h"
+#include "firna/coach/role/FNUploadCertificateVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPNoDataView.h"
@@ -22,77 +25,7 @@
 #include <cmath>
 #include <cstdio>
 
-FN_MODEL_DEFINE(FNUserCertificateInfoModel, itemId, userUid, certName, url, certInfo)
-FN_MODEL_DEFINE(FNUserCertificateListModel, pages, size, list)
-
-namespace {
-
-double W() { return ui::Screen::main().width; }
-double scaled(double k) { return std::ceil(k * W()); }
-
-}
-
-// --- The cell
-
-void FNMyCertificateCell::awakeFromNib()
-{
-    addCard();
-    nameLabel = addContentLabel("nameLabel", 16, "#1D253D");
-    nameLabel->setFont(ui::Font::system(16, ui::FontWeight::Medium));
-    pictureStrip = ui::ScrollView::create();
-    pictureStrip->setIdentifier("pictureStrip");
-    pictureStrip->showsHorizontalScrollIndicator = false;
-    pictureStrip->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
-    contentView().addSubview(pictureStrip);
-    editButton = ui::Button::create(ui::ButtonType::Custom);
-    editButton->setIdentifier("editButton");
-    editButton->setTitle("编辑");
-    editButton->setTitleColor(baseColor());
-    editButton->addTarget(this, &FNMyCertificateCell::TouchEditButton, ui::ControlEvent::TouchUpInside);
-    contentView().addSubview(editButton);
-}
-
-void FNMyCertificateCell::setModel(const FNUserCertificateInfoModel& certificate)
-{
-    model = certificate;
-    nameLabel->setText(certificate.certName);
-    for (auto& child : std::vector(pictureStrip->subviews()))
-        child->removeFromSuperview();
-    const auto urls = photopicker::splitUrls(certificate.url);
-    const double side = scaled(0.24), pitch = scaled(0.2667);
-    for (size_t i = 0; i < urls.size(); ++i) {
-        auto picture = ui::ImageView::create({ pitch * static_cast<double>(i), 0, side, side });
-        picture->setIdentifier("certificatePicture");
-        picture->layer().cornerRadius = 8;
-        picture->layer().borderWidth = 1;
-        picture->layer().borderColor = colorWithHexString("#B4B7C0");
-        picture->setClipsToBounds(true);
-        picture->setImageWithURL(urls[i]);
-        pictureStrip->addSubview(picture);
-    }
-    pictureStrip->setContentSize({ pitch * static_cast<double>(urls.size()), side });
-    editButton->setTag(static_cast<int>(certificate.itemId)); // the runner reaches a row's button by its id
-    setNeedsLayout();
-}
-
-void FNMyCertificateCell::layoutSubviews()
-{
-    FNBaseViewCell::layoutSubviews();
-    placeCard(6);
-    nameLabel->setFrame({ 30, 18, W() - 140, 24 });
-    editButton->setFrame({ W() - 90, 14, 60, 32 });
-    pictureStrip->setFrame({ scaled(0.04), 56, W() - scaled(0.08), scaled(0.24) });
-}
-
-void FNMyCertificateCell::TouchEditButton(ui::Button&)
-{
-    auto form = std::make_shared<FNUploadCertificateVC>();
-    form->type = 1;
-    form->defaultModel = model;
-    FNPushOnVisibleStack(form);
-}
-
-// --- The list
+using rolelook::scaled;
 
 void FNMyCertificateVC::viewDidLoad()
 {
@@ -115,117 +48,4 @@ void FNMyCertificateVC::TouchSave(ui::Button&)
     form->itemId = itemId;
     if (auto* navigation = navigationController())
         navigation->pushViewController(form, true);
-}
-
-// --- The form
-
-void FNUploadCertificateVC::viewDidLoad()
-{
-    FNBaseViewController::viewDidLoad();
-    const bool edit = type == 1;
-    m_pictureHeight = scaled(0.24);
-    m_form = FNMakeOwnUploadForm(*this, { "上传证书", "编辑证书", "证书名称", "请输入证书名称", "证书描述", "证书照片", "pictureArea" }, edit,
-        m_pictureHeight);
-    scrollView = m_form.scrollView;
-    nameField = m_form.nameField;
-    infoView = m_form.infoView;
-    pictureLabel = m_form.areaCaption;
-    pictureLabel->setIdentifier("pictureLabel");
-    pictureArea = m_form.area;
-    saveButton = m_form.saveButton;
-    saveButton->addTarget(this, &FNUploadCertificateVC::TouchSave, ui::ControlEvent::TouchUpInside);
-    deleteButton = m_form.deleteButton;
-    deleteButton->addTarget(this, &FNUploadCertificateVC::TouchDelBtn, ui::ControlEvent::TouchUpInside);
-    m_manager = std::make_shared<photopicker::PhotoManager>(photopicker::SelectType::Photo);
-    photoView = photopicker::PhotoView::create({ 0, 0, W() - scaled(0.08), scaled(0.24) }, m_manager);
-    photoView->setIdentifier("photoView");
-    photoView->spacing = 12;
-    photoView->offersCamera = true;
-    photoView->setBackgroundColor(ui::Color::whiteColor());
-    pictureArea->addSubview(photoView);
-
-    if (edit) {
-        pictureUrls = defaultModel.url;
-        const auto urls = photopicker::splitUrls(pictureUrls);
-        photoView->setNetworkPhotos(urls);
-        nameField->setText(defaultModel.certName);
-        infoView->setText(defaultModel.certInfo);
-        char label[48];
-        std::snprintf(label, sizeof label, " 证书照片%ld/9", static_cast<long>(urls.size()));
-        pictureLabel->setText(label);
-        picturesChanged = false;
-    }
-    photoView->setDelegate(this);
-    photoView->refreshView();
-    relayout();
-}
-
-void FNUploadCertificateVC::viewWillAppear(bool animated)
-{
-    FNBaseViewController::viewWillAppear(animated);
-    FNClearNavigationBar(*this);
-}
-
-void FNUploadCertificateVC::relayout() { FNRelayoutOwnUploadForm(m_form, m_pictureHeight); }
-
-void FNUploadCertificateVC::photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
-    const std::vector<photopicker::PhotoModel>&, const std::vector<photopicker::PhotoModel>&, bool)
-{
-    pictureArray = allList;
-    char label[48];
-    std::snprintf(label, sizeof label, "证书照片%ld/9", static_cast<long>(allList.size()));
-    pictureLabel->setText(label);
-    picturesChanged = true;
-}
-
-void FNUploadCertificateVC::photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame)
-{
-    m_pictureHeight = frame.height();
-    relayout();
-}
-
-void FNUploadCertificateVC::TouchSave(ui::Button&)
-{
-    auto stop = [this](const char* toast) { showLoadingMeg(*view(), toast, 1); };
-    const bool edit = type == 1;
-    if (edit && !picturesChanged) {
-        if (nameField->text().empty())
-            return stop("请输入证书名称");
-        if (infoView->text().empty())
-            return stop("请输入证书描述");
-        return send(core::Json { { "certName", nameField->text() }, { "certInfo", infoView->text() }, { "id", defaultModel.itemId },
-            { "userUid", defaultModel.userUid }, { "url", pictureUrls } });
-    }
-    if (pictureArray.empty())
-        return stop("请先上传证书照片");
-    if (nameField->text().empty())
-        return stop("请输入证书名称");
-    if (infoView->text().empty())
-        return stop("请输入证书描述");
-    core::Json body { { "certName", nameField->text() }, { "certInfo", infoView->text() } };
-    if (edit) {
-        body["userUid"] = defaultModel.userUid;
-        body["id"] = defaultModel.itemId;
-    } else {
-        body["userUid"] = itemId;
-    }
-    // New pictures are uploaded in list order; the earlier ones keep their addresses.
-    std::weak_ptr<FNUploadCertificateVC> weak = weakSelf(this);
-    photopicker::uploadChosenPhotos(pictureArray, [weak, body](const std::string& joined) mutable {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        body["url"] = joined;
-        self->send(std::move(body));
-    });
-}
-
-void FNUploadCertificateVC::send(core::Json body)
-{
-    FNFormSendAndClose(*this, type == 1 ? "userCert/modify" : "userCert/insert", body, "addNewCertificate");
-}
-
-void FNUploadCertificateVC::TouchDelBtn(ui::Button&)
-{
-    FNFormConfirmDelete(*this, "删除证书", "确定要删除证书吗？", "userCert/deleted", defaultModel.itemId, "addNewCertificate");
 }

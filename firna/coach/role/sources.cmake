@@ -8,4 +8,11 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCoachPersonalDataVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMyCertificateVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNDisplayVideoVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCertificateModels.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNDisplayVideoCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMyCertificateCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUploadCertificateVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNUploadVideoVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNVideoFiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNVideoModels.cpp
 )

@@ -16,22 +16,6 @@
 class NetPager;
 enum class NetPagerFooterState;
 
-// One post of a talent's profile: title, time, tags, description, resort chips and pictures.
-class FNSkiingPersonalDetailsCell : public FNBaseViewCell {
-public:
-    FNTalentCenterInfoModel model;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Label> timeLabel;
-    std::shared_ptr<ui::Label> contentLabel;
-    std::shared_ptr<ui::View> typeView;
-    std::shared_ptr<ui::View> snowView;
-    std::shared_ptr<ui::View> pictureView;
-
-    void setModel(const FNTalentCenterInfoModel& post);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
-};
-
 // A ski talent's public profile: the header (avatar, name, sex, service-type tags, signature)
 // from "userPersonaInfo/findOneTalent", above the talent's posts from "serveRole/findListAll";
 // a post opens its details. Without a user id nothing is asked.

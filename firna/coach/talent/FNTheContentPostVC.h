@@ -3,6 +3,7 @@
 #include "firna/base/FNBaseViewCell.h"
 #include "firna/base/FNBaseViewController.h"
 #include "firna/coach/FNOwnList.h"
+#include "firna/coach/FNPagedListScreen.h"
 #include "firna/coach/talent/FNTalentPostModels.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -15,27 +16,6 @@
 
 class NetPager;
 enum class NetPagerFooterState;
-
-// One of the talent's own posts: title, service-type tags, time, a strip of pictures, the
-// description, and buttons to open its details and to delete it.
-class FNTheContentPostCell : public FNBaseViewCell {
-public:
-    FNExpertInfoModel model;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::View> typeView;
-    std::shared_ptr<ui::Label> timeLabel;
-    std::shared_ptr<ui::View> imgContentView;
-    std::shared_ptr<ui::Label> contentLabel;
-    std::shared_ptr<ui::Button> detailsButton;
-    std::shared_ptr<ui::Button> deleteButton;
-    std::function<void(int64_t itemId)> block; // the delete
-
-    void setModel(const FNExpertInfoModel& post);
-    void TouchToContentDetailsVC(ui::Button& sender);
-    void TouchToDeleteBtn(ui::Button& sender);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
-};
 
 // "我发布的内容": the talent's own service posts, twenty a page; a post is deleted at once from
 // its cell; the add button opens the composer; "addNewTeachingList" reloads from page 1.

@@ -31,24 +31,6 @@ private:
     std::function<void(const PhotoModel&)> m_didTake;
 };
 
-// The video editor: a video longer than the longest allowed is cut to its first part of that
-// length. "完成" hands the cut video to `didEdit` and closes; "取消" closes without it.
-class VideoEditorController : public ui::ViewController {
-public:
-    VideoEditorController(PhotoModel video, double maximumDuration);
-
-    std::function<void(const PhotoModel& edited)> didEdit;
-    // The video as "完成" hands it over.
-    PhotoModel editedVideo() const;
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    PhotoModel m_video;
-    double m_maximum;
-};
-
 // Offers `model` to the manager's rules from the screen on top: an item that needs cutting
 // goes to the editor (then to `accept`), one that fits goes to `accept` at once, any other is
 // dropped with a log line.

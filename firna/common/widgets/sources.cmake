@@ -19,5 +19,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PhotoListUpload.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerCamera.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VideoEditorController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoPickerSheet.cpp
 )

@@ -10,7 +10,10 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNFriendGroupVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNOneToOneGroupVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMatchingModels.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNMatchingPopups.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMatchingCardLine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNRandomMatchingView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNMatchFriendsView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSelectTeammateLevelView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamHistoryVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamMemberDataModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTeamMemberModel.cpp

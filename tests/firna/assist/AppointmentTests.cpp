@@ -2,10 +2,14 @@
 // cancelling or completing it.
 
 #include "ListsFixture.h"
+#include "firna/assist/FNCancelledReservationListCell.h"
+#include "firna/assist/FNCancelledReservationListVC.h"
+#include "firna/assist/FNInReservationListCell.h"
+#include "firna/assist/FNInReservationListVC.h"
+#include "firna/assist/FNReservationListBase.h"
 
 #include "firna/assist/FNCancelServiceVC.h"
 #include "firna/assist/FNMyAppointmentVC.h"
-#include "firna/assist/FNReservationCells.h"
 #include "firna/assist/FNServiceCompletionVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/LPUserDefaults.h"

@@ -2,6 +2,8 @@
 // preference switches and the subscription description.
 
 #include "ListsFixture.h"
+#include "firna/assist/FNPreferenceSettingVC.h"
+#include "firna/assist/FNSubscriptionDescriptionVC.h"
 
 #include "firna/assist/FNAidCenterMyMineVC.h"
 #include "firna/assist/FNAidCenterVC.h"

@@ -2,6 +2,8 @@
 // cells, the smart-matching form and its results.
 
 #include "ListsFixture.h"
+#include "firna/assist/FNProfessionalCoachCell.h"
+#include "firna/assist/FNSkiAssistantCell.h"
 
 #include "firna/assist/FNAidCenterVC.h"
 #include "firna/assist/FNIntelligentMatchingView.h"

@@ -2,9 +2,13 @@
 // records and income.
 
 #include "ListsFixture.h"
+#include "firna/assist/FNWithdrawVC.h"
 
 #include "firna/app/AppDelegate.h"
+#include "firna/assist/FNIncomeDetailCell.h"
+#include "firna/assist/FNIncomeDetailVC.h"
 #include "firna/assist/FNMyWalletVC.h"
+#include "firna/assist/FNWithdrawalRecordCell.h"
 #include "firna/assist/FNWithdrawalRecordVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNWeChatAuth.h"

@@ -4,6 +4,7 @@
 #include "ListsFixture.h"
 #include "StandIns.h"
 #include "TestMovies.h"
+#include "firna/common/widgets/VideoEditorController.h"
 
 #include "firna/base/FNAppVersionCheck.h"
 #include "firna/circle/FNAddCircleVC.h"

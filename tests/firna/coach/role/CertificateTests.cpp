@@ -1,6 +1,9 @@
 // The coach's or talent's certificates: the list and the form, against a loopback app server
 // with an object store.
 #include "ListsFixture.h"
+#include "firna/coach/role/FNCertificateModels.h"
+#include "firna/coach/role/FNMyCertificateCell.h"
+#include "firna/coach/role/FNUploadCertificateVC.h"
 
 #include "Replies.h"
 #include "firna/coach/role/FNMyCertificateVC.h"

@@ -2,6 +2,9 @@
 // branches, against a loopback app server with an object store.
 #include "ListsFixture.h"
 #include "firna/app/MovieFixture.h"
+#include "firna/coach/role/FNDisplayVideoCell.h"
+#include "firna/coach/role/FNUploadVideoVC.h"
+#include "firna/coach/role/FNVideoModels.h"
 
 #include "firna/coach/role/FNDisplayVideoVC.h"
 #include "firna/common/LPNoDataView.h"

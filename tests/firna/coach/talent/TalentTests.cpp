@@ -1,6 +1,8 @@
 // The ski talent's service posts: the type tag, the composer, the own posts list, the post
 // details and the talent profile, against a loopback app server with an object store.
 #include "ListsFixture.h"
+#include "firna/coach/talent/FNSkiingPersonalDetailsCell.h"
+#include "firna/coach/talent/FNTheContentPostCell.h"
 
 #include "Replies.h"
 #include "firna/assist/FNAidCenterVC.h"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "firna/assist/FNMonthlyRecordsVC.h"
+#include "firna/assist/FNWalletModels.h"
+
+#include <memory>
+#include <vector>
+
+// "收益明细": the coach's income of a month ("serveOrder/findPage") under
+// "累计收益￥…/本月收益￥…".
+class FNIncomeDetailVC : public FNMonthlyRecordsVC {
+public:
+    std::vector<FNCoachIncomeInfoModel> dataArray;
+    FNCoachIncomeListModel model;
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+
+protected:
+    void viewDidLoad() override;
+    const char* path() const override { return "serveOrder/findPage"; }
+    core::Json filters() const override;
+    void takePage(const core::Json& data, const core::Json& rows, bool replace) override;
+    void clearRows() override { dataArray.clear(); }
+};

@@ -1,0 +1,61 @@
+#include "firna/assist/FNReservationListBase.h"
+
+#include "firna/common/ColorCategory.h"
+#include "firna/common/DeviceUtils.h"
+#include "firna/common/ScreenScaling.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+#include "platform/sdk/category/CategoryTitleBar.h"
+#include "platform/ui/Screen.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+void FNReservationListBase::viewDidLoad()
+{
+    FNBaseViewController::viewDidLoad();
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    tableview->rowHeight = ui::AutomaticDimension;
+    tableview->estimatedRowHeight = estimatedRowHeight();
+    m_pager = NetPager::create(10, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl("serveOrder/userList", request.params(), NetRequestTypePOST, true, std::move(done));
+    });
+    m_pager->setFilters(core::Json { { "status", requestedStatus() } });
+    m_pager->bindRows(ArrList);
+    m_pager->pageLoaded = [this](const core::Json& data) { model = FNCourseOrderListModel::fromJson(data); };
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [this] { updateData(); }, [this] { getOrderList(); });
+    m_pager->refresh();
+}
+
+void FNReservationListBase::viewDidLayoutSubviews()
+{
+    FNBaseViewController::viewDidLayoutSubviews();
+    if (tableview)
+        tableview->setFrame(view()->bounds());
+}
+
+int64_t FNReservationListBase::page() const { return m_pager ? m_pager->page() : 1; }
+
+NetPagerFooterState FNReservationListBase::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+
+void FNReservationListBase::updateData()
+{
+    if (m_pager)
+        m_pager->refresh();
+}
+
+void FNReservationListBase::getOrderList()
+{
+    if (m_pager)
+        m_pager->loadMore();
+}
+
+void FNReservationListBase::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "firna/base/FNBaseViewController.h"
+#include "firna/common/FNCourseOrderModels.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/TableView.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class NetPager;
+enum class NetPagerFooterState;
+
+// One list of the user's orders of a status ("serveOrder/userList", ten a page): pull-down asks
+// page 1 again, load-more the next page; a short page ends the list.
+class FNReservationListBase : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::shared_ptr<ui::TableView> tableview;
+    FNCourseOrderListModel model; // the last page received
+    std::vector<FNCourseOrderInfoModel> ArrList;
+    int64_t page() const;
+    NetPagerFooterState footerState() const;
+    // The status this list asks for.
+    virtual int64_t requestedStatus() const = 0;
+    // Page 1 again.
+    void updateData();
+    // The next page.
+    void getOrderList();
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    virtual double estimatedRowHeight() const = 0;
+
+private:
+    std::shared_ptr<NetPager> m_pager;
+};

@@ -1,0 +1,67 @@
+#include "firna/coach/courses/FNCoachDetailsTab.h"
+
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+
+void FNCoachDetailsTab::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview->setBackgroundColor(whiteBackground() ? ui::Color::whiteColor() : ui::Color::clear());
+    m_pager = NetPager::create(20, [path = std::string(listPath())](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+    });
+    m_pager->applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [this] { refresh(); }, [this] { getList(); });
+    if (alwaysWaits() || userUid.empty())
+        return observe();
+    refresh();
+}
+
+void FNCoachDetailsTab::viewDidLayoutSubviews()
+{
+    if (tableview)
+        tableview->setFrame(view()->bounds());
+}
+
+void FNCoachDetailsTab::observe()
+{
+    m_token.emplace(core::NotificationCenter::defaultCenter().addObserver(kUserUidNotice,
+        [this](const core::Notification& notification) { coachDetailPageUserUidGetSuccess(notification); }));
+}
+
+int64_t FNCoachDetailsTab::page() const { return m_pager ? m_pager->page() : 1; }
+
+void FNCoachDetailsTab::getList()
+{
+    if (userUid.empty())
+        return endWithoutCoach();
+    m_pager->setFilters(core::Json { { "userUid", userUid } });
+    m_pager->loadMore();
+}
+
+void FNCoachDetailsTab::refresh()
+{
+    if (userUid.empty())
+        return endWithoutCoach();
+    m_pager->setFilters(core::Json { { "userUid", userUid } });
+    m_pager->refresh();
+}
+
+void FNCoachDetailsTab::endWithoutCoach()
+{
+    // Without the coach there is nothing to ask for: the pull just ends.
+    if (m_pager->endRefreshing)
+        m_pager->endRefreshing();
+}
+
+void FNCoachDetailsTab::coachDetailPageUserUidGetSuccess(const core::Notification& notification)
+{
+    if (const auto* uid = notification.objectAs<std::string>())
+        userUid = *uid;
+    refresh();
+}
+
+void FNCoachDetailsTab::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) { table.deselectRowAtIndexPath(path, true); }

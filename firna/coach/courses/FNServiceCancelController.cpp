@@ -1,0 +1,13 @@
+#include "firna/coach/courses/FNServiceCancelController.h"
+
+#include "firna/coach/courses/FNServiceCancelCell.h"
+
+std::shared_ptr<ui::TableViewCell> FNServiceCancelController::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    return orderCell<FNServiceCancelCell>(table, dataArray.at(static_cast<size_t>(path.row)));
+}
+
+double FNServiceCancelController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path)
+{
+    return FNServiceCancelCell::rowHeight(dataArray.at(static_cast<size_t>(path.row)));
+}

@@ -1,0 +1,67 @@
+#include "firna/coach/courses/FNServiceTabBase.h"
+
+#include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/FNListChrome.h"
+#include "firna/net/NetApiManager.h"
+#include "firna/net/NetPager.h"
+
+#include <string>
+
+void FNServiceTabBase::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    tableview->estimatedRowHeight = estimatedRowHeight();
+
+    params = initialParams();
+    const std::string path = listPath();
+    m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+    });
+    m_pager->setFilters(params);
+    m_pager->pageLoaded = [this](const core::Json& data) { takePage(data); };
+    m_pager->applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
+    FNListChrome::installTable(
+        *m_pager, *tableview, *view(), [this] { headerRefresh(); }, [this] { getServiceListData(); });
+    m_pager->refresh();
+    m_filterToken = core::NotificationCenter::defaultCenter().addObserver("filterServiceListData",
+        [this](const core::Notification& notification) { filterServiceListData(notification); });
+}
+
+void FNServiceTabBase::viewDidLayoutSubviews()
+{
+    // The pager sets the page's frame after making it: the table fills it.
+    if (tableview)
+        tableview->setFrame(view()->bounds());
+}
+
+int64_t FNServiceTabBase::page() const { return m_pager ? m_pager->page() : 1; }
+
+NetPagerFooterState FNServiceTabBase::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+
+void FNServiceTabBase::getServiceListData() { m_pager->loadMore(); }
+
+void FNServiceTabBase::reloadFromFirstPage()
+{
+    m_pager->setFilters(params);
+    m_pager->refresh();
+}
+
+void FNServiceTabBase::filterServiceListData(const core::Notification& notification)
+{
+    const auto* object = notification.objectAs<core::Json>();
+    params = filterFrom(object ? *object : core::Json::object());
+    reloadFromFirstPage();
+}
+
+void FNServiceTabBase::headerRefresh()
+{
+    reloadFromFirstPage();
+    core::NotificationCenter::defaultCenter().post("ServiceListHeaderRefresh");
+}
+
+void FNServiceTabBase::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Json.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <cstdint>
+#include <memory>
+
+class NetPager;
+enum class NetPagerFooterState;
+
+// One tab of the coach's services screen: a paged list of twenty a page from `listPath`, with the
+// tab's filter as `data`. "filterServiceListData" makes its object the filter and reloads from
+// page 1; a pull-down reloads page 1 with the same filter and posts "ServiceListHeaderRefresh".
+class FNServiceTabBase : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::shared_ptr<ui::TableView> tableview;
+    core::Json params = core::Json::object(); // the filter sent as `data`
+    // The page the next request asks for, and the load-more footer's state.
+    int64_t page() const;
+    NetPagerFooterState footerState() const;
+
+    // Sends the list request for the current page (load-more).
+    void getServiceListData();
+    // Page 1 with the current filter.
+    void reloadFromFirstPage();
+    void filterServiceListData(const core::Notification& notification);
+    // The pull-down: page 1 again, then "ServiceListHeaderRefresh".
+    void headerRefresh();
+
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    virtual const char* listPath() const = 0;
+    virtual core::Json initialParams() const = 0;
+    // The filter a "filterServiceListData" object makes.
+    virtual core::Json filterFrom(const core::Json& object) const = 0;
+    // Takes a page's rows (page 1 replaces); answers how many rows are shown in all.
+    virtual size_t takeRows(const core::Json& list, bool replace) = 0;
+    virtual void takePage(const core::Json& data) = 0;
+    virtual double estimatedRowHeight() const = 0;
+
+private:
+    std::shared_ptr<NetPager> m_pager;
+    core::ObserverToken m_filterToken;
+};
