@@ -743,6 +743,11 @@ TEST(DevServerFiles, AFileIsReadFromDiskAsItGoesOutAndNeverHeldWhole)
 // its own unless told to give them back).
 TEST(DevServerBodies, ABodyIsHeldOnceAndTheMemoryGoesBackWhenTheLoadEnds)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps freed blocks in its quarantine and never trims the heap, so
+    // what stays resident says nothing about the server there.
+    GTEST_SKIP() << "resident memory is the sanitizer allocator's";
+#endif
     testing_support::VirtualTime time;
     constexpr size_t kMegabyte = 1024 * 1024, kBody = 16 * kMegabyte;
     devserver::DevServer::Options options;
