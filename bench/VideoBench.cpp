@@ -5,6 +5,7 @@
 // screen, the decoder's own buffers and the movie's bytes). And video_fps: the frames drawn a
 // second while a 30 fps movie plays in real time in a window-sized view (375 × 667 pixels, as
 // the desktop window draws it) ÷ 30.
+#include "BenchMovies.h"
 #include "BenchRatios.h"
 
 #include "platform/core/Clock.h"
@@ -72,30 +73,9 @@ BENCHMARK(frameOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 bench::RegisterRatio videoFrame("video_frame", "decodeAndDrawFrame/real_time", "frameOnScreen/iterations:30/real_time");
 
-// A 60-second movie at the demo's size: a gradient with a square moving across it.
 std::string sixtySecondMovie()
 {
-    static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "firna-bench-60s.mp4").string();
-        std::string error;
-        auto writer = media::VideoWriter::open(file, 720, 1280, 30, error);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 720, 1280);
-        cairo_t* cr = cairo_create(surface);
-        for (int i = 0; writer && i < 60 * 30; ++i) {
-            cairo_set_source_rgb(cr, 0.2, 0.4 + 0.3 * (i % 90) / 90.0, 0.8);
-            cairo_paint(cr);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_rectangle(cr, (i * 7) % 620, 200 + (i * 3) % 900, 100, 100);
-            cairo_fill(cr);
-            cairo_surface_flush(surface);
-            writer->addFrame(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), 720, 1280, error);
-        }
-        if (writer)
-            writer->finish(error);
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        return file;
-    }();
+    static const std::string path = bench::writeMovie(60);
     return path;
 }
 

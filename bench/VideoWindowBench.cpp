@@ -4,6 +4,7 @@
 // movie frame changed. video_fps_1x: the frames drawn a second ÷ 30 (the frame's time on screen
 // ÷ the wall time per frame drawn). video_cpu: the process's CPU time over the same wall time,
 // in cores (the decoder's thread included).
+#include "BenchMovies.h"
 #include "BenchRatios.h"
 
 #include "platform/core/RunLoop.h"
@@ -22,30 +23,9 @@
 
 namespace {
 
-// Ten seconds at the demo's size and rate: a gradient with a square moving across it.
 std::string tenSecondMovie()
 {
-    static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "firna-bench-10s.mp4").string();
-        std::string error;
-        auto writer = media::VideoWriter::open(file, 720, 1280, 30, error);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 720, 1280);
-        cairo_t* cr = cairo_create(surface);
-        for (int i = 0; writer && i < 10 * 30; ++i) {
-            cairo_set_source_rgb(cr, 0.2, 0.4 + 0.3 * (i % 90) / 90.0, 0.8);
-            cairo_paint(cr);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_rectangle(cr, (i * 7) % 620, 200 + (i * 3) % 900, 100, 100);
-            cairo_fill(cr);
-            cairo_surface_flush(surface);
-            writer->addFrame(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), 720, 1280, error);
-        }
-        if (writer)
-            writer->finish(error);
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        return file;
-    }();
+    static const std::string path = bench::writeMovie(10);
     return path;
 }
 
