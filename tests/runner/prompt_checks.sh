@@ -51,7 +51,9 @@ play() {
             esac
         done
         sleep 1
-    } | timeout 90 script -qfec "\"$APP\" --data-dir \"$WORK/data-$name\"" "$T" >/dev/null 2>&1
+        # exec: a shell that stayed between script and the program (dash does) would take the
+        # Ctrl-C meant for the program and end the run with 130.
+    } | timeout 90 script -qfec "exec \"$APP\" --data-dir \"$WORK/data-$name\"" "$T" >/dev/null 2>&1
     status=$?
     if [ "$status" -ne 0 ]; then
         echo "FAIL $name: exit status $status (124: the run did not end)"
