@@ -2,8 +2,8 @@
 // The device tab inside a tab shell over the simulated radio and a loopback app server, with the
 // scanner's camera.
 #include "AppHarness.h"
-#include "DeviceViews.h"
 #include "QRPictures.h"
+#include "ScreenViews.h"
 #include "StandIns.h"
 
 #include "firna/app/FNTabBarViewController.h"

@@ -2,7 +2,7 @@
 // The device tab inside a tab shell with the helmet and the button found and connected, over the
 // simulated radio, a loopback app server and the virtual clock.
 #include "AppHarness.h"
-#include "DeviceViews.h"
+#include "ScreenViews.h"
 
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/LPUserDefaults.h"

@@ -2,7 +2,7 @@
 // search, the found sheets, both devices connected, the helmet's frames, lost links, the radio
 // going off and on, and the smart-button page with its modes.
 #include "AppHarness.h"
-#include "DeviceViews.h"
+#include "ScreenViews.h"
 
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/LPUserDefaults.h"

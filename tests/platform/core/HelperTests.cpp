@@ -2,10 +2,13 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Program.h"
 #include "platform/core/Strings.h"
+#include "platform/core/WhileAlive.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 
 TEST(Helpers, HexBase64AndHmacMatchKnownValues)
@@ -43,4 +46,29 @@ TEST(Helpers, TrimAndLowerKeepWhatIsNotAscii)
     EXPECT_EQ(core::lower("Location: ÄB"), "location: Äb");
     // The program's folder is this test program's.
     EXPECT_EQ(core::programFolder(), std::filesystem::canonical("/proc/self/exe").parent_path().string());
+}
+
+namespace {
+
+struct Counter : std::enable_shared_from_this<Counter> {
+    int total = 0;
+    void add(int amount) { total += amount; }
+};
+
+}
+
+TEST(Helpers, WhileAliveActsOnlyWhileTheObjectLives)
+{
+    auto counter = std::make_shared<Counter>();
+    std::function<void(int)> byLambda = core::whileAlive(counter.get(), [](Counter& self, int amount) { self.add(amount); });
+    std::function<void(int)> byMember = core::whileAlive(std::weak_ptr<Counter>(counter), &Counter::add);
+    byLambda(2);
+    byMember(3);
+    EXPECT_EQ(counter->total, 5);
+    // The callbacks hold the object weakly: it goes when its owner lets it go, and they do nothing.
+    std::weak_ptr<Counter> watch = counter;
+    counter.reset();
+    EXPECT_TRUE(watch.expired());
+    byLambda(1);
+    byMember(1);
 }
