@@ -10,6 +10,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/sdk/maps/TileLayer.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tools/devserver/DemoMapService.h"
@@ -48,7 +49,12 @@ void renderSnowMapWithTiles(benchmark::State& state)
     screen->initPolyLineDataWithGpsData(routes.dump());
     window->layoutIfNeeded();
     // Every tile the camera needs, and its margin, in the memory cache.
-    auto& map = *screen->mapView;
+    auto* shown = dynamic_cast<maps::MapView*>(ui::Driver(window.get()).find("#mapView"));
+    if (!shown) {
+        state.SkipWithError("no map on screen");
+        return;
+    }
+    auto& map = *shown;
     auto cover = maps::coverView(map.centerCoordinate(), map.zoomLevel(), map.bounds().size, maps::TileLayer::kMargin);
     for (const auto& tile : cover.tiles)
         if (auto png = demo->tile("satellite", tile.key.z, tile.key.x, tile.key.y))

@@ -16,12 +16,13 @@ public:
     static std::shared_ptr<CustomAnnotationView2> initWithAnnotation(std::shared_ptr<maps::Annotation> annotation,
         const std::string& reuseIdentifier);
 
-    std::shared_ptr<ui::ImageView> pinImageView;
-    std::shared_ptr<ui::ImageView> portraitImageView;
-    std::shared_ptr<ui::Label> nameLabel;
-
     std::string name() const { return nameLabel->text(); }
     void setName(const std::string& name) { nameLabel->setText(name); }
     ui::ImagePtr portrait() const { return portraitImageView->image(); }
     void setPortrait(ui::ImagePtr image) { portraitImageView->setImage(std::move(image)); }
+
+private:
+    std::shared_ptr<ui::ImageView> pinImageView;
+    std::shared_ptr<ui::ImageView> portraitImageView;
+    std::shared_ptr<ui::Label> nameLabel;
 };

@@ -1,9 +1,12 @@
 #include "firna/snowmap/FNChooseSkiResortView.h"
 
+#include "firna/snowmap/FNChooseSkiResortCell.h"
+
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNDropdownMotion.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
@@ -14,19 +17,6 @@
 #include "platform/ui/Window.h"
 
 #include <cmath>
-
-FNChooseSkiResortCell::FNChooseSkiResortCell()
-{
-    skiName = ui::Label::create();
-    skiName->setIdentifier("skiName");
-    contentView().addSubview(skiName);
-}
-
-void FNChooseSkiResortCell::layoutSubviews()
-{
-    ui::CollectionViewCell::layoutSubviews();
-    skiName->setFrame(contentView().bounds());
-}
 
 std::shared_ptr<FNChooseSkiResortView> FNChooseSkiResortView::initTitle(const std::string&, ui::View& superV,
     std::function<void(const std::string&)> Click)
@@ -47,11 +37,8 @@ double FNChooseSkiResortView::panelHeight() const
 void FNChooseSkiResortView::updateUI()
 {
     const ui::Size screen = ui::Screen::bounds().size;
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto masks = FNDropdownMotion::addMasks(*this, superViewY, colorWithHexString("#000000", 0.5), [weak] {
-        if (auto self = std::static_pointer_cast<FNChooseSkiResortView>(weak.lock()))
-            self->dismiss();
-    });
+    auto masks = FNDropdownMotion::addMasks(*this, superViewY, colorWithHexString("#000000", 0.5),
+        core::whileAlive(this, &FNChooseSkiResortView::dismiss));
     bgView = masks.bgView;
     bottomBgView = masks.bottomBgView;
     alertView = ui::View::create(ui::Rect(0, superViewY, screen.width, panelHeight()));
@@ -77,7 +64,7 @@ std::shared_ptr<ui::CollectionViewCell> FNChooseSkiResortView::cellForItemAtInde
 {
     auto cell = std::static_pointer_cast<FNChooseSkiResortCell>(grid.dequeueReusableCell("FNChooseSkiResortCell", path));
     const std::string item = "选中了项目";
-    cell->skiName->setText(path.item() % 2 == 1 ? item : item + "选中选中选中选中选中中选中选中选中选中选中选中选中选中选选中选中");
+    cell->setText(path.item() % 2 == 1 ? item : item + "选中选中选中选中选中中选中选中选中选中选中选中选中选中选选中选中");
     return cell;
 }
 

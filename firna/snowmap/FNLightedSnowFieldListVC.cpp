@@ -4,6 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/snowmap/FNUPLoadNewSnowPoint.h"
+#include "platform/core/WhileAlive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,14 +35,11 @@ void FNLightedSnowFieldListVC::viewDidLoad()
         tableFrame = ui::Rect(0, 0, b.width(), uploadButton->frame().y() - 10);
     }
     list = FNSnowLightList::create(*view(), tableFrame, options);
-    std::weak_ptr<FNSnowLightList> weak = list;
-    m_search = core::NotificationCenter::defaultCenter().addObserver(SearchNotification, [weak](const core::Notification& n) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const std::string* text = n.objectAs<std::string>();
-        self->search(text ? *text : std::string());
-    });
+    m_search = core::NotificationCenter::defaultCenter().addObserver(SearchNotification,
+        core::whileAlive(std::weak_ptr<FNSnowLightList>(list), [](FNSnowLightList& self, const core::Notification& n) {
+            const std::string* text = n.objectAs<std::string>();
+            self.search(text ? *text : std::string());
+        }));
     list->search("");
 }
 
@@ -58,8 +56,8 @@ void FNLightedSnowFieldListVC::viewDidLayoutSubviews()
         uploadButton->setFrame(button);
         tableFrame = ui::Rect(0, 0, b.width(), std::max(0.0, button.y() - 10));
     }
-    if (list && list->tableview)
-        list->tableview->setFrame(tableFrame);
+    if (list)
+        list->setFrame(tableFrame);
 }
 
 void FNLightedSnowFieldListVC::uploadButtonClickEvent(ui::Button&)

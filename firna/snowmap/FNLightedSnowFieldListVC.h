@@ -5,6 +5,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
+
 // The lit fields page of "点亮的雪场": the signed-in user's lit fields, filtered by the screen's
 // search ("lightSnowSearchFieldDidSearch"), with the (hidden) upload button under the list.
 class FNLightedSnowFieldListVC : public ui::ViewController {
@@ -15,23 +17,22 @@ public:
         : m_type(type)
     {
     }
-    void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+
+    // For tests: what the list holds that no view shows.
+    struct TestView {
+        int64_t page; // the page the next load asks for
+    };
+    TestView testView() const { return { list->page() }; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void uploadButtonClickEvent(ui::Button& sender);
 
     std::shared_ptr<FNSnowLightList> list;
     std::shared_ptr<ui::Button> uploadButton; // lit page only; never shown
-    void uploadButtonClickEvent(ui::Button& sender);
-
-private:
     int64_t m_type;
     core::ObserverToken m_search;
-};
-
-// The not-lit page: the same list of the fields not lit yet, rows without a time.
-class FNNorLightedSnowFieldListVC : public FNLightedSnowFieldListVC {
-public:
-    FNNorLightedSnowFieldListVC()
-        : FNLightedSnowFieldListVC(2)
-    {
-    }
 };

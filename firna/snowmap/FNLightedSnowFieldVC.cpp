@@ -9,9 +9,11 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNLightedSnowFieldListVC.h"
+#include "firna/snowmap/FNNorLightedSnowFieldListVC.h"
 #include "firna/snowmap/FNSnowParkLightListModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
@@ -39,12 +41,10 @@ void FNLightedSnowFieldVC::viewDidLoad()
     auto search = FNSearchCapsule::make(*view(), top, "searchField", this);
     searchField = search.field;
     auto capsule = search.box;
-    std::weak_ptr<FNLightedSnowFieldVC> weak = weakSelf(this);
     // The button searches the field's text, as the keyboard's search key does.
-    search.button->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->textFieldShouldReturn(*self->searchField);
-    });
+    search.button->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(this, [](FNLightedSnowFieldVC& self, ui::Control&) {
+        self.textFieldShouldReturn(*self.searchField);
+    }));
 
     categoryView = category::TitleBar::create(ui::Rect(0, capsule->frame().maxY(), W, 50), { countText("已点亮", {}), countText("未点亮", {}) });
     categoryView->setIdentifier("categoryView");
@@ -89,10 +89,7 @@ void FNLightedSnowFieldVC::getCount(int64_t type, bool loadingIndicator)
             return toast(*problem);
         auto page = FNSnowParkLightListModel::fromJson(NetResponseEnvelope::dataOf(reply));
         (type == 1 ? self->lightCount : self->notLightCount) = page.total;
-        core::RunLoop::main().post([weak] {
-            if (auto s = weak.lock())
-                s->refreshTitleData();
-        });
+        core::RunLoop::main().post(core::whileAlive(weak, &FNLightedSnowFieldVC::refreshTitleData));
     });
 }
 

@@ -77,8 +77,8 @@ std::shared_ptr<CustomAnnotationView2> FNUserPositionView(maps::MapView& map, co
     auto reused = std::dynamic_pointer_cast<CustomAnnotationView2>(map.dequeueReusableAnnotationView(kUserReuse));
     if (!reused)
         reused = CustomAnnotationView2::initWithAnnotation(annotation, kUserReuse);
-    reused->portraitImageView->setImage(ui::Image::named("Helmet_picture"));
-    reused->nameLabel->setText("我的位置");
+    reused->setPortrait(ui::Image::named("Helmet_picture"));
+    reused->setName("我的位置");
     maps::UserLocationRepresentation representation;
     representation.showsAccuracyRing = false;
     map.updateUserLocationRepresentation(representation);

@@ -52,7 +52,7 @@ void FNMarketPointCell::setModel(const FNMarketPointModel& point)
 void FNMarketPointCell::locationButtonClickEvent(ui::Button&)
 {
     auto map = std::make_shared<FNMarketPointMapController>();
-    map->model = model;
+    map->setModel(model);
     if (auto* top = ui::visibleViewController())
         if (auto* navigation = top->navigationController())
             navigation->pushViewController(map, true);

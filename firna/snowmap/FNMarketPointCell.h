@@ -11,12 +11,16 @@
 // point on a map.
 class FNMarketPointCell : public FNBaseViewCell {
 public:
-    std::shared_ptr<ui::Label> nameLabel, descriptionLabel;
-    std::shared_ptr<ui::Button> locationButton;
-    FNMarketPointModel model;
-
     void awakeFromNib() override;
     void layoutSubviews() override;
     void setModel(const FNMarketPointModel& point);
+    // The locate button's tag (the runner's @TAG).
+    void setLocationTag(int tag) { locationButton->setTag(tag); }
+
+private:
     void locationButtonClickEvent(ui::Button&);
+
+    std::shared_ptr<ui::Label> nameLabel, descriptionLabel;
+    std::shared_ptr<ui::Button> locationButton;
+    FNMarketPointModel model;
 };

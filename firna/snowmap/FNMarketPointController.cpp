@@ -7,6 +7,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNMarketPointCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Label.h"
 
@@ -23,11 +24,7 @@ void FNMarketPointController::viewDidLoad()
     tableview->setTableFooterView(ui::View::create());
     tableview->setDataSource(this);
     tableview->setDelegate(this);
-    std::weak_ptr<FNMarketPointController> weak = weakSelf(this);
-    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create([weak] {
-        if (auto self = weak.lock())
-            self->requestMarkerPoints();
-    }));
+    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create(core::whileAlive(this, &FNMarketPointController::requestMarkerPoints)));
     view()->addSubview(tableview);
     requestMarkerPoints();
 }
@@ -37,19 +34,15 @@ void FNMarketPointController::requestMarkerPoints()
     core::Json params = core::Json::object();
     if (!itemId.empty())
         params["id"] = itemId;
-    std::weak_ptr<FNMarketPointController> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("/markerPoints/getMarkerPointsList", params, NetRequestTypeGET, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (auto* header = refresh::RefreshHeader::of(*self->tableview))
+        core::whileAlive(this, [](FNMarketPointController& self, bool success, const core::Json& reply) {
+            if (auto* header = refresh::RefreshHeader::of(*self.tableview))
                 header->endRefreshing();
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                return showLoadingMeg(*self->view(), *problem, 1);
-            self->ArrList = FNMarketPointModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
-            self->tableview->reloadData();
-        });
+                return showLoadingMeg(*self.view(), *problem, 1);
+            self.ArrList = FNMarketPointModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
+            self.tableview->reloadData();
+        }));
 }
 
 std::shared_ptr<ui::TableViewCell> FNMarketPointController::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
@@ -57,7 +50,7 @@ std::shared_ptr<ui::TableViewCell> FNMarketPointController::cellForRowAtIndexPat
     auto cell = FNBaseViewCell::cellWithTableView<FNMarketPointCell>(table);
     cell->setModel(ArrList[static_cast<size_t>(path.row)]);
     // Row n's locate button answers to the tag n + 1 (the runner's @TAG).
-    cell->locationButton->setTag(static_cast<int>(path.row + 1));
+    cell->setLocationTag(static_cast<int>(path.row + 1));
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     return cell;
 }

@@ -15,11 +15,18 @@ public:
     void setItemId(std::string id) { itemId = std::move(id); }
     void setName(std::string resort) { name = std::move(resort); }
 
-    std::string itemId;
-    std::string name;
-    std::vector<FNMarketPointModel> ArrList;
-    std::shared_ptr<ui::TableView> tableview;
+    // For tests: what the opener passed and the points as they arrived.
+    struct TestView {
+        const std::string& itemId;
+        const std::string& name;
+        const std::vector<FNMarketPointModel>& ArrList;
+    };
+    TestView testView() const { return { itemId, name, ArrList }; }
 
+protected:
+    void viewDidLoad() override;
+
+private:
     void requestMarkerPoints();
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
@@ -29,6 +36,8 @@ public:
     std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView&, long) override;
     void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
 
-protected:
-    void viewDidLoad() override;
+    std::string itemId;
+    std::string name;
+    std::vector<FNMarketPointModel> ArrList;
+    std::shared_ptr<ui::TableView> tableview;
 };

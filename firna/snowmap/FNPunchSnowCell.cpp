@@ -34,3 +34,9 @@ void FNPunchSnowCell::setModel(const FNSnowParkLightInfoModel& model)
     snowAddress->setText(model.address);
     snowTime->setText("点亮时间：" + model.date);
 }
+
+void FNPunchSnowCell::setShowsTime(bool shows)
+{
+    snowTime->setHidden(!shows);
+    snowTimeImage->setHidden(!shows);
+}

@@ -12,10 +12,12 @@ public:
     void layoutSubviews() override;
     void setModel(const FNSnowParkLightInfoModel& model);
     const FNSnowParkLightInfoModel& model() const { return m_model; }
+    // Whether the row shows when the field was lit.
+    void setShowsTime(bool shows);
 
+private:
     std::shared_ptr<ui::Label> snowName, snowAddress, snowTime;
     std::shared_ptr<ui::ImageView> snowTimeImage;
 
-private:
     FNSnowParkLightInfoModel m_model;
 };

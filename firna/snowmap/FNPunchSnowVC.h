@@ -13,16 +13,24 @@ public:
     void setUserUid(std::string uid) { userUid = std::move(uid); }
     // The name for the title; "APP用户" when empty.
     void setName(std::string value) { name = std::move(value); }
-    std::string userUid;
-    std::string name;
 
+    // For tests: whose fields the screen lists, and the name its title carries.
+    struct TestView {
+        const std::string& userUid;
+        const std::string& name;
+    };
+    TestView testView() const { return { userUid, name }; }
+
+protected:
     void viewDidLoad() override;
-    void TouchSearchBtn(ui::Button& sender);
-    bool textFieldShouldReturn(ui::TextField& field) override;
-
-    std::shared_ptr<ui::TextField> searchTF;
-    std::shared_ptr<FNSnowLightList> list;
 
 private:
+    void TouchSearchBtn(ui::Button& sender);
+    bool textFieldShouldReturn(ui::TextField& field) override;
     void search();
+
+    std::string userUid;
+    std::string name;
+    std::shared_ptr<ui::TextField> searchTF;
+    std::shared_ptr<FNSnowLightList> list;
 };

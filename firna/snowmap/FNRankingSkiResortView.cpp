@@ -8,6 +8,7 @@
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNRankingSkiResortViewCell.h"
 #include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -32,11 +33,7 @@ std::shared_ptr<FNRankingSkiResortView> FNRankingSkiResortView::initTitle(const 
 
 void FNRankingSkiResortView::updateUI()
 {
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto masks = FNDropdownMotion::addMasks(*this, superViewY, std::nullopt, [weak] {
-        if (auto self = std::static_pointer_cast<FNRankingSkiResortView>(weak.lock()))
-            self->dismiss();
-    });
+    auto masks = FNDropdownMotion::addMasks(*this, superViewY, std::nullopt, core::whileAlive(this, &FNRankingSkiResortView::dismiss));
     bgView = masks.bgView;
     bottomBgView = masks.bottomBgView;
     tableview = ui::TableView::create();
@@ -49,26 +46,21 @@ void FNRankingSkiResortView::updateUI()
     tableview->setDataSource(this);
     tableview->setDelegate(this);
 
-    auto self = [weak] { return std::static_pointer_cast<FNRankingSkiResortView>(weak.lock()); };
-    m_pager = makeResortPager(*this, dataArray, model, [self] {
-        if (auto s = self())
-            s->tableview->reloadData();
-    });
-    m_pager->setNoDataViewHidden = [self](bool hidden) {
-        auto s = self();
-        if (!s)
-            return;
+    m_pager = makeResortPager(*this, dataArray, model, core::whileAlive(this, [](FNRankingSkiResortView& self) {
+        self.tableview->reloadData();
+    }));
+    m_pager->setNoDataViewHidden = core::whileAlive(this, [](FNRankingSkiResortView& self, bool hidden) {
         LPNoDataView* empty = nullptr;
-        for (auto& v : s->tableview->subviews())
+        for (auto& v : self.tableview->subviews())
             if ((empty = dynamic_cast<LPNoDataView*>(v.get())))
                 break;
         if (!empty) {
-            auto made = LPNoDataView::create(ui::Rect(0, 0, s->tableview->bounds().width(), s->tableview->bounds().height()));
-            s->tableview->addSubview(made);
+            auto made = LPNoDataView::create(ui::Rect(0, 0, self.tableview->bounds().width(), self.tableview->bounds().height()));
+            self.tableview->addSubview(made);
             empty = made.get();
         }
         empty->setHidden(hidden);
-    };
+    });
     m_pager->refresh();
 }
 

@@ -17,6 +17,18 @@ public:
     using Click = std::function<void(const FNSnowResortsInfoModel&)>;
     static std::shared_ptr<FNRankingSkiResortView> initTitle(const core::Json& title, ui::View& superV, Click block);
 
+    void setOffsetPoint(ui::Point offset);
+    void show();
+    void dismiss();
+
+private:
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+
+    void updateUI();
+    void setAlertView();
+
     ui::View* superV = nullptr;
     Click block;
     double superViewY = 0;
@@ -25,18 +37,6 @@ public:
     std::shared_ptr<ui::TableView> tableview;
     FNSnowResortsModel model;
     std::vector<FNSnowResortsInfoModel> dataArray;
-
-    void setOffsetPoint(ui::Point offset);
-    void show();
-    void dismiss();
-
-    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-
-private:
-    void updateUI();
-    void setAlertView();
     ui::Rect m_anchorFrame;
     std::shared_ptr<NetPager> m_pager;
 };

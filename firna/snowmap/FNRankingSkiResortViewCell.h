@@ -28,6 +28,8 @@ public:
         model = resort;
         skiName->setText(model.name);
     }
+
+private:
     std::shared_ptr<ui::Label> skiName;
     FNSnowResortsInfoModel model;
 };

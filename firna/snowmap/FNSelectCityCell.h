@@ -12,9 +12,13 @@
 class FNSelectCityCell : public ui::TableViewCell {
 public:
     FNSelectCityCell();
+    std::function<void(const std::string&)> block;
+    void setCityName(const std::string& city) { cityName->setText(city); }
+    void layoutSubviews() override;
+
+private:
+    void TouchButton(ui::Button&);
+
     std::shared_ptr<ui::Label> cityName;
     std::shared_ptr<ui::Button> isSelButton;
-    std::function<void(const std::string&)> block;
-    void TouchButton(ui::Button&);
-    void layoutSubviews() override;
 };

@@ -4,6 +4,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNDropdownMotion.h"
 #include "firna/snowmap/FNSelectCityCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -30,11 +31,7 @@ void FNSelectCityView::updateUI()
 {
     const ui::Size screen = ui::Screen::bounds().size;
     auto s = [](double x) { return FNScaledLength(x); };
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto masks = FNDropdownMotion::addMasks(*this, superViewY, colorWithHexString("#000000", 0.5), [weak] {
-        if (auto self = std::static_pointer_cast<FNSelectCityView>(weak.lock()))
-            self->dismiss();
-    });
+    auto masks = FNDropdownMotion::addMasks(*this, superViewY, colorWithHexString("#000000", 0.5), core::whileAlive(this, &FNSelectCityView::dismiss));
     bgView = masks.bgView;
     bottomBgView = masks.bottomBgView;
 
@@ -104,12 +101,8 @@ std::shared_ptr<ui::TableViewCell> FNSelectCityView::cellForRowAtIndexPath(ui::T
 {
     auto cell = std::static_pointer_cast<FNSelectCityCell>(table.dequeueReusableCell("FNSelectCityCell", path));
     std::string city = core::textAt(provinceJson[static_cast<size_t>(path.row)], "cityName");
-    cell->cityName->setText(city);
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    cell->block = [weak](const std::string& name) {
-        if (auto self = std::static_pointer_cast<FNSelectCityView>(weak.lock()))
-            self->choose(name);
-    };
+    cell->setCityName(city);
+    cell->block = core::whileAlive(this, &FNSelectCityView::choose);
     return cell;
 }
 

@@ -18,19 +18,11 @@ public:
     // `CityJson`: the city list document (or null); `superV`: the view the panel hangs from.
     static std::shared_ptr<FNSelectCityView> initTitle(const core::Json& CityJson, ui::View& superV, Block Click);
 
-    Block block;
-    double superViewY = 0;
-    core::Json CityJson;
-    core::Json provinces = core::Json::array();
-    core::Json provinceJson = core::Json::array();
-    std::vector<std::shared_ptr<ui::Button>> provinceListBtn;
-    std::shared_ptr<ui::View> bgView, bottomBgView, alertView;
-    std::shared_ptr<ui::ScrollView> scrollView;
-    std::shared_ptr<ui::TableView> tableview;
-
-    void updateUI();
     void show();
     void dismiss();
+
+private:
+    void updateUI();
     void showAlert();
     void hideAlert();
     void provinceButtonClick(ui::Button& sender);
@@ -40,7 +32,16 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
     void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
 
-private:
     void choose(const std::string& city);
+
+    Block block;
+    double superViewY = 0;
+    core::Json CityJson;
+    core::Json provinces = core::Json::array();
+    core::Json provinceJson = core::Json::array();
+    std::vector<std::shared_ptr<ui::Button>> provinceListBtn;
+    std::shared_ptr<ui::View> bgView, bottomBgView, alertView;
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<ui::TableView> tableview;
     double m_panelHeight = 0;
 };

@@ -10,8 +10,10 @@
 class FNSelectLocationCell : public ui::TableViewCell {
 public:
     FNSelectLocationCell();
-    std::shared_ptr<ui::Label> name, address;
-    FNSelectLocationModel model;
     void setModel(const FNSelectLocationModel& resort);
     void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::Label> name, address;
+    FNSelectLocationModel model;
 };

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Strings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -151,16 +152,13 @@ void FNSelectLocationVC::buildHeader()
 
 void FNSelectLocationVC::requestSnowByCity()
 {
-    std::weak_ptr<FNSelectLocationVC> weak = weakSelf(this);
-    NetApiManager::requesgetSnowByCityListWithParam(core::Json { { "cityName", selectCity } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return showLoadingMeg(*self->view(), *problem, 1);
-        self->ArrList = FNSelectLocationModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
-        self->tableview->reloadData();
-    });
+    NetApiManager::requesgetSnowByCityListWithParam(core::Json { { "cityName", selectCity } },
+        core::whileAlive(this, [](FNSelectLocationVC& self, bool success, const core::Json& reply) {
+            if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+                return showLoadingMeg(*self.view(), *problem, 1);
+            self.ArrList = FNSelectLocationModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
+            self.tableview->reloadData();
+        }));
 }
 
 void FNSelectLocationVC::requestCityJson()
@@ -174,11 +172,7 @@ void FNSelectLocationVC::requestCityJson()
     net::HttpRequest request;
     request.method = "GET";
     request.url = *address;
-    std::weak_ptr<FNSelectLocationVC> weak = weakSelf(this);
-    cityListClient().send(std::move(request), [weak](net::HttpResult result) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    cityListClient().send(std::move(request), core::whileAlive(this, [](FNSelectLocationVC& self, net::HttpResult result) {
         if (!result.ok()) {
             core::log("请求失败: %s", result.errorText.c_str());
             return;
@@ -190,21 +184,17 @@ void FNSelectLocationVC::requestCityJson()
             return;
         }
         core::log("请求成功");
-        self->CityJson = std::move(*document);
-    });
+        self.CityJson = std::move(*document);
+    }));
 }
 
 void FNSelectLocationVC::TouchCityButton(ui::Button& sender)
 {
-    std::weak_ptr<FNSelectLocationVC> weak = weakSelf(this);
-    FNSelectCityView::initTitle(CityJson, sender, [weak](const std::string& city) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->selectCity = city;
-        self->CityBtn->setTitle(city);
-        self->requestSnowByCity();
-    })->show();
+    FNSelectCityView::initTitle(CityJson, sender, core::whileAlive(this, [](FNSelectLocationVC& self, const std::string& city) {
+        self.selectCity = city;
+        self.CityBtn->setTitle(city);
+        self.requestSnowByCity();
+    }))->show();
 }
 
 std::shared_ptr<ui::TableViewCell> FNSelectLocationVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)

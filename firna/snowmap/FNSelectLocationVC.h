@@ -29,6 +29,35 @@ public:
     void setProvince(std::string value) { province = std::move(value); }
     void setBlock(std::function<void(const std::string&, const std::string&)> callback) { block = std::move(callback); }
 
+    // Checks a city list document: the parsed document, or why it is refused.
+    static std::optional<core::Json> validCityList(const std::string& body, std::string& why);
+    // The document's address for a web root, or why it may not be fetched.
+    static std::optional<std::string> cityListAddress(const std::string& root, std::string& why);
+
+    // For tests: what the opener passed, and the city list document, which no view shows until
+    // the panel opens.
+    struct TestView {
+        const std::string& selectCity;
+        const std::string& province;
+        const std::function<void(const std::string& name, const std::string& itemId)>& block;
+        const core::Json& CityJson;
+    };
+    TestView testView() const { return { selectCity, province, block, CityJson }; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+
+    void buildHeader();
+    void requestSnowByCity();
+    void requestCityJson();
+    void TouchCityButton(ui::Button& sender);
+
     std::string selectCity;
     std::string province;
     std::function<void(const std::string& name, const std::string& itemId)> block;
@@ -38,24 +67,4 @@ public:
     std::shared_ptr<ui::Button> CityBtn;
     std::shared_ptr<ui::TextField> searchField;
     core::Json CityJson; // null until the document arrived
-
-    void requestSnowByCity();
-    void requestCityJson();
-    void TouchCityButton(ui::Button& sender);
-
-    // Checks a city list document: the parsed document, or why it is refused.
-    static std::optional<core::Json> validCityList(const std::string& body, std::string& why);
-    // The document's address for a web root, or why it may not be fetched.
-    static std::optional<std::string> cityListAddress(const std::string& root, std::string& why);
-
-    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    void buildHeader();
 };

@@ -7,6 +7,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNPunchSnowCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 
@@ -31,20 +32,18 @@ std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rec
         NetApiManager::commonReuqestWithUrl("userSnow/find", request.params(), NetRequestTypePOST, true, std::move(done));
     });
     list->m_pager->bindRows(list->ArrList);
-    list->m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNSnowParkLightListModel::fromJson(data);
-    };
-    FNListChrome::installTable(
-        *list->m_pager, *table, host, [weak] {
-        if (auto self = weak.lock()) {
-            self->filters();
-            self->m_pager->refresh();
-        } }, [weak] {
-        if (auto self = weak.lock()) {
-            self->filters();
-            self->m_pager->loadMore();
-        } });
+    list->m_pager->pageLoaded = core::whileAlive(weak, [](FNSnowLightList& self, const core::Json& data) {
+        self.model = FNSnowParkLightListModel::fromJson(data);
+    });
+    FNListChrome::installTable(*list->m_pager, *table, host,
+        core::whileAlive(weak, [](FNSnowLightList& self) {
+            self.filters();
+            self.m_pager->refresh();
+        }),
+        core::whileAlive(weak, [](FNSnowLightList& self) {
+            self.filters();
+            self.m_pager->loadMore();
+        }));
     return list;
 }
 
@@ -65,8 +64,7 @@ int64_t FNSnowLightList::page() const { return m_pager->page(); }
 std::shared_ptr<ui::TableViewCell> FNSnowLightList::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
 {
     auto cell = FNBaseViewCell::cellWithTableView<FNPunchSnowCell>(table);
-    cell->snowTime->setHidden(!m_options.showsTime);
-    cell->snowTimeImage->setHidden(!m_options.showsTime);
+    cell->setShowsTime(m_options.showsTime);
     cell->setModel(ArrList[static_cast<size_t>(path.row)]);
     return cell;
 }

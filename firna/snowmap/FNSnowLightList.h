@@ -27,22 +27,24 @@ public:
     void search(const std::string& name);
     // The page the next load asks for.
     int64_t page() const;
-    std::shared_ptr<ui::TableView> tableview;
-    std::vector<FNSnowParkLightInfoModel> ArrList;
-    FNSnowParkLightListModel model;
-    std::string searchKey;
+    // Where the table lies in its host.
+    void setFrame(ui::Rect frame) { tableview->setFrame(frame); }
 
+private:
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return m_options.rowHeight; }
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
-private:
     explicit FNSnowLightList(Options options)
         : m_options(std::move(options))
     {
     }
     void filters();
     Options m_options;
+    std::shared_ptr<ui::TableView> tableview;
+    std::vector<FNSnowParkLightInfoModel> ArrList;
+    FNSnowParkLightListModel model;
+    std::string searchKey;
     std::shared_ptr<NetPager> m_pager;
 };

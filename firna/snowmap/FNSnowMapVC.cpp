@@ -12,6 +12,7 @@
 #include "firna/snowmap/FNSelectLocationModel.h"
 #include "firna/snowmap/FNSnowParkListController.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -166,18 +167,15 @@ void FNSnowMapVC::startLocation()
     locationManager->reGeocodeTimeout = 10;
     locationManager->locatingWithReGeocode = true;
     locationManager->startUpdatingLocation();
-    locationManager->requestLocation(true, [weak](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address, std::optional<maps::GeoLocationError> error) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    locationManager->requestLocation(true, core::whileAlive(this, [](FNSnowMapVC& self, std::optional<loc::Location> location, std::optional<maps::ReGeocode> address, std::optional<maps::GeoLocationError> error) {
         if (error) {
             core::log("locError:{%ld - %s};", error->code, error->message.c_str());
             if (error->code == 2)
                 return;
         }
         if (location && address)
-            self->firstAddressedPosition(*location);
-    });
+            self.firstAddressedPosition(*location);
+    }));
 }
 
 void FNSnowMapVC::geoLocationManagerDidUpdateLocation(maps::GeoLocationManager&, const loc::Location& location,
@@ -210,32 +208,24 @@ void FNSnowMapVC::requestgetSnowResortsNameWithParam()
     char latitude[32], longitude[32];
     std::snprintf(latitude, sizeof latitude, "%f", myLocation->coordinate.latitude);
     std::snprintf(longitude, sizeof longitude, "%f", myLocation->coordinate.longitude);
-    std::weak_ptr<FNSnowMapVC> weak = weakSelf(this);
     NetApiManager::requestgetSnowResortsNameWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [](FNSnowMapVC& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                return self->showToast(*problem);
+                return self.showToast(*problem);
             auto resort = FNSelectLocationModel::fromJson(NetResponseEnvelope::dataOf(reply));
             if (!resort.itemId.empty())
-                self->getSnowRoteWithSnowId(resort.itemId);
-        });
+                self.getSnowRoteWithSnowId(resort.itemId);
+        }));
 }
 
 void FNSnowMapVC::getSnowRoteWithSnowId(const std::string& snowId)
 {
-    std::weak_ptr<FNSnowMapVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("snowResorts/getRoute", core::Json { { "id", snowId } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [](FNSnowMapVC& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                return self->showToast(*problem);
-            self->initPolyLineDataWithGpsData(NetResponseEnvelope::dataOf(reply));
-        });
+                return self.showToast(*problem);
+            self.initPolyLineDataWithGpsData(NetResponseEnvelope::dataOf(reply));
+        }));
 }
 
 void FNSnowMapVC::initPolyLineDataWithGpsData(const core::Json& data)

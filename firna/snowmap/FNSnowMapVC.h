@@ -20,6 +20,21 @@ class FNSnowMapVC : public FNBaseViewController, public maps::MapViewDelegate, p
 public:
     ~FNSnowMapVC() override;
 
+    // For tests: the routes drawn (one line a route, empty for a route without points).
+    struct TestView {
+        const std::vector<std::shared_ptr<maps::Polyline>>& polyLineArray;
+    };
+    TestView testView() const { return { polyLineArray }; }
+
+    // Draws the routes of a route reply's `data` (a JSON text of [{gps}]) and frames each in turn.
+    void initPolyLineDataWithGpsData(const core::Json& data);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
     std::shared_ptr<maps::MapView> mapView;
     std::shared_ptr<maps::GeoLocationManager> locationManager;
     std::optional<loc::Location> myLocation;
@@ -36,7 +51,6 @@ public:
     void TouchesMap_2DBtn(ui::Button&);
     void requestgetSnowResortsNameWithParam();
     void getSnowRoteWithSnowId(const std::string& snowId);
-    void initPolyLineDataWithGpsData(const core::Json& data);
 
     // The map and the location service.
     std::shared_ptr<maps::AnnotationView> viewForAnnotation(maps::MapView&, const std::shared_ptr<maps::Annotation>&) override;
@@ -48,12 +62,6 @@ public:
     void mapViewDidFailLoadingTerrain(maps::MapView&, const std::string& error) override;
     void geoLocationManagerDidUpdateLocation(maps::GeoLocationManager&, const loc::Location&, const std::optional<maps::ReGeocode>&) override;
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
-
-private:
     void initCustomView();
     void initData();
     void startLocation();

@@ -9,6 +9,8 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNMarketPointController.h"
+#include "firna/snowmap/FNSnowParkCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/ImageView.h"
@@ -18,39 +20,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-
-void FNSnowParkCell::awakeFromNib()
-{
-    FNBaseViewCell::awakeFromNib();
-    selectionStyle = ui::TableViewCellSelectionStyle::None;
-    titleLabel = ui::Label::create();
-    titleLabel->setIdentifier("titleLabel");
-    titleLabel->setFont(ui::Font::boldSystem(15));
-    titleLabel->setTextColor(colorWithHexString("#1D253D"));
-    contentView().addSubview(titleLabel);
-    addressLabel = ui::Label::create();
-    addressLabel->setIdentifier("addressLabel");
-    addressLabel->setFont(ui::Font::system(13));
-    addressLabel->setTextColor(colorWithHexString("#787C8B"));
-    contentView().addSubview(addressLabel);
-}
-
-void FNSnowParkCell::layoutSubviews()
-{
-    FNBaseViewCell::layoutSubviews();
-    if (!titleLabel)
-        return;
-    const ui::Rect b = contentView().bounds();
-    titleLabel->setFrame(ui::Rect(0, 10, b.width(), 24));
-    addressLabel->setFrame(ui::Rect(0, 40, b.width(), 20));
-}
-
-void FNSnowParkCell::setModel(const FNSnowParkModel& resort)
-{
-    model = resort;
-    titleLabel->setText(model.name);
-    addressLabel->setText(model.address);
-}
 
 int64_t FNSnowParkListController::page() const
 {
@@ -67,21 +36,16 @@ void FNSnowParkListController::viewDidLoad()
     searchString.clear();
     loadCustomViews();
 
-    std::weak_ptr<FNSnowParkListController> weak = weakSelf(this);
     m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::requestsnowResortsListFindWithParam(request.params(), std::move(done));
     });
     m_pager->bindRows(dataSource);
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNSnowParkListModel::fromJson(data);
-    };
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [weak] {
-        if (auto self = weak.lock())
-            self->m_pager->refresh(); }, [weak] {
-        if (auto self = weak.lock())
-            self->m_pager->loadMore(); });
+    m_pager->pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {
+        self.model = FNSnowParkListModel::fromJson(data);
+    });
+    FNListChrome::installTable(*m_pager, *tableview, *view(),
+        core::whileAlive(this, [](FNSnowParkListController& self) { self.m_pager->refresh(); }),
+        core::whileAlive(this, [](FNSnowParkListController& self) { self.m_pager->loadMore(); }));
     snowResortsNameWithParam();
 }
 

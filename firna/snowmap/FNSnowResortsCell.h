@@ -26,6 +26,8 @@ public:
         model = resort;
         titleLabel->setText(model.name);
     }
+
+private:
     std::shared_ptr<ui::Label> titleLabel;
     FNSnowResortsInfoModel model;
 };

@@ -63,25 +63,20 @@ void FNSnowResortsView::layout()
     CollectionView->setDelegate(this);
     addSubview(CollectionView);
 
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<FNSnowResortsView>(weak.lock()); };
-    m_pager = makeResortPager(*this, dataArray, model, [self] {
-        if (auto s = self())
-            s->CollectionView->reloadData();
-    });
+    m_pager = makeResortPager(*this, dataArray, model, core::whileAlive(this, [](FNSnowResortsView& self) {
+        self.CollectionView->reloadData();
+    }));
     FNListChrome::install(*m_pager, *CollectionView, [W](LPNoDataView& empty) { empty.setFrame(ui::Rect(0, 0, W, 165)); });
-    refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create([self] {
-        if (auto s = self())
-            s->m_pager->refresh();
+    refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create(core::whileAlive(this, [](FNSnowResortsView& self) {
+        self.m_pager->refresh();
+    })));
+    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create(core::whileAlive(this, [](FNSnowResortsView& self) {
+        self.m_pager->loadMore();
+    })));
+    auto tap = ui::TapGestureRecognizer::create(core::whileAlive(this, [](FNSnowResortsView& self, ui::GestureRecognizer&) {
+        if (self.backGroundTapped)
+            self.backGroundTapped();
     }));
-    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create([self] {
-        if (auto s = self())
-            s->m_pager->loadMore();
-    }));
-    auto tap = ui::TapGestureRecognizer::create([self](ui::GestureRecognizer&) {
-        if (auto s = self(); s && s->backGroundTapped)
-            s->backGroundTapped();
-    });
     tap->setDelegate(this);
     addGestureRecognizer(tap);
     m_pager->refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/snowmap/FNSnowResortsModel.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
@@ -29,13 +30,13 @@ public:
 
     std::function<void(const FNSnowResortsInfoModel&)> selectItem;
     std::function<void()> backGroundTapped;
-    std::shared_ptr<ui::CollectionView> CollectionView;
-    std::vector<FNSnowResortsInfoModel> dataArray;
-    FNSnowResortsModel model;
-    int64_t page() const;
-    NetPager& pager() { return *m_pager; }
 
-    void getSnowListData();
+    // For tests: the rows loaded so far and the pager that loads them.
+    struct TestView {
+        const std::vector<FNSnowResortsInfoModel>& dataArray;
+        const NetPager& pager;
+    };
+    TestView testView() const { return { dataArray, *m_pager }; }
 
     // The picker as the forms and filters lay it over a screen: at `frame` in `host`, on a 50 %
     // black dim, made on first use and kept in `slot`, then shown on top. `picked` gets a chosen
@@ -48,14 +49,8 @@ public:
             slot = initWithFrame(frame);
             slot->setIdentifier("snowResortsView");
             slot->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
-            slot->selectItem = [owner, picked](const FNSnowResortsInfoModel& resort) {
-                if (auto o = owner.lock())
-                    ((*o).*picked)(resort);
-            };
-            slot->backGroundTapped = [owner, dismissed] {
-                if (auto o = owner.lock())
-                    ((*o).*dismissed)();
-            };
+            slot->selectItem = core::whileAlive(owner, picked);
+            slot->backGroundTapped = core::whileAlive(owner, dismissed);
             host.addSubview(slot);
         }
         if (ui::Window* window = host.window())
@@ -65,12 +60,18 @@ public:
         host.bringSubviewToFront(*slot);
     }
 
+private:
     long numberOfItemsInSection(ui::CollectionView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
     void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
     bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) override;
 
-private:
     void layout();
+    int64_t page() const;
+    void getSnowListData();
+
+    std::shared_ptr<ui::CollectionView> CollectionView;
+    std::vector<FNSnowResortsInfoModel> dataArray;
+    FNSnowResortsModel model;
     std::shared_ptr<NetPager> m_pager;
 };

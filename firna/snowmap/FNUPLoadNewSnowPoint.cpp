@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -154,17 +155,14 @@ bool FNUPLoadNewSnowPoint::shouldChangeCharactersInRange(ui::TextField& field, u
 void FNUPLoadNewSnowPoint::getSnowListData()
 {
     core::Json body { { "page", 1 }, { "size", 20 }, { "data", { { "name", inputString } } } };
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    NetApiManager::commonReuqestWithUrl("snowResorts/find", body, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = std::static_pointer_cast<FNUPLoadNewSnowPoint>(weak.lock());
-        if (!self)
-            return;
-        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return showLoadingMeg(*self, *problem, 1);
-        self->model = FNSnowResortsModel::fromJson(NetResponseEnvelope::dataOf(reply));
-        if (!self->model.list.empty())
-            self->textField->setText(self->model.list.front().name);
-    });
+    NetApiManager::commonReuqestWithUrl("snowResorts/find", body, NetRequestTypePOST, true,
+        core::whileAlive(this, [](FNUPLoadNewSnowPoint& self, bool success, const core::Json& reply) {
+            if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+                return showLoadingMeg(self, *problem, 1);
+            self.model = FNSnowResortsModel::fromJson(NetResponseEnvelope::dataOf(reply));
+            if (!self.model.list.empty())
+                self.textField->setText(self.model.list.front().name);
+        }));
 }
 
 void FNUPLoadNewSnowPoint::touchUpInside(ui::Button& sender)

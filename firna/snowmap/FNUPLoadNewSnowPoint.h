@@ -20,18 +20,23 @@ public:
 
     void show();
     void dismiss();
+
+    // For tests: the text the search last asked for, which the field may have replaced.
+    struct TestView {
+        const std::string& inputString;
+    };
+    TestView testView() const { return { inputString }; }
+
+private:
     void touchUpInside(ui::Button& sender);
+    bool shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
+    void getSnowListData();
 
     std::shared_ptr<ui::View> bgView;
     std::shared_ptr<ui::View> alertView;
     std::shared_ptr<ui::TextField> textField;
     std::string inputString;
     FNSnowResortsModel model;
-
-    bool shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
-
-private:
-    void getSnowListData();
     double restingY() const;
     Block m_block;
     core::ObserverToken m_willShow, m_willHide;

@@ -12,11 +12,13 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNSelectLocationModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSelectLocationVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowMapVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNSnowParkCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowParkListController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowParkModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowResortsModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSnowResortsView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNRankingSkiResortView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNChooseSkiResortCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNChooseSkiResortView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLightedSnowFieldListVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNLightedSnowFieldVC.cpp

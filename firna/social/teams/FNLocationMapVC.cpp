@@ -168,7 +168,7 @@ std::shared_ptr<maps::AnnotationView> FNLocationMapVC::viewForAnnotation(maps::M
         member->setAnnotation(annotation);
     else
         member = CustomAnnotationView::initWithAnnotation(annotation, kMemberReuse);
-    member->portraitImageView->setImageWithURL(annotation->subtitle, ui::Image::named("DefaultAvatar"));
+    member->setPortraitWithURL(annotation->subtitle, ui::Image::named("DefaultAvatar"));
     member->setName(annotation->title);
     member->canShowCallout = false;
     member->draggable = true;

@@ -31,6 +31,7 @@
 #include <cmath>
 
 #include "Replies.h"
+#include "ScreenViews.h"
 
 using testing_support::jsonReply;
 
@@ -675,15 +676,18 @@ TEST_F(Matching, TheResortDropdownOpensUnderTheFieldAndNamesTheChoice)
         if (auto* found = dynamic_cast<FNRankingSkiResortView*>(child.get()))
             dropdown = found;
     ASSERT_TRUE(dropdown);
-    ASSERT_TRUE(dropdown->alertView);
+    auto* alertView = findViewNamed(*dropdown, "alertView");
+    ASSERT_TRUE(alertView);
     const ui::Rect field = shown->selectedView->convertRectTo(shown->selectedView->bounds(), nullptr);
     // 375 points wide: the card's inset is the 10 points of the offset.
     ASSERT_EQ(ui::Screen::main().width, 375);
-    EXPECT_DOUBLE_EQ(dropdown->alertView->frame().x(), field.x());
-    EXPECT_DOUBLE_EQ(dropdown->alertView->frame().width(), field.width());
-    EXPECT_DOUBLE_EQ(dropdown->alertView->frame().y(), field.maxY() - 6);
-    ASSERT_EQ(dropdown->dataArray.size(), 2u);
-    dropdown->didSelectRowAtIndexPath(*dropdown->tableview, ui::IndexPath::forRow(0, 0));
+    EXPECT_DOUBLE_EQ(alertView->frame().x(), field.x());
+    EXPECT_DOUBLE_EQ(alertView->frame().width(), field.width());
+    EXPECT_DOUBLE_EQ(alertView->frame().y(), field.maxY() - 6);
+    auto* resorts = findViewNamed<ui::TableView>(*dropdown, "tableview");
+    ASSERT_TRUE(resorts);
+    ASSERT_EQ(resorts->numberOfRowsInSection(0), 2);
+    resorts->delegate()->didSelectRowAtIndexPath(*resorts, ui::IndexPath::forRow(0, 0));
     app.advance(0.5);
     app.settle();
     EXPECT_EQ(shown->selectedView->currentTitle(), "渔阳滑雪场");

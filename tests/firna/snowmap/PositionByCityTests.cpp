@@ -3,7 +3,10 @@
 #include "firna/snowmap/FNSelectCityView.h"
 #include "firna/snowmap/FNSelectLocationVC.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+
+#include "ScreenViews.h"
 
 namespace {
 
@@ -25,6 +28,17 @@ protected:
                 return p;
         return nullptr;
     }
+    // The province buttons of the panel, top to bottom.
+    static std::vector<ui::Button*> provinceButtons(FNSelectCityView& panel)
+    {
+        std::vector<ui::Button*> out;
+        if (auto* column = findViewNamed<ui::ScrollView>(panel, "scrollView"))
+            for (const auto& child : column->subviews())
+                if (auto* button = dynamic_cast<ui::Button*>(child.get()))
+                    out.push_back(button);
+        return out;
+    }
+    std::string cityTitle() { return viewNamed<ui::Button>(driver, "CityBtn").currentTitle(); }
     std::vector<std::string> citiesAsked()
     {
         std::vector<std::string> out;
@@ -44,10 +58,10 @@ TEST_F(PositionByCity, ProvincesCitiesAndTheResortsOfACity)
     });
     waitForReplies();
     EXPECT_EQ(screen->title(), "选择位置");
-    EXPECT_EQ(screen->CityBtn->currentTitle(), "东莞市");
+    EXPECT_EQ(cityTitle(), "东莞市");
     EXPECT_EQ(citiesAsked(), std::vector<std::string> { "东莞市" });
     EXPECT_TRUE(server.requests("/city.json")[0].header("token").empty());
-    ASSERT_TRUE(screen->CityJson.is_object());
+    ASSERT_TRUE(screen->testView().CityJson.is_object());
 
     ASSERT_TRUE(driver.selectRow("#tableview", 0, 1));
     EXPECT_EQ(chosen, (std::vector<std::pair<std::string, std::string>> { { "冰雪世界", "12" } }));
@@ -57,9 +71,10 @@ TEST_F(PositionByCity, ProvincesCitiesAndTheResortsOfACity)
     app.advance(0.3);
     auto* p = panel();
     ASSERT_TRUE(p);
-    ASSERT_EQ(p->provinceListBtn.size(), 2u);
-    EXPECT_TRUE(p->provinceListBtn[0]->isSelected());
-    EXPECT_EQ(p->scrollView->contentSize().height, 2 * 42);
+    auto provinces = provinceButtons(*p);
+    ASSERT_EQ(provinces.size(), 2u);
+    EXPECT_TRUE(provinces[0]->isSelected());
+    EXPECT_EQ(findViewNamed<ui::ScrollView>(*p, "scrollView")->contentSize().height, 2 * 42);
     EXPECT_TRUE(driver.shows("广州市"));
     ASSERT_TRUE(driver.tap("吉林省"));
     EXPECT_TRUE(driver.shows("吉林市"));
@@ -69,7 +84,7 @@ TEST_F(PositionByCity, ProvincesCitiesAndTheResortsOfACity)
     app.advance(0.3);
     waitForReplies();
     EXPECT_FALSE(panel());
-    EXPECT_EQ(screen->CityBtn->currentTitle(), "A&B#C=D");
+    EXPECT_EQ(cityTitle(), "A&B#C=D");
     EXPECT_EQ(citiesAsked().back(), "A&B#C=D");
 }
 
@@ -82,11 +97,11 @@ TEST_F(PositionByCity, ABadCityListLeavesThePanelEmpty)
         server.reply("GET", "/city.json", body);
         auto screen = open<FNSelectLocationVC>();
         waitForReplies();
-        EXPECT_TRUE(screen->CityJson.is_null());
+        EXPECT_TRUE(screen->testView().CityJson.is_null());
         ASSERT_TRUE(driver.tap("#CityBtn"));
         app.advance(0.3);
         ASSERT_TRUE(panel());
-        EXPECT_TRUE(panel()->provinceListBtn.empty());
+        EXPECT_TRUE(provinceButtons(*panel()).empty());
         panel()->dismiss();
         app.advance(0.3);
     }

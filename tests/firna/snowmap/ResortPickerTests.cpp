@@ -4,7 +4,11 @@
 #include "firna/snowmap/FNChooseSkiResortView.h"
 #include "firna/snowmap/FNRankingSkiResortView.h"
 #include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+
+#include "ScreenViews.h"
 
 namespace {
 
@@ -37,15 +41,16 @@ TEST_F(ResortPickers, TheStripPagesAndTellsItemsFromTheDimmedArea)
     auto strip = FNSnowResortsView::initWithFrame(ui::Rect(0, 64, 375, 603));
     root->view()->addSubview(strip);
     app.waitForReplies();
-    ASSERT_EQ(strip->dataArray.size(), 12u);
-    EXPECT_EQ(strip->dataArray[0].itemId, 1);
-    EXPECT_EQ(strip->pager().footerState(), NetPagerFooterState::Idle);
+    ASSERT_EQ(strip->testView().dataArray.size(), 12u);
+    EXPECT_EQ(strip->testView().dataArray[0].itemId, 1);
+    EXPECT_EQ(strip->testView().pager.footerState(), NetPagerFooterState::Idle);
     auto body = server.requests("/app/snowResorts/find")[0].json();
     EXPECT_EQ(body, (core::Json { { "page", 1 }, { "size", 20 }, { "data", core::Json::object() } }));
-    strip->pager().loadMore();
+    ASSERT_TRUE(driver.scrollToBottom("#CollectionView"));
     app.waitForReplies();
-    EXPECT_EQ(strip->dataArray.size(), 12u);
-    EXPECT_EQ(strip->pager().footerState(), NetPagerFooterState::NoMoreData);
+    EXPECT_EQ(server.requests("/app/snowResorts/find").size(), 2u);
+    EXPECT_EQ(strip->testView().dataArray.size(), 12u);
+    EXPECT_EQ(strip->testView().pager.footerState(), NetPagerFooterState::NoMoreData);
 
     std::vector<int64_t> chosen;
     int background = 0;
@@ -67,9 +72,11 @@ TEST_F(ResortPickers, TheDropdownListsTheFirstPageAndHandsBackOneResort)
     dropdown->setOffsetPoint({ 0, 0 });
     dropdown->show();
     app.waitForReplies();
-    EXPECT_EQ(dropdown->dataArray.size(), 20u);
-    EXPECT_DOUBLE_EQ(dropdown->alertView->frame().minY(), 134);
-    EXPECT_DOUBLE_EQ(dropdown->alertView->frame().width(), 200);
+    EXPECT_EQ(findViewNamed<ui::TableView>(*dropdown, "tableview")->numberOfRowsInSection(0), 20);
+    auto* alertView = findViewNamed(*dropdown, "alertView");
+    ASSERT_TRUE(alertView);
+    EXPECT_DOUBLE_EQ(alertView->frame().minY(), 134);
+    EXPECT_DOUBLE_EQ(alertView->frame().width(), 200);
     ASSERT_TRUE(driver.selectRow("#tableview", 0, 2));
     app.advance(0.3);
     EXPECT_EQ(chosen, std::vector<std::string> { "雪场3" });
@@ -90,7 +97,7 @@ TEST_F(ResortPickers, TheChooserShowsTwentyFivePlaceholders)
     auto chooser = FNChooseSkiResortView::initTitle("", *anchor, {});
     chooser->show();
     app.advance(0.3);
-    EXPECT_EQ(chooser->numberOfItemsInSection(*chooser->collectionView, 0), 25);
+    EXPECT_EQ(findViewNamed<ui::CollectionView>(*chooser, "collectionView")->numberOfItemsInSection(0), 25);
     ASSERT_TRUE(driver.selectItem("#collectionView", 0, 0));
     app.advance(0.3);
     EXPECT_TRUE(chooser->window()); // an item does not close it

@@ -8,6 +8,9 @@
 #include "firna/snowmap/FNSnowParkListController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+
+#include "ScreenViews.h"
 
 #include <cstdio>
 
@@ -48,30 +51,32 @@ TEST_F(SnowMapTest, TheFirstPositionWithAnAddressFindsTheResortAndItsRoutesAreDr
     ASSERT_EQ(server.requests("/app/snowResorts/getRoute").size(), 1u);
     EXPECT_EQ(server.requests("/app/snowResorts/getRoute")[0].json(), (core::Json { { "id", "7" } }));
 
-    ASSERT_EQ(map->polyLineArray.size(), 3u);
-    EXPECT_EQ(map->polyLineArray[0]->pointCount(), 3u);
-    EXPECT_EQ(map->polyLineArray[1]->pointCount(), 0u);
-    ASSERT_EQ(map->polyLineArray[2]->pointCount(), 2u);
-    EXPECT_DOUBLE_EQ(map->polyLineArray[2]->coordinates()[0].latitude, 39.9);
-    EXPECT_DOUBLE_EQ(map->polyLineArray[2]->coordinates()[0].longitude, 116.5);
-    auto renderer = std::dynamic_pointer_cast<maps::PolylineRenderer>(map->mapView->rendererForOverlay(*map->polyLineArray[0]));
+    const auto& polyLineArray = map->testView().polyLineArray;
+    auto& mapView = viewNamed<maps::MapView>(driver, "mapView");
+    ASSERT_EQ(polyLineArray.size(), 3u);
+    EXPECT_EQ(polyLineArray[0]->pointCount(), 3u);
+    EXPECT_EQ(polyLineArray[1]->pointCount(), 0u);
+    ASSERT_EQ(polyLineArray[2]->pointCount(), 2u);
+    EXPECT_DOUBLE_EQ(polyLineArray[2]->coordinates()[0].latitude, 39.9);
+    EXPECT_DOUBLE_EQ(polyLineArray[2]->coordinates()[0].longitude, 116.5);
+    auto renderer = std::dynamic_pointer_cast<maps::PolylineRenderer>(mapView.rendererForOverlay(*polyLineArray[0]));
     ASSERT_TRUE(renderer);
     EXPECT_EQ(renderer->strokeColor, ui::Color::rgba(0, 1, 0, 1));
     EXPECT_EQ(renderer->lineWidth, 3);
     EXPECT_EQ(renderer->lineJoinType, maps::LineJoinType::Round);
     EXPECT_EQ(renderer->lineCapType, maps::LineCapType::Round);
     // Framed on the last route.
-    EXPECT_NEAR(map->mapView->centerCoordinate().latitude, 39.905, 1e-5);
-    EXPECT_NEAR(map->mapView->centerCoordinate().longitude, 116.51, 1e-9);
+    EXPECT_NEAR(mapView.centerCoordinate().latitude, 39.905, 1e-5);
+    EXPECT_NEAR(mapView.centerCoordinate().longitude, 116.51, 1e-9);
     // The own marker stands where the phone is.
-    auto marker = map->userLocationAnnotationView;
+    auto marker = std::dynamic_pointer_cast<CustomAnnotationView2>(mapView.viewForAnnotation(*mapView.userLocation()));
     ASSERT_TRUE(marker);
-    EXPECT_EQ(marker->nameLabel->text(), "我的位置");
-    EXPECT_EQ(marker->portraitImageView->image()->name(), "Helmet_picture");
-    const ui::Point phone = map->mapView->convertCoordinateToPoint(map->mapView->userLocation()->coordinate);
+    EXPECT_EQ(findViewNamed<ui::Label>(*marker, "nameLabel")->text(), "我的位置");
+    EXPECT_EQ(findViewNamed<ui::ImageView>(*marker, "portraitImageView")->image()->name(), "Helmet_picture");
+    const ui::Point phone = mapView.convertCoordinateToPoint(mapView.userLocation()->coordinate);
     EXPECT_NEAR(marker->center().x, phone.x, 0.5);
     EXPECT_NEAR(marker->center().y, phone.y, 0.5);
-    EXPECT_NEAR(map->mapView->userLocation()->coordinate.latitude, 43.45, 1e-9);
+    EXPECT_NEAR(mapView.userLocation()->coordinate.latitude, 43.45, 1e-9);
 
     for (const auto& line : lines)
         for (const char* precise : { "43.4312", "126.6212", "30.1234" })
@@ -99,23 +104,24 @@ TEST_F(SnowMapTest, AResortWithoutAnIdDrawsNothingAndTheScreenStopsLocatingWhenI
 
 TEST_F(SnowMapTest, CameraButtonsAndTheSearchBar)
 {
-    auto map = open<FNSnowMapVC>();
+    open<FNSnowMapVC>();
+    auto* map = &viewNamed<maps::MapView>(driver, "mapView");
     core::LogCapture log;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(driver.tap("#viewPlusButton"));
-    EXPECT_EQ(map->mapView->cameraDegree(), 30);
+    EXPECT_EQ(map->cameraDegree(), 30);
     EXPECT_TRUE(log.contains("mapView CameraDegree = 30.000000")) << "each step sets the pitch at once and logs it";
     ASSERT_TRUE(driver.tap("#visualSubButton"));
-    EXPECT_EQ(map->mapView->cameraDegree(), 20);
+    EXPECT_EQ(map->cameraDegree(), 20);
     ASSERT_TRUE(driver.tap("#orientationButton"));
-    EXPECT_EQ(map->mapView->cameraDegree(), 0);
+    EXPECT_EQ(map->cameraDegree(), 0);
 
-    EXPECT_EQ(map->mapView->mapType(), maps::MapType::Satellite);
+    EXPECT_EQ(map->mapType(), maps::MapType::Satellite);
     ASSERT_TRUE(driver.tap("3D"));
-    EXPECT_EQ(map->mapView->mapType(), maps::MapType::Standard);
+    EXPECT_EQ(map->mapType(), maps::MapType::Standard);
     ASSERT_TRUE(driver.tap("2D"));
-    EXPECT_EQ(map->mapView->mapType(), maps::MapType::Satellite);
-    EXPECT_EQ(map->mapBtn_2D->currentTitle(), "3D");
+    EXPECT_EQ(map->mapType(), maps::MapType::Satellite);
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "mapBtn_2D").currentTitle(), "3D");
 
     LPUserDefaults::saveValue("0", "LoginStatus");
     ASSERT_TRUE(driver.tap("请输入要搜索的内容"));
@@ -136,23 +142,28 @@ TEST(AnnotationViews, LayoutAndTouches)
     testing_support::AppHarness app;
     auto marker = CustomAnnotationView::initWithAnnotation(maps::PointAnnotation::create({ 1, 2 }), "customReuseIndetifier");
     EXPECT_EQ(marker->bounds().size, (ui::Size { 48, 48 }));
-    EXPECT_EQ(marker->portraitImageView->frame(), ui::Rect(0, 0, 50, 50));
-    EXPECT_EQ(marker->nameLabel->frame(), ui::Rect(-16, -30, 80, 24));
+    auto* nameLabel = findViewNamed<ui::Label>(*marker, "nameLabel");
+    ASSERT_TRUE(nameLabel);
+    EXPECT_EQ(findViewNamed(*marker, "portraitImageView")->frame(), ui::Rect(0, 0, 50, 50));
+    EXPECT_EQ(nameLabel->frame(), ui::Rect(-16, -30, 80, 24));
     marker->setName("一个很长很长很长的联络点名字");
-    EXPECT_EQ(marker->nameLabel->frame().size.width, 80);
+    EXPECT_EQ(nameLabel->frame().size.width, 80);
     // The name label lies outside the marker: a touch there misses it.
     EXPECT_FALSE(marker->pointInside({ 24, -10 }));
-    marker->calloutView = ui::View::create(ui::Rect(0, -60, 48, 30));
-    marker->addSubview(marker->calloutView);
+    auto callout = ui::View::create(ui::Rect(0, -60, 48, 30));
+    marker->setCalloutView(callout);
+    marker->addSubview(callout);
     EXPECT_FALSE(marker->pointInside({ 10, -50 }));
     marker->setSelected(true);
     EXPECT_TRUE(marker->pointInside({ 10, -50 }));
 
     auto mine = CustomAnnotationView2::initWithAnnotation(std::make_shared<maps::UserLocation>(), "userLocationStyleReuseIndetifier");
     EXPECT_EQ(mine->bounds().size, (ui::Size { 74, 74 }));
-    EXPECT_EQ(mine->portraitImageView->frame(), ui::Rect(12, 12, 50, 50));
-    EXPECT_EQ(mine->portraitImageView->layer().borderWidth, 2);
-    EXPECT_EQ(mine->nameLabel->frame().maxY(), mine->pinImageView->frame().minY() - 4);
+    auto* portrait = findViewNamed(*mine, "portraitImageView");
+    ASSERT_TRUE(portrait);
+    EXPECT_EQ(portrait->frame(), ui::Rect(12, 12, 50, 50));
+    EXPECT_EQ(portrait->layer().borderWidth, 2);
+    EXPECT_EQ(findViewNamed(*mine, "nameLabel")->frame().maxY(), findViewNamed(*mine, "pinImageView")->frame().minY() - 4);
 }
 
 TEST_F(SnowMapTest, MarketPointsListAndMap)
@@ -172,10 +183,11 @@ TEST_F(SnowMapTest, MarketPointsListAndMap)
     EXPECT_EQ(requests[0].queryValue("id"), "7");
     EXPECT_EQ(list->title(), "定位列表");
     EXPECT_TRUE(driver.shows("雪场: 北大湖滑雪场"));
-    ASSERT_EQ(list->ArrList.size(), 2u);
-    EXPECT_EQ(list->ArrList[1].lon, 0); // a missing lon reads as 0
-    const double one = list->heightForRowAtIndexPath(*list->tableview, { 0, 0 });
-    const double three = list->heightForRowAtIndexPath(*list->tableview, { 0, 1 });
+    ASSERT_EQ(list->testView().ArrList.size(), 2u);
+    EXPECT_EQ(list->testView().ArrList[1].lon, 0); // a missing lon reads as 0
+    auto& table = viewNamed<ui::TableView>(driver, "tableview");
+    const double one = table.rectForRowAtIndexPath({ 0, 0 }).height();
+    const double three = table.rectForRowAtIndexPath({ 0, 1 }).height();
     EXPECT_GT(three, one);
 
     ASSERT_TRUE(driver.tap("#locationButton"));
@@ -184,9 +196,15 @@ TEST_F(SnowMapTest, MarketPointsListAndMap)
     ASSERT_TRUE(pointMap);
     app.advance(0.1);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
-    EXPECT_EQ(pointMap->mapView->zoomLevel(), 17);
-    EXPECT_NEAR(pointMap->mapView->centerCoordinate().latitude, 43.44, 1e-9);
-    auto marker = std::dynamic_pointer_cast<CustomAnnotationView>(pointMap->mapView->viewForAnnotation(*pointMap->pointAnnotation));
+    auto& pointMapView = viewNamed<maps::MapView>(driver, "mapView");
+    EXPECT_EQ(pointMapView.zoomLevel(), 17);
+    EXPECT_NEAR(pointMapView.centerCoordinate().latitude, 43.44, 1e-9);
+    std::shared_ptr<maps::PointAnnotation> pointAnnotation;
+    for (const auto& annotation : pointMapView.annotations())
+        if (auto point = std::dynamic_pointer_cast<maps::PointAnnotation>(annotation))
+            pointAnnotation = point;
+    ASSERT_TRUE(pointAnnotation);
+    auto marker = std::dynamic_pointer_cast<CustomAnnotationView>(pointMapView.viewForAnnotation(*pointAnnotation));
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->name(), "山顶缆车站");
     EXPECT_EQ(marker->portrait()->name(), "lianluodian");
@@ -198,9 +216,10 @@ TEST_F(SnowMapTest, MarketPointsListAndMap)
 
     // A refusal keeps the rows.
     server.reply("GET", "/app//markerPoints/getMarkerPointsList", snowReply(500, "服务繁忙"));
-    list->requestMarkerPoints();
+    ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
-    EXPECT_EQ(list->ArrList.size(), 2u);
+    EXPECT_EQ(server.requests("/app//markerPoints/getMarkerPointsList").size(), 2u);
+    EXPECT_EQ(list->testView().ArrList.size(), 2u);
 }
 
 }

@@ -3,7 +3,11 @@
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNMarketPointController.h"
 #include "firna/snowmap/FNSnowParkListController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+
+#include "ScreenViews.h"
 
 namespace {
 
@@ -69,19 +73,24 @@ TEST_F(SnowPark, SearchesByNameTagAndButtonAndOpensMarketPoints)
     auto list = open<FNSnowParkListController>();
     app.waitForReplies();
     EXPECT_EQ(list->title(), "雪场列表");
-    ASSERT_EQ(list->dataSource.size(), 3u);
+    auto& table = viewNamed<ui::TableView>(driver, "tableview");
+    ASSERT_EQ(table.numberOfRowsInSection(0), 3);
     EXPECT_EQ(server.requests("/app/snowResorts/find")[0].json(),
         (core::Json { { "page", 1 }, { "size", 20 }, { "data", { { "name", "" } } } }));
-    EXPECT_EQ(list->hotButtonArray.size(), 11u);
+    size_t hotTags = 0;
+    for (const auto& child : viewNamed(driver, "tagArea").subviews())
+        hotTags += dynamic_cast<ui::Button*>(child.get()) ? 1 : 0;
+    EXPECT_EQ(hotTags, 11u);
     // The search row's top is (95 - status bar) / 375 of the width: 75 under a 20-point status bar.
-    EXPECT_EQ(list->searchButton->frame().y(), 75);
-    EXPECT_EQ(list->searchField->superview()->frame().y(), 75);
+    auto& searchField = viewNamed<ui::TextField>(driver, "searchField");
+    EXPECT_EQ(viewNamed(driver, "searchButton").frame().y(), 75);
+    EXPECT_EQ(searchField.superview()->frame().y(), 75);
 
     ASSERT_TRUE(driver.tap("天地"));
     app.waitForReplies();
-    EXPECT_EQ(list->searchField->text(), "天地");
+    EXPECT_EQ(searchField.text(), "天地");
     // Typed text is searched by the button too.
-    list->searchField->setText("");
+    searchField.setText("");
     ASSERT_TRUE(driver.type("#searchField", "北大湖"));
     ASSERT_TRUE(driver.tap("搜索"));
     app.waitForReplies();
@@ -93,16 +102,16 @@ TEST_F(SnowPark, SearchesByNameTagAndButtonAndOpensMarketPoints)
     app.settle();
     auto* points = dynamic_cast<FNMarketPointController*>(navigation->topViewController());
     ASSERT_TRUE(points);
-    EXPECT_EQ(points->name, "雪场2");
-    EXPECT_EQ(points->itemId, "2");
+    EXPECT_EQ(points->testView().name, "雪场2");
+    EXPECT_EQ(points->testView().itemId, "2");
 }
 
 TEST_F(SnowPark, AnEmptyListShowsTheEmptyView)
 {
     server.reply("POST", "/app/snowResorts/find", page(0));
-    auto list = open<FNSnowParkListController>();
+    open<FNSnowParkListController>();
     app.waitForReplies();
-    EXPECT_TRUE(list->dataSource.empty());
+    EXPECT_EQ(viewNamed<ui::TableView>(driver, "tableview").numberOfRowsInSection(0), 0);
     EXPECT_TRUE(driver.shows("空空如也"));
 }
 

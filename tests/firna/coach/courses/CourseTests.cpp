@@ -422,7 +422,7 @@ TEST_F(CourseForm, ResortChips)
     const double statusBar = W >= 375 && ui::Screen::main().height >= 812 ? 44 : 20;
     EXPECT_EQ(picker->frame().y(), form->resortButton->frame().maxY() - form->scrollView->contentOffset().y + 44 + statusBar);
     EXPECT_EQ(bodies("/app/snowResorts/find").size(), 1u);
-    ASSERT_TRUE(driver.selectItem("#" + picker->CollectionView->identifier(), 0, 1));
+    ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 1));
     app.settle();
     EXPECT_TRUE(picker->isHidden());
     EXPECT_FALSE(form->resortButton->isSelected());

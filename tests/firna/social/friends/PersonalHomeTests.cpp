@@ -533,8 +533,8 @@ TEST_F(HomeHeader, EachActionByPageType)
         head->TouchToSnowResortBtn(*head->snowResortBtn);
         auto* lit = dynamic_cast<FNPunchSnowVC*>(pushed());
         ASSERT_TRUE(lit);
-        EXPECT_EQ(lit->name, "APP用户");
-        EXPECT_EQ(lit->userUid, type == 2 ? "10003" : "");
+        EXPECT_EQ(lit->testView().name, "APP用户");
+        EXPECT_EQ(lit->testView().userUid, type == 2 ? "10003" : "");
         back();
 
         head->TouchToPersonData(*head->userIcon);
