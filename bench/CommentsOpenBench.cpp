@@ -14,7 +14,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/DevServer.h"
@@ -73,7 +75,7 @@ std::shared_ptr<FNImageCircleDetailsVC> openPost(ui::Window& window, size_t thre
     auto screen = std::make_shared<FNImageCircleDetailsVC>();
     screen->setItemId("1");
     window.setRootViewController(ui::NavigationController::create(screen));
-    const bool shown = core::RunLoop::main().pumpUntil([&] { return screen->commentArray.size() >= threads && settled(); }, 30);
+    const bool shown = core::RunLoop::main().pumpUntil([&] { return screen->testView().commentArray.size() >= threads && settled(); }, 30);
     core::RunLoop::main().runPending();
     window.layoutIfNeeded();
     return shown ? screen : nullptr;
@@ -139,14 +141,19 @@ void postComment(benchmark::State& state)
         state.SkipWithError("the comment list did not come");
         return;
     }
+    auto* field = dynamic_cast<ui::TextField*>(ui::Driver(window.get()).find("#commentTF"));
+    if (!field) {
+        state.SkipWithError("no comment field");
+        return;
+    }
     auto& loop = core::RunLoop::main();
     for (auto _ : state) {
-        const size_t before = screen->commentArray.size();
-        screen->commentTF->setText("好雪");
-        screen->textFieldShouldReturn(*screen->commentTF);
+        const size_t before = screen->testView().commentArray.size();
+        field->setText("好雪");
+        field->delegate()->textFieldShouldReturn(*field);
         // Sent, the list and the post fetched again and bound (which asks for the list once
         // more), everything shown.
-        if (!loop.pumpUntil([&] { return screen->commentArray.size() > before && settled(); }, 30)) {
+        if (!loop.pumpUntil([&] { return screen->testView().commentArray.size() > before && settled(); }, 30)) {
             state.SkipWithError("the comment did not show");
             break;
         }

@@ -82,7 +82,11 @@ int once(bool cold)
     auto screen = std::make_shared<FNVIideoCircleDetailsVC>();
     screen->setItemId("101");
     navigation->pushViewController(screen, false);
-    const bool shown = loop.pumpUntil([&] { return screen->playerManager && screen->playerManager->movieView().movieFrame() != nullptr; }, 10);
+    const bool shown = loop.pumpUntil([&] {
+        auto* engine = screen->testView().playerManager;
+        return engine && engine->movieView().movieFrame() != nullptr;
+    },
+        10);
     window->layoutIfNeeded();
     render::redraw(*window, picture, 2);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -33,7 +33,21 @@ public:
     const std::shared_ptr<photopicker::PhotoManager>& manager() const { return m_manager; }
     // The cover picker: one photo, free crop (made on first use).
     const std::shared_ptr<photopicker::PhotoManager>& coverManager();
+    int64_t type = 2;
 
+    // For tests: what the form holds besides its views.
+    struct TestView {
+        const std::vector<photopicker::PhotoModel>& PhotoModelList;
+        const std::vector<FNFriendInfoModel>& friendsArray;
+    };
+    TestView testView() const { return { PhotoModelList, friendsArray }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewDidDisappear(bool animated) override;
+
+private:
     std::shared_ptr<photopicker::PhotoView> photoView;
     std::vector<photopicker::PhotoModel> PhotoModelList;
     std::shared_ptr<ui::ImageView> coverImage;
@@ -46,7 +60,6 @@ public:
     std::vector<FNFriendInfoModel> friendsArray;
     std::shared_ptr<ui::ScrollView> scrollView;
     std::shared_ptr<ui::Button> senderButton;
-    int64_t type = 2;
 
     void TouchToSenderBtn();
     void TouchToCoverBtn();
@@ -67,12 +80,6 @@ public:
         const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
     void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
 
-protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-    void viewDidDisappear(bool animated) override;
-
-private:
     void placeAll();
     void sendVideo(const photopicker::PhotoModel& video);
     void sendPictures();

@@ -35,16 +35,25 @@ public:
     // 1 latest, 2 hot; set before the view loads.
     void setType(int64_t type) { m_type = type; }
     int64_t type() const { return m_type; }
-    // The page to ask next.
-    int64_t page() const;
-
-    std::vector<FNCircleListDataModel> ArrList;
-    FNCircleListModel model;
-    std::shared_ptr<ui::CollectionView> CollectionView;
-    std::function<void(ui::ScrollView&)> listScrollViewDidScroll;
 
     // Page 1 again; the pull-down header of `scrollView` (when given) ends with the reply.
     void reloadCollectionViewData(ui::ScrollView* scrollView);
+
+    // For tests: the posts loaded and the page to ask next.
+    struct TestView {
+        const std::vector<FNCircleListDataModel>& ArrList;
+        int64_t page;
+    };
+    TestView testView() const { return { ArrList, page() }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    // The page to ask next.
+    int64_t page() const;
     // Page 1 again, ending no header.
     void refreshDataSource();
     // The page of the counter; the header of `scrollView` (when given) ends with the reply.
@@ -73,13 +82,12 @@ public:
         return ui::EdgeInsets { 5, 5, 5, 5 };
     }
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-
-private:
     void ensureLoaded();
+
+    std::vector<FNCircleListDataModel> ArrList;
+    FNCircleListModel model;
+    std::shared_ptr<ui::CollectionView> CollectionView;
+    std::function<void(ui::ScrollView&)> listScrollViewDidScroll;
 
     int64_t m_type = 1;
     std::shared_ptr<DMWaterfallFlowLayout> m_layout;

@@ -150,6 +150,7 @@ void FNCircleSearchVC::viewDidLoad()
     emptyView->setBackgroundColor(ui::Color::whiteColor());
     emptyView->setHidden(true);
     emptyLabel = ui::Label::create(ui::Rect(0, FNScaledLength(193), W, 20));
+    emptyLabel->setIdentifier("emptyLabel");
     emptyLabel->setText("未搜索到相关内容");
     emptyLabel->setFont(ui::Font::system(15));
     emptyLabel->setTextAlignment(ui::TextAlignment::Center);

@@ -29,12 +29,21 @@ class FNCircleSearchVC : public FNBaseViewController,
 public:
     ~FNCircleSearchVC() override;
 
-    std::shared_ptr<ui::TextField> searchField;
-    std::shared_ptr<ui::CollectionView> CollectionView;
-    std::vector<FNCircleListDataModel> ArrList;
-    FNCircleListModel model;
-    std::shared_ptr<ui::View> emptyView;
-    std::shared_ptr<ui::Label> emptyLabel;
+    // For tests: the posts found, the page to ask next and the list's footer.
+    struct TestView {
+        const std::vector<FNCircleListDataModel>& ArrList;
+        int64_t page;
+        NetPagerFooterState footerState;
+    };
+    TestView testView() const { return { ArrList, page(), footerState() }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
     int64_t page() const;
     NetPagerFooterState footerState() const;
 
@@ -58,13 +67,12 @@ public:
     std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, long) override { return 5; }
     std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, long) override { return ui::EdgeInsets { 5, 5, 5, 5 }; }
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-
-private:
+    std::shared_ptr<ui::TextField> searchField;
+    std::shared_ptr<ui::CollectionView> CollectionView;
+    std::vector<FNCircleListDataModel> ArrList;
+    FNCircleListModel model;
+    std::shared_ptr<ui::View> emptyView;
+    std::shared_ptr<ui::Label> emptyLabel;
     bool m_focused = false;
     void showEmpty(bool empty);
     std::shared_ptr<DMWaterfallFlowLayout> m_layout;

@@ -22,16 +22,16 @@ public:
     int64_t concern = 0;
     void setConcern(int64_t value) { concern = value; }
 
-    FNMedalListModel medalModel;
-    std::vector<std::string> medalLists;
-
     // The header's height: the signature wrapped at the screen width less 68 design points in
     // the 14-point system font, plus 257 design points, plus 44.
     static double headerHeightFor(const std::string& signature, double screenWidth);
 
-    void requestMedals();
-    void followButtonClick();
-    void chatButtonClick();
+    // For tests: the medals as they arrived.
+    struct TestView {
+        const FNMedalListModel& medalModel;
+        const std::vector<std::string>& medalLists;
+    };
+    TestView testView() const { return { medalModel, medalLists }; }
 
 protected:
     void viewDidLoad() override;
@@ -39,5 +39,11 @@ protected:
     void configureHeader(FNPersonHemoHeadView& header) override;
 
 private:
+    void requestMedals();
+    void followButtonClick();
+    void chatButtonClick();
+
+    FNMedalListModel medalModel;
+    std::vector<std::string> medalLists;
     std::string m_userUid;
 };

@@ -25,16 +25,21 @@ class PagingViewTableHeaderView;
 class FNCircleVC : public FNBaseViewController,
                    public category::PagingViewDelegate {
 public:
-    std::shared_ptr<category::PagingView> pagingView;
-    std::shared_ptr<PagingViewTableHeaderView> userHeaderView;
-    std::shared_ptr<category::TitleBar> categoryView;
-    std::vector<std::string> titles;
-    std::vector<std::shared_ptr<FNCircleListVC>> VCList;
-
     // The header's and the bar's heights on this screen: 194 and 46 design points, rounded up.
     static double headerHeight(double screenWidth);
     static double pinnedBarHeight(double screenWidth);
 
+    // For tests: the two feeds (made as the pager first shows them).
+    struct TestView {
+        const std::vector<std::shared_ptr<FNCircleListVC>>& VCList;
+    };
+    TestView testView() const { return { VCList }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
     // The start-up duties.
     void requestUserInfoWithParam();
     void registerUserIdToTencentIm(const FNUserInfoModel& user);
@@ -49,12 +54,13 @@ public:
     void mainTableViewDidScroll(ui::ScrollView& scrollView) override;
     void categoryViewDidSelectedItemAtIndex(long index);
 
-protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-
-private:
     void allowSwipeBack(bool allowed);
+
+    std::shared_ptr<category::PagingView> pagingView;
+    std::shared_ptr<PagingViewTableHeaderView> userHeaderView;
+    std::shared_ptr<category::TitleBar> categoryView;
+    std::vector<std::string> titles;
+    std::vector<std::shared_ptr<FNCircleListVC>> VCList;
 
     core::ObserverToken m_becameActive;
 };

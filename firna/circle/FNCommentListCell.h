@@ -9,6 +9,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include "platform/core/Json.h"
+#include "platform/core/WhileAlive.h"
 
 namespace ui {
 class TableView;
@@ -30,27 +31,12 @@ public:
 
     FNCommentListCell();
 
-    FNCommentModel model;
-    ui::IndexPath indexPath;
+    ui::IndexPath indexPath; // the row, set by the list
     std::function<void(const FNCommentModel&)> likeButtonClick;
     std::function<void(const FNCommentModel&)> repeatButtonClick;
     std::function<void(const ui::IndexPath&)> refreshCellHeight;
     std::function<void(const std::string& userUid)> userHeaderIconClick;
     std::function<void(const FNCommentModel&)> commendCellLongPressClick;
-
-    std::vector<FNCommentModel> childDataArray; // every reply, flattened
-    std::vector<FNCommentModel> childCurrentArray; // the replies shown now
-
-    std::shared_ptr<ui::Button> userHead;
-    std::shared_ptr<ui::Label> userName;
-    std::shared_ptr<ui::Label> commentLabel;
-    std::shared_ptr<ui::Label> timeLabel;
-    std::shared_ptr<ui::Button> likeBtn;
-    std::shared_ptr<ui::Button> repeatButton; // the top comment's reply control
-    std::shared_ptr<ui::View> subCommentView;
-    std::shared_ptr<ui::View> expandView;
-    std::shared_ptr<ui::Button> expandButton;
-    double expandViewH = 0;
 
     void setModel(const FNCommentModel& record);
 
@@ -63,6 +49,21 @@ public:
     // The "MM-dd" part of a creation time ("" when there is none).
     static std::string dateText(const std::string& cerateTime);
 
+    const std::vector<std::shared_ptr<ui::View>>& replyRows() const { return m_rows; }
+
+    double fittingHeight(double width) override;
+    void layoutSubviews() override;
+
+    // For tests: the record shown and its replies, all and shown now.
+    struct TestView {
+        const FNCommentModel& model;
+        const std::vector<FNCommentModel>& childDataArray;
+        const std::vector<FNCommentModel>& childCurrentArray;
+        double expandViewH;
+    };
+    TestView testView() const { return { model, childDataArray, childCurrentArray, expandViewH }; }
+
+private:
     // The interface actions.
     void loveButtonClickEvent();
     void repeatButtonClickEvent();
@@ -74,17 +75,24 @@ public:
     void longPressReply(int64_t replyId);
     void replyButtonTapped(int64_t replyId);
 
-    const std::vector<std::shared_ptr<ui::View>>& replyRows() const { return m_rows; }
-
-    double fittingHeight(double width) override;
-    void layoutSubviews() override;
-
-private:
     std::shared_ptr<ui::View> createSubCommentView(const FNCommentModel& reply);
     double layoutRow(ui::View& row, double width);
     const FNCommentModel* findReply(int64_t replyId) const;
     double placeAll(double width);
 
+    FNCommentModel model;
+    std::vector<FNCommentModel> childDataArray; // every reply, flattened
+    std::vector<FNCommentModel> childCurrentArray; // the replies shown now
+    std::shared_ptr<ui::Button> userHead;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::Label> commentLabel;
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::Button> likeBtn;
+    std::shared_ptr<ui::Button> repeatButton; // the top comment's reply control
+    std::shared_ptr<ui::View> subCommentView;
+    std::shared_ptr<ui::View> expandView;
+    std::shared_ptr<ui::Button> expandButton;
+    double expandViewH = 0;
     std::vector<std::shared_ptr<ui::View>> m_rows;
 };
 
@@ -107,16 +115,10 @@ void FNWireCommentCell(FNCommentListCell& cell, std::weak_ptr<Owner> owner, void
     void (Owner::*reply)(const FNCommentModel&), void (Owner::*expand)(const ui::IndexPath&), void (Owner::*menu)(const FNCommentModel&),
     std::function<void(const std::string&)> avatar)
 {
-    auto call = [owner](auto method) {
-        return [owner, method](const auto& value) {
-            if (auto self = owner.lock())
-                ((*self).*method)(value);
-        };
-    };
-    cell.likeButtonClick = call(like);
-    cell.repeatButtonClick = call(reply);
-    cell.refreshCellHeight = call(expand);
-    cell.commendCellLongPressClick = call(menu);
+    cell.likeButtonClick = core::whileAlive(owner, like);
+    cell.repeatButtonClick = core::whileAlive(owner, reply);
+    cell.refreshCellHeight = core::whileAlive(owner, expand);
+    cell.commendCellLongPressClick = core::whileAlive(owner, menu);
     cell.userHeaderIconClick = std::move(avatar);
 }
 

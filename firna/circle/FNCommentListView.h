@@ -29,8 +29,26 @@ public:
     static std::shared_ptr<FNCommentListView> initTitle(const core::Json& title, Block click);
     ~FNCommentListView() override;
 
-    Block block;
     std::function<void()> newCommentSendSuccess;
+
+    void setModel(const FNCircleOneModel& post);
+    // The comment field takes the keyboard.
+    void editComment() { commentTF->becomeFirstResponder(); }
+    // The close button, the mask and an avatar: the close block, then away.
+    void close();
+    void showAlert() override;
+
+    // For tests: the comments held and the reply target, which no view shows.
+    struct TestView {
+        const FNCommentArray& commentArray;
+        const int64_t& circleId;
+        const int64_t& superiorId;
+        const bool& isRequesting;
+    };
+    TestView testView() const { return { commentArray, circleId, superiorId, isRequesting }; }
+
+private:
+    Block block;
     FNCircleOneModel model;
     FNCommentArray commentArray;
     int64_t circleId = 0;
@@ -43,7 +61,6 @@ public:
     std::shared_ptr<ui::View> inputBar;
     std::shared_ptr<ui::TextField> commentTF;
 
-    void setModel(const FNCircleOneModel& post);
     void requestcirclecommentsFindWithParam();
     void requestcirclecommentsInsertWithParam();
     void repeatButtonClickWithModel(const FNCommentModel& comment);
@@ -51,12 +68,9 @@ public:
     void refreshCommentDataWithIndex(const ui::IndexPath& indexPath);
     void popAlertView(const FNCommentModel& comment);
     void deleteCommentData(const FNCommentModel& comment);
-    // The close button, the mask and an avatar: the close block, then away.
-    void close();
 
     void setBgView() override;
     void setAlertView() override;
-    void showAlert() override;
     void keyboardWillShow(const core::Notification& notification) override;
     void keyboardWillHide(const core::Notification& notification) override;
 
@@ -65,7 +79,6 @@ public:
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 
-private:
     std::shared_ptr<FNCommentListView> self();
     bool refused(bool success, const core::Json& reply);
     void placeInputBar(double keyboardHeight);

@@ -38,9 +38,35 @@ class FNImageCircleDetailsVC : public FNBaseViewController,
                                public ui::TableViewDelegate,
                                public ui::TextFieldDelegate {
 public:
-    std::string itemId;
     void setItemId(std::string id) { itemId = std::move(id); }
 
+    // The co-creator chips' frames in the block of `width` (the first is the "共创" chip), and
+    // the block's height: chips flow left to right, 10 apart, wrapping at `width`, rows 6 apart.
+    static std::vector<ui::Rect> chipFrames(const std::vector<double>& widths, double width, double& blockHeight);
+    // "MM-dd HH:mm" of a creation time, read in any offset and written eight hours east of
+    // Greenwich; "" when it does not read.
+    static std::string postTime(const std::string& createTime);
+    // Whether the signed-in user may delete the comment: its author or the post's.
+    static bool mayManage(const std::string& signedInUid, const std::string& postAuthorUid, const std::string& commentAuthorUid);
+
+    // For tests: the post and its comments as they arrived, the busy flag and the reply target.
+    struct TestView {
+        const std::string& itemId;
+        const FNCircleOneModel& model;
+        const FNCommentArray& commentArray;
+        const bool& isRequesting;
+        const int64_t& circleId;
+        const int64_t& superiorId;
+    };
+    TestView testView() const { return { itemId, model, commentArray, isRequesting, circleId, superiorId }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    std::string itemId;
     FNCircleOneModel model;
     bool isRequesting = false;
     // The reply target: the post and the comment the next comment answers (0: none).
@@ -79,12 +105,6 @@ public:
     void likeButtonClickEvent();
     void collectButtonClickEvent();
     void TouchToPersonalHomeVC();
-    // The co-creator chips' frames in the block of `width` (the first is the "共创" chip), and
-    // the block's height: chips flow left to right, 10 apart, wrapping at `width`, rows 6 apart.
-    static std::vector<ui::Rect> chipFrames(const std::vector<double>& widths, double width, double& blockHeight);
-    // "MM-dd HH:mm" of a creation time, read in any offset and written eight hours east of
-    // Greenwich; "" when it does not read.
-    static std::string postTime(const std::string& createTime);
 
     // The comments.
     void requestcirclecommentsFindWithParam();
@@ -93,8 +113,6 @@ public:
     void repeatButtonClick(const FNCommentModel& comment);
     void refreshCommentDataWithIndex(const ui::IndexPath& indexPath);
     void popAlertView(const FNCommentModel& comment);
-    // Whether the signed-in user may delete the comment: its author or the post's.
-    static bool mayManage(const std::string& signedInUid, const std::string& postAuthorUid, const std::string& commentAuthorUid);
     void deleteCommentData(const FNCommentModel& comment);
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(commentArray.size()); }
@@ -102,12 +120,6 @@ public:
     void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
     bool textFieldShouldReturn(ui::TextField&) override;
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-private:
     void buildTopBar();
     void buildHeader();
     void buildInputBar();

@@ -8,11 +8,11 @@ std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, con
     std::shared_ptr<ui::ViewController> details;
     if (type == "2") {
         auto screen = std::make_shared<FNImageCircleDetailsVC>();
-        screen->itemId = itemId;
+        screen->setItemId(itemId);
         details = screen;
     } else if (type == "1") {
         auto screen = std::make_shared<FNVIideoCircleDetailsVC>();
-        screen->itemId = itemId;
+        screen->setItemId(itemId);
         details = screen;
     } else {
         return nullptr;

@@ -15,29 +15,8 @@ class NetPager;
 enum class NetPagerFooterState;
 namespace ui {
 class Button;
-class ImageView;
 class Label;
 }
-
-// One friend of the co-creator picker: avatar, name and the select toggle.
-class FNSelectFriendCell : public ui::TableViewCell {
-public:
-    static constexpr const char* reuseIdentifier = "FNSelectFriendCell";
-    FNSelectFriendCell();
-
-    FNFriendInfoModel model;
-    std::function<void(const FNFriendInfoModel& friendInfo, bool selected)> block;
-    std::shared_ptr<ui::ImageView> userHead;
-    std::shared_ptr<ui::Label> userName;
-    std::shared_ptr<ui::Button> selectBtn;
-
-    void setModel(const FNFriendInfoModel& friendInfo);
-    void TouchSelectBtn();
-    void layoutSubviews() override;
-
-private:
-    void showSelected(bool selected);
-};
 
 // "选择共创好友": a bottom sheet over the key window in which the user picks friends as a post's
 // co-creators from their friend list ("userFriend/find", twenty a page). The friends chosen before
@@ -52,16 +31,19 @@ public:
     static std::shared_ptr<FNSelectFriendView> initTitle(const std::string& title, Block click);
     ~FNSelectFriendView() override;
 
-    Block block;
-    std::vector<FNFriendInfoModel> selectDataArray; // the pre-selection
-    std::vector<FNFriendInfoModel> selectArray; // the working selection
-    std::vector<FNFriendInfoModel> dataArray; // every friend loaded, in server order
-    FNFriendsModel model;
-    std::shared_ptr<ui::Label> titleSubLabel;
-    std::shared_ptr<ui::TableView> tableview;
-    std::shared_ptr<ui::Button> cancelButton, confirmButton;
-
+    // The friends chosen before, shown selected.
     void setSelectDataArray(const std::vector<FNFriendInfoModel>& friends);
+
+    // For tests: the selections and the friends loaded, which the rows show only in part.
+    struct TestView {
+        const std::vector<FNFriendInfoModel>& selectArray;
+        const std::vector<FNFriendInfoModel>& dataArray;
+        int64_t page; // the page to ask next
+        NetPagerFooterState footerState;
+    };
+    TestView testView() const { return { selectArray, dataArray, page(), footerState() }; }
+
+private:
     int64_t page() const;
     NetPagerFooterState footerState() const;
     void requestFriends(); // page 1 (pull-down)
@@ -76,8 +58,16 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
 
-private:
     void updateCounter();
+
+    Block block;
+    std::vector<FNFriendInfoModel> selectDataArray; // the pre-selection
+    std::vector<FNFriendInfoModel> selectArray; // the working selection
+    std::vector<FNFriendInfoModel> dataArray; // every friend loaded, in server order
+    FNFriendsModel model;
+    std::shared_ptr<ui::Label> titleSubLabel;
+    std::shared_ptr<ui::TableView> tableview;
+    std::shared_ptr<ui::Button> cancelButton, confirmButton;
     std::shared_ptr<NetPager> m_pager;
     bool m_preselectionApplied = false;
 };

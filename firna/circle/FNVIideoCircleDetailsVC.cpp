@@ -132,7 +132,7 @@ void FNVIideoCircleDetailsVC::buildPlayer()
     player = player::PlayerController::create(playerManager, containerView);
     player->allowOrentitaionRotation = false;
     player->setControlView(portraitView, portraitView.get());
-    portraitView->slider->player = player.get();
+    portraitView->videoSlider().setPlayer(player.get());
     placeContainer(barInset());
 
     std::weak_ptr<FNVIideoCircleDetailsVC> weak = weakSelf(this);
@@ -142,7 +142,7 @@ void FNVIideoCircleDetailsVC::buildPlayer()
     };
     playerManager->playerPlayFailed = [weak](const std::string&) {
         if (auto self = weak.lock()) {
-            self->portraitView->playBtn->setHidden(false);
+            self->portraitView->setPlayIconHidden(false);
             // The player stays black: the viewer is told why.
             showLoadingMeg(*self->view(), kUnplayableVideo, 1);
         }
@@ -152,13 +152,13 @@ void FNVIideoCircleDetailsVC::buildPlayer()
         if (!self)
             return;
         if ((state == player::LoadState::Prepare || state == player::LoadState::Stalled) && self->playerManager->isPlaying())
-            self->portraitView->slider->showLoading();
+            self->portraitView->videoSlider().showLoading();
         else
-            self->portraitView->slider->hideLoading();
+            self->portraitView->videoSlider().hideLoading();
     };
     playerManager->playerPlayTimeChanged = [weak](double current, double total) {
         if (auto self = weak.lock())
-            self->portraitView->slider->updateCurrentTime(current, total);
+            self->portraitView->videoSlider().updateCurrentTime(current, total);
     };
 }
 
@@ -187,11 +187,11 @@ void FNVIideoCircleDetailsVC::setModel(const FNCircleOneModel& post)
         layoutButtonTitleImageEdgeInsetsWithStyle(*button, 1, 4);
     // Only the app's own uploads or https: any other address gives the player nothing.
     if (image_address::allowed(post.content)) {
-        portraitView->playBtn->setHidden(true);
+        portraitView->setPlayIconHidden(true);
         playerManager->setAssetURL(post.content);
     } else {
         playerManager->setAssetURL("");
-        portraitView->playBtn->setHidden(false);
+        portraitView->setPlayIconHidden(false);
     }
     portraitView->setModel(post);
 }
@@ -314,7 +314,7 @@ void FNVIideoCircleDetailsVC::TouchToCommentView(bool withKeyboard)
     };
     sheet->show();
     if (withKeyboard)
-        sheet->commentTF->becomeFirstResponder();
+        sheet->editComment();
     ui::Animation::animate(0.2, [weak] {
         if (auto screen = weak.lock())
             screen->placeContainer(0.65 * ui::Screen::main().height);

@@ -23,9 +23,30 @@ class FNCommentListView;
 // flips its own button and count on the phone.
 class FNVIideoCircleDetailsVC : public FNBaseViewController, public ui::TextFieldDelegate, public GKDYVideoPortraitViewDelegate {
 public:
-    std::string itemId;
     void setItemId(std::string id) { itemId = std::move(id); }
 
+    // The video area's bottom edge: on the bar's top, or 0.65 of the screen up while the comment
+    // sheet is open.
+    double containerBottomInset() const { return m_containerBottom; }
+
+    // For tests: the post as it arrived, the player and the overlay over it.
+    struct TestView {
+        const std::string& itemId;
+        const FNCircleOneModel& model;
+        const bool& isRequesting;
+        player::PlayerController* player;
+        player::PlaybackEngine* playerManager;
+        GKDYVideoPortraitView* portraitView;
+    };
+    TestView testView() const { return { itemId, model, isRequesting, player.get(), playerManager.get(), portraitView.get() }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    std::string itemId;
     FNCircleOneModel model;
     bool isRequesting = false;
     std::shared_ptr<player::PlayerController> player;
@@ -48,16 +69,6 @@ public:
     void didClickFollowButton() override;
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
 
-    // The video area's bottom edge: on the bar's top, or 0.65 of the screen up while the comment
-    // sheet is open.
-    double containerBottomInset() const { return m_containerBottom; }
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-private:
     void buildBottomBar();
     void buildPlayer();
     void placeContainer(double bottomInset);

@@ -50,6 +50,8 @@ void PagingViewTableHeaderView::build()
     auto dp = [](double length) { return FNScaledLength(length); };
 
     imageView = ui::ImageView::create(ui::Rect(0, 0, width, bounds().height()));
+
+    imageView->setIdentifier("imageView");
     imageView->setContentMode(ui::ContentMode::ScaleAspectFill);
     imageView->setClipsToBounds(true);
     imageViewFrame = imageView->frame();

@@ -23,14 +23,6 @@ public:
     static std::shared_ptr<PagingViewTableHeaderView> create(ui::Rect frame);
     explicit PagingViewTableHeaderView(ui::Rect frame);
 
-    std::shared_ptr<ui::ImageView> imageView;
-    ui::Rect imageViewFrame;
-    std::shared_ptr<ui::Button> searchBox;
-    std::shared_ptr<ui::Label> searchLabel;
-    std::shared_ptr<ui::Button> addCircleButton;
-    std::shared_ptr<ui::Button> teachingAssistantButton;
-    std::shared_ptr<ui::Button> leaderboardButton;
-
     // The screen that owns the header (held weakly): the sign-in prompt, toasts, the composer.
     void setSupreVC(FNBaseViewController* screen);
     FNBaseViewController* supreVC() const;
@@ -43,18 +35,25 @@ public:
     // The main table's vertical offset: a pull-down (negative) stretches the image upward.
     void scrollViewDidScroll(double offsetY);
 
-    void click();
-    void TouchAddCircleBtn();
-    void TouchToTeachingAssistantVC();
-    void TouchToLeaderboard();
     // The add-post sheet's choice: 0 the camera, 1 the album.
     void actionClickedButtonAtIndex(long index);
 
 private:
+    void click();
+    void TouchAddCircleBtn();
+    void TouchToTeachingAssistantVC();
+    void TouchToLeaderboard();
     void build();
     void openCamera();
     void pushComposer();
 
+    std::shared_ptr<ui::ImageView> imageView;
+    ui::Rect imageViewFrame;
+    std::shared_ptr<ui::Button> searchBox;
+    std::shared_ptr<ui::Label> searchLabel;
+    std::shared_ptr<ui::Button> addCircleButton;
+    std::shared_ptr<ui::Button> teachingAssistantButton;
+    std::shared_ptr<ui::Button> leaderboardButton;
     std::weak_ptr<ui::ViewController> m_supreVC;
     std::shared_ptr<photopicker::PhotoManager> m_manager;
     std::shared_ptr<photopicker::CameraPicker> m_camera;

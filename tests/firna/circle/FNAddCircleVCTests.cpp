@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScreenViews.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -54,6 +56,14 @@ photopicker::PhotoModel video(const std::string& file)
     item.thumbPhoto = ui::Image::withColor(ui::Color(0.2, 0.2, 0.2, 1), { 4, 4 });
     item.previewPhoto = item.thumbPhoto;
     return item;
+}
+
+Json friendsPage(int first, int count)
+{
+    Json rows = Json::array();
+    for (int i = first; i < first + count; ++i)
+        rows.push_back({ { "id", i }, { "friendUid", "1000" + std::to_string(i) }, { "friendName", "雪友" + std::to_string(i) }, { "friendAvatar", "" } });
+    return rows;
 }
 
 FNFriendInfoModel friendNamed(int n)
@@ -90,13 +100,30 @@ protected:
     }
     void fill(const std::string& title, const std::string& body)
     {
-        composer->TitileTF->setText(title);
-        composer->textView->setText(body);
+        viewNamed<ui::TextField>(driver, "titleField").setText(title);
+        viewNamed<ui::TextView>(driver, "bodyText").setText(body);
+    }
+    photopicker::PhotoView& photos() { return viewNamed<photopicker::PhotoView>(driver, "composerPhotos"); }
+    ui::View& coverButton() { return viewNamed(driver, "coverButton"); }
+    // The co-creators chosen in the picker: its first page brings friends 1 to `count`, each is
+    // ticked, then "确定".
+    void chooseFriends(int count)
+    {
+        server.replyOnce("POST", "/app/userFriend/find", devserver::Reply::json(pageReply(friendsPage(1, count))));
+        ASSERT_TRUE(driver.tap("#selectFriendButton"));
+        app.settle();
+        waitForReplies();
+        app.advance(0.5);
+        for (int i = 1; i <= count; ++i)
+            ASSERT_TRUE(driver.tap("#selectFriend1000" + std::to_string(i)));
+        ASSERT_TRUE(driver.tap("#selectFriendConfirm"));
+        app.advance(0.5);
+        app.settle();
     }
     void send()
     {
         app.advance(1.5); // an earlier toast goes
-        composer->TouchToSenderBtn();
+        ASSERT_TRUE(driver.tap("#senderButton"));
         core::BackgroundExecutor::shared().waitIdle(); // the movie read before it is sent
         waitForReplies();
     }
@@ -142,10 +169,10 @@ TEST_F(Composer, TheChecksRunInOrderEachWithItsToast)
 TEST_F(Composer, PicturesAreUploadedInOrderAndThePostCreatedOnce)
 {
     openComposer({ photo(10), photo(20) });
-    EXPECT_TRUE(composer->coverBtn->isHidden()) << "pictures have no cover to choose";
-    EXPECT_EQ(composer->photoView->lineCount, 4);
-    EXPECT_EQ(composer->photoView->tiles().front()->layer().cornerRadius, 8);
-    EXPECT_EQ(composer->photoView->tiles().front()->subviews().front()->tag(), 1000) << "the cover view lies on the first tile";
+    EXPECT_TRUE(coverButton().isHidden()) << "pictures have no cover to choose";
+    EXPECT_EQ(photos().lineCount, 4);
+    EXPECT_EQ(photos().tiles().front()->layer().cornerRadius, 8);
+    EXPECT_EQ(photos().tiles().front()->subviews().front()->tag(), 1000) << "the cover view lies on the first tile";
     fill(kTitle, "粉雪");
     send();
     auto inserts = bodies("/app/circle/insert");
@@ -176,7 +203,7 @@ TEST_F(Composer, ARefusedPostKeepsEverythingAndAnnouncesNothing)
     send();
     EXPECT_TRUE(driver.showsToast("含有敏感词"));
     EXPECT_EQ(top(), composer.get());
-    EXPECT_EQ(composer->TitileTF->text(), kTitle);
+    EXPECT_EQ(viewNamed<ui::TextField>(driver, "titleField").text(), kTitle);
     EXPECT_EQ(announced, 0);
     EXPECT_EQ(manager->afterSelectedArray().size(), 1u);
     // A single photo: a picture post whose content and cover are the same address.
@@ -191,8 +218,9 @@ TEST_F(Composer, ACameraMp4GoesUnconvertedThenItsCoverThenThePost)
     const std::string file = std::string(::testing::TempDir()) + "/clip.MP4";
     ASSERT_TRUE(testing_support::KnownClip::write(file, 1.0));
     openComposer({ video(file) });
-    EXPECT_FALSE(composer->coverBtn->isHidden());
-    ASSERT_TRUE(composer->coverImage && composer->coverImage->image());
+    EXPECT_FALSE(coverButton().isHidden());
+    auto* coverImage = findViewNamed<ui::ImageView>(*composer->view(), "coverImage");
+    ASSERT_TRUE(coverImage && coverImage->image());
     fill(kTitle, "视频");
     send();
     auto inserts = bodies("/app/circle/insert");
@@ -256,7 +284,7 @@ TEST_F(Composer, ALibraryMovieThatCannotBeConvertedSendsNothing)
     openComposer({ item });
     fill(kTitle, "视频");
     app.advance(1.5);
-    composer->TouchToSenderBtn();
+    ASSERT_TRUE(driver.tap("#senderButton"));
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return driver.showsToast("无法读取该视频，请重新选择"); }, 20))
         << "the conversion answered \"\": nothing was sent, so no upload failed";
     waitForReplies();
@@ -268,17 +296,14 @@ TEST_F(Composer, ALibraryMovieThatCannotBeConvertedSendsNothing)
 TEST_F(Composer, CoCreatorsGoOnlyWhileTheSwitchIsOnAndTheAreaStaysFiveRowsHigh)
 {
     openComposer({ photo(10) });
-    EXPECT_TRUE(composer->selectButton->isHidden());
-    std::vector<FNFriendInfoModel> seven;
-    for (int i = 1; i <= 7; ++i)
-        seven.push_back(friendNamed(i));
-    composer->Switch->setOn(true);
-    composer->switchChange();
-    EXPECT_FALSE(composer->selectButton->isHidden());
-    composer->takeFriends(seven);
-    EXPECT_EQ(composer->FriendView->subviews().size(), 7u);
+    EXPECT_TRUE(viewNamed(driver, "selectFriendButton").isHidden());
+    ASSERT_TRUE(driver.tap("#creationSwitch"));
+    EXPECT_FALSE(viewNamed(driver, "selectFriendButton").isHidden());
+    chooseFriends(7);
+    auto& friendArea = viewNamed(driver, "friendArea");
+    EXPECT_EQ(friendArea.subviews().size(), 7u);
     const double row = std::ceil(65 * FNScreenWidth() / 375);
-    EXPECT_EQ(composer->FriendView->frame().height(), 5 * row);
+    EXPECT_EQ(friendArea.frame().height(), 5 * row);
     fill(kTitle, "一起");
     send();
     auto body = bodies("/app/circle/insert").back();
@@ -291,40 +316,30 @@ TEST_F(Composer, OffTheChosenFriendsStayButAreNotSent)
 {
     server.replyOnce("POST", "/app/circle/insert", devserver::Reply::json(statusReply(500, "稍后再试")));
     openComposer({ photo(10) });
-    composer->Switch->setOn(true);
-    composer->switchChange();
-    composer->takeFriends({ friendNamed(1) });
-    composer->Switch->setOn(false);
-    composer->switchChange();
-    EXPECT_TRUE(composer->FriendView->isHidden());
+    ASSERT_TRUE(driver.tap("#creationSwitch"));
+    chooseFriends(1);
+    ASSERT_TRUE(driver.tap("#creationSwitch"));
+    EXPECT_TRUE(viewNamed(driver, "friendArea").isHidden());
     fill(kTitle, "一起");
     send();
     auto body = bodies("/app/circle/insert").back();
     EXPECT_EQ(body["creation"], 1);
     EXPECT_EQ(body["ids"], Json::array());
-    EXPECT_EQ(composer->friendsArray.size(), 1u);
+    EXPECT_EQ(composer->testView().friendsArray.size(), 1u);
 }
 
 TEST_F(Composer, RemovingTheVideoHidesTheCoverButtonAndForgetsTheCover)
 {
     openComposer({ video("/tmp/clip.mov") });
     composer->coverManager()->addSelected(photo(90));
-    composer->photoView->deleteModelAt(0);
+    photos().deleteModelAt(0);
     app.settle();
-    EXPECT_TRUE(composer->coverBtn->isHidden());
+    EXPECT_TRUE(coverButton().isHidden());
     EXPECT_TRUE(composer->coverManager()->afterSelectedArray().empty());
-    EXPECT_TRUE(composer->PhotoModelList.empty());
+    EXPECT_TRUE(composer->testView().PhotoModelList.empty());
 }
 
 // --- The picker
-
-Json friendsPage(int first, int count)
-{
-    Json rows = Json::array();
-    for (int i = first; i < first + count; ++i)
-        rows.push_back({ { "id", i }, { "friendUid", "1000" + std::to_string(i) }, { "friendName", "雪友" + std::to_string(i) }, { "friendAvatar", "" } });
-    return rows;
-}
 
 class CoCreatorPicker : public ListsScreenTest {
 protected:
@@ -354,25 +369,26 @@ TEST_F(CoCreatorPicker, APreselectionShowsOnceAndChoicesSurviveLaterPages)
     server.replyOnce("POST", "/app/userFriend/find", devserver::Reply::json(pageReply(friendsPage(1, 20))));
     auto sheet = openPicker({ friendNamed(3), friendNamed(25) });
     EXPECT_EQ(bodies("/app/userFriend/find").front(), (Json { { "page", 1 }, { "size", 20 }, { "data", Json::object() } }));
-    EXPECT_EQ(sheet->titleSubLabel->text(), "已选择2");
-    EXPECT_EQ(sheet->dataArray[2].select, 1);
-    EXPECT_EQ(sheet->dataArray[0].select, 0);
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "selectFriendCount").text(), "已选择2");
+    const auto& dataArray = sheet->testView().dataArray;
+    EXPECT_EQ(dataArray[2].select, 1);
+    EXPECT_EQ(dataArray[0].select, 0);
 
     // Friend 3 off, friend 1 on, then the second page brings friend 25 (pre-selected).
-    sheet->toggled(sheet->dataArray[2], false);
-    sheet->toggled(sheet->dataArray[0], true);
+    ASSERT_TRUE(driver.tap("#selectFriend10003"));
+    ASSERT_TRUE(driver.tap("#selectFriend10001"));
     app.settle();
-    EXPECT_EQ(sheet->titleSubLabel->text(), "已选择2");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "selectFriendCount").text(), "已选择2");
     server.replyOnce("POST", "/app/userFriend/find", devserver::Reply::json(pageReply(friendsPage(21, 5))));
-    sheet->loadMoreFriends();
+    ASSERT_TRUE(driver.scrollToBottom("#selectFriendTable"));
     waitForReplies();
-    ASSERT_EQ(sheet->dataArray.size(), 25u);
-    EXPECT_EQ(sheet->dataArray[24].select, 1) << "still chosen";
-    EXPECT_EQ(sheet->dataArray[2].select, 0) << "the choice made in the sheet is kept";
-    EXPECT_EQ(sheet->dataArray[0].select, 1);
-    EXPECT_EQ(sheet->footerState(), NetPagerFooterState::NoMoreData);
+    ASSERT_EQ(dataArray.size(), 25u);
+    EXPECT_EQ(dataArray[24].select, 1) << "still chosen";
+    EXPECT_EQ(dataArray[2].select, 0) << "the choice made in the sheet is kept";
+    EXPECT_EQ(dataArray[0].select, 1);
+    EXPECT_EQ(sheet->testView().footerState, NetPagerFooterState::NoMoreData);
 
-    sheet->confirm();
+    ASSERT_TRUE(driver.tap("#selectFriendConfirm"));
     app.advance(0.5);
     ASSERT_EQ(answers, 1);
     ASSERT_EQ(handed.size(), 2u);
@@ -403,15 +419,15 @@ TEST_F(CoCreatorPicker, NoFriendsAndClosingWithoutAnAnswer)
 {
     server.reply("POST", "/app/userFriend/find", pageReply(Json::array()));
     auto sheet = openPicker();
-    EXPECT_EQ(sheet->titleSubLabel->text(), "已选择0");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "selectFriendCount").text(), "已选择0");
     EXPECT_TRUE(driver.exists("#selectFriendConfirm"));
     ASSERT_TRUE(driver.tap("#selectFriendCancel"));
     app.advance(0.5);
     EXPECT_EQ(answers, 0);
     EXPECT_FALSE(sheet->superview()) << "closed";
 
-    auto again = openPicker();
-    again->confirm();
+    openPicker();
+    ASSERT_TRUE(driver.tap("#selectFriendConfirm"));
     app.advance(0.5);
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(handed.empty());

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScreenViews.h"
+
 namespace {
 
 using core::Json;
@@ -53,10 +55,19 @@ protected:
         return *feed;
     }
 
-    refresh::RefreshFooter& footer() { return *refresh::RefreshFooter::of(*feed->CollectionView); }
-    bool emptyShown() const
+    ui::CollectionView& grid() { return viewNamed<ui::CollectionView>(driver, "CollectionView"); }
+    refresh::RefreshFooter& footer() { return *refresh::RefreshFooter::of(grid()); }
+    // The footer's load of the next page.
+    void loadMore() { ASSERT_TRUE(driver.scrollToBottom("#CollectionView")); }
+    // A tap on the like button of the tile of `item` (made as the grid makes it).
+    void tapLike(long item)
     {
-        for (const auto& view : feed->CollectionView->subviews())
+        auto cell = grid().dataSource()->cellForItemAtIndexPath(grid(), ui::IndexPath::forItem(item, 0));
+        findViewNamed<ui::Button>(*cell, "loveBtn")->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    }
+    bool emptyShown()
+    {
+        for (const auto& view : grid().subviews())
             if (auto* empty = dynamic_cast<LPNoDataView*>(view.get()); empty && !empty->isHidden())
                 return true;
         return false;
@@ -64,7 +75,7 @@ protected:
     std::vector<std::string> titles() const
     {
         std::vector<std::string> out;
-        for (const auto& post : feed->ArrList)
+        for (const auto& post : feed->testView().ArrList)
             out.push_back(post.title);
         return out;
     }
@@ -95,12 +106,12 @@ TEST_F(CircleFeed, PagesFillTheWaterfallAndTheFooterFollowsThem)
         int next = 1 + c.pages[0];
         for (size_t p = 1; p < c.pages.size(); ++p) {
             server.replyOnce("POST", "/app/circle/find", devserver::Reply::json(pageReply(feedPosts(next, c.pages[p]))));
-            list.requestcircleListFindWithParam(nullptr);
+            loadMore();
             waitForReplies();
             next += c.pages[p];
         }
-        EXPECT_EQ(list.ArrList.size(), c.tiles);
-        EXPECT_EQ(list.CollectionView->numberOfItemsInSection(0), static_cast<long>(c.tiles));
+        EXPECT_EQ(list.testView().ArrList.size(), c.tiles);
+        EXPECT_EQ(grid().numberOfItemsInSection(0), static_cast<long>(c.tiles));
         EXPECT_EQ(footer().state() == refresh::State::NoMoreData, c.noMoreData);
         EXPECT_EQ(footer().isHidden(), c.footerHidden);
         EXPECT_EQ(footer().alpha(), c.footerAlpha);
@@ -124,14 +135,13 @@ TEST_F(CircleFeed, TilesAreLaidOutInTwoColumnsByTheirKind)
     auto& list = openFeed(rows, 2);
     EXPECT_EQ(bodies("/app/circle/find")[0]["data"], (Json { { "type", 2 } }));
     DMWaterfallFlowLayout layout;
-    EXPECT_EQ(list.heightForItemAtIndexPath(layout, ui::IndexPath::forItem(0, 0), 180), 330);
-    EXPECT_EQ(list.heightForItemAtIndexPath(layout, ui::IndexPath::forItem(2, 0), 180), 365);
-    EXPECT_EQ(list.heightForItemAtIndexPath(layout, ui::IndexPath::forItem(3, 0), 180), 365);
-    auto tile = [&](long item) {
-        return dynamic_cast<FNPersonHomeCollectionCell*>(list.CollectionView->cellForItemAtIndexPath(ui::IndexPath::forItem(item, 0)));
-    };
+    DMWaterfallFlowLayoutDelegate& waterfall = list;
+    EXPECT_EQ(waterfall.heightForItemAtIndexPath(layout, ui::IndexPath::forItem(0, 0), 180), 330);
+    EXPECT_EQ(waterfall.heightForItemAtIndexPath(layout, ui::IndexPath::forItem(2, 0), 180), 365);
+    EXPECT_EQ(waterfall.heightForItemAtIndexPath(layout, ui::IndexPath::forItem(3, 0), 180), 365);
+    auto tile = [&](long item) { return dynamic_cast<FNPersonHomeCollectionCell*>(grid().cellForItemAtIndexPath(ui::IndexPath::forItem(item, 0))); };
     ASSERT_TRUE(tile(0) && tile(1));
-    const double width = (list.CollectionView->bounds().width() - 15) / 2;
+    const double width = (grid().bounds().width() - 15) / 2;
     EXPECT_DOUBLE_EQ(tile(0)->frame().width(), width);
     EXPECT_DOUBLE_EQ(tile(0)->frame().x(), 5);
     EXPECT_DOUBLE_EQ(tile(1)->frame().x(), 10 + width);
@@ -142,24 +152,20 @@ TEST_F(CircleFeed, ALikeSendsTheIdAndReloadsPageOneAlone)
 {
     auto& list = openFeed(feedPosts(1, 20));
     server.replyOnce("POST", "/app/circle/find", devserver::Reply::json(pageReply(feedPosts(21, 20))));
-    list.requestcircleListFindWithParam(nullptr);
+    loadMore();
     waitForReplies();
-    ASSERT_EQ(list.ArrList.size(), 40u);
-
-    list.requestcircleLoveWithItmeId("");
-    waitForReplies();
-    EXPECT_TRUE(server.requests("/app/circle/love").empty()) << "no like without an id";
+    ASSERT_EQ(list.testView().ArrList.size(), 40u);
 
     server.replyOnce("GET", "/app/circle/love", devserver::Reply::json(statusReply(500, "操作太频繁")));
-    list.requestcircleLoveWithItmeId("25");
+    tapLike(24);
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("操作太频繁"));
-    EXPECT_EQ(list.ArrList.size(), 40u) << "a refusal changes no rows";
+    EXPECT_EQ(list.testView().ArrList.size(), 40u) << "a refusal changes no rows";
 
     server.replyOnce("GET", "/app/circle/love", devserver::Reply::json(statusReply(200, "点赞成功")));
     server.replyOnce("POST", "/app/circle/find", devserver::Reply::json(pageReply(feedPosts(1, 20))));
     const size_t before = server.requests("/app/circle/find").size();
-    list.requestcircleLoveWithItmeId("25");
+    tapLike(24);
     waitForReplies();
     auto likes = server.requests("/app/circle/love");
     ASSERT_EQ(likes.size(), 2u);
@@ -167,7 +173,14 @@ TEST_F(CircleFeed, ALikeSendsTheIdAndReloadsPageOneAlone)
     EXPECT_EQ(likes.back().queryValue("id"), "25");
     ASSERT_EQ(server.requests("/app/circle/find").size(), before + 1);
     EXPECT_EQ(bodies("/app/circle/find").back()["page"], 1);
-    EXPECT_EQ(list.ArrList.size(), 20u) << "the later pages are gone until they load again";
+    EXPECT_EQ(list.testView().ArrList.size(), 20u) << "the later pages are gone until they load again";
+
+    Json nameless = feedPosts(1, 1);
+    nameless[0].erase("id");
+    openFeed(nameless);
+    tapLike(0);
+    waitForReplies();
+    EXPECT_EQ(server.requests("/app/circle/love").size(), 2u) << "no like without an id";
 }
 
 TEST_F(CircleFeed, ATapOpensThePostByItsKind)
@@ -202,10 +215,10 @@ TEST_F(CircleFeed, ATapOpensThePostByItsKind)
             EXPECT_EQ(top()->className(), c.opens);
             EXPECT_TRUE(top()->hidesBottomBarWhenPushed);
             if (auto* image = dynamic_cast<FNImageCircleDetailsVC*>(top())) {
-                EXPECT_EQ(image->itemId, "7");
+                EXPECT_EQ(image->testView().itemId, "7");
             }
             if (auto* video = dynamic_cast<FNVIideoCircleDetailsVC*>(top())) {
-                EXPECT_EQ(video->itemId, "7");
+                EXPECT_EQ(video->testView().itemId, "7");
             }
         }
         if (c.prompt) {
@@ -235,17 +248,17 @@ TEST_F(CircleFeed, ReloadsOnEachAppearanceAndOncePerNewPost)
     auto asked = bodies("/app/circle/find");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked.back()["page"], 1);
-    EXPECT_EQ(feed->ArrList.size(), 3u);
+    EXPECT_EQ(feed->testView().ArrList.size(), 3u);
 }
 
 TEST_F(CircleFeed, CrossingPageOneRepliesNeverShowAPostTwice)
 {
     for (bool olderFirst : { true, false }) {
         SCOPED_TRACE(olderFirst ? "the older reply first" : "the newer reply first");
-        auto& list = openFeed(feedPosts(1, 2));
+        openFeed(feedPosts(1, 2));
         server.replyOnce("POST", "/app/circle/find", held(feedPosts(1, 3), "old"));
         server.replyOnce("POST", "/app/circle/find", held(feedPosts(1, 4), "new"));
-        list.refreshDataSource();
+        core::NotificationCenter::defaultCenter().post("haveNewCircleData"); // the first reload
         ASSERT_TRUE(core::RunLoop::main().pumpUntil([this] { return server.heldCount() >= 1; }, 10));
         core::NotificationCenter::defaultCenter().post("haveNewCircleData");
         ASSERT_TRUE(core::RunLoop::main().pumpUntil([this] { return server.heldCount() >= 2; }, 10));

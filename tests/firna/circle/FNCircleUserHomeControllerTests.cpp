@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScreenViews.h"
+
 namespace {
 
 using core::Json;
@@ -72,7 +74,7 @@ TEST_F(UserHome, LoadsTheUsersPostsAndMedalsOnlyWithAUserId)
     openHome("10003", profile(posts(1, 3), 1));
     EXPECT_EQ(bodies("/app/user/getTouUserInfo"), (std::vector<Json> { { { "page", 1 }, { "size", 20 }, { "data", { { "userUid", "10003" } } } } }));
     EXPECT_EQ(bodies("/app/userMedal/list"), (std::vector<Json> { { { "userUid", "10003" } } }));
-    EXPECT_EQ(home->medalLists, (std::vector<std::string> { "https://img.example.test/m1.png", "https://img.example.test/m2.png" }));
+    EXPECT_EQ(home->testView().medalLists, (std::vector<std::string> { "https://img.example.test/m1.png", "https://img.example.test/m2.png" }));
     EXPECT_EQ(home->ArrList.size(), 3u);
     auto* header = driver.findAs<FNPersonHemoHeadView>("class:FNPersonHemoHeadView");
     ASSERT_TRUE(header);
@@ -138,13 +140,14 @@ TEST_F(UserHome, ALikeAndASuccessfulFollowLoadPageOneAgain)
     // A refused follow shows the word and reloads nothing; an accepted one shows it and reloads.
     const size_t asked = server.requests("/app/user/getTouUserInfo").size();
     server.replyOnce("POST", "/app/userPublicity/publicity", devserver::Reply::json(statusReply(500, "操作太频繁")));
-    home->followButtonClick();
+    // Its action as a tap sends it (the toast of the like before still covers the header).
+    viewNamed<ui::Button>(driver, "addFriendsButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("操作太频繁"));
     EXPECT_EQ(server.requests("/app/user/getTouUserInfo").size(), asked);
     server.replyOnce("POST", "/app/userPublicity/publicity", devserver::Reply::json(statusReply(200, "关注成功")));
     server.replyOnce("POST", "/app/user/getTouUserInfo", devserver::Reply::json(profile(posts(1, 20), 2, 2)));
-    home->followButtonClick();
+    viewNamed<ui::Button>(driver, "addFriendsButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("关注成功"));
     EXPECT_EQ(server.requests("/app/user/getTouUserInfo").size(), asked + 1);
@@ -162,11 +165,11 @@ TEST_F(UserHome, APostOfALaterPageOpensAndTheChatTakesTheUsersName)
     app.settle();
     auto* details = dynamic_cast<FNImageCircleDetailsVC*>(top());
     ASSERT_TRUE(details);
-    EXPECT_EQ(details->itemId, "22");
+    EXPECT_EQ(details->testView().itemId, "22");
     navigation->popViewController(false);
     app.advance(1);
 
-    home->chatButtonClick();
+    ASSERT_TRUE(driver.tap("#sixinButton"));
     app.settle();
     auto* chat = dynamic_cast<FNCustomChatViewController*>(top());
     ASSERT_TRUE(chat);

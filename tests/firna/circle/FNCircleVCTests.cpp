@@ -22,6 +22,8 @@
 #include "firna/common/widgets/PhotoPickerController.h"
 #include "firna/skiing/FNLeaderboardVC.h"
 #include "platform/core/Log.h"
+#include "platform/sdk/category/CategoryTitleBar.h"
+#include "platform/sdk/category/PagingView.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/sdk/picker/ImagePickerController.h"
@@ -29,6 +31,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "ScreenViews.h"
 
 namespace {
 
@@ -66,7 +70,10 @@ protected:
         waitForReplies();
         return *circle;
     }
-    PagingViewTableHeaderView& header() { return *circle->userHeaderView; }
+    // The header in the tab's views (also while another screen covers the tab).
+    PagingViewTableHeaderView& header() { return *findViewNamed<PagingViewTableHeaderView>(*circle->view(), "circleHeader"); }
+    category::TitleBar& bar() { return viewNamed<category::TitleBar>(driver, "circleCategoryBar"); }
+    category::PagingView& paging() { return viewNamed<category::PagingView>(driver, "circlePagingView"); }
     std::vector<int64_t> askedTypes()
     {
         std::vector<int64_t> types;
@@ -169,35 +176,35 @@ TEST_F(CircleTab, HeaderAndBarHeightsFollowTheScreenWidth)
     openTab();
     ASSERT_EQ(ui::Screen::main().width, 375);
     EXPECT_EQ(header().frame().height(), 194);
-    EXPECT_EQ(circle->categoryView->frame().height(), 46);
+    EXPECT_EQ(bar().frame().height(), 46);
     // The pinned bar spans the table; its titles are packed from the left.
-    EXPECT_EQ(circle->categoryView->frame().width(), 375);
-    EXPECT_EQ(circle->categoryView->itemFrame(0).x(), 20);
-    EXPECT_EQ(header().searchBox->frame().width(), 290);
-    EXPECT_EQ(header().teachingAssistantButton->frame().width(), 212);
-    EXPECT_EQ(header().leaderboardButton->frame().width(), 120);
-    EXPECT_EQ(header().leaderboardButton->frame().x() - header().teachingAssistantButton->frame().maxX(), 11);
+    EXPECT_EQ(bar().frame().width(), 375);
+    EXPECT_EQ(bar().itemFrame(0).x(), 20);
+    EXPECT_EQ(viewNamed(driver, "circleSearchBox").frame().width(), 290);
+    EXPECT_EQ(viewNamed(driver, "teachingAssistantButton").frame().width(), 212);
+    EXPECT_EQ(viewNamed(driver, "leaderboardButton").frame().width(), 120);
+    EXPECT_EQ(viewNamed(driver, "leaderboardButton").frame().x() - viewNamed(driver, "teachingAssistantButton").frame().maxX(), 11);
 
     // Scrolled to the end of the main table, the bar sits right under the status bar.
-    auto& main = circle->pagingView->mainTableView();
+    auto& main = paging().mainTableView();
     main.setContentOffset(ui::Point(0, main.maximumOffsetY()));
     main.layoutIfNeeded();
     EXPECT_EQ(main.maximumOffsetY(), 194);
-    const ui::Point barTop = circle->categoryView->convertPointTo(ui::Point(0, 0), nullptr);
-    EXPECT_DOUBLE_EQ(barTop.y, circle->pagingView->convertPointTo(ui::Point(0, 0), nullptr).y);
+    const ui::Point barTop = bar().convertPointTo(ui::Point(0, 0), nullptr);
+    EXPECT_DOUBLE_EQ(barTop.y, paging().convertPointTo(ui::Point(0, 0), nullptr).y);
 }
 
 TEST_F(CircleTab, TheBarSelectsTheFeedAndAPullReloadsOnlyTheSelectedOne)
 {
     openTab();
-    ASSERT_EQ(circle->VCList.size(), 2u);
-    EXPECT_EQ(circle->VCList[0]->type(), 1);
+    ASSERT_EQ(circle->testView().VCList.size(), 2u);
+    EXPECT_EQ(circle->testView().VCList[0]->type(), 1);
     EXPECT_EQ(askedTypes(), (std::vector<int64_t> { 1 })) << "only the shown feed loads";
     EXPECT_TRUE(navigation->interactivePopGestureEnabled);
 
     ASSERT_TRUE(driver.tap("热门"));
     waitForReplies();
-    EXPECT_EQ(circle->VCList[1]->type(), 2);
+    EXPECT_EQ(circle->testView().VCList[1]->type(), 2);
     EXPECT_EQ(askedTypes(), (std::vector<int64_t> { 1, 2 }));
     EXPECT_FALSE(navigation->interactivePopGestureEnabled) << "no swipe back while 热门 is selected";
 
@@ -215,14 +222,14 @@ TEST_F(CircleTab, ATileOpensItsPostOnTheTabsOwnStack)
 {
     server.reply("POST", "/app/circle/find", pageReply(Json::array({ Json { { "id", 127 }, { "type", "2" }, { "title", "树林道探索" } }, Json { { "id", 128 }, { "type", "1" }, { "title", "小朋友学滑雪" } } })));
     openTab();
-    auto& feed = *circle->VCList[0];
+    auto& feed = *circle->testView().VCList[0];
     EXPECT_EQ(feed.parentViewController(), circle.get()) << "the feeds are the tab screen's children";
     struct Case {
         long row;
         const char* screen;
     } cases[] = { { 0, "FNImageCircleDetailsVC" }, { 1, "FNVIideoCircleDetailsVC" } };
     for (const auto& c : cases) {
-        feed.CollectionView->userSelectItem(ui::IndexPath::forItem(c.row, 0));
+        findViewNamed<ui::CollectionView>(*feed.view(), "CollectionView")->userSelectItem(ui::IndexPath::forItem(c.row, 0));
         app.settle();
         ASSERT_NE(top(), circle.get()) << c.screen;
         EXPECT_EQ(top()->className(), c.screen);
@@ -234,9 +241,9 @@ TEST_F(CircleTab, ATileOpensItsPostOnTheTabsOwnStack)
 TEST_F(CircleTab, APullDownStretchesTheHeaderImageUpward)
 {
     openTab();
-    auto& main = circle->pagingView->mainTableView();
+    auto& main = paging().mainTableView();
     main.drag(0, -60);
-    EXPECT_EQ(header().imageView->frame(), ui::Rect(0, -60, 375, 194 + 60));
+    EXPECT_EQ(findViewNamed(header(), "imageView")->frame(), ui::Rect(0, -60, 375, 194 + 60));
     main.release();
 }
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScreenViews.h"
+
 namespace {
 
 using core::Json;
@@ -80,8 +82,8 @@ TEST(CommentCell, RepliesAreFlattenedEachBeforeItsOwnReplies)
     auto record = comment(Json::array({ reply(2, "10002", "A", Json::array({ reply(3, "10003", "A1", Json::array({ reply(5, "10004", "A1a") })) })),
         reply(4, "10004", "B") }));
     auto cell = bound(record);
-    EXPECT_EQ(ids(cell->childDataArray), (std::vector<int64_t> { 2, 3, 5, 4 }));
-    EXPECT_EQ(ids(cell->childCurrentArray), (std::vector<int64_t> { 2, 3, 5 }));
+    EXPECT_EQ(ids(cell->testView().childDataArray), (std::vector<int64_t> { 2, 3, 5, 4 }));
+    EXPECT_EQ(ids(cell->testView().childCurrentArray), (std::vector<int64_t> { 2, 3, 5 }));
 }
 
 TEST(CommentCell, ShowsThreeRepliesMoreEachTapAndTheMoreRowWhileSomeAreHidden)
@@ -107,23 +109,25 @@ TEST(CommentCell, ShowsThreeRepliesMoreEachTapAndTheMoreRowWhileSomeAreHidden)
         record.moreType = c.moreType;
         auto cell = bound(record);
         EXPECT_EQ(cell->replyRows().size(), c.shown);
-        EXPECT_EQ(cell->expandViewH, c.moreRow);
-        EXPECT_EQ(cell->expandView->isHidden(), c.moreRow == 0);
-        EXPECT_EQ(cell->expandView->frame().height(), c.moreRow);
+        EXPECT_EQ(cell->testView().expandViewH, c.moreRow);
+        auto* expandView = findViewNamed(*cell, "expandView");
+        ASSERT_TRUE(expandView);
+        EXPECT_EQ(expandView->isHidden(), c.moreRow == 0);
+        EXPECT_EQ(expandView->frame().height(), c.moreRow);
         // The rows stack from the container's top, each under the one before.
         double y = 0;
         for (const auto& row : cell->replyRows()) {
             EXPECT_NEAR(row->frame().minY(), y, 1e-9);
             y = row->frame().maxY();
         }
-        EXPECT_NEAR(cell->subCommentView->frame().height(), y, 1e-9);
+        EXPECT_NEAR(findViewNamed(*cell, "subCommentView")->frame().height(), y, 1e-9);
     }
     // The more row hands back the cell's row.
     auto cell = bound(comment(replies(4)));
     cell->indexPath = ui::IndexPath { 0, 7 };
     std::vector<ui::IndexPath> asked;
     cell->refreshCellHeight = [&](const ui::IndexPath& path) { asked.push_back(path); };
-    cell->expandButtonClickEvent();
+    findViewNamed<ui::Button>(*cell, "expandButton")->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(asked, (std::vector<ui::IndexPath> { { 0, 7 } }));
 }
 
@@ -156,16 +160,19 @@ TEST(CommentCell, DatesLikesAndTheirEdges)
     top["love"] = 2;
     top["number"] = 0;
     auto cell = bound(FNCommentModel::fromJson(top));
-    EXPECT_EQ(cell->timeLabel->text(), "01-02");
+    EXPECT_EQ(findViewNamed<ui::Label>(*cell, "commentTime")->text(), "01-02");
     auto* firstDate = dynamic_cast<ui::Label*>(cell->replyRows()[0]->subviews()[3].get());
     auto* secondDate = dynamic_cast<ui::Label*>(cell->replyRows()[1]->subviews()[3].get());
     EXPECT_EQ(firstDate->text(), "01-02");
     EXPECT_EQ(secondDate->text(), "") << "only the reply without a time loses its date";
-    EXPECT_TRUE(cell->likeBtn->isSelected());
-    EXPECT_EQ(cell->likeBtn->currentTitle(), "0");
+    auto* likeBtn = findViewNamed<ui::Button>(*cell, "commentLikeButton");
+    ASSERT_TRUE(likeBtn);
+    EXPECT_TRUE(likeBtn->isSelected());
+    EXPECT_EQ(likeBtn->currentTitle(), "0");
     for (int love : { 0, 1 }) {
         top["love"] = love;
-        EXPECT_EQ(bound(FNCommentModel::fromJson(top))->likeBtn->isSelected(), love != 0);
+        auto other = bound(FNCommentModel::fromJson(top));
+        EXPECT_EQ(findViewNamed<ui::Button>(*other, "commentLikeButton")->isSelected(), love != 0);
     }
     EXPECT_EQ(FNCommentListCell::dateText("2026"), "");
 }
@@ -184,9 +191,8 @@ TEST(CommentCell, RepliesAndLongPressesFindTheirRecordByIdOnceWhenThePressBegins
     cell->repeatButtonClick = [&](const FNCommentModel& c) { answered.push_back(c.itemId); };
     cell->commendCellLongPressClick = [&](const FNCommentModel& c) { pressed.push_back(c.itemId); };
 
-    cell->repeatButtonClickEvent();
-    cell->replyButtonTapped(3);
-    cell->replyButtonTapped(99); // no such reply
+    ASSERT_TRUE(driver.tap("#commentReplyButton"));
+    findViewNamed<ui::Button>(*cell->replyRows()[1], "replyButton")->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(answered, (std::vector<int64_t> { 1, 3 }));
 
     // A press held on the second reply row (tagged with its id): the block once, when it begins.
@@ -196,9 +202,21 @@ TEST(CommentCell, RepliesAndLongPressesFindTheirRecordByIdOnceWhenThePressBegins
     app.advance(1);
     ASSERT_TRUE(driver.raw().lift().ok);
     EXPECT_EQ(pressed, (std::vector<int64_t> { 3 }));
-    cell->longPressTop();
+    ASSERT_TRUE(driver.raw().hold("#commentLabel").ok);
+    app.advance(0.6);
+    ASSERT_TRUE(driver.raw().lift().ok);
     EXPECT_EQ(pressed, (std::vector<int64_t> { 3, 1 }));
-    cell->longPressReply(42);
+
+    // A row left over from the record before (its reply no longer there): its button and its
+    // press find no reply and hand nothing back.
+    auto stale = cell->replyRows()[2];
+    cell->setModel(comment(Json::array({ reply(2, "10002", "A") })));
+    table->addSubview(stale);
+    findViewNamed<ui::Button>(*stale, "replyButton")->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(driver.raw().hold("tag:4").ok);
+    app.advance(0.6);
+    ASSERT_TRUE(driver.raw().lift().ok);
+    EXPECT_EQ(answered, (std::vector<int64_t> { 1, 3 }));
     EXPECT_EQ(pressed.size(), 2u);
 }
 

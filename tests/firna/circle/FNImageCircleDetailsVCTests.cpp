@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ScreenViews.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -77,6 +79,19 @@ protected:
         waitForReplies();
         return *screen;
     }
+    template <typename T = ui::View>
+    T& shown(const std::string& identifier) { return viewNamed<T>(driver, identifier); }
+    ui::TextField& commentField() { return shown<ui::TextField>("commentTF"); }
+    ui::TableView& comments() { return shown<ui::TableView>("commentTable"); }
+    // A button's action as a tap sends it (also under the loading indicator, which takes taps).
+    static void press(ui::Button& button) { button.sendActionsForControlEvents(ui::ControlEvent::TouchUpInside); }
+    void press(const std::string& identifier) { press(shown<ui::Button>(identifier)); }
+    // The comment row's cell as the table shows it, scrolled into view.
+    FNCommentListCell& commentCell(long row)
+    {
+        comments().scrollToRowAtIndexPath({ 0, row }, ui::TableViewScrollPosition::Top, false);
+        return dynamic_cast<FNCommentListCell&>(*comments().cellForRowAtIndexPath({ 0, row }));
+    }
     std::shared_ptr<FNImageCircleDetailsVC> screen;
 };
 
@@ -85,18 +100,18 @@ TEST_F(ImagePost, LoadsThePostByItsIdUnderTypeAndShowsIt)
     openPost();
     EXPECT_EQ(bodies("/app/circle/findOne"), (std::vector<Json> { { { "type", "127" } } }));
     EXPECT_EQ(server.requests("/app/circle/commentsFind")[0].queryValue("id"), "127");
-    EXPECT_EQ(screen->titleLabel->text(), "树林道探索");
-    EXPECT_EQ(screen->userNameLabel->text(), "冰雪奇缘");
-    EXPECT_EQ(screen->likeButton->currentTitle(), "21");
-    EXPECT_EQ(screen->collectButton->currentTitle(), "4");
-    EXPECT_EQ(screen->commentButton->currentTitle(), "2");
-    EXPECT_EQ(screen->commentCountLabel->text(), "共2条评论");
-    EXPECT_EQ(screen->timeLabel->text(), "03-06 00:30");
-    EXPECT_EQ(screen->circleId, 127);
-    EXPECT_EQ(screen->cycleScrollView->imageURLStringsGroup(),
+    EXPECT_EQ(shown<ui::Label>("postTitle").text(), "树林道探索");
+    EXPECT_EQ(shown<ui::Label>("postAuthorName").text(), "冰雪奇缘");
+    EXPECT_EQ(shown<ui::Button>("postLikeButton").currentTitle(), "21");
+    EXPECT_EQ(shown<ui::Button>("postCollectButton").currentTitle(), "4");
+    EXPECT_EQ(shown<ui::Button>("postCommentButton").currentTitle(), "2");
+    EXPECT_EQ(shown<ui::Label>("postCommentCount").text(), "共2条评论");
+    EXPECT_EQ(shown<ui::Label>("postTime").text(), "03-06 00:30");
+    EXPECT_EQ(screen->testView().circleId, 127);
+    EXPECT_EQ(shown<banner::CycleScrollView>("postPictures").imageURLStringsGroup(),
         (std::vector<std::string> { "https://img.example.test/a.jpg", "https://img.example.test/b.jpg", "https://img.example.test/c.jpg" }));
-    EXPECT_EQ(screen->cycleScrollView->frame().height(), 500);
-    EXPECT_EQ(screen->commentArray.size(), 2u);
+    EXPECT_EQ(shown("postPictures").frame().height(), 500);
+    EXPECT_EQ(screen->testView().commentArray.size(), 2u);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
 }
 
@@ -121,7 +136,7 @@ TEST_F(ImagePost, PicturesComeFromTheContentOrTheCoverAndFollowTheAddressPolicy)
         else
             record["content"] = c.content;
         openPost(record);
-        EXPECT_EQ(screen->cycleScrollView->imageURLStringsGroup(), c.shown);
+        EXPECT_EQ(shown<banner::CycleScrollView>("postPictures").imageURLStringsGroup(), c.shown);
     }
 }
 
@@ -145,7 +160,7 @@ TEST_F(ImagePost, TheFollowButtonShowsTheFollowStateAndHidesOnTheUsersOwnPost)
         Json record = post(c.author);
         record["concern"] = c.concern;
         openPost(record);
-        auto& follow = *screen->followButton;
+        auto& follow = shown<ui::Button>("postFollowButton");
         if (!*c.title) {
             EXPECT_TRUE(follow.isHidden());
             continue;
@@ -193,17 +208,17 @@ TEST_F(ImagePost, CoCreatorsAndTheTimeLine)
     Json record = post();
     record["creation"] = 1;
     openPost(record);
-    auto& block = *screen->friendsView;
+    auto& block = shown("postCoCreators");
     ASSERT_EQ(block.subviews().size(), 2u);
     EXPECT_TRUE(block.subviews()[0]->isHidden()) << "共创 hidden when the post is not co-created";
     EXPECT_EQ(block.subviews()[1]->frame().minX(), block.subviews()[0]->frame().width() + 10) << "the hidden chip keeps its place";
     EXPECT_EQ(block.frame().height(), 26);
-    EXPECT_GT(screen->timeLabel->frame().minY(), block.frame().maxY());
+    EXPECT_GT(shown("postTime").frame().minY(), block.frame().maxY());
 
     record["users"] = Json::array();
     openPost(record);
-    EXPECT_EQ(screen->friendsView->frame().height(), 0);
-    EXPECT_EQ(screen->timeLabel->frame().minY(), screen->friendsView->frame().maxY()) << "the time sits right under the text";
+    EXPECT_EQ(shown("postCoCreators").frame().height(), 0);
+    EXPECT_EQ(shown("postTime").frame().minY(), shown("postCoCreators").frame().maxY()) << "the time sits right under the text";
 }
 
 TEST_F(ImagePost, OneBusyFlagAcrossLikeFavouriteFollowAndCommentLike)
@@ -214,13 +229,14 @@ TEST_F(ImagePost, OneBusyFlagAcrossLikeFavouriteFollowAndCommentLike)
     slow.gate = "like";
     server.replyOnce("GET", "/app/circle/love", slow);
     // The loading indicator covers the screen while the like is out: the other taps come as calls.
+    auto& firstLike = *findViewNamed<ui::Button>(commentCell(0), "commentLikeButton");
     ASSERT_TRUE(driver.tap("#postLikeButton"));
-    screen->likeButtonClickEvent();
-    screen->followButtonClickEvent();
-    screen->collectButtonClickEvent();
-    screen->likeButtonClick(screen->commentArray[0]);
+    press("postLikeButton");
+    press("postFollowButton");
+    press("postCollectButton");
+    press(firstLike);
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 1; }, 5));
-    EXPECT_TRUE(screen->isRequesting);
+    EXPECT_TRUE(screen->testView().isRequesting);
     EXPECT_EQ(server.requests("/app/circle/love").size(), 1u);
     EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
     EXPECT_TRUE(server.requests("/app/circle/collection").empty());
@@ -230,14 +246,14 @@ TEST_F(ImagePost, OneBusyFlagAcrossLikeFavouriteFollowAndCommentLike)
     server.reply("GET", "/app/circle/collection", statusReply(500, "操作太频繁"));
     server.release("like");
     waitForReplies();
-    EXPECT_FALSE(screen->isRequesting);
+    EXPECT_FALSE(screen->testView().isRequesting);
     EXPECT_EQ(server.requests("/app/circle/findOne").size(), 2u) << "a like reloads the post";
-    screen->collectButtonClickEvent();
+    press("postCollectButton");
     waitForReplies();
-    EXPECT_FALSE(screen->isRequesting);
+    EXPECT_FALSE(screen->testView().isRequesting);
     EXPECT_TRUE(driver.showsToast("操作太频繁"));
     EXPECT_EQ(server.requests("/app/circle/findOne").size(), 2u);
-    screen->followButtonClickEvent();
+    press("postFollowButton");
     waitForReplies();
     EXPECT_EQ(bodies("/app/userPublicity/publicity").back(), (Json { { "publicityUid", "10003" } }));
 }
@@ -246,12 +262,11 @@ TEST_F(ImagePost, ASentCommentResetsTheTargetCountsAndReloadsCommentsThenThePost
 {
     openPost();
     // A reply to a reply: that reply's own id goes as the superior.
-    FNCommentModel answered;
-    answered.itemId = 11;
-    answered.circleId = 127;
-    screen->repeatButtonClick(answered);
-    EXPECT_EQ(screen->superiorId, 11);
-    EXPECT_TRUE(screen->commentTF->isFirstResponder());
+    auto& reply11 = *commentCell(0).replyRows()[1];
+    ASSERT_EQ(reply11.tag(), 11);
+    press(*findViewNamed<ui::Button>(reply11, "replyButton"));
+    EXPECT_EQ(screen->testView().superiorId, 11);
+    EXPECT_TRUE(commentField().isFirstResponder());
 
     // A failed send keeps the text and the target.
     server.replyOnce("POST", "/app/circle/commentsInsert", devserver::Reply::json(statusReply(500, "含有敏感词")));
@@ -259,19 +274,19 @@ TEST_F(ImagePost, ASentCommentResetsTheTargetCountsAndReloadsCommentsThenThePost
     ASSERT_TRUE(driver.pressReturn("#commentTF"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("含有敏感词"));
-    EXPECT_EQ(screen->commentTF->text(), "一起 去");
-    EXPECT_EQ(screen->superiorId, 11);
+    EXPECT_EQ(commentField().text(), "一起 去");
+    EXPECT_EQ(screen->testView().superiorId, 11);
 
     server.clearRequests();
     server.replyOnce("POST", "/app/circle/commentsInsert", devserver::Reply::json(statusReply(200, "评论成功")));
     core::LogCapture log; // names each request as it is sent (they may reach the server in any order)
-    screen->commentTF->becomeFirstResponder();
+    commentField().becomeFirstResponder();
     ASSERT_TRUE(driver.pressReturn("#commentTF"));
     waitForReplies();
     EXPECT_EQ(bodies("/app/circle/commentsInsert"), (std::vector<Json> { { { "circleId", 127 }, { "superiorId", 11 }, { "content", "一起 去" } } }));
-    EXPECT_EQ(screen->commentTF->text(), "");
-    EXPECT_EQ(screen->superiorId, 0);
-    EXPECT_EQ(screen->circleId, 127);
+    EXPECT_EQ(commentField().text(), "");
+    EXPECT_EQ(screen->testView().superiorId, 0);
+    EXPECT_EQ(screen->testView().circleId, 127);
     std::vector<std::string> order;
     std::istringstream lines(log.text());
     for (std::string line; std::getline(lines, line);) {
@@ -281,15 +296,15 @@ TEST_F(ImagePost, ASentCommentResetsTheTargetCountsAndReloadsCommentsThenThePost
     }
     EXPECT_EQ(order, (std::vector<std::string> { "/app/circle/commentsFind", "/app/circle/findOne", "/app/circle/commentsFind" }))
         << "the comments, the post, then the binding's comments";
-    EXPECT_FALSE(screen->commentTF->isFirstResponder());
+    EXPECT_FALSE(commentField().isFirstResponder());
 
     // An empty field sends nothing; the keyboard still closes.
     server.clearRequests();
-    screen->commentTF->becomeFirstResponder();
+    commentField().becomeFirstResponder();
     ASSERT_TRUE(driver.pressReturn("#commentTF"));
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/circle/commentsInsert").empty());
-    EXPECT_FALSE(screen->commentTF->isFirstResponder());
+    EXPECT_FALSE(commentField().isFirstResponder());
 }
 
 TEST_F(ImagePost, TheCountOnTheButtonGrowsAsSoonAsASendSucceeds)
@@ -304,7 +319,7 @@ TEST_F(ImagePost, TheCountOnTheButtonGrowsAsSoonAsASendSucceeds)
     ASSERT_TRUE(driver.pressReturn("#commentTF"));
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 1; }, 5));
     core::RunLoop::main().runPending();
-    EXPECT_EQ(screen->commentButton->currentTitle(), "3");
+    EXPECT_EQ(shown<ui::Button>("postCommentButton").currentTitle(), "3");
     server.release("post");
     waitForReplies();
 }
@@ -312,24 +327,24 @@ TEST_F(ImagePost, TheCountOnTheButtonGrowsAsSoonAsASendSucceeds)
 TEST_F(ImagePost, MoreRepliesOneRowAtATimeAndAReloadFoldsThemBack)
 {
     openPost();
-    screen->tableview->scrollToRowAtIndexPath({ 0, 0 }, ui::TableViewScrollPosition::Top, false);
-    auto* cell = dynamic_cast<FNCommentListCell*>(screen->tableview->cellForRowAtIndexPath({ 0, 0 }));
+    comments().scrollToRowAtIndexPath({ 0, 0 }, ui::TableViewScrollPosition::Top, false);
+    auto* cell = dynamic_cast<FNCommentListCell*>(comments().cellForRowAtIndexPath({ 0, 0 }));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->replyRows().size(), 3u);
-    const double folded = screen->tableview->rectForRowAtIndexPath({ 0, 0 }).height();
-    cell->expandButtonClickEvent();
-    cell = dynamic_cast<FNCommentListCell*>(screen->tableview->cellForRowAtIndexPath({ 0, 0 }));
+    const double folded = comments().rectForRowAtIndexPath({ 0, 0 }).height();
+    press(*findViewNamed<ui::Button>(*cell, "expandButton"));
+    cell = dynamic_cast<FNCommentListCell*>(comments().cellForRowAtIndexPath({ 0, 0 }));
     EXPECT_EQ(cell->replyRows().size(), 4u);
-    EXPECT_GT(screen->tableview->rectForRowAtIndexPath({ 0, 0 }).height(), folded) << "the row grew with its replies";
-    EXPECT_EQ(screen->commentArray[0].moreType, 1);
+    EXPECT_GT(comments().rectForRowAtIndexPath({ 0, 0 }).height(), folded) << "the row grew with its replies";
+    EXPECT_EQ(screen->testView().commentArray[0].moreType, 1);
 
     // A comment like reloads the list: every comment folds back to three replies.
     server.replyOnce("POST", "/app/circle/commentsLove", devserver::Reply::json(statusReply(200, "成功")));
-    screen->likeButtonClick(screen->commentArray[1]);
+    press(*findViewNamed<ui::Button>(commentCell(1), "commentLikeButton"));
     waitForReplies();
     EXPECT_EQ(bodies("/app/circle/commentsLove"), (std::vector<Json> { { { "id", 2 } } }));
-    EXPECT_EQ(screen->commentArray[0].moreType, 0);
-    cell = dynamic_cast<FNCommentListCell*>(screen->tableview->cellForRowAtIndexPath({ 0, 0 }));
+    EXPECT_EQ(screen->testView().commentArray[0].moreType, 0);
+    cell = &commentCell(0);
     EXPECT_EQ(cell->replyRows().size(), 3u);
 }
 
@@ -348,18 +363,14 @@ TEST(ImagePostMenu, OnlyTheCommentsAuthorOrThePostsMayManageIt)
 TEST_F(ImagePost, TheLongPressMenuRepliesOrDeletesAndTheDeleteNamesTheCommentAsText)
 {
     openPost();
-    FNCommentModel stranger;
-    stranger.itemId = 1;
-    stranger.userUid = "10000";
-    screen->popAlertView(stranger);
+    // Comment 1 is by 10000, comment 2 ("好看") by the signed-in 10001.
+    commentCell(0);
+    ASSERT_TRUE(driver.longPress("树间距有点窄"));
     app.settle();
     EXPECT_FALSE(dynamic_cast<ui::AlertController*>(screen->presentedViewController())) << "neither author: no menu";
 
-    FNCommentModel own;
-    own.itemId = 2;
-    own.circleId = 127;
-    own.userUid = "10001";
-    screen->popAlertView(own);
+    commentCell(1);
+    ASSERT_TRUE(driver.longPress("好看"));
     app.settle();
     ASSERT_TRUE(dynamic_cast<ui::AlertController*>(screen->presentedViewController()));
     server.clearRequests();
@@ -372,13 +383,17 @@ TEST_F(ImagePost, TheLongPressMenuRepliesOrDeletesAndTheDeleteNamesTheCommentAsT
 
     // A comment without an id is not sent.
     server.clearRequests();
-    screen->deleteCommentData(FNCommentModel {});
+    bool answered = false;
+    FNDeleteComment(
+        FNCommentModel {}, [&](bool, const Json&) { return answered = true; }, [&] { answered = true; });
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/circle/commentsDelete").empty());
+    EXPECT_FALSE(answered);
 
     // Without a signed-in profile: no menu.
     ZKTools::shareInstance().setUserInfo(std::shared_ptr<const FNUserInfoModel> {});
-    screen->popAlertView(own);
+    commentCell(1);
+    ASSERT_TRUE(driver.longPress("好看"));
     app.settle();
     EXPECT_FALSE(dynamic_cast<ui::AlertController*>(screen->presentedViewController()));
 }
@@ -387,15 +402,15 @@ TEST_F(ImagePost, TheKeyboardWidensTheFieldAndCarriesTheBar)
 {
     openPost();
     const double viewHeight = screen->view()->bounds().height();
-    EXPECT_EQ(screen->commentTF->frame().width(), 160);
+    EXPECT_EQ(commentField().frame().width(), 160);
     keyboard::KeyboardManager::postKeyboardWillShow(300);
     app.advance(0.5);
-    EXPECT_EQ(screen->commentTF->frame().width(), 375 - 30);
-    EXPECT_EQ(screen->inputView->frame().maxY(), viewHeight - 300);
+    EXPECT_EQ(commentField().frame().width(), 375 - 30);
+    EXPECT_EQ(shown("postInputBar").frame().maxY(), viewHeight - 300);
     keyboard::KeyboardManager::postKeyboardWillHide();
     app.advance(0.5);
-    EXPECT_EQ(screen->commentTF->frame().width(), 160);
-    EXPECT_EQ(screen->inputView->frame().maxY(), viewHeight);
+    EXPECT_EQ(commentField().frame().width(), 160);
+    EXPECT_EQ(shown("postInputBar").frame().maxY(), viewHeight);
 }
 
 }
@@ -424,10 +439,10 @@ TEST_F(ImagePost, APostThatDidNotLoadTakesNoActionAndSaysWhy)
         waitForReplies();
         EXPECT_EQ(bodies("/app/circle/findOne"), (std::vector<Json> { c.findOneBody }));
         app.advance(1.5);
-        screen->likeButtonClickEvent();
+        press("postLikeButton");
         EXPECT_TRUE(driver.showsToast(kNoPostYet));
-        screen->collectButtonClickEvent();
-        screen->followButtonClickEvent();
+        press("postCollectButton");
+        press("postFollowButton");
         app.advance(1.5);
         ASSERT_TRUE(driver.type("#commentTF", "好雪"));
         ASSERT_TRUE(driver.pressReturn("#commentTF"));
@@ -436,8 +451,8 @@ TEST_F(ImagePost, APostThatDidNotLoadTakesNoActionAndSaysWhy)
         EXPECT_TRUE(server.requests("/app/circle/collection").empty());
         EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
         EXPECT_TRUE(server.requests("/app/circle/commentsInsert").empty()) << "no comment with circleId 0";
-        EXPECT_EQ(screen->commentTF->text(), "好雪") << "the typed text stays";
-        EXPECT_FALSE(screen->isRequesting);
+        EXPECT_EQ(commentField().text(), "好雪") << "the typed text stays";
+        EXPECT_FALSE(screen->testView().isRequesting);
         app.advance(1.5);
     }
 }
@@ -454,8 +469,8 @@ TEST_F(ImagePost, APostShowsAtMostNinePictures)
         many += (i ? "," : "") + std::string("https://img.example.test/") + std::to_string(i) + ".jpg";
     record["content"] = many;
     openPost(record);
-    ASSERT_EQ(screen->cycleScrollView->imageURLStringsGroup().size(), 9u);
-    EXPECT_EQ(screen->cycleScrollView->imageURLStringsGroup().back(), "https://img.example.test/8.jpg");
+    ASSERT_EQ(shown<banner::CycleScrollView>("postPictures").imageURLStringsGroup().size(), 9u);
+    EXPECT_EQ(shown<banner::CycleScrollView>("postPictures").imageURLStringsGroup().back(), "https://img.example.test/8.jpg");
 }
 
 }

@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScreenViews.h"
+
 #include <cmath>
 
 namespace {
@@ -93,7 +95,7 @@ protected:
         screen = open<FNVIideoCircleDetailsVC>([](FNVIideoCircleDetailsVC& s) { s.setItemId("101"); });
         waitForReplies();
         // The movie comes from the upload root.
-        app.pumpUntil([&] { return screen->playerManager->totalTime() > 0 || !screen->portraitView->playBtn->isHidden(); });
+        app.pumpUntil([&] { return engine().totalTime() > 0 || !part("playBtn").isHidden(); });
         app.settle();
         return *screen;
     }
@@ -101,7 +103,7 @@ protected:
     // A tap on the video at a point of the overlay, told once the double-tap time has passed.
     void tapVideo(ui::Point at)
     {
-        ASSERT_TRUE(driver.raw().tapAt(screen->portraitView->convertPointTo(at, nullptr)).ok);
+        ASSERT_TRUE(driver.raw().tapAt(portrait().convertPointTo(at, nullptr)).ok);
         app.advance(0.5);
         app.settle();
     }
@@ -112,6 +114,17 @@ protected:
                 return found;
         return nullptr;
     }
+    player::PlaybackEngine& engine() { return *screen->testView().playerManager; }
+    GKDYVideoPortraitView& portrait() { return viewNamed<GKDYVideoPortraitView>(driver, "portraitView"); }
+    // A view of the overlay by its identifier.
+    ui::View& part(const std::string& identifier) { return *findViewNamed(portrait(), identifier); }
+    GKDYVideoSlider& videoSlider() { return viewNamed<GKDYVideoSlider>(driver, "videoSlider"); }
+    const player::SliderLine& line() { return videoSlider().testView().sliderView; }
+    ui::Button& button(const std::string& identifier) { return viewNamed<ui::Button>(driver, identifier); }
+    // A button's action as a tap sends it (also under the loading indicator, which takes taps).
+    void press(const std::string& identifier) { button(identifier).sendActionsForControlEvents(ui::ControlEvent::TouchUpInside); }
+    // The keyboard's return key in a field, as the field's delegate hears it.
+    static void returnKey(ui::TextField& field) { field.delegate()->textFieldShouldReturn(field); }
     double duration = 0;
     std::shared_ptr<FNVIideoCircleDetailsVC> screen;
 };
@@ -121,7 +134,7 @@ protected:
 TEST_F(VideoPost, ThePlayerRunsOnTheClockToTheMoviesLengthAndLoops)
 {
     openPost();
-    auto& engine = *screen->playerManager;
+    auto& engine = this->engine();
     ASSERT_GT(duration, 1);
     EXPECT_DOUBLE_EQ(engine.totalTime(), duration);
     EXPECT_TRUE(engine.isPlaying());
@@ -132,20 +145,20 @@ TEST_F(VideoPost, ThePlayerRunsOnTheClockToTheMoviesLengthAndLoops)
     app.advance(1.0);
     EXPECT_NEAR(engine.currentTime(), start + 1.0, 1e-6);
     // The slider hears the time every half second of play.
-    const double heard = screen->portraitView->slider->currentTime;
+    const double heard = videoSlider().testView().currentTime;
     EXPECT_LE(heard, start + 1.0 + 1e-9);
     EXPECT_GT(heard, start + 1.0 - 0.5 - 1e-9);
-    EXPECT_NEAR(screen->portraitView->slider->sliderView->value(), heard / duration, 1e-6);
+    EXPECT_NEAR(line().value(), heard / duration, 1e-6);
     app.advance(duration - engine.currentTime() + 0.1);
     EXPECT_TRUE(engine.isPlaying()) << "the end starts it again";
     EXPECT_LT(engine.currentTime(), 0.5);
-    EXPECT_TRUE(screen->portraitView->playBtn->isHidden());
+    EXPECT_TRUE(part("playBtn").isHidden());
 }
 
 TEST_F(VideoPost, TheVideoShowsTheMoviesMovingPicture)
 {
     openPost();
-    auto& movie = screen->playerManager->movieView();
+    auto& movie = engine().movieView();
     auto frameShown = [&] {
         core::RunLoop::main().pumpUntil([] { return player::FrameQueue::busyCount() == 0; });
         core::RunLoop::main().runPending();
@@ -167,26 +180,26 @@ TEST_F(VideoPost, TheVideoShowsTheMoviesMovingPicture)
 TEST_F(VideoPost, LoadingShowsOnlyWhilePreparingOrStalledAndPlayingAndAFailureShowsThePlayIcon)
 {
     openPost();
-    auto& engine = *screen->playerManager;
-    auto& slider = *screen->portraitView->slider;
-    EXPECT_FALSE(slider.sliderView->isLoading());
+    auto& engine = this->engine();
+    auto& slider = videoSlider();
+    EXPECT_FALSE(slider.testView().sliderView.isLoading());
     engine.stall();
-    EXPECT_TRUE(slider.sliderView->isLoading());
+    EXPECT_TRUE(slider.testView().sliderView.isLoading());
     const double at = engine.currentTime();
     app.advance(2);
     EXPECT_DOUBLE_EQ(engine.currentTime(), at) << "a stalled stream stands still";
     engine.endStall();
-    EXPECT_FALSE(slider.sliderView->isLoading());
+    EXPECT_FALSE(slider.testView().sliderView.isLoading());
     engine.pause();
     engine.stall();
-    EXPECT_FALSE(slider.sliderView->isLoading()) << "paused: no loading line";
+    EXPECT_FALSE(slider.testView().sliderView.isLoading()) << "paused: no loading line";
     engine.endStall();
 
     Json broken = post();
     broken["content"] = server.baseUrl() + "/api/demo/missing.mov";
     openPost(broken);
-    EXPECT_FALSE(screen->portraitView->playBtn->isHidden());
-    EXPECT_FALSE(screen->playerManager->isPlaying());
+    EXPECT_FALSE(part("playBtn").isHidden());
+    EXPECT_FALSE(this->engine().isPlaying());
     EXPECT_TRUE(driver.showsToast(kUnplayableVideo)) << "not a black player without a word";
 }
 
@@ -197,8 +210,8 @@ TEST_F(VideoPost, AnAddressOutsideThePolicyGivesThePlayerNothing)
         Json record = post();
         record["content"] = address;
         openPost(record);
-        EXPECT_EQ(screen->playerManager->assetURL(), "");
-        EXPECT_FALSE(screen->portraitView->playBtn->isHidden());
+        EXPECT_EQ(engine().assetURL(), "");
+        EXPECT_FALSE(part("playBtn").isHidden());
     }
 }
 
@@ -207,23 +220,23 @@ TEST_F(VideoPost, AnAddressOutsideThePolicyGivesThePlayerNothing)
 TEST_F(VideoPost, TapsAreRoutedByWhereTheyLand)
 {
     openPost();
-    auto& overlay = *screen->portraitView;
-    auto& engine = *screen->playerManager;
+    auto& overlay = portrait();
+    auto& engine = this->engine();
     const ui::Point middle { overlay.bounds().width() / 2, overlay.bounds().height() / 3 };
     tapVideo(middle);
     EXPECT_FALSE(engine.isPlaying());
-    EXPECT_FALSE(overlay.playBtn->isHidden());
-    EXPECT_EQ(overlay.slider->sliderView->thumbSize(), ui::Size(8, 8)) << "the large look while paused";
+    EXPECT_FALSE(part("playBtn").isHidden());
+    EXPECT_EQ(line().thumbSize(), ui::Size(8, 8)) << "the large look while paused";
     tapVideo(middle);
     EXPECT_TRUE(engine.isPlaying());
-    EXPECT_TRUE(overlay.playBtn->isHidden());
-    EXPECT_EQ(overlay.slider->sliderView->thumbSize(), ui::Size(4, 4));
+    EXPECT_TRUE(part("playBtn").isHidden());
+    EXPECT_EQ(line().thumbSize(), ui::Size(4, 4));
 
     // A double tap, then a tap within 0.6 s: part of the double tap.
     ASSERT_TRUE(driver.raw().tapAt(overlay.convertPointTo(middle, nullptr)).ok);
     ASSERT_TRUE(driver.raw().tapAt(overlay.convertPointTo(middle, nullptr)).ok);
     app.advance(0.1);
-    ASSERT_TRUE(overlay.lastDoubleTapTime);
+    ASSERT_TRUE(overlay.testView().lastDoubleTapTime);
     tapVideo(middle);
     EXPECT_TRUE(engine.isPlaying());
     app.advance(0.7);
@@ -232,13 +245,13 @@ TEST_F(VideoPost, TapsAreRoutedByWhereTheyLand)
 
     // The follow button asks the screen; the avatar opens the author's circle home.
     server.reply("POST", "/app/userPublicity/publicity", videoStatus(200, "关注成功"));
-    tapVideo({ overlay.followBtn->frame().midX(), overlay.followBtn->frame().midY() });
+    tapVideo({ part("followBtn").frame().midX(), part("followBtn").frame().midY() });
     waitForReplies();
     EXPECT_EQ(server.requests("/app/userPublicity/publicity").size(), 1u);
     EXPECT_EQ(server.requests("/app/circle/findOne").size(), 2u) << "a follow reloads the post";
     EXPECT_TRUE(app.pumpUntil([&] { return engine.isPlaying(); })) << "and starts the video again";
     EXPECT_LT(engine.currentTime(), 0.5);
-    tapVideo({ overlay.iconView->frame().midX(), overlay.iconView->frame().midY() });
+    tapVideo({ part("iconView").frame().midX(), part("iconView").frame().midY() });
     app.advance(0.5);
     app.settle();
     auto* home = dynamic_cast<FNCircleUserHomeController*>(top());
@@ -249,10 +262,9 @@ TEST_F(VideoPost, TapsAreRoutedByWhereTheyLand)
 TEST_F(VideoPost, OnTheUsersOwnPostTheHiddenFollowButtonsPlacePausesAndTheAvatarStillOpensTheCircleHome)
 {
     openPost(post("10001"));
-    auto& overlay = *screen->portraitView;
-    EXPECT_TRUE(overlay.followBtn->isHidden());
-    tapVideo({ overlay.followBtn->frame().midX(), overlay.followBtn->frame().midY() });
-    EXPECT_FALSE(screen->playerManager->isPlaying());
+    EXPECT_TRUE(part("followBtn").isHidden());
+    tapVideo({ part("followBtn").frame().midX(), part("followBtn").frame().midY() });
+    EXPECT_FALSE(engine().isPlaying());
     EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
 }
 
@@ -267,7 +279,7 @@ TEST_F(VideoPost, TheAuthorTapPopsBackOnlyToACircleHomeOfThatAuthor)
     navigation->pushViewController(screen, false);
     app.settle();
     waitForReplies();
-    screen->didClickIcon();
+    static_cast<GKDYVideoPortraitViewDelegate&>(*screen).didClickIcon(); // as the overlay tells it
     app.advance(0.5);
     app.settle();
     auto* pushed = dynamic_cast<FNCircleUserHomeController*>(top());
@@ -282,39 +294,39 @@ TEST_F(VideoPost, TheAuthorTapPopsBackOnlyToACircleHomeOfThatAuthor)
 TEST_F(VideoPost, DraggingTheSliderMovesByTheFingersTravelAndSeeks)
 {
     openPost();
-    auto& slider = *screen->portraitView->slider;
-    auto& engine = *screen->playerManager;
+    auto& slider = videoSlider();
+    auto& engine = this->engine();
     engine.seekToTime(duration / 2);
     app.settle();
     slider.updateCurrentTime(duration / 2, duration);
-    ASSERT_NEAR(slider.sliderView->value(), 0.5, 1e-9);
+    ASSERT_NEAR(slider.testView().sliderView.value(), 0.5, 1e-9);
     bool infoHidden = false;
     ASSERT_TRUE(driver.raw().drag("#videoSlider", { slider.bounds().width() / 2, 0 }, 4).ok);
     app.settle();
-    EXPECT_NEAR(slider.sliderView->value(), 1.0, 1e-9);
-    EXPECT_FALSE(slider.isSeeking);
+    EXPECT_NEAR(slider.testView().sliderView.value(), 1.0, 1e-9);
+    EXPECT_FALSE(slider.testView().isSeeking);
     ASSERT_TRUE(driver.raw().drag("#videoSlider", { -slider.bounds().width() / 4, 0 }, 4).ok);
     app.settle();
-    EXPECT_NEAR(slider.sliderView->value(), 0.75, 1e-9);
+    EXPECT_NEAR(slider.testView().sliderView.value(), 0.75, 1e-9);
     EXPECT_NEAR(engine.currentTime(), 0.75 * duration, 1e-6) << "the seek goes to total × value";
-    EXPECT_EQ(slider.sliderView->thumbSize(), ui::Size(8, 8)) << "large after the drag";
+    EXPECT_EQ(slider.testView().sliderView.thumbSize(), ui::Size(8, 8)) << "large after the drag";
     EXPECT_TRUE(slider.smallLookPending());
-    infoHidden = screen->portraitView->bottomView->alpha() < 1;
+    infoHidden = part("infoGroup").alpha() < 1;
     EXPECT_FALSE(infoHidden) << "the info group is back";
     // A new drag cancels the pending small look; far beyond the start clamps at 0.
     ASSERT_TRUE(driver.raw().drag("#videoSlider", { -3 * slider.bounds().width(), 0 }, 4).ok);
     app.settle();
-    EXPECT_NEAR(slider.sliderView->value(), 0, 1e-9);
+    EXPECT_NEAR(slider.testView().sliderView.value(), 0, 1e-9);
     app.advance(2.9);
-    EXPECT_EQ(slider.sliderView->thumbSize(), ui::Size(8, 8));
+    EXPECT_EQ(slider.testView().sliderView.thumbSize(), ui::Size(8, 8));
     app.advance(0.2);
-    EXPECT_EQ(slider.sliderView->thumbSize(), ui::Size(4, 4));
+    EXPECT_EQ(slider.testView().sliderView.thumbSize(), ui::Size(4, 4));
 }
 
 TEST_F(VideoPost, SliderLooksTimesAndThePreview)
 {
     openPost();
-    auto& slider = *screen->portraitView->slider;
+    auto& slider = videoSlider();
     struct Look {
         void (GKDYVideoSlider::*show)();
         ui::Size thumb;
@@ -324,23 +336,23 @@ TEST_F(VideoPost, SliderLooksTimesAndThePreview)
         { &GKDYVideoSlider::showDragSlider, { 8, 16 }, 10, 16, 5 } };
     for (const auto& look : looks) {
         (slider.*look.show)();
-        EXPECT_EQ(slider.sliderView->thumbSize(), look.thumb);
-        EXPECT_EQ(slider.sliderView->sliderHeight, look.line);
-        EXPECT_EQ(slider.sliderView->frame().height(), look.height);
-        EXPECT_EQ(slider.sliderView->frame().maxY(), slider.bounds().height());
-        EXPECT_EQ(slider.sliderView->bgCornerRadius, look.corner);
+        EXPECT_EQ(slider.testView().sliderView.thumbSize(), look.thumb);
+        EXPECT_EQ(slider.testView().sliderView.sliderHeight, look.line);
+        EXPECT_EQ(slider.testView().sliderView.frame().height(), look.height);
+        EXPECT_EQ(slider.testView().sliderView.frame().maxY(), slider.bounds().height());
+        EXPECT_EQ(slider.testView().sliderView.bgCornerRadius, look.corner);
     }
-    slider.isDragging = true;
+    slider.testView().isDragging = true;
     slider.updateCurrentTime(1, 10);
-    slider.isDragging = false;
-    slider.isSeeking = true;
+    slider.testView().isDragging = false;
+    slider.testView().isSeeking = true;
     slider.updateCurrentTime(2, 10);
-    slider.isSeeking = false;
-    EXPECT_EQ(slider.currentTime, 2);
-    const double before = slider.sliderView->value();
+    slider.testView().isSeeking = false;
+    EXPECT_EQ(slider.testView().currentTime, 2);
+    const double before = slider.testView().sliderView.value();
     EXPECT_NE(before, 0.2);
     slider.updateCurrentTime(3, 0);
-    EXPECT_EQ(slider.sliderView->value(), 0);
+    EXPECT_EQ(slider.testView().sliderView.value(), 0);
     EXPECT_EQ(GKDYVideoSlider::previewText(65, 125), "01:05 / 02:05");
 }
 
@@ -349,17 +361,17 @@ TEST_F(VideoPost, SliderLooksTimesAndThePreview)
 TEST_F(VideoPost, CoCreatorChipsWrapAndAreNeverDoubled)
 {
     openPost(post("10003", 0));
-    auto& overlay = *screen->portraitView;
-    EXPECT_EQ(overlay.friendView->frame().height(), 0);
-    EXPECT_EQ(overlay.contentLabel->frame().y() - overlay.iconView->frame().maxY(), 18);
+    auto& overlay = portrait();
+    EXPECT_EQ(part("friendView").frame().height(), 0);
+    EXPECT_EQ(part("contentLabel").frame().y() - part("iconView").frame().maxY(), 18);
     overlay.setModel(FNCircleOneModel::fromJson(post("10003", 1)));
-    EXPECT_EQ(overlay.friendView->frame().height(), 26);
-    EXPECT_EQ(overlay.friendView->subviews().size(), 2u);
+    EXPECT_EQ(part("friendView").frame().height(), 26);
+    EXPECT_EQ(part("friendView").subviews().size(), 2u);
     overlay.setModel(FNCircleOneModel::fromJson(post("10003", 1)));
-    EXPECT_EQ(overlay.friendView->subviews().size(), 2u) << "a rebinding shows the chips once";
+    EXPECT_EQ(part("friendView").subviews().size(), 2u) << "a rebinding shows the chips once";
     overlay.setModel(FNCircleOneModel::fromJson(post("10003", 12)));
     std::vector<double> rows;
-    for (const auto& chip : overlay.friendView->subviews()) {
+    for (const auto& chip : part("friendView").subviews()) {
         if (rows.empty() || rows.back() != chip->frame().y())
             rows.push_back(chip->frame().y());
         EXPECT_LE(chip->frame().maxX(), ui::Screen::main().width - 30);
@@ -369,8 +381,9 @@ TEST_F(VideoPost, CoCreatorChipsWrapAndAreNeverDoubled)
     Json hidden = post("10003", 1);
     hidden["creation"] = 1;
     overlay.setModel(FNCircleOneModel::fromJson(hidden));
-    ASSERT_TRUE(overlay.creationView);
-    EXPECT_TRUE(overlay.creationView->isHidden());
+    auto* creationView = findViewNamed(overlay, "coCreationChip");
+    ASSERT_TRUE(creationView);
+    EXPECT_TRUE(creationView->isHidden());
 }
 
 // --- The bar
@@ -391,19 +404,19 @@ TEST_F(VideoPost, LikeAndFavouriteFlipOnThePhoneUnderOneBusyFlag)
     EXPECT_EQ(server.requests("/app/circle/love").size(), 1u);
     EXPECT_TRUE(server.requests("/app/circle/collection").empty());
     EXPECT_EQ(server.requests("/app/circle/love")[0].queryValue("id"), "101");
-    EXPECT_TRUE(screen->LikeBtn->isSelected());
-    EXPECT_EQ(screen->LikeBtn->currentTitle(), "6");
-    EXPECT_EQ(screen->model.love, 1) << "the record's state is as received";
+    EXPECT_TRUE(button("LikeBtn").isSelected());
+    EXPECT_EQ(button("LikeBtn").currentTitle(), "6");
+    EXPECT_EQ(screen->testView().model.love, 1) << "the record's state is as received";
     server.reply("GET", "/app/circle/love", videoStatus(200, "取消点赞"));
     ASSERT_TRUE(driver.tap("#LikeBtn"));
     waitForReplies();
-    EXPECT_EQ(screen->LikeBtn->currentTitle(), "5");
-    EXPECT_FALSE(screen->LikeBtn->isSelected());
+    EXPECT_EQ(button("LikeBtn").currentTitle(), "5");
+    EXPECT_FALSE(button("LikeBtn").isSelected());
     server.reply("GET", "/app/circle/collection", videoStatus(500, "收藏失败"));
     ASSERT_TRUE(driver.tap("#CollectBtn"));
     waitForReplies();
-    EXPECT_EQ(screen->CollectBtn->currentTitle(), "3");
-    EXPECT_FALSE(screen->isRequesting);
+    EXPECT_EQ(button("CollectBtn").currentTitle(), "3");
+    EXPECT_FALSE(screen->testView().isRequesting);
 }
 
 // --- The comment sheet
@@ -419,38 +432,38 @@ TEST_F(VideoPost, TheSheetOpensOverTheLowerScreenAndGivesTheVideoBackWhenClosed)
     auto* open = sheet();
     ASSERT_TRUE(open);
     EXPECT_EQ(server.requests("/app/circle/commentsFind")[0].queryValue("id"), "101");
-    EXPECT_EQ(open->titleLabel->text(), "共2条评论") << "the top-level count once the list is in";
-    EXPECT_NEAR(screen->containerView->frame().maxY(), H - 0.65 * H, 1e-6);
-    EXPECT_EQ(screen->portraitView->bottomView->alpha(), 0);
+    EXPECT_EQ(findViewNamed<ui::Label>(*open, "commentTitle")->text(), "共2条评论") << "the top-level count once the list is in";
+    EXPECT_NEAR(viewNamed(driver, "containerView").frame().maxY(), H - 0.65 * H, 1e-6);
+    EXPECT_EQ(part("infoGroup").alpha(), 0);
     EXPECT_NEAR(open->alertView->frame().height(), std::floor(0.65 * H), 1e-6);
     EXPECT_NEAR(open->alertView->frame().maxY(), H, 1e-6);
-    EXPECT_FALSE(open->commentTF->isFirstResponder());
+    EXPECT_FALSE(findViewNamed(*open, "sheetCommentTF")->isFirstResponder());
     // A tap on the dim area over the video closes the sheet instead of pausing.
     ASSERT_TRUE(driver.raw().tapAt({ 20, 100 }).ok);
     app.advance(0.5);
     app.settle();
     EXPECT_FALSE(sheet());
-    EXPECT_TRUE(screen->playerManager->isPlaying());
-    EXPECT_NEAR(screen->containerView->frame().maxY(), H - screen->bottomBar->frame().height(), 1e-6);
-    EXPECT_EQ(screen->portraitView->bottomView->alpha(), 1);
+    EXPECT_TRUE(engine().isPlaying());
+    EXPECT_NEAR(viewNamed(driver, "containerView").frame().maxY(), H - viewNamed(driver, "videoBottomBar").frame().height(), 1e-6);
+    EXPECT_EQ(part("infoGroup").alpha(), 1);
 
     // The field opens it with the keyboard and never takes the cursor itself.
     ASSERT_TRUE(driver.tap("#commentTF"));
     app.advance(0.5);
     app.settle();
     ASSERT_TRUE(sheet());
-    EXPECT_TRUE(sheet()->commentTF->isFirstResponder());
-    EXPECT_FALSE(screen->commentTF->isFirstResponder());
+    EXPECT_TRUE(findViewNamed(*sheet(), "sheetCommentTF")->isFirstResponder());
+    EXPECT_FALSE(viewNamed(driver, "commentTF").isFirstResponder());
     waitForReplies();
     // The input bar rides on the keyboard and comes back down with it.
     const double keyboard = ui::Keyboard::shared().height();
     ASSERT_GT(keyboard, 0);
     auto* view = sheet();
-    EXPECT_NEAR(view->inputBar->frame().maxY(), view->alertView->bounds().height() - ui::Screen::main().safeAreaInsets.bottom - keyboard, 1e-6);
-    view->commentTF->resignFirstResponder();
+    EXPECT_NEAR(findViewNamed(*view, "inputBar")->frame().maxY(), view->alertView->bounds().height() - ui::Screen::main().safeAreaInsets.bottom - keyboard, 1e-6);
+    findViewNamed(*view, "sheetCommentTF")->resignFirstResponder();
     app.advance(0.5);
     app.settle();
-    EXPECT_NEAR(view->inputBar->frame().maxY(), view->alertView->bounds().height() - ui::Screen::main().safeAreaInsets.bottom, 1e-6);
+    EXPECT_NEAR(findViewNamed(*view, "inputBar")->frame().maxY(), view->alertView->bounds().height() - ui::Screen::main().safeAreaInsets.bottom, 1e-6);
 }
 
 class CommentSheet : public VideoPost {
@@ -458,11 +471,29 @@ protected:
     FNCommentListView& openSheet(const Json& record)
     {
         openPost(record);
-        screen->TouchToCommentView(false);
+        EXPECT_TRUE(driver.tap("#CommentBtn"));
         waitForReplies();
         app.advance(0.5);
         app.settle();
         return *sheet();
+    }
+    static ui::TextField& field(FNCommentListView& view) { return *findViewNamed<ui::TextField>(view, "sheetCommentTF"); }
+    // The text in the sheet's field, then the return key.
+    static void send(FNCommentListView& view, const std::string& text)
+    {
+        field(view).setText(text);
+        returnKey(field(view));
+    }
+    // The comment row's cell as the sheet's table shows it.
+    static FNCommentListCell& row(FNCommentListView& view, long index)
+    {
+        auto& table = *findViewNamed<ui::TableView>(view, "commentTable");
+        table.scrollToRowAtIndexPath({ 0, index }, ui::TableViewScrollPosition::Top, false);
+        return dynamic_cast<FNCommentListCell&>(*table.cellForRowAtIndexPath({ 0, index }));
+    }
+    static void press(ui::View& root, const std::string& identifier)
+    {
+        findViewNamed<ui::Button>(root, identifier)->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     }
 };
 
@@ -470,17 +501,14 @@ TEST_F(CommentSheet, SendsCommentsAndRepliesToTheLastChosenTarget)
 {
     auto& view = openSheet(post());
     server.reply("POST", "/app/circle/commentsInsert", videoStatus(200, "评论成功"));
-    view.commentTF->setText("");
-    view.textFieldShouldReturn(*view.commentTF);
+    send(view, "");
     EXPECT_TRUE(server.requests("/app/circle/commentsInsert").empty());
-    const auto first = FNCommentModel::arrayFromJson(comments());
-    view.repeatButtonClickWithModel(first[0]);
-    view.repeatButtonClickWithModel(FNCommentModel::fromJson(comments()[0]["children"][0]));
-    view.commentTF->setText("对");
-    view.textFieldShouldReturn(*view.commentTF);
+    // The first comment's reply control, then the one of its reply (5).
+    press(row(view, 0), "commentReplyButton");
+    press(*row(view, 0).replyRows()[0], "replyButton");
+    send(view, "对");
     waitForReplies();
-    view.commentTF->setText("再来");
-    view.textFieldShouldReturn(*view.commentTF);
+    send(view, "再来");
     waitForReplies();
     const auto sent = bodies("/app/circle/commentsInsert");
     ASSERT_EQ(sent.size(), 2u);
@@ -490,28 +518,28 @@ TEST_F(CommentSheet, SendsCommentsAndRepliesToTheLastChosenTarget)
 
     // A pending reply choice does not block likes; a failed send keeps the text.
     server.reply("POST", "/app/circle/commentsLove", videoStatus(200, "点赞成功"));
-    view.repeatButtonClickWithModel(first[1]);
-    view.likeButtonClickWithModel(first[1]);
+    press(row(view, 1), "commentReplyButton");
+    press(row(view, 1), "commentLikeButton");
     waitForReplies();
     const auto liked = bodies("/app/circle/commentsLove");
     ASSERT_EQ(liked.size(), 1u);
     EXPECT_EQ(liked[0], (Json { { "id", 2 } }));
     server.reply("POST", "/app/circle/commentsInsert", videoStatus(500, "评论失败"));
-    view.commentTF->setText("留着");
-    view.textFieldShouldReturn(*view.commentTF);
+    send(view, "留着");
     waitForReplies();
-    EXPECT_EQ(view.commentTF->text(), "留着");
+    EXPECT_EQ(field(view).text(), "留着");
 }
 
 TEST_F(CommentSheet, TheMenuFollowsWhoMayManageAndDeleteSendsTheIdAsText)
 {
-    const auto list = FNCommentModel::arrayFromJson(comments());
     server.reply("POST", "/app/circle/commentsDelete", videoStatus(200, "删除成功"));
     auto& theirs = openSheet(post("10003"));
-    theirs.popAlertView(list[0]); // someone else's comment on someone else's post
+    row(theirs, 0);
+    ASSERT_TRUE(driver.longPress("好视频")); // someone else's comment on someone else's post
     app.settle();
     EXPECT_FALSE(dynamic_cast<ui::AlertController*>(top()->presentedViewController()));
-    theirs.popAlertView(list[1]); // the user's own comment
+    row(theirs, 1);
+    ASSERT_TRUE(driver.longPress("想去")); // the user's own comment
     app.settle();
     ASSERT_TRUE(driver.triggerAlertAction("删除"));
     waitForReplies();
@@ -527,10 +555,9 @@ TEST_F(CommentSheet, ALateReplyStillReloadsThePostAfterTheSheetClosed)
     devserver::Reply held = devserver::Reply::json(videoStatus(200, "评论成功"));
     held.held = true;
     server.replyOnce("POST", "/app/circle/commentsInsert", held);
-    view.commentTF->setText("晚到");
-    view.textFieldShouldReturn(*view.commentTF);
+    send(view, "晚到");
     ASSERT_TRUE(app.pumpUntil([&] { return server.heldCount() == 1; }));
-    view.close(); // its close button, under the loading indicator for now
+    press(view, "closeButton"); // under the loading indicator for now
     app.advance(0.5);
     app.settle();
     EXPECT_FALSE(sheet());
@@ -549,17 +576,18 @@ TEST_F(VideoPost, APostThatDidNotLoadTakesNoActionAndSaysWhy)
     screen = open<FNVIideoCircleDetailsVC>([](FNVIideoCircleDetailsVC& s) { s.setItemId("101"); });
     waitForReplies();
     app.advance(1.5);
-    screen->TouchLikeBtn(*screen->LikeBtn);
+    press("LikeBtn");
     EXPECT_TRUE(driver.showsToast(kNoPostYet));
-    screen->TouchCollectBtn(*screen->CollectBtn);
-    screen->didClickFollowButton();
-    screen->TouchToCommentView(true);
+    press("CollectBtn");
+    static_cast<GKDYVideoPortraitViewDelegate&>(*screen).didClickFollowButton(); // as the overlay tells it
+    auto& commentField = viewNamed<ui::TextField>(driver, "commentTF");
+    commentField.delegate()->textFieldShouldBeginEditing(commentField); // the field opens the sheet with the keyboard
     waitForReplies();
     EXPECT_EQ(sheet(), nullptr) << "no comment sheet for a post it does not have";
     EXPECT_TRUE(server.requests("/app/circle/love").empty());
     EXPECT_TRUE(server.requests("/app/circle/collection").empty());
     EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
-    EXPECT_FALSE(screen->isRequesting);
+    EXPECT_FALSE(screen->testView().isRequesting);
 }
 
 }
@@ -569,7 +597,7 @@ namespace {
 TEST_F(VideoPost, TheMoviesNameStaysInTheMiddleOfTheVideoWhateverItsSize)
 {
     openPost();
-    auto& video = *screen->playerManager->view();
+    auto& video = *engine().view();
     const auto* name = [&]() -> ui::View* {
         for (const auto& child : video.subviews())
             if (dynamic_cast<ui::Label*>(child.get()))
@@ -595,11 +623,11 @@ TEST(VideoOverlay, AShadeUnderTheWhiteTextsKeepsThemReadableOnAPaleMovie)
     auto pale = ui::View::create(ui::Rect(0, 0, 375, 600));
     pale->setBackgroundColor(ui::Color::whiteColor());
     auto overlay = GKDYVideoPortraitView::create(pale->bounds());
-    overlay->contentLabel->setText("雪场的第一条视频");
+    findViewNamed<ui::Label>(*overlay, "contentLabel")->setText("雪场的第一条视频");
     pale->addSubview(overlay);
     pale->layoutIfNeeded();
     render::Picture picture = render::draw(*pale, 1);
-    const ui::Rect text = overlay->contentLabel->frame();
+    const ui::Rect text = findViewNamed(*overlay, "contentLabel")->frame();
     const ui::Color underText = picture.colorAt(ui::Point(text.maxX() + 20, text.midY()));
     const ui::Color underSlider = picture.colorAt(ui::Point(8, 597));
     const ui::Color top = picture.colorAt(ui::Point(8, 100));

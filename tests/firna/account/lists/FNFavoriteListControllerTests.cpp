@@ -193,7 +193,7 @@ TEST_F(FavoriteList, ATileOpensItsPostByType)
     app.settle();
     auto* image = dynamic_cast<FNImageCircleDetailsVC*>(top());
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->itemId, "p1");
+    EXPECT_EQ(image->testView().itemId, "p1");
     EXPECT_TRUE(image->hidesBottomBarWhenPushed);
 
     navigation->popViewController(false);
@@ -202,7 +202,7 @@ TEST_F(FavoriteList, ATileOpensItsPostByType)
     app.settle();
     auto* video = dynamic_cast<FNVIideoCircleDetailsVC*>(top());
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->itemId, "p2");
+    EXPECT_EQ(video->testView().itemId, "p2");
 }
 
 TEST_F(FavoriteList, TheRightBarActionOpensThePrivateMessages)

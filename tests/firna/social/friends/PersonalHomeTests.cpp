@@ -179,7 +179,7 @@ TEST_F(PersonalHome, APostOpensByItsTypeFromAllThePostsShown)
     app.settle();
     auto* video = dynamic_cast<FNVIideoCircleDetailsVC*>(top());
     ASSERT_TRUE(video) << "the 25th post is a video post";
-    EXPECT_EQ(video->itemId, "p25");
+    EXPECT_EQ(video->testView().itemId, "p25");
     EXPECT_TRUE(video->hidesBottomBarWhenPushed);
     const size_t before = loads();
     navigation->popViewController(false);
