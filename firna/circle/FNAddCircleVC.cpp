@@ -15,6 +15,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/media/Video.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -263,15 +264,13 @@ void FNAddCircleVC::photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect
 void FNAddCircleVC::TouchToCoverBtn()
 {
     auto picker = std::make_shared<photopicker::PhotoPickerController>(coverManager());
-    std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
-    picker->didDone = [weak](const std::vector<photopicker::PhotoModel>& chosen) {
-        auto self = weak.lock();
-        if (!self || chosen.empty())
+    picker->didDone = core::whileAlive(this, [](FNAddCircleVC& self, const std::vector<photopicker::PhotoModel>& chosen) {
+        if (chosen.empty())
             return;
-        self->m_customCover = true;
-        if (self->coverImage)
-            self->coverImage->setImage(chosen.front().previewPhoto ? chosen.front().previewPhoto : chosen.front().thumbPhoto);
-    };
+        self.m_customCover = true;
+        if (self.coverImage)
+            self.coverImage->setImage(chosen.front().previewPhoto ? chosen.front().previewPhoto : chosen.front().thumbPhoto);
+    });
     if (auto* top = ui::visibleViewController())
         top->presentViewController(picker, true);
 }
@@ -287,11 +286,9 @@ void FNAddCircleVC::switchChange()
 
 void FNAddCircleVC::TouchSelectFriendView()
 {
-    std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
-    auto sheet = FNSelectFriendView::initTitle("", [weak](const std::vector<FNFriendInfoModel>& friends) {
-        if (auto self = weak.lock())
-            self->takeFriends(friends);
-    });
+    auto sheet = FNSelectFriendView::initTitle("", core::whileAlive(this, [](FNAddCircleVC& self, const std::vector<FNFriendInfoModel>& friends) {
+        self.takeFriends(friends);
+    }));
     sheet->setSelectDataArray(friendsArray);
     sheet->show();
 }
@@ -358,17 +355,14 @@ void FNAddCircleVC::sendVideo(const photopicker::PhotoModel& video)
     std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
     // The converted file's path comes on the export's thread: back to the main loop first.
     auto converted = [weak](const std::string& path) {
-        core::RunLoop::main().post([weak, path] {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::RunLoop::main().post(core::whileAlive(weak, [path](FNAddCircleVC& self) {
             if (path.empty()) {
                 // Nothing was sent: the movie could not be read to be converted.
                 core::log("composer: the video is not sent: it cannot be converted to MP4");
-                return self->failed(kUnreadableVideo);
+                return self.failed(kUnreadableVideo);
             }
-            self->probeVideoFile(fileUrlOf(path));
-        });
+            self.probeVideoFile(fileUrlOf(path));
+        }));
     };
     if (!video.videoFile.empty()) {
         // A camera recording: an MP4 goes as it is, anything else is converted.
@@ -398,47 +392,37 @@ void FNAddCircleVC::sendVideo(const photopicker::PhotoModel& video)
 void FNAddCircleVC::probeVideoFile(const std::string& fileUrl)
 {
     // The movie is read before anything is sent, as pictures are: bytes that are no movie go nowhere.
-    std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
     const std::string path = fileUrl.rfind("file://", 0) == 0 ? fileUrl.substr(7) : fileUrl;
     core::BackgroundExecutor::shared().async<std::string>([path] { return movieProblem(path); },
-        [weak, fileUrl, path](std::string problem) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [fileUrl, path](FNAddCircleVC& self, std::string problem) {
             if (!problem.empty()) {
                 core::log("composer: the video %s is not sent: %s", path.c_str(), problem.c_str());
-                return self->failed(kUnreadableVideo);
+                return self.failed(kUnreadableVideo);
             }
-            self->uploadVideoFile(fileUrl);
-        });
+            self.uploadVideoFile(fileUrl);
+        }));
 }
 
 void FNAddCircleVC::uploadVideoFile(const std::string& fileUrl)
 {
-    std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
-    NetApiManager::QCloudFileUploadVideoObject(fileUrl, [weak](bool success, const std::string& videoUrl) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::QCloudFileUploadVideoObject(fileUrl, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const std::string& videoUrl) {
         if (!success)
-            return self->failed(videoUrl);
+            return self.failed(videoUrl);
         if (videoUrl.empty())
-            return self->failed("上传失败");
+            return self.failed("上传失败");
         // The first frame stands in only for the automatic cover: a chosen cover is kept.
-        if (!self->m_customCover && self->coverImage)
-            ZKTools::getVideoThumbnailWithUrl(videoUrl, self->coverImage);
-        auto cover = self->coverImage ? self->coverImage->image() : nullptr;
+        if (!self.m_customCover && self.coverImage)
+            ZKTools::getVideoThumbnailWithUrl(videoUrl, self.coverImage);
+        auto cover = self.coverImage ? self.coverImage->image() : nullptr;
         if (!cover)
-            return self->failed("请选择封面");
-        NetApiManager::QCloudFileUploadObject(cover, [weak, videoUrl](bool uploaded, const std::string& coverUrl) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (!uploaded || coverUrl.empty())
-                return screen->failed(uploaded ? "上传失败" : coverUrl);
-            screen->requestinsertcircleWithParam(1, videoUrl, coverUrl);
-        });
-    });
+            return self.failed("请选择封面");
+        NetApiManager::QCloudFileUploadObject(cover,
+            core::whileAlive(&self, [videoUrl](FNAddCircleVC& screen, bool uploaded, const std::string& coverUrl) {
+                if (!uploaded || coverUrl.empty())
+                    return screen.failed(uploaded ? "上传失败" : coverUrl);
+                screen.requestinsertcircleWithParam(1, videoUrl, coverUrl);
+            }));
+    }));
 }
 
 void FNAddCircleVC::sendPictures()
@@ -449,16 +433,12 @@ void FNAddCircleVC::sendPictures()
             pictures.push_back(item.thumbPhoto);
     if (pictures.empty())
         return failed("上传失败");
-    std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
-    NetApiManager::QCloudFileUploadListObject(pictures, [weak](bool success, const std::string& urls) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::QCloudFileUploadListObject(pictures, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const std::string& urls) {
         if (!success || urls.empty())
-            return self->failed(success ? "上传失败" : urls);
+            return self.failed(success ? "上传失败" : urls);
         const std::string cover = urls.substr(0, urls.find(','));
-        self->requestinsertcircleWithParam(2, urls, cover);
-    });
+        self.requestinsertcircleWithParam(2, urls, cover);
+    }));
 }
 
 void FNAddCircleVC::requestinsertcircleWithParam(int64_t postType, const std::string& content, const std::string& cover)
@@ -470,15 +450,13 @@ void FNAddCircleVC::requestinsertcircleWithParam(int64_t postType, const std::st
             ids.push_back(friendInfo.friendUid);
     const core::Json body { { "title", TitileTF->text() }, { "cover", cover }, { "creation", together ? 2 : 1 }, { "content", content },
         { "text", textView->text() }, { "ids", ids }, { "type", postType } };
-    std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
-    NetApiManager::requestinsertcircleWithParam(body, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
+    NetApiManager::requestinsertcircleWithParam(body, core::whileAlive(this, [](FNAddCircleVC& self, bool success, const core::Json& reply) {
+        if (self.toastRequestProblem(success, reply))
             return;
-        if (auto* navigation = self->navigationController())
+        if (auto* navigation = self.navigationController())
             navigation->popViewController(true);
         core::NotificationCenter::defaultCenter().post("haveNewCircleData");
-    });
+    }));
 }
 
 void FNAddCircleVC::viewDidDisappear(bool animated)

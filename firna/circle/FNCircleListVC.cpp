@@ -12,6 +12,7 @@
 #include "firna/social/friends/FNPostLike.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/NavigationController.h"
@@ -60,70 +61,55 @@ void FNCircleListVC::viewDidLoad()
             });
     });
     m_pager->setFilters(core::Json { { "type", m_type } });
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNCircleListModel::fromJson(data);
-    };
-    m_pager->bindRows(ArrList);
-    m_pager->reloadData = [weak] {
-        if (auto self = weak.lock())
-            self->CollectionView->reloadData();
-    };
-    m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            showLoadingMeg(*self->view(), text, 1);
-    };
-    // The empty view covers the list from its top, the screen's width by the list's height.
-    FNListChrome::install(*m_pager, *CollectionView, [weak](LPNoDataView& empty) {
-        if (auto self = weak.lock())
-            empty.setFrame(ui::Rect(0, 0, ui::Screen::bounds().width(), self->CollectionView->bounds().height()));
+    m_pager->pageLoaded = core::whileAlive(this, [](FNCircleListVC& self, const core::Json& data) {
+        self.model = FNCircleListModel::fromJson(data);
     });
+    m_pager->bindRows(ArrList);
+    m_pager->reloadData = core::whileAlive(this, [](FNCircleListVC& self) {
+        self.CollectionView->reloadData();
+    });
+    m_pager->showToast = core::whileAlive(this, [](FNCircleListVC& self, const std::string& text) {
+        showLoadingMeg(*self.view(), text, 1);
+    });
+    // The empty view covers the list from its top, the screen's width by the list's height.
+    FNListChrome::install(*m_pager, *CollectionView, core::whileAlive(this, [](FNCircleListVC& self, LPNoDataView& empty) {
+        empty.setFrame(ui::Rect(0, 0, ui::Screen::bounds().width(), self.CollectionView->bounds().height()));
+    }));
     // The footer is seen only while the list has posts; a pull-down header given by the circle
     // tab ends with the reply as well.
     auto endFooter = m_pager->endRefreshing;
-    m_pager->endRefreshing = [weak, endFooter] {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    m_pager->endRefreshing = core::whileAlive(this, [endFooter](FNCircleListVC& self) {
         if (endFooter)
             endFooter();
-        if (auto header = self->m_headerToEnd.lock()) {
+        if (auto header = self.m_headerToEnd.lock()) {
             if (auto* control = refresh::RefreshHeader::of(*header))
                 control->endRefreshing();
         }
-        self->m_headerToEnd.reset();
-    };
+        self.m_headerToEnd.reset();
+    });
     auto showEmpty = m_pager->setNoDataViewHidden;
-    m_pager->setNoDataViewHidden = [weak, showEmpty](bool hidden) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    m_pager->setNoDataViewHidden = core::whileAlive(this, [showEmpty](FNCircleListVC& self, bool hidden) {
         if (showEmpty)
             showEmpty(hidden);
-        if (auto* footer = refresh::RefreshFooter::of(*self->CollectionView))
+        if (auto* footer = refresh::RefreshFooter::of(*self.CollectionView))
             footer->setAlpha(hidden ? 1 : 0);
-    };
+    });
     // A short page ends the list: the footer says so even while it is hidden for a short list.
     auto setFooter = m_pager->setFooterState;
-    m_pager->setFooterState = [weak, setFooter](NetPagerFooterState state) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto* footer = refresh::RefreshFooter::of(*self->CollectionView);
-        if (footer && state == NetPagerFooterState::Hidden && self->m_pager->hasEnded() && !self->ArrList.empty())
+    m_pager->setFooterState = core::whileAlive(this, [setFooter](FNCircleListVC& self, NetPagerFooterState state) {
+        auto* footer = refresh::RefreshFooter::of(*self.CollectionView);
+        if (footer && state == NetPagerFooterState::Hidden && self.m_pager->hasEnded() && !self.ArrList.empty())
             footer->endRefreshingWithNoMoreData();
         if (setFooter)
             setFooter(state);
-    };
-    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create([weak] {
-        if (auto self = weak.lock())
-            self->requestcircleListFindWithParam(nullptr);
-    }));
-
-    m_newPosts = core::NotificationCenter::defaultCenter().addObserver("haveNewCircleData", [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->refreshDataSource();
     });
+    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create(core::whileAlive(this, [](FNCircleListVC& self) {
+        self.requestcircleListFindWithParam(nullptr);
+    })));
+
+    m_newPosts = core::NotificationCenter::defaultCenter().addObserver("haveNewCircleData", core::whileAlive(this, [](FNCircleListVC& self, const core::Notification&) {
+        self.refreshDataSource();
+    }));
 }
 
 void FNCircleListVC::viewDidLayoutSubviews()
@@ -162,11 +148,9 @@ void FNCircleListVC::requestcircleListFindWithParam(ui::ScrollView* scrollView)
 
 void FNCircleListVC::requestcircleLoveWithItmeId(const std::string& itemId)
 {
-    std::weak_ptr<FNCircleListVC> weak = weakSelf(this);
-    FNLikePostThenReload(*this, itemId, false, [weak] {
-        if (auto self = weak.lock())
-            self->refreshDataSource();
-    });
+    FNLikePostThenReload(*this, itemId, false, core::whileAlive(this, [](FNCircleListVC& self) {
+        self.refreshDataSource();
+    }));
 }
 
 double FNCircleListVC::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
@@ -190,11 +174,9 @@ std::shared_ptr<ui::CollectionViewCell> FNCircleListVC::cellForItemAtIndexPath(u
     if (numeric)
         tag = std::stol(post.itemId);
     cell->loveBtn->setTag(tag);
-    std::weak_ptr<FNCircleListVC> weak = weakSelf(this);
-    cell->loveButtonClick = [weak](const std::string& itemId) {
-        if (auto self = weak.lock())
-            self->requestcircleLoveWithItmeId(itemId);
-    };
+    cell->loveButtonClick = core::whileAlive(this, [](FNCircleListVC& self, const std::string& itemId) {
+        self.requestcircleLoveWithItmeId(itemId);
+    });
     return cell;
 }
 

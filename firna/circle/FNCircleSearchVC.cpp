@@ -11,6 +11,7 @@
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNPostLike.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/BarButtonItem.h"
@@ -58,10 +59,9 @@ void FNCircleSearchVC::viewDidLoad()
     search->setTitle("搜索");
     search->setTitleColor(colorWithHexString("#1D253D"));
     search->titleLabel().setFont(ui::Font::system(FNScaledFontSize(14)));
-    search->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->TouchrightBarButton();
-    });
+    search->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(this, [](FNCircleSearchVC& self, ui::Control&) {
+        self.TouchrightBarButton();
+    }));
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(search));
 
     // The results.
@@ -85,61 +85,46 @@ void FNCircleSearchVC::viewDidLoad()
         const core::Json body { { "page", request.page }, { "size", request.size }, { "data", { { "text", text } } } };
         NetApiManager::requestcircleListFindWithParam(body, std::move(done));
     });
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNCircleListModel::fromJson(data);
-    };
+    m_pager->pageLoaded = core::whileAlive(this, [](FNCircleSearchVC& self, const core::Json& data) {
+        self.model = FNCircleListModel::fromJson(data);
+    });
     m_pager->bindRows(ArrList);
     // A further page is appended: the grid places only its tiles.
-    m_pager->applyRows = [weak, apply = m_pager->applyRows](const core::Json& rows, bool replace) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    m_pager->applyRows = core::whileAlive(this, [apply = m_pager->applyRows](FNCircleSearchVC& self, const core::Json& rows, bool replace) {
         apply(rows, replace);
         if (!replace)
-            self->m_layout->itemsAppended();
-    };
-    m_pager->reloadData = [weak] {
-        if (auto self = weak.lock())
-            self->CollectionView->reloadData();
-    };
-    m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            showLoadingMeg(*self->view(), text, 1);
-    };
-    m_pager->setNoDataViewHidden = [weak](bool hidden) {
-        if (auto self = weak.lock())
-            self->showEmpty(!hidden);
-    };
-    m_pager->endRefreshing = [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto* footer = refresh::RefreshFooter::of(*self->CollectionView))
+            self.m_layout->itemsAppended();
+    });
+    m_pager->reloadData = core::whileAlive(this, [](FNCircleSearchVC& self) {
+        self.CollectionView->reloadData();
+    });
+    m_pager->showToast = core::whileAlive(this, [](FNCircleSearchVC& self, const std::string& text) {
+        showLoadingMeg(*self.view(), text, 1);
+    });
+    m_pager->setNoDataViewHidden = core::whileAlive(this, [](FNCircleSearchVC& self, bool hidden) {
+        self.showEmpty(!hidden);
+    });
+    m_pager->endRefreshing = core::whileAlive(this, [](FNCircleSearchVC& self) {
+        if (auto* footer = refresh::RefreshFooter::of(*self.CollectionView))
             footer->endRefreshing();
-        if (auto* header = refresh::RefreshHeader::of(*self->CollectionView))
+        if (auto* header = refresh::RefreshHeader::of(*self.CollectionView))
             header->endRefreshing();
-    };
-    m_pager->setFooterState = [weak](NetPagerFooterState state) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto* footer = refresh::RefreshFooter::of(*self->CollectionView);
+    });
+    m_pager->setFooterState = core::whileAlive(this, [](FNCircleSearchVC& self, NetPagerFooterState state) {
+        auto* footer = refresh::RefreshFooter::of(*self.CollectionView);
         if (!footer)
             return;
-        if (state == NetPagerFooterState::NoMoreData || (self->m_pager->hasEnded() && !self->ArrList.empty()))
+        if (state == NetPagerFooterState::NoMoreData || (self.m_pager->hasEnded() && !self.ArrList.empty()))
             footer->endRefreshingWithNoMoreData();
         footer->setHidden(state == NetPagerFooterState::Hidden);
-        footer->setAlpha(self->ArrList.empty() ? 0 : 1);
-    };
-    refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create([weak] {
-        if (auto self = weak.lock())
-            self->refresh();
-    }));
-    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create([weak] {
-        if (auto self = weak.lock())
-            self->requestcircleListFindWithParam();
-    }));
+        footer->setAlpha(self.ArrList.empty() ? 0 : 1);
+    });
+    refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create(core::whileAlive(this, [](FNCircleSearchVC& self) {
+        self.refresh();
+    })));
+    refresh::RefreshFooter::attach(*CollectionView, refresh::RefreshFooter::create(core::whileAlive(this, [](FNCircleSearchVC& self) {
+        self.requestcircleListFindWithParam();
+    })));
     // Nothing to load more of before the first search: the footer shows once results come.
     if (auto* footer = refresh::RefreshFooter::of(*CollectionView))
         footer->setHidden(true);
@@ -166,11 +151,9 @@ void FNCircleSearchVC::viewDidAppear(bool animated)
     if (!m_focused) {
         m_focused = true;
         // Once the bar holds the field (it takes its title view as the push ends).
-        std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
-        core::RunLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->searchField->becomeFirstResponder();
-        });
+        core::RunLoop::main().post(core::whileAlive(this, [](FNCircleSearchVC& self) {
+            self.searchField->becomeFirstResponder();
+        }));
     }
 }
 
@@ -230,11 +213,9 @@ void FNCircleSearchVC::requestcircleListFindWithParam()
 
 void FNCircleSearchVC::requestcircleLoveWithItmeId(const std::string& itemId)
 {
-    std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
-    FNLikePostThenReload(*this, itemId, true, [weak] {
-        if (auto self = weak.lock())
-            self->refresh();
-    });
+    FNLikePostThenReload(*this, itemId, true, core::whileAlive(this, [](FNCircleSearchVC& self) {
+        self.refresh();
+    }));
 }
 
 double FNCircleSearchVC::heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double)
@@ -252,11 +233,9 @@ std::shared_ptr<ui::CollectionViewCell> FNCircleSearchVC::cellForItemAtIndexPath
     cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
     if (cell->deleteButton)
         cell->deleteButton->setHidden(true);
-    std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
-    cell->loveButtonClick = [weak](const std::string& itemId) {
-        if (auto self = weak.lock())
-            self->requestcircleLoveWithItmeId(itemId);
-    };
+    cell->loveButtonClick = core::whileAlive(this, [](FNCircleSearchVC& self, const std::string& itemId) {
+        self.requestcircleLoveWithItmeId(itemId);
+    });
     return cell;
 }
 

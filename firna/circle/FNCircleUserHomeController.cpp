@@ -6,6 +6,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
 #include "firna/social/friends/FNPersonHemoHeadView.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
@@ -53,33 +54,27 @@ void FNCircleUserHomeController::requestMedals()
 {
     if (m_userUid.empty())
         return;
-    std::weak_ptr<FNCircleUserHomeController> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userMedal/list", core::Json { { "userUid", m_userUid } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNCircleUserHomeController& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            self->medalModel = FNMedalListModel::fromJson(NetResponseEnvelope::dataOf(reply));
-            self->medalLists.clear();
-            for (const auto& medal : self->medalModel.list)
-                self->medalLists.push_back(medal.url);
-            self->CollectionView->reloadData();
-        });
+            self.medalModel = FNMedalListModel::fromJson(NetResponseEnvelope::dataOf(reply));
+            self.medalLists.clear();
+            for (const auto& medal : self.medalModel.list)
+                self.medalLists.push_back(medal.url);
+            self.CollectionView->reloadData();
+        }));
 }
 
 void FNCircleUserHomeController::followButtonClick()
 {
-    std::weak_ptr<FNCircleUserHomeController> weak = weakSelf(this);
     NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", m_userUid } },
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [](FNCircleUserHomeController& self, bool success, const core::Json& reply) {
             if (success && NetResponseEnvelope::statusOf(reply) == 200)
-                self->refreshHeaderView();
+                self.refreshHeaderView();
             // The server's word shows whatever the status.
-            self->toastServerWord(success, reply);
-        });
+            self.toastServerWord(success, reply);
+        }));
 }
 
 void FNCircleUserHomeController::chatButtonClick()
@@ -98,13 +93,10 @@ void FNCircleUserHomeController::configureHeader(FNPersonHemoHeadView& header)
     header.setUserUid(m_userUid);
     header.setMedalLists(medalLists);
     header.setModel(model);
-    std::weak_ptr<FNCircleUserHomeController> weak = weakSelf(this);
-    header.followButtonClickEvent = [weak] {
-        if (auto self = weak.lock())
-            self->followButtonClick();
-    };
-    header.mySixinButtonClickEvent = [weak] {
-        if (auto self = weak.lock())
-            self->chatButtonClick();
-    };
+    header.followButtonClickEvent = core::whileAlive(this, [](FNCircleUserHomeController& self) {
+        self.followButtonClick();
+    });
+    header.mySixinButtonClickEvent = core::whileAlive(this, [](FNCircleUserHomeController& self) {
+        self.chatButtonClick();
+    });
 }

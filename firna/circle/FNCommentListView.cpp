@@ -15,6 +15,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -256,14 +257,8 @@ void FNCommentListView::popAlertView(const FNCommentModel& comment)
     std::weak_ptr<FNCommentListView> weak = self();
     FNOfferCommentMenu(
         *top, model.userUid, comment,
-        [weak, comment] {
-            if (auto view = weak.lock())
-                view->repeatButtonClickWithModel(comment);
-        },
-        [weak, comment] {
-            if (auto view = weak.lock())
-                view->deleteCommentData(comment);
-        });
+        core::whileAlive(weak, [comment](FNCommentListView& view) { view.repeatButtonClickWithModel(comment); }),
+        core::whileAlive(weak, [comment](FNCommentListView& view) { view.deleteCommentData(comment); }));
 }
 
 void FNCommentListView::deleteCommentData(const FNCommentModel& comment)
@@ -288,10 +283,8 @@ std::shared_ptr<ui::TableViewCell> FNCommentListView::cellForRowAtIndexPath(ui::
     cell->setModel(commentArray[static_cast<size_t>(indexPath.row)]);
     std::weak_ptr<FNCommentListView> weak = self();
     FNWireCommentCell<FNCommentListView>(*cell, weak, &FNCommentListView::likeButtonClickWithModel, &FNCommentListView::repeatButtonClickWithModel,
-        &FNCommentListView::refreshCommentDataWithIndex, &FNCommentListView::popAlertView, [weak](const std::string&) {
-            if (auto view = weak.lock())
-                view->close();
-        });
+        &FNCommentListView::refreshCommentDataWithIndex, &FNCommentListView::popAlertView,
+        core::whileAlive(weak, [](FNCommentListView& view, const std::string&) { view.close(); }));
     return cell;
 }
 

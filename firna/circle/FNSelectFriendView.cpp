@@ -8,6 +8,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -146,11 +147,7 @@ void FNSelectFriendView::toggled(const FNFriendInfoModel& friendInfo, bool selec
         selectArray.push_back(friendInfo);
     else
         std::erase_if(selectArray, [&](const FNFriendInfoModel& other) { return other.friendUid == friendInfo.friendUid; });
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    core::RunLoop::main().post([weak] {
-        if (auto self = std::static_pointer_cast<FNSelectFriendView>(weak.lock()))
-            self->updateCounter();
-    });
+    core::RunLoop::main().post(core::whileAlive(this, &FNSelectFriendView::updateCounter));
 }
 
 void FNSelectFriendView::updateCounter()

@@ -14,6 +14,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
@@ -135,44 +136,35 @@ void FNVIideoCircleDetailsVC::buildPlayer()
     portraitView->videoSlider().setPlayer(player.get());
     placeContainer(barInset());
 
-    std::weak_ptr<FNVIideoCircleDetailsVC> weak = weakSelf(this);
-    playerManager->playerDidToEnd = [weak] {
-        if (auto self = weak.lock())
-            self->playerManager->replay(); // an endless loop
-    };
-    playerManager->playerPlayFailed = [weak](const std::string&) {
-        if (auto self = weak.lock()) {
-            self->portraitView->setPlayIconHidden(false);
-            // The player stays black: the viewer is told why.
-            showLoadingMeg(*self->view(), kUnplayableVideo, 1);
-        }
-    };
-    playerManager->playerLoadStateChanged = [weak](player::LoadState state) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if ((state == player::LoadState::Prepare || state == player::LoadState::Stalled) && self->playerManager->isPlaying())
-            self->portraitView->videoSlider().showLoading();
+    playerManager->playerDidToEnd = core::whileAlive(this, [](FNVIideoCircleDetailsVC& self) {
+        self.playerManager->replay(); // an endless loop
+    });
+    playerManager->playerPlayFailed = core::whileAlive(this, [](FNVIideoCircleDetailsVC& self, const std::string&) {
+        self.portraitView->setPlayIconHidden(false);
+        // The player stays black: the viewer is told why.
+        showLoadingMeg(*self.view(), kUnplayableVideo, 1);
+    });
+    playerManager->playerLoadStateChanged = core::whileAlive(this, [](FNVIideoCircleDetailsVC& self, player::LoadState state) {
+        if ((state == player::LoadState::Prepare || state == player::LoadState::Stalled) && self.playerManager->isPlaying())
+            self.portraitView->videoSlider().showLoading();
         else
-            self->portraitView->videoSlider().hideLoading();
-    };
-    playerManager->playerPlayTimeChanged = [weak](double current, double total) {
-        if (auto self = weak.lock())
-            self->portraitView->videoSlider().updateCurrentTime(current, total);
-    };
+            self.portraitView->videoSlider().hideLoading();
+    });
+    playerManager->playerPlayTimeChanged = core::whileAlive(this, [](FNVIideoCircleDetailsVC& self, double current, double total) {
+        self.portraitView->videoSlider().updateCurrentTime(current, total);
+    });
 }
 
 void FNVIideoCircleDetailsVC::requestcirclefindOneWithParam()
 {
-    std::weak_ptr<FNVIideoCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestcirclefindOneWithParam(core::Json { { "type", itemId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        const core::Json& data = NetResponseEnvelope::dataOf(reply);
-        if (data.is_object())
-            self->setModel(FNCircleOneModel::fromJson(data));
-    });
+    NetApiManager::requestcirclefindOneWithParam(core::Json { { "type", itemId } },
+        core::whileAlive(this, [](FNVIideoCircleDetailsVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
+                return;
+            const core::Json& data = NetResponseEnvelope::dataOf(reply);
+            if (data.is_object())
+                self.setModel(FNCircleOneModel::fromJson(data));
+        }));
 }
 
 void FNVIideoCircleDetailsVC::setModel(const FNCircleOneModel& post)
@@ -216,27 +208,20 @@ void FNVIideoCircleDetailsVC::toggleCount(ui::Button& button, bool like)
         return;
     isRequesting = true;
     const bool wasSelected = button.isSelected();
-    std::weak_ptr<FNVIideoCircleDetailsVC> weak = weakSelf(this);
-    auto handle = [weak, wasSelected, like](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    auto handle = core::whileAlive(this, [wasSelected, like](FNVIideoCircleDetailsVC& self, bool success, const core::Json& reply) {
         core::logLine(std::string(like ? "circle/love: " : "circle/collection: ") + (success ? "answered" : "failed"));
-        self->isRequesting = false;
-        if (self->toastRequestProblem(success, reply))
+        self.isRequesting = false;
+        if (self.toastRequestProblem(success, reply))
             return;
-        core::RunLoop::main().post([weak, wasSelected, like] {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            ui::Button& target = like ? *screen->LikeBtn : *screen->CollectBtn;
-            int64_t& count = like ? screen->model.thumbs : screen->model.collection;
+        core::RunLoop::main().post(core::whileAlive(&self, [wasSelected, like](FNVIideoCircleDetailsVC& screen) {
+            ui::Button& target = like ? *screen.LikeBtn : *screen.CollectBtn;
+            int64_t& count = like ? screen.model.thumbs : screen.model.collection;
             target.setSelected(!wasSelected);
             count += wasSelected ? -1 : 1;
             target.setTitle(std::to_string(count));
             layoutButtonTitleImageEdgeInsetsWithStyle(target, 1, 4);
-        });
-    };
+        }));
+    });
     const core::Json body { { "id", model.itemId } };
     if (like)
         NetApiManager::requestcircleLoveWithParam(body, handle);
@@ -253,16 +238,13 @@ void FNVIideoCircleDetailsVC::didClickFollowButton()
     if (isRequesting || refusedWithoutPost())
         return;
     isRequesting = true;
-    std::weak_ptr<FNVIideoCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", model.userUid } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        core::logLine(std::string("userPublicity/publicity: ") + (success ? "answered" : "failed"));
-        self->isRequesting = false;
-        if (!self->toastRequestProblem(success, reply))
-            self->requestcirclefindOneWithParam();
-    });
+    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", model.userUid } },
+        core::whileAlive(this, [](FNVIideoCircleDetailsVC& self, bool success, const core::Json& reply) {
+            core::logLine(std::string("userPublicity/publicity: ") + (success ? "answered" : "failed"));
+            self.isRequesting = false;
+            if (!self.toastRequestProblem(success, reply))
+                self.requestcirclefindOneWithParam();
+        }));
 }
 
 void FNVIideoCircleDetailsVC::didClickIcon()
@@ -296,27 +278,14 @@ void FNVIideoCircleDetailsVC::TouchToCommentView(bool withKeyboard)
     if (refusedWithoutPost())
         return;
     portraitView->willBeginDragging();
-    std::weak_ptr<FNVIideoCircleDetailsVC> weak = weakSelf(this);
-    auto sheet = FNCommentListView::initTitle(core::Json::object(), [weak](const std::string&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->portraitView->didEndDragging();
-        ui::Animation::animate(0.2, [weak] {
-            if (auto screen = weak.lock())
-                screen->placeContainer(screen->barInset());
-        });
-    });
+    auto sheet = FNCommentListView::initTitle(core::Json::object(), core::whileAlive(this, [](FNVIideoCircleDetailsVC& self, const std::string&) {
+        self.portraitView->didEndDragging();
+        ui::Animation::animate(0.2, core::whileAlive(&self, [](FNVIideoCircleDetailsVC& screen) { screen.placeContainer(screen.barInset()); }));
+    }));
     sheet->setModel(model);
-    sheet->newCommentSendSuccess = [weak] {
-        if (auto self = weak.lock())
-            self->requestcirclefindOneWithParam();
-    };
+    sheet->newCommentSendSuccess = core::whileAlive(this, &FNVIideoCircleDetailsVC::requestcirclefindOneWithParam);
     sheet->show();
     if (withKeyboard)
         sheet->editComment();
-    ui::Animation::animate(0.2, [weak] {
-        if (auto screen = weak.lock())
-            screen->placeContainer(0.65 * ui::Screen::main().height);
-    });
+    ui::Animation::animate(0.2, core::whileAlive(this, [](FNVIideoCircleDetailsVC& screen) { screen.placeContainer(0.65 * ui::Screen::main().height); }));
 }

@@ -13,6 +13,7 @@
 #include "firna/common/widgets/PhotoPickerController.h"
 #include "firna/common/widgets/PhotoPickerSheet.h"
 #include "firna/skiing/FNLeaderboardVC.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/sdk/picker/ImagePickerController.h"
 #include "platform/ui/Application.h"
@@ -141,11 +142,8 @@ void PagingViewTableHeaderView::TouchToTeachingAssistantVC()
 
 void PagingViewTableHeaderView::TouchAddCircleBtn()
 {
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto sheet = photopicker::ActionSheet::create({ { "拍摄", "照片或视频", 65 }, { "从手机相册选择", "", 50 } }, [weak, this](long index) {
-        if (weak.lock())
-            actionClickedButtonAtIndex(index);
-    });
+    auto sheet = photopicker::ActionSheet::create({ { "拍摄", "照片或视频", 65 }, { "从手机相册选择", "", 50 } },
+        core::whileAlive(this, &PagingViewTableHeaderView::actionClickedButtonAtIndex));
     sheet->show();
 }
 
