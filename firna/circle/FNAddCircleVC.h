@@ -33,7 +33,6 @@ public:
     const std::shared_ptr<photopicker::PhotoManager>& manager() const { return m_manager; }
     // The cover picker: one photo, free crop (made on first use).
     const std::shared_ptr<photopicker::PhotoManager>& coverManager();
-    int64_t type = 2;
 
     // For tests: what the form holds besides its views.
     struct TestView {
@@ -60,6 +59,7 @@ private:
     std::vector<FNFriendInfoModel> friendsArray;
     std::shared_ptr<ui::ScrollView> scrollView;
     std::shared_ptr<ui::Button> senderButton;
+    int64_t type = 2;
 
     void TouchToSenderBtn();
     void TouchToCoverBtn();

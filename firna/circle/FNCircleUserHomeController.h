@@ -19,7 +19,6 @@ public:
     void setUserUid(std::string uid) { m_userUid = std::move(uid); }
     const std::string& userUid() const { return m_userUid; }
     // The follow state as the opener knew it; the page shows the one its profile brings (`con`).
-    int64_t concern = 0;
     void setConcern(int64_t value) { concern = value; }
 
     // The header's height: the signature wrapped at the screen width less 68 design points in
@@ -45,5 +44,6 @@ private:
 
     FNMedalListModel medalModel;
     std::vector<std::string> medalLists;
+    int64_t concern = 0;
     std::string m_userUid;
 };

@@ -76,21 +76,18 @@ void FNLightedSnowFieldVC::getNotLightSnowResortList() { getCount(2, true); }
 void FNLightedSnowFieldVC::getCount(int64_t type, bool loadingIndicator)
 {
     core::Json body { { "page", 1 }, { "size", 20 }, { "data", { { "userUid", "" }, { "type", type }, { "name", "" } } } };
-    std::weak_ptr<FNLightedSnowFieldVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("userSnow/find", body, NetRequestTypePOST, loadingIndicator, [weak, type](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto toast = [&](const std::string& text) {
-            if (!text.empty())
-                showLoadingMeg(*self->view(), text, 1);
-        };
-        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return toast(*problem);
-        auto page = FNSnowParkLightListModel::fromJson(NetResponseEnvelope::dataOf(reply));
-        (type == 1 ? self->lightCount : self->notLightCount) = page.total;
-        core::RunLoop::main().post(core::whileAlive(weak, &FNLightedSnowFieldVC::refreshTitleData));
-    });
+    NetApiManager::commonReuqestWithUrl("userSnow/find", body, NetRequestTypePOST, loadingIndicator,
+        core::whileAlive(this, [type](FNLightedSnowFieldVC& self, bool success, const core::Json& reply) {
+            auto toast = [&](const std::string& text) {
+                if (!text.empty())
+                    showLoadingMeg(*self.view(), text, 1);
+            };
+            if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+                return toast(*problem);
+            auto page = FNSnowParkLightListModel::fromJson(NetResponseEnvelope::dataOf(reply));
+            (type == 1 ? self.lightCount : self.notLightCount) = page.total;
+            core::RunLoop::main().post(core::whileAlive(&self, &FNLightedSnowFieldVC::refreshTitleData));
+        }));
 }
 
 void FNLightedSnowFieldVC::refreshTitleData()
