@@ -2,6 +2,7 @@
 // a loopback app server and the in-process messaging service.
 #include "AppHarness.h"
 #include "MessagingFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/ColorCategory.h"
@@ -608,31 +609,33 @@ protected:
         app.settle();
         return *chat;
     }
-    static bool recording(FNGroupChatController& chat) { return chat.chatVC->inputController().inputBar().recordButton->isRecording(); }
+    static bool recording(FNGroupChatController& chat) { return chat.testView().chatVC->inputController().inputBar().recordButton->isRecording(); }
 };
 
 TEST_F(TeamChat, TitleFrameAndTheBannerForFiveSeconds)
 {
     auto& chat = openChat();
     EXPECT_EQ(chat.title(), "204812的队伍");
-    EXPECT_EQ(chat.chatVC->view()->frame(), ui::Rect(0, 64, 375, 667 - 64));
-    EXPECT_EQ(chat.bannerView->frame(), ui::Rect(0, 64, 375, 65));
-    EXPECT_EQ(chat.bannerLabel->frame().x(), 18);
-    EXPECT_EQ(chat.bannerLabel->text(), "霜岭提醒您谨防诈骗，不要轻信涉钱信息，不要进行任何线下转账行为。");
-    EXPECT_EQ(chat.bannerLabel->font().pointSize, 14);
-    EXPECT_EQ(chat.bannerView->backgroundColor(), colorWithHexString("#FFEAE8"));
+    EXPECT_EQ(chat.testView().chatVC->view()->frame(), ui::Rect(0, 64, 375, 667 - 64));
+    auto& bannerView = viewNamed(driver, "bannerView");
+    auto& bannerLabel = viewNamed<ui::Label>(driver, "bannerLabel");
+    EXPECT_EQ(bannerView.frame(), ui::Rect(0, 64, 375, 65));
+    EXPECT_EQ(bannerLabel.frame().x(), 18);
+    EXPECT_EQ(bannerLabel.text(), "霜岭提醒您谨防诈骗，不要轻信涉钱信息，不要进行任何线下转账行为。");
+    EXPECT_EQ(bannerLabel.font().pointSize, 14);
+    EXPECT_EQ(bannerView.backgroundColor(), colorWithHexString("#FFEAE8"));
     // While it shows, the list's top (its first time line and tip) lies below it.
-    auto& list = *chat.chatVC->messageList;
+    auto& list = *chat.testView().chatVC->messageList;
     const ui::Rect listTop = list.convertRectTo(ui::Rect(0, 0, 375, 1), nullptr);
-    EXPECT_GE(listTop.minY(), chat.bannerView->frame().maxY());
+    EXPECT_GE(listTop.minY(), bannerView.frame().maxY());
     app.advance(4.9);
-    EXPECT_EQ(chat.bannerView->alpha(), 1);
+    EXPECT_EQ(bannerView.alpha(), 1);
     app.advance(1.2);
-    EXPECT_EQ(chat.bannerView->alpha(), 0);
+    EXPECT_EQ(bannerView.alpha(), 0);
     // Gone, it gives the list its top back.
     EXPECT_EQ(list.contentInset().top, 0);
     EXPECT_EQ(list.contentOffset().y, 0);
-    EXPECT_TRUE(chat.view()->subviews().back() == chat.bannerView) << "it stays, invisible";
+    EXPECT_TRUE(chat.view()->subviews().back().get() == &bannerView) << "it stays, invisible";
 }
 
 TEST(TeamChatOnATallPhone, TheChatStartsUnderTheTallBar)
@@ -642,7 +645,7 @@ TEST(TeamChatOnATallPhone, TheChatStartsUnderTheTallBar)
     chat->userName = "1";
     app.setRoot(ui::NavigationController::create(chat));
     app.settle();
-    EXPECT_EQ(chat->chatVC->view()->frame().y(), 88);
+    EXPECT_EQ(chat->testView().chatVC->view()->frame().y(), 88);
 }
 
 TEST_F(TeamChat, PushToTalkReachesTheRecordControlHalfASecondLater)
