@@ -254,3 +254,8 @@ void FNGroupVC::requestjoinTeamTroopWithParam(const std::string& code, const std
             self->forgetInvitation();
     });
 }
+
+FNGroupVC::TestView FNGroupVC::testView() const
+{
+    return { *m_inviteDict, model, teamModel, LayouCOnstraint_height };
+}

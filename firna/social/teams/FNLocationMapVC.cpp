@@ -180,3 +180,8 @@ void FNLocationMapVC::mapViewRequireLocationAuth(maps::MapView&, loc::LocationMa
     // The members' map has no use for the position while the app is in the background.
     manager.requestWhenInUseAuthorization();
 }
+
+FNLocationMapVC::TestView FNLocationMapVC::testView() const
+{
+    return { GPSList, userLocationAnnotationView.get() };
+}

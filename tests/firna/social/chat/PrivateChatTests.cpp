@@ -199,6 +199,8 @@ TEST_F(PrivateChat, TheListOpensChatsTeamChatsAndTheBlockList)
     app.settle();
     EXPECT_TRUE(dynamic_cast<FNMaskListVC*>(navigation->topViewController()));
     EXPECT_EQ(navigation->topViewController()->title(), "拉黑列表");
+    app.waitForReplies(); // the block list's page, and its toast gone
+    app.advance(2);
     navigation->popViewController(false);
     app.settle();
 
