@@ -22,10 +22,15 @@ public:
     static std::shared_ptr<FNFocusListView> initWithFrame(ui::Rect frame);
     explicit FNFocusListView(ui::Rect frame);
 
-    // Whether the panel shows the user as followed (true until a switch succeeded or is pending).
-    bool isFollowing(const std::string& publicityUid) const { return !m_unfollowed.count(publicityUid); }
+    // For tests: the users whose button says "关注" (the rest show as followed).
+    struct TestView {
+        const std::set<std::string>& unfollowed;
+    };
+    TestView testView() const { return { m_unfollowed }; }
 
 private:
+    // Whether the panel shows the user as followed (true until a switch succeeded or is pending).
+    bool isFollowing(const std::string& publicityUid) const { return !m_unfollowed.count(publicityUid); }
     int64_t page() const;
     void refreshData();
     void loadMore();

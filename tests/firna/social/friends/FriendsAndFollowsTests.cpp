@@ -216,7 +216,7 @@ TEST_F(Social, TheFollowsPanelFlipsItsButtonsAndTurnsThemBackWhenRefused)
     settle();
     EXPECT_TRUE(driver.showsToast("操作太频繁"));
     EXPECT_TRUE(button(1).isSelected());
-    EXPECT_TRUE(panel->isFollowing("u2"));
+    EXPECT_FALSE(panel->testView().unfollowed.count("u2")) << "shown as followed again";
 
     // The same button again sends again (following again).
     press(*cellAt(0), "FansFollowBtn");
