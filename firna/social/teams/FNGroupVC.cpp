@@ -244,5 +244,5 @@ void FNGroupVC::requestjoinTeamTroopWithParam(const std::string& code, const std
 
 FNGroupVC::TestView FNGroupVC::testView() const
 {
-    return { *m_inviteDict, model, teamModel, LayouCOnstraint_height };
+    return { *m_inviteDict, model, LayouCOnstraint_height };
 }

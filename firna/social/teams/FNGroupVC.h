@@ -23,12 +23,10 @@ class FNInviteTeamView;
 // notification; opening the popup or closing it on its mask keeps them.
 class FNGroupVC : public FNBaseViewController {
 public:
-    // For tests: the waiting invitation, the inviter's profile, the last team status and the
-    // strip's height.
+    // For tests: the waiting invitation, the inviter's profile and the strip's height.
     struct TestView {
         const core::Json& inviteDict;
         const FNMineInfoModel& model;
-        const FNUserIsTeamModel& teamModel;
         double LayouCOnstraint_height;
     };
     TestView testView() const;
