@@ -25,12 +25,12 @@ public:
     // the 14-point system font, plus 257 design points, plus 44.
     static double headerHeightFor(const std::string& signature, double screenWidth);
 
-    // For tests: the medals as they arrived.
-    struct TestView {
+    // For tests: the grid's own, and the medals as they arrived.
+    struct TestView : FNUserHomeGrid::TestView {
         const FNMedalListModel& medalModel;
         const std::vector<std::string>& medalLists;
     };
-    TestView testView() const { return { medalModel, medalLists }; }
+    TestView testView() const { return { FNUserHomeGrid::testView(), medalModel, medalLists }; }
 
 protected:
     void viewDidLoad() override;

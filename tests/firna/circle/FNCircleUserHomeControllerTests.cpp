@@ -2,6 +2,7 @@
 // likes and follows that reload page 1, and the chat.
 
 #include "ListsFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/circle/FNCircleUserHomeController.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
@@ -50,7 +51,8 @@ protected:
         waitForReplies();
         return *home;
     }
-    refresh::RefreshFooter& footer() { return *refresh::RefreshFooter::of(*home->CollectionView); }
+    ui::CollectionView& grid() { return viewNamed<ui::CollectionView>(driver, "CollectionView"); }
+    refresh::RefreshFooter& footer() { return *refresh::RefreshFooter::of(grid()); }
     std::shared_ptr<FNCircleUserHomeController> home;
 };
 
@@ -75,7 +77,7 @@ TEST_F(UserHome, LoadsTheUsersPostsAndMedalsOnlyWithAUserId)
     EXPECT_EQ(bodies("/app/user/getTouUserInfo"), (std::vector<Json> { { { "page", 1 }, { "size", 20 }, { "data", { { "userUid", "10003" } } } } }));
     EXPECT_EQ(bodies("/app/userMedal/list"), (std::vector<Json> { { { "userUid", "10003" } } }));
     EXPECT_EQ(home->testView().medalLists, (std::vector<std::string> { "https://img.example.test/m1.png", "https://img.example.test/m2.png" }));
-    EXPECT_EQ(home->ArrList.size(), 3u);
+    EXPECT_EQ(home->testView().ArrList.size(), 3u);
     auto* header = driver.findAs<FNPersonHemoHeadView>("class:FNPersonHemoHeadView");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->type, 2);
@@ -83,7 +85,7 @@ TEST_F(UserHome, LoadsTheUsersPostsAndMedalsOnlyWithAUserId)
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     // The avatar starts below the back arrow's picture (24 high in the middle of its button).
     header->layoutIfNeeded();
-    EXPECT_GE(header->userIcon->frame().y(), header->backButton->frame().maxY() - 8 + 4);
+    EXPECT_GE(findViewNamed(*header, "userIcon")->frame().y(), findViewNamed(*header, "backButton")->frame().maxY() - 8 + 4);
 
     server.clearRequests();
     openHome("", profile(Json::array(), 0));
@@ -115,7 +117,7 @@ TEST_F(UserHome, TheListEndsByItsOwnPageNotByTheTopLevelList)
     // No posts: the header, the empty view and a transparent footer.
     openHome("10003", profile(Json::array(), 0));
     bool empty = false;
-    for (const auto& view : home->CollectionView->subviews())
+    for (const auto& view : grid().subviews())
         if (auto* none = dynamic_cast<LPNoDataView*>(view.get()))
             empty = !none->isHidden();
     EXPECT_TRUE(empty);
@@ -125,21 +127,26 @@ TEST_F(UserHome, ALikeAndASuccessfulFollowLoadPageOneAgain)
 {
     openHome("10003", profile(posts(1, 20), 2));
     server.replyOnce("POST", "/app/user/getTouUserInfo", devserver::Reply::json(profile(posts(21, 20), 2)));
-    home->requestusergetTouUserInfoWithParam();
+    ASSERT_TRUE(driver.scrollToBottom("#CollectionView"));
     waitForReplies();
-    ASSERT_EQ(home->ArrList.size(), 40u);
+    ASSERT_EQ(home->testView().ArrList.size(), 40u);
 
     server.replyOnce("GET", "/app/circle/love", devserver::Reply::json(statusReply(200, "成功")));
     server.replyOnce("POST", "/app/user/getTouUserInfo", devserver::Reply::json(profile(posts(1, 20), 2)));
-    home->requestcircleLoveWithItmeId("25");
+    grid().scrollToItemAtIndexPath({ 0, 24 }, false);
+    grid().layoutIfNeeded();
+    ASSERT_TRUE(grid().cellForItemAtIndexPath({ 0, 24 }));
+    findViewNamed<ui::Control>(*grid().cellForItemAtIndexPath({ 0, 24 }), "loveBtn")->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     waitForReplies();
     EXPECT_EQ(server.requests("/app/circle/love").back().queryValue("id"), "25");
-    EXPECT_EQ(home->ArrList.size(), 20u) << "posts beyond page 1 are gone until loaded again";
+    EXPECT_EQ(home->testView().ArrList.size(), 20u) << "posts beyond page 1 are gone until loaded again";
     EXPECT_EQ(bodies("/app/user/getTouUserInfo").back()["page"], 1);
 
     // A refused follow shows the word and reloads nothing; an accepted one shows it and reloads.
     const size_t asked = server.requests("/app/user/getTouUserInfo").size();
     server.replyOnce("POST", "/app/userPublicity/publicity", devserver::Reply::json(statusReply(500, "操作太频繁")));
+    grid().setContentOffset(ui::Point(0, 0)); // back up to the header
+    grid().layoutIfNeeded();
     // Its action as a tap sends it (the toast of the like before still covers the header).
     viewNamed<ui::Button>(driver, "addFriendsButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     waitForReplies();
@@ -152,16 +159,16 @@ TEST_F(UserHome, ALikeAndASuccessfulFollowLoadPageOneAgain)
     EXPECT_TRUE(driver.showsToast("关注成功"));
     EXPECT_EQ(server.requests("/app/user/getTouUserInfo").size(), asked + 1);
     EXPECT_EQ(bodies("/app/userPublicity/publicity").back(), (Json { { "publicityUid", "10003" } }));
-    EXPECT_EQ(home->model.con, 2);
+    EXPECT_EQ(home->testView().model.con, 2);
 }
 
 TEST_F(UserHome, APostOfALaterPageOpensAndTheChatTakesTheUsersName)
 {
     openHome("10003", profile(posts(1, 20), 2));
     server.replyOnce("POST", "/app/user/getTouUserInfo", devserver::Reply::json(profile(posts(21, 3), 2)));
-    home->requestusergetTouUserInfoWithParam();
+    ASSERT_TRUE(driver.scrollToBottom("#CollectionView"));
     waitForReplies();
-    home->didSelectItemAtIndexPath(*home->CollectionView, { 0, 21 });
+    ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 21));
     app.settle();
     auto* details = dynamic_cast<FNImageCircleDetailsVC*>(top());
     ASSERT_TRUE(details);
@@ -169,6 +176,8 @@ TEST_F(UserHome, APostOfALaterPageOpensAndTheChatTakesTheUsersName)
     navigation->popViewController(false);
     app.advance(1);
 
+    grid().setContentOffset(ui::Point(0, 0)); // back up to the header
+    grid().layoutIfNeeded();
     ASSERT_TRUE(driver.tap("#sixinButton"));
     app.settle();
     auto* chat = dynamic_cast<FNCustomChatViewController*>(top());
