@@ -1,7 +1,7 @@
 // The public coach page: its header, its four tabs and their cards, against a loopback app
 // server.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
-#include "ScreenViews.h"
 
 #include "firna/assist/FNAidCenterVC.h"
 #include "firna/assist/FNCourseDetailsVC.h"
@@ -58,14 +58,6 @@ protected:
     }
     static category::ListContainer& container(FNCoachDetailsVC& page) { return *findViewNamed<category::ListContainer>(*page.view(), "listContainerView"); }
     static ui::TableView& table(ui::ViewController& tab) { return *findViewNamed<ui::TableView>(*tab.view(), "tableview"); }
-    template <class T = ui::Label>
-    static T& in(ui::View& cell, const std::string& identifier)
-    {
-        auto* found = findViewNamed<T>(cell, identifier);
-        if (!found)
-            throw std::runtime_error("no view #" + identifier);
-        return *found;
-    }
     static double W() { return ui::Screen::main().width; }
     static double textHeight(const std::string& text)
     {
@@ -92,16 +84,16 @@ TEST_F(CoachPage, TheHeader)
         auto page = openPage();
         EXPECT_EQ(page->title(), "教练详情");
         EXPECT_EQ(bodies("/app/userPersonaInfo/findOne").back(), (Json { { "userUid", "10001" } }));
-        EXPECT_EQ(in(*page->view(), "userName").text(), "雪山飞狐");
-        EXPECT_EQ(in(*page->view(), "userPhone").text(), c.phone);
-        EXPECT_EQ(in(*page->view(), "userSkill").text(), c.skill);
-        auto image = in<ui::ImageView>(*page->view(), "userSex").image();
+        EXPECT_EQ(partNamed<ui::Label>(*page->view(), "userName").text(), "雪山飞狐");
+        EXPECT_EQ(partNamed<ui::Label>(*page->view(), "userPhone").text(), c.phone);
+        EXPECT_EQ(partNamed<ui::Label>(*page->view(), "userSkill").text(), c.skill);
+        auto image = partNamed<ui::ImageView>(*page->view(), "userSex").image();
         EXPECT_EQ(image ? image->name() : std::string(), c.sex);
-        EXPECT_EQ(in(*page->view(), "userIntro").text(), "十年教学经验");
+        EXPECT_EQ(partNamed<ui::Label>(*page->view(), "userIntro").text(), "十年教学经验");
     }
     auto nobody = openPage("");
     EXPECT_EQ(bodies("/app/userPersonaInfo/findOne").back(), (Json { { "userUid", "" } }));
-    EXPECT_EQ(in<category::TitleBar>(*nobody->view(), "categoryView").titles(), (std::vector<std::string> { "课程服务", "个人证书", "展示视频", "用户评价" }));
+    EXPECT_EQ(partNamed<category::TitleBar>(*nobody->view(), "categoryView").titles(), (std::vector<std::string> { "课程服务", "个人证书", "展示视频", "用户评价" }));
 }
 
 TEST_F(CoachPage, TabsWaitForTheCoachOrLoadAtOnce)
@@ -160,12 +152,12 @@ TEST_F(CoachPage, CardsAndRowHeights)
     EXPECT_EQ(courses.heightForRowAtIndexPath(table(courses), ui::IndexPath::forRow(2, 0)), 247);
     auto* course = dynamic_cast<FNCoachDetailsCourseCell*>(table(courses).visibleCells().at(0));
     ASSERT_TRUE(course);
-    EXPECT_EQ(in(*course, "dateLabel").text(), "2027-01-07");
-    EXPECT_EQ(in(*course, "priceLabel").text(), "¥0.00");
+    EXPECT_EQ(partNamed<ui::Label>(*course, "dateLabel").text(), "2027-01-07");
+    EXPECT_EQ(partNamed<ui::Label>(*course, "priceLabel").text(), "¥0.00");
     course->layoutIfNeeded();
-    EXPECT_EQ(in<ui::View>(*course, "timeView").frame().height(), 73);
+    EXPECT_EQ(partNamed<ui::View>(*course, "timeView").frame().height(), 73);
     server.reply("POST", "/app/serveRole/findOneDetail", jsonReply(200, "成功", Json::object()));
-    in<ui::Button>(*course, "bookButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    partNamed<ui::Button>(*course, "bookButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.settle();
     auto* details = dynamic_cast<FNCourseDetailsVC*>(top());
     ASSERT_TRUE(details);
@@ -181,7 +173,7 @@ TEST_F(CoachPage, CardsAndRowHeights)
         textHeight("单板教练") + std::ceil(W() * 164 / 375));
     auto* certificate = dynamic_cast<FNCoachDetailsCertificateCell*>(table(certificates).visibleCells().at(0));
     ASSERT_TRUE(certificate);
-    auto* strip = dynamic_cast<ui::ScrollView*>(in<ui::View>(*certificate, "picContentView").subviews().at(0).get());
+    auto* strip = dynamic_cast<ui::ScrollView*>(partNamed<ui::View>(*certificate, "picContentView").subviews().at(0).get());
     ASSERT_TRUE(strip);
     ASSERT_EQ(strip->subviews().size(), 2u);
     EXPECT_EQ(strip->subviews()[1]->frame(), ui::Rect(105, 0, 90, 90));
@@ -192,7 +184,7 @@ TEST_F(CoachPage, CardsAndRowHeights)
     auto* video = dynamic_cast<FNCoachDetailsVideoCell*>(table(videos).visibleCells().at(0));
     ASSERT_TRUE(video);
     browser::PhotoBrowser::clearPlayed();
-    in<ui::Button>(*video, "videoButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    partNamed<ui::Button>(*video, "videoButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(browser::PhotoBrowser::playedUrls(), std::vector<std::string> { "https://v.example.test/1.mp4" });
     EXPECT_TRUE(navigation->view()->viewWithIdentifier("photoBrowser")) << "over the navigation view";
 
@@ -204,13 +196,13 @@ TEST_F(CoachPage, CardsAndRowHeights)
     auto* rated = dynamic_cast<FNCoachDetailsEvaluateCell*>(cells[0]);
     auto* plain = dynamic_cast<FNCoachDetailsEvaluateCell*>(cells[1]);
     ASSERT_TRUE(rated && plain);
-    EXPECT_EQ(in(*rated, "timeLabel").text(), "发表于: 2027-01-05");
-    EXPECT_EQ(in(*plain, "timeLabel").text(), "发表于:        ");
+    EXPECT_EQ(partNamed<ui::Label>(*rated, "timeLabel").text(), "发表于: 2027-01-05");
+    EXPECT_EQ(partNamed<ui::Label>(*plain, "timeLabel").text(), "发表于:        ");
     auto* stars = findViewNamed<rating::StarRatingView>(*rated, "starView");
     ASSERT_TRUE(stars);
     EXPECT_EQ(stars->score(), 4);
     rated->layoutIfNeeded();
-    EXPECT_EQ(stars->frame().x(), in(*rated, "userReviewLabel").frame().maxX() + 8);
+    EXPECT_EQ(stars->frame().x(), partNamed<ui::Label>(*rated, "userReviewLabel").frame().maxX() + 8);
     EXPECT_EQ(stars->frame().width(), 5 * 18 + 4 * 8);
 }
 

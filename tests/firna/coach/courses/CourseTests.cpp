@@ -1,7 +1,7 @@
 // The course record and its price texts, the calendar helper, and the course form (new and
 // edit) against a loopback app server with an object store.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
-#include "ScreenViews.h"
 
 #include "firna/assist/FNCourseDetailModels.h"
 #include "firna/coach/courses/FNCalendarManager.h"
@@ -236,20 +236,6 @@ protected:
         waitForReplies();
         return form;
     }
-    // A part of the form by its identifier, shown or not.
-    template <class T>
-    static T& part(FNPublishingServiceVC& form, const std::string& identifier)
-    {
-        auto* found = findViewNamed<T>(*form.view(), identifier);
-        if (!found)
-            throw std::runtime_error("no view #" + identifier);
-        return *found;
-    }
-    // A button of the form sends its action, wherever the form is scrolled.
-    static void press(FNPublishingServiceVC& form, const std::string& identifier)
-    {
-        part<ui::Button>(form, identifier).sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
-    }
     // Types into a field of the form, scrolled so that the field shows.
     void enter(FNPublishingServiceVC& form, const std::string& field, const std::string& text)
     {
@@ -264,11 +250,11 @@ protected:
     // Scrolls the form so that the part "#ID" shows.
     ui::View* reveal(FNPublishingServiceVC& form, const std::string& selector)
     {
-        auto* target = part<ui::ScrollView>(form, "formScroll").viewWithIdentifier(selector.substr(1));
+        auto* target = partNamed<ui::ScrollView>(form, "formScroll").viewWithIdentifier(selector.substr(1));
         if (!target)
             return nullptr;
-        const double top = target->convertRectTo(target->bounds(), &part<ui::ScrollView>(form, "formScroll")).y();
-        part<ui::ScrollView>(form, "formScroll").setContentOffset({ 0, std::clamp(top - 100, 0.0, part<ui::ScrollView>(form, "formScroll").maximumOffsetY()) });
+        const double top = target->convertRectTo(target->bounds(), &partNamed<ui::ScrollView>(form, "formScroll")).y();
+        partNamed<ui::ScrollView>(form, "formScroll").setContentOffset({ 0, std::clamp(top - 100, 0.0, partNamed<ui::ScrollView>(form, "formScroll").maximumOffsetY()) });
         return target;
     }
     static photopicker::PhotoModel photo(const ui::Color& colour)
@@ -290,11 +276,11 @@ protected:
     {
         enter(form, "#titleField", "单板入门");
         enter(form, "#contentView", "三天掌握基础");
-        part<photopicker::PhotoView>(form, "photoView").addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
+        partNamed<photopicker::PhotoView>(form, "photoView").addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
         form.chooseResort(resort(3, "万龙滑雪场"));
         enter(form, "#priceField", "19.99");
-        form.chooseDay(part<ui::Button>(form, "startDate"), at(firstDay + " 08:00"));
-        form.chooseDay(part<ui::Button>(form, "endDate"), at(lastDay + " 08:00"));
+        form.chooseDay(partNamed<ui::Button>(form, "startDate"), at(firstDay + " 08:00"));
+        form.chooseDay(partNamed<ui::Button>(form, "endDate"), at(lastDay + " 08:00"));
         for (size_t i = 0; i < slots.size(); ++i) {
             if (i > 0)
                 press(form, "slotAdd" + std::to_string(form.testView().slotRows.back().tag));
@@ -338,16 +324,16 @@ TEST_F(CourseForm, TheServicesScreenOpensANewForm)
     ASSERT_TRUE(form);
     waitForReplies();
     EXPECT_EQ(form->title(), "发布服务");
-    EXPECT_TRUE(part<ui::Button>(*form, "deleteButton").isHidden());
+    EXPECT_TRUE(partNamed<ui::Button>(*form, "deleteButton").isHidden());
     EXPECT_EQ(rowTags(*form), std::vector<int> { 1001 });
     EXPECT_EQ(rowYs(*form), std::vector<double> { 10 });
     EXPECT_EQ(form->testView().slotRows[0].startButton->currentTitle(), "请选择");
-    EXPECT_EQ(part<ui::Button>(*form, "startDate").currentTitle(), "请选择");
-    EXPECT_EQ(part<photopicker::PhotoView>(*form, "photoView").manager()->type(), photopicker::SelectType::Photo) << "photos only";
-    EXPECT_EQ(part<photopicker::PhotoView>(*form, "photoView").manager()->photoMaxNum, 9u);
-    EXPECT_TRUE(part<photopicker::PhotoView>(*form, "photoView").offersCamera);
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "请选择");
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").manager()->type(), photopicker::SelectType::Photo) << "photos only";
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").manager()->photoMaxNum, 9u);
+    EXPECT_TRUE(partNamed<photopicker::PhotoView>(*form, "photoView").offersCamera);
     const double W = ui::Screen::main().width;
-    EXPECT_EQ(part<photopicker::PhotoView>(*form, "photoView").frame().width(), W - std::ceil(0.08 * W));
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").frame().width(), W - std::ceil(0.08 * W));
     EXPECT_TRUE(server.requests("/app/serveRole/findOne").empty());
 }
 
@@ -361,14 +347,14 @@ TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
         { [] {}, "请输入服务标题" },
         { [&] { enter(*form, "#titleField", "单板入门"); }, "请输入服务内容" },
         { [&] { enter(*form, "#contentView", "三天掌握基础"); }, "请添加图片" },
-        { [&] { part<photopicker::PhotoView>(*form, "photoView").addModels({ photo(ui::Color::black()) }); }, "请添加雪场" },
+        { [&] { partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo(ui::Color::black()) }); }, "请添加雪场" },
         { [&] { form->chooseResort(resort(3, "万龙滑雪场")); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "abc"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "12.345"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0.5"); }, "请设置提供服务的日期" },
-        { [&] { form->chooseDay(part<ui::Button>(*form, "startDate"), at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
-        { [&] { form->chooseDay(part<ui::Button>(*form, "endDate"), at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
+        { [&] { form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
+        { [&] { form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
         { [&] { form->chooseSlotTime(*form->testView().slotRows[0].startButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
         { [&] { form->chooseSlotTime(*form->testView().slotRows[0].endButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
         { [&] { form->chooseSlotTime(*form->testView().slotRows[0].endButton, at("2027-01-01 11:30")); }, "请设置最大人数" },
@@ -400,7 +386,7 @@ TEST_F(CourseForm, SlotRowsAddAndRemove)
     EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58, 106 }));
     EXPECT_EQ(form->testView().timeContainerHeight, 144);
 
-    part<ui::ScrollView>(*form, "formScroll").setContentOffset({ 0, part<ui::ScrollView>(*form, "formScroll").maximumOffsetY() });
+    partNamed<ui::ScrollView>(*form, "formScroll").setContentOffset({ 0, partNamed<ui::ScrollView>(*form, "formScroll").maximumOffsetY() });
     ASSERT_TRUE(driver.tap("#slotRemove1001"));
     app.settle();
     EXPECT_EQ(rowTags(*form), (std::vector<int> { 1002, 1003 }));
@@ -435,12 +421,12 @@ TEST_F(CourseForm, ResortChips)
     auto* picker = findViewNamed<FNSnowResortsView>(*form->view(), "snowResortsView");
     ASSERT_TRUE(picker && !picker->isHidden());
     const double statusBar = W >= 375 && ui::Screen::main().height >= 812 ? 44 : 20;
-    EXPECT_EQ(picker->frame().y(), part<ui::Button>(*form, "resortButton").frame().maxY() - part<ui::ScrollView>(*form, "formScroll").contentOffset().y + 44 + statusBar);
+    EXPECT_EQ(picker->frame().y(), partNamed<ui::Button>(*form, "resortButton").frame().maxY() - partNamed<ui::ScrollView>(*form, "formScroll").contentOffset().y + 44 + statusBar);
     EXPECT_EQ(bodies("/app/snowResorts/find").size(), 1u);
     ASSERT_TRUE(driver.selectItem("#" + picker->CollectionView->identifier(), 0, 1));
     app.settle();
     EXPECT_TRUE(picker->isHidden());
-    EXPECT_FALSE(part<ui::Button>(*form, "resortButton").isSelected());
+    EXPECT_FALSE(partNamed<ui::Button>(*form, "resortButton").isSelected());
     form->chooseResort(resort(3, "万龙滑雪场"));
     form->chooseResort(resort(17, "北大湖滑雪场"));
     EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "17", "3" })) << "a resort already chosen adds nothing";
@@ -483,7 +469,7 @@ TEST_F(CourseForm, ResortChips)
     ASSERT_TRUE(driver.tap("#resortButton"));
     EXPECT_TRUE(picker->isHidden());
     ASSERT_TRUE(driver.tap("#resortButton"));
-    form->scrollViewWillBeginDragging(part<ui::ScrollView>(*form, "formScroll"));
+    form->scrollViewWillBeginDragging(partNamed<ui::ScrollView>(*form, "formScroll"));
     EXPECT_TRUE(picker->isHidden());
     EXPECT_EQ(bodies("/app/snowResorts/find").size(), 1u) << "the picker is made once";
 }
@@ -496,24 +482,24 @@ TEST_F(CourseForm, ChipsShowTheirGroundAndRowsKeepTheFormsMargin)
     form->chooseResort(resort(3, "万龙滑雪场"));
     app.settle();
     auto inWindow = [](const ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
-    const double margin = inWindow(part<ui::TextField>(*form, "titleField")).x();
-    EXPECT_EQ(inWindow(part<ui::Button>(*form, "startDate")).x(), margin);
+    const double margin = inWindow(partNamed<ui::TextField>(*form, "titleField")).x();
+    EXPECT_EQ(inWindow(partNamed<ui::Button>(*form, "startDate")).x(), margin);
     EXPECT_EQ(inWindow(*form->testView().slotRows.front().startButton).x(), margin);
     EXPECT_EQ(inWindow(*form->testView().resortChips.front()).x(), margin);
     // Every row ends on the right margin of the fields, or before it: the day row with its last
     // box, a slot strip (W − 15 wide) where its container clips it, past its remove button.
-    const double right = inWindow(part<ui::TextField>(*form, "titleField")).maxX();
-    EXPECT_EQ(inWindow(part<ui::View>(*form, "dateRow")).maxX(), inWindow(part<ui::Button>(*form, "endDate")).maxX());
-    EXPECT_LE(inWindow(part<ui::View>(*form, "dateRow")).maxX(), right);
+    const double right = inWindow(partNamed<ui::TextField>(*form, "titleField")).maxX();
+    EXPECT_EQ(inWindow(partNamed<ui::View>(*form, "dateRow")).maxX(), inWindow(partNamed<ui::Button>(*form, "endDate")).maxX());
+    EXPECT_LE(inWindow(partNamed<ui::View>(*form, "dateRow")).maxX(), right);
     EXPECT_EQ(form->testView().slotRows.front().view->frame().width(), ui::Screen::main().width - 15);
-    EXPECT_EQ(inWindow(part<ui::View>(*form, "timeContainer")).maxX(), right);
-    EXPECT_TRUE(part<ui::View>(*form, "timeContainer").clipsToBounds());
-    EXPECT_LE(inWindow(part<ui::View>(*form, "resortArea")).maxX(), right);
+    EXPECT_EQ(inWindow(partNamed<ui::View>(*form, "timeContainer")).maxX(), right);
+    EXPECT_TRUE(partNamed<ui::View>(*form, "timeContainer").clipsToBounds());
+    EXPECT_LE(inWindow(partNamed<ui::View>(*form, "resortArea")).maxX(), right);
 
     ASSERT_EQ(form->testView().resortChips.size(), 1u);
     const ui::View& chip = *form->testView().resortChips.front();
     const ui::Rect box = inWindow(chip);
-    part<ui::ScrollView>(*form, "formScroll").setContentOffset({ 0, std::max(0.0, box.y() - 200) });
+    partNamed<ui::ScrollView>(*form, "formScroll").setContentOffset({ 0, std::max(0.0, box.y() - 200) });
     app.settle();
     const ui::Rect shown = inWindow(chip);
     render::Picture picture = render::draw(app.window(), 2);
@@ -540,22 +526,22 @@ TEST_F(CourseForm, DaysKeepTheirOrder)
     ASSERT_TRUE(driver.tap("确定"));
     app.settle();
     const std::string today = core::DateFormatter("yyyy-MM-dd").stringFromDate(core::Clock::shared().now());
-    EXPECT_EQ(part<ui::Button>(*form, "startDate").currentTitle(), today) << "the sheet's day";
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), today) << "the sheet's day";
 
-    form->chooseDay(part<ui::Button>(*form, "startDate"), at("2027-01-05 08:00"));
-    form->chooseDay(part<ui::Button>(*form, "endDate"), at("2027-01-04 08:00"));
+    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 08:00"));
+    form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-04 08:00"));
     EXPECT_TRUE(driver.showsToast("结束时间不能早于开始时间"));
-    EXPECT_EQ(part<ui::Button>(*form, "endDate").currentTitle(), "请选择");
-    form->chooseDay(part<ui::Button>(*form, "endDate"), at("2027-01-05 23:00"));
-    EXPECT_EQ(part<ui::Button>(*form, "endDate").currentTitle(), "2027-01-05") << "the same day both ways";
-    form->chooseDay(part<ui::Button>(*form, "startDate"), at("2027-01-05 06:00"));
-    EXPECT_EQ(part<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "请选择");
+    form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-05 23:00"));
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-05") << "the same day both ways";
+    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 06:00"));
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
     app.advance(1.5);
-    form->chooseDay(part<ui::Button>(*form, "startDate"), at("2027-01-06 08:00"));
+    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-06 08:00"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
-    EXPECT_EQ(part<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
-    form->chooseDay(part<ui::Button>(*form, "startDate"), at("2020-01-01 08:00"));
-    EXPECT_EQ(part<ui::Button>(*form, "startDate").currentTitle(), "2020-01-01") << "days in the past are allowed";
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
+    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2020-01-01 08:00"));
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2020-01-01") << "days in the past are allowed";
 
     app.advance(1.5);
     reveal(*form, "#slotStart1001");
@@ -648,7 +634,7 @@ TEST_F(CourseForm, FailuresKeepTheForm)
     EXPECT_EQ(top(), form.get());
     EXPECT_TRUE(storedEvents().empty());
     EXPECT_EQ(updated, 0);
-    EXPECT_EQ(part<ui::TextField>(*form, "titleField").text(), "单板入门");
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "titleField").text(), "单板入门");
 }
 
 const Json kCourse { { "id", 101 }, { "title", "单板入门三日课" }, { "content", "从站立到落叶飘" },
@@ -664,21 +650,21 @@ TEST_F(CourseForm, AnEditFillsTheFormFromTheLoadedCourse)
     auto form = openForm(1, 101);
     EXPECT_EQ(bodies("/app/serveRole/findOne"), (std::vector<Json> { Json { { "id", 101 } } }));
     EXPECT_EQ(form->title(), "编辑服务");
-    EXPECT_FALSE(part<ui::Button>(*form, "deleteButton").isHidden());
-    EXPECT_EQ(part<ui::Button>(*form, "saveButton").currentTitle(), "保存");
-    EXPECT_EQ(part<ui::TextField>(*form, "titleField").text(), "单板入门三日课");
-    EXPECT_EQ(part<ui::TextField>(*form, "priceField").text(), "599.00");
-    EXPECT_EQ(part<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
-    EXPECT_EQ(part<ui::Button>(*form, "endDate").currentTitle(), "2027-01-07");
+    EXPECT_FALSE(partNamed<ui::Button>(*form, "deleteButton").isHidden());
+    EXPECT_EQ(partNamed<ui::Button>(*form, "saveButton").currentTitle(), "保存");
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "titleField").text(), "单板入门三日课");
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "priceField").text(), "599.00");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-07");
     EXPECT_EQ(rowTags(*form), (std::vector<int> { 1001, 1002 }));
     EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58 }));
     EXPECT_EQ(form->testView().slotRows[0].startButton->currentTitle(), "09:00:00");
     EXPECT_EQ(form->testView().slotRows[1].endButton->currentTitle(), "16:00:00");
     EXPECT_EQ(form->testView().viewTag, 1002);
     EXPECT_EQ(form->testView().originH, 58);
-    EXPECT_EQ(part<ui::TextField>(*form, "maxNumberField").text(), "4");
-    EXPECT_EQ(part<ui::Label>(*form, "photoLabel").text(), "照片3/9");
-    EXPECT_EQ(part<ui::View>(*form, "photoArea").frame().height(), 248);
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "maxNumberField").text(), "4");
+    EXPECT_EQ(partNamed<ui::Label>(*form, "photoLabel").text(), "照片3/9");
+    EXPECT_EQ(partNamed<ui::View>(*form, "photoArea").frame().height(), 248);
     EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "1", "3" }));
     ASSERT_EQ(form->testView().resortChips.size(), 2u);
     EXPECT_EQ(form->testView().resortChips[1]->tag(), 1003);
@@ -694,7 +680,7 @@ TEST_F(CourseForm, AnEditFillsTheFormFromTheLoadedCourse)
         course["url"] = url;
         course["listVOS"] = Json::array({ { { "name", "北大湖滑雪场" } } });
         form->setModel(FNUserServiceInfoModel::fromJson(course));
-        EXPECT_EQ(part<ui::View>(*form, "photoArea").frame().height(), height) << url;
+        EXPECT_EQ(partNamed<ui::View>(*form, "photoArea").frame().height(), height) << url;
         EXPECT_TRUE(form->testView().resortChips.empty());
         EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "1", "3" })) << "the ids are kept";
     }
@@ -705,7 +691,7 @@ TEST_F(CourseForm, AnEditThatFailsToLoadStaysEmpty)
     server.reply("POST", "/app/serveRole/findOne", jsonReply(500, "服务不存在", kCourse));
     auto form = openForm(1, 101);
     EXPECT_TRUE(driver.showsToast("服务不存在"));
-    EXPECT_TRUE(part<ui::TextField>(*form, "titleField").text().empty()) << "only a 200 fills the form";
+    EXPECT_TRUE(partNamed<ui::TextField>(*form, "titleField").text().empty()) << "only a 200 fills the form";
 
     auto none = openForm(1, 0);
     EXPECT_EQ(bodies("/app/serveRole/findOne").size(), 1u) << "no course id, no request";
@@ -730,8 +716,8 @@ TEST_F(CourseForm, SavingAnEditKeepsStoredPicturesAndWritesNoEvents)
 
     // A new picture is uploaded alone and takes its place in the list.
     form = openForm(1, 101);
-    part<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
-    part<photopicker::PhotoView>(*form, "photoView").addModels({ photo(ui::Color::black()) });
+    partNamed<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
+    partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo(ui::Color::black()) });
     save(*form);
     sent = bodies("/app/serveRole/modify");
     ASSERT_EQ(sent.size(), 2u);
@@ -745,7 +731,7 @@ TEST_F(CourseForm, SavingAnEditKeepsStoredPicturesAndWritesNoEvents)
     // Every picture removed: the check stops the save.
     form = openForm(1, 101);
     for (int i = 0; i < 3; ++i)
-        part<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
+        partNamed<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
     app.advance(1.5);
     save(*form);
     EXPECT_TRUE(driver.showsToast("请添加图片"));

@@ -1,7 +1,7 @@
 // The coach's services screen: its filters, the published courses and the three order tabs,
 // against a loopback app server.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
-#include "ScreenViews.h"
 
 #include <algorithm>
 
@@ -165,14 +165,6 @@ protected:
         waitForReplies();
     }
     static ui::TableView& table(ui::ViewController& tab) { return *findViewNamed<ui::TableView>(*tab.view(), "tableview"); }
-    template <class T = ui::Label>
-    static T& in(ui::View& cell, const std::string& identifier)
-    {
-        auto* found = findViewNamed<T>(cell, identifier);
-        if (!found)
-            throw std::runtime_error("no view #" + identifier);
-        return *found;
-    }
     static bool showsEmptyView(ui::TableView& table)
     {
         for (const auto& child : table.subviews())
@@ -360,11 +352,11 @@ TEST_F(Services, PublishedCoursesPageAndReload)
     auto* cell = dynamic_cast<FNMyServiceListCell*>(table(courses).visibleCells()[0]);
     ASSERT_TRUE(cell);
     const auto first = courses.testView().dataArray.at(0);
-    EXPECT_EQ(in(*cell, "priceLabel").text(), FNPriceText(first.price));
-    EXPECT_EQ(in<ui::View>(*cell, "timeView").subviews().size(), first.dateTimesVOList.size());
-    EXPECT_FALSE(in<ui::View>(*cell, "snowView").subviews().empty());
+    EXPECT_EQ(partNamed<ui::Label>(*cell, "priceLabel").text(), FNPriceText(first.price));
+    EXPECT_EQ(partNamed<ui::View>(*cell, "timeView").subviews().size(), first.dateTimesVOList.size());
+    EXPECT_FALSE(partNamed<ui::View>(*cell, "snowView").subviews().empty());
     server.reply("POST", "/app/serveRole/findOne", jsonReply(200, "成功", Json::object()));
-    in<ui::Button>(*cell, "editButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    partNamed<ui::Button>(*cell, "editButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.settle();
     auto* form = dynamic_cast<FNPublishingServiceVC*>(top());
     ASSERT_TRUE(form);
@@ -410,15 +402,15 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     waitForReplies();
     ASSERT_EQ(table(cancelled).numberOfRowsInSection(0), 2);
     EXPECT_EQ(cancelled.testView().footerState, NetPagerFooterState::Hidden) << "fewer than 20 shown";
-    EXPECT_EQ(in(*cancelled.cellForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), "codeLabel").text(), "#NO3");
+    EXPECT_EQ(partNamed<ui::Label>(*cancelled.cellForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), "codeLabel").text(), "#NO3");
     EXPECT_FALSE(showsEmptyView(table(cancelled)));
     EXPECT_EQ(cancelled.heightForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), 417);
 
     auto* cell = dynamic_cast<FNServiceCancelCell*>(table(cancelled).visibleCells()[0]);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(in(*cell, "codeLabel").text(), "#NO1");
-    EXPECT_EQ(in(*cell, "cancelLabel").text(), "2026-12-02 10:00:00");
-    auto& reasonLabel = in(*cell, "reasonLabel");
+    EXPECT_EQ(partNamed<ui::Label>(*cell, "codeLabel").text(), "#NO1");
+    EXPECT_EQ(partNamed<ui::Label>(*cell, "cancelLabel").text(), "2026-12-02 10:00:00");
+    auto& reasonLabel = partNamed<ui::Label>(*cell, "reasonLabel");
     EXPECT_EQ(reasonLabel.text(), "天气原因");
     // The reason's text stands inside its grey area, off its edges.
     cell->layoutIfNeeded();
@@ -443,15 +435,15 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     auto* done = dynamic_cast<FNServiceCompleteCell*>(table(completed).visibleCells()[0]);
     ASSERT_TRUE(done);
     // The card's text area holds the customer's evaluation, or says there is none.
-    EXPECT_EQ(in(*done, "reasonLabel").text(), "讲解很细致");
+    EXPECT_EQ(partNamed<ui::Label>(*done, "reasonLabel").text(), "讲解很细致");
     auto second = completed.cellForRowAtIndexPath(table(completed), ui::IndexPath::forRow(1, 0));
     auto* unreviewed = dynamic_cast<FNServiceCompleteCell*>(second.get());
     ASSERT_TRUE(unreviewed);
-    EXPECT_EQ(in(*unreviewed, "reasonLabel").text(), "暂无评价");
-    EXPECT_EQ(in(*done, "priceLabel").text(), "¥123.45");
-    EXPECT_EQ(in<ui::View>(*done, "starView").subviews().size(), 5u);
+    EXPECT_EQ(partNamed<ui::Label>(*unreviewed, "reasonLabel").text(), "暂无评价");
+    EXPECT_EQ(partNamed<ui::Label>(*done, "priceLabel").text(), "¥123.45");
+    EXPECT_EQ(partNamed<ui::View>(*done, "starView").subviews().size(), 5u);
     done->layoutIfNeeded();
-    EXPECT_EQ(in<ui::View>(*done, "timeView").frame().height(), 44);
+    EXPECT_EQ(partNamed<ui::View>(*done, "timeView").frame().height(), 44);
     pickResort(1);
     waitForReplies();
     EXPECT_EQ(completed.testView().params, (Json { { "snowResortsId", 4 }, { "status", 2 } }));
