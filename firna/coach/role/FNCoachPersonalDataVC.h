@@ -21,13 +21,6 @@ public:
     explicit FNCoachPersonalDataVC(std::shared_ptr<FNCoachCenterInfoModel> record);
     int64_t type = 0;
 
-    // For tests: the record the screen shows, which a test may change behind the screen's back
-    // to see that a save still sends the loaded ids and payee.
-    struct TestView {
-        FNCoachCenterInfoModel& model;
-    };
-    TestView testView() { return { model }; }
-
 protected:
     void viewDidLoad() override;
 

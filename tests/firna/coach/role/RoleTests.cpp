@@ -536,9 +536,13 @@ TEST_F(Centre, ThePayeeAndTheIdsAreTheLoadedOnesAndAnEmptyNameIsRefused)
     openCentre(2);
     auto& personal = openPersonal();
     EXPECT_TRUE(partNamed(personal, "certificationStrip").isHidden()) << "a talent has no certification strip";
-    personal.testView().model.wxOpenid = "someone-else";
-    personal.testView().model.roleType = 1;
-    personal.testView().model.itemId = 99;
+    // The centre loads its record again, with other ids and another payee, behind the screen's
+    // back: the screen still shows its own copy, but a save sends the centre's record's.
+    Json reloaded = kPersona;
+    reloaded.update(Json { { "id", 99 }, { "roleType", 2 }, { "wxOpenid", "someone-else" } });
+    server.reply("POST", "/app/userPersonaInfo/getUserPersonaInfo", jsonReply(200, "成功", reloaded));
+    core::NotificationCenter::defaultCenter().post("updateUserPersonaUI");
+    waitForReplies();
     server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", jsonReply(200, "保存成功"));
     ASSERT_TRUE(driver.tap("#nameRow"));
     app.advance(0.6);
@@ -553,9 +557,9 @@ TEST_F(Centre, ThePayeeAndTheIdsAreTheLoadedOnesAndAnEmptyNameIsRefused)
     auto saved = bodies("/app/userPersonaInfo/updateUserPersonaInfo");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0]["name"], "雪豹");
-    EXPECT_EQ(saved[0]["wxOpenid"], "wx-payee");
-    EXPECT_EQ(saved[0]["roleType"], 1);
-    EXPECT_EQ(saved[0]["id"], 7);
+    EXPECT_EQ(saved[0]["wxOpenid"], "someone-else");
+    EXPECT_EQ(saved[0]["roleType"], 2);
+    EXPECT_EQ(saved[0]["id"], 99);
 }
 
 TEST_F(Centre, ARefusedCameraLeadsToTheSettingsAlert)
