@@ -32,11 +32,11 @@ TEST_F(Binding, AScannedCodeBindsTheHelmetAndUnbindingReleasesBothDevices)
         EXPECT_EQ(line.find("9087"), std::string::npos) << line; // the binding code is not logged
     // The bound helmet, named by the code, connects without its found sheet.
     app.advance(3);
-    ASSERT_TRUE(tab.session->helmet());
-    EXPECT_EQ(tab.session->helmet()->state(), ble::PeripheralState::Connected);
+    ASSERT_TRUE(tab.testView().session->helmet());
+    EXPECT_EQ(tab.testView().session->helmet()->state(), ble::PeripheralState::Connected);
     // The button met in the same search connects at once too (a binding code came with it).
-    ASSERT_TRUE(tab.session->button());
-    EXPECT_EQ(tab.session->button()->state(), ble::PeripheralState::Connected);
+    ASSERT_TRUE(tab.testView().session->button());
+    EXPECT_EQ(tab.testView().session->button()->state(), ble::PeripheralState::Connected);
 
     server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kUnbound));
     ASSERT_TRUE(driver.tap("#unbindButton"));
@@ -45,9 +45,9 @@ TEST_F(Binding, AScannedCodeBindsTheHelmetAndUnbindingReleasesBothDevices)
     app.waitForReplies();
     app.advance(3);
     EXPECT_EQ(server.requests("/app/user/relieve").size(), 1u);
-    EXPECT_FALSE(tab.session->helmet());
-    EXPECT_FALSE(tab.session->button());
-    EXPECT_TRUE(tab.session->link().LBTCentralManager->reConnectDeviceArray.empty());
+    EXPECT_FALSE(tab.testView().session->helmet());
+    EXPECT_FALSE(tab.testView().session->button());
+    EXPECT_TRUE(tab.testView().session->link().LBTCentralManager->reConnectDeviceArray.empty());
     EXPECT_TRUE(driver.exists("添加设备"));
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "0");
 }

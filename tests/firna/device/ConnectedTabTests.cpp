@@ -54,12 +54,12 @@ TEST_F(Connected, TheButtonTalksInTheTeamChatFromAnyTab)
     app.advance(0.6);
     EXPECT_TRUE(recording(*chat));
 
-    // A helmet's one-byte 00 is not a press of the chosen button.
-    tab.BLEButtonDown = true;
+    // A helmet's one-byte 00 is not a press of the chosen button (whose key is still down).
+    ASSERT_TRUE(tab.testView().buttonDown);
     helmet->notify({ 0x00 });
     app.advance(1);
     EXPECT_TRUE(recording(*chat));
-    EXPECT_TRUE(tab.BLEButtonDown);
+    EXPECT_TRUE(tab.testView().buttonDown);
 }
 
 TEST_F(Connected, ServicePageAndDataPlanPages)
