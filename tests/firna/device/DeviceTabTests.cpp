@@ -89,6 +89,8 @@ protected:
                 out.push_back(sheet);
         return out;
     }
+    // A found sheet's title names the device it found.
+    static std::string sheetTitle(FNDeviceFoundView& sheet) { return findViewNamed<ui::Label>(sheet, "titleLabel")->text(); }
     bool searchSheetShown()
     {
         for (auto& v : app.window().subviews())
@@ -137,12 +139,12 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     auto kv = helmet("KV-0007", "helmet-1", 2);
     app.advance(0.5);
     ASSERT_EQ(foundSheets().size(), 1u);
-    EXPECT_EQ(foundSheets()[0]->devType, 1);
+    EXPECT_EQ(sheetTitle(*foundSheets()[0]), "搜索到设备-智能按钮");
     EXPECT_FALSE(searchSheetShown());
     EXPECT_TRUE(screen.testView().session->isSearching());
     app.advance(2);
     ASSERT_EQ(foundSheets().size(), 2u);
-    EXPECT_EQ(foundSheets()[1]->devType, 0);
+    EXPECT_EQ(sheetTitle(*foundSheets()[1]), "搜索到设备-智能头盔");
     // Each card shows its product's picture at the size of its picture area, not a glyph.
     std::function<ui::ImageView*(ui::View&)> pictureIn = [&](ui::View& view) -> ui::ImageView* {
         for (const auto& child : view.subviews()) {
@@ -157,7 +159,7 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
         auto* picture = pictureIn(*sheet);
         ASSERT_TRUE(picture);
         ASSERT_TRUE(picture->image());
-        EXPECT_EQ(picture->image()->name(), sheet->devType == 0 ? "Helmet_picture" : "zhineng2");
+        EXPECT_EQ(picture->image()->name(), sheetTitle(*sheet) == "搜索到设备-智能头盔" ? "Helmet_picture" : "zhineng2");
         EXPECT_GE(picture->frame().width(), 100);
         EXPECT_GE(picture->frame().height(), 100);
     }
@@ -342,9 +344,9 @@ TEST(SmartButtonPage, PanelsModesAndTheTimeOut)
         page->smartButtonStatus = c.status;
         app.setRoot(ui::NavigationController::create(page));
         app.settle();
-        EXPECT_EQ(!page->norJoinView->isHidden(), c.notJoined);
-        EXPECT_EQ(!page->joinView->isHidden(), c.joined);
-        EXPECT_TRUE(page->smartNameLabel->isHidden());
+        EXPECT_EQ(!viewNamed(driver, "norJoinView").isHidden(), c.notJoined);
+        EXPECT_EQ(!viewNamed(driver, "joinView").isHidden(), c.joined);
+        EXPECT_TRUE(viewNamed(driver, "smartNameLabel").isHidden());
     }
 
     std::vector<long> chosen;
@@ -355,7 +357,9 @@ TEST(SmartButtonPage, PanelsModesAndTheTimeOut)
     app.settle();
     ASSERT_TRUE(driver.tap("#deviceConnectButton"));
     EXPECT_TRUE(driver.shows("暂未连接智能头盔\n请连接智能头盔后再选择该模式"));
-    EXPECT_EQ(page->buttonType, 0);
+    // No mode is chosen.
+    EXPECT_FALSE(viewNamed<ui::Button>(driver, "appConnectButton").isSelected());
+    EXPECT_FALSE(viewNamed<ui::Button>(driver, "deviceConnectButton").isSelected());
     app.advance(2);
     ASSERT_TRUE(driver.tap("#sureButton")); // no mode: only the time-out
     EXPECT_TRUE(chosen.empty());
@@ -370,12 +374,12 @@ TEST(SmartButtonPage, PanelsModesAndTheTimeOut)
 
     page->updateConnectStatus(false, "");
     EXPECT_TRUE(driver.shows("连接失败"));
-    EXPECT_FALSE(page->norJoinView->isHidden());
+    EXPECT_FALSE(viewNamed(driver, "norJoinView").isHidden());
     app.advance(2);
     page->updateConnectStatus(true, "KBL-9");
     EXPECT_TRUE(driver.shows("连接成功"));
-    EXPECT_FALSE(page->joinView->isHidden());
-    EXPECT_TRUE(page->smartNameLabel->isHidden()); // a title changes the number only in helmet mode
+    EXPECT_FALSE(viewNamed(driver, "joinView").isHidden());
+    EXPECT_TRUE(viewNamed(driver, "smartNameLabel").isHidden()); // a title changes the number only in helmet mode
 }
 
 }
