@@ -59,15 +59,20 @@ FNUserSkiingRecordDataModel record(double metres, int points, const std::string&
 
 // A figure's labels in a summary view: its value by the value's identifier ("kmValue"), the
 // title made just before it and the unit just after.
-ui::Label& figureValue(ui::View& view, const std::string& identifier) { return *findViewNamed<ui::Label>(view, identifier); }
+ui::Label& figureValue(ui::View& view, const std::string& identifier)
+{
+    if (auto* value = findViewNamed<ui::Label>(view, identifier))
+        return *value;
+    throw std::runtime_error("no figure #" + identifier);
+}
 ui::Label& figureBeside(ui::View& view, const std::string& identifier, int step)
 {
     ui::Label& value = figureValue(view, identifier);
     const auto& siblings = value.superview()->subviews();
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == &value)
+        if (siblings[i].get() == &value && i + step < siblings.size())
             return dynamic_cast<ui::Label&>(*siblings[i + step]);
-    throw std::logic_error("no figure " + identifier);
+    throw std::runtime_error("no label beside #" + identifier);
 }
 ui::Label& figureTitle(ui::View& view, const std::string& identifier) { return figureBeside(view, identifier, -1); }
 ui::Label& figureUnit(ui::View& view, const std::string& identifier) { return figureBeside(view, identifier, 1); }
