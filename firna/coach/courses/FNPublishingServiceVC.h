@@ -47,7 +47,6 @@ public:
     // What the pickers hand over, as the sheets do on "确定".
     void chooseDay(ui::Button& dayButton, double moment);
     void chooseSlotTime(ui::Button& timeButton, double moment);
-    void chooseResort(const FNSnowResortsInfoModel& resort);
 
     void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
         const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
@@ -86,6 +85,7 @@ private:
     void TouchAddSlot(ui::Button& sender);
     void TouchRemoveSlot(ui::Button& sender);
     void TouchChipDelete(ui::Button& sender);
+    void chooseResort(const FNSnowResortsInfoModel& resort);
     void hideResortPicker();
 
     // The height of the resort chips' area, and of the slot rows' container.

@@ -27,7 +27,6 @@ public:
     // What the pickers hand over, as the sheets do on "确定".
     void chooseStartDate(double moment);
     void chooseEndDate(double moment);
-    void chooseResort(const FNSnowResortsInfoModel& resort);
 
     void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
         const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
@@ -57,6 +56,7 @@ private:
     void TouchEndDateBtn(ui::Button& sender);
     void selectSnowButtonClickEvent(ui::Button& sender);
     void addOneSnowResortWithName(const std::string& name, int64_t itemId);
+    void chooseResort(const FNSnowResortsInfoModel& resort);
     void hideResortPicker();
     void TouchSnowResortView(ui::Button& badge);
     void TouchSave(ui::Button& sender);

@@ -211,7 +211,10 @@ protected:
         calendar::device::resetAuthorization();
         calendar::device::setAuthorizationStatus(calendar::AuthorizationStatus::Authorized);
         server.reply("POST", "/app/snowResorts/find",
-            pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } }, { { "id", "17" }, { "name", "北大湖滑雪场" } } })));
+            pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } }, { { "id", "17" }, { "name", "北大湖滑雪场" } },
+                { { "id", "20" }, { "name", "一个名字很长的滑雪场" } }, { { "id", "21" }, { "name", "一个名字很长的滑雪场" } },
+                { { "id", "22" }, { "name", "一个名字很长的滑雪场" } }, { { "id", "23" }, { "name", "一个名字很长的滑雪场" } },
+                { { "id", "24" }, { "name", "一个名字很长的滑雪场" } }, { { "id", "25" }, { "name", "一个名字很长的滑雪场" } } })));
         // The services screen below the form asks for its first lists.
         server.reply("POST", "/app/serveRole/find", pageReply(Json::array()));
         server.reply("POST", "/app/serveOrder/find", pageReply(Json::array()));
@@ -263,12 +266,18 @@ protected:
         model.thumbPhoto = ui::Image::withColor(colour, { 40, 40 });
         return model;
     }
-    static FNSnowResortsInfoModel resort(int64_t id, const std::string& name)
+    // Opens the resort picker from `button` (the form scrolled so that it shows) and picks the
+    // resort it lists at `index`.
+    void pickResort(FNPublishingServiceVC& form, const std::string& button, long index)
     {
-        FNSnowResortsInfoModel r;
-        r.itemId = id;
-        r.name = name;
-        return r;
+        auto& scroll = partNamed<ui::ScrollView>(form, "formScroll");
+        auto& opener = partNamed<ui::Button>(form, button);
+        const double top = opener.convertRectTo(opener.bounds(), &scroll).y();
+        scroll.setContentOffset({ 0, std::clamp(top - 100, 0.0, scroll.maximumOffsetY()) });
+        press(form, button);
+        waitForReplies();
+        ASSERT_TRUE(driver.selectItem("#CollectionView", 0, index));
+        app.settle();
     }
     // Everything a publish needs, on one day with the given slots ("09:00-11:00").
     void fill(FNPublishingServiceVC& form, const std::vector<std::pair<std::string, std::string>>& slots = { { "09:00", "11:00" } },
@@ -277,7 +286,7 @@ protected:
         enter(form, "#titleField", "单板入门");
         enter(form, "#contentView", "三天掌握基础");
         partNamed<photopicker::PhotoView>(form, "photoView").addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
-        form.chooseResort(resort(3, "万龙滑雪场"));
+        pickResort(form, "resortButton", 0);
         enter(form, "#priceField", "19.99");
         form.chooseDay(partNamed<ui::Button>(form, "startDate"), at(firstDay + " 08:00"));
         form.chooseDay(partNamed<ui::Button>(form, "endDate"), at(lastDay + " 08:00"));
@@ -348,7 +357,7 @@ TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
         { [&] { enter(*form, "#titleField", "单板入门"); }, "请输入服务内容" },
         { [&] { enter(*form, "#contentView", "三天掌握基础"); }, "请添加图片" },
         { [&] { partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo(ui::Color::black()) }); }, "请添加雪场" },
-        { [&] { form->chooseResort(resort(3, "万龙滑雪场")); }, "请设置价格" },
+        { [&] { pickResort(*form, "resortButton", 0); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "abc"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "12.345"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0"); }, "请设置价格" },
@@ -427,8 +436,8 @@ TEST_F(CourseForm, ResortChips)
     app.settle();
     EXPECT_TRUE(picker->isHidden());
     EXPECT_FALSE(partNamed<ui::Button>(*form, "resortButton").isSelected());
-    form->chooseResort(resort(3, "万龙滑雪场"));
-    form->chooseResort(resort(17, "北大湖滑雪场"));
+    pickResort(*form, "resortButton", 0);
+    pickResort(*form, "resortButton", 1);
     EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "17", "3" })) << "a resort already chosen adds nothing";
     ASSERT_EQ(form->testView().resortChips.size(), 2u);
     const double gap = std::ceil(0.04 * W);
@@ -440,8 +449,8 @@ TEST_F(CourseForm, ResortChips)
     EXPECT_EQ(form->testView().resortChips[0]->tag(), 1017);
 
     // A long row wraps.
-    for (int id = 20; id < 26; ++id)
-        form->chooseResort(resort(id, "一个名字很长的滑雪场"));
+    for (long index = 2; index < 8; ++index) // resorts 20 to 25
+        pickResort(*form, "resortButton", index);
     double lastTop = 0;
     for (const auto& chip : form->testView().resortChips) {
         EXPECT_LE(chip->frame().maxX(), W - std::ceil(0.08 * W));
@@ -479,7 +488,7 @@ TEST_F(CourseForm, ResortChips)
 TEST_F(CourseForm, ChipsShowTheirGroundAndRowsKeepTheFormsMargin)
 {
     auto form = openForm();
-    form->chooseResort(resort(3, "万龙滑雪场"));
+    pickResort(*form, "resortButton", 0);
     app.settle();
     auto inWindow = [](const ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
     const double margin = inWindow(partNamed<ui::TextField>(*form, "titleField")).x();
