@@ -44,10 +44,6 @@ public:
     // Fills the form from a loaded course.
     void setModel(const FNUserServiceInfoModel& course);
 
-    // What the pickers hand over, as the sheets do on "确定".
-    void chooseDay(ui::Button& dayButton, double moment);
-    void chooseSlotTime(ui::Button& timeButton, double moment);
-
     void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
         const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
     void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
@@ -85,6 +81,9 @@ private:
     void TouchAddSlot(ui::Button& sender);
     void TouchRemoveSlot(ui::Button& sender);
     void TouchChipDelete(ui::Button& sender);
+    // What the pickers hand over on "确定".
+    void chooseDay(ui::Button& dayButton, double moment);
+    void chooseSlotTime(ui::Button& timeButton, double moment);
     void chooseResort(const FNSnowResortsInfoModel& resort);
     void hideResortPicker();
 

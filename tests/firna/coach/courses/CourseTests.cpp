@@ -288,13 +288,13 @@ protected:
         partNamed<photopicker::PhotoView>(form, "photoView").addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
         pickResort(form, "resortButton", 0);
         enter(form, "#priceField", "19.99");
-        form.chooseDay(partNamed<ui::Button>(form, "startDate"), at(firstDay + " 08:00"));
-        form.chooseDay(partNamed<ui::Button>(form, "endDate"), at(lastDay + " 08:00"));
+        pickDate(driver, form, "startDate", at(firstDay + " 08:00"));
+        pickDate(driver, form, "endDate", at(lastDay + " 08:00"));
         for (size_t i = 0; i < slots.size(); ++i) {
             if (i > 0)
                 press(form, "slotAdd" + std::to_string(form.testView().slotRows.back().tag));
-            form.chooseSlotTime(*form.testView().slotRows[i].startButton, at("2027-01-01 " + slots[i].first));
-            form.chooseSlotTime(*form.testView().slotRows[i].endButton, at("2027-01-01 " + slots[i].second));
+            pickDate(driver, form, form.testView().slotRows[i].startButton->identifier(), at("2027-01-01 " + slots[i].first));
+            pickDate(driver, form, form.testView().slotRows[i].endButton->identifier(), at("2027-01-01 " + slots[i].second));
         }
         enter(form, "#maxNumberField", "4");
     }
@@ -362,11 +362,11 @@ TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
         { [&] { enter(*form, "#priceField", "12.345"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0.5"); }, "请设置提供服务的日期" },
-        { [&] { form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
-        { [&] { form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].startButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].endButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].endButton, at("2027-01-01 11:30")); }, "请设置最大人数" },
+        { [&] { pickDate(driver, *form, "startDate", at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
+        { [&] { pickDate(driver, *form, "endDate", at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
+        { [&] { pickDate(driver, *form, form->testView().slotRows[0].startButton->identifier(), at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
+        { [&] { pickDate(driver, *form, form->testView().slotRows[0].endButton->identifier(), at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
+        { [&] { pickDate(driver, *form, form->testView().slotRows[0].endButton->identifier(), at("2027-01-01 11:30")); }, "请设置最大人数" },
         { [&] { enter(*form, "#maxNumberField", "0"); }, "请设置最大人数" },
         { [&] { enter(*form, "#maxNumberField", "人"); }, "请设置最大人数" },
     };
@@ -407,12 +407,12 @@ TEST_F(CourseForm, SlotRowsAddAndRemove)
 
     // Untouched rows are dropped; a row set on one side only stops the save.
     fill(*form);
-    form->chooseSlotTime(*form->testView().slotRows[1].startButton, at("2027-01-01 13:00"));
+    pickDate(driver, *form, form->testView().slotRows[1].startButton->identifier(), at("2027-01-01 13:00"));
     app.advance(1.5);
     save(*form);
     EXPECT_TRUE(driver.showsToast("请设置提供服务的时段"));
     EXPECT_TRUE(server.requests("/app/serveRole/insert").empty());
-    form->chooseSlotTime(*form->testView().slotRows[1].endButton, at("2027-01-01 15:00"));
+    pickDate(driver, *form, form->testView().slotRows[1].endButton->identifier(), at("2027-01-01 15:00"));
     server.reply("POST", "/app/serveRole/insert", jsonReply(200, "发布成功"));
     save(*form);
     auto sent = bodies("/app/serveRole/insert");
@@ -537,19 +537,19 @@ TEST_F(CourseForm, DaysKeepTheirOrder)
     const std::string today = core::DateFormatter("yyyy-MM-dd").stringFromDate(core::Clock::shared().now());
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), today) << "the sheet's day";
 
-    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 08:00"));
-    form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-04 08:00"));
+    pickDate(driver, *form, "startDate", at("2027-01-05 08:00"));
+    pickDate(driver, *form, "endDate", at("2027-01-04 08:00"));
     EXPECT_TRUE(driver.showsToast("结束时间不能早于开始时间"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "请选择");
-    form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-05 23:00"));
+    pickDate(driver, *form, "endDate", at("2027-01-05 23:00"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-05") << "the same day both ways";
-    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 06:00"));
+    pickDate(driver, *form, "startDate", at("2027-01-05 06:00"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
     app.advance(1.5);
-    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-06 08:00"));
+    pickDate(driver, *form, "startDate", at("2027-01-06 08:00"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
-    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2020-01-01 08:00"));
+    pickDate(driver, *form, "startDate", at("2020-01-01 08:00"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2020-01-01") << "days in the past are allowed";
 
     app.advance(1.5);
