@@ -1,6 +1,7 @@
 // The mine tab: the profile and its badge, the message dot, the entries with their sign-in rule,
 // and the reload after a personal-data save.
 #include "MineFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/account/mine/FNEmergencyContactVC.h"
 #include "firna/account/mine/FNMyMineVC.h"
@@ -8,6 +9,7 @@
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/skiing/FNMyLevelController.h"
 #include "firna/skiing/FNMyMedalVC.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TextMetrics.h"
 
 using namespace mine_test;
@@ -224,18 +226,17 @@ TEST_F(MineTab, TheMedalScreenSavesItsDisplaySettingWhole)
     ASSERT_TRUE(driver.tap("我的勋章"));
     app.settle();
     waitForReplies();
-    auto* medals = dynamic_cast<FNMyMedalVC*>(mineStack().topViewController());
-    ASSERT_TRUE(medals);
+    ASSERT_TRUE(dynamic_cast<FNMyMedalVC*>(mineStack().topViewController()));
     EXPECT_EQ(bodies("/app/userSet/getSet"), std::vector<core::Json> { core::Json::object() });
     EXPECT_EQ(server.requests("/app/userMedal/list").size(), 1u);
     EXPECT_TRUE(driver.shows("对外展示"));
-    EXPECT_FALSE(medals->statusSw->isOn());
+    EXPECT_FALSE(viewNamed<ui::Switch>(driver, "statusSw").isOn());
     ASSERT_TRUE(driver.tap("#statusSw"));
     waitForReplies();
     app.settle();
     EXPECT_EQ(bodies("/app/userSet/setSet"), (std::vector<core::Json> { { { "id", 7 }, { "userUid", 10001 }, { "fans", 1 }, { "medal", 1 } } }));
     EXPECT_TRUE(driver.showsToast("已保存"));
-    EXPECT_TRUE(medals->statusSw->isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "statusSw").isOn());
 }
 
 TEST_F(MineTab, TheLevelScreenShowsTheHoldersProfile)
@@ -243,11 +244,10 @@ TEST_F(MineTab, TheLevelScreenShowsTheHoldersProfile)
     launch();
     ASSERT_TRUE(driver.tap("#userLevel"));
     app.settle();
-    auto* level = dynamic_cast<FNMyLevelController*>(mineStack().topViewController());
-    ASSERT_TRUE(level);
-    EXPECT_EQ(level->userNameLabel->text(), "雪山飞狐");
-    EXPECT_EQ(level->levelButton->backgroundColor(), colorWithHexString("#16BAB5"));
-    EXPECT_EQ(level->phoneLabel->text(), "手机号: 139****1111");
+    ASSERT_TRUE(dynamic_cast<FNMyLevelController*>(mineStack().topViewController()));
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "userNameLabel").text(), "雪山飞狐");
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "levelButton").backgroundColor(), colorWithHexString("#16BAB5"));
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "phoneLabel").text(), "手机号: 139****1111");
     EXPECT_EQ(FNMyLevelController::maskedPhoneText(""), "手机号: --");
 }
 
