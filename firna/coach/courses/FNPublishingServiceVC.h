@@ -44,11 +44,6 @@ public:
     // Fills the form from a loaded course.
     void setModel(const FNUserServiceInfoModel& course);
 
-    // What the pickers hand over, as the sheets do on "确定".
-    void chooseDay(ui::Button& dayButton, double moment);
-    void chooseSlotTime(ui::Button& timeButton, double moment);
-    void chooseResort(const FNSnowResortsInfoModel& resort);
-
     void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
         const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
     void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
@@ -86,6 +81,10 @@ private:
     void TouchAddSlot(ui::Button& sender);
     void TouchRemoveSlot(ui::Button& sender);
     void TouchChipDelete(ui::Button& sender);
+    // What the pickers hand over on "确定".
+    void chooseDay(ui::Button& dayButton, double moment);
+    void chooseSlotTime(ui::Button& timeButton, double moment);
+    void chooseResort(const FNSnowResortsInfoModel& resort);
     void hideResortPicker();
 
     // The height of the resort chips' area, and of the slot rows' container.

@@ -18,8 +18,6 @@ class FNServiceTabBase : public ui::ViewController, public ui::TableViewDataSour
 public:
     // Sends the list request for the current page (load-more).
     void getServiceListData();
-    // The pull-down: page 1 again, then "ServiceListHeaderRefresh".
-    void headerRefresh();
 
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
@@ -49,6 +47,8 @@ protected:
     std::shared_ptr<ui::TableView> tableview;
 
 private:
+    // The pull-down: page 1 again, then "ServiceListHeaderRefresh".
+    void headerRefresh();
     void filterServiceListData(const core::Notification& notification);
 
     core::Json params = core::Json::object(); // the filter sent as `data`

@@ -24,11 +24,6 @@ struct FNSnowResortsInfoModel;
 // published post closes the form and posts "addNewTeachingList".
 class FNTeachingAssistantPostsVC : public FNBaseViewController, public photopicker::PhotoViewDelegate, public ui::ScrollViewDelegate {
 public:
-    // What the pickers hand over, as the sheets do on "确定".
-    void chooseStartDate(double moment);
-    void chooseEndDate(double moment);
-    void chooseResort(const FNSnowResortsInfoModel& resort);
-
     void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
         const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
     void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
@@ -57,6 +52,10 @@ private:
     void TouchEndDateBtn(ui::Button& sender);
     void selectSnowButtonClickEvent(ui::Button& sender);
     void addOneSnowResortWithName(const std::string& name, int64_t itemId);
+    // What the pickers hand over on "确定".
+    void chooseStartDate(double moment);
+    void chooseEndDate(double moment);
+    void chooseResort(const FNSnowResortsInfoModel& resort);
     void hideResortPicker();
     void TouchSnowResortView(ui::Button& badge);
     void TouchSave(ui::Button& sender);

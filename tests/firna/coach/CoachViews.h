@@ -4,6 +4,7 @@
 #include "ScreenViews.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ViewController.h"
 
 #include <stdexcept>
@@ -34,5 +35,15 @@ inline void press(ui::View& root, const std::string& identifier)
 }
 
 inline void press(ui::ViewController& screen, const std::string& identifier) { press(*screen.view(), identifier); }
+
+// The date sheet that the screen's button opens, turned to `moment` and confirmed with "确定";
+// the sheet is gone when this returns.
+inline void pickDate(testing_support::ScreenDriver& driver, ui::ViewController& screen, const std::string& button, double moment)
+{
+    press(screen, button);
+    viewNamed<ui::DatePicker>(driver, "datePicker").setDate(moment);
+    viewNamed<ui::Button>(driver, "OkBtn").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    driver.advance(0.25); // the sheet slides away (a toast it caused stays up)
+}
 
 }

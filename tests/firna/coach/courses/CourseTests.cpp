@@ -211,7 +211,10 @@ protected:
         calendar::device::resetAuthorization();
         calendar::device::setAuthorizationStatus(calendar::AuthorizationStatus::Authorized);
         server.reply("POST", "/app/snowResorts/find",
-            pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } }, { { "id", "17" }, { "name", "北大湖滑雪场" } } })));
+            pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } }, { { "id", "17" }, { "name", "北大湖滑雪场" } },
+                { { "id", "20" }, { "name", "一个名字很长的滑雪场" } }, { { "id", "21" }, { "name", "一个名字很长的滑雪场" } },
+                { { "id", "22" }, { "name", "一个名字很长的滑雪场" } }, { { "id", "23" }, { "name", "一个名字很长的滑雪场" } },
+                { { "id", "24" }, { "name", "一个名字很长的滑雪场" } }, { { "id", "25" }, { "name", "一个名字很长的滑雪场" } } })));
         // The services screen below the form asks for its first lists.
         server.reply("POST", "/app/serveRole/find", pageReply(Json::array()));
         server.reply("POST", "/app/serveOrder/find", pageReply(Json::array()));
@@ -263,12 +266,18 @@ protected:
         model.thumbPhoto = ui::Image::withColor(colour, { 40, 40 });
         return model;
     }
-    static FNSnowResortsInfoModel resort(int64_t id, const std::string& name)
+    // Opens the resort picker from `button` (the form scrolled so that it shows) and picks the
+    // resort it lists at `index`.
+    void pickResort(FNPublishingServiceVC& form, const std::string& button, long index)
     {
-        FNSnowResortsInfoModel r;
-        r.itemId = id;
-        r.name = name;
-        return r;
+        auto& scroll = partNamed<ui::ScrollView>(form, "formScroll");
+        auto& opener = partNamed<ui::Button>(form, button);
+        const double top = opener.convertRectTo(opener.bounds(), &scroll).y();
+        scroll.setContentOffset({ 0, std::clamp(top - 100, 0.0, scroll.maximumOffsetY()) });
+        press(form, button);
+        waitForReplies();
+        ASSERT_TRUE(driver.selectItem("#CollectionView", 0, index));
+        app.settle();
     }
     // Everything a publish needs, on one day with the given slots ("09:00-11:00").
     void fill(FNPublishingServiceVC& form, const std::vector<std::pair<std::string, std::string>>& slots = { { "09:00", "11:00" } },
@@ -277,15 +286,15 @@ protected:
         enter(form, "#titleField", "单板入门");
         enter(form, "#contentView", "三天掌握基础");
         partNamed<photopicker::PhotoView>(form, "photoView").addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
-        form.chooseResort(resort(3, "万龙滑雪场"));
+        pickResort(form, "resortButton", 0);
         enter(form, "#priceField", "19.99");
-        form.chooseDay(partNamed<ui::Button>(form, "startDate"), at(firstDay + " 08:00"));
-        form.chooseDay(partNamed<ui::Button>(form, "endDate"), at(lastDay + " 08:00"));
+        pickDate(driver, form, "startDate", at(firstDay + " 08:00"));
+        pickDate(driver, form, "endDate", at(lastDay + " 08:00"));
         for (size_t i = 0; i < slots.size(); ++i) {
             if (i > 0)
                 press(form, "slotAdd" + std::to_string(form.testView().slotRows.back().tag));
-            form.chooseSlotTime(*form.testView().slotRows[i].startButton, at("2027-01-01 " + slots[i].first));
-            form.chooseSlotTime(*form.testView().slotRows[i].endButton, at("2027-01-01 " + slots[i].second));
+            pickDate(driver, form, form.testView().slotRows[i].startButton->identifier(), at("2027-01-01 " + slots[i].first));
+            pickDate(driver, form, form.testView().slotRows[i].endButton->identifier(), at("2027-01-01 " + slots[i].second));
         }
         enter(form, "#maxNumberField", "4");
     }
@@ -348,16 +357,16 @@ TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
         { [&] { enter(*form, "#titleField", "单板入门"); }, "请输入服务内容" },
         { [&] { enter(*form, "#contentView", "三天掌握基础"); }, "请添加图片" },
         { [&] { partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo(ui::Color::black()) }); }, "请添加雪场" },
-        { [&] { form->chooseResort(resort(3, "万龙滑雪场")); }, "请设置价格" },
+        { [&] { pickResort(*form, "resortButton", 0); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "abc"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "12.345"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0.5"); }, "请设置提供服务的日期" },
-        { [&] { form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
-        { [&] { form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].startButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].endButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].endButton, at("2027-01-01 11:30")); }, "请设置最大人数" },
+        { [&] { pickDate(driver, *form, "startDate", at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
+        { [&] { pickDate(driver, *form, "endDate", at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
+        { [&] { pickDate(driver, *form, form->testView().slotRows[0].startButton->identifier(), at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
+        { [&] { pickDate(driver, *form, form->testView().slotRows[0].endButton->identifier(), at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
+        { [&] { pickDate(driver, *form, form->testView().slotRows[0].endButton->identifier(), at("2027-01-01 11:30")); }, "请设置最大人数" },
         { [&] { enter(*form, "#maxNumberField", "0"); }, "请设置最大人数" },
         { [&] { enter(*form, "#maxNumberField", "人"); }, "请设置最大人数" },
     };
@@ -398,12 +407,12 @@ TEST_F(CourseForm, SlotRowsAddAndRemove)
 
     // Untouched rows are dropped; a row set on one side only stops the save.
     fill(*form);
-    form->chooseSlotTime(*form->testView().slotRows[1].startButton, at("2027-01-01 13:00"));
+    pickDate(driver, *form, form->testView().slotRows[1].startButton->identifier(), at("2027-01-01 13:00"));
     app.advance(1.5);
     save(*form);
     EXPECT_TRUE(driver.showsToast("请设置提供服务的时段"));
     EXPECT_TRUE(server.requests("/app/serveRole/insert").empty());
-    form->chooseSlotTime(*form->testView().slotRows[1].endButton, at("2027-01-01 15:00"));
+    pickDate(driver, *form, form->testView().slotRows[1].endButton->identifier(), at("2027-01-01 15:00"));
     server.reply("POST", "/app/serveRole/insert", jsonReply(200, "发布成功"));
     save(*form);
     auto sent = bodies("/app/serveRole/insert");
@@ -427,8 +436,8 @@ TEST_F(CourseForm, ResortChips)
     app.settle();
     EXPECT_TRUE(picker->isHidden());
     EXPECT_FALSE(partNamed<ui::Button>(*form, "resortButton").isSelected());
-    form->chooseResort(resort(3, "万龙滑雪场"));
-    form->chooseResort(resort(17, "北大湖滑雪场"));
+    pickResort(*form, "resortButton", 0);
+    pickResort(*form, "resortButton", 1);
     EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "17", "3" })) << "a resort already chosen adds nothing";
     ASSERT_EQ(form->testView().resortChips.size(), 2u);
     const double gap = std::ceil(0.04 * W);
@@ -440,8 +449,8 @@ TEST_F(CourseForm, ResortChips)
     EXPECT_EQ(form->testView().resortChips[0]->tag(), 1017);
 
     // A long row wraps.
-    for (int id = 20; id < 26; ++id)
-        form->chooseResort(resort(id, "一个名字很长的滑雪场"));
+    for (long index = 2; index < 8; ++index) // resorts 20 to 25
+        pickResort(*form, "resortButton", index);
     double lastTop = 0;
     for (const auto& chip : form->testView().resortChips) {
         EXPECT_LE(chip->frame().maxX(), W - std::ceil(0.08 * W));
@@ -479,7 +488,7 @@ TEST_F(CourseForm, ResortChips)
 TEST_F(CourseForm, ChipsShowTheirGroundAndRowsKeepTheFormsMargin)
 {
     auto form = openForm();
-    form->chooseResort(resort(3, "万龙滑雪场"));
+    pickResort(*form, "resortButton", 0);
     app.settle();
     auto inWindow = [](const ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
     const double margin = inWindow(partNamed<ui::TextField>(*form, "titleField")).x();
@@ -528,19 +537,19 @@ TEST_F(CourseForm, DaysKeepTheirOrder)
     const std::string today = core::DateFormatter("yyyy-MM-dd").stringFromDate(core::Clock::shared().now());
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), today) << "the sheet's day";
 
-    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 08:00"));
-    form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-04 08:00"));
+    pickDate(driver, *form, "startDate", at("2027-01-05 08:00"));
+    pickDate(driver, *form, "endDate", at("2027-01-04 08:00"));
     EXPECT_TRUE(driver.showsToast("结束时间不能早于开始时间"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "请选择");
-    form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-05 23:00"));
+    pickDate(driver, *form, "endDate", at("2027-01-05 23:00"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-05") << "the same day both ways";
-    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 06:00"));
+    pickDate(driver, *form, "startDate", at("2027-01-05 06:00"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
     app.advance(1.5);
-    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-06 08:00"));
+    pickDate(driver, *form, "startDate", at("2027-01-06 08:00"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
-    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2020-01-01 08:00"));
+    pickDate(driver, *form, "startDate", at("2020-01-01 08:00"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2020-01-01") << "days in the past are allowed";
 
     app.advance(1.5);

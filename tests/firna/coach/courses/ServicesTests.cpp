@@ -318,8 +318,8 @@ TEST_F(Services, APullDownResetsTheResortAndEveryTabFollows)
     int pulled = 0;
     auto token = core::NotificationCenter::defaultCenter().addObserver("ServiceListHeaderRefresh", [&](const core::Notification&) { ++pulled; });
     server.clearRequests();
-    auto& courses = *dynamic_cast<FNMyServiceListVC*>(viewNamed<category::ListContainer>(driver, "listContainerView").page(0));
-    courses.headerRefresh();
+    auto& courses = tab<FNMyServiceListVC>(*screen, 0);
+    ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
     EXPECT_EQ(pulled, 1);
     EXPECT_EQ(screen->testView().snowItemId, 0);
@@ -456,12 +456,12 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
 
     // A refusal keeps the rows; an empty first page empties the tab.
     server.reply("POST", "/app/serveOrder/find", jsonReply(500, "服务繁忙"));
-    completed.headerRefresh();
+    ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务繁忙"));
     EXPECT_EQ(table(completed).numberOfRowsInSection(0), 2);
     server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
-    completed.headerRefresh();
+    ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
     EXPECT_EQ(table(completed).numberOfRowsInSection(0), 0);
     EXPECT_TRUE(showsEmptyView(table(completed)));

@@ -118,12 +118,18 @@ protected:
         model.thumbPhoto = ui::Image::withColor(ui::Color::black(), { 40, 40 });
         return model;
     }
-    static FNSnowResortsInfoModel resort(int64_t id, const std::string& name)
+    // Opens the resort picker from `button` (the form scrolled so that it shows) and picks the
+    // resort it lists at `index`.
+    void pickResort(FNTeachingAssistantPostsVC& form, const std::string& button, long index)
     {
-        FNSnowResortsInfoModel r;
-        r.itemId = id;
-        r.name = name;
-        return r;
+        auto& scroll = partNamed<ui::ScrollView>(form, "formScroll");
+        auto& opener = partNamed<ui::Button>(form, button);
+        const double top = opener.convertRectTo(opener.bounds(), &scroll).y();
+        scroll.setContentOffset({ 0, std::clamp(top - 100, 0.0, scroll.maximumOffsetY()) });
+        press(form, button);
+        waitForReplies();
+        ASSERT_TRUE(driver.selectItem("#CollectionView", 0, index));
+        app.settle();
     }
     void fill(FNTeachingAssistantPostsVC& form)
     {
@@ -131,9 +137,9 @@ protected:
         enter(form, "titleField", "周末陪滑");
         enter(form, "textView", "新手友好");
         partNamed<photopicker::PhotoView>(form, "photoView").addModels({ photo() });
-        form.chooseStartDate(day("2027-01-09"));
+        pickDate(driver, form, "startDate", day("2027-01-09"));
         enter(form, "maxNumber", "3");
-        form.chooseResort(resort(3, "万龙滑雪场"));
+        pickResort(form, "selectSnowResortButton", 0);
         enter(form, "phoneField", "13900001111");
     }
     void publish(FNTeachingAssistantPostsVC& form)
@@ -179,13 +185,13 @@ TEST_F(Talent, TheNineChecksInOrder)
         { [&] { enter(*form, "titleField", "拼票"); }, "请输入内容" },
         { [&] { enter(*form, "textView", "十人成团"); }, "请添加图片" },
         { [&] { partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo() }); }, "请添加时间" },
-        { [&] { form->chooseStartDate(day("2027-01-09")); }, "请添加最大人数" },
+        { [&] { pickDate(driver, *form, "startDate", day("2027-01-09")); }, "请添加最大人数" },
         { [&] { press(*form, "allDate"); }, "请添加时间" },
-        { [&] { form->chooseEndDate(day("2027-01-09")); }, "请添加最大人数" },
+        { [&] { pickDate(driver, *form, "endDate", day("2027-01-09")); }, "请添加最大人数" },
         { [&] { enter(*form, "maxNumber", "0"); }, "请添加最大人数" },
         { [&] { enter(*form, "maxNumber", "abc"); }, "请添加最大人数" },
         { [&] { enter(*form, "maxNumber", "10"); }, "请选择雪场" },
-        { [&] { form->chooseResort(resort(3, "万龙滑雪场")); }, "请输入正确的手机号" },
+        { [&] { pickResort(*form, "selectSnowResortButton", 0); }, "请输入正确的手机号" },
         { [&] { enter(*form, "phoneField", "1390000111"); }, "请输入正确的手机号" },
         { [&] { enter(*form, "phoneField", "12900001111"); }, "请输入正确的手机号" },
     };
@@ -203,35 +209,36 @@ TEST_F(Talent, TheNineChecksInOrder)
 
 TEST_F(Talent, DatesResortsAndWhatIsSent)
 {
+    server.reply("POST", "/app/snowResorts/find", pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } }, { { "id", "4" }, { "name", "云顶滑雪公园" } } })));
     auto form = openComposer();
     // Days: the same day both ways; a hidden end day holds the start back all the same.
-    form->chooseEndDate(day("2027-01-09"));
+    pickDate(driver, *form, "endDate", day("2027-01-09"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-09");
-    form->chooseStartDate(day("2027-01-12"));
+    pickDate(driver, *form, "startDate", day("2027-01-12"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间")) << "single-date mode, the end hidden";
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "请选择");
     app.advance(1.5);
-    form->chooseStartDate(day("2027-01-08"));
+    pickDate(driver, *form, "startDate", day("2027-01-08"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-08");
     press(*form, "allDate");
     EXPECT_EQ(form->testView().timeType, 2);
     EXPECT_FALSE(partNamed<ui::Button>(*form, "endDate").isHidden());
-    form->chooseEndDate(day("2027-01-07"));
+    pickDate(driver, *form, "endDate", day("2027-01-07"));
     EXPECT_TRUE(driver.showsToast("结束时间不能早于开始时间"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-09");
     app.advance(1.5);
-    form->chooseStartDate(day("2027-01-09"));
-    form->chooseEndDate(day("2027-01-09"));
+    pickDate(driver, *form, "startDate", day("2027-01-09"));
+    pickDate(driver, *form, "endDate", day("2027-01-09"));
     EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-09");
     EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-09");
-    form->chooseStartDate(day("2027-01-10"));
+    pickDate(driver, *form, "startDate", day("2027-01-10"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
 
     // Chips: s(15) apart in rows of W − s(30); a resort chosen twice adds nothing.
     const double W = ui::Screen::main().width, g = std::ceil(W * 15 / 375);
-    form->chooseResort(resort(3, "万龙滑雪场"));
-    form->chooseResort(resort(3, "万龙滑雪场"));
-    form->chooseResort(resort(4, "云顶滑雪公园"));
+    pickResort(*form, "selectSnowResortButton", 0);
+    pickResort(*form, "selectSnowResortButton", 0);
+    pickResort(*form, "selectSnowResortButton", 1);
     ASSERT_EQ(form->testView().SnowResortViewBtnList.size(), 2u);
     EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "3", "4" }));
     auto first = form->testView().SnowResortViewBtnList[0]->frame(), second = form->testView().SnowResortViewBtnList[1]->frame();
@@ -323,7 +330,7 @@ TEST_F(Talent, AnEndDayPickedBeforeSwitchingBackIsNotSent)
     auto form = openComposer();
     fill(*form);
     press(*form, "allDate");
-    form->chooseEndDate(day("2027-01-15"));
+    pickDate(driver, *form, "endDate", day("2027-01-15"));
     press(*form, "selectDate");
     server.reply("POST", "/app/serveRole/insertTalent", jsonReply(200, "发布成功"));
     publish(*form);
@@ -338,7 +345,7 @@ TEST_F(Talent, ABackwardsRangeIsRefusedAtPublish)
     auto form = openComposer();
     fill(*form);
     press(*form, "allDate");
-    form->chooseEndDate(day("2027-01-15"));
+    pickDate(driver, *form, "endDate", day("2027-01-15"));
     partNamed<ui::Button>(*form, "startDate").setTitle("2027-01-16"); // however the form came to hold it
     publish(*form);
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
