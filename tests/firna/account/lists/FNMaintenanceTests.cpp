@@ -1,6 +1,6 @@
+#include "ListViews.h"
 #include "ListsFixture.h"
 #include "Noise.h"
-#include "ListViews.h"
 
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/account/lists/FNMaintenanceListController.h"
