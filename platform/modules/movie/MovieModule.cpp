@@ -603,10 +603,11 @@ namespace {
         {
             const int w = m_frame->width, h = m_frame->height;
             // Converted, and scaled when asked, in one pass: the frame leaves here as it will
-            // be shown.
+            // be shown. The fast bilinear scaler: a frame shown once, a thirtieth of a second,
+            // at a fraction of the exact one's cost.
             const int ow = m_outputWidth > 0 ? m_outputWidth : w, oh = m_outputHeight > 0 ? m_outputHeight : h;
             m_scaler = sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), ow, oh, AV_PIX_FMT_BGRA,
-                SWS_BILINEAR, nullptr, nullptr, nullptr);
+                SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
             if (!m_scaler) {
                 av_frame_unref(m_frame);
                 error = "cannot convert the movie's frames";
