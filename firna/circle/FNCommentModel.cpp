@@ -8,9 +8,22 @@
 FN_MODEL_DEFINE(FNCommentModel, itemId, circleId, superiorId, content, userName, userUid, userUrl, cerateTime, love, number, children, moreType)
 
 FNCommentArray::FNCommentArray(core::Json records)
-    : m_records(std::make_unique<core::Json>(std::move(records)))
+    : m_owner(std::make_shared<const core::Json>(std::move(records)))
+    , m_records(m_owner.get())
 {
-    if (!m_records->is_array())
+    indexRecords();
+}
+
+FNCommentArray::FNCommentArray(FNCommentRecords records)
+    : m_owner(std::move(records.reply))
+    , m_records(m_owner ? records.records : nullptr)
+{
+    indexRecords();
+}
+
+void FNCommentArray::indexRecords()
+{
+    if (!m_records || !m_records->is_array())
         return;
     m_at.reserve(m_records->size());
     for (size_t i = 0; i < m_records->size(); ++i)
@@ -33,10 +46,14 @@ const FNCommentModel& FNCommentArray::operator[](size_t i) const
 
 FNCommentModel& FNCommentArray::operator[](size_t i) { return const_cast<FNCommentModel&>(std::as_const(*this)[i]); }
 
-core::Json FNCommentsOfReply(const core::Json& reply)
+FNCommentRecords FNCommentsOfReply(const core::Json& reply)
 {
-    core::Json taken = NetRequestManager::takeReply(reply);
-    if (!taken.is_object() || !taken.contains("data"))
-        return core::Json();
-    return std::move(taken["data"]);
+    auto shared = NetRequestManager::shareReply(reply);
+    if (!shared->is_object())
+        return {};
+    auto data = shared->find("data");
+    if (data == shared->end())
+        return {};
+    const core::Json* records = &*data;
+    return { std::move(shared), records };
 }

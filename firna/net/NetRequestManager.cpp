@@ -18,7 +18,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <deque>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,8 +80,57 @@ void loginExpired()
 
 // The reply a handler is running for (main thread): what takeReply may move out.
 core::Json* g_handedReply = nullptr;
+// The reply a handler is running for when the layer keeps it (a tagged reply): what shareReply
+// hands out without a copy.
+std::shared_ptr<const core::Json> g_sharedReply;
+const core::Json* g_sharedHanded = nullptr;
 
-void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result)
+// The last tagged replies (ETag) of GET requests, decoded and normalised, by address and sign-in
+// token: asked for again, a request carries the tag (If-None-Match), and a 304 answer hands the
+// kept reply to the handler again, neither sent nor decoded a second time. Main thread only.
+struct TaggedReply {
+    std::string key;
+    std::string etag;
+    std::shared_ptr<const core::Json> reply;
+};
+constexpr size_t kTaggedRepliesKept = 4;
+std::vector<TaggedReply>& taggedReplies()
+{
+    static std::vector<TaggedReply> kept;
+    return kept;
+}
+
+std::string taggedKey(const std::string& url, const std::string& token) { return token + '\n' + url; }
+
+const TaggedReply* findTagged(const std::string& key)
+{
+    for (const auto& kept : taggedReplies())
+        if (kept.key == key)
+            return &kept;
+    return nullptr;
+}
+
+void forgetTagged(const std::string& key)
+{
+    std::erase_if(taggedReplies(), [&](const TaggedReply& kept) { return kept.key == key; });
+}
+
+void keepTagged(std::string key, std::string etag, std::shared_ptr<const core::Json> reply)
+{
+    forgetTagged(key);
+    auto& kept = taggedReplies();
+    if (kept.size() >= kTaggedRepliesKept)
+        kept.erase(kept.begin()); // the oldest
+    kept.push_back({ std::move(key), std::move(etag), std::move(reply) });
+}
+
+// What a GET sent with a tag knows: where its reply is kept and the copy it was sent for.
+struct Conditional {
+    std::string key;
+    std::shared_ptr<const core::Json> kept;
+};
+
+void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result, const Conditional& conditional)
 {
     auto hide = [&] {
         if (enty->showsActivity)
@@ -91,7 +143,26 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result)
         enty->responseHandle(success, value);
         g_handedReply = outer;
     };
+    // A kept reply handed to the handler as it is: takeReply copies it, shareReply shares it.
+    auto callShared = [&](std::shared_ptr<const core::Json> shared) {
+        if (!enty->responseHandle)
+            return;
+        core::Json* outer = std::exchange(g_handedReply, nullptr);
+        auto outerShared = std::exchange(g_sharedReply, shared);
+        const core::Json* outerHanded = std::exchange(g_sharedHanded, shared.get());
+        enty->responseHandle(true, *shared);
+        g_handedReply = outer;
+        g_sharedReply = std::move(outerShared);
+        g_sharedHanded = outerHanded;
+    };
     core::log("%s %d", enty->requestUrl.c_str(), result.response.status);
+
+    // Not modified since the copy kept: that copy again.
+    if (conditional.kept && result.error == net::HttpErrorKind::BadStatus && result.response.status == 304) {
+        hide();
+        callShared(conditional.kept);
+        return;
+    }
 
     if (!result.ok()) {
         std::string text = NetRequestManager::returnStringWithError(result);
@@ -121,6 +192,17 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result)
         reply = NetRequestManager::setDecimalPointPrecisionProcessing(std::move(reply));
     hide();
     if (enty->requestType == 0) {
+        if (!conditional.key.empty()) {
+            const std::string etag = result.response.header("ETag");
+            if (etag.empty()) {
+                forgetTagged(conditional.key);
+            } else {
+                auto shared = std::make_shared<const core::Json>(std::move(reply));
+                keepTagged(conditional.key, etag, shared);
+                callShared(std::move(shared));
+                return;
+            }
+        }
         call(true, std::move(reply));
         return;
     }
@@ -138,6 +220,58 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result)
         loginExpired();
     }
     call(true, std::move(reply));
+}
+
+}
+
+namespace {
+
+// The GETs on their way to each address (by the key of its tagged replies), and those waiting
+// for them to land before they go with the newest tag.
+struct GetFlight {
+    size_t inFlight = 0;
+    std::deque<std::pair<std::shared_ptr<NetRequestEnty>, net::HttpRequest>> waiting;
+};
+std::unordered_map<std::string, GetFlight>& flights()
+{
+    static std::unordered_map<std::string, GetFlight> all;
+    return all;
+}
+
+void landed(const std::string& key);
+
+void sendGet(const std::shared_ptr<NetRequestEnty>& enty, net::HttpRequest request, std::string key)
+{
+    Conditional conditional;
+    conditional.key = std::move(key);
+    if (const TaggedReply* kept = findTagged(conditional.key)) {
+        request.headers.emplace_back("If-None-Match", kept->etag);
+        conditional.kept = kept->reply;
+    }
+    ++flights()[conditional.key].inFlight;
+    NetRequestManager::initHttpManager().send(std::move(request), [enty, conditional = std::move(conditional)](net::HttpResult result) {
+        finish(enty, std::move(result), conditional);
+        landed(conditional.key);
+    });
+}
+
+void landed(const std::string& key)
+{
+    auto found = flights().find(key);
+    if (found == flights().end())
+        return;
+    GetFlight& flight = found->second;
+    if (flight.inFlight > 0)
+        --flight.inFlight;
+    if (flight.inFlight > 0)
+        return;
+    if (flight.waiting.empty()) {
+        flights().erase(found);
+        return;
+    }
+    auto [enty, request] = std::move(flight.waiting.front());
+    flight.waiting.pop_front();
+    sendGet(enty, std::move(request), key);
 }
 
 }
@@ -171,7 +305,15 @@ void NetRequestManager::requestWithEnty(const std::shared_ptr<NetRequestEnty>& e
         std::string query = net::queryString(params);
         if (!query.empty())
             request.url += (request.url.find('?') == std::string::npos ? "?" : "&") + query;
-        break;
+        std::string key = taggedKey(request.url, token);
+        // Its tag may be about to change: the GET still on its way to the same address brings
+        // the newer one, which this request then carries.
+        auto& flight = flights()[key];
+        if (flight.inFlight > 0 && findTagged(key)) {
+            flight.waiting.push_back({ enty, std::move(request) });
+            return;
+        }
+        return sendGet(enty, std::move(request), std::move(key));
     }
     case 2:
         request.method = "POST";
@@ -192,7 +334,7 @@ void NetRequestManager::requestWithEnty(const std::shared_ptr<NetRequestEnty>& e
         break;
     }
 
-    client.send(std::move(request), [enty](net::HttpResult result) { finish(enty, std::move(result)); });
+    client.send(std::move(request), [enty](net::HttpResult result) { finish(enty, std::move(result), Conditional()); });
 }
 
 net::HttpClient& NetRequestManager::initHttpManager()
@@ -247,6 +389,18 @@ void normaliseInPlace(core::Json& value)
 
 }
 
+std::shared_ptr<const core::Json> NetRequestManager::shareReply(const core::Json& reply)
+{
+    if (g_sharedReply && &reply == g_sharedHanded)
+        return g_sharedReply;
+    return std::make_shared<const core::Json>(takeReply(reply));
+}
+
+void NetRequestManager::forgetTaggedReplies()
+{
+    taggedReplies().clear();
+}
+
 core::Json NetRequestManager::takeReply(const core::Json& reply)
 {
     if (g_handedReply && &reply == g_handedReply)
@@ -298,6 +452,20 @@ bool NetRequestManager::getProxyStatus()
 void NetRequestManager::cancelAllRequest()
 {
     initHttpManager().cancelAll();
+    // The GETs still waiting to go end as the cancelled transfers do.
+    std::vector<std::shared_ptr<NetRequestEnty>> waiting;
+    for (auto& [key, flight] : flights()) {
+        for (auto& [enty, request] : flight.waiting)
+            waiting.push_back(enty);
+        flight.waiting.clear();
+    }
+    for (auto& enty : waiting)
+        core::RunLoop::main().post([enty] {
+            net::HttpResult result;
+            result.error = net::HttpErrorKind::Cancelled;
+            result.errorText = "cancelled";
+            finish(enty, std::move(result), Conditional());
+        });
 }
 
 void NetRequestManager::installAppHooks(NetAppHooks installed)

@@ -34,6 +34,8 @@ struct NetAppHooks {
 // response-handler contract (see NetResponseHandle):
 //   - offline: (NO, null) before requestWithEnty returns; nothing is sent;
 //   - GET: the reply normalised (every number as its "%lf" decimal; integers exact), (YES, reply);
+//     a reply tagged by the server (ETag) is kept, the last few of them: the same address asked
+//     for again (with the same sign-in) carries the tag, and a 304 answer hands the kept reply;
 //   - POST: as GET, then a reply whose `status` is 403: in guest mode ("lookaroundstatus" "1") the
 //     handler gets (NO, null) and nothing is shown; otherwise the token is removed, "LoginStatus"
 //     becomes "0", "登录信息失效，请重新登录" is shown for a second on the key window, the sign-in
@@ -56,6 +58,12 @@ public:
     // reply after the handler), so that a large reply is decoded once and never copied. Any other
     // value is copied. The handler must not read `reply` afterwards.
     static core::Json takeReply(const core::Json& reply);
+    // In a response handler: the reply it was handed, to keep and read only. A reply the layer
+    // keeps (a tagged one) is shared with it, with no copy; any other is moved out as takeReply
+    // does.
+    static std::shared_ptr<const core::Json> shareReply(const core::Json& reply);
+    // Drops the tagged replies kept (tests).
+    static void forgetTaggedReplies();
 
     // The shared HTTP client (made on first use; main thread). Tests trust a certificate or shorten
     // the time-out on it.

@@ -37,6 +37,37 @@ namespace {
         return encodePng(w, h, pixels.data());
     }
 
+    // Whether `bytes` are a PNG as encodePng writes one: 8-bit RGBA rows, not interlaced, and no
+    // chunk but the header, the image data and the end (no text, profile or other metadata that
+    // a copy made from the pixels would leave out).
+    bool plainRgbaPng(const std::string& bytes)
+    {
+        static const unsigned char signature[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+        if (bytes.size() < 8 + 25 || bytes.compare(0, 8, reinterpret_cast<const char*>(signature), 8) != 0)
+            return false;
+        auto at = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        size_t offset = 8;
+        bool first = true;
+        while (offset + 12 <= bytes.size()) {
+            const uint64_t length = (uint64_t(at(offset)) << 24) | (uint64_t(at(offset + 1)) << 16) | (uint64_t(at(offset + 2)) << 8) | at(offset + 3);
+            const std::string type = bytes.substr(offset + 4, 4);
+            if (length > bytes.size() - offset - 12)
+                return false;
+            if (first) {
+                // IHDR: width, height, bit depth 8, colour type 6 (RGBA), compression, filter, no interlace.
+                if (type != "IHDR" || length != 13 || at(offset + 16) != 8 || at(offset + 17) != 6 || at(offset + 20) != 0)
+                    return false;
+                first = false;
+            } else if (type == "IEND") {
+                return offset + 12 + length == bytes.size();
+            } else if (type != "IDAT") {
+                return false;
+            }
+            offset += 12 + length;
+        }
+        return false;
+    }
+
     unsigned char channel(double v)
     {
         return static_cast<unsigned char>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255));
@@ -167,7 +198,11 @@ std::string Image::pngData() const
         if (exceedsPictureLimit())
             return {};
         auto pixels = decodePicture(m_data);
-        return pixels ? encodePng(*pixels) : std::string();
+        if (!pixels)
+            return {};
+        // A picture that is such a PNG already (a movie's frame, a drawn picture) goes as it is:
+        // encoded again it would only come out the same picture.
+        return plainRgbaPng(m_data) ? m_data : encodePng(*pixels);
     }
     if (m_kind == Kind::Color && m_color)
         return encodeFill(w, h, channel(m_color->red), channel(m_color->green), channel(m_color->blue), channel(m_color->alpha));

@@ -137,6 +137,66 @@ TEST(CircleServiceComments, ThreadsNestTheirRepliesAndGoWithThem)
     EXPECT_EQ(list(2), "30(32)");
 }
 
+// A comment list carries a tag of this run of the server; asked for with the tag of the list as
+// it still is, the answer is 304 without a body, and once a comment changes the list comes anew.
+TEST(CircleServiceComments, AListAskedForWithItsTagIsNotSentAgainUntilItChanges)
+{
+    json document = json::parse(circleDocument(2));
+    document["comments"] = json::array({ { { "id", 10 }, { "circleId", 1 }, { "superiorId", 0 }, { "content", "a" } } });
+    document["me"] = { { "userUid", "0001" } };
+    struct Run {
+        devserver::DevServer server;
+        std::shared_ptr<devserver::CircleService> service;
+    };
+    auto start = [&](Run& run) {
+        run.service = devserver::CircleService::create(document.dump());
+        ASSERT_TRUE(run.service && run.server.start());
+        run.service->install(run.server);
+    };
+    Run run, other;
+    start(run);
+    start(other);
+    net::HttpClient http;
+    auto fetch = [&](Run& on, const std::string& tag) {
+        net::HttpRequest request;
+        request.url = on.server.baseUrl() + "/app/circle/commentsFind?id=1";
+        if (!tag.empty())
+            request.headers.emplace_back("If-None-Match", tag);
+        std::optional<net::HttpResult> result;
+        http.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        return result ? result->response : net::HttpResponse();
+    };
+    testing_support::ServiceClient client { run.server };
+    auto contents = [](const net::HttpResponse& response) { return shape(json::parse(response.body, nullptr, false)["data"]); };
+
+    const auto first = fetch(run, "");
+    const std::string tag = first.header("ETag");
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(contents(first), "10");
+    ASSERT_FALSE(tag.empty());
+    const auto again = fetch(run, tag);
+    EXPECT_EQ(again.status, 304);
+    EXPECT_TRUE(again.body.empty());
+    EXPECT_EQ(again.header("ETag"), tag);
+    EXPECT_EQ(fetch(run, "\"elsewhere\", W/" + tag).status, 304) << "any tag of the list named";
+    EXPECT_EQ(fetch(run, "\"elsewhere\"").status, 200);
+    EXPECT_EQ(fetch(other, tag).status, 200) << "another run's list is never taken for this one";
+
+    // A new comment, then a like: each time the list is written anew under a new tag.
+    ASSERT_EQ(client.post("circle/commentsInsert", { { "circleId", 1 }, { "superiorId", 10 }, { "content", "b" } })["status"], 200);
+    const auto inserted = fetch(run, tag);
+    EXPECT_EQ(inserted.status, 200);
+    EXPECT_EQ(contents(inserted), "10(11)");
+    const std::string newer = inserted.header("ETag");
+    EXPECT_NE(newer, tag);
+    EXPECT_EQ(fetch(run, newer).status, 304);
+    ASSERT_EQ(client.post("circle/commentsLove", { { "id", 11 } })["status"], 200);
+    const auto liked = fetch(run, newer);
+    EXPECT_EQ(liked.status, 200);
+    EXPECT_EQ(json::parse(liked.body)["data"][0]["children"][0]["love"], 1);
+}
+
 // Every field of a stored comment goes out as it is stored, escapes and all; avatars kept as
 // "upload:PATH" read as addresses under the upload root; `children` is made from the replies,
 // never taken from what is stored.

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +34,26 @@ struct CircleService::State {
     std::vector<std::string> viewed; // the posts the demo user opened, the latest first
     int64_t nextCommentId = 1;
     std::atomic<uint64_t> changes { 0 }; // moves after each request that may have changed the above
+    // Moves whenever a comment (or anything a comment list reads: the posts, the names, the upload
+    // root) may have changed: the lists kept below are written again after it.
+    uint64_t commentsVersion = 0;
+    // Each post's comment list as last written, with its entity tag, while commentsVersion stays
+    // what it was then: a list of thousands of threads is written once, not for every request.
+    struct WrittenList {
+        uint64_t version = 0;
+        std::string etag;
+        std::string body;
+    };
+    std::unordered_map<std::string, WrittenList> writtenLists;
+    // Tags are this state's own ("\"<instance>-<n>\""): a list kept by a client of another run
+    // of the server never matches one of this run.
+    const std::string tagPrefix = [] {
+        std::random_device random;
+        char text[32];
+        std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+        return std::string(text);
+    }();
+    uint64_t tagsGiven = 0;
     const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
 
     // Where the comments are, by their place in `comments`: by id, each post's threads (its
@@ -198,6 +220,7 @@ struct CircleService::State {
         std::erase_if(posts, [&](const nlohmann::json& p) { return textOf(p["id"]) == id; });
         std::erase_if(comments, [&](const nlohmann::json& c) { return textOf(c.value("circleId", nlohmann::json())) == id; });
         index.built = false;
+        ++commentsVersion;
         std::erase(viewed, id);
         return answer(200, "删除成功");
     }
@@ -387,12 +410,54 @@ struct CircleService::State {
         std::string m_uploadRoot;
     };
 
-    // A post's comment list: its threads, oldest first, each with every reply under it.
-    Reply findComments(const std::string& postId)
+    // A post's comment list: its threads, oldest first, each with every reply under it. It
+    // carries an entity tag; asked for with the tag of the list as it still is (If-None-Match),
+    // the answer is 304 with no body.
+    Reply findComments(const std::string& postId, const std::string& ifNoneMatch)
     {
         std::lock_guard lock(mutex);
         if (!post(postId))
             return answer(500, "帖子不存在");
+        WrittenList& list = writtenLists[postId];
+        if (list.etag.empty() || list.version != commentsVersion) {
+            list.body = writeComments(postId);
+            list.version = commentsVersion;
+            list.etag = "\"" + tagPrefix + "-" + std::to_string(++tagsGiven) + "\"";
+        }
+        Reply reply;
+        if (tagMatches(ifNoneMatch, list.etag)) {
+            reply.status = 304;
+        } else {
+            reply = Reply::json(list.body);
+        }
+        reply.headers.emplace_back("ETag", list.etag);
+        return reply;
+    }
+
+    // Whether an If-None-Match value ("*", or tags separated by commas, weak or strong) names `tag`.
+    static bool tagMatches(std::string_view value, std::string_view tag)
+    {
+        size_t start = 0;
+        while (start < value.size()) {
+            size_t comma = value.find(',', start);
+            if (comma == std::string_view::npos)
+                comma = value.size();
+            std::string_view one = value.substr(start, comma - start);
+            while (!one.empty() && (one.front() == ' ' || one.front() == '\t'))
+                one.remove_prefix(1);
+            while (!one.empty() && (one.back() == ' ' || one.back() == '\t'))
+                one.remove_suffix(1);
+            if (one.rfind("W/", 0) == 0)
+                one.remove_prefix(2);
+            if (one == "*" || one == tag)
+                return true;
+            start = comma + 1;
+        }
+        return false;
+    }
+
+    std::string writeComments(const std::string& postId) const
+    {
         std::string body = envelopeOpening(200, "成功") + "[";
         const auto& threads = commentIndex().threads;
         if (auto found = threads.find(postId); found != threads.end()) {
@@ -405,7 +470,7 @@ struct CircleService::State {
             }
         }
         body += "]}";
-        return Reply::json(std::move(body));
+        return body;
     }
 
     // A user's posts, newest first, paged by the body's `page` and `size` (a `pageVo`).
@@ -485,6 +550,7 @@ struct CircleService::State {
             { "content", content }, { "userUid", me.value("userUid", "") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "cerateTime", clockText("yyyy-MM-dd HH:mm:ss") }, { "number", 0 }, { "love", 0 } };
         comments.push_back(std::move(comment));
+        ++commentsVersion;
         if (index.built)
             indexComment(comments.size() - 1);
         return answer(200, "评论成功");
@@ -505,6 +571,7 @@ struct CircleService::State {
             return answer(500, "评论不存在");
         const bool liked = fieldIntegerOr(*comment, "love", 0) != 0;
         (*comment)["love"] = liked ? 0 : 1;
+        ++commentsVersion;
         (*comment)["number"] = std::max<int64_t>(0, fieldIntegerOr(*comment, "number", 0) + (liked ? -1 : 1));
         return answer(200, "操作成功");
     }
@@ -536,6 +603,7 @@ struct CircleService::State {
         }
         std::erase_if(comments, [&](const nlohmann::json& c) { return doomed.count(fieldIntegerOr(c, "id", 0)) != 0; });
         index.built = false;
+        ++commentsVersion;
         return answer(200, "删除成功");
     }
 
@@ -664,6 +732,7 @@ void CircleService::install(DevServer& server)
     {
         std::lock_guard lock(state->mutex);
         state->host = &server;
+        ++state->commentsVersion;
     }
     server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
     server.respond("POST", "/app/circle/findCollection", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Favourites); });
@@ -673,7 +742,7 @@ void CircleService::install(DevServer& server)
     server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->changed(state->collect(r.queryValue("id"))); });
     server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->changed(state->follow(r.json())); });
     server.respond("POST", "/app/userPublicity/findList", [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
-    server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id")); });
+    server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id"), r.header("If-None-Match")); });
     server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->changed(state->insertComment(r.json())); });
     server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->changed(state->loveComment(r.json())); });
     server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->changed(state->deleteComment(r.json())); });
@@ -734,6 +803,7 @@ void CircleService::setOwnNameAndAvatar(const std::string& name, const std::stri
                 entry["userName"] = name;
                 entry["userUrl"] = avatar;
             }
+    ++s.commentsVersion;
     s.changes.fetch_add(1);
 }
 
@@ -769,6 +839,7 @@ bool CircleService::restoreState(const nlohmann::json& state, bool apply)
         m_state->posts = std::move(posts);
         m_state->comments = std::move(comments);
         m_state->index.built = false;
+        ++m_state->commentsVersion;
         m_state->followed = std::move(followed);
         m_state->followTimes = std::move(followTimes);
         m_state->followOrder = std::move(followOrder);

@@ -15,6 +15,8 @@ extern "C" {
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 namespace media {
 
@@ -377,7 +379,10 @@ namespace {
                 error = "out of memory";
                 return false;
             }
-            m_codec->thread_count = 1;
+            // A few frames decoded at once, each on a thread of the codec's: a phone's decoder is
+            // hardware of its own, and one core alone falls behind a movie played through quickly.
+            m_codec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+            m_codec->thread_type = FF_THREAD_FRAME;
             rc = avcodec_open2(m_codec, decoder, nullptr);
             if (rc < 0) {
                 error = "cannot open the movie's decoder: " + averror(rc);
@@ -429,25 +434,64 @@ namespace {
             avcodec_flush_buffers(m_codec);
             m_ended = false;
             m_draining = false;
-            // Decodes up to the frame that shows at `seconds`, which the next call hands over.
-            DecodedFrame frame, last;
-            bool any = false;
-            while (decode(frame, error)) {
-                if (frame.time + frame.duration > seconds + 1e-6) {
-                    m_held = std::move(frame);
-                    return true;
-                }
-                last = std::move(frame);
-                any = true;
-            }
-            if (!error.empty())
+            DecodedFrame frame;
+            bool found = false;
+            if (!passTo(seconds, frame, found, error))
                 return false;
-            if (any) // past the last frame: the last one stays
-                m_held = std::move(last);
+            if (found)
+                m_held = std::move(frame);
             return true;
         }
 
+        bool nextShowing(double seconds, DecodedFrame& out, std::string& error) override
+        {
+            error.clear();
+            if (m_held) {
+                out = std::move(*m_held);
+                m_held.reset();
+                return true;
+            }
+            bool found = false;
+            return passTo(seconds, out, found, error) && found;
+        }
+
     private:
+        // Decodes up to the frame that shows at `seconds` and converts it into `out` (whose
+        // pixels are written over). Only that one is converted: the frames before it are passed
+        // over as they come. Past the last frame, the last one; at the end already, none
+        // (`found` false). False on failure.
+        bool passTo(double seconds, DecodedFrame& out, bool& found, std::string& error)
+        {
+            found = false;
+            AVFrame* last = av_frame_alloc();
+            if (!last) {
+                error = "out of memory";
+                return false;
+            }
+            bool any = false;
+            double lastTime = 0, lastDuration = 0;
+            while (receive(error)) {
+                const auto [time, duration] = timing();
+                if (time + duration > seconds + 1e-6) {
+                    av_frame_free(&last);
+                    found = convert(out, time, duration, error);
+                    return found;
+                }
+                av_frame_unref(last);
+                av_frame_move_ref(last, m_frame);
+                lastTime = time;
+                lastDuration = duration;
+                any = true;
+            }
+            bool ok = error.empty();
+            if (ok && any) {
+                av_frame_move_ref(m_frame, last);
+                ok = found = convert(out, lastTime, lastDuration, error);
+            }
+            av_frame_free(&last);
+            return ok;
+        }
+
         void fillInfo()
         {
             double streamLength = 0;
@@ -486,11 +530,26 @@ namespace {
         // Decodes the next frame into `out`: false at the end or on failure (`error` set).
         bool decode(DecodedFrame& out, std::string& error)
         {
+            if (!receive(error))
+                return false;
+            const auto [time, duration] = timing();
+            return convert(out, time, duration, error);
+        }
+
+        // Decodes the next frame into m_frame: false at the end or on failure (`error` set).
+        bool receive(std::string& error)
+        {
             int bad = 0;
             for (;;) {
                 int rc = avcodec_receive_frame(m_codec, m_frame);
-                if (rc == 0)
-                    return convert(out, error);
+                if (rc == 0) {
+                    if (!withinMovieLimit(m_frame->width, m_frame->height)) {
+                        av_frame_unref(m_frame);
+                        error = "a frame of the movie is too large";
+                        return false;
+                    }
+                    return true;
+                }
                 if (rc == AVERROR_EOF)
                     return false;
                 if (rc != AVERROR(EAGAIN)) {
@@ -524,19 +583,31 @@ namespace {
             }
         }
 
-        bool convert(DecodedFrame& out, std::string& error)
+        // When the frame in m_frame shows and for how long; the next frame without a time of its
+        // own follows it.
+        std::pair<double, double> timing()
+        {
+            int64_t ts = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp : m_frame->pts;
+            double time = ts != AV_NOPTS_VALUE ? ts * m_timeBase : m_nextTime;
+            if (!std::isfinite(time) || time < 0)
+                time = m_nextTime;
+            const double shown = m_frame->pkt_duration > 0 ? m_frame->pkt_duration * m_timeBase : m_frameDuration;
+            const double duration = std::isfinite(shown) && shown > 0 ? shown : m_frameDuration;
+            m_nextTime = time + duration;
+            return { time, duration };
+        }
+
+        // The frame in m_frame into `out` as it will be shown (m_frame is emptied). The pixels
+        // `out` holds already are written over when their size fits.
+        bool convert(DecodedFrame& out, double time, double duration, std::string& error)
         {
             const int w = m_frame->width, h = m_frame->height;
-            if (!withinMovieLimit(w, h)) {
-                av_frame_unref(m_frame);
-                error = "a frame of the movie is too large";
-                return false;
-            }
             // Converted, and scaled when asked, in one pass: the frame leaves here as it will
-            // be shown.
+            // be shown. The fast bilinear scaler: a frame shown once, a thirtieth of a second,
+            // at a fraction of the exact one's cost.
             const int ow = m_outputWidth > 0 ? m_outputWidth : w, oh = m_outputHeight > 0 ? m_outputHeight : h;
             m_scaler = sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), ow, oh, AV_PIX_FMT_BGRA,
-                SWS_BILINEAR, nullptr, nullptr, nullptr);
+                SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
             if (!m_scaler) {
                 av_frame_unref(m_frame);
                 error = "cannot convert the movie's frames";
@@ -553,14 +624,8 @@ namespace {
             uint8_t* planes[1] = { out.pixels.data() };
             const int strides[1] = { out.stride };
             sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, planes, strides);
-            int64_t ts = m_frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_frame->best_effort_timestamp : m_frame->pts;
-            double time = ts != AV_NOPTS_VALUE ? ts * m_timeBase : m_nextTime;
-            if (!std::isfinite(time) || time < 0)
-                time = m_nextTime;
-            const double shown = m_frame->pkt_duration > 0 ? m_frame->pkt_duration * m_timeBase : m_frameDuration;
             out.time = time;
-            out.duration = std::isfinite(shown) && shown > 0 ? shown : m_frameDuration;
-            m_nextTime = out.time + out.duration;
+            out.duration = duration;
             av_frame_unref(m_frame);
             return true;
         }

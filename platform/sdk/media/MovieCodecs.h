@@ -13,7 +13,7 @@
 
 namespace media {
 
-inline constexpr int kMovieCodecsVersion = 3;
+inline constexpr int kMovieCodecsVersion = 4;
 
 // Frames larger than this are refused from the stream's header, before anything is decoded (a
 // frame's pixels are held a few at a time while a movie plays).
@@ -66,6 +66,14 @@ public:
     virtual const MovieInfo& info() const = 0;
     // The next frame. False at the end (with `error` empty) or when the movie cannot be decoded.
     virtual bool next(DecodedFrame& frame, std::string& error) = 0;
+    // The next frame that still shows at `seconds` or later: the frames that end before it are
+    // decoded and passed over without being converted (a player fallen behind its clock); at the
+    // end of the movie the last frame. A decoder that cannot pass frames over gives the next.
+    virtual bool nextShowing(double seconds, DecodedFrame& frame, std::string& error)
+    {
+        (void)seconds;
+        return next(frame, error);
+    }
     // Goes to `seconds`: the next frame is the one showing then.
     virtual bool seek(double seconds, std::string& error) = 0;
     // Frames decoded from now on come scaled to `width` × `height` pixels (the place they take on

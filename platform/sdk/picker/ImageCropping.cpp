@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,19 +75,22 @@ ui::ImagePtr gradientImage(int width, int height, const ui::Color& from, const u
 {
     width = std::max(1, width);
     height = std::max(1, height);
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    // A pixel's colour depends on x + y alone: each of those colours is worked out once.
+    const int sums = width + height - 1;
     const double span = std::max(1, width + height - 2);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            double t = (x + y) / span;
-            unsigned char* p = pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-            p[0] = channel(from.red + (to.red - from.red) * t);
-            p[1] = channel(from.green + (to.green - from.green) * t);
-            p[2] = channel(from.blue + (to.blue - from.blue) * t);
-            p[3] = 255;
-        }
+    std::vector<uint32_t> ramp(static_cast<size_t>(sums));
+    for (int sum = 0; sum < sums; ++sum) {
+        const double t = sum / span;
+        const unsigned char rgba[4] = { channel(from.red + (to.red - from.red) * t), channel(from.green + (to.green - from.green) * t),
+            channel(from.blue + (to.blue - from.blue) * t), 255 };
+        std::memcpy(&ramp[static_cast<size_t>(sum)], rgba, 4);
     }
-    return ui::Image::fromData(ui::encodePng(width, height, pixels.data()));
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, &ramp[static_cast<size_t>(y)],
+            static_cast<size_t>(width) * 4);
+    // Drawn stand-ins, made when the album or the camera is first used: packed quickly.
+    return ui::Image::fromData(ui::encodePng(width, height, pixels.data(), 0, ui::PngCompression::Fast));
 }
 
 }

@@ -20,13 +20,43 @@ namespace {
 
 }
 
+struct FrameQueue::Spares {
+    // The queue's frames, the one on screen and one on its way: more are never kept.
+    static constexpr size_t kKept = kCapacity + 2;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<media::DecodedFrame>> frames;
+};
+
+std::shared_ptr<media::DecodedFrame> FrameQueue::spareFrame()
+{
+    std::unique_ptr<media::DecodedFrame> frame;
+    {
+        std::lock_guard lock(m_spares->mutex);
+        if (!m_spares->frames.empty()) {
+            frame = std::move(m_spares->frames.back());
+            m_spares->frames.pop_back();
+        }
+    }
+    if (!frame)
+        frame = std::make_unique<media::DecodedFrame>();
+    // Let go of, the frame goes back to the spares (which outlive the queue while a frame of it
+    // is still shown).
+    return std::shared_ptr<media::DecodedFrame>(frame.release(), [spares = m_spares](media::DecodedFrame* released) {
+        std::unique_ptr<media::DecodedFrame> owned(released);
+        std::lock_guard lock(spares->mutex);
+        if (spares->frames.size() < Spares::kKept)
+            spares->frames.push_back(std::move(owned));
+    });
+}
+
 size_t FrameQueue::busyCount() { return busyQueues().load(); }
 
 FrameQueue::Busy::Busy() { ++busyQueues(); }
 FrameQueue::Busy::~Busy() { --busyQueues(); }
 
 FrameQueue::FrameQueue(std::shared_ptr<media::MovieDecoder> movie, std::function<void()> arrived)
-    : m_movie(std::move(movie))
+    : m_spares(std::make_shared<Spares>())
+    , m_movie(std::move(movie))
     , m_arrived(std::move(arrived))
 {
     {
@@ -151,6 +181,9 @@ void FrameQueue::work()
         const uint64_t generation = m_generation;
         const bool seeking = m_seekPending;
         const double to = m_seekTo;
+        // Frames that end before the time last asked for would be dropped unseen: they are
+        // passed over in the decoder, never converted.
+        const double wanted = m_wanted;
         const int width = m_outputWidth, height = m_outputHeight;
         m_seekPending = false;
         lock.unlock();
@@ -164,8 +197,8 @@ void FrameQueue::work()
         if (seeking) {
             ok = m_movie->seek(to, error);
         }
-        auto frame = std::make_shared<media::DecodedFrame>();
-        bool got = ok && m_movie->next(*frame, error);
+        auto frame = spareFrame();
+        bool got = ok && m_movie->nextShowing(seeking ? to : wanted, *frame, error);
         lock.lock();
         if (m_stop)
             return;

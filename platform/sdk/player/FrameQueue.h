@@ -60,6 +60,12 @@ private:
     bool needed() const;
     void recountLocked();
 
+    // Frames the main loop let go of, their pixels kept for the next frames decoded (a frame's
+    // pixels are a few megabytes: made anew, each would be cleared and faulted in first).
+    struct Spares;
+    std::shared_ptr<media::DecodedFrame> spareFrame();
+
+    std::shared_ptr<Spares> m_spares;
     std::shared_ptr<media::MovieDecoder> m_movie;
     std::function<void()> m_arrived;
     mutable std::mutex m_mutex;

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -166,6 +167,115 @@ TEST_F(RequestLayer, AHandlerTakesItsReplyOverWithoutACopy)
     EXPECT_EQ(copied, other);
     EXPECT_EQ(other, (core::Json { { "a", 1 } })) << "another value stays";
     EXPECT_EQ(NetRequestManager::takeReply(kept), kept) << "outside a handler, a copy";
+}
+
+// A server that tags its list (ETag) and answers 304 to the tag of the list as it stands; `hold`
+// keeps the next answer until released.
+struct TaggedList {
+    std::atomic<int> version { 1 };
+    std::atomic<bool> hold { false };
+    std::string tag() const { return "\"v" + std::to_string(version.load()) + "\""; }
+    devserver::Reply answer(const devserver::RecordedRequest& request)
+    {
+        devserver::Reply reply = request.header("If-None-Match") == tag()
+            ? devserver::Reply::json("", 304)
+            : devserver::Reply::json(R"({"status":200,"data":[{"id":)" + std::to_string(version.load()) + "}]}");
+        reply.headers.emplace_back("ETag", tag());
+        reply.held = hold.exchange(false);
+        return reply;
+    }
+};
+
+TEST_F(RequestLayer, ATaggedReplyIsKeptAndANotModifiedAnswerHandsTheSameDecodedCopy)
+{
+    NetRequestManager::forgetTaggedReplies();
+    TaggedList list;
+    server.respond("GET", "/app/tagged", [&](const devserver::RecordedRequest& r) { return list.answer(r); });
+    struct Got {
+        bool success = false;
+        core::Json reply, taken;
+        std::shared_ptr<const core::Json> shared;
+    };
+    auto get = [&] {
+        Got got;
+        bool done = false;
+        NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, [&](bool success, const core::Json& reply) {
+            got.success = success;
+            got.reply = reply;
+            got.taken = NetRequestManager::takeReply(reply);
+            got.shared = NetRequestManager::shareReply(reply);
+            done = true;
+        });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 10));
+        return got;
+    };
+    const core::Json firstList = core::Json::array({ { { "id", 1 } } });
+    const Got fresh = get(), again = get(), third = get();
+    for (const Got* got : { &fresh, &again, &third }) {
+        EXPECT_TRUE(got->success);
+        EXPECT_EQ(got->reply["data"], firstList) << "taken out of a kept reply is a copy: the kept one stays whole";
+        EXPECT_EQ(got->taken["data"], firstList);
+    }
+    EXPECT_EQ(again.shared, fresh.shared) << "the kept copy, neither sent nor decoded again";
+    EXPECT_EQ(third.shared, fresh.shared);
+    auto seen = server.requests("/app/tagged");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[0].hasHeader("If-None-Match"));
+    EXPECT_EQ(seen[1].header("If-None-Match"), "\"v1\"");
+    EXPECT_EQ(seen[1].replyStatus, 304);
+
+    // Changed: the new list, and its tag from then on.
+    list.version = 2;
+    const Got changed = get();
+    EXPECT_EQ(changed.reply["data"][0]["id"], 2);
+    EXPECT_NE(changed.shared, fresh.shared);
+    EXPECT_EQ(get().shared, changed.shared);
+    // Another sign-in never carries the tag of this one's copy.
+    LPUserDefaults::saveValue("tok-other", "LoginToken");
+    EXPECT_EQ(get().reply["data"][0]["id"], 2);
+    EXPECT_FALSE(server.requests("/app/tagged").back().hasHeader("If-None-Match"));
+    LPUserDefaults::removeValueWithKey("LoginToken");
+    NetRequestManager::forgetTaggedReplies();
+}
+
+// A GET of an address whose reply is kept waits for the GET of it still on its way, and then
+// carries the tag that one brought: each is sent, in order, and a cancel ends the waiting one.
+TEST_F(RequestLayer, AGetWaitsForTheOneOnItsWayToTheSameAddressAndCarriesTheNewerTag)
+{
+    NetRequestManager::forgetTaggedReplies();
+    TaggedList list;
+    server.respond("GET", "/app/tagged", [&](const devserver::RecordedRequest& r) { return list.answer(r); });
+    HandlerRecord warm, first, second;
+    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, warm.handle());
+    ASSERT_TRUE(waitFor(warm));
+    list.version = 2;
+    list.hold = true;
+    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, first.handle());
+    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, second.handle());
+    ASSERT_TRUE(waitForRequests(2));
+    core::RunLoop::main().pumpUntil([] { return false; }, 0.1);
+    EXPECT_EQ(server.requests("/app/tagged").size(), 2u) << "the second waits";
+    server.release();
+    ASSERT_TRUE(waitFor(first) && waitFor(second));
+    auto seen = server.requests("/app/tagged");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].header("If-None-Match"), "\"v1\"");
+    EXPECT_EQ(seen[2].header("If-None-Match"), "\"v2\"");
+    EXPECT_EQ(seen[2].replyStatus, 304);
+    EXPECT_EQ(first.result["data"][0]["id"], 2);
+    EXPECT_EQ(second.result["data"][0]["id"], 2);
+
+    list.hold = true;
+    HandlerRecord held, waiting;
+    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, held.handle());
+    NetApiManager::commonReuqestWithUrl("tagged", {}, 1, false, waiting.handle());
+    ASSERT_TRUE(waitForRequests(4));
+    NetRequestManager::cancelAllRequest();
+    ASSERT_TRUE(waitFor(held) && waitFor(waiting));
+    EXPECT_FALSE(held.success);
+    EXPECT_FALSE(waiting.success);
+    EXPECT_EQ(server.requests("/app/tagged").size(), 4u) << "the waiting one never went";
+    NetRequestManager::forgetTaggedReplies();
 }
 
 TEST_F(RequestLayer, EmptyBodiesAndTopLevelValues)

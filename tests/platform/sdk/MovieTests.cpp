@@ -311,6 +311,35 @@ TEST(MovieReader, DecodesEveryFrameInOrderAndTheFirstFrameReadsAsACover)
     std::filesystem::remove_all(folder);
 }
 
+TEST(MovieReader, FramesEndingBeforeATimeArePassedOverAndAtTheEndTheLastOneComes)
+{
+    const std::string folder = tempFolder(), path = folder + "/clip.mp4";
+    ASSERT_TRUE(KnownClip::write(path, 2, 10));
+    std::string error;
+    auto movie = media::openMovie(path, nullptr, error);
+    ASSERT_TRUE(movie) << error;
+    // One frame read again and again, as the player's frames are: each call writes its pixels.
+    media::DecodedFrame frame;
+    auto colourAt = [&frame](int x, int y) {
+        const uint8_t* p = &frame.pixels[static_cast<size_t>(y) * frame.stride + static_cast<size_t>(x) * 4];
+        return ui::Color::rgb255(p[2], p[1], p[0]);
+    };
+    struct Step {
+        double asked; // < 0: the next frame
+        double time;
+    };
+    const Step steps[] = { { 0.55, 0.5 }, { -1, 0.6 }, { 1.25, 1.2 }, { 0.3, 1.3 }, { 5, 1.9 } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.asked);
+        ASSERT_TRUE(step.asked < 0 ? movie->next(frame, error) : movie->nextShowing(step.asked, frame, error)) << error;
+        EXPECT_NEAR(frame.time, step.time, 1e-6);
+        EXPECT_TRUE(nearColor(colourAt(1, KnownClip::kHeight - 2), KnownClip::background(frame.time)));
+    }
+    EXPECT_FALSE(movie->nextShowing(5, frame, error));
+    EXPECT_TRUE(error.empty()) << error;
+    std::filesystem::remove_all(folder);
+}
+
 // A movie whose frames after the first come only when let through.
 class GatedMovie : public media::MovieDecoder {
 public:

@@ -1,5 +1,6 @@
 // The picture codec: PNG and JPEG decoded to RGBA, sizes from the header, hostile bytes refused.
 #include "Noise.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageCodec.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,43 @@ TEST(PictureCodec, EveryPngColourTypeBecomesRgba)
         ASSERT_EQ(decoded->rgba.size(), 8u);
         EXPECT_EQ(std::vector<uint8_t>(decoded->rgba.begin(), decoded->rgba.begin() + 4), c.first);
         EXPECT_EQ(std::vector<uint8_t>(decoded->rgba.begin() + 4, decoded->rgba.end()), c.second);
+    }
+}
+
+TEST(PictureCodec, APictureKeepsItsPngBytesOnlyWhenTheyHoldNothingButItsPixels)
+{
+    const auto pixels = pattern(2, 2);
+    const std::string plain = ui::encodePng(2, 2, pixels.data());
+    const std::vector<std::string> rows { std::string(reinterpret_cast<const char*>(pixels.data()), 8),
+        std::string(reinterpret_cast<const char*>(pixels.data()) + 8, 8) };
+    const std::string withText = handPng(2, 2, 8, 6, rows, chunk("tEXt", std::string("Comment\0at home", 15)));
+    std::string damaged = plain;
+    damaged[damaged.size() - 20] ^= 0x5A; // inside the pixel data: its check fails
+    struct Case {
+        const char* name;
+        std::string png;
+        bool same; // the bytes go out as they are
+        bool readable;
+    };
+    const Case cases[] = {
+        { "plain RGBA, packed by another writer", handPng(2, 2, 8, 6, rows), true, true },
+        { "RGBA with a text chunk", withText, false, true },
+        { "grey", handPng(2, 2, 8, 0, { "\x10\xF0", "\x20\xE0" }), false, true },
+        { "damaged", damaged, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = ui::Image::fromData(c.png);
+        ASSERT_TRUE(image);
+        const std::string out = image->pngData();
+        EXPECT_EQ(out == c.png, c.same);
+        EXPECT_EQ(!out.empty(), c.readable);
+        if (!c.readable)
+            continue;
+        EXPECT_EQ(out.find("tEXt"), std::string::npos);
+        auto decoded = ui::decodePicture(out);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->rgba, ui::decodePicture(c.png)->rgba);
     }
 }
 
