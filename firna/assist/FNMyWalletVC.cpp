@@ -13,6 +13,7 @@
 #include "firna/net/NetApiManager.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -58,14 +59,11 @@ void FNMyWalletVC::viewWillAppear(bool animated)
 
 void FNMyWalletVC::getMyWalletInfo()
 {
-    std::weak_ptr<FNMyWalletVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("coachPurse/findMy", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
-                return;
-            self->setModel(FNUserWalletModel::fromJson(core::member(reply, "data")));
-        });
+        core::whileAlive(this, [](FNMyWalletVC& self, bool success, const core::Json& reply) {
+            if (!self.toastRequestProblem(success, reply))
+                self.setModel(FNUserWalletModel::fromJson(core::member(reply, "data")));
+        }));
 }
 
 void FNMyWalletVC::setModel(const FNUserWalletModel& wallet)
