@@ -8,7 +8,6 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNMoney.h"
-#include "firna/common/FNWeChatAuth.h"
 #include "firna/common/ViewToast.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/ModelMapping.h"

@@ -1,4 +1,5 @@
 #include "ListsFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/account/lists/FNFavoriteListController.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
@@ -70,7 +71,7 @@ TEST_F(FavoriteList, EachKindLoadsItsListUnderItsTitle)
         ASSERT_EQ(screen->ArrList.size(), 2u);
         auto* first = tile(*screen, 0);
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->contentLabel->text(), "标题1");
+        EXPECT_EQ(findViewNamed<ui::Label>(*first, "contentLabel")->text(), "标题1");
         EXPECT_EQ(first->loveBtn->currentTitle(), "12");
         EXPECT_TRUE(first->loveBtn->isSelected());
         EXPECT_EQ(!first->collectionButton->isHidden(), kind.cancelButton);
