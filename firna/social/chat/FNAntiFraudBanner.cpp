@@ -3,7 +3,6 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "platform/core/RunLoop.h"
-#include "platform/sdk/chatkit/ChatController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -39,34 +38,4 @@ FNAntiFraudBanner FNAddAntiFraudBanner(ui::ViewController& screen, double top)
             ui::Animation::animate(1, [view] { view->setAlpha(0); });
     });
     return banner;
-}
-
-FNEmbeddedChat FNEmbedChat(ui::ViewController& screen, const chatkit::Conversation& conversation)
-{
-    const double top = FNChatViewTop();
-    FNEmbeddedChat embedded;
-    embedded.chat = chatkit::ChatController::create(conversation);
-    screen.addChildViewController(embedded.chat);
-    const ui::Rect bounds = screen.view()->bounds();
-    embedded.chat->view()->setFrame(ui::Rect(0, top, bounds.width(), bounds.height() - top));
-    screen.view()->addSubview(embedded.chat->view());
-    embedded.chat->didMoveToParentViewController(&screen);
-    embedded.banner = FNAddAntiFraudBanner(screen, top);
-    // While the banner shows, the list's first rows (the time line, the joined tip) start below
-    // it; once it has faded the list has its whole height again.
-    if (auto list = embedded.chat->messageList) {
-        const double covered = embedded.banner.view->frame().height();
-        list->setContentInset(ui::EdgeInsets { covered, 0, 0, 0 });
-        list->setContentOffset(ui::Point { 0, -covered });
-        std::weak_ptr<ui::TableView> weakList = list;
-        core::RunLoop::main().postAfter(6, [weakList] {
-            auto list = weakList.lock();
-            if (!list)
-                return;
-            list->setContentInset(ui::EdgeInsets {});
-            if (list->contentOffset().y < 0)
-                list->setContentOffset(ui::Point { 0, 0 });
-        });
-    }
-    return embedded;
 }

@@ -2,10 +2,6 @@
 
 #include <memory>
 
-namespace chatkit {
-class ChatController;
-struct Conversation;
-}
 namespace ui {
 class Label;
 class View;
@@ -24,11 +20,3 @@ struct FNAntiFraudBanner {
     std::shared_ptr<ui::Label> label;
 };
 FNAntiFraudBanner FNAddAntiFraudBanner(ui::ViewController& screen, double top);
-
-// The chat kit's view of `conversation` as a child screen of `screen`, from FNChatViewTop() to the
-// bottom edge, with the banner over its top.
-struct FNEmbeddedChat {
-    std::shared_ptr<chatkit::ChatController> chat;
-    FNAntiFraudBanner banner;
-};
-FNEmbeddedChat FNEmbedChat(ui::ViewController& screen, const chatkit::Conversation& conversation);

@@ -3,7 +3,8 @@
 #include "firna/common/ViewToast.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
-#include "firna/social/chat/FNAntiFraudBanner.h"
+#include "firna/social/chat/FNEmbeddedChat.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/chatkit/ChatController.h"
 #include "platform/sdk/chatkit/ConversationList.h"
 #include "platform/sdk/im/IMManager.h"
@@ -78,28 +79,31 @@ void FNCustomChatViewController::mirrorMessage(const std::string& msgID)
 {
     if (userUid.empty() || msgID.empty() || !m_mirrored.insert(msgID).second)
         return;
-    std::weak_ptr<FNCustomChatViewController> weak = weakSelf(this);
     im::IMManager::shared().getHistory(
-        userUid, {}, 20, [weak, msgID](const std::vector<im::Message>& latest) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto found = std::find_if(latest.begin(), latest.end(), [&](const im::Message& m) { return m.msgID == msgID; });
-        if (found == latest.end())
-            return;
-        const std::string content = mirrorContent(static_cast<int>(found->elemType), found->text);
-        if (!content.empty())
-            self->sendCustomMessageToServeWithMsg(content); }, [](const im::Error&) {});
+        userUid, {}, 20,
+        core::whileAlive(this, [msgID](FNCustomChatViewController& self, const std::vector<im::Message>& latest) {
+            auto found = std::find_if(latest.begin(), latest.end(), [&](const im::Message& m) { return m.msgID == msgID; });
+            if (found == latest.end())
+                return;
+            const std::string content = mirrorContent(static_cast<int>(found->elemType), found->text);
+            if (!content.empty())
+                self.sendCustomMessageToServeWithMsg(content);
+        }),
+        [](const im::Error&) {});
 }
 
 void FNCustomChatViewController::sendCustomMessageToServeWithMsg(const std::string& content)
 {
     if (content.empty() || userUid.empty())
         return;
-    std::weak_ptr<FNCustomChatViewController> weak = weakSelf(this);
     core::Json body = { { "content", content }, { "userUid", userUid } };
-    NetApiManager::commonReuqestWithUrl("userMessage/insert", body, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        if (auto self = weak.lock())
-            self->toastServerWord(success, reply);
-    });
+    NetApiManager::commonReuqestWithUrl("userMessage/insert", body, NetRequestTypePOST, true,
+        core::whileAlive(this, [](FNCustomChatViewController& self, bool success, const core::Json& reply) {
+            self.toastServerWord(success, reply);
+        }));
+}
+
+FNCustomChatViewController::TestView FNCustomChatViewController::testView() const
+{
+    return { chatVC.get() };
 }

@@ -29,20 +29,27 @@ public:
 
     std::string userUid;
     std::string userName;
-    std::shared_ptr<chatkit::ChatController> chatVC;
-    std::shared_ptr<ui::View> bannerView;
 
     // What the copy of a message says for its element type (the messaging service's codes):
     // the text itself for a text (1), a fixed description for 0 and 2–10, "" for any other code.
     static std::string mirrorContent(int elemType, const std::string& text);
-    // Copies the message `msgID` of this conversation to the app server (once).
-    void mirrorMessage(const std::string& msgID);
-    void sendCustomMessageToServeWithMsg(const std::string& content);
+
+    // For tests: the chat kit's conversation screen (null before the view has loaded).
+    struct TestView {
+        chatkit::ChatController* chatVC;
+    };
+    TestView testView() const;
 
 protected:
     void viewDidLoad() override;
 
 private:
+    // Copies the message `msgID` of this conversation to the app server (once).
+    void mirrorMessage(const std::string& msgID);
+    void sendCustomMessageToServeWithMsg(const std::string& content);
+
+    std::shared_ptr<chatkit::ChatController> chatVC;
+    std::shared_ptr<ui::View> bannerView;
     class Mirror;
     std::shared_ptr<Mirror> m_mirror;
     std::set<std::string> m_mirrored;

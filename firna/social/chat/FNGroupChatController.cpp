@@ -1,7 +1,8 @@
 #include "firna/social/chat/FNGroupChatController.h"
 
-#include "firna/social/chat/FNAntiFraudBanner.h"
+#include "firna/social/chat/FNEmbeddedChat.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/chatkit/ChatController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -22,13 +23,8 @@ void FNGroupChatController::viewDidLoad()
     bannerView = embedded.banner.view;
     bannerLabel = embedded.banner.label;
 
-    std::weak_ptr<FNGroupChatController> weak = weakSelf(this);
-    if (type == 1) {
-        core::RunLoop::main().postAfter(0.5, [weak] {
-            if (auto self = weak.lock())
-                self->pressRecordControl(true);
-        });
-    }
+    if (type == 1)
+        core::RunLoop::main().postAfter(0.5, core::whileAlive(this, [](FNGroupChatController& self) { self.pressRecordControl(true); }));
 }
 
 void FNGroupChatController::viewWillAppear(bool animated)
@@ -41,11 +37,7 @@ void FNGroupChatController::viewWillAppear(bool animated)
 
 void FNGroupChatController::touchDownVoiceButton(bool down)
 {
-    std::weak_ptr<FNGroupChatController> weak = weakSelf(this);
-    core::RunLoop::main().postAfter(0.5, [weak, down] {
-        if (auto self = weak.lock())
-            self->pressRecordControl(down);
-    });
+    core::RunLoop::main().postAfter(0.5, core::whileAlive(this, [down](FNGroupChatController& self) { self.pressRecordControl(down); }));
 }
 
 void FNGroupChatController::pressRecordControl(bool down)
@@ -57,4 +49,9 @@ void FNGroupChatController::pressRecordControl(bool down)
         record.pressed();
     else
         record.releasedInside();
+}
+
+FNGroupChatController::TestView FNGroupChatController::testView() const
+{
+    return { chatVC.get() };
 }

@@ -26,13 +26,16 @@ public:
     std::string userUid; // the team chat group's id (the team's imCode)
     std::string userName; // the team code
     int64_t type = 0; // 1: push-to-talk, recording starts by itself
-    std::shared_ptr<chatkit::ChatController> chatVC;
-    std::shared_ptr<ui::View> bannerView;
-    std::shared_ptr<ui::Label> bannerLabel;
 
     // Presses (YES) or releases inside (NO) the chat's record control 0.5 s from now; nothing
     // once the screen is gone.
     void touchDownVoiceButton(bool down);
+
+    // For tests: the chat kit's conversation screen (null before the view has loaded).
+    struct TestView {
+        chatkit::ChatController* chatVC;
+    };
+    TestView testView() const;
 
 protected:
     void viewDidLoad() override;
@@ -40,4 +43,8 @@ protected:
 
 private:
     void pressRecordControl(bool down);
+
+    std::shared_ptr<chatkit::ChatController> chatVC;
+    std::shared_ptr<ui::View> bannerView;
+    std::shared_ptr<ui::Label> bannerLabel;
 };

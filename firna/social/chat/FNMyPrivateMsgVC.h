@@ -9,13 +9,13 @@
 // row opens the chat with that user, titled as the row; a group row opens that team's chat. The
 // right button " 查看拉黑的用户" opens the block list.
 class FNMyPrivateMsgVC : public FNBaseViewController, public chatkit::ConversationListListener {
-public:
-    std::shared_ptr<chatkit::ConversationListController> conversationList;
-    std::shared_ptr<ui::Button> rightButton;
+protected:
+    void viewDidLoad() override;
 
+private:
     void conversationSelected(const chatkit::ConversationRow& row) override;
     void TouchRightButton();
 
-protected:
-    void viewDidLoad() override;
+    std::shared_ptr<chatkit::ConversationListController> conversationList;
+    std::shared_ptr<ui::Button> rightButton;
 };

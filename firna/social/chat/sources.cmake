@@ -6,4 +6,5 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/UserSigProvider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNGroupChatController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNAntiFraudBanner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNEmbeddedChat.cpp
 )

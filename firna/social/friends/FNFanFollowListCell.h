@@ -24,14 +24,15 @@ public:
     const FNFollowInfoModel& model() const { return m_model; }
     // The button's state and colour: selected and white while following.
     void setFollowing(bool following);
+
+    std::function<void(const std::string& publicityUid)> fansFollowSelect;
+
+private:
     void TouchFansFollowBtn(ui::Button&);
 
     std::shared_ptr<ui::ImageView> avatarImageView;
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Button> FansFollowBtn;
-    std::function<void(const std::string& publicityUid)> fansFollowSelect;
-
-private:
     FNFollowInfoModel m_model;
     int64_t m_type = 0;
 };

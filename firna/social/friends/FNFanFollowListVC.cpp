@@ -5,6 +5,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
+#include "platform/core/WhileAlive.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,11 +22,12 @@ void FNFanFollowListVC::viewDidLoad()
     core::Json filters = { { "userUid", userUid } };
     if (type == 1)
         filters["type"] = 1;
-    std::weak_ptr<FNFanFollowListVC> weak = weakSelf(this);
     m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done)); }, filters, [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNFollowListModel::fromJson(data); });
+        *tableview, *view(), dataArray,
+        [](const NetPager::PageRequest& request, NetResponseHandle done) {
+            NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+        },
+        filters, core::whileAlive(this, [](FNFanFollowListVC& self, const core::Json& data) { self.model = FNFollowListModel::fromJson(data); }));
     refreshData();
 }
 

@@ -23,11 +23,12 @@ public:
     std::string userUid;
     std::string name;
     int64_t type = 0;
-    int64_t page() const;
-    FNFollowListModel model;
-    std::vector<FNFollowInfoModel> dataArray;
-    std::shared_ptr<ui::TableView> tableview;
 
+protected:
+    void viewDidLoad() override;
+
+private:
+    int64_t page() const;
     void refreshData();
     void loadMore();
 
@@ -37,9 +38,8 @@ public:
     bool shouldHighlightRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override { table.deselectRowAtIndexPath(path, true); }
 
-protected:
-    void viewDidLoad() override;
-
-private:
+    FNFollowListModel model;
+    std::vector<FNFollowInfoModel> dataArray;
+    std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<NetPager> m_pager;
 };

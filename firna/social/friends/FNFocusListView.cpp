@@ -7,6 +7,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
 #include "firna/social/friends/FNPanelList.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
@@ -34,15 +35,16 @@ void FNFocusListView::build()
     tableView->setDataSource(this);
     tableView->setDelegate(this);
 
-    std::weak_ptr<FNFocusListView> weak = std::static_pointer_cast<FNFocusListView>(shared_from_this());
     m_pager = FNListChrome::makeTablePager(
-        *tableView, *this, dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json { { "userUid", "" } }, [weak](const core::Json& data) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->model = FNFollowListModel::fromJson(data);
-        if (!self->model.list.empty())
-            FNSetPanelTitle(*self->titleLabel, "我的关注(" + self->model.total + ")", self->bounds().width()); });
+        *tableView, *this, dataArray,
+        [](const NetPager::PageRequest& request, NetResponseHandle done) {
+            NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+        },
+        core::Json { { "userUid", "" } }, core::whileAlive(this, [](FNFocusListView& self, const core::Json& data) {
+            self.model = FNFollowListModel::fromJson(data);
+            if (!self.model.list.empty())
+                FNSetPanelTitle(*self.titleLabel, "我的关注(" + self.model.total + ")", self.bounds().width());
+        }));
 }
 
 int64_t FNFocusListView::page() const { return m_pager ? m_pager->page() : 1; }
@@ -58,13 +60,10 @@ std::shared_ptr<ui::TableViewCell> FNFocusListView::cellForRowAtIndexPath(ui::Ta
     cell->setType(1);
     cell->setModel(row);
     cell->setFollowing(isFollowing(row.publicityUid));
-    std::weak_ptr<FNFocusListView> weak = std::static_pointer_cast<FNFocusListView>(shared_from_this());
-    cell->fansFollowSelect = [weak](const std::string& publicityUid) {
-        if (auto self = weak.lock()) {
-            self->flip(publicityUid);
-            self->requestuserPublicityWithPublicityUid(publicityUid);
-        }
-    };
+    cell->fansFollowSelect = core::whileAlive(this, [](FNFocusListView& self, const std::string& publicityUid) {
+        self.flip(publicityUid);
+        self.requestuserPublicityWithPublicityUid(publicityUid);
+    });
     return cell;
 }
 
@@ -76,18 +75,14 @@ void FNFocusListView::flip(const std::string& publicityUid)
 
 void FNFocusListView::requestuserPublicityWithPublicityUid(const std::string& publicityUid)
 {
-    std::weak_ptr<FNFocusListView> weak = std::static_pointer_cast<FNFocusListView>(shared_from_this());
     NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", publicityUid } },
-        [weak, publicityUid](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [publicityUid](FNFocusListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply)) {
                 // The switch did not happen: the button says so again.
-                self->flip(publicityUid);
-                self->tableView->reloadData();
-                return showLoadingMeg(*self, *problem, 1);
+                self.flip(publicityUid);
+                self.tableView->reloadData();
+                return showLoadingMeg(self, *problem, 1);
             }
-            showCustomToastMessage(*self, NetResponseEnvelope::msgOf(reply), ui::Rect((ui::Screen::bounds().width() - 180) / 2, 160, 180, 90));
-        });
+            showCustomToastMessage(self, NetResponseEnvelope::msgOf(reply), ui::Rect((ui::Screen::bounds().width() - 180) / 2, 160, 180, 90));
+        }));
 }

@@ -22,24 +22,29 @@ public:
     static std::shared_ptr<FNFocusListView> initWithFrame(ui::Rect frame);
     explicit FNFocusListView(ui::Rect frame);
 
-    int64_t page() const;
-    FNFollowListModel model;
-    std::vector<FNFollowInfoModel> dataArray;
-    std::shared_ptr<ui::TableView> tableView;
-    std::shared_ptr<ui::Label> titleLabel;
+    // For tests: the users whose button says "关注" (the rest show as followed).
+    struct TestView {
+        const std::set<std::string>& unfollowed;
+    };
+    TestView testView() const { return { m_unfollowed }; }
 
+private:
+    // Whether the panel shows the user as followed (true until a switch succeeded or is pending).
+    bool isFollowing(const std::string& publicityUid) const { return !m_unfollowed.count(publicityUid); }
+    int64_t page() const;
     void refreshData();
     void loadMore();
     void requestuserPublicityWithPublicityUid(const std::string& publicityUid);
-    // Whether the panel shows the user as followed (true until a switch succeeded or is pending).
-    bool isFollowing(const std::string& publicityUid) const { return !m_unfollowed.count(publicityUid); }
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     bool shouldHighlightRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
 
-private:
     void build();
+    FNFollowListModel model;
+    std::vector<FNFollowInfoModel> dataArray;
+    std::shared_ptr<ui::TableView> tableView;
+    std::shared_ptr<ui::Label> titleLabel;
     void flip(const std::string& publicityUid);
     std::shared_ptr<NetPager> m_pager;
     std::set<std::string> m_unfollowed; // rows whose button says "关注"

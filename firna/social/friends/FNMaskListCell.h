@@ -18,13 +18,14 @@ public:
     void layoutSubviews() override;
     void setModel(const FNMaskInfoModel& model);
     const FNMaskInfoModel& model() const { return m_model; }
+
+    std::function<void(const std::string& friendUid)> friendsCancelButtonClick;
+
+private:
     void cancelButtonClickEvent(ui::Button&);
 
     std::shared_ptr<ui::ImageView> avatarImageView;
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Button> cancelButton;
-    std::function<void(const std::string& friendUid)> friendsCancelButtonClick;
-
-private:
     FNMaskInfoModel m_model;
 };

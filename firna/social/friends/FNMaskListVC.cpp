@@ -7,6 +7,7 @@
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNMaskListCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
@@ -18,11 +19,12 @@ void FNMaskListVC::viewDidLoad()
     FNBaseViewController::viewDidLoad();
     setTitle("拉黑列表");
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
-    std::weak_ptr<FNMaskListVC> weak = weakSelf(this);
     m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("userFriend/find", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json { { "block", 1 } }, [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNMaskListModel::fromJson(data); });
+        *tableview, *view(), ArrList,
+        [](const NetPager::PageRequest& request, NetResponseHandle done) {
+            NetApiManager::commonReuqestWithUrl("userFriend/find", request.params(), NetRequestTypePOST, true, std::move(done));
+        },
+        core::Json { { "block", 1 } }, core::whileAlive(this, [](FNMaskListVC& self, const core::Json& data) { self.model = FNMaskListModel::fromJson(data); }));
     refreshData();
 }
 
@@ -41,25 +43,19 @@ std::shared_ptr<ui::TableViewCell> FNMaskListVC::cellForRowAtIndexPath(ui::Table
 {
     auto cell = FNBaseViewCell::cellWithTableView<FNMaskListCell>(table);
     cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
-    std::weak_ptr<FNMaskListVC> weak = weakSelf(this);
-    cell->friendsCancelButtonClick = [weak](const std::string& friendUid) {
-        if (auto self = weak.lock())
-            self->requestuserFriendblockWithFriendUid(friendUid);
-    };
+    cell->friendsCancelButtonClick = core::whileAlive(this, &FNMaskListVC::requestuserFriendblockWithFriendUid);
     return cell;
 }
 
 void FNMaskListVC::requestuserFriendblockWithFriendUid(const std::string& friendUid)
 {
-    std::weak_ptr<FNMaskListVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userFriend/block", core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNMaskListVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
             const ui::Rect screen = ui::Screen::bounds();
-            showCustomToastMessage(*self->view(), NetResponseEnvelope::msgOf(reply),
+            showCustomToastMessage(*self.view(), NetResponseEnvelope::msgOf(reply),
                 ui::Rect((screen.width() - 180) / 2, (screen.height() - 90) / 2, 180, 90));
-            self->refreshData();
-        });
+            self.refreshData();
+        }));
 }

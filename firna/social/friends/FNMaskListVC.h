@@ -15,12 +15,11 @@ class NetPager;
 // twenty to a page; a row's "取消拉黑" unblocks ("userFriend/block"), shows the server's `msg`
 // in a message box centred on the screen and reloads from page 1.
 class FNMaskListVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-    int64_t page() const;
-    FNMaskListModel model;
-    std::vector<FNMaskInfoModel> ArrList;
-    std::shared_ptr<ui::TableView> tableview;
+protected:
+    void viewDidLoad() override;
 
+private:
+    int64_t page() const;
     void refreshData();
     void loadMore();
     void requestuserFriendblockWithFriendUid(const std::string& friendUid);
@@ -31,9 +30,8 @@ public:
     bool shouldHighlightRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override { table.deselectRowAtIndexPath(path, true); }
 
-protected:
-    void viewDidLoad() override;
-
-private:
+    FNMaskListModel model;
+    std::vector<FNMaskInfoModel> ArrList;
+    std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<NetPager> m_pager;
 };

@@ -9,6 +9,7 @@
 #include "firna/social/friends/FNPanelList.h"
 #include "firna/social/friends/FNPersonalFriendCell.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
@@ -51,14 +52,13 @@ void FNPersonFriendListView::build()
     });
     addSubview(addButton);
 
-    std::weak_ptr<FNPersonFriendListView> weak = std::static_pointer_cast<FNPersonFriendListView>(shared_from_this());
     m_pager = FNListChrome::makeTablePager(
-        *tableView, *this, dataArray, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done)); }, core::Json::object(), [weak](const core::Json& data) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->model = FNFriendsModel::fromJson(data);
-        FNSetPanelTitle(*self->titleLabel, "我的好友(" + std::to_string(self->model.total) + ")", self->bounds().width()); });
+        *tableView, *this, dataArray,
+        [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done)); },
+        core::Json::object(), core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
+            self.model = FNFriendsModel::fromJson(data);
+            FNSetPanelTitle(*self.titleLabel, "我的好友(" + std::to_string(self.model.total) + ")", self.bounds().width());
+        }));
 }
 
 int64_t FNPersonFriendListView::page() const { return m_pager ? m_pager->page() : 1; }
@@ -71,19 +71,16 @@ std::shared_ptr<ui::TableViewCell> FNPersonFriendListView::cellForRowAtIndexPath
 {
     auto cell = FNBaseViewCell::cellWithTableView<FNPersonalFriendCell>(table);
     cell->setModel(dataArray.at(static_cast<size_t>(path.row)));
-    std::weak_ptr<FNPersonFriendListView> weak = std::static_pointer_cast<FNPersonFriendListView>(shared_from_this());
-    cell->sixinClick = [weak](const FNFriendInfoModel& friendInfo) {
-        if (auto self = weak.lock(); self && self->sixinClickEvent)
-            self->sixinClickEvent(friendInfo);
-    };
-    cell->laheiClick = [weak](const FNFriendInfoModel& friendInfo) {
-        if (auto self = weak.lock())
-            self->requestuserFriendblockWithFriendUid(friendInfo.friendUid);
-    };
-    cell->deleteClick = [weak](const FNFriendInfoModel& friendInfo) {
-        if (auto self = weak.lock())
-            self->requestuserFriendDeletedWithFriendUid(friendInfo.friendUid);
-    };
+    cell->sixinClick = core::whileAlive(this, [](FNPersonFriendListView& self, const FNFriendInfoModel& friendInfo) {
+        if (self.sixinClickEvent)
+            self.sixinClickEvent(friendInfo);
+    });
+    cell->laheiClick = core::whileAlive(this, [](FNPersonFriendListView& self, const FNFriendInfoModel& friendInfo) {
+        self.requestuserFriendblockWithFriendUid(friendInfo.friendUid);
+    });
+    cell->deleteClick = core::whileAlive(this, [](FNPersonFriendListView& self, const FNFriendInfoModel& friendInfo) {
+        self.requestuserFriendDeletedWithFriendUid(friendInfo.friendUid);
+    });
     return cell;
 }
 
@@ -99,24 +96,17 @@ void FNPersonFriendListView::requestuserFriendDeletedWithFriendUid(const std::st
 
 void FNPersonFriendListView::friendRequest(const std::string& path, const std::string& friendUid, bool viaMainQueue)
 {
-    std::weak_ptr<FNPersonFriendListView> weak = std::static_pointer_cast<FNPersonFriendListView>(shared_from_this());
     NetApiManager::commonReuqestWithUrl(path, core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
-        [weak, viaMainQueue](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [viaMainQueue](FNPersonFriendListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                return showLoadingMeg(*self, *problem, 1);
-            auto done = [weak, msg = NetResponseEnvelope::msgOf(reply)] {
-                auto panel = weak.lock();
-                if (!panel)
-                    return;
-                showCustomToastMessage(*panel, msg, ui::Rect((ui::Screen::bounds().width() - 180) / 2, 160, 180, 90));
-                panel->refreshData();
-            };
+                return showLoadingMeg(self, *problem, 1);
+            auto done = core::whileAlive(&self, [msg = NetResponseEnvelope::msgOf(reply)](FNPersonFriendListView& panel) {
+                showCustomToastMessage(panel, msg, ui::Rect((ui::Screen::bounds().width() - 180) / 2, 160, 180, 90));
+                panel.refreshData();
+            });
             if (viaMainQueue)
                 core::RunLoop::main().post(done);
             else
                 done();
-        });
+        }));
 }

@@ -24,15 +24,11 @@ public:
     static std::shared_ptr<FNPersonFriendListView> initWithFrame(ui::Rect frame);
     explicit FNPersonFriendListView(ui::Rect frame);
 
-    int64_t page() const;
-    FNFriendsModel model;
-    std::vector<FNFriendInfoModel> dataArray;
-    std::shared_ptr<ui::TableView> tableView;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Button> addButton;
     std::function<void()> addFriends;
     std::function<void(const FNFriendInfoModel&)> sixinClickEvent;
 
+private:
+    int64_t page() const;
     void refreshData();
     void loadMore();
     void requestuserFriendblockWithFriendUid(const std::string& friendUid);
@@ -42,8 +38,12 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     bool shouldHighlightRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
 
-private:
     void build();
+    FNFriendsModel model;
+    std::vector<FNFriendInfoModel> dataArray;
+    std::shared_ptr<ui::TableView> tableView;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Button> addButton;
     // Block and delete: the request, then the message box and page 1, or a toast.
     void friendRequest(const std::string& path, const std::string& friendUid, bool viaMainQueue);
     std::shared_ptr<NetPager> m_pager;

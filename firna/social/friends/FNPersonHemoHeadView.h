@@ -30,7 +30,6 @@ public:
     static double heightForSignature(const std::string& signature, double screenWidth);
 
     int64_t type = 1;
-    FNMineInfoModel model;
     std::string userUid;
     std::vector<std::string> medalLists;
     std::function<void()> guanzhuButtonClick;
@@ -43,6 +42,30 @@ public:
     void setMedalLists(std::vector<std::string> medals);
     void setModel(const FNMineInfoModel& profile);
 
+    // For tests: how far the friends button stands from the right edge.
+    struct TestView {
+        double myFriendButtonRightMargin;
+    };
+    TestView testView() const { return { myFriendButtonRightMargin }; }
+
+    void layoutSubviews() override;
+
+private:
+    void TouchNumberdaysCount();
+    void TouchgivelikeCount();
+    void TouchfollowCount();
+    void TouchfansCount();
+    void TouchToPersonData(ui::Button&);
+    void TouchToSnowResortBtn(ui::Button&);
+    void StoreButtonClick(ui::Button&);
+    void historyButtonClick(ui::Button&);
+    void favoriteButtonClick(ui::Button&);
+    void backButtonClickEvent(ui::Button&);
+    void myFriendButtonClickEvent(ui::Button&);
+    void followButtonClickEventAction(ui::Button&);
+    void sixinButtonClickEvent(ui::Button&);
+
+    FNMineInfoModel model;
     std::shared_ptr<ui::Layer> gradientLayer;
     std::shared_ptr<ui::Button> backButton;
     std::shared_ptr<ui::Button> sixinButton; // private messages
@@ -67,23 +90,6 @@ public:
     double myFriendButtonRightMargin = 22;
     double medalStripHeight = 71;
 
-    void TouchNumberdaysCount();
-    void TouchgivelikeCount();
-    void TouchfollowCount();
-    void TouchfansCount();
-    void TouchToPersonData(ui::Button&);
-    void TouchToSnowResortBtn(ui::Button&);
-    void StoreButtonClick(ui::Button&);
-    void historyButtonClick(ui::Button&);
-    void favoriteButtonClick(ui::Button&);
-    void backButtonClickEvent(ui::Button&);
-    void myFriendButtonClickEvent(ui::Button&);
-    void followButtonClickEventAction(ui::Button&);
-    void sixinButtonClickEvent(ui::Button&);
-
-    void layoutSubviews() override;
-
-private:
     void build();
     // The name to title lists with: the name label's text, or "APP用户" when it is empty.
     std::string nameOrAppUser() const;

@@ -19,6 +19,9 @@ public:
     void setModel(const FNFriendInfoModel& model);
     const FNFriendInfoModel& model() const { return m_model; }
 
+    Block sixinClick, laheiClick, deleteClick;
+
+private:
     void sixinButtonClickEvent(ui::Button&);
     void laheiButtonClickEvent(ui::Button&);
     void deleteButtonClickEvent(ui::Button&);
@@ -26,8 +29,5 @@ public:
     std::shared_ptr<ui::ImageView> avatarImageView;
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Button> sixinButton, laheiButton, deleteButton;
-    Block sixinClick, laheiClick, deleteClick;
-
-private:
     FNFriendInfoModel m_model;
 };

@@ -12,6 +12,7 @@
 #include "firna/social/friends/FNFocusListView.h"
 #include "firna/social/friends/FNPersonFriendListView.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/popup/PopupPresenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -39,11 +40,8 @@ void FNPersonalHomeVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     loadGrid(fetchProfilePage, core::Json(), false);
-    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
-    m_changed = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess", [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->refreshHeaderView();
-    });
+    m_changed = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess",
+        core::whileAlive(this, [](FNPersonalHomeVC& self, const core::Notification&) { self.refreshHeaderView(); }));
 }
 
 void FNPersonalHomeVC::viewWillAppear(bool animated)
@@ -63,25 +61,14 @@ void FNPersonalHomeVC::configureHeader(FNPersonHemoHeadView& header)
 {
     header.setType(1);
     header.setModel(model);
-    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
-    header.guanzhuButtonClick = [weak] {
-        if (auto self = weak.lock())
-            self->focusButtonClick();
-    };
-    header.myFriendsButtonClickEvent = [weak] {
-        if (auto self = weak.lock())
-            self->personalFriendsButtonClick();
-    };
+    header.guanzhuButtonClick = core::whileAlive(this, &FNPersonalHomeVC::focusButtonClick);
+    header.myFriendsButtonClickEvent = core::whileAlive(this, &FNPersonalHomeVC::personalFriendsButtonClick);
 }
 
 void FNPersonalHomeVC::configureCell(FNPersonHomeCollectionCell& cell)
 {
     cell.deleteButton->setHidden(false);
-    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
-    cell.deleteButtonClick = [weak](const FNCircleListDataModel& post) {
-        if (auto self = weak.lock())
-            self->deleteItemWithId(post);
-    };
+    cell.deleteButtonClick = core::whileAlive(this, &FNPersonalHomeVC::deleteItemWithId);
 }
 
 // MARK: - Posts
@@ -91,20 +78,14 @@ void FNPersonalHomeVC::deleteItemWithId(const FNCircleListDataModel& post)
     // A post without an id cannot be named to the server.
     if (post.itemId.empty())
         return showLoadingMeg(*view(), "无法删除该帖子", 1);
-    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
     const std::string itemId = post.itemId;
-    FNDropOutLineView::initTitle("删除帖子", "确定要删除帖子吗？", "确定", [weak, itemId](const std::string&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    FNDropOutLineView::initTitle("删除帖子", "确定要删除帖子吗？", "确定", core::whileAlive(this, [itemId](FNPersonalHomeVC& self, const std::string&) {
         NetApiManager::commonReuqestWithUrl("circle/deleted", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
-            [weak](bool success, const core::Json& reply) {
-                auto screen = weak.lock();
-                if (!screen || screen->refused(success, reply))
-                    return;
-                screen->refreshHeaderView();
-            });
-    })->show();
+            core::whileAlive(&self, [](FNPersonalHomeVC& screen, bool success, const core::Json& reply) {
+                if (!screen.refused(success, reply))
+                    screen.refreshHeaderView();
+            }));
+    }))->show();
 }
 
 // MARK: - Sheets
@@ -147,15 +128,9 @@ void FNPersonalHomeVC::personalFriendsButtonClick()
         friendView = makePanel<FNPersonFriendListView>();
     std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
     friendView->addFriends = [weak] {
-        FNChangeNameView::initTitle("输入好友手机号", [weak](const std::string& phone) {
-            if (auto self = weak.lock())
-                self->addNewFriendClickWithPhoneNumber(phone);
-        })->show();
+        FNChangeNameView::initTitle("输入好友手机号", core::whileAlive(weak, &FNPersonalHomeVC::addNewFriendClickWithPhoneNumber))->show();
     };
-    friendView->sixinClickEvent = [weak](const FNFriendInfoModel& friendInfo) {
-        if (auto self = weak.lock())
-            self->siXinButtonClickWithUserId(friendInfo);
-    };
+    friendView->sixinClickEvent = core::whileAlive(this, &FNPersonalHomeVC::siXinButtonClickWithUserId);
     m_friendsSheet = presentSheet(friendView);
 }
 
@@ -169,16 +144,14 @@ void FNPersonalHomeVC::focusButtonClick()
 void FNPersonalHomeVC::addNewFriendClickWithPhoneNumber(const std::string& phone)
 {
     closeFriendsSheet();
-    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userFriend/insert", core::Json { { "phone", phone } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->refused(success, reply))
+        core::whileAlive(this, [](FNPersonalHomeVC& self, bool success, const core::Json& reply) {
+            if (self.refused(success, reply))
                 return;
             const ui::Rect screen = ui::Screen::bounds();
-            showCustomToastMessage(*self->view(), NetResponseEnvelope::msgOf(reply),
+            showCustomToastMessage(*self.view(), NetResponseEnvelope::msgOf(reply),
                 ui::Rect((screen.width() - 180) / 2, (screen.height() - 90) / 2, 180, 90));
-        });
+        }));
 }
 
 void FNPersonalHomeVC::siXinButtonClickWithUserId(const FNFriendInfoModel& friendInfo)

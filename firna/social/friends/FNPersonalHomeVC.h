@@ -26,15 +26,6 @@ class FNPersonalHomeVC : public FNUserHomeGrid {
 public:
     ~FNPersonalHomeVC() override;
 
-    std::shared_ptr<FNPersonFriendListView> friendView;
-    std::shared_ptr<FNFocusListView> focusView;
-
-    void deleteItemWithId(const FNCircleListDataModel& post);
-    void siXinButtonClickWithUserId(const FNFriendInfoModel& friendInfo);
-    void addNewFriendClickWithPhoneNumber(const std::string& phone);
-    void personalFriendsButtonClick();
-    void focusButtonClick();
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -45,12 +36,20 @@ protected:
     bool likeNeedsSignIn() const override { return true; }
 
 private:
+    void deleteItemWithId(const FNCircleListDataModel& post);
+    void siXinButtonClickWithUserId(const FNFriendInfoModel& friendInfo);
+    void addNewFriendClickWithPhoneNumber(const std::string& phone);
+    void personalFriendsButtonClick();
+    void focusButtonClick();
+
     // Presents a panel as a bottom sheet over this screen.
     std::weak_ptr<popup::PopupPresenter> presentSheet(const std::shared_ptr<ui::View>& panel);
     void closeFriendsSheet();
     // The one-second toast of a reply that is not a success; true then.
     bool refused(bool success, const core::Json& reply);
 
+    std::shared_ptr<FNPersonFriendListView> friendView;
+    std::shared_ptr<FNFocusListView> focusView;
     core::ObserverToken m_changed;
     std::weak_ptr<popup::PopupPresenter> m_friendsSheet;
 };

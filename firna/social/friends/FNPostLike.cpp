@@ -3,6 +3,7 @@
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
+#include "platform/core/WhileAlive.h"
 
 void FNLikePostThenReload(FNBaseViewController& screen, const std::string& itemId, bool signInFirst, std::function<void()> reload)
 {
@@ -10,12 +11,11 @@ void FNLikePostThenReload(FNBaseViewController& screen, const std::string& itemI
         return screen.showLoginAlertView();
     if (itemId.empty())
         return;
-    std::weak_ptr<FNBaseViewController> weak = std::static_pointer_cast<FNBaseViewController>(screen.shared_from_this());
-    NetApiManager::requestcircleLoveWithParam(core::Json { { "id", itemId } }, [weak, reload = std::move(reload)](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        if (reload)
-            reload();
-    });
+    NetApiManager::requestcircleLoveWithParam(core::Json { { "id", itemId } },
+        core::whileAlive(&screen, [reload = std::move(reload)](FNBaseViewController& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
+                return;
+            if (reload)
+                reload();
+        }));
 }

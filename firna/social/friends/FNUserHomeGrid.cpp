@@ -8,12 +8,15 @@
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/social/friends/FNPersonHemoHeadView.h"
 #include "firna/social/friends/FNPostLike.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
 
 FNUserHomeGrid::~FNUserHomeGrid() = default;
+
+FNUserHomeGrid::TestView FNUserHomeGrid::testView() const { return { model, ArrList, headerHeight }; }
 
 int64_t FNUserHomeGrid::page() const { return m_pager ? m_pager->page() : 1; }
 
@@ -34,46 +37,26 @@ void FNUserHomeGrid::loadGrid(NetPager::Fetch fetch, const core::Json& filters, 
     view()->addSubview(CollectionView);
     headerHeight = headerHeightFor("");
 
-    std::weak_ptr<FNUserHomeGrid> weak = weakSelf(this);
     m_pager = NetPager::create(20, std::move(fetch));
     m_pager->endsAtPages = endsAtPages;
     if (!filters.is_null())
         m_pager->setFilters(filters);
     m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock()) {
-            self->model = FNMineInfoModel::fromJson(data);
-            self->headerHeight = self->headerHeightFor(self->model.signature);
-        }
-    };
-    m_pager->reloadData = [weak] {
-        if (auto self = weak.lock())
-            self->CollectionView->reloadData();
-    };
-    m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            showLoadingMeg(*self->view(), text, 1);
-    };
+    m_pager->pageLoaded = core::whileAlive(this, [](FNUserHomeGrid& self, const core::Json& data) {
+        self.model = FNMineInfoModel::fromJson(data);
+        self.headerHeight = self.headerHeightFor(self.model.signature);
+    });
+    m_pager->reloadData = core::whileAlive(this, [](FNUserHomeGrid& self) { self.CollectionView->reloadData(); });
+    m_pager->showToast = core::whileAlive(this, [](FNUserHomeGrid& self, const std::string& text) { showLoadingMeg(*self.view(), text, 1); });
     // The empty view starts just below the header and reaches the bottom of the screen.
-    FNListChrome::install(*m_pager, *CollectionView, [weak](LPNoDataView& empty) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    FNListChrome::install(*m_pager, *CollectionView, core::whileAlive(this, [](FNUserHomeGrid& self, LPNoDataView& empty) {
         const ui::ScreenMetrics& screen = ui::Screen::main();
         const bool tall = screen.width >= 375 && screen.height >= 812;
-        const double top = self->headerHeight + (tall ? 44 : 20);
+        const double top = self.headerHeight + (tall ? 44 : 20);
         empty.setFrame(ui::Rect(0, top, screen.width, std::max(0.0, screen.height - top)));
-    });
-    FNListChrome::attachPlainRefresh(
-        *CollectionView,
-        [weak] {
-            if (auto self = weak.lock())
-                self->refreshHeaderView();
-        },
-        [weak] {
-            if (auto self = weak.lock())
-                self->requestusergetTouUserInfoWithParam();
-        });
+    }));
+    FNListChrome::attachPlainRefresh(*CollectionView, core::whileAlive(this, &FNUserHomeGrid::refreshHeaderView),
+        core::whileAlive(this, &FNUserHomeGrid::requestusergetTouUserInfoWithParam));
 }
 
 void FNUserHomeGrid::viewWillAppear(bool animated)
@@ -96,11 +79,7 @@ void FNUserHomeGrid::requestusergetTouUserInfoWithParam() { m_pager->loadMore();
 
 void FNUserHomeGrid::requestcircleLoveWithItmeId(const std::string& itemId)
 {
-    std::weak_ptr<FNUserHomeGrid> weak = weakSelf(this);
-    FNLikePostThenReload(*this, itemId, likeNeedsSignIn(), [weak] {
-        if (auto self = weak.lock())
-            self->refreshHeaderView();
-    });
+    FNLikePostThenReload(*this, itemId, likeNeedsSignIn(), core::whileAlive(this, &FNUserHomeGrid::refreshHeaderView));
 }
 
 // MARK: - Grid
@@ -134,11 +113,7 @@ std::shared_ptr<ui::CollectionViewCell> FNUserHomeGrid::cellForItemAtIndexPath(u
     if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
         return cell;
     cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
-    std::weak_ptr<FNUserHomeGrid> weak = weakSelf(this);
-    cell->loveButtonClick = [weak](const std::string& itemId) {
-        if (auto self = weak.lock())
-            self->requestcircleLoveWithItmeId(itemId);
-    };
+    cell->loveButtonClick = core::whileAlive(this, &FNUserHomeGrid::requestcircleLoveWithItmeId);
     configureCell(*cell);
     return cell;
 }

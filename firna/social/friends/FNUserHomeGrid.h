@@ -28,15 +28,36 @@ class FNUserHomeGrid : public FNBaseViewController,
 public:
     ~FNUserHomeGrid() override;
 
-    // The next page to ask for.
-    int64_t page() const;
-    FNMineInfoModel model;
-    std::vector<FNCircleListDataModel> ArrList;
-    double headerHeight = 0;
-    std::shared_ptr<ui::CollectionView> CollectionView;
+    // For tests: the profile, the posts the grid holds and the header's height.
+    struct TestView {
+        const FNMineInfoModel& model;
+        const std::vector<FNCircleListDataModel>& ArrList;
+        double headerHeight;
+    };
+    TestView testView() const;
+
+protected:
+    // Builds the grid and its pager: pages come from `fetch` with `filters`; `endsAtPages` stops
+    // load-more at the reply's page count.
+    void loadGrid(NetPager::Fetch fetch, const core::Json& filters, bool endsAtPages);
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // What differs between the two homes.
+    virtual double headerHeightFor(const std::string& signature) const = 0;
+    virtual void configureHeader(FNPersonHemoHeadView& header) = 0;
+    virtual void configureCell(FNPersonHomeCollectionCell&) { }
+    virtual bool likeNeedsSignIn() const { return false; }
 
     // Page 1 again (pull-down, like, follow …).
     void refreshHeaderView();
+
+    FNMineInfoModel model;
+    std::shared_ptr<ui::CollectionView> CollectionView;
+
+private:
+    // The next page to ask for.
+    int64_t page() const;
     // The page of the counter (load-more).
     void requestusergetTouUserInfoWithParam();
     void requestcircleLoveWithItmeId(const std::string& itemId);
@@ -54,19 +75,8 @@ public:
     std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, long) override { return 5; }
     std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, long) override { return ui::EdgeInsets {}; }
 
-protected:
-    // Builds the grid and its pager: pages come from `fetch` with `filters`; `endsAtPages` stops
-    // load-more at the reply's page count.
-    void loadGrid(NetPager::Fetch fetch, const core::Json& filters, bool endsAtPages);
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-    // What differs between the two homes.
-    virtual double headerHeightFor(const std::string& signature) const = 0;
-    virtual void configureHeader(FNPersonHemoHeadView& header) = 0;
-    virtual void configureCell(FNPersonHomeCollectionCell&) { }
-    virtual bool likeNeedsSignIn() const { return false; }
-
+    std::vector<FNCircleListDataModel> ArrList;
+    double headerHeight = 0;
     std::shared_ptr<DMWaterfallFlowLayout> m_layout;
     std::shared_ptr<NetPager> m_pager;
 };

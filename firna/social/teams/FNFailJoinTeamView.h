@@ -21,7 +21,8 @@ public:
     using Block = std::function<void(const std::string&)>;
     static std::shared_ptr<FNFailJoinTeamView> initFileModelbuttonClick(Block buttonClick = {});
 
-    Block block;
-
     void setAlertView() override;
+
+private:
+    Block block;
 };

@@ -10,6 +10,7 @@
 #include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -164,14 +165,12 @@ void FNFriendGroupVC::requestcreategetCodeWithParam()
 {
     if (m_creation)
         return; // a team already exists on the server under its code: no new one
-    std::weak_ptr<FNFriendGroupVC> weak = weakSelf(this);
-    NetApiManager::requestcreategetCodeWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply) || self->m_creation)
+    NetApiManager::requestcreategetCodeWithParam(core::Json::object(), core::whileAlive(this, [](FNFriendGroupVC& self, bool success, const core::Json& reply) {
+        if (self.toastRequestProblem(success, reply) || self.m_creation)
             return;
-        self->TeamCode = core::textOf(NetResponseEnvelope::dataOf(reply));
-        self->createTeamNumber->setText("队伍编号：" + *self->TeamCode);
-    });
+        self.TeamCode = core::textOf(NetResponseEnvelope::dataOf(reply));
+        self.createTeamNumber->setText("队伍编号：" + *self.TeamCode);
+    }));
 }
 
 void FNFriendGroupVC::TouchCreateTeamButton(ui::Button&)
@@ -193,24 +192,19 @@ void FNFriendGroupVC::TouchCreateTeamButton(ui::Button&)
 void FNFriendGroupVC::requestcreateTroopWithParam()
 {
     const std::string code = TeamCode.value_or("");
-    std::weak_ptr<FNFriendGroupVC> weak = weakSelf(this);
     NetApiManager::requestcreateTroopWithParam(core::Json { { "uid", code }, { "password", typed(*CreatePassWordView) } },
-        [weak, code](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [code](FNFriendGroupVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            self->m_creation = std::make_shared<FNTeamFormation>(FNTeamFormation { code, std::nullopt });
-            self->formTeamChat();
-        });
+            self.m_creation = std::make_shared<FNTeamFormation>(FNTeamFormation { code, std::nullopt });
+            self.formTeamChat();
+        }));
 }
 
 void FNFriendGroupVC::formTeamChat()
 {
-    std::weak_ptr<FNFriendGroupVC> weak = weakSelf(this);
-    FNFormTeamChat(std::static_pointer_cast<FNFriendGroupVC>(shared_from_this()), m_creation, "队伍聊天创建失败，请再点一次创建队伍", [weak] {
-        if (auto self = weak.lock())
-            self->m_creation.reset();
-    });
+    FNFormTeamChat(std::static_pointer_cast<FNFriendGroupVC>(shared_from_this()), m_creation, "队伍聊天创建失败，请再点一次创建队伍",
+        core::whileAlive(this, [](FNFriendGroupVC& self) { self.m_creation.reset(); }));
 }
 
 void FNFriendGroupVC::TouchJoinButton(ui::Button&)

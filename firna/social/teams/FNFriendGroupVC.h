@@ -21,6 +21,18 @@
 // with the same code, and no new code is asked for meanwhile.
 class FNFriendGroupVC : public FNBaseViewController {
 public:
+    // For tests: the panels' height and the code the server issued for a creation.
+    struct TestView {
+        double Layoutconstraint_View_Height;
+        const std::optional<std::string>& TeamCode;
+    };
+    TestView testView() const { return { Layoutconstraint_View_Height, TeamCode }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     std::shared_ptr<ui::Button> TopJoinButton;
     std::shared_ptr<ui::Button> TopCreateButton;
     std::shared_ptr<ui::View> JoinView;
@@ -45,11 +57,6 @@ public:
     void requestcreateTroopWithParam();
     void requestjoinTeamTroopWithParam();
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
     void buildPanels();
     // The chat group and its storing, from where the creation stands.
     void formTeamChat();

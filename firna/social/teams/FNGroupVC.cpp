@@ -16,6 +16,7 @@
 #include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -162,15 +163,9 @@ void FNGroupVC::TouchToTeamHistoryVC(ui::Button&)
 
 void FNGroupVC::TouchInviteTeamButton(ui::Button&)
 {
-    std::weak_ptr<FNGroupVC> weak = weakSelf(this);
-    auto popup = FNInviteTeamView::initWithDictionary(m_inviteDict, [weak](const std::string&) {
-        if (auto self = weak.lock())
-            self->acceptInvitation();
-    });
-    popup->refuseBlock = [weak](const std::string&) {
-        if (auto self = weak.lock())
-            self->forgetInvitation();
-    };
+    auto popup = FNInviteTeamView::initWithDictionary(m_inviteDict,
+        core::whileAlive(this, [](FNGroupVC& self, const std::string&) { self.acceptInvitation(); }));
+    popup->refuseBlock = core::whileAlive(this, [](FNGroupVC& self, const std::string&) { self.forgetInvitation(); });
     popup->show();
     // Seen: the red dot goes now. The invitation itself stays until it is refused or joined,
     // so an accept that fails (no helmet yet, no network) can be tried again.
@@ -187,13 +182,10 @@ void FNGroupVC::forgetInvitation()
 
 void FNGroupVC::requestgetUserTeamWithParam()
 {
-    std::weak_ptr<FNGroupVC> weak = weakSelf(this);
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        self->setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-    });
+    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNGroupVC& self, bool success, const core::Json& reply) {
+        if (!self.toastRequestProblem(success, reply))
+            self.setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+    }));
 }
 
 void FNGroupVC::setTeamModel(const FNUserIsTeamModel& team)
@@ -206,16 +198,15 @@ void FNGroupVC::setTeamModel(const FNUserIsTeamModel& team)
 
 void FNGroupVC::getUserInfoWithUserUid(const std::string& userUid)
 {
-    std::weak_ptr<FNGroupVC> weak = weakSelf(this);
     // The reply belongs to the invitation of this appearance only.
     std::weak_ptr<core::Json> asked = m_inviteDict;
     core::Json body = { { "page", 1 }, { "size", 10 }, { "data", { { "userUid", userUid } } } };
-    NetApiManager::commonReuqestWithUrl("user/getTouUserInfo", body, NetRequestTypePOST, false, [weak, asked](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply) || asked.lock() != self->m_inviteDict)
-            return;
-        self->setModel(FNMineInfoModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-    });
+    NetApiManager::commonReuqestWithUrl("user/getTouUserInfo", body, NetRequestTypePOST, false,
+        core::whileAlive(this, [asked](FNGroupVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply) || asked.lock() != self.m_inviteDict)
+                return;
+            self.setModel(FNMineInfoModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 void FNGroupVC::setModel(const FNMineInfoModel& profile)
@@ -248,9 +239,10 @@ void FNGroupVC::acceptInvitation()
 
 void FNGroupVC::requestjoinTeamTroopWithParam(const std::string& code, const std::string& password)
 {
-    std::weak_ptr<FNGroupVC> weak = weakSelf(this);
-    FNJoinTeam(std::static_pointer_cast<FNGroupVC>(shared_from_this()), code, password, [weak] {
-        if (auto self = weak.lock())
-            self->forgetInvitation();
-    });
+    FNJoinTeam(std::static_pointer_cast<FNGroupVC>(shared_from_this()), code, password, core::whileAlive(this, &FNGroupVC::forgetInvitation));
+}
+
+FNGroupVC::TestView FNGroupVC::testView() const
+{
+    return { *m_inviteDict, model, LayouCOnstraint_height };
 }

@@ -23,6 +23,19 @@ class FNInviteTeamView;
 // notification; opening the popup or closing it on its mask keeps them.
 class FNGroupVC : public FNBaseViewController {
 public:
+    // For tests: the waiting invitation, the inviter's profile and the strip's height.
+    struct TestView {
+        const core::Json& inviteDict;
+        const FNMineInfoModel& model;
+        double LayouCOnstraint_height;
+    };
+    TestView testView() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     // The invitation strip and its height (0 or ceil(0.16 W)).
     std::shared_ptr<ui::Button> InvitationNoticeView;
     double LayouCOnstraint_height = 0;
@@ -49,11 +62,6 @@ public:
     // helmet's number.
     void requestjoinTeamTroopWithParam(const std::string& code, const std::string& password);
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
     void setStripHeight(double height);
     // The popup's accept: the helmet check, the invitation's team code and password, the join.
     void acceptInvitation();

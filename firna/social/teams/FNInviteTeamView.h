@@ -20,13 +20,14 @@ public:
     // `dictionary` keys read: `avatar`, `name`, `distance`.
     static std::shared_ptr<FNInviteTeamView> initWithDictionary(std::shared_ptr<core::Json> dictionary, Block click);
 
-    std::shared_ptr<core::Json> data;
-    Block block;
     Block refuseBlock; // set before show()
 
+    void setAlertView() override;
+
+private:
+    std::shared_ptr<core::Json> data;
+    Block block;
     std::shared_ptr<ui::ImageView> avatarImageView;
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Label> distanceLabel;
-
-    void setAlertView() override;
 };

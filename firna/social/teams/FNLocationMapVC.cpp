@@ -10,6 +10,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/CustomAnnotationView.h"
 #include "firna/snowmap/FNMapControls.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -95,15 +96,11 @@ void FNLocationMapVC::addButtons()
 
 void FNLocationMapVC::requestgetListGpsWithParam()
 {
-    std::weak_ptr<FNLocationMapVC> weak = weakSelf(this);
-    NetApiManager::requestgetListGpsWithParam(core::Json { { "teamCode", teamCode } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestgetListGpsWithParam(core::Json { { "teamCode", teamCode } }, core::whileAlive(this, [](FNLocationMapVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return showLoadingMeg(*self->view(), *problem, 1);
-        self->showMembers(NetResponseEnvelope::dataOf(reply));
-    });
+            return showLoadingMeg(*self.view(), *problem, 1);
+        self.showMembers(NetResponseEnvelope::dataOf(reply));
+    }));
 }
 
 void FNLocationMapVC::showMembers(const core::Json& data)
@@ -179,4 +176,9 @@ void FNLocationMapVC::mapViewRequireLocationAuth(maps::MapView&, loc::LocationMa
 {
     // The members' map has no use for the position while the app is in the background.
     manager.requestWhenInUseAuthorization();
+}
+
+FNLocationMapVC::TestView FNLocationMapVC::testView() const
+{
+    return { GPSList, userLocationAnnotationView.get() };
 }

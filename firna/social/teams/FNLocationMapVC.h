@@ -26,6 +26,19 @@ public:
     std::string teamCode;
     void setTeamCode(std::string code) { teamCode = std::move(code); }
 
+    // For tests: the members' last positions as received and the user's own marker view.
+    struct TestView {
+        const std::vector<FNListGpsModel>& GPSList;
+        const CustomAnnotationView2* userLocationAnnotationView;
+    };
+    TestView testView() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
     std::shared_ptr<maps::MapView> mapView;
     std::shared_ptr<CustomAnnotationView2> userLocationAnnotationView;
     std::vector<FNListGpsModel> GPSList;
@@ -49,12 +62,6 @@ public:
     std::shared_ptr<maps::AnnotationView> viewForAnnotation(maps::MapView&, const std::shared_ptr<maps::Annotation>&) override;
     void mapViewRequireLocationAuth(maps::MapView&, loc::LocationManager& manager) override;
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-
-private:
     void addButtons();
     void showMembers(const core::Json& data);
 };

@@ -21,6 +21,15 @@ public:
     using Block = std::function<void(const std::string&)>;
     static std::shared_ptr<FNMatchFriendsView> initTitle(const FNMatchFriendsModel& model, Block click);
 
+    void setAlertView() override;
+
+    // The sex icon's picture for a `sex` value: "" for none ("0" or missing), "nv" for "2",
+    // "nan" for anything else.
+    static std::string sexImageName(const std::string& sex);
+
+private:
+    void touchUpInside();
+
     FNMatchFriendsModel model;
     Block block;
     std::shared_ptr<ui::ImageView> avatarImageView;
@@ -29,11 +38,4 @@ public:
     std::shared_ptr<ui::Button> levelButton;
     std::shared_ptr<ui::Label> resortLabel;
     std::shared_ptr<ui::Label> distanceLabel;
-
-    void setAlertView() override;
-    void touchUpInside();
-
-    // The sex icon's picture for a `sex` value: "" for none ("0" or missing), "nv" for "2",
-    // "nan" for anything else.
-    static std::string sexImageName(const std::string& sex);
 };

@@ -20,15 +20,15 @@ public:
     void setModel(const FNNearbyFriendModel& model);
     const FNNearbyFriendModel& model() const { return m_model; }
 
+    std::function<void(const FNNearbyFriendModel&)> block;
+
+private:
+    void TouchInviteButton(ui::Button&);
+
     std::shared_ptr<ui::ImageView> userHead;
     std::shared_ptr<ui::Label> userName;
     std::shared_ptr<ui::Label> distance;
     std::shared_ptr<ui::ImageView> gender;
     std::shared_ptr<ui::Button> inviteBtn;
-    std::function<void(const FNNearbyFriendModel&)> block;
-
-    void TouchInviteButton(ui::Button&);
-
-private:
     FNNearbyFriendModel m_model;
 };

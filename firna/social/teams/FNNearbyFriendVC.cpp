@@ -6,6 +6,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/teams/FNNearbyFriendCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/NavigationController.h"
 
@@ -39,16 +40,13 @@ void FNNearbyFriendVC::viewWillAppear(bool animated)
 void FNNearbyFriendVC::locateOnce()
 {
     m_locator = maps::GeoLocationManager::create();
-    std::weak_ptr<FNNearbyFriendVC> weak = weakSelf(this);
-    m_locator->requestLocation(false, [weak](std::optional<loc::Location> fix, std::optional<maps::ReGeocode>, std::optional<maps::GeoLocationError>) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (!fix)
-            return showLoadingMeg(*self->view(), "未能获取您的位置", 1);
-        self->myLocation = fix;
-        self->requestannexWithParam();
-    });
+    m_locator->requestLocation(false,
+        core::whileAlive(this, [](FNNearbyFriendVC& self, std::optional<loc::Location> fix, std::optional<maps::ReGeocode>, std::optional<maps::GeoLocationError>) {
+            if (!fix)
+                return showLoadingMeg(*self.view(), "未能获取您的位置", 1);
+            self.myLocation = fix;
+            self.requestannexWithParam();
+        }));
 }
 
 core::Json FNNearbyFriendVC::coordinates(const char* latitudeKey, const char* longitudeKey) const
@@ -64,14 +62,12 @@ void FNNearbyFriendVC::requestannexWithParam()
 {
     if (!myLocation)
         return;
-    std::weak_ptr<FNNearbyFriendVC> weak = weakSelf(this);
-    NetApiManager::requestannexWithParam(coordinates("latitude", "longitude"), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
+    NetApiManager::requestannexWithParam(coordinates("latitude", "longitude"), core::whileAlive(this, [](FNNearbyFriendVC& self, bool success, const core::Json& reply) {
+        if (self.toastRequestProblem(success, reply))
             return;
-        self->ArrList = FNNearbyFriendModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
-        self->tableview->reloadData();
-    });
+        self.ArrList = FNNearbyFriendModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
+        self.tableview->reloadData();
+    }));
 }
 
 void FNNearbyFriendVC::requestuserInviteTeamInsertWithParam(const FNNearbyFriendModel& skier)
@@ -80,13 +76,10 @@ void FNNearbyFriendVC::requestuserInviteTeamInsertWithParam(const FNNearbyFriend
         return;
     core::Json body = coordinates("lat", "lon");
     body["userId"] = skier.userUid;
-    std::weak_ptr<FNNearbyFriendVC> weak = weakSelf(this);
-    NetApiManager::requestuserInviteTeamInsertWithParam(body, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        self->requestannexWithParam();
-    });
+    NetApiManager::requestuserInviteTeamInsertWithParam(body, core::whileAlive(this, [](FNNearbyFriendVC& self, bool success, const core::Json& reply) {
+        if (!self.toastRequestProblem(success, reply))
+            self.requestannexWithParam();
+    }));
 }
 
 double FNNearbyFriendVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&)
@@ -98,11 +91,7 @@ std::shared_ptr<ui::TableViewCell> FNNearbyFriendVC::cellForRowAtIndexPath(ui::T
 {
     auto cell = FNBaseViewCell::cellWithTableView<FNNearbyFriendCell>(table);
     cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
-    std::weak_ptr<FNNearbyFriendVC> weak = weakSelf(this);
-    cell->block = [weak](const FNNearbyFriendModel& skier) {
-        if (auto self = weak.lock())
-            self->requestuserInviteTeamInsertWithParam(skier);
-    };
+    cell->block = core::whileAlive(this, &FNNearbyFriendVC::requestuserInviteTeamInsertWithParam);
     return cell;
 }
 

@@ -22,9 +22,12 @@ public:
     ~FNNearbyFriendVC() override;
 
     std::optional<loc::Location> myLocation;
-    std::vector<FNNearbyFriendModel> ArrList;
-    std::shared_ptr<ui::TableView> tableview;
 
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     void requestannexWithParam();
     void requestuserInviteTeamInsertWithParam(const FNNearbyFriendModel& skier);
 
@@ -33,14 +36,11 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
     void locateOnce();
     // The position's coordinates as the server reads them ("%f").
     core::Json coordinates(const char* latitudeKey, const char* longitudeKey) const;
 
+    std::vector<FNNearbyFriendModel> ArrList;
+    std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<maps::GeoLocationManager> m_locator;
 };

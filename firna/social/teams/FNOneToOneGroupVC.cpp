@@ -15,6 +15,7 @@
 #include "firna/social/teams/FNTeamHistoryVC.h"
 #include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -65,11 +66,8 @@ void FNOneToOneGroupVC::viewDidLoad()
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(true, false);
     SkiResortAddress->setUserInteractionEnabled(true);
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
-    SkiResortAddress->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->TouchSelectSkiResort();
-    }));
+    SkiResortAddress->addGestureRecognizer(
+        ui::TapGestureRecognizer::create(core::whileAlive(this, [](FNOneToOneGroupVC& self, ui::GestureRecognizer&) { self.TouchSelectSkiResort(); })));
     setSexChoice("不限制", "0");
     layoutButtonTitleImageEdgeInsetsWithStyle(*selectLeveBtn, 0, 10);
     startLocation();
@@ -195,15 +193,13 @@ core::Json FNOneToOneGroupVC::positionBody() const
 
 void FNOneToOneGroupVC::requestgetSnowResortsNameWithParam()
 {
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
-    NetApiManager::requestgetSnowResortsNameWithParam(positionBody(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
+    NetApiManager::requestgetSnowResortsNameWithParam(positionBody(), core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
+        if (self.toastRequestProblem(success, reply))
             return;
         const std::string name = core::textAt(NetResponseEnvelope::dataOf(reply), "name");
         if (!name.empty())
-            self->SkiResortAddress->setText("当前所在雪场：" + name);
-    });
+            self.SkiResortAddress->setText("当前所在雪场：" + name);
+    }));
 }
 
 // MARK: - Filters
@@ -218,12 +214,11 @@ void FNOneToOneGroupVC::setSexChoice(const std::string& title, const std::string
 void FNOneToOneGroupVC::TouchSelectSexButton(ui::Button&)
 {
     auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
     for (const auto& [title, value] : { std::pair { "男", "1" }, std::pair { "女", "2" }, std::pair { "不限制", "0" } }) {
-        sheet->addAction(ui::AlertAction::create(title, ui::AlertActionStyle::Default, [weak, title = std::string(title), value = std::string(value)](ui::AlertAction&) {
-            if (auto self = weak.lock())
-                self->setSexChoice(title, value);
-        }));
+        sheet->addAction(ui::AlertAction::create(title, ui::AlertActionStyle::Default,
+            core::whileAlive(this, [title = std::string(title), value = std::string(value)](FNOneToOneGroupVC& self, ui::AlertAction&) {
+                self.setSexChoice(title, value);
+            })));
     }
     sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
     presentViewController(sheet, true);
@@ -236,23 +231,18 @@ void FNOneToOneGroupVC::TouchSelectionLevelButton(ui::Button&)
 
 void FNOneToOneGroupVC::requestuserFindListWithParam()
 {
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
-    NetApiManager::requestuserFindListWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
+    NetApiManager::requestuserFindListWithParam(core::Json::object(), core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
+        if (self.toastRequestProblem(success, reply))
             return;
-        self->LevelList = FNLevelListModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
-        if (self->LevelList.empty())
-            return showLoadingMeg(*self->view(), "暂无可选的滑雪等级", 1);
-        FNSelectTeammateLevelView::initFileModel(self->LevelList, [weak](const FNLevelListModel& level) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            screen->selectLevel = level;
-            screen->selectLeveBtn->setTitle(level.level);
-            layoutButtonTitleImageEdgeInsetsWithStyle(*screen->selectLeveBtn, 0, 10);
-        })->show();
-    });
+        self.LevelList = FNLevelListModel::arrayFromJson(NetResponseEnvelope::dataOf(reply));
+        if (self.LevelList.empty())
+            return showLoadingMeg(*self.view(), "暂无可选的滑雪等级", 1);
+        FNSelectTeammateLevelView::initFileModel(self.LevelList, core::whileAlive(&self, [](FNOneToOneGroupVC& screen, const FNLevelListModel& level) {
+            screen.selectLevel = level;
+            screen.selectLeveBtn->setTitle(level.level);
+            layoutButtonTitleImageEdgeInsetsWithStyle(*screen.selectLeveBtn, 0, 10);
+        }))->show();
+    }));
 }
 
 // MARK: - Matching
@@ -265,11 +255,9 @@ void FNOneToOneGroupVC::TouchToMatching(ui::Button&)
         return showLoadingMeg(*view(), "请选择滑雪等级", 1);
     if (!myLocation)
         return showLoadingMeg(*view(), "正在获取您的位置，请稍后再试", 1);
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
-    FNRandomMatchingView::initFileModelbuttonClick([weak](const std::string&) {
-        if (auto self = weak.lock())
-            self->requestuserRandomWithParam();
-    })->show();
+    FNRandomMatchingView::initFileModelbuttonClick(core::whileAlive(this, [](FNOneToOneGroupVC& self, const std::string&) {
+        self.requestuserRandomWithParam();
+    }))->show();
 }
 
 void FNOneToOneGroupVC::requestuserRandomWithParam()
@@ -277,40 +265,33 @@ void FNOneToOneGroupVC::requestuserRandomWithParam()
     core::Json body = positionBody();
     body["sex"] = selectSex;
     body["levelUid"] = selectLevel ? selectLevel->uid : std::string();
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
-    NetApiManager::requestuserRandomWithParam(body, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
+    NetApiManager::requestuserRandomWithParam(body, core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
+        if (self.toastRequestProblem(success, reply))
             return;
-        FNMatchFriendsView::initTitle(FNMatchFriendsModel::fromJson(NetResponseEnvelope::dataOf(reply)), [weak](const std::string& userUid) {
-            if (auto screen = weak.lock())
-                screen->requestrandomCreateTroopWithParam(userUid);
-        })->show();
-    });
+        FNMatchFriendsView::initTitle(FNMatchFriendsModel::fromJson(NetResponseEnvelope::dataOf(reply)),
+            core::whileAlive(&self, &FNOneToOneGroupVC::requestrandomCreateTroopWithParam))
+            ->show();
+    }));
 }
 
 void FNOneToOneGroupVC::requestrandomCreateTroopWithParam(const std::string& userUid)
 {
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
-    NetApiManager::requestrandomCreateTroopWithParam(core::Json { { "userId", userUid } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        const std::string code = core::textOf(NetResponseEnvelope::dataOf(reply));
-        self->m_formation = std::make_shared<FNTeamFormation>(FNTeamFormation { code, std::nullopt });
-        self->createGroup(code);
-    });
+    NetApiManager::requestrandomCreateTroopWithParam(core::Json { { "userId", userUid } },
+        core::whileAlive(this, [](FNOneToOneGroupVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
+                return;
+            const std::string code = core::textOf(NetResponseEnvelope::dataOf(reply));
+            self.m_formation = std::make_shared<FNTeamFormation>(FNTeamFormation { code, std::nullopt });
+            self.createGroup(code);
+        }));
 }
 
 void FNOneToOneGroupVC::createGroup(const std::string& teamCode)
 {
     if (!m_formation || m_formation->teamCode != teamCode)
         m_formation = std::make_shared<FNTeamFormation>(FNTeamFormation { teamCode, std::nullopt });
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
-    FNFormTeamChat(std::static_pointer_cast<FNOneToOneGroupVC>(shared_from_this()), m_formation, kRetryText, [weak] {
-        if (auto self = weak.lock())
-            self->m_formation.reset();
-    });
+    FNFormTeamChat(std::static_pointer_cast<FNOneToOneGroupVC>(shared_from_this()), m_formation, kRetryText,
+        core::whileAlive(this, [](FNOneToOneGroupVC& self) { self.m_formation.reset(); }));
 }
 
 // MARK: - Navigation
@@ -321,11 +302,7 @@ void FNOneToOneGroupVC::TouchSelectSkiResort()
     picker->hidesBottomBarWhenPushed = true;
     picker->setSelectCity(selectCity);
     picker->setProvince(province);
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
-    picker->setBlock([weak](const std::string& name, const std::string& itemId) {
-        if (auto self = weak.lock())
-            self->goToMarketPointControllerWithName(name, itemId);
-    });
+    picker->setBlock(core::whileAlive(this, &FNOneToOneGroupVC::goToMarketPointControllerWithName));
     if (auto* navigation = navigationController())
         navigation->pushViewController(picker, true);
 }

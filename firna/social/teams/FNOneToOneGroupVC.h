@@ -27,6 +27,21 @@ class FNOneToOneGroupVC : public FNBaseViewController, public maps::GeoLocationM
 public:
     ~FNOneToOneGroupVC() override;
 
+    // For tests: the filters, the position that goes with a match and where the user stands.
+    struct TestView {
+        const std::string& selectSex;
+        const std::optional<FNLevelListModel>& selectLevel;
+        const std::optional<loc::Coordinate>& myLocation;
+        const std::string& selectCity;
+        const std::string& province;
+    };
+    TestView testView() const { return { selectSex, selectLevel, myLocation, selectCity, province }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     std::shared_ptr<ui::Label> SkiResortAddress;
     std::shared_ptr<ui::Button> selectSexBtn;
     std::shared_ptr<ui::Button> selectLeveBtn;
@@ -60,11 +75,6 @@ public:
     void geoLocationManagerDidUpdateLocation(maps::GeoLocationManager&, const loc::Location& location,
         const std::optional<maps::ReGeocode>& address) override;
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
     void buildView();
     void located(const loc::Location& location, const std::optional<maps::ReGeocode>& address);
     void setSexChoice(const std::string& title, const std::string& value);

@@ -4,6 +4,7 @@
 #include "firna/common/ZKTools.h"
 #include "firna/social/teams/FNMatchingCardLine.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -45,19 +46,14 @@ void FNRandomMatchingView::openCountdown()
         if (*counter > 54) {
             char text[16];
             std::snprintf(text, sizeof text, "%.2ds", *counter % 60);
-            core::RunLoop::main().post([weak, shown = std::string(text)] {
-                if (auto self = weak.lock())
-                    self->CountdownLabel->setText(shown);
-            });
+            core::RunLoop::main().post(
+                core::whileAlive(weak, [shown = std::string(text)](FNRandomMatchingView& self) { self.CountdownLabel->setText(shown); }));
             --*counter;
             return;
         }
         if (auto source = weakTimer.lock())
             source->cancel();
-        core::RunLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->touchUpInside();
-        });
+        core::RunLoop::main().post(core::whileAlive(weak, &FNRandomMatchingView::touchUpInside));
     });
     timer->resume();
 }

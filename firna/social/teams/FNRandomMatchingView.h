@@ -21,14 +21,20 @@ public:
     static std::shared_ptr<FNRandomMatchingView> initFileModelbuttonClick(Block click);
     ~FNRandomMatchingView() override;
 
+    void setAlertView() override;
+    void hideAlert() override;
+
+    // For tests: the countdown's background timer (null before the popup has shown).
+    struct TestView {
+        core::TimerSource* timer;
+    };
+    TestView testView() const { return { timer.get() }; }
+
+private:
+    void touchUpInside();
+    void openCountdown();
+
     Block block;
     std::shared_ptr<ui::Label> CountdownLabel;
     std::shared_ptr<core::TimerSource> timer;
-
-    void setAlertView() override;
-    void hideAlert() override;
-    void touchUpInside();
-
-private:
-    void openCountdown();
 };

@@ -20,12 +20,9 @@ public:
     using Block = std::function<void(const FNLevelListModel&)>;
     static std::shared_ptr<FNSelectTeammateLevelView> initFileModel(std::vector<FNLevelListModel> levels, Block click);
 
-    std::vector<FNLevelListModel> xuanZe;
-    FNLevelListModel pickerSelectRow;
-    std::shared_ptr<ui::PickerView> pickerView;
-    Block block;
-
     void setAlertView() override;
+
+private:
     void touchUpInside();
 
     long numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
@@ -33,4 +30,9 @@ public:
     std::string titleForRow(ui::PickerView&, long row, long) override;
     double rowHeightForComponent(ui::PickerView&, long) override { return scaled(60); }
     void didSelectRow(ui::PickerView&, long row, long) override;
+
+    std::vector<FNLevelListModel> xuanZe;
+    FNLevelListModel pickerSelectRow;
+    std::shared_ptr<ui::PickerView> pickerView;
+    Block block;
 };

@@ -14,9 +14,8 @@ public:
     void setModel(const FNTeamHistoryDataModel& model);
     const FNTeamHistoryDataModel& model() const { return m_model; }
 
+private:
     std::shared_ptr<ui::Label> TeamName;
     std::shared_ptr<ui::Label> TeamTime;
-
-private:
     FNTeamHistoryDataModel m_model;
 };

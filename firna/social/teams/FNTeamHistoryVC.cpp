@@ -6,6 +6,7 @@
 #include "firna/net/NetPager.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamHistoryCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 
 void FNTeamHistoryVC::viewDidLoad()
@@ -13,11 +14,10 @@ void FNTeamHistoryVC::viewDidLoad()
     FNBaseViewController::viewDidLoad();
     setTitle("历史消息");
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
-    std::weak_ptr<FNTeamHistoryVC> weak = weakSelf(this);
     m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done)); }, core::Json::object(), [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNTeamHistoryModel::fromJson(data); });
+        *tableview, *view(), ArrList,
+        [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done)); },
+        core::Json::object(), core::whileAlive(this, [](FNTeamHistoryVC& self, const core::Json& data) { self.model = FNTeamHistoryModel::fromJson(data); }));
     refreshData();
 }
 

@@ -13,12 +13,13 @@ class NetPager;
 // "历史消息": the teams the server keeps for the user, twenty to a page; a row opens that team's
 // chat.
 class FNTeamHistoryVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     // The page the next request asks for.
     int64_t page() const;
-    std::vector<FNTeamHistoryDataModel> ArrList;
-    FNTeamHistoryModel model;
-    std::shared_ptr<ui::TableView> tableview;
 
     // Pull-down (page 1) and load-more (the current page).
     void refreshData();
@@ -29,10 +30,8 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
+    std::vector<FNTeamHistoryDataModel> ArrList;
+    FNTeamHistoryModel model;
+    std::shared_ptr<ui::TableView> tableview;
     std::shared_ptr<NetPager> m_pager;
 };

@@ -22,13 +22,6 @@ public:
     void setModel(const FNTeamMemberDataModel& member, bool viewerIsCaptain);
     const FNTeamMemberDataModel& model() const { return m_model; }
 
-    std::shared_ptr<ui::ImageView> userHead;
-    std::shared_ptr<ui::Label> userName;
-    std::shared_ptr<ui::Label> userPhone;
-    std::shared_ptr<ui::Button> userLevel;
-    std::shared_ptr<ui::ImageView> isCaptainImage;
-    std::shared_ptr<ui::Button> outBtn;
-    std::shared_ptr<ui::Button> TransferBtn;
     Block block;
 
     // The badge for a member's `level` and `achievement`: the title and its background.
@@ -39,5 +32,12 @@ public:
     static Badge levelBadge(const std::string& level, const std::string& achievement);
 
 private:
+    std::shared_ptr<ui::ImageView> userHead;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::Label> userPhone;
+    std::shared_ptr<ui::Button> userLevel;
+    std::shared_ptr<ui::ImageView> isCaptainImage;
+    std::shared_ptr<ui::Button> outBtn;
+    std::shared_ptr<ui::Button> TransferBtn;
     FNTeamMemberDataModel m_model;
 };

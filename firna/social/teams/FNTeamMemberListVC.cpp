@@ -1,5 +1,6 @@
 #include "firna/social/teams/FNTeamMemberListVC.h"
 
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -92,11 +93,7 @@ void FNTeamMemberListVC::viewDidLoad()
     tableview->setDataSource(this);
     tableview->setDelegate(this);
     view()->addSubview(tableview);
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
-    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create([weak] {
-        if (auto self = weak.lock())
-            self->requestmemberListWithParam();
-    }));
+    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create(core::whileAlive(this, &FNTeamMemberListVC::requestmemberListWithParam)));
 
     tableFooterView = ui::View::create(ui::Rect(0, 0, width, FNTeamLength(0.2347)));
     tableFooterView->setIdentifier("tableFooterView");
@@ -292,13 +289,10 @@ bool FNTeamMemberListVC::judgeTeamIsExist()
 
 void FNTeamMemberListVC::requestgetUserTeamWithParam()
 {
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        self->setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-    });
+    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
+        if (!self.toastRequestProblem(success, reply))
+            self.setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+    }));
 }
 
 void FNTeamMemberListVC::setTeamModel(const FNUserIsTeamModel& team)
@@ -333,17 +327,14 @@ void FNTeamMemberListVC::requestmemberListWithParam()
 {
     if (!judgeTeamIsExist())
         return;
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
-    NetApiManager::requestmemberListWithParam(core::Json { { "code", teamModel.teamName } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto* header = refresh::RefreshHeader::of(*self->tableview))
-            header->endRefreshing();
-        if (self->toastRequestProblem(success, reply))
-            return;
-        self->setMemberModel(FNTeamMemberModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-    });
+    NetApiManager::requestmemberListWithParam(core::Json { { "code", teamModel.teamName } },
+        core::whileAlive(this, [](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
+            if (auto* header = refresh::RefreshHeader::of(*self.tableview))
+                header->endRefreshing();
+            if (self.toastRequestProblem(success, reply))
+                return;
+            self.setMemberModel(FNTeamMemberModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 void FNTeamMemberListVC::setMemberModel(const FNTeamMemberModel& members)
@@ -364,18 +355,14 @@ std::shared_ptr<ui::TableViewCell> FNTeamMemberListVC::cellForRowAtIndexPath(ui:
 {
     auto cell = FNBaseViewCell::cellWithTableView<FNTeamMemberListCell>(table);
     cell->setModel(memberModel.list.at(static_cast<size_t>(path.row)), teamModel.captain == "1");
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
-    cell->block = [weak](int64_t action, const FNTeamMemberDataModel& member) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    cell->block = core::whileAlive(this, [](FNTeamMemberListVC& self, int64_t action, const FNTeamMemberDataModel& member) {
         if (action == 2)
-            self->requesthelmetTeamtransferWithParam(member.userId);
-        else if (self->isOneToOne())
-            self->requestdisbandHelmetTeamWithParam();
+            self.requesthelmetTeamtransferWithParam(member.userId);
+        else if (self.isOneToOne())
+            self.requestdisbandHelmetTeamWithParam();
         else
-            self->requesthelmetTeamexpelWithParam(member.userId);
-    };
+            self.requesthelmetTeamexpelWithParam(member.userId);
+    });
     return cell;
 }
 
@@ -386,20 +373,16 @@ void FNTeamMemberListVC::didSelectRowAtIndexPath(ui::TableView& table, const ui:
 
 void FNTeamMemberListVC::TouchOutDropButton(ui::Button&)
 {
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
-    FNDropOutLineView::initTitle("退出队伍", "确定要退出当前的队伍吗？", "确定退出", [weak](const std::string&) {
-        if (auto self = weak.lock())
-            self->requestleaveHelmetTeamWithParam();
-    })->show();
+    FNDropOutLineView::initTitle("退出队伍", "确定要退出当前的队伍吗？", "确定退出",
+        core::whileAlive(this, [](FNTeamMemberListVC& self, const std::string&) { self.requestleaveHelmetTeamWithParam(); }))
+        ->show();
 }
 
 void FNTeamMemberListVC::TouchDisbandButton(ui::Button&)
 {
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
-    FNDropOutLineView::initTitle("解散队伍", "确定要解散队伍吗？", "确定退出", [weak](const std::string&) {
-        if (auto self = weak.lock())
-            self->requestdisbandHelmetTeamWithParam();
-    })->show();
+    FNDropOutLineView::initTitle("解散队伍", "确定要解散队伍吗？", "确定退出",
+        core::whileAlive(this, [](FNTeamMemberListVC& self, const std::string&) { self.requestdisbandHelmetTeamWithParam(); }))
+        ->show();
 }
 
 void FNTeamMemberListVC::touchOutButton(ui::Button&)
@@ -421,11 +404,9 @@ void FNTeamMemberListVC::endTeam(bool disband)
 {
     if (teamModel.teamName.empty())
         return;
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
     const std::string group = teamModel.imCode;
-    auto handle = [weak, disband, group](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
+    auto handle = core::whileAlive(this, [disband, group](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
+        if (self.toastRequestProblem(success, reply))
             return;
         core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
         auto& service = im::IMManager::shared();
@@ -433,8 +414,8 @@ void FNTeamMemberListVC::endTeam(bool disband)
             service.dismissGroup(group, {}, logFailure("dismissing the team chat " + group));
         else
             service.quitGroup(group, {}, logFailure("leaving the team chat " + group));
-        self->backToLobby();
-    };
+        self.backToLobby();
+    });
     core::Json params { { "uid", teamModel.teamName } };
     if (disband)
         NetApiManager::requestdisbandHelmetTeamWithParam(params, handle);
@@ -446,57 +427,47 @@ void FNTeamMemberListVC::requesthelmetTeamexpelWithParam(const std::string& user
 {
     if (teamModel.teamName.empty())
         return;
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
     const std::string group = teamModel.imCode;
     NetApiManager::requesthelmetTeamexpelWithParam(core::Json { { "uid", teamModel.teamName }, { "userUid", userId } },
-        [weak, group, userId](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [group, userId](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
             // The member leaves the team's chat too.
             im::IMManager::shared().kickGroupMember(group, { userId }, {}, logFailure("removing " + userId + " from the team chat " + group));
-            self->requestmemberListWithParam();
-        });
+            self.requestmemberListWithParam();
+        }));
 }
 
 void FNTeamMemberListVC::requesthelmetTeamtransferWithParam(const std::string& userId)
 {
     if (teamModel.teamName.empty())
         return;
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
     const std::string group = teamModel.imCode;
     NetApiManager::requesthelmetTeamtransferWithParam(core::Json { { "uid", teamModel.teamName }, { "userUid", userId } },
-        [weak, group, userId](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [group, userId](FNTeamMemberListVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
             // The new captain owns the team's chat too.
             im::IMManager::shared().transferGroupOwner(group, userId, {}, logFailure("handing the team chat " + group + " over"));
-            self->requestgetUserTeamWithParam();
-        });
+            self.requestgetUserTeamWithParam();
+        }));
 }
 
 void FNTeamMemberListVC::TouchTeamSelectColor(ui::Button&)
 {
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
     if (auto& show = ScreenLinks::shared().showColorPicker)
-        show("选择队伍的灯效", [weak](const ui::Color& colour) {
-            if (auto self = weak.lock())
-                self->requestsetTeamlampColorWithParam(lampColorText(colour));
-        });
+        show("选择队伍的灯效", core::whileAlive(this, [](FNTeamMemberListVC& self, const ui::Color& colour) {
+            self.requestsetTeamlampColorWithParam(lampColorText(colour));
+        }));
 }
 
 void FNTeamMemberListVC::requestsetTeamlampColorWithParam(const std::string& colour)
 {
     if (teamModel.teamName.empty())
         return;
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
+    // The server's word on the colour shows whatever its status.
     NetApiManager::requestsetTeamlampColorWithParam(core::Json { { "uid", teamModel.teamName }, { "color", colour } },
-        [weak](bool success, const core::Json& reply) {
-            // The server's word on the colour shows whatever its status.
-            if (auto self = weak.lock())
-                self->toastServerWord(success, reply);
-        });
+        core::whileAlive(this, [](FNTeamMemberListVC& self, bool success, const core::Json& reply) { self.toastServerWord(success, reply); }));
 }
 
 void FNTeamMemberListVC::pushToChatViewController(const std::string& teamCode, const std::string& groupId)

@@ -27,6 +27,22 @@ class FNTeamMemberListVC : public FNBaseViewController, public ui::TableViewData
 public:
     ~FNTeamMemberListVC() override;
 
+    // Push-to-talk's way into the team chat.
+    void jumpToChatVCButton();
+
+    // For tests: the page's last position, its locator and the team panel's height.
+    struct TestView {
+        const std::optional<loc::Location>& myLocation;
+        const maps::GeoLocationManager* locationManager;
+        double LayoutConstraint_TeamView_height;
+    };
+    TestView testView() const { return { myLocation, locationManager.get(), LayoutConstraint_TeamView_height }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     FNUserIsTeamModel teamModel;
     FNTeamMemberModel memberModel;
     std::optional<loc::Location> myLocation;
@@ -65,7 +81,6 @@ public:
     void setTeamModel(const FNUserIsTeamModel& team);
     void setMemberModel(const FNTeamMemberModel& members);
     void pushToChatViewController(const std::string& teamCode, const std::string& groupId);
-    void jumpToChatVCButton();
 
     void TouchOutDropButton(ui::Button&);
     void TouchDisbandButton(ui::Button&);
@@ -82,11 +97,6 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
     class LocationListener;
     void located(const loc::Location& location, const std::optional<maps::ReGeocode>& address);
     void buildPanel();

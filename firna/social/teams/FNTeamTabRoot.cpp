@@ -12,6 +12,7 @@
 #include "firna/social/teams/FNGroupVC.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -51,23 +52,20 @@ void FNJoinTeam(const std::shared_ptr<FNBaseViewController>& screen, const std::
     std::function<void()> joined)
 {
     core::Json body = { { "troopUid", code }, { "password", password }, { "helmetNo", FNBoundHelmetNumber() } };
-    std::weak_ptr<FNBaseViewController> weak = screen;
-    NetApiManager::requestjoinTeamTroopWithParam(body, [weak, joined = std::move(joined)](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (!success) {
-            FNFailJoinTeamView::initFileModelbuttonClick()->show();
-            return;
-        }
-        if (NetResponseEnvelope::statusOf(reply) != 200)
-            return showLoadingMeg(*self->view(), NetResponseEnvelope::msgOf(reply), 1);
-        if (joined)
-            joined();
-        core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
-        FNSetTeamTabRoot(self->tabBarController(), true, true);
-        FNJoinTeamChat(core::textOf(NetResponseEnvelope::dataOf(reply)));
-    });
+    NetApiManager::requestjoinTeamTroopWithParam(body,
+        core::whileAlive(std::weak_ptr<FNBaseViewController>(screen), [joined = std::move(joined)](FNBaseViewController& self, bool success, const core::Json& reply) {
+            if (!success) {
+                FNFailJoinTeamView::initFileModelbuttonClick()->show();
+                return;
+            }
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return showLoadingMeg(*self.view(), NetResponseEnvelope::msgOf(reply), 1);
+            if (joined)
+                joined();
+            core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
+            FNSetTeamTabRoot(self.tabBarController(), true, true);
+            FNJoinTeamChat(core::textOf(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 namespace {
@@ -76,15 +74,14 @@ void storeTeamChat(const std::weak_ptr<FNBaseViewController>& weak, const std::s
     std::function<void()> formed)
 {
     NetApiManager::requestsetTeamImWithParam(core::Json { { "teamCode", formation->teamCode }, { "imCode", formation->groupId.value_or("") } },
-        [weak, formed = std::move(formed)](bool success, const core::Json& reply) {
-            auto screen = weak.lock();
-            if (!screen || screen->toastRequestProblem(success, reply))
+        core::whileAlive(weak, [formed = std::move(formed)](FNBaseViewController& screen, bool success, const core::Json& reply) {
+            if (screen.toastRequestProblem(success, reply))
                 return;
             if (formed)
                 formed();
             core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
-            FNSetTeamTabRoot(screen->tabBarController(), true, true);
-        });
+            FNSetTeamTabRoot(screen.tabBarController(), true, true);
+        }));
 }
 
 }

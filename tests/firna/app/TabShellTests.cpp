@@ -2,6 +2,7 @@
 #include "firna/app/FNTabBarViewController.h"
 
 #include "AppHarness.h"
+#include "ScreenViews.h"
 #include "firna/app/TabBarBadge.h"
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"
@@ -210,16 +211,16 @@ TEST_F(TabShell, TeamTabRootIsTheLobbyShowingAWaitingInvitation)
     app.settle();
     auto* lobby = dynamic_cast<FNGroupVC*>(stack(shell, 1).topViewController());
     ASSERT_TRUE(lobby);
-    EXPECT_EQ(lobby->InvitationNoticeView->frame().height(), 60); // ceil(0.16 × 375)
-    EXPECT_EQ(core::textAt(lobby->inviteDict(), "userUid"), "u77");
+    EXPECT_EQ(findViewNamed(*lobby->view(), "InvitationNoticeView")->frame().height(), 60); // ceil(0.16 × 375)
+    EXPECT_EQ(core::textAt(lobby->testView().inviteDict, "userUid"), "u77");
 
     LPUserDefaults::removeValueWithKey("Notification13900001111");
     shell.setSelectedIndex(0);
     app.settle();
     shell.setSelectedIndex(1);
     app.settle();
-    EXPECT_EQ(lobby->InvitationNoticeView->frame().height(), 0);
-    EXPECT_TRUE(lobby->inviteDict().empty());
+    EXPECT_EQ(findViewNamed(*lobby->view(), "InvitationNoticeView")->frame().height(), 0);
+    EXPECT_TRUE(lobby->testView().inviteDict.empty());
 }
 
 }

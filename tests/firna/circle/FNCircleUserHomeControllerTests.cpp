@@ -2,6 +2,7 @@
 // likes and follows that reload page 1, and the chat.
 
 #include "ListsFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/circle/FNCircleUserHomeController.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
@@ -48,7 +49,8 @@ protected:
         waitForReplies();
         return *home;
     }
-    refresh::RefreshFooter& footer() { return *refresh::RefreshFooter::of(*home->CollectionView); }
+    ui::CollectionView& grid() { return viewNamed<ui::CollectionView>(driver, "CollectionView"); }
+    refresh::RefreshFooter& footer() { return *refresh::RefreshFooter::of(grid()); }
     std::shared_ptr<FNCircleUserHomeController> home;
 };
 
@@ -73,7 +75,7 @@ TEST_F(UserHome, LoadsTheUsersPostsAndMedalsOnlyWithAUserId)
     EXPECT_EQ(bodies("/app/user/getTouUserInfo"), (std::vector<Json> { { { "page", 1 }, { "size", 20 }, { "data", { { "userUid", "10003" } } } } }));
     EXPECT_EQ(bodies("/app/userMedal/list"), (std::vector<Json> { { { "userUid", "10003" } } }));
     EXPECT_EQ(home->medalLists, (std::vector<std::string> { "https://img.example.test/m1.png", "https://img.example.test/m2.png" }));
-    EXPECT_EQ(home->ArrList.size(), 3u);
+    EXPECT_EQ(home->testView().ArrList.size(), 3u);
     auto* header = driver.findAs<FNPersonHemoHeadView>("class:FNPersonHemoHeadView");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->type, 2);
@@ -81,7 +83,7 @@ TEST_F(UserHome, LoadsTheUsersPostsAndMedalsOnlyWithAUserId)
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     // The avatar starts below the back arrow's picture (24 high in the middle of its button).
     header->layoutIfNeeded();
-    EXPECT_GE(header->userIcon->frame().y(), header->backButton->frame().maxY() - 8 + 4);
+    EXPECT_GE(findViewNamed(*header, "userIcon")->frame().y(), findViewNamed(*header, "backButton")->frame().maxY() - 8 + 4);
 
     server.clearRequests();
     openHome("", profile(Json::array(), 0));
@@ -113,7 +115,7 @@ TEST_F(UserHome, TheListEndsByItsOwnPageNotByTheTopLevelList)
     // No posts: the header, the empty view and a transparent footer.
     openHome("10003", profile(Json::array(), 0));
     bool empty = false;
-    for (const auto& view : home->CollectionView->subviews())
+    for (const auto& view : grid().subviews())
         if (auto* none = dynamic_cast<LPNoDataView*>(view.get()))
             empty = !none->isHidden();
     EXPECT_TRUE(empty);
@@ -123,16 +125,19 @@ TEST_F(UserHome, ALikeAndASuccessfulFollowLoadPageOneAgain)
 {
     openHome("10003", profile(posts(1, 20), 2));
     server.replyOnce("POST", "/app/user/getTouUserInfo", devserver::Reply::json(profile(posts(21, 20), 2)));
-    home->requestusergetTouUserInfoWithParam();
+    ASSERT_TRUE(driver.scrollToBottom("#CollectionView"));
     waitForReplies();
-    ASSERT_EQ(home->ArrList.size(), 40u);
+    ASSERT_EQ(home->testView().ArrList.size(), 40u);
 
     server.replyOnce("GET", "/app/circle/love", devserver::Reply::json(statusReply(200, "成功")));
     server.replyOnce("POST", "/app/user/getTouUserInfo", devserver::Reply::json(profile(posts(1, 20), 2)));
-    home->requestcircleLoveWithItmeId("25");
+    grid().scrollToItemAtIndexPath({ 0, 24 }, false);
+    grid().layoutIfNeeded();
+    ASSERT_TRUE(grid().cellForItemAtIndexPath({ 0, 24 }));
+    findViewNamed<ui::Control>(*grid().cellForItemAtIndexPath({ 0, 24 }), "loveBtn")->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     waitForReplies();
     EXPECT_EQ(server.requests("/app/circle/love").back().queryValue("id"), "25");
-    EXPECT_EQ(home->ArrList.size(), 20u) << "posts beyond page 1 are gone until loaded again";
+    EXPECT_EQ(home->testView().ArrList.size(), 20u) << "posts beyond page 1 are gone until loaded again";
     EXPECT_EQ(bodies("/app/user/getTouUserInfo").back()["page"], 1);
 
     // A refused follow shows the word and reloads nothing; an accepted one shows it and reloads.
@@ -149,16 +154,16 @@ TEST_F(UserHome, ALikeAndASuccessfulFollowLoadPageOneAgain)
     EXPECT_TRUE(driver.showsToast("关注成功"));
     EXPECT_EQ(server.requests("/app/user/getTouUserInfo").size(), asked + 1);
     EXPECT_EQ(bodies("/app/userPublicity/publicity").back(), (Json { { "publicityUid", "10003" } }));
-    EXPECT_EQ(home->model.con, 2);
+    EXPECT_EQ(home->testView().model.con, 2);
 }
 
 TEST_F(UserHome, APostOfALaterPageOpensAndTheChatTakesTheUsersName)
 {
     openHome("10003", profile(posts(1, 20), 2));
     server.replyOnce("POST", "/app/user/getTouUserInfo", devserver::Reply::json(profile(posts(21, 3), 2)));
-    home->requestusergetTouUserInfoWithParam();
+    ASSERT_TRUE(driver.scrollToBottom("#CollectionView"));
     waitForReplies();
-    home->didSelectItemAtIndexPath(*home->CollectionView, { 0, 21 });
+    ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 21));
     app.settle();
     auto* details = dynamic_cast<FNImageCircleDetailsVC*>(top());
     ASSERT_TRUE(details);

@@ -11,7 +11,7 @@ namespace {
 TEST_F(Connected, TheButtonTalksInTheTeamChatFromAnyTab)
 {
     auto& tab = connect();
-    auto recording = [](FNGroupChatController& chat) { return chat.chatVC->inputController().inputBar().recordButton->isRecording(); };
+    auto recording = [](FNGroupChatController& chat) { return chat.testView().chatVC->inputController().inputBar().recordButton->isRecording(); };
     // On the skiing tab with a screen pushed: the team tab shows, its chat opens and records.
     shell->setSelectedIndex(2);
     auto home = std::dynamic_pointer_cast<ui::NavigationController>(shell->viewControllers()[2]);

@@ -282,7 +282,7 @@ TEST_F(PersonalData, EveryObserverHearsOfASaveOnce)
     server.reply("POST", "/app/user/getUserInfo", reply(200, "成功", R"({"name":"雪山飞狐"})"));
     launch();
     auto home = push<FNPersonalHomeVC>();
-    EXPECT_EQ(home->model.name, "雪山飞狐");
+    EXPECT_EQ(home->testView().model.name, "雪山飞狐");
     screen = push<FNPersonalDataVC>();
     auto homeLoads = server.requests("/app/user/getUserInfo").size();
     auto profileLoads = server.requests("/app/user/userInfo").size();
@@ -295,7 +295,7 @@ TEST_F(PersonalData, EveryObserverHearsOfASaveOnce)
     auto sent = bodies("/app/user/getUserInfo");
     ASSERT_EQ(sent.size(), homeLoads + 1) << "the own home page reloads once";
     EXPECT_EQ(sent.back(), (core::Json { { "page", 1 }, { "size", 20 }, { "data", core::Json::object() } }));
-    EXPECT_EQ(home->model.name, "小雪");
+    EXPECT_EQ(home->testView().model.name, "小雪");
     EXPECT_EQ(server.requests("/app/user/userInfo").size(), profileLoads + 1) << "the mine tab reloads once";
 }
 

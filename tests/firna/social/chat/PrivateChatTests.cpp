@@ -1,6 +1,7 @@
 // The one-to-one chat with its message mirror, and the private-message list.
 #include "AppHarness.h"
 #include "MessagingFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/common/DSBaActivityView.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
@@ -13,6 +14,7 @@
 #include "platform/sdk/chatkit/ConversationList.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +80,12 @@ TEST_F(PrivateChat, SentMessagesAreCopiedOnceWithTheirContent)
     app.setRoot(ui::NavigationController::create(chat));
     app.settle();
     EXPECT_EQ(chat->title(), "踏雪无痕");
-    EXPECT_EQ(chat->chatVC->conversation().userID, "10000");
-    EXPECT_EQ(chat->chatVC->view()->frame().y(), 64);
-    ASSERT_TRUE(chat->bannerView);
+    EXPECT_EQ(chat->testView().chatVC->conversation().userID, "10000");
+    EXPECT_EQ(chat->testView().chatVC->view()->frame().y(), 64);
+    ASSERT_TRUE(findViewNamed(*chat->view(), "bannerView"));
 
     core::LogCapture log;
-    chat->chatVC->sendText("明天几点集合？");
+    chat->testView().chatVC->sendText("明天几点集合？");
     app.settle();
     auto copies = mirrored();
     ASSERT_EQ(copies.size(), 1u);
@@ -99,7 +101,7 @@ TEST_F(PrivateChat, SentMessagesAreCopiedOnceWithTheirContent)
 
     // A voice message is copied as its kind; a refusal still shows the server's word.
     server.reply("POST", "/app/userMessage/insert", R"({"status":500,"msg":"保存失败","data":null})");
-    chat->chatVC->sendVoice(2);
+    chat->testView().chatVC->sendVoice(2);
     app.settle();
     copies = mirrored();
     ASSERT_EQ(copies.size(), 2u);
@@ -112,12 +114,12 @@ TEST_F(PrivateChat, MessageTextThatIsNotUtf8IsCopiedWithReplacementsAndTheAppGoe
     auto chat = chatWith("10000", "踏雪无痕");
     app.setRoot(ui::NavigationController::create(chat));
     app.settle();
-    chat->chatVC->sendText("集合\xff\xfe");
+    chat->testView().chatVC->sendText("集合\xff\xfe");
     app.settle();
     auto copies = mirrored();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0]["content"], "集合\xef\xbf\xbd\xef\xbf\xbd");
-    EXPECT_EQ(chat->chatVC->conversation().userID, "10000");
+    EXPECT_EQ(chat->testView().chatVC->conversation().userID, "10000");
 }
 
 TEST_F(PrivateChat, NothingIsCopiedForAFailedSendAFailedHistoryOrNoPeer)
@@ -126,19 +128,19 @@ TEST_F(PrivateChat, NothingIsCopiedForAFailedSendAFailedHistoryOrNoPeer)
     app.setRoot(ui::NavigationController::create(chat));
     app.settle();
     im::IMManager::shared().failNext(im::Operation::Send, { im::kErrorInjected, "down" });
-    chat->chatVC->sendText("发不出去");
+    chat->testView().chatVC->sendText("发不出去");
     app.settle();
     EXPECT_TRUE(mirrored().empty());
 
     im::IMManager::shared().failNext(im::Operation::History, { im::kErrorInjected, "down" });
-    chat->chatVC->sendText("历史查不到");
+    chat->testView().chatVC->sendText("历史查不到");
     app.settle();
     EXPECT_TRUE(mirrored().empty());
 
     auto nobody = chatWith("", "");
     app.setRoot(ui::NavigationController::create(nobody));
     app.settle();
-    nobody->mirrorMessage("anything");
+    chatkit::SendResultNotifier::shared().report("anything", true);
     app.settle();
     EXPECT_TRUE(mirrored().empty());
 }
@@ -157,7 +159,7 @@ TEST_F(PrivateChat, OnlyTheChatAMessageBelongsToCopiesItAndAClosedOneNothing)
     app.settle();
     navigation->pushViewController(upper, false);
     app.settle();
-    upper->chatVC->sendText("你好");
+    upper->testView().chatVC->sendText("你好");
     app.settle();
     auto copies = mirrored();
     ASSERT_EQ(copies.size(), 1u);
@@ -190,30 +192,32 @@ TEST_F(PrivateChat, TheListOpensChatsTeamChatsAndTheBlockList)
     app.setRoot(navigation);
     app.settle();
     EXPECT_EQ(list->title(), "我的私信");
-    const auto& rows = list->conversationList->rows();
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(viewNamed<ui::TableView>(driver, "conversationList").numberOfRowsInSection(0), 2);
 
     ASSERT_TRUE(driver.tap("#rightButton"));
     app.advance(1);
     app.settle();
     EXPECT_TRUE(dynamic_cast<FNMaskListVC*>(navigation->topViewController()));
     EXPECT_EQ(navigation->topViewController()->title(), "拉黑列表");
+    app.waitForReplies(); // the block list's page, and its toast gone
+    app.advance(2);
     navigation->popViewController(false);
     app.settle();
 
-    for (const auto& row : std::vector(rows)) {
-        list->conversationSelected(row);
+    int chats = 0, teams = 0;
+    for (long row = 0; row < 2; ++row) {
+        ASSERT_TRUE(driver.selectRow("#conversationList", 0, row));
         app.advance(1);
         app.settle();
-        if (row.groupID.empty()) {
-            auto* chat = dynamic_cast<FNCustomChatViewController*>(navigation->topViewController());
-            ASSERT_TRUE(chat);
+        if (auto* chat = dynamic_cast<FNCustomChatViewController*>(navigation->topViewController())) {
+            ++chats;
             EXPECT_EQ(chat->userUid, "10000");
             EXPECT_EQ(chat->userName, "踏雪无痕");
             EXPECT_TRUE(chat->hidesBottomBarWhenPushed);
         } else {
             auto* team = dynamic_cast<FNGroupChatController*>(navigation->topViewController());
             ASSERT_TRUE(team);
+            ++teams;
             EXPECT_EQ(team->userUid, "T-2048");
             EXPECT_EQ(team->userName, "204812");
             EXPECT_EQ(team->title(), "204812的队伍");
@@ -221,6 +225,8 @@ TEST_F(PrivateChat, TheListOpensChatsTeamChatsAndTheBlockList)
         navigation->popViewController(false);
         app.settle();
     }
+    EXPECT_EQ(chats, 1);
+    EXPECT_EQ(teams, 1);
 }
 
 }

@@ -1,5 +1,6 @@
 // The friends panel, the block list, the follows panel and the fans and follows lists.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 
 #include "firna/common/LPNoDataView.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <stdexcept>
 
 namespace {
 
@@ -66,6 +69,20 @@ protected:
         return out;
     }
     ui::View* messageBox() { return driver.findVisible("#customToast"); }
+    // A row's or a panel's view by its name; the test fails at once without it.
+    template <typename T = ui::View>
+    static T& named(ui::View& root, const std::string& identifier)
+    {
+        T* found = findViewNamed<T>(root, identifier);
+        if (!found)
+            throw std::runtime_error("no view #" + identifier);
+        return *found;
+    }
+    // A control's touch-up action, as a tap on it runs it.
+    static void press(ui::View& root, const std::string& identifier)
+    {
+        named<ui::Control>(root, identifier).sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    }
 
     devserver::DevServer server;
 };
@@ -74,13 +91,15 @@ TEST_F(Social, TheFriendsPanelCountsTheServersTotalAndBlocksAndDeletesAtOnce)
 {
     server.replyOnce("POST", "/app/userFriend/find", devserver::Reply::json(page(5, "37").dump()));
     auto panel = showPanel<FNPersonFriendListView>();
+    auto& title = named<ui::Label>(*panel, "titleLabel");
+    auto& table = named<ui::TableView>(*panel, "tableView");
     EXPECT_EQ(bodies("/app/userFriend/find").at(0), (Json { { "page", 1 }, { "size", 20 }, { "data", Json::object() } }));
-    EXPECT_EQ(panel->titleLabel->text(), "我的好友(37)");
-    EXPECT_NEAR(panel->titleLabel->frame().y(), 25, 1e-6);
-    EXPECT_EQ(panel->addButton->frame().maxX(), 375 - 17);
-    EXPECT_EQ(panel->tableView->rowHeight, 65);
-    ASSERT_EQ(panel->dataArray.size(), 5u);
-    auto* footer = refresh::RefreshFooter::of(*panel->tableView);
+    EXPECT_EQ(title.text(), "我的好友(37)");
+    EXPECT_NEAR(title.frame().y(), 25, 1e-6);
+    EXPECT_EQ(named(*panel, "addButton").frame().maxX(), 375 - 17);
+    EXPECT_EQ(table.rowHeight, 65);
+    ASSERT_EQ(table.numberOfRowsInSection(0), 5);
+    auto* footer = refresh::RefreshFooter::of(table);
     ASSERT_TRUE(footer);
     EXPECT_TRUE(footer->isHidden()) << "fewer than 20 rows";
 
@@ -90,16 +109,16 @@ TEST_F(Social, TheFriendsPanelCountsTheServersTotalAndBlocksAndDeletesAtOnce)
     panel->addFriends = [&] { adding = true; };
     panel->sixinClickEvent = [&](const FNFriendInfoModel& f) { writingTo = f.friendUid; };
     ASSERT_TRUE(driver.tap("#addButton"));
-    auto* cell = dynamic_cast<FNPersonalFriendCell*>(panel->tableView->cellForRowAtIndexPath(ui::IndexPath(0, 1)));
+    auto* cell = dynamic_cast<FNPersonalFriendCell*>(table.cellForRowAtIndexPath(ui::IndexPath(0, 1)));
     ASSERT_TRUE(cell);
-    cell->sixinButtonClickEvent(*cell->sixinButton);
+    press(*cell, "sixinButton");
     EXPECT_TRUE(adding);
     EXPECT_EQ(writingTo, "u2");
 
     // Block: the message box under the title, then page 1 again.
     server.reply("POST", "/app/userFriend/block", R"({"status":200,"msg":"已拉黑","data":null})");
     server.replyOnce("POST", "/app/userFriend/find", devserver::Reply::json(page(0, "0").dump()));
-    cell->laheiButtonClickEvent(*cell->laheiButton);
+    press(*cell, "laheiButton");
     settle();
     EXPECT_EQ(bodies("/app/userFriend/block").at(0), (Json { { "friendUid", "u2" } }));
     ASSERT_TRUE(messageBox());
@@ -107,9 +126,9 @@ TEST_F(Social, TheFriendsPanelCountsTheServersTotalAndBlocksAndDeletesAtOnce)
     EXPECT_EQ(bodies("/app/userFriend/find").size(), 2u);
     EXPECT_EQ(bodies("/app/userFriend/find").back()["page"], 1);
     // No friends now: "0", the empty view, an invisible footer.
-    EXPECT_EQ(panel->titleLabel->text(), "我的好友(0)");
-    EXPECT_TRUE(panel->dataArray.empty());
-    auto* empty = dynamic_cast<LPNoDataView*>(panel->tableView->viewWithIdentifier("LPNoDataView"));
+    EXPECT_EQ(title.text(), "我的好友(0)");
+    EXPECT_EQ(table.numberOfRowsInSection(0), 0);
+    auto* empty = dynamic_cast<LPNoDataView*>(table.viewWithIdentifier("LPNoDataView"));
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->isHidden());
     EXPECT_TRUE(footer->isHidden());
@@ -122,9 +141,9 @@ TEST_F(Social, DeletingSendsAtOnceAnEmptyIdAsEmptyAndARefusalIsAToast)
     server.reply("POST", "/app/userFriend/find", one.dump());
     auto panel = showPanel<FNPersonFriendListView>();
     server.reply("POST", "/app/userFriend/deleted", R"({"status":500,"msg":"删除失败","data":null})");
-    auto* cell = dynamic_cast<FNPersonalFriendCell*>(panel->tableView->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    auto* cell = dynamic_cast<FNPersonalFriendCell*>(named<ui::TableView>(*panel, "tableView").cellForRowAtIndexPath(ui::IndexPath(0, 0)));
     ASSERT_TRUE(cell);
-    cell->deleteButtonClickEvent(*cell->deleteButton);
+    press(*cell, "deleteButton");
     settle();
     EXPECT_EQ(bodies("/app/userFriend/deleted").at(0), (Json { { "friendUid", "" } }));
     EXPECT_TRUE(driver.showsToast("删除失败"));
@@ -140,16 +159,18 @@ TEST_F(Social, TheBlockListUnblocksAndReloads)
     settle();
     EXPECT_EQ(screen->title(), "拉黑列表");
     EXPECT_EQ(bodies("/app/userFriend/find").at(0), (Json { { "page", 1 }, { "size", 20 }, { "data", { { "block", 1 } } } }));
-    ASSERT_EQ(screen->ArrList.size(), 20u);
-    EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->tableview, ui::IndexPath(0, 0)), 90);
-    auto* footer = refresh::RefreshFooter::of(*screen->tableview);
+    auto& table = viewNamed<ui::TableView>(driver, "tableview");
+    ASSERT_EQ(table.numberOfRowsInSection(0), 20);
+    ASSERT_TRUE(table.cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    EXPECT_EQ(table.cellForRowAtIndexPath(ui::IndexPath(0, 0))->frame().height(), 90);
+    auto* footer = refresh::RefreshFooter::of(table);
     EXPECT_FALSE(footer->isHidden()) << "a full page keeps the footer";
 
     server.reply("POST", "/app/userFriend/block", R"({"status":200,"msg":"已取消拉黑","data":null})");
-    auto* cell = dynamic_cast<FNMaskListCell*>(screen->tableview->cellForRowAtIndexPath(ui::IndexPath(0, 3)));
+    auto* cell = dynamic_cast<FNMaskListCell*>(table.cellForRowAtIndexPath(ui::IndexPath(0, 3)));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->nameLabel->text(), "雪友4");
-    cell->cancelButtonClickEvent(*cell->cancelButton);
+    EXPECT_EQ(named<ui::Label>(*cell, "nameLabel").text(), "雪友4");
+    press(*cell, "cancelButton");
     settle();
     EXPECT_EQ(bodies("/app/userFriend/block").at(0), (Json { { "friendUid", "u4" } }));
     ASSERT_TRUE(messageBox());
@@ -161,40 +182,44 @@ TEST_F(Social, TheFollowsPanelFlipsItsButtonsAndTurnsThemBackWhenRefused)
 {
     server.replyOnce("POST", "/app/userPublicity/findList", devserver::Reply::json(page(0, "9", "publicityUid", "publicityName").dump()));
     auto panel = showPanel<FNFocusListView>();
+    auto& title = named<ui::Label>(*panel, "titleLabel");
+    auto& table = named<ui::TableView>(*panel, "tableView");
     EXPECT_EQ(bodies("/app/userPublicity/findList").at(0), (Json { { "page", 1 }, { "size", 20 }, { "data", { { "userUid", "" } } } }));
-    EXPECT_EQ(panel->titleLabel->text(), "我的关注(0)") << "an empty page leaves the title";
+    EXPECT_EQ(title.text(), "我的关注(0)") << "an empty page leaves the title";
 
     server.reply("POST", "/app/userPublicity/findList", page(3, "12", "publicityUid", "publicityName").dump());
-    panel->refreshData();
+    ASSERT_TRUE(driver.pullDown("#tableView")); // page 1 again
     settle();
-    EXPECT_EQ(panel->titleLabel->text(), "我的关注(12)");
+    EXPECT_EQ(bodies("/app/userPublicity/findList").back()["page"], 1);
+    EXPECT_EQ(title.text(), "我的关注(12)");
 
-    auto cellAt = [&](long row) { return dynamic_cast<FNFanFollowListCell*>(panel->tableView->cellForRowAtIndexPath(ui::IndexPath(0, row))); };
+    auto cellAt = [&](long row) { return dynamic_cast<FNFanFollowListCell*>(table.cellForRowAtIndexPath(ui::IndexPath(0, row))); };
+    auto button = [&](long row) -> ui::Button& { return named<ui::Button>(*cellAt(row), "FansFollowBtn"); };
     ASSERT_TRUE(cellAt(0));
-    EXPECT_TRUE(cellAt(0)->FansFollowBtn->isSelected());
+    EXPECT_TRUE(button(0).isSelected());
 
     // Unfollow: flipped, the server's word in the box, the row stays.
     server.reply("POST", "/app/userPublicity/publicity", R"({"status":200,"msg":"已取消关注","data":null})");
-    cellAt(0)->TouchFansFollowBtn(*cellAt(0)->FansFollowBtn);
+    press(*cellAt(0), "FansFollowBtn");
     settle();
     EXPECT_EQ(bodies("/app/userPublicity/publicity").at(0), (Json { { "publicityUid", "u1" } }));
-    EXPECT_FALSE(cellAt(0)->FansFollowBtn->isSelected());
+    EXPECT_FALSE(button(0).isSelected());
     EXPECT_TRUE(messageBox());
-    EXPECT_EQ(panel->dataArray.size(), 3u);
-    EXPECT_EQ(panel->titleLabel->text(), "我的关注(12)");
+    EXPECT_EQ(table.numberOfRowsInSection(0), 3);
+    EXPECT_EQ(title.text(), "我的关注(12)");
 
     // Refused: the button turns back.
     app.advance(2);
     server.reply("POST", "/app/userPublicity/publicity", R"({"status":500,"msg":"操作太频繁","data":null})");
-    cellAt(1)->TouchFansFollowBtn(*cellAt(1)->FansFollowBtn);
-    EXPECT_FALSE(cellAt(1)->FansFollowBtn->isSelected());
+    press(*cellAt(1), "FansFollowBtn");
+    EXPECT_FALSE(button(1).isSelected());
     settle();
     EXPECT_TRUE(driver.showsToast("操作太频繁"));
-    EXPECT_TRUE(cellAt(1)->FansFollowBtn->isSelected());
-    EXPECT_TRUE(panel->isFollowing("u2"));
+    EXPECT_TRUE(button(1).isSelected());
+    EXPECT_FALSE(panel->testView().unfollowed.count("u2")) << "shown as followed again";
 
     // The same button again sends again (following again).
-    cellAt(0)->TouchFansFollowBtn(*cellAt(0)->FansFollowBtn);
+    press(*cellAt(0), "FansFollowBtn");
     settle();
     EXPECT_EQ(bodies("/app/userPublicity/publicity").size(), 3u);
 }
@@ -227,12 +252,13 @@ TEST_F(Social, FansAndFollowsListsAskForTheirOwnKindAndOnlyList)
         EXPECT_EQ(screen->title(), c.title);
         EXPECT_EQ(bodies("/app/userPublicity/findList").at(0)["data"], c.data);
         EXPECT_TRUE(screen->layer_Bg->hidden);
-        auto* cell = dynamic_cast<FNFanFollowListCell*>(screen->tableview->cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+        auto* cell = dynamic_cast<FNFanFollowListCell*>(viewNamed<ui::TableView>(driver, "tableview").cellForRowAtIndexPath(ui::IndexPath(0, 0)));
         ASSERT_TRUE(cell);
-        EXPECT_TRUE(cell->FansFollowBtn->isSelected());
+        auto& button = named<ui::Button>(*cell, "FansFollowBtn");
+        EXPECT_TRUE(button.isSelected());
         ASSERT_TRUE(driver.tap("已关注"));
         settle();
-        EXPECT_TRUE(cell->FansFollowBtn->isSelected()) << "the list's buttons do nothing";
+        EXPECT_TRUE(button.isSelected()) << "the list's buttons do nothing";
         EXPECT_TRUE(server.requests("/app/userPublicity/publicity").empty());
     }
 }

@@ -1,5 +1,6 @@
 // The own home page (its posts, likes, deletes and sheets) and the home page header.
 #include "ListsFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/account/lists/FNFavoriteListController.h"
 #include "firna/account/mine/FNPersonalDataVC.h"
@@ -24,9 +25,27 @@
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/ImageView.h"
 
+#include <stdexcept>
+
 namespace {
 
 using core::Json;
+
+// A view under `root` by its name, shown or not; the test fails at once without it.
+template <typename T = ui::View>
+T& named(ui::View& root, const std::string& identifier)
+{
+    T* found = findViewNamed<T>(root, identifier);
+    if (!found)
+        throw std::runtime_error("no view #" + identifier);
+    return *found;
+}
+
+// A control's touch-up action, as a tap on it runs it.
+void press(ui::View& root, const std::string& identifier)
+{
+    named<ui::Control>(root, identifier).sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+}
 
 // Posts "p<first>" ... of the given type.
 Json homePosts(int first, int count, const std::string& type = "2")
@@ -75,21 +94,21 @@ protected:
         ASSERT_TRUE(driver.scrollToBottom("#CollectionView"));
         waitForReplies();
     }
+    ui::CollectionView& grid() { return named<ui::CollectionView>(*home->view(), "CollectionView"); }
     FNPersonHomeCollectionCell* tile(long item)
     {
-        home->CollectionView->layoutIfNeeded();
-        return dynamic_cast<FNPersonHomeCollectionCell*>(home->CollectionView->cellForItemAtIndexPath(ui::IndexPath::forItem(item, 0)));
+        grid().layoutIfNeeded();
+        return dynamic_cast<FNPersonHomeCollectionCell*>(grid().cellForItemAtIndexPath(ui::IndexPath::forItem(item, 0)));
     }
     FNPersonHemoHeadView* header()
     {
-        home->CollectionView->layoutIfNeeded();
-        return dynamic_cast<FNPersonHemoHeadView*>(
-            home->CollectionView->supplementaryViewForElementKind(ui::CollectionElementKindSectionHeader, ui::IndexPath::forItem(0, 0)));
+        grid().layoutIfNeeded();
+        return dynamic_cast<FNPersonHemoHeadView*>(grid().supplementaryViewForElementKind(ui::CollectionElementKindSectionHeader, ui::IndexPath::forItem(0, 0)));
     }
-    refresh::RefreshFooter& footer() { return *refresh::RefreshFooter::of(*home->CollectionView); }
+    refresh::RefreshFooter& footer() { return *refresh::RefreshFooter::of(grid()); }
     LPNoDataView* emptyView()
     {
-        for (auto& subview : home->CollectionView->subviews())
+        for (auto& subview : grid().subviews())
             if (auto* found = dynamic_cast<LPNoDataView*>(subview.get()))
                 return found;
         return nullptr;
@@ -113,13 +132,13 @@ TEST_F(PersonalHome, TheHeaderIsAsHighAsItsSignatureOnEachWidth)
     auto* head = header();
     ASSERT_TRUE(head);
     EXPECT_NEAR(head->frame().height(), 271.8, 1e-6);
-    EXPECT_NEAR(screen.headerHeight, 271.8, 1e-6);
-    EXPECT_EQ(head->userName->text(), "雪山飞狐");
+    EXPECT_NEAR(screen.testView().headerHeight, 271.8, 1e-6);
+    EXPECT_EQ(named<ui::Label>(*head, "userName").text(), "雪山飞狐");
     EXPECT_EQ(head->type, 1);
     auto* first = tile(0);
     ASSERT_TRUE(first);
     EXPECT_GE(first->frame().y(), head->frame().maxY());
-    EXPECT_FALSE(first->deleteButton->isHidden());
+    EXPECT_FALSE(named(*first, "deleteButton").isHidden());
     EXPECT_EQ(bodies("/app/user/getUserInfo")[0], (Json { { "page", 1 }, { "size", 20 }, { "data", Json::object() } }));
 }
 
@@ -147,7 +166,7 @@ TEST_F(PersonalHome, PagesOfPostsEndTheFooterAndShowTheEmptyView)
             nextPage(profile(homePosts(next, c.pages[i])));
             next += c.pages[i];
         }
-        EXPECT_EQ(screen.ArrList.size(), c.shown);
+        EXPECT_EQ(grid().numberOfItemsInSection(0), static_cast<long>(c.shown));
         EXPECT_EQ(footer().isHidden(), c.footerHidden);
         if (!c.footerHidden) {
             EXPECT_EQ(footer().state() == refresh::State::NoMoreData, c.ended);
@@ -156,7 +175,7 @@ TEST_F(PersonalHome, PagesOfPostsEndTheFooterAndShowTheEmptyView)
         EXPECT_EQ(empty && !empty->isHidden(), c.shown == 0);
         if (c.shown == 0) {
             // Just below the header (a 375 × 667 screen: 20 more), to the bottom of the screen.
-            EXPECT_NEAR(empty->frame().y(), screen.headerHeight + 20, 1e-6);
+            EXPECT_NEAR(empty->frame().y(), screen.testView().headerHeight + 20, 1e-6);
             EXPECT_NEAR(empty->frame().maxY(), 667, 1e-6);
         }
         if (c.pages.size() > 1) {
@@ -172,8 +191,11 @@ TEST_F(PersonalHome, APostOpensByItsTypeFromAllThePostsShown)
     second.push_back({ { "id", "p27" }, { "type", "2" } });
     auto& screen = openHome(profile(homePosts(1, 20)));
     nextPage(profile(second));
-    ASSERT_EQ(screen.ArrList.size(), 27u);
-    server.reply("POST", "/app/user/getUserInfo", profile(homePosts(1, 20)));
+    ASSERT_EQ(grid().numberOfItemsInSection(0), 27);
+    // Page 1 again from here on, its second post of no known type.
+    Json again = homePosts(1, 20);
+    again[1]["type"] = "3";
+    server.reply("POST", "/app/user/getUserInfo", profile(again));
 
     ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 24));
     app.settle();
@@ -189,7 +211,7 @@ TEST_F(PersonalHome, APostOpensByItsTypeFromAllThePostsShown)
     EXPECT_EQ(bodies("/app/user/getUserInfo").back()["page"], 1);
 
     // Page 1 came again (20 posts): open an image post, then a post of no known type.
-    screen.CollectionView->setContentOffset({ 0, screen.CollectionView->minimumOffsetY() });
+    grid().setContentOffset({ 0, grid().minimumOffsetY() });
     app.settle();
     ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 0));
     app.settle();
@@ -197,13 +219,12 @@ TEST_F(PersonalHome, APostOpensByItsTypeFromAllThePostsShown)
     navigation->popViewController(false);
     app.settle();
     waitForReplies();
-    screen.ArrList[1].type = "3";
     ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 1));
     app.settle();
     EXPECT_EQ(top(), &screen);
-    DMWaterfallFlowLayout layout;
-    EXPECT_EQ(screen.heightForItemAtIndexPath(layout, ui::IndexPath::forItem(1, 0), 180), 365);
-    EXPECT_EQ(screen.heightForItemAtIndexPath(layout, ui::IndexPath::forItem(0, 0), 180), 330);
+    ASSERT_TRUE(tile(0) && tile(1));
+    EXPECT_EQ(tile(1)->frame().height(), 365);
+    EXPECT_EQ(tile(0)->frame().height(), 330);
 }
 
 TEST_F(PersonalHome, ALikeNeedsASignInAndAnIdAndReloadsThePage)
@@ -215,7 +236,7 @@ TEST_F(PersonalHome, ALikeNeedsASignInAndAnIdAndReloadsThePage)
     server.reply("POST", "/app/user/getUserInfo", profile(rows));
 
     LPUserDefaults::saveValue("0", "LoginStatus");
-    ASSERT_TRUE(driver.raw().tapView(*tile(0)->loveBtn));
+    ASSERT_TRUE(driver.raw().tapView(named(*tile(0), "loveBtn")));
     app.settle();
     EXPECT_TRUE(driver.findVisible("去登录"));
     EXPECT_TRUE(server.requests("/app/circle/love").empty());
@@ -224,12 +245,12 @@ TEST_F(PersonalHome, ALikeNeedsASignInAndAnIdAndReloadsThePage)
     app.settle();
 
     LPUserDefaults::saveValue("1", "LoginStatus");
-    ASSERT_TRUE(driver.raw().tapView(*tile(1)->loveBtn));
+    ASSERT_TRUE(driver.raw().tapView(named(*tile(1), "loveBtn")));
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/circle/love").empty()) << "no like without an id";
 
     const size_t before = loads();
-    ASSERT_TRUE(driver.raw().tapView(*tile(0)->loveBtn));
+    ASSERT_TRUE(driver.raw().tapView(named(*tile(0), "loveBtn")));
     waitForReplies();
     auto likes = server.requests("/app/circle/love");
     ASSERT_EQ(likes.size(), 1u);
@@ -245,7 +266,7 @@ TEST_F(PersonalHome, ADeleteIsConfirmedAndNeverNamesAnEmptyId)
     openHome(profile(rows));
     server.reply("POST", "/app/user/getUserInfo", profile(homePosts(2, 1)));
 
-    ASSERT_TRUE(driver.raw().tapView(*tile(1)->deleteButton));
+    ASSERT_TRUE(driver.raw().tapView(named(*tile(1), "deleteButton")));
     app.settle();
     EXPECT_TRUE(driver.showsToast("无法删除该帖子"));
     EXPECT_FALSE(driver.findVisible("确定要删除帖子吗？"));
@@ -254,7 +275,7 @@ TEST_F(PersonalHome, ADeleteIsConfirmedAndNeverNamesAnEmptyId)
     // Refused: told, nothing reloads.
     server.reply("POST", "/app/circle/deleted", statusReply(500, "删除失败"));
     const size_t before = loads();
-    ASSERT_TRUE(driver.raw().tapView(*tile(0)->deleteButton));
+    ASSERT_TRUE(driver.raw().tapView(named(*tile(0), "deleteButton")));
     app.advance(0.5);
     EXPECT_TRUE(driver.findVisible("删除帖子"));
     ASSERT_TRUE(driver.tap("确定"));
@@ -264,7 +285,7 @@ TEST_F(PersonalHome, ADeleteIsConfirmedAndNeverNamesAnEmptyId)
     app.advance(1.5);
 
     server.reply("POST", "/app/circle/deleted", statusReply(200, "删除成功"));
-    ASSERT_TRUE(driver.raw().tapView(*tile(0)->deleteButton));
+    ASSERT_TRUE(driver.raw().tapView(named(*tile(0), "deleteButton")));
     app.advance(0.5);
     ASSERT_TRUE(driver.tap("确定"));
     waitForReplies();
@@ -272,7 +293,7 @@ TEST_F(PersonalHome, ADeleteIsConfirmedAndNeverNamesAnEmptyId)
     ASSERT_EQ(deleted.size(), 2u);
     EXPECT_EQ(deleted[1], (Json { { "id", "p1" } }));
     EXPECT_EQ(loads(), before + 1);
-    EXPECT_EQ(home->ArrList.size(), 1u);
+    EXPECT_EQ(grid().numberOfItemsInSection(0), 1);
 }
 
 TEST_F(PersonalHome, EveryAppearanceAndEverySavedProfileReload)
@@ -302,12 +323,13 @@ TEST_F(PersonalHome, TheFriendsSheetAddsAFriendAndWritesToOne)
     openHome(profile(homePosts(1, 1)));
     auto* head = header();
     ASSERT_TRUE(head);
-    ASSERT_TRUE(driver.raw().tapView(*head->myFriendsButton));
+    ASSERT_TRUE(driver.raw().tapView(named(*head, "myFriendsButton")));
     app.advance(0.6);
     waitForReplies();
-    ASSERT_TRUE(home->friendView);
+    auto* friendView = findViewNamed(app.window(), "FNPersonFriendListView");
+    ASSERT_TRUE(friendView);
     EXPECT_TRUE(driver.findVisible("#FNPersonFriendListView"));
-    EXPECT_EQ(home->friendView->frame().height(), 667 - 200);
+    EXPECT_EQ(friendView->frame().height(), 667 - 200);
 
     // Adding: the sheet closes at once, even though the server then refuses.
     core::LogCapture log;
@@ -325,7 +347,7 @@ TEST_F(PersonalHome, TheFriendsSheetAddsAFriendAndWritesToOne)
     app.advance(1.5);
 
     server.reply("POST", "/app/userFriend/insert", statusReply(200, "已发送好友申请"));
-    ASSERT_TRUE(driver.raw().tapView(*header()->myFriendsButton));
+    ASSERT_TRUE(driver.raw().tapView(named(*header(), "myFriendsButton")));
     app.advance(0.6);
     ASSERT_TRUE(driver.tap("#addButton"));
     app.advance(0.6);
@@ -336,7 +358,7 @@ TEST_F(PersonalHome, TheFriendsSheetAddsAFriendAndWritesToOne)
     app.advance(2);
 
     // Writing to a friend: the chat opens and the sheet goes.
-    ASSERT_TRUE(driver.raw().tapView(*header()->myFriendsButton));
+    ASSERT_TRUE(driver.raw().tapView(named(*header(), "myFriendsButton")));
     app.advance(0.6);
     ASSERT_TRUE(driver.tap("#sixinButton"));
     app.advance(0.6);
@@ -353,12 +375,13 @@ TEST_F(PersonalHome, TheFollowsCountOpensTheFollowsSheet)
 {
     server.reply("POST", "/app/userPublicity/findList", pageReply(Json::array()));
     openHome(profile(homePosts(1, 1)));
-    ASSERT_TRUE(driver.raw().tapView(*header()->followCount));
+    ASSERT_TRUE(driver.raw().tapView(named(*header(), "followCount")));
     app.advance(0.6);
     waitForReplies();
-    ASSERT_TRUE(home->focusView);
-    EXPECT_FALSE(home->focusView->isHidden());
-    EXPECT_TRUE(home->focusView->window());
+    auto* focusView = findViewNamed(app.window(), "FNFocusListView");
+    ASSERT_TRUE(focusView);
+    EXPECT_FALSE(focusView->isHidden());
+    EXPECT_TRUE(focusView->window());
     EXPECT_EQ(top(), home.get()) << "a sheet, not a screen";
 }
 
@@ -375,6 +398,10 @@ protected:
         app.settle();
     }
     FNMineInfoModel profileWith(const Json& fields) { return FNMineInfoModel::fromJson(fields); }
+    template <typename T = ui::View>
+    T& part(const std::string& identifier) { return named<T>(*head, identifier); }
+    ui::Label& label(const std::string& identifier) { return part<ui::Label>(identifier); }
+    ui::Button& button(const std::string& identifier) { return part<ui::Button>(identifier); }
     std::shared_ptr<FNPersonHemoHeadView> head;
 };
 
@@ -385,20 +412,20 @@ TEST_F(HomeHeader, TheProfileDecidesNameCountsSignatureAndBadge)
     ZKTools::shareInstance().setUserInfo(me);
     head->setModel(profileWith({ { "name", "" }, { "skill", 36 }, { "tsan", 21 }, { "concern", 7 }, { "fans", 9 }, { "love", 8 },
         { "collection", 4 }, { "look", 12 }, { "snowNumber", 5 }, { "signature", "周末就去滑雪" } }));
-    EXPECT_EQ(head->userName->text(), "持有的用户");
-    EXPECT_EQ(head->NumberdaysCount->text(), "36");
-    EXPECT_EQ(head->givelikeCount->text(), "21");
-    EXPECT_EQ(head->followCount->text(), "7");
-    EXPECT_EQ(head->fansCount->text(), "9");
-    EXPECT_EQ(head->favoriteNum->text(), "8");
-    EXPECT_EQ(head->storeNum->text(), "4");
-    EXPECT_EQ(head->historyNum->text(), "12");
-    EXPECT_EQ(head->snowResortBtn->currentTitle(), "已点亮的雪场(5)");
+    EXPECT_EQ(label("userName").text(), "持有的用户");
+    EXPECT_EQ(label("NumberdaysCount").text(), "36");
+    EXPECT_EQ(label("givelikeCount").text(), "21");
+    EXPECT_EQ(label("followCount").text(), "7");
+    EXPECT_EQ(label("fansCount").text(), "9");
+    EXPECT_EQ(label("favoriteNum").text(), "8");
+    EXPECT_EQ(label("storeNum").text(), "4");
+    EXPECT_EQ(label("historyNum").text(), "12");
+    EXPECT_EQ(button("snowResortBtn").currentTitle(), "已点亮的雪场(5)");
     ZKTools::shareInstance().UserDefaulatsRemove();
     head->setModel(profileWith({ { "name", "" } }));
-    EXPECT_EQ(head->userName->text(), "");
+    EXPECT_EQ(label("userName").text(), "");
     head->setModel(profileWith({ { "name", "雪山飞狐" } }));
-    EXPECT_EQ(head->userName->text(), "雪山飞狐");
+    EXPECT_EQ(label("userName").text(), "雪山飞狐");
 
     struct Shows {
         int shows;
@@ -409,8 +436,8 @@ TEST_F(HomeHeader, TheProfileDecidesNameCountsSignatureAndBadge)
         SCOPED_TRACE(s.shows);
         head->setModel(profileWith({ { "shows", s.shows }, { "signature", "签名" } }));
         head->layoutIfNeeded();
-        EXPECT_EQ(head->signatureContent->isHidden(), s.signatureHidden);
-        EXPECT_EQ(head->scrollView->frame().height(), s.strip);
+        EXPECT_EQ(label("signatureContent").isHidden(), s.signatureHidden);
+        EXPECT_EQ(part<ui::ScrollView>("medalStrip").frame().height(), s.strip);
     }
 
     const auto& colours = ZKTools::shareInstance().levelColorList();
@@ -423,8 +450,8 @@ TEST_F(HomeHeader, TheProfileDecidesNameCountsSignatureAndBadge)
     for (const auto& b : badges) {
         SCOPED_TRACE(b.levelSort);
         head->setModel(profileWith({ { "levelSort", b.levelSort }, { "levelName", "初级滑手" } }));
-        EXPECT_EQ(head->userLevel->currentTitle(), b.title);
-        EXPECT_EQ(head->userLevel->backgroundColor(), b.colour);
+        EXPECT_EQ(button("userLevel").currentTitle(), b.title);
+        EXPECT_EQ(button("userLevel").backgroundColor(), b.colour);
     }
 }
 
@@ -433,11 +460,11 @@ TEST_F(HomeHeader, TheTypeAndTheFollowStateDecideTheButtons)
     head->setType(1);
     head->setModel(profileWith({ { "con", 3 } }));
     head->layoutIfNeeded();
-    EXPECT_TRUE(head->concernView->isHidden());
-    EXPECT_TRUE(head->addFriendsButton->isHidden());
-    EXPECT_FALSE(head->myFriendsButton->isHidden());
-    EXPECT_EQ(head->myFriendButtonRightMargin, 22);
-    EXPECT_NEAR(head->myFriendsButton->frame().maxX(), 375 - 22, 1e-9);
+    EXPECT_TRUE(part("concernView").isHidden());
+    EXPECT_TRUE(button("addFriendsButton").isHidden());
+    EXPECT_FALSE(button("myFriendsButton").isHidden());
+    EXPECT_EQ(head->testView().myFriendButtonRightMargin, 22);
+    EXPECT_NEAR(button("myFriendsButton").frame().maxX(), 375 - 22, 1e-9);
 
     head->setType(2);
     struct Case {
@@ -451,15 +478,15 @@ TEST_F(HomeHeader, TheTypeAndTheFollowStateDecideTheButtons)
         SCOPED_TRACE(c.con);
         head->setModel(profileWith({ { "con", c.con } }));
         head->layoutIfNeeded();
-        EXPECT_FALSE(head->concernView->isHidden());
-        EXPECT_FALSE(head->addFriendsButton->isHidden());
-        EXPECT_EQ(head->addFriendsButton->currentTitle(), c.title);
-        EXPECT_EQ(head->addFriendsButton->currentTitleColor(), c.titleColour);
-        EXPECT_EQ(head->addFriendsButton->layer().cornerRadius, 13);
-        EXPECT_EQ(head->addFriendsButton->layer().borderWidth, 1);
-        EXPECT_EQ(!head->myFriendsButton->isHidden(), c.friends);
+        EXPECT_FALSE(part("concernView").isHidden());
+        EXPECT_FALSE(button("addFriendsButton").isHidden());
+        EXPECT_EQ(button("addFriendsButton").currentTitle(), c.title);
+        EXPECT_EQ(button("addFriendsButton").currentTitleColor(), c.titleColour);
+        EXPECT_EQ(button("addFriendsButton").layer().cornerRadius, 13);
+        EXPECT_EQ(button("addFriendsButton").layer().borderWidth, 1);
+        EXPECT_EQ(!button("myFriendsButton").isHidden(), c.friends);
         if (c.friends) {
-            EXPECT_NEAR(head->myFriendsButton->frame().maxX(), 375 - 106, 1e-9);
+            EXPECT_NEAR(button("myFriendsButton").frame().maxX(), 375 - 106, 1e-9);
         }
     }
 }
@@ -467,18 +494,18 @@ TEST_F(HomeHeader, TheTypeAndTheFollowStateDecideTheButtons)
 TEST_F(HomeHeader, MedalsLineUpInTheStrip)
 {
     head->setType(2);
-    const ui::Size before = head->scrollView->contentSize();
+    const ui::Size before = part<ui::ScrollView>("medalStrip").contentSize();
     head->setMedalLists({});
-    EXPECT_EQ(head->scrollView->contentSize(), before);
+    EXPECT_EQ(part<ui::ScrollView>("medalStrip").contentSize(), before);
     head->setMedalLists({ "https://img.example.test/m1.png", "https://img.example.test/m2.png", "https://img.example.test/m3.png" });
     std::vector<ui::Rect> frames;
-    for (auto& v : head->scrollView->subviews())
+    for (auto& v : part<ui::ScrollView>("medalStrip").subviews())
         if (v->identifier() == "medal")
             frames.push_back(v->frame());
     ASSERT_EQ(frames.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(frames[i], ui::Rect(18.5 + 61.0 * static_cast<double>(i), 12.5, 46, 46));
-    EXPECT_EQ(head->scrollView->contentSize(), (ui::Size { 61 * 3 + 83, 71 }));
+    EXPECT_EQ(part<ui::ScrollView>("medalStrip").contentSize(), (ui::Size { 61 * 3 + 83, 71 }));
 }
 
 TEST_F(HomeHeader, EachActionByPageType)
@@ -504,13 +531,13 @@ TEST_F(HomeHeader, EachActionByPageType)
         head->setType(type);
         head->setUserUid(type == 2 ? "10003" : "");
         head->setModel(profileWith({ { "name", "" }, { "con", 3 } }));
-        head->userName->setText("");
+        label("userName").setText("");
 
-        head->TouchNumberdaysCount();
-        head->TouchgivelikeCount();
+        ASSERT_TRUE(driver.raw().tapView(label("NumberdaysCount")).ok);
+        ASSERT_TRUE(driver.raw().tapView(label("givelikeCount")).ok);
         EXPECT_FALSE(pushed());
 
-        head->TouchfollowCount();
+        ASSERT_TRUE(driver.raw().tapView(label("followCount")).ok);
         if (type == 1) {
             EXPECT_EQ(follows, 1);
             EXPECT_FALSE(pushed());
@@ -522,7 +549,7 @@ TEST_F(HomeHeader, EachActionByPageType)
             EXPECT_EQ(list->userUid, "10003");
             back();
         }
-        head->TouchfansCount();
+        ASSERT_TRUE(driver.raw().tapView(label("fansCount")).ok);
         auto* fans = dynamic_cast<FNFanFollowListVC*>(pushed());
         ASSERT_TRUE(fans);
         EXPECT_EQ(fans->type, 1);
@@ -530,23 +557,23 @@ TEST_F(HomeHeader, EachActionByPageType)
         EXPECT_EQ(fans->userUid, type == 2 ? "10003" : "");
         back();
 
-        head->TouchToSnowResortBtn(*head->snowResortBtn);
+        press(*head, "snowResortBtn");
         auto* lit = dynamic_cast<FNPunchSnowVC*>(pushed());
         ASSERT_TRUE(lit);
         EXPECT_EQ(lit->name, "APP用户");
         EXPECT_EQ(lit->userUid, type == 2 ? "10003" : "");
         back();
 
-        head->TouchToPersonData(*head->userIcon);
+        press(*head, "userIcon");
         EXPECT_TRUE(dynamic_cast<FNPersonalDataVC*>(pushed()));
         back();
 
-        head->myFriendButtonClickEvent(*head->myFriendsButton);
-        head->followButtonClickEventAction(*head->addFriendsButton);
+        press(*head, "myFriendsButton");
+        press(*head, "addFriendsButton");
         EXPECT_EQ(friends, 1) << "the own page's friends only";
         EXPECT_EQ(follow, type == 2 ? 1 : 0);
 
-        head->sixinButtonClickEvent(*head->sixinButton);
+        press(*head, "sixinButton");
         if (type == 1) {
             EXPECT_TRUE(dynamic_cast<FNMyPrivateMsgVC*>(pushed()));
             back();

@@ -1,6 +1,7 @@
 // The team members' positions map and the nearby skiers list, against a loopback app server and
 // the phone's scripted positions.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DSBaActivityView.h"
@@ -23,6 +24,7 @@
 
 #include "Replies.h"
 #include <cstdio>
+#include <stdexcept>
 
 using testing_support::reply;
 
@@ -85,10 +87,11 @@ protected:
         return std::string("{\"userUid\":\"") + uid + "\",\"name\":\"" + name + "\",\"avatar\":\"https://img.example.test/" + uid
             + ".png\",\"lat\":\"" + lat + "\",\"lon\":\"" + lon + "\"}";
     }
-    static std::vector<std::string> titles(const FNLocationMapVC& map)
+    maps::MapView& mapView() { return viewNamed<maps::MapView>(driver, "mapView"); }
+    std::vector<std::string> titles()
     {
         std::vector<std::string> out;
-        for (auto& marker : map.mapView->annotations())
+        for (auto& marker : mapView().annotations())
             out.push_back(marker->title);
         return out;
     }
@@ -105,13 +108,13 @@ TEST_F(MemberMap, MarkersAreTheOtherMembersWithAUsablePositionReplacedAsAWhole)
     auto asked = server.requests("/app/helmetTeam/getListGps");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].queryValue("teamCode"), "204812");
-    EXPECT_EQ(map.GPSList.size(), 7u);
-    EXPECT_EQ(titles(map), (std::vector<std::string> { "踏雪无痕", "山间清风" })) << "no own marker, none without a real position";
-    auto& first = *map.mapView->annotations().front();
+    EXPECT_EQ(map.testView().GPSList.size(), 7u);
+    EXPECT_EQ(titles(), (std::vector<std::string> { "踏雪无痕", "山间清风" })) << "no own marker, none without a real position";
+    auto& first = *mapView().annotations().front();
     EXPECT_DOUBLE_EQ(first.coordinate.latitude, 47.0131);
     EXPECT_EQ(first.subtitle, "https://img.example.test/10000.png");
 
-    auto view = std::dynamic_pointer_cast<CustomAnnotationView>(map.mapView->viewForAnnotation(first));
+    auto view = std::dynamic_pointer_cast<CustomAnnotationView>(mapView().viewForAnnotation(first));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->reuseIdentifier(), "customReuseIndetifier");
     EXPECT_EQ(view->name(), "踏雪无痕");
@@ -119,14 +122,14 @@ TEST_F(MemberMap, MarkersAreTheOtherMembersWithAUsablePositionReplacedAsAWhole)
     EXPECT_TRUE(view->draggable);
 
     // Refreshing twice does not duplicate; the tilt goes back to 0.
-    map.mapView->setCameraDegree(30);
+    mapView().setCameraDegree(30);
     ASSERT_TRUE(driver.tap("#refreshButton"));
     settle();
     ASSERT_TRUE(driver.tap("  刷新位置信息"));
     settle();
     EXPECT_EQ(server.requests("/app/helmetTeam/getListGps").size(), 3u);
-    EXPECT_EQ(titles(map).size(), 2u);
-    EXPECT_EQ(map.mapView->cameraDegree(), 0);
+    EXPECT_EQ(titles().size(), 2u);
+    EXPECT_EQ(mapView().cameraDegree(), 0);
 
     // A refusal and a failure are told and keep the markers.
     server.reply("GET", "/app/helmetTeam/getListGps", reply(500, "队伍不存在"));
@@ -140,13 +143,13 @@ TEST_F(MemberMap, MarkersAreTheOtherMembersWithAUsablePositionReplacedAsAWhole)
     app.waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务器繁忙"));
     app.advance(1.5);
-    EXPECT_EQ(titles(map).size(), 2u);
+    EXPECT_EQ(titles().size(), 2u);
 
     // An empty list clears them.
     server.reply("GET", "/app/helmetTeam/getListGps", reply(200, "成功", "[]"));
     ASSERT_TRUE(driver.tap("#refreshButton"));
     settle();
-    EXPECT_TRUE(map.mapView->annotations().empty());
+    EXPECT_TRUE(mapView().annotations().empty());
 }
 
 TEST_F(MemberMap, ASatelliteMapThatSwitchesTiltsAndRecentresOnTheUser)
@@ -155,48 +158,49 @@ TEST_F(MemberMap, ASatelliteMapThatSwitchesTiltsAndRecentresOnTheUser)
     auto& map = openMap();
     settle();
     EXPECT_TRUE(stack->isNavigationBarHidden());
-    EXPECT_TRUE(map.mapView->hasTerrain());
+    EXPECT_TRUE(mapView().hasTerrain());
     EXPECT_TRUE(maps::MapView::metalEnabled());
-    EXPECT_EQ(map.mapView->zoomLevel(), 18);
-    EXPECT_EQ(map.mapView->frame(), map.view()->bounds());
+    EXPECT_EQ(mapView().zoomLevel(), 18);
+    EXPECT_EQ(mapView().frame(), map.view()->bounds());
 
     // 2D/3D: "3D" over the satellite map, "2D" over the standard one.
-    EXPECT_EQ(map.mapView->mapType(), maps::MapType::Satellite);
-    EXPECT_EQ(map.mapBtn_2D->currentTitle(), "3D");
+    EXPECT_EQ(mapView().mapType(), maps::MapType::Satellite);
+    auto& mapBtn_2D = viewNamed<ui::Button>(driver, "mapBtn_2D");
+    EXPECT_EQ(mapBtn_2D.currentTitle(), "3D");
     ASSERT_TRUE(driver.tap("#mapBtn_2D"));
-    EXPECT_EQ(map.mapView->mapType(), maps::MapType::Standard);
-    EXPECT_EQ(map.mapBtn_2D->currentTitle(), "2D");
+    EXPECT_EQ(mapView().mapType(), maps::MapType::Standard);
+    EXPECT_EQ(mapBtn_2D.currentTitle(), "2D");
     ASSERT_TRUE(driver.tap("#mapBtn_2D"));
-    EXPECT_EQ(map.mapBtn_2D->currentTitle(), "3D");
+    EXPECT_EQ(mapBtn_2D.currentTitle(), "3D");
 
     ASSERT_TRUE(driver.tap("#viewPlusButton"));
     ASSERT_TRUE(driver.tap("#viewPlusButton"));
     ASSERT_TRUE(driver.tap("#visualSubButton"));
-    EXPECT_EQ(map.mapView->cameraDegree(), 10);
+    EXPECT_EQ(mapView().cameraDegree(), 10);
 
     // No position yet: recentring only levels the camera.
-    const loc::Coordinate before = map.mapView->centerCoordinate();
-    map.mapView->setUserTrackingMode(maps::UserTrackingMode::None, false);
+    const loc::Coordinate before = mapView().centerCoordinate();
+    mapView().setUserTrackingMode(maps::UserTrackingMode::None, false);
     ASSERT_TRUE(driver.tap("#orientationButton"));
-    EXPECT_EQ(map.mapView->cameraDegree(), 0);
-    EXPECT_EQ(map.mapView->centerCoordinate(), before);
-    EXPECT_EQ(map.mapView->userTrackingMode, maps::UserTrackingMode::None);
+    EXPECT_EQ(mapView().cameraDegree(), 0);
+    EXPECT_EQ(mapView().centerCoordinate(), before);
+    EXPECT_EQ(mapView().userTrackingMode, maps::UserTrackingMode::None);
 
     // The map asked for the position while in use only; with a position, recentring follows it.
     EXPECT_EQ(loc::LocationManager::authorizationStatus(), loc::AuthorizationStatus::AuthorizedWhenInUse);
     loc::PositionSource::shared().setFixed({ 47.0120, 10.2947 });
     app.settle();
-    ASSERT_TRUE(map.mapView->userLocation()->hasLocation);
-    auto own = std::dynamic_pointer_cast<CustomAnnotationView2>(map.mapView->viewForAnnotation(*map.mapView->userLocation()));
+    ASSERT_TRUE(mapView().userLocation()->hasLocation);
+    auto own = std::dynamic_pointer_cast<CustomAnnotationView2>(mapView().viewForAnnotation(*mapView().userLocation()));
     ASSERT_TRUE(own);
-    EXPECT_EQ(own, map.userLocationAnnotationView);
+    EXPECT_EQ(own.get(), map.testView().userLocationAnnotationView);
     EXPECT_EQ(own->name(), "我的位置");
-    EXPECT_FALSE(map.mapView->userLocationRepresentation().showsAccuracyRing);
-    map.mapView->setCenterCoordinate({ 40, 116 }, false);
-    map.mapView->setUserTrackingMode(maps::UserTrackingMode::None, false);
+    EXPECT_FALSE(mapView().userLocationRepresentation().showsAccuracyRing);
+    mapView().setCenterCoordinate({ 40, 116 }, false);
+    mapView().setUserTrackingMode(maps::UserTrackingMode::None, false);
     ASSERT_TRUE(driver.tap("#orientationButton"));
-    EXPECT_NEAR(map.mapView->centerCoordinate().latitude, 47.0120, 1e-9);
-    EXPECT_EQ(map.mapView->userTrackingMode, maps::UserTrackingMode::Follow);
+    EXPECT_NEAR(mapView().centerCoordinate().latitude, 47.0120, 1e-9);
+    EXPECT_EQ(mapView().userTrackingMode, maps::UserTrackingMode::Follow);
 
     ASSERT_TRUE(driver.tap("#backButton"));
     app.settle();
@@ -223,10 +227,17 @@ protected:
         return std::string("{\"userUid\":\"") + uid + "\",\"status\":\"1\",\"distance\":" + distance + ",\"avator\":\"\",\"name\":\"滑友" + uid
             + "\",\"gender\":\"" + gender + "\",\"invite\":\"" + invite + "\"}";
     }
-    FNNearbyFriendCell* row(FNNearbyFriendVC& screen, long index)
+    ui::TableView& table() { return viewNamed<ui::TableView>(driver, "tableview"); }
+    FNNearbyFriendCell* row(long index) { return dynamic_cast<FNNearbyFriendCell*>(table().cellForRowAtIndexPath(ui::IndexPath(0, index))); }
+    template <typename T = ui::View>
+    static T& part(FNNearbyFriendCell* cell, const std::string& identifier)
     {
-        return dynamic_cast<FNNearbyFriendCell*>(screen.tableview->cellForRowAtIndexPath(ui::IndexPath(0, index)));
+        T* found = cell ? findViewNamed<T>(*cell, identifier) : nullptr;
+        if (!found)
+            throw std::runtime_error("no view #" + identifier);
+        return *found;
     }
+    static ui::Button& inviteBtn(FNNearbyFriendCell* cell) { return part<ui::Button>(cell, "inviteBtn"); }
 };
 
 TEST_F(NearbySkiers, EachInvitationStateHasItsLookAndOnlyTheFirstSendsAnInvitation)
@@ -239,8 +250,9 @@ TEST_F(NearbySkiers, EachInvitationStateHasItsLookAndOnlyTheFirstSendsAnInvitati
     auto annex = server.requests("/app/user/annex");
     ASSERT_EQ(annex.size(), 1u);
     EXPECT_EQ(annex[0].json(), (Json { { "latitude", "47.012034" }, { "longitude", "10.294744" } }));
-    ASSERT_EQ(screen.ArrList.size(), 4u);
-    EXPECT_EQ(screen.heightForRowAtIndexPath(*screen.tableview, ui::IndexPath(0, 0)), 92);
+    ASSERT_EQ(table().numberOfRowsInSection(0), 4);
+    ASSERT_TRUE(row(0));
+    EXPECT_EQ(row(0)->frame().height(), 92);
 
     struct Look {
         const char* title;
@@ -256,17 +268,17 @@ TEST_F(NearbySkiers, EachInvitationStateHasItsLookAndOnlyTheFirstSendsAnInvitati
     };
     for (long i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        auto* cell = row(screen, i);
+        auto* cell = row(i);
         ASSERT_TRUE(cell);
         const Look& look = looks[i];
-        EXPECT_EQ(cell->inviteBtn->currentTitle(), look.title);
-        EXPECT_EQ(cell->inviteBtn->currentTitleColor(), colorWithHexString(look.titleColour));
-        EXPECT_EQ(cell->inviteBtn->backgroundColor(), colorWithHexString(look.background));
-        EXPECT_EQ(cell->inviteBtn->layer().borderWidth, look.border);
-        EXPECT_EQ(cell->inviteBtn->currentImage() != nullptr, look.picture);
-        EXPECT_EQ(cell->distance->text(), "距您1.5km");
+        EXPECT_EQ(inviteBtn(cell).currentTitle(), look.title);
+        EXPECT_EQ(inviteBtn(cell).currentTitleColor(), colorWithHexString(look.titleColour));
+        EXPECT_EQ(inviteBtn(cell).backgroundColor(), colorWithHexString(look.background));
+        EXPECT_EQ(inviteBtn(cell).layer().borderWidth, look.border);
+        EXPECT_EQ(inviteBtn(cell).currentImage() != nullptr, look.picture);
+        EXPECT_EQ(part<ui::Label>(cell, "distance").text(), "距您1.5km");
         server.clearRequests();
-        cell->inviteBtn->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+        inviteBtn(cell).sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
         app.waitForReplies();
         EXPECT_EQ(server.requests("/app/userInviteTeam/insert").size(), i == 0 ? 1u : 0u);
         app.advance(1.5);
@@ -276,9 +288,9 @@ TEST_F(NearbySkiers, EachInvitationStateHasItsLookAndOnlyTheFirstSendsAnInvitati
 TEST_F(NearbySkiers, AnInvitationCarriesThePositionAndTheListComesAgainFromTheServer)
 {
     server.reply("POST", "/app/user/annex", reply(200, "成功", "[" + skier("20000", "0", "1", "\"2.25\"") + "]"));
-    auto& screen = openNearby(loc::Coordinate { 43.4, 126.6 });
+    openNearby(loc::Coordinate { 43.4, 126.6 });
     settle();
-    EXPECT_EQ(row(screen, 0)->distance->text(), "距您2.25km");
+    EXPECT_EQ(part<ui::Label>(row(0), "distance").text(), "距您2.25km");
 
     // The server refuses: told, nothing else changes.
     server.reply("POST", "/app/userInviteTeam/insert", reply(500, "您当前未处于队伍中"));
@@ -286,7 +298,7 @@ TEST_F(NearbySkiers, AnInvitationCarriesThePositionAndTheListComesAgainFromTheSe
     app.waitForReplies();
     EXPECT_TRUE(driver.showsToast("您当前未处于队伍中"));
     EXPECT_EQ(server.requests("/app/user/annex").size(), 1u);
-    EXPECT_EQ(row(screen, 0)->inviteBtn->currentTitle(), "邀请入队") << "the screen never sets a state itself";
+    EXPECT_EQ(inviteBtn(row(0)).currentTitle(), "邀请入队") << "the screen never sets a state itself";
     app.advance(1.5);
 
     server.reply("POST", "/app/userInviteTeam/insert", reply(200, "成功"));
@@ -297,18 +309,18 @@ TEST_F(NearbySkiers, AnInvitationCarriesThePositionAndTheListComesAgainFromTheSe
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].json(), (Json { { "userId", "20000" }, { "lat", "43.400000" }, { "lon", "126.600000" } }));
     EXPECT_EQ(server.requests("/app/user/annex").size(), 2u);
-    EXPECT_EQ(row(screen, 0)->inviteBtn->currentTitle(), "已邀请");
+    EXPECT_EQ(inviteBtn(row(0)).currentTitle(), "已邀请");
 }
 
 TEST_F(NearbySkiers, AReusedRowKeepsNothingOfTheRowBefore)
 {
     server.reply("POST", "/app/user/annex", reply(200, "成功", "[" + skier("20002", "2", "2") + "]"));
-    auto& screen = openNearby(loc::Coordinate { 43.4, 126.6 });
+    openNearby(loc::Coordinate { 43.4, 126.6 });
     settle();
-    auto* cell = row(screen, 0);
+    auto* cell = row(0);
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(cell->gender->image());
-    ASSERT_TRUE(cell->inviteBtn->currentImage());
+    ASSERT_TRUE(part<ui::ImageView>(cell, "gender").image());
+    ASSERT_TRUE(inviteBtn(cell).currentImage());
 
     struct Case {
         const char* gender;
@@ -319,10 +331,10 @@ TEST_F(NearbySkiers, AReusedRowKeepsNothingOfTheRowBefore)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.invite);
         cell->setModel(FNNearbyFriendModel::fromJson(Json::parse(skier("20009", c.invite, c.gender))));
-        EXPECT_EQ(cell->gender->image() != nullptr, c.icon);
-        EXPECT_EQ(cell->inviteBtn->currentImage(), nullptr);
-        EXPECT_EQ(cell->inviteBtn->layer().borderWidth, 0);
-        EXPECT_EQ(!cell->inviteBtn->isHidden(), c.button);
+        EXPECT_EQ(part<ui::ImageView>(cell, "gender").image() != nullptr, c.icon);
+        EXPECT_EQ(inviteBtn(cell).currentImage(), nullptr);
+        EXPECT_EQ(inviteBtn(cell).layer().borderWidth, 0);
+        EXPECT_EQ(!inviteBtn(cell).isHidden(), c.button);
     }
 }
 
@@ -331,7 +343,7 @@ TEST_F(NearbySkiers, OpenedWithoutAPositionItAsksForOneAndListsWhenItComes)
     core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "whenInUse");
     loc::LocationManager::resetAuthorization();
     server.reply("POST", "/app/user/annex", reply(200, "成功", "[" + skier("20000", "0", "1") + "]"));
-    auto& screen = openNearby(std::nullopt);
+    openNearby(std::nullopt);
     settle();
     EXPECT_TRUE(server.requests("/app/user/annex").empty()) << "nothing is sent without a position";
 
@@ -340,7 +352,7 @@ TEST_F(NearbySkiers, OpenedWithoutAPositionItAsksForOneAndListsWhenItComes)
     auto annex = server.requests("/app/user/annex");
     ASSERT_EQ(annex.size(), 1u);
     EXPECT_EQ(annex[0].json(), (Json { { "latitude", "43.430000" }, { "longitude", "126.620000" } }));
-    EXPECT_EQ(screen.ArrList.size(), 1u);
+    EXPECT_EQ(table().numberOfRowsInSection(0), 1);
     loc::PositionSource::shared().setFixed({ 43.50, 126.70 });
     settle();
     EXPECT_EQ(server.requests("/app/user/annex").size(), 1u) << "asked once";

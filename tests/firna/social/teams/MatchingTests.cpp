@@ -3,6 +3,7 @@
 // in-process messaging service.
 #include "AppHarness.h"
 #include "MessagingFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/ColorCategory.h"
@@ -38,6 +39,16 @@ namespace {
 
 using core::Json;
 
+// A popup's view by its name; the test fails at once without it.
+template <typename T = ui::View>
+T& named(ui::View& root, const std::string& identifier)
+{
+    T* found = findViewNamed<T>(root, identifier);
+    if (!found)
+        throw std::runtime_error("no view #" + identifier);
+    return *found;
+}
+
 const char* const kLevels = R"([{"uid":"L1","level":"入门滑手","levelSort":"1"},{"uid":"L3","level":"初级滑手","levelSort":"3"},{"uid":"L6","level":"进阶滑手","levelSort":"6"}])";
 
 std::vector<FNLevelListModel> levels() { return FNLevelListModel::arrayFromJson(Json::parse(kLevels)); }
@@ -50,8 +61,9 @@ protected:
     // Lets the countdown's firings that are due land on the main loop.
     bool labelReads(FNRandomMatchingView& view, const std::string& text)
     {
-        return app.pumpUntil([&] { return view.CountdownLabel->text() == text; }, 5.0);
+        return app.pumpUntil([&] { return countdown(view).text() == text; }, 5.0);
     }
+    static ui::Label& countdown(FNRandomMatchingView& view) { return named<ui::Label>(view, "CountdownLabel"); }
 };
 
 TEST_F(MatchingPopups, TheCountdownReadsFiftyNineToFiftyFiveAndMatchesAtFiveSeconds)
@@ -60,7 +72,7 @@ TEST_F(MatchingPopups, TheCountdownReadsFiftyNineToFiftyFiveAndMatchesAtFiveSeco
     auto view = FNRandomMatchingView::initFileModelbuttonClick([&](const std::string& text) { answers.push_back(text); });
     view->show();
     std::weak_ptr<FNRandomMatchingView> gone = view;
-    EXPECT_EQ(view->CountdownLabel->text(), "60S");
+    EXPECT_EQ(countdown(*view).text(), "60S");
     EXPECT_TRUE(driver.shows("随机匹配中"));
     app.advance(0);
     for (const char* text : { "59s", "58s", "57s", "56s", "55s" }) {
@@ -70,8 +82,8 @@ TEST_F(MatchingPopups, TheCountdownReadsFiftyNineToFiftyFiveAndMatchesAtFiveSeco
     }
     ASSERT_TRUE(app.pumpUntil([&] { return !answers.empty(); }, 5.0));
     EXPECT_EQ(answers, (std::vector<std::string> { "" }));
-    EXPECT_EQ(view->CountdownLabel->text(), "55s") << "54s never shows";
-    EXPECT_TRUE(view->timer->isCancelled());
+    EXPECT_EQ(countdown(*view).text(), "55s") << "54s never shows";
+    EXPECT_TRUE(view->testView().timer->isCancelled());
     view.reset();
     app.advance(1);
     app.settle();
@@ -95,9 +107,9 @@ TEST_F(MatchingPopups, ClosingTheCountdownEarlySendsNoMatch)
             ASSERT_TRUE(driver.raw().tapAt(ui::Point { 20, 60 })); // on the mask, above the card
         else
             ASSERT_TRUE(driver.tap(close));
-        EXPECT_TRUE(view->timer->isCancelled());
+        EXPECT_TRUE(view->testView().timer->isCancelled());
         app.advance(10);
-        view->timer->waitIdle();
+        view->testView().timer->waitIdle();
         app.settle();
         EXPECT_FALSE(called);
     }
@@ -118,8 +130,8 @@ TEST_F(MatchingPopups, TheResultShowsTheSkierWithBadgeColourAndSexIcon)
         model.levelSort = b.levelSort;
         model.levelName = "初级滑手";
         auto view = FNMatchFriendsView::initTitle(model, nullptr);
-        EXPECT_EQ(view->levelButton->backgroundColor(), b.colour);
-        EXPECT_EQ(view->levelButton->currentTitle(), " 初级滑手");
+        EXPECT_EQ(named<ui::Button>(*view, "levelButton").backgroundColor(), b.colour);
+        EXPECT_EQ(named<ui::Button>(*view, "levelButton").currentTitle(), " 初级滑手");
     }
     struct Sex {
         const char* sex;
@@ -131,7 +143,7 @@ TEST_F(MatchingPopups, TheResultShowsTheSkierWithBadgeColourAndSexIcon)
         model.sex = s.sex;
         auto view = FNMatchFriendsView::initTitle(model, nullptr);
         EXPECT_EQ(FNMatchFriendsView::sexImageName(s.sex), s.image);
-        EXPECT_EQ(view->sexImageView != nullptr, std::string(s.image) != "");
+        EXPECT_EQ(findViewNamed(*view, "sexImageView") != nullptr, std::string(s.image) != "");
     }
 
     auto model = FNMatchFriendsModel::fromJson(Json::parse(
@@ -141,9 +153,9 @@ TEST_F(MatchingPopups, TheResultShowsTheSkierWithBadgeColourAndSexIcon)
     view->show();
     app.settle();
     EXPECT_TRUE(driver.shows("匹配结果"));
-    EXPECT_EQ(view->distanceLabel->text(), "距您1.5km");
-    EXPECT_EQ(view->resortLabel->text(), "北大湖滑雪场");
-    EXPECT_EQ(view->levelButton->backgroundColor(), colours[2]);
+    EXPECT_EQ(named<ui::Label>(*view, "distanceLabel").text(), "距您1.5km");
+    EXPECT_EQ(named<ui::Label>(*view, "resortLabel").text(), "北大湖滑雪场");
+    EXPECT_EQ(named<ui::Button>(*view, "levelButton").backgroundColor(), colours[2]);
     ASSERT_TRUE(driver.tap("进入组队"));
     EXPECT_EQ(entered, (std::vector<std::string> { "10004" }));
 }
@@ -156,9 +168,9 @@ TEST_F(MatchingPopups, TheLevelPickerOpensOnTheFirstLevelAndOnlyConfirmHandsOneB
     auto cancelled = FNSelectTeammateLevelView::initFileModel(levels(), pick);
     cancelled->show();
     app.settle();
-    EXPECT_EQ(cancelled->pickerView->selectedRowInComponent(0), 0);
-    EXPECT_EQ(cancelled->pickerView->selectedTitles(), (std::vector<std::string> { "入门滑手" }));
-    cancelled->pickerView->userSelectRow(2, 0);
+    EXPECT_EQ(named<ui::PickerView>(*cancelled, "pickerView").selectedRowInComponent(0), 0);
+    EXPECT_EQ(named<ui::PickerView>(*cancelled, "pickerView").selectedTitles(), (std::vector<std::string> { "入门滑手" }));
+    named<ui::PickerView>(*cancelled, "pickerView").userSelectRow(2, 0);
     ASSERT_TRUE(driver.tap("取消"));
     app.advance(1);
     EXPECT_TRUE(picked.empty());
@@ -168,7 +180,7 @@ TEST_F(MatchingPopups, TheLevelPickerOpensOnTheFirstLevelAndOnlyConfirmHandsOneB
         view->show();
         app.settle();
         if (row >= 0)
-            view->pickerView->userSelectRow(row, 0);
+            named<ui::PickerView>(*view, "pickerView").userSelectRow(row, 0);
         ASSERT_TRUE(driver.tap("确定"));
         app.advance(1);
     }
@@ -258,7 +270,7 @@ protected:
         app.advance(0.5);
         auto* picker = dynamic_cast<FNSelectTeammateLevelView*>(driver.findVisible("class:FNSelectTeammateLevelView"));
         ASSERT_TRUE(picker);
-        picker->pickerView->userSelectRow(row, 0);
+        named<ui::PickerView>(*picker, "pickerView").userSelectRow(row, 0);
         ASSERT_TRUE(driver.tap("确定"));
         app.advance(1);
         app.settle();
@@ -271,10 +283,10 @@ protected:
         ASSERT_TRUE(countdown);
         app.advance(0);
         for (int second = 0; second < 5; ++second) {
-            countdown->timer->waitIdle();
+            countdown->testView().timer->waitIdle();
             app.advance(1);
         }
-        countdown->timer->waitIdle();
+        countdown->testView().timer->waitIdle();
         ASSERT_TRUE(app.pumpUntil([&] { return !server.requests("/app/user/random").empty(); }, 5.0));
         settle();
     }
@@ -294,29 +306,29 @@ TEST_F(Matching, OnlyTheFirstPositionWithAnAddressNamesTheResortAndGoesWithTheMa
     auto& screen = open();
     EXPECT_TRUE(teamStack().isNavigationBarHidden());
     EXPECT_FALSE(screen.hidesBottomBarWhenPushed);
-    EXPECT_EQ(screen.selectSexBtn->currentTitle(), "不限制");
-    EXPECT_EQ(screen.selectSex, "0");
-    const std::string before = screen.SkiResortAddress->text();
+    EXPECT_EQ(named<ui::Button>(*screen.view(), "selectSexBtn").currentTitle(), "不限制");
+    EXPECT_EQ(screen.testView().selectSex, "0");
+    const std::string before = named<ui::Label>(*screen.view(), "SkiResortAddress").text();
 
     standAt({ 30.0, 100.0 }); // no address here
     EXPECT_TRUE(server.requests("/app/snowResorts/getName").empty());
-    EXPECT_FALSE(screen.myLocation);
-    EXPECT_EQ(screen.SkiResortAddress->text(), before);
+    EXPECT_FALSE(screen.testView().myLocation);
+    EXPECT_EQ(named<ui::Label>(*screen.view(), "SkiResortAddress").text(), before);
 
     standAt({ 43.43, 126.62 });
     auto asked = server.requests("/app/snowResorts/getName");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].json(), (Json { { "latitude", "43.430000" }, { "longitude", "126.620000" } }));
-    EXPECT_EQ(screen.SkiResortAddress->text(), "当前所在雪场：北大湖滑雪场");
-    EXPECT_EQ(screen.selectCity, "吉林市");
+    EXPECT_EQ(named<ui::Label>(*screen.view(), "SkiResortAddress").text(), "当前所在雪场：北大湖滑雪场");
+    EXPECT_EQ(screen.testView().selectCity, "吉林市");
 
     // Moving on changes the city, not the resort line or the position that goes with a match.
     server.reply("POST", "/app/snowResorts/getName", reply(200, "成功", R"({"id":"9","name":"万龙滑雪场"})"));
     standAt({ 40.96, 115.45 });
     EXPECT_EQ(server.requests("/app/snowResorts/getName").size(), 1u);
-    EXPECT_EQ(screen.SkiResortAddress->text(), "当前所在雪场：北大湖滑雪场");
-    EXPECT_EQ(screen.selectCity, "张家口市");
-    EXPECT_EQ(screen.province, "河北省");
+    EXPECT_EQ(named<ui::Label>(*screen.view(), "SkiResortAddress").text(), "当前所在雪场：北大湖滑雪场");
+    EXPECT_EQ(screen.testView().selectCity, "张家口市");
+    EXPECT_EQ(screen.testView().province, "河北省");
 
     chooseLevel(1);
     server.reply("POST", "/app/user/random", reply(500, "暂未匹配到合适的滑友"));
@@ -343,14 +355,14 @@ TEST_F(Matching, TheFiltersSexSheetAndLevelPickerEachTimeFetched)
         app.settle();
         ASSERT_TRUE(driver.triggerAlertAction(c.action));
         app.settle();
-        EXPECT_EQ(screen.selectSexBtn->currentTitle(), c.title);
-        EXPECT_EQ(screen.selectSex, c.value);
+        EXPECT_EQ(named<ui::Button>(*screen.view(), "selectSexBtn").currentTitle(), c.title);
+        EXPECT_EQ(screen.testView().selectSex, c.value);
     }
 
     chooseLevel(2);
-    ASSERT_TRUE(screen.selectLevel);
-    EXPECT_EQ(screen.selectLevel->uid, "L6");
-    EXPECT_EQ(screen.selectLeveBtn->currentTitle(), "进阶滑手");
+    ASSERT_TRUE(screen.testView().selectLevel);
+    EXPECT_EQ(screen.testView().selectLevel->uid, "L6");
+    EXPECT_EQ(named<ui::Button>(*screen.view(), "selectLeveBtn").currentTitle(), "进阶滑手");
     // Every tap fetches again and opens on the first level; "取消" keeps the choice.
     ASSERT_TRUE(driver.tap("#selectLeveBtn"));
     app.waitForReplies();
@@ -358,10 +370,10 @@ TEST_F(Matching, TheFiltersSexSheetAndLevelPickerEachTimeFetched)
     EXPECT_EQ(server.requests("/app/user/findList").size(), 2u);
     auto* picker = dynamic_cast<FNSelectTeammateLevelView*>(driver.findVisible("class:FNSelectTeammateLevelView"));
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->pickerView->selectedRowInComponent(0), 0);
+    EXPECT_EQ(named<ui::PickerView>(*picker, "pickerView").selectedRowInComponent(0), 0);
     ASSERT_TRUE(driver.tap("取消"));
     app.advance(1);
-    EXPECT_EQ(screen.selectLevel->uid, "L6");
+    EXPECT_EQ(screen.testView().selectLevel->uid, "L6");
 
     // No level offered: no picker.
     server.reply("POST", "/app/user/findList", reply(200, "成功", "[]"));
@@ -370,7 +382,7 @@ TEST_F(Matching, TheFiltersSexSheetAndLevelPickerEachTimeFetched)
     app.advance(0.5);
     EXPECT_FALSE(driver.findVisible("class:FNSelectTeammateLevelView"));
     EXPECT_TRUE(driver.showsToast("暂无可选的滑雪等级"));
-    EXPECT_EQ(screen.selectLevel->uid, "L6");
+    EXPECT_EQ(screen.testView().selectLevel->uid, "L6");
 }
 
 TEST_F(Matching, TheMatchNeedsALevelAndAPosition)
@@ -447,7 +459,7 @@ TEST_F(Matching, TheResortLineOpensMarketPointsAndHistoryAndBackLeave)
 {
     auto& screen = open();
     standAt({ 43.43, 126.62 });
-    const std::string line = screen.SkiResortAddress->text();
+    const std::string line = named<ui::Label>(*screen.view(), "SkiResortAddress").text();
     ASSERT_TRUE(driver.tap("#SkiResortAddress"));
     app.advance(1);
     app.settle();
@@ -464,7 +476,7 @@ TEST_F(Matching, TheResortLineOpensMarketPointsAndHistoryAndBackLeave)
     EXPECT_EQ(points->name, "北大湖滑雪场");
     EXPECT_EQ(points->itemId, "3");
     EXPECT_EQ(teamStack().viewControllers().size(), 4u) << "the position screen stays below";
-    EXPECT_EQ(screen.SkiResortAddress->text(), line);
+    EXPECT_EQ(named<ui::Label>(*screen.view(), "SkiResortAddress").text(), line);
     teamStack().popToViewController(screen, false);
     settle();
 

@@ -1,5 +1,6 @@
 // The team tab's root rule, the team lobby, its invitation popup and the accept.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/app/TabBarBadge.h"
@@ -178,11 +179,11 @@ TEST_F(Lobby, NothingStoredShowsNoStripAndAsksOnlyTheTeamStatusSignedInOrNot)
         if (signedIn)
             signIn();
         auto& screen = openLobby();
-        EXPECT_EQ(screen.LayouCOnstraint_height, 0);
-        EXPECT_EQ(screen.InvitationNoticeView->frame().height(), 0);
+        EXPECT_EQ(screen.testView().LayouCOnstraint_height, 0);
+        EXPECT_EQ(viewNamed(driver, "InvitationNoticeView").frame().height(), 0);
         EXPECT_TRUE(server.requests("/app/user/getTouUserInfo").empty());
         EXPECT_EQ(server.requests("/app/user/getUserTeam").size(), 1u);
-        EXPECT_TRUE(screen.inviteDict().empty());
+        EXPECT_TRUE(screen.testView().inviteDict.empty());
         // Every appearance asks again.
         shell->setSelectedIndex(0);
         app.settle();
@@ -210,17 +211,17 @@ TEST_F(Lobby, AStoredInvitationShowsTheStripAndAsksForTheInviter)
         SCOPED_TRACE(c.stored);
         storeInvitation(c.stored);
         auto& screen = openLobby();
-        EXPECT_EQ(screen.InvitationNoticeView->frame().height(), 60); // ceil(0.16 × 375)
+        EXPECT_EQ(viewNamed(driver, "InvitationNoticeView").frame().height(), 60); // ceil(0.16 × 375)
         auto asked = server.requests("/app/user/getTouUserInfo");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].json(), (Json { { "page", 1 }, { "size", 10 }, { "data", { { "userUid", c.askedUid } } } }));
         EXPECT_EQ(server.requests("/app/user/getUserTeam").size(), 1u);
         if (c.parsed) {
-            EXPECT_EQ(core::textAt(screen.inviteDict(), "code"), "204812");
-            EXPECT_EQ(core::textAt(screen.inviteDict(), "name"), "踏雪无痕");
-            EXPECT_EQ(screen.model.name, "踏雪无痕");
+            EXPECT_EQ(core::textAt(screen.testView().inviteDict, "code"), "204812");
+            EXPECT_EQ(core::textAt(screen.testView().inviteDict, "name"), "踏雪无痕");
+            EXPECT_EQ(screen.testView().model.name, "踏雪无痕");
         } else {
-            EXPECT_FALSE(screen.inviteDict().contains("code"));
+            EXPECT_FALSE(screen.testView().inviteDict.contains("code"));
         }
     }
 }
@@ -230,8 +231,8 @@ TEST_F(Lobby, AnInviterWithoutNameOrAvatarLeavesNeitherKey)
     server.reply("POST", "/app/user/getTouUserInfo", reply(200, "成功", R"({"name":"","levelName":"x"})"));
     storeInvitation(R"({"type":1,"userUid":"10000","name":"stale","avatar":"stale"})");
     auto& screen = openLobby();
-    EXPECT_FALSE(screen.inviteDict().contains("name"));
-    EXPECT_FALSE(screen.inviteDict().contains("avatar"));
+    EXPECT_FALSE(screen.testView().inviteDict.contains("name"));
+    EXPECT_FALSE(screen.testView().inviteDict.contains("avatar"));
 }
 
 TEST_F(Lobby, StatusOneReplacesTheLobbyWithoutAnimation)
@@ -319,17 +320,17 @@ TEST_F(Lobby, ThePopupShowsTheInviterAndALateProfileLeavesItUnchanged)
 
     auto* popup = openPopup();
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->nameLabel->text(), "");
-    EXPECT_EQ(popup->distanceLabel->text(), "距您2.35km");
-    ASSERT_TRUE(popup->avatarImageView->image());
-    EXPECT_EQ(popup->avatarImageView->image()->name(), "DefaultAvatar");
+    EXPECT_EQ(findViewNamed<ui::Label>(*popup, "nameLabel")->text(), "");
+    EXPECT_EQ(findViewNamed<ui::Label>(*popup, "distanceLabel")->text(), "距您2.35km");
+    ASSERT_TRUE(findViewNamed<ui::ImageView>(*popup, "avatarImageView")->image());
+    EXPECT_EQ(findViewNamed<ui::ImageView>(*popup, "avatarImageView")->image()->name(), "DefaultAvatar");
     const ui::Rect card = popup->alertView->frame();
     EXPECT_EQ(card, ui::Rect(11, 667 - 11 - 420, 375 - 20, 420)); // ceil(1.12 × 375) high, 11 above the bottom
 
     server.release();
     app.waitForReplies();
-    EXPECT_EQ(core::textAt(lobby()->inviteDict(), "name"), "踏雪无痕");
-    EXPECT_EQ(popup->nameLabel->text(), "") << "the open popup keeps what it was built with";
+    EXPECT_EQ(core::textAt(lobby()->testView().inviteDict, "name"), "踏雪无痕");
+    EXPECT_EQ(findViewNamed<ui::Label>(*popup, "nameLabel")->text(), "") << "the open popup keeps what it was built with";
 }
 
 TEST_F(Lobby, TheInvitationLastsUntilAJoinARefusalOrANotificationTap)
@@ -378,7 +379,7 @@ TEST_F(Lobby, TheInvitationLastsUntilAJoinARefusalOrANotificationTap)
     shell->setSelectedIndex(1);
     app.settle();
     app.waitForReplies();
-    EXPECT_EQ(core::textAt(lobby()->inviteDict(), "code"), "111111");
+    EXPECT_EQ(core::textAt(lobby()->testView().inviteDict, "code"), "111111");
     EXPECT_EQ(server.requests("/app/user/getTouUserInfo").back().json()["data"]["userUid"], "10002");
 }
 
@@ -480,7 +481,7 @@ TEST_F(Lobby, NeitherTheLogNorThePlainStoreHoldsThePassword)
     storeInvitation(R"({"type":1,"userUid":"10000","code":"204812","password":"7319"})");
     openLobby();
     ASSERT_TRUE(openPopup());
-    EXPECT_EQ(core::textAt(lobby()->inviteDict(), "password"), "7319");
+    EXPECT_EQ(core::textAt(lobby()->testView().inviteDict, "password"), "7319");
     auto plain = storage::readWholeFile(app.dataFolder() + "/UserDefaults.json");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->find("7319"), std::string::npos);

@@ -2,6 +2,7 @@
 // a loopback app server and the in-process messaging service.
 #include "AppHarness.h"
 #include "MessagingFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/app/FNTabBarViewController.h"
 #include "firna/common/ColorCategory.h"
@@ -231,20 +232,20 @@ TEST_F(TeamScreens, EverySwitchToCreateAsksForACodeAndTheLabelShowsTheLast)
     server.replyOnce("POST", "/app/helmetTeam/getCode", devserver::Reply::json(reply(200, "成功", R"("510001")")));
     server.replyOnce("POST", "/app/helmetTeam/getCode", devserver::Reply::json(reply(200, "成功", R"("510002")")));
     auto& screen = openCreateOrJoin();
-    EXPECT_TRUE(screen.TopJoinButton->isSelected());
-    EXPECT_EQ(screen.Layoutconstraint_View_Height, 350); // ceil(0.9333 × 375)
+    EXPECT_TRUE(viewNamed<ui::Button>(driver, "TopJoinButton").isSelected());
+    EXPECT_EQ(screen.testView().Layoutconstraint_View_Height, 350); // ceil(0.9333 × 375)
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(driver.tap("#TopCreateButton"));
         app.waitForReplies();
         ASSERT_TRUE(driver.tap("#TopJoinButton"));
     }
     ASSERT_TRUE(driver.tap("#TopCreateButton"));
-    EXPECT_EQ(screen.Layoutconstraint_View_Height, 290); // ceil(0.7733 × 375)
-    EXPECT_TRUE(screen.createView->isHidden() == false && screen.JoinView->isHidden());
+    EXPECT_EQ(screen.testView().Layoutconstraint_View_Height, 290); // ceil(0.7733 × 375)
+    EXPECT_TRUE(viewNamed(driver, "createView").isHidden() == false && viewNamed(driver, "JoinView").isHidden());
     app.waitForReplies();
     EXPECT_EQ(server.requests("/app//helmetTeam/getCode").size(), 3u);
-    EXPECT_EQ(screen.TeamCode.value_or(""), "510002");
-    EXPECT_EQ(screen.createTeamNumber->text(), "队伍编号：510002");
+    EXPECT_EQ(screen.testView().TeamCode.value_or(""), "510002");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "createTeamNumber").text(), "队伍编号：510002");
 }
 
 TEST_F(TeamScreens, ACreationResumesAtTheStepThatFailed)
@@ -274,7 +275,7 @@ TEST_F(TeamScreens, ACreationResumesAtTheStepThatFailed)
     ASSERT_TRUE(driver.tap("#TopJoinButton"));
     ASSERT_TRUE(driver.tap("#TopCreateButton"));
     app.waitForReplies();
-    ASSERT_EQ(screen.TeamCode.value_or(""), "510001");
+    ASSERT_EQ(screen.testView().TeamCode.value_or(""), "510001");
 
     // The team is created, but the chat group is refused: said, and kept.
     server.reply("POST", "/app/helmetTeam/createTroop", reply(200, "成功"));
@@ -291,7 +292,7 @@ TEST_F(TeamScreens, ACreationResumesAtTheStepThatFailed)
     ASSERT_TRUE(driver.tap("#TopJoinButton"));
     ASSERT_TRUE(driver.tap("#TopCreateButton"));
     app.waitForReplies();
-    EXPECT_EQ(screen.createTeamNumber->text(), "队伍编号：510001");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "createTeamNumber").text(), "队伍编号：510001");
 
     // Again: the group is made, storing its id fails.
     server.reply("POST", "/app/helmetTeam/setTeamIm", reply(500, "保存失败"));
@@ -346,36 +347,40 @@ TEST_F(TeamScreens, WhoSeesWhatOnTheTeamPage)
         auto& page = openTeamPage(std::string(R"({"status":"1","teamName":"204812","imCode":"T-2048","captain":")") + c.captain
                 + R"(","type":")" + c.type + "\"}",
             members);
-        EXPECT_EQ(page.teamName->text(), "204812的队伍");
-        EXPECT_EQ(page.TeamNumber->text(), "当前队内人数：2人");
-        EXPECT_EQ(page.teamCreateTime->text(), "2026-12-17 08:00");
-        EXPECT_EQ(page.Team1V1View->isHidden(), !c.oneToOne);
-        EXPECT_EQ(page.TeamGroupView->isHidden(), c.oneToOne);
-        EXPECT_EQ(page.tableview->tableFooterView() == page.tableFooterView, c.oneToOne);
-        EXPECT_EQ(page.LayoutConstraint_TeamView_height, c.oneToOne ? 92 : 140); // ceil(0.2453W), ceil(0.3733W)
+        EXPECT_EQ(viewNamed<ui::Label>(driver, "teamName").text(), "204812的队伍");
+        EXPECT_EQ(viewNamed<ui::Label>(driver, "TeamNumber").text(), "当前队内人数：2人");
+        EXPECT_EQ(viewNamed<ui::Label>(driver, "teamCreateTime").text(), "2026-12-17 08:00");
+        auto& table = viewNamed<ui::TableView>(driver, "tableview");
+        EXPECT_EQ(viewNamed(driver, "Team1V1View").isHidden(), !c.oneToOne);
+        EXPECT_EQ(viewNamed(driver, "TeamGroupView").isHidden(), c.oneToOne);
+        const auto& footer = table.tableFooterView();
+        EXPECT_EQ(footer && footer->identifier() == "tableFooterView", c.oneToOne);
+        EXPECT_EQ(page.testView().LayoutConstraint_TeamView_height, c.oneToOne ? 92 : 140); // ceil(0.2453W), ceil(0.3733W)
         if (c.oneToOne) {
             // The panel's tag stands clear of the three header lines, inside the panel.
             auto inWindow = [](ui::View& v) { return v.convertRectTo(v.bounds(), nullptr); };
-            const ui::Rect tag = inWindow(*page.oneToOneLabel);
-            for (auto* header : { &page.teamName, &page.TeamNumber, &page.teamCreateTime })
-                EXPECT_FALSE(tag.intersects(inWindow(**header))) << (*header)->text();
-            const ui::Rect panel = inWindow(*page.Team1V1View);
+            const ui::Rect tag = inWindow(viewNamed(driver, "oneToOneLabel"));
+            for (const char* header : { "teamName", "TeamNumber", "teamCreateTime" })
+                EXPECT_FALSE(tag.intersects(inWindow(viewNamed(driver, header)))) << viewNamed<ui::Label>(driver, header).text();
+            const ui::Rect panel = inWindow(viewNamed(driver, "Team1V1View"));
             EXPECT_TRUE(tag.minX() >= panel.minX() && tag.maxX() <= panel.maxX() && tag.maxY() <= panel.maxY());
         }
         if (!c.oneToOne) {
-            EXPECT_EQ(!page.outTeamBtn->isHidden(), c.leave);
-            EXPECT_EQ(!page.teamControlsBtn->isHidden(), c.disband);
-            EXPECT_EQ(!page.teamLightBtn->isHidden(), c.light);
-            EXPECT_EQ(!page.NearbyFriendBtn->isHidden(), c.nearby);
+            EXPECT_EQ(!viewNamed(driver, "outTeamBtn").isHidden(), c.leave);
+            EXPECT_EQ(!viewNamed(driver, "teamControlsBtn").isHidden(), c.disband);
+            EXPECT_EQ(!viewNamed(driver, "teamLightBtn").isHidden(), c.light);
+            EXPECT_EQ(!viewNamed(driver, "NearbyFriendBtn").isHidden(), c.nearby);
         }
         // Rows: only the captain sees actions, and never on the captain's own row.
         for (long row = 0; row < 2; ++row) {
-            auto* cell = dynamic_cast<FNTeamMemberListCell*>(page.tableview->cellForRowAtIndexPath(ui::IndexPath(0, row)));
+            auto* cell = dynamic_cast<FNTeamMemberListCell*>(table.cellForRowAtIndexPath(ui::IndexPath(0, row)));
             ASSERT_TRUE(cell);
             const bool actions = std::string(c.captain) == "1" && row == 1;
-            EXPECT_EQ(!cell->outBtn->isHidden(), actions) << row;
-            EXPECT_EQ(!cell->TransferBtn->isHidden(), actions) << row;
-            EXPECT_EQ(!cell->isCaptainImage->isHidden(), row == 0);
+            for (const char* button : { "outBtn", "TransferBtn", "isCaptainImage" })
+                ASSERT_TRUE(findViewNamed(*cell, button)) << button;
+            EXPECT_EQ(!findViewNamed(*cell, "outBtn")->isHidden(), actions) << row;
+            EXPECT_EQ(!findViewNamed(*cell, "TransferBtn")->isHidden(), actions) << row;
+            EXPECT_EQ(!findViewNamed(*cell, "isCaptainImage")->isHidden(), row == 0);
         }
     }
 }
@@ -465,8 +470,9 @@ TEST_F(TeamScreens, MapAndPushToTalkRunTheTeamCheck)
     auto second = std::make_shared<FNTeamMemberListVC>();
     teamStack().setViewControllers({ second }, false);
     app.settle();
-    ui::Button dummy;
-    second->TouchToLocationMapButton(dummy);
+    auto* locationMapButton = findViewNamed<ui::Control>(*second->view(), "locationMapButton");
+    ASSERT_TRUE(locationMapButton);
+    locationMapButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.advance(1);
     app.settle();
     EXPECT_TRUE(lobby());
@@ -511,10 +517,10 @@ TEST_F(TeamScreens, TheCaptainExpelsAndHandsOverInTheTeamAndItsChat)
     app.settle();
     server.reply("POST", "/app/helmetTeam/expel", reply(200, "成功"));
     server.reply("POST", "/app/helmetTeam/transfer", reply(200, "成功"));
-    auto& page = openTeamPage(R"({"status":"1","teamName":"909090","imCode":"T-9","captain":"1","type":"0"})",
+    openTeamPage(R"({"status":"1","teamName":"909090","imCode":"T-9","captain":"1","type":"0"})",
         R"({"name":"909090","number":"3","list":[{"userId":"10001","isCaptain":"1"},{"userId":"10002","isCaptain":"0"},{"userId":"10003","isCaptain":"0"}]})");
     const size_t lists = server.requests("/app/helmetTeam/memberList").size();
-    auto* cell = dynamic_cast<FNTeamMemberListCell*>(page.tableview->cellForRowAtIndexPath(ui::IndexPath(0, 1)));
+    auto* cell = dynamic_cast<FNTeamMemberListCell*>(viewNamed<ui::TableView>(driver, "tableview").cellForRowAtIndexPath(ui::IndexPath(0, 1)));
     ASSERT_TRUE(cell);
     cell->block(1, cell->model());
     settle();
@@ -524,7 +530,7 @@ TEST_F(TeamScreens, TheCaptainExpelsAndHandsOverInTheTeamAndItsChat)
     EXPECT_TRUE(server.requests("/app/helmetTeam/disband").empty());
 
     const size_t statuses = server.requests("/app/user/getUserTeam").size();
-    auto* other = dynamic_cast<FNTeamMemberListCell*>(page.tableview->cellForRowAtIndexPath(ui::IndexPath(0, 2)));
+    auto* other = dynamic_cast<FNTeamMemberListCell*>(viewNamed<ui::TableView>(driver, "tableview").cellForRowAtIndexPath(ui::IndexPath(0, 2)));
     ASSERT_TRUE(other);
     server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"909090","imCode":"T-9","captain":"0","type":"0"})"));
     other->block(2, other->model());
@@ -532,13 +538,21 @@ TEST_F(TeamScreens, TheCaptainExpelsAndHandsOverInTheTeamAndItsChat)
     EXPECT_EQ(server.requests("/app/helmetTeam/transfer")[0].json(), (Json { { "uid", "909090" }, { "userUid", "10003" } }));
     EXPECT_EQ(service.groupInfo("T-9")->owner, "10003");
     EXPECT_EQ(server.requests("/app/user/getUserTeam").size(), statuses + 1);
-    EXPECT_FALSE(page.outTeamBtn->isHidden()) << "the buttons follow the new captain";
-    EXPECT_TRUE(page.teamControlsBtn->isHidden());
+    EXPECT_FALSE(viewNamed(driver, "outTeamBtn").isHidden()) << "the buttons follow the new captain";
+    EXPECT_TRUE(viewNamed(driver, "teamControlsBtn").isHidden());
 }
 
 TEST_F(TeamScreens, TheChatAndNearbyButtons)
 {
+    // The page knows where it stands.
+    core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "whenInUse");
+    loc::LocationManager::resetAuthorization();
+    loc::PositionSource::shared().setFixed({ 43.4, 126.6 });
     auto& page = openTeamPage(R"({"status":"1","teamName":"204812","imCode":"T-2048","captain":"1","type":"0"})");
+    app.advance(1);
+    settle();
+    ASSERT_TRUE(page.testView().myLocation);
+    loc::PositionSource::shared().stop();
     ASSERT_TRUE(driver.tap("#chatButton"));
     app.advance(1);
     app.settle();
@@ -551,9 +565,6 @@ TEST_F(TeamScreens, TheChatAndNearbyButtons)
     teamStack().popViewController(false);
     settle();
 
-    loc::Location here;
-    here.coordinate = { 43.4, 126.6 };
-    page.myLocation = here;
     // The location services are off: the screen opens, and the prompt comes once the answer is in.
     core::Settings::set("FIRNA_LOCATION_SERVICES", "off");
     ASSERT_TRUE(driver.tap("#NearbyFriendBtn"));
@@ -567,6 +578,8 @@ TEST_F(TeamScreens, TheChatAndNearbyButtons)
     EXPECT_FALSE(nearby->hidesBottomBarWhenPushed);
     EXPECT_TRUE(driver.findVisible("检测到没获取定位权限，请前往设置开启定位"));
     core::Settings::clear("FIRNA_LOCATION_SERVICES");
+    core::Settings::clear("FIRNA_LOCATION_AUTHORIZATION");
+    loc::LocationManager::resetAuthorization();
 }
 
 TEST_F(TeamScreens, ThePageLocatesOnceWithItsAddressAndKeepsFollowing)
@@ -578,17 +591,17 @@ TEST_F(TeamScreens, ThePageLocatesOnceWithItsAddressAndKeepsFollowing)
     auto& page = openTeamPage(R"({"status":"1","teamName":"204812","imCode":"T-2048","captain":"1","type":"0"})");
     app.advance(1);
     settle();
-    ASSERT_TRUE(page.myLocation);
-    EXPECT_DOUBLE_EQ(page.myLocation->coordinate.latitude, 43.43);
-    ASSERT_TRUE(page.locationManager);
-    EXPECT_EQ(page.locationManager->locationTimeout, 10);
-    EXPECT_EQ(page.locationManager->reGeocodeTimeout, 10);
-    EXPECT_TRUE(page.locationManager->locatingWithReGeocode);
-    EXPECT_TRUE(page.locationManager->isUpdating());
+    ASSERT_TRUE(page.testView().myLocation);
+    EXPECT_DOUBLE_EQ(page.testView().myLocation->coordinate.latitude, 43.43);
+    ASSERT_TRUE(page.testView().locationManager);
+    EXPECT_EQ(page.testView().locationManager->locationTimeout, 10);
+    EXPECT_EQ(page.testView().locationManager->reGeocodeTimeout, 10);
+    EXPECT_TRUE(page.testView().locationManager->locatingWithReGeocode);
+    EXPECT_TRUE(page.testView().locationManager->isUpdating());
     loc::PositionSource::shared().setFixed({ 43.50, 126.70 });
     app.advance(1);
     settle();
-    EXPECT_DOUBLE_EQ(page.myLocation->coordinate.latitude, 43.50) << "every position reported is kept";
+    EXPECT_DOUBLE_EQ(page.testView().myLocation->coordinate.latitude, 43.50) << "every position reported is kept";
     loc::PositionSource::shared().stop();
     core::Settings::clear("FIRNA_LOCATION_AUTHORIZATION");
     loc::LocationManager::resetAuthorization();
@@ -608,31 +621,33 @@ protected:
         app.settle();
         return *chat;
     }
-    static bool recording(FNGroupChatController& chat) { return chat.chatVC->inputController().inputBar().recordButton->isRecording(); }
+    static bool recording(FNGroupChatController& chat) { return chat.testView().chatVC->inputController().inputBar().recordButton->isRecording(); }
 };
 
 TEST_F(TeamChat, TitleFrameAndTheBannerForFiveSeconds)
 {
     auto& chat = openChat();
     EXPECT_EQ(chat.title(), "204812的队伍");
-    EXPECT_EQ(chat.chatVC->view()->frame(), ui::Rect(0, 64, 375, 667 - 64));
-    EXPECT_EQ(chat.bannerView->frame(), ui::Rect(0, 64, 375, 65));
-    EXPECT_EQ(chat.bannerLabel->frame().x(), 18);
-    EXPECT_EQ(chat.bannerLabel->text(), "霜岭提醒您谨防诈骗，不要轻信涉钱信息，不要进行任何线下转账行为。");
-    EXPECT_EQ(chat.bannerLabel->font().pointSize, 14);
-    EXPECT_EQ(chat.bannerView->backgroundColor(), colorWithHexString("#FFEAE8"));
+    EXPECT_EQ(chat.testView().chatVC->view()->frame(), ui::Rect(0, 64, 375, 667 - 64));
+    auto& bannerView = viewNamed(driver, "bannerView");
+    auto& bannerLabel = viewNamed<ui::Label>(driver, "bannerLabel");
+    EXPECT_EQ(bannerView.frame(), ui::Rect(0, 64, 375, 65));
+    EXPECT_EQ(bannerLabel.frame().x(), 18);
+    EXPECT_EQ(bannerLabel.text(), "霜岭提醒您谨防诈骗，不要轻信涉钱信息，不要进行任何线下转账行为。");
+    EXPECT_EQ(bannerLabel.font().pointSize, 14);
+    EXPECT_EQ(bannerView.backgroundColor(), colorWithHexString("#FFEAE8"));
     // While it shows, the list's top (its first time line and tip) lies below it.
-    auto& list = *chat.chatVC->messageList;
+    auto& list = *chat.testView().chatVC->messageList;
     const ui::Rect listTop = list.convertRectTo(ui::Rect(0, 0, 375, 1), nullptr);
-    EXPECT_GE(listTop.minY(), chat.bannerView->frame().maxY());
+    EXPECT_GE(listTop.minY(), bannerView.frame().maxY());
     app.advance(4.9);
-    EXPECT_EQ(chat.bannerView->alpha(), 1);
+    EXPECT_EQ(bannerView.alpha(), 1);
     app.advance(1.2);
-    EXPECT_EQ(chat.bannerView->alpha(), 0);
+    EXPECT_EQ(bannerView.alpha(), 0);
     // Gone, it gives the list its top back.
     EXPECT_EQ(list.contentInset().top, 0);
     EXPECT_EQ(list.contentOffset().y, 0);
-    EXPECT_TRUE(chat.view()->subviews().back() == chat.bannerView) << "it stays, invisible";
+    EXPECT_TRUE(chat.view()->subviews().back().get() == &bannerView) << "it stays, invisible";
 }
 
 TEST(TeamChatOnATallPhone, TheChatStartsUnderTheTallBar)
@@ -642,7 +657,7 @@ TEST(TeamChatOnATallPhone, TheChatStartsUnderTheTallBar)
     chat->userName = "1";
     app.setRoot(ui::NavigationController::create(chat));
     app.settle();
-    EXPECT_EQ(chat->chatVC->view()->frame().y(), 88);
+    EXPECT_EQ(chat->testView().chatVC->view()->frame().y(), 88);
 }
 
 TEST_F(TeamChat, PushToTalkReachesTheRecordControlHalfASecondLater)
@@ -712,15 +727,17 @@ TEST_F(TeamScreens, HistoryRowsOpenTheirTeamsChats)
     EXPECT_EQ(history->title(), "历史消息");
     EXPECT_TRUE(history->hidesBottomBarWhenPushed);
     EXPECT_EQ(server.requests("/app/userInviteTeam/find")[0].json(), (Json { { "page", 1 }, { "size", 20 }, { "data", Json::object() } }));
-    ASSERT_EQ(history->ArrList.size(), 5u);
+    auto& table = viewNamed<ui::TableView>(driver, "tableview");
+    ASSERT_EQ(table.numberOfRowsInSection(0), 5);
     EXPECT_TRUE(driver.shows("100001的队伍"));
     EXPECT_TRUE(driver.shows("创建时间:2026-01-01"));
-    auto* footer = refresh::RefreshFooter::of(*history->tableview);
+    auto* footer = refresh::RefreshFooter::of(table);
     ASSERT_TRUE(footer);
     EXPECT_TRUE(footer->isHidden());
-    EXPECT_EQ(history->heightForRowAtIndexPath(*history->tableview, ui::IndexPath(0, 0)), 90);
+    ASSERT_TRUE(table.cellForRowAtIndexPath(ui::IndexPath(0, 0)));
+    EXPECT_EQ(table.cellForRowAtIndexPath(ui::IndexPath(0, 0))->frame().height(), 90);
 
-    history->tableview->userSelectRow(ui::IndexPath(0, 2));
+    table.userSelectRow(ui::IndexPath(0, 2));
     app.advance(1);
     app.settle();
     auto* chat = top<FNGroupChatController>();
