@@ -35,6 +35,7 @@ loc::Location fixNumber(long i)
 struct Recording {
     std::shared_ptr<ui::Window> window = ui::Window::create(ui::Rect(0, 0, 375, 667));
     std::shared_ptr<FNSkiingVC> screen = std::make_shared<FNSkiingVC>();
+    maps::MapView* map = nullptr; // the screen's hidden map, whose user location drives the track
     maps::UserLocation user;
     long next = 0;
 
@@ -44,14 +45,15 @@ struct Recording {
         window->makeKeyAndVisible();
         core::RunLoop::main().runPending();
         window->layoutIfNeeded();
+        map = dynamic_cast<maps::MapView*>(window->viewWithIdentifier("mapView"));
     }
     void add()
     {
         loc::Location fix = fixNumber(next++);
         user.location = fix;
         user.hasLocation = true;
-        screen->mapViewDidUpdateUserLocation(*screen->mapView, user, true);
-        screen->locationManagerDidUpdateLocations(*screen->locationManager, { fix });
+        screen->mapViewDidUpdateUserLocation(*map, user, true);
+        screen->locationManagerDidUpdateLocations(*screen->testView().locationManager, { fix });
         core::RunLoop::main().runPending(); // what the fix set going (the map's move) runs too
     }
 };

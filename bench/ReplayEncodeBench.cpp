@@ -9,6 +9,7 @@
 #include "platform/sdk/media/Asset.h"
 #include "platform/sdk/media/ExportSession.h"
 #include "platform/sdk/media/ScreenRecorder.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -41,18 +42,23 @@ void recordReplay(benchmark::State& state)
     std::filesystem::create_directories(folder);
     core::Settings::set("FIRNA_DATA_DIR", folder.string());
     core::Clock::install(std::make_shared<core::VirtualClock>(1767225600.0));
-    auto screen = std::make_shared<FNMapTrackerController>();
-    screen->setDataModel(replayedRecord());
-    screen->type = 1;
-    auto window = ui::Window::create(ui::Rect(0, 0, 375, 667));
-    window->setRootViewController(ui::NavigationController::create(screen));
-    window->makeKeyAndVisible();
-    core::RunLoop::main().runPending();
     for (auto _ : state) {
+        // A new replay screen each time, its replay started by its play control: the marker
+        // starts on the track's first point.
+        state.PauseTiming();
+        auto screen = std::make_shared<FNMapTrackerController>();
+        screen->setDataModel(replayedRecord());
+        screen->type = 1;
+        auto window = ui::Window::create(ui::Rect(0, 0, 375, 667));
+        window->setRootViewController(ui::NavigationController::create(screen));
+        window->makeKeyAndVisible();
+        core::RunLoop::main().runPending();
+        auto* play = dynamic_cast<ui::Button*>(window->viewWithIdentifier("playCircle"));
+        state.ResumeTiming();
         auto& recorder = media::ScreenRecorder::shared();
         recorder.startRecording({});
         core::RunLoop::main().runPending();
-        screen->mov();
+        play->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
         core::RunLoop::main().advance(kSeconds);
         std::string movie;
         recorder.stopRecording([&](std::string url, std::optional<std::string>) { movie = url; });
@@ -68,9 +74,12 @@ void recordReplay(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (session->status() != media::ExportStatus::Completed)
             state.SkipWithError("the export failed");
-        screen->stop();
+        state.PauseTiming();
+        window.reset();
+        screen.reset();
+        core::RunLoop::main().runPending();
+        state.ResumeTiming();
     }
-    window.reset();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(recordReplay)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -5,6 +5,7 @@
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -83,23 +84,20 @@ long long FNLeadingInteger(const std::string& text)
 
 void FNFormSendAndClose(FNBaseViewController& form, const std::string& path, const core::Json& body, const std::string& notice)
 {
-    std::weak_ptr<ui::ViewController> weak = form.shared_from_this();
-    NetApiManager::commonReuqestWithUrl(path, body, NetRequestTypePOST, true, [weak, notice](bool success, const core::Json& reply) {
-        auto screen = std::static_pointer_cast<FNBaseViewController>(weak.lock());
-        if (!screen || screen->toastRequestProblem(success, reply))
-            return;
-        if (auto* navigation = screen->navigationController())
-            navigation->popViewController(true);
-        core::NotificationCenter::defaultCenter().post(notice);
-    });
+    NetApiManager::commonReuqestWithUrl(path, body, NetRequestTypePOST, true,
+        core::whileAlive(&form, [notice](FNBaseViewController& screen, bool success, const core::Json& reply) {
+            if (screen.toastRequestProblem(success, reply))
+                return;
+            if (auto* navigation = screen.navigationController())
+                navigation->popViewController(true);
+            core::NotificationCenter::defaultCenter().post(notice);
+        }));
 }
 
 void FNFormConfirmDelete(FNBaseViewController& form, const std::string& title, const std::string& text, const std::string& path, int64_t id,
     const std::string& notice)
 {
-    std::weak_ptr<ui::ViewController> weak = form.shared_from_this();
-    FNDropOutLineView::initTitle(title, text, "确认", [weak, path, id, notice](const std::string&) {
-        if (auto screen = std::static_pointer_cast<FNBaseViewController>(weak.lock()))
-            FNFormSendAndClose(*screen, path, core::Json { { "id", id } }, notice);
-    })->show();
+    FNDropOutLineView::initTitle(title, text, "确认", core::whileAlive(&form, [path, id, notice](FNBaseViewController& screen, const std::string&) {
+        FNFormSendAndClose(screen, path, core::Json { { "id", id } }, notice);
+    }))->show();
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "firna/base/FNBaseViewCell.h"
 #include "firna/base/FNBaseViewController.h"
-#include "firna/coach/FNPagedListScreen.h"
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -43,45 +40,6 @@ std::shared_ptr<NetPager> FNMakeOwnListPager(ui::TableView& table, ui::View& hos
     FNListChrome::setEmptyText(*pager, table, std::move(emptyText));
     return pager;
 }
-
-// A coach's own list of records (certificates, display videos): the add button under the table,
-// twenty rows a page from one path, and a notification that loads page 1 again.
-class FNOwnListScreen : public FNPagedListScreen {
-public:
-    std::shared_ptr<ui::Button> addButton;
-    // The add button: opens the empty upload form.
-    virtual void TouchSave(ui::Button& sender) = 0;
-
-protected:
-    template <class Row>
-    void loadOwnList(const std::string& title, const std::string& addTitle, std::vector<Row>& rows, std::string path, std::string emptyText,
-        std::function<void(const core::Json&)> pageLoaded, const std::string& reloadNotice)
-    {
-        setTitle(title);
-        if (layer_Bg)
-            layer_Bg->hidden = true;
-        std::weak_ptr<FNOwnListScreen> weak = weakSelf(this);
-        auto parts = FNMakeOwnListLayout(*view(), this, this, addTitle, [weak] {
-            if (auto self = weak.lock())
-                self->TouchSave(*self->addButton);
-        });
-        addButton = parts.addButton;
-        tableview = parts.table;
-        m_pager = FNMakeOwnListPager(*tableview, *view(), rows, std::move(path), std::move(emptyText), std::move(pageLoaded));
-        m_pager->refresh();
-        m_token = core::NotificationCenter::defaultCenter().addObserver(reloadNotice, [this](const core::Notification&) { refreshData(); });
-    }
-
-    // The row's cell of type Cell, showing `row` and not highlighted when tapped.
-    template <class Cell, class Row>
-    static std::shared_ptr<ui::TableViewCell> ownListCell(ui::TableView& table, const std::vector<Row>& rows, const ui::IndexPath& path)
-    {
-        auto cell = FNBaseViewCell::cellWithTableView<Cell>(table);
-        cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-        cell->setModel(rows.at(static_cast<size_t>(path.row)));
-        return cell;
-    }
-};
 
 // Pushes a screen onto the stack of the screen the user sees (a row's button opens its form).
 void FNPushOnVisibleStack(std::shared_ptr<ui::ViewController> screen);

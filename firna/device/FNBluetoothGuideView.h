@@ -14,14 +14,15 @@ public:
     using Block = std::function<void(const std::string&)>;
     static std::shared_ptr<FNBluetoothGuideView> initFileModelbutton(std::string name, long DeviceType, Block Click);
 
-    Block block;
-    std::string devUID;
-    long devType = 0;
-    std::shared_ptr<ui::Label> stepsLabel;
-
     // The name the phone lists and the code it asks for.
     static std::string deviceName(const std::string& matchCode);
     static std::string pairingCode(const std::string& storedPhone);
 
     void setAlertView() override;
+
+private:
+    Block block;
+    std::string devUID;
+    long devType = 0;
+    std::shared_ptr<ui::Label> stepsLabel;
 };

@@ -14,7 +14,8 @@ public:
     static std::shared_ptr<FNConnectSmartDeviceView> initFileModelbuttonClick(const std::string& title, const std::string& message,
         const std::string& OkBtn, Block block);
 
-    Block block;
-
     void setAlertView() override;
+
+private:
+    Block block;
 };

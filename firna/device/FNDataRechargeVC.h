@@ -9,12 +9,13 @@
 
 // "流量充值": ten fixed plan tiles, three a row; exactly one is selected.
 class FNDataRechargeVC : public FNBaseViewController {
-public:
+protected:
+    void viewDidLoad() override;
+
+private:
+    void touchUpInsideSelect(FNSelectDataRechargeView& tile);
+
     std::shared_ptr<ui::View> RechargeView;
     double LayoutConstraint_View_Height = 0;
     std::vector<std::shared_ptr<FNSelectDataRechargeView>> ViewList;
-    void touchUpInsideSelect(FNSelectDataRechargeView& tile);
-
-protected:
-    void viewDidLoad() override;
 };

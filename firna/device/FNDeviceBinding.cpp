@@ -16,6 +16,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Application.h"
@@ -28,23 +29,19 @@
 
 void FNDeviceVC::requestgetUserHelmetWithParam(const std::string& RFID)
 {
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    NetApiManager::requestgetUserHelmetWithParam(core::Json::object(), [weak, RFID](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestgetUserHelmetWithParam(core::Json::object(), core::whileAlive(this, [RFID](FNDeviceVC& self, bool success, const core::Json& reply) {
         if (success)
             core::log("%s", core::dumpJson(reply).c_str());
-        if (auto* header = refresh::RefreshHeader::of(*self->scrollView))
+        if (auto* header = refresh::RefreshHeader::of(*self.scrollView))
             header->endRefreshing();
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->showRequestProblem(*problem);
-        self->helmetModel = FNUserHelmetModel::fromJson(NetResponseEnvelope::dataOf(reply));
-        if (self->session)
-            self->session->setMatchCode(self->helmetModel.matchCode);
-        ZKTools::shareInstance().setHelmetModel(self->helmetModel);
-        self->helmetRecordArrived(RFID);
-    });
+            return self.showRequestProblem(*problem);
+        self.helmetModel = FNUserHelmetModel::fromJson(NetResponseEnvelope::dataOf(reply));
+        if (self.session)
+            self.session->setMatchCode(self.helmetModel.matchCode);
+        ZKTools::shareInstance().setHelmetModel(self.helmetModel);
+        self.helmetRecordArrived(RFID);
+    }));
 }
 
 // A bound helmet shows the card, loads the team and searches for what is not connected yet.
@@ -69,17 +66,13 @@ void FNDeviceVC::helmetRecordArrived(const std::string& RFID)
 
 void FNDeviceVC::requestUserInfoWithParam()
 {
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestUserInfoWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->showRequestProblem(*problem);
+            return self.showRequestProblem(*problem);
         auto profile = FNUserInfoModel::fromJson(NetResponseEnvelope::dataOf(reply));
         ZKTools::shareInstance().setUserInfo(profile);
         LPUserDefaults::saveValue(profile.phone, "userPhone");
-    });
+    }));
 }
 
 // --- Binding and unbinding
@@ -128,18 +121,13 @@ void FNDeviceVC::ToouchAddDeviceButton(ui::Button&)
     auto scanner = std::make_shared<CBVistrelVC>();
     scanner->hiddenAlbumBtn(true);
     scanner->view()->setBackgroundColor(ui::Color::whiteColor());
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    scanner->setComp([weak](CBVistrelVC* reader, const std::optional<std::string>&, const std::string& text) {
-        auto self = weak.lock();
-        if (!self || !reader)
+    scanner->setComp(core::whileAlive(this, [](FNDeviceVC& self, CBVistrelVC* reader, const std::optional<std::string>&, const std::string& text) {
+        if (!reader)
             return;
         // The binding code is not logged: only how long the text was.
         core::log("content = (%zu characters)", text.size());
-        reader->dismissViewController(true, [weak, text] {
-            if (auto screen = weak.lock())
-                screen->scanned(text);
-        });
-    });
+        reader->dismissViewController(true, core::whileAlive(&self, [text](FNDeviceVC& screen) { screen.scanned(text); }));
+    }));
     scanner->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
     presentViewController(scanner, true);
 }
@@ -156,54 +144,44 @@ void FNDeviceVC::scanned(const std::string& text)
 
 void FNDeviceVC::requestHelmetbindWithParam(const std::string& rfid, const std::string& blueName)
 {
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    NetApiManager::requestHelmetbindWithParam(core::Json { { "uid", rfid } }, [weak, rfid, blueName](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestHelmetbindWithParam(core::Json { { "uid", rfid } }, core::whileAlive(this, [rfid, blueName](FNDeviceVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->showRequestProblem(*problem);
-        if (self->session)
-            self->session->setBoundBlueName(blueName);
-        self->requestgetUserHelmetWithParam(rfid);
-    });
+            return self.showRequestProblem(*problem);
+        if (self.session)
+            self.session->setBoundBlueName(blueName);
+        self.requestgetUserHelmetWithParam(rfid);
+    }));
 }
 
 void FNDeviceVC::ToouchUnbindButton(ui::Button&)
 {
     if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
         return showLoginAlertView();
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    FNUnbindDeviceView::initFileModel(helmetModel.matchCode, [weak](const std::string&) {
-        if (auto self = weak.lock())
-            self->requestHelmetRelieveWithParam();
-    })->show();
+    FNUnbindDeviceView::initFileModel(helmetModel.matchCode,
+        core::whileAlive(this, [](FNDeviceVC& self, const std::string&) { self.requestHelmetRelieveWithParam(); }))
+        ->show();
 }
 
 void FNDeviceVC::requestHelmetRelieveWithParam()
 {
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    NetApiManager::requestHelmetRelieveWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestHelmetRelieveWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->showRequestProblem(*problem);
-        self->requestgetUserHelmetWithParam("");
+            return self.showRequestProblem(*problem);
+        self.requestgetUserHelmetWithParam("");
         // The captain's unbinding disbands the team, a member's leaves it.
-        if (core::truthyOf(self->teamModel().captain))
-            self->requestdisbandHelmetTeamWithParam();
+        if (core::truthyOf(self.teamModel().captain))
+            self.requestdisbandHelmetTeamWithParam();
         else
-            self->requestleaveHelmetTeamWithParam();
+            self.requestleaveHelmetTeamWithParam();
         // Both devices are released: an unbound button no longer drives anything.
-        if (self->session) {
-            self->session->forget(DeviceSession::Device::Helmet);
-            self->session->forget(DeviceSession::Device::Button);
+        if (self.session) {
+            self.session->forget(DeviceSession::Device::Helmet);
+            self.session->forget(DeviceSession::Device::Button);
         }
         DeviceSession::forgetTrustedHelmet();
-        self->UpdateDeviceConnectionState();
-        self->updateSmartButtonStatus();
-    });
+        self.UpdateDeviceConnectionState();
+        self.updateSmartButtonStatus();
+    }));
 }
 
 void FNDeviceVC::TouchBluetoothGuide(ui::Button&)

@@ -1,6 +1,7 @@
 #include "firna/device/FNDeviceColorPickerView.h"
 
 #include "firna/common/ColorCategory.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
 
 std::shared_ptr<FNDeviceColorPickerView> FNDeviceColorPickerView::initTitle(std::string title, Block Click)
@@ -20,11 +21,7 @@ void FNDeviceColorPickerView::setAlertView()
 
     const double side = scaled(140);
     colorWheel = WSColorImageView::initWithFrame(ui::Rect((width - side) / 2, scaled(80), side, side));
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    colorWheel->currentColorBlock = [weak](const ui::Color& colour) {
-        if (auto self = std::static_pointer_cast<FNDeviceColorPickerView>(weak.lock()))
-            self->picked(colour);
-    };
+    colorWheel->currentColorBlock = core::whileAlive(this, &FNDeviceColorPickerView::picked);
     alertView->addSubview(colorWheel);
 
     TitleColor = ui::Label::create();

@@ -14,16 +14,16 @@ public:
     using Block = std::function<void(const ui::Color&)>;
     static std::shared_ptr<FNDeviceColorPickerView> initTitle(std::string title, Block Click);
 
+    void setAlertView() override;
+
+private:
+    void picked(const ui::Color& colour);
+    void placeSwatch();
+
     std::string title;
     Block block;
     std::shared_ptr<ui::Label> TitleColor;
     std::shared_ptr<ui::View> ColorView;
     std::shared_ptr<WSColorImageView> colorWheel;
     ui::Color selectColor = ui::Color::whiteColor();
-
-    void setAlertView() override;
-    void picked(const ui::Color& colour);
-
-private:
-    void placeSwatch();
 };

@@ -13,9 +13,10 @@ public:
     using Block = std::function<void(const std::string&)>;
     static std::shared_ptr<FNDeviceFoundView> initFileModelbutton(std::string name, long DeviceType, Block Click);
 
+    void setAlertView() override;
+
+private:
     std::string devUID;
     long devType = 0;
     Block block;
-
-    void setAlertView() override;
 };

@@ -7,6 +7,7 @@
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDevicePanelKit.h"
 #include "firna/device/FNHelmetFrames.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layer.h"
 
@@ -135,13 +136,10 @@ void FNDeviceLightPanel::TouchLightModeButton(ui::Button& sender)
 
 void FNDeviceLightPanel::TouchSelectColor(ui::Button&)
 {
-    FNDeviceColorPickerView::initTitle("自定义灯效颜色选择", [weak = device_panels::weakOf(this)](const ui::Color& colour) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->SelectColorView->setBackgroundColor(colour);
-        self->sendAfterReset([colour] { return FNHelmetFrames::customColourFrame(colour.red, colour.green, colour.blue); });
-    })->show();
+    FNDeviceColorPickerView::initTitle("自定义灯效颜色选择", core::whileAlive(this, [](FNDeviceLightPanel& self, const ui::Color& colour) {
+        self.SelectColorView->setBackgroundColor(colour);
+        self.sendAfterReset([colour] { return FNHelmetFrames::customColourFrame(colour.red, colour.green, colour.blue); });
+    }))->show();
 }
 
 void FNDeviceLightPanel::lightStateReported(const std::string& state)

@@ -17,14 +17,14 @@ public:
     using Sender = std::function<bool(const std::string&)>;
     FNDeviceLightPanel(ui::Rect frame, Sender send);
 
-    // A tap on one of the five light buttons (also the button of a reported light state).
-    void TouchLightModeButton(ui::Button& sender);
-    // Opens the colour wheel for the custom colour.
-    void TouchSelectColor(ui::Button&);
     // The helmet's report of its light: "01"–"04" choose that mode, "00" none.
     void lightStateReported(const std::string& state);
 
 private:
+    // A tap on one of the five light buttons (also the button of a reported light state).
+    void TouchLightModeButton(ui::Button& sender);
+    // Opens the colour wheel for the custom colour.
+    void TouchSelectColor(ui::Button&);
     void customButtonLook(bool selected);
     void sendAfterReset(std::function<std::string()> frame);
 

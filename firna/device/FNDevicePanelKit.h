@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -28,10 +29,7 @@ std::weak_ptr<T> weakOf(T* view)
 template <typename T>
 void later(T* view, double seconds, std::function<void(T&)> work)
 {
-    core::RunLoop::main().postAfter(seconds, [weak = weakOf(view), work = std::move(work)] {
-        if (auto self = weak.lock())
-            work(*self);
-    });
+    core::RunLoop::main().postAfter(seconds, core::whileAlive(view, [work = std::move(work)](T& self) { work(self); }));
 }
 
 }

@@ -8,6 +8,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
 
@@ -125,14 +126,13 @@ void FNDevicePositioningPanel::positionUpdated(const loc::Location& location, co
 
 void FNDevicePositioningPanel::showAddressOf(loc::Coordinate point)
 {
-    maps::GeoSearch::shared().reverseGeocode(point, [weak = device_panels::weakOf(this)](std::optional<maps::ReGeocode> answer) {
-        auto self = weak.lock();
-        if (!self || !answer)
+    maps::GeoSearch::shared().reverseGeocode(point, core::whileAlive(this, [](FNDevicePositioningPanel& self, std::optional<maps::ReGeocode> answer) {
+        if (!answer)
             return;
         core::log("response = %s  ", answer->city.c_str());
-        self->GPSLocationAddress->setText(answer->formattedAddress);
-        self->GPSLocationTime->setText("更新时间：" + DataTimeTool::stringFromDate(core::Clock::shared().now(), "yyyy-MM-dd HH:mm"));
-    });
+        self.GPSLocationAddress->setText(answer->formattedAddress);
+        self.GPSLocationTime->setText("更新时间：" + DataTimeTool::stringFromDate(core::Clock::shared().now(), "yyyy-MM-dd HH:mm"));
+    }));
 }
 
 void FNDevicePositioningPanel::requestgetUsermodifyGpsWithParam()
@@ -144,11 +144,8 @@ void FNDevicePositioningPanel::requestgetUsermodifyGpsWithParam()
     std::snprintf(latitude, sizeof latitude, "%f", myLocation->coordinate.latitude);
     std::snprintf(longitude, sizeof longitude, "%f", myLocation->coordinate.longitude);
     NetApiManager::requestgetUsermodifyGpsWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
-        [weak = device_panels::weakOf(this)](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [](FNDevicePositioningPanel& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                self->m_links.problem(*problem);
-        });
+                self.m_links.problem(*problem);
+        }));
 }

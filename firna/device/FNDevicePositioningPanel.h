@@ -24,17 +24,19 @@ public:
     };
     FNDevicePositioningPanel(ui::Rect frame, Links links);
 
-    // The switch: positioning on (and the phone followed) or off, then the query.
-    void switchChange(ui::Switch& sender);
     // Starts following the phone's position.
     void startLocation();
     // Uploads the last position; nothing before the first fix.
     void requestgetUsermodifyGpsWithParam();
     // Shows the address of the point with the time now.
     void showAddressOf(loc::Coordinate point);
+    // The phone's position and its address, as the location manager reports them.
     void positionUpdated(const loc::Location& location, const std::optional<maps::ReGeocode>& address);
 
 private:
+    // The switch: positioning on (and the phone followed) or off, then the query.
+    void switchChange(ui::Switch& sender);
+
     Links m_links;
     std::shared_ptr<ui::Switch> GPSSwitch;
     std::shared_ptr<ui::Label> GPSStatus, GPSLocationAddress, GPSLocationTime;

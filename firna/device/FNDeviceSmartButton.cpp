@@ -11,6 +11,7 @@
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -46,19 +47,17 @@ void FNDeviceVC::smartButtonDown()
         return;
     }
     // A presented screen: it goes first, then the same on what is under it.
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    top->dismissViewController(false, [weak] {
-        if (auto self = weak.lock())
-            self->afterDelay(0.2, [](FNDeviceVC& tab) {
-                if (auto* chat = chatOnTop()) {
-                    core::log("智能按钮 按下,在组队聊天页面 = %s", chat->className().c_str());
-                    chat->touchDownVoiceButton(true);
-                    return;
-                }
-                if (auto* screen = ui::visibleViewController())
-                    tab.pushToTalkOn(screen);
-            });
-    });
+    top->dismissViewController(false, core::whileAlive(this, [](FNDeviceVC& self) {
+        self.afterDelay(0.2, [](FNDeviceVC& tab) {
+            if (auto* chat = chatOnTop()) {
+                core::log("智能按钮 按下,在组队聊天页面 = %s", chat->className().c_str());
+                chat->touchDownVoiceButton(true);
+                return;
+            }
+            if (auto* screen = ui::visibleViewController())
+                tab.pushToTalkOn(screen);
+        });
+    }));
 }
 
 void FNDeviceVC::pushToTalkOn(ui::ViewController* top)
@@ -101,21 +100,17 @@ void FNDeviceVC::ToouchToSmartButton(ui::Button&)
     smartBottonVC->titleStr = smartDeviceName();
     smartBottonVC->smartButtonStatus = buttonState();
     smartBottonVC->deviceStatus = helmetState();
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    smartBottonVC->selectConnectModel = [weak](long mode) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->returnType = mode;
+    smartBottonVC->selectConnectModel = core::whileAlive(this, [](FNDeviceVC& self, long mode) {
+        self.returnType = mode;
         if (mode == 2) {
-            if (!self->deviceMacAddress.empty())
-                self->exchangeToDeviceButtonClickEvent();
+            if (!self.deviceMacAddress.empty())
+                self.exchangeToDeviceButtonClickEvent();
             else
-                self->senderBLECmd(FNHelmetFrames::MacQuery);
+                self.senderBLECmd(FNHelmetFrames::MacQuery);
         } else if (mode == 1) {
-            self->searchDevice("", "1");
+            self.searchDevice("", "1");
         }
-    };
+    });
     smartBottonVC->hidesBottomBarWhenPushed = true;
     if (auto* navigation = navigationController())
         navigation->pushViewController(smartBottonVC, true);

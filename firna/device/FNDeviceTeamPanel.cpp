@@ -10,6 +10,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
@@ -51,14 +52,11 @@ FNDeviceTeamPanel::FNDeviceTeamPanel(ui::Rect frame, Links links)
 
 void FNDeviceTeamPanel::requestgetUserTeamWithParam()
 {
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [weak = device_panels::weakOf(this)](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNDeviceTeamPanel& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->m_links.problem(*problem);
-        self->setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-    });
+            return self.m_links.problem(*problem);
+        self.setTeamModel(FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+    }));
 }
 
 void FNDeviceTeamPanel::setTeamModel(const FNUserIsTeamModel& team)
@@ -77,10 +75,9 @@ void FNDeviceTeamPanel::setTeamModel(const FNUserIsTeamModel& team)
 
 void FNDeviceTeamPanel::TouchOutDropButton(ui::Button&)
 {
-    FNDropOutLineView::initTitle("退出队伍", "确定要退出当前的队伍吗？", "确定退出", [weak = device_panels::weakOf(this)](const std::string&) {
-        if (auto self = weak.lock())
-            self->requestleaveHelmetTeamWithParam();
-    })->show();
+    FNDropOutLineView::initTitle("退出队伍", "确定要退出当前的队伍吗？", "确定退出",
+        core::whileAlive(this, [](FNDeviceTeamPanel& self, const std::string&) { self.requestleaveHelmetTeamWithParam(); }))
+        ->show();
 }
 
 void FNDeviceTeamPanel::requestleaveHelmetTeamWithParam()
@@ -98,19 +95,16 @@ void FNDeviceTeamPanel::teamRequest(bool disband)
     if (m_team.teamName.empty())
         return;
     const std::string group = m_team.imCode;
-    auto handle = [weak = device_panels::weakOf(this), disband, group](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    auto handle = core::whileAlive(this, [disband, group](FNDeviceTeamPanel& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->m_links.problem(*problem);
+            return self.m_links.problem(*problem);
         core::NotificationCenter::defaultCenter().post("centralManagerCreateGroupUpdate", std::string());
         if (disband)
             im::IMManager::shared().dismissGroup(group, {}, {});
         else
             im::IMManager::shared().quitGroup(
                 group, [] { core::log("1"); }, [](const im::Error&) { core::log("1"); });
-    };
+    });
     core::Json params { { "uid", m_team.teamName } };
     if (disband)
         NetApiManager::requestdisbandHelmetTeamWithParam(params, handle);
@@ -125,27 +119,21 @@ std::string FNDeviceTeamPanel::lampColorText(const ui::Color& colour)
 
 void FNDeviceTeamPanel::TouchDisbandButton(ui::Button&)
 {
-    FNDeviceColorPickerView::initTitle("选择队伍的灯效", [weak = device_panels::weakOf(this)](const ui::Color& colour) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    FNDeviceColorPickerView::initTitle("选择队伍的灯效", core::whileAlive(this, [](FNDeviceTeamPanel& self, const ui::Color& colour) {
         std::string text = lampColorText(colour);
         core::log("Red: %s", text.substr(0, 3).c_str());
         core::log("Green: %s", text.substr(3, 3).c_str());
         core::log("Blue: %s", text.substr(6, 3).c_str());
-        self->requestsetTeamlampColorWithParam(text);
-    })->show();
+        self.requestsetTeamlampColorWithParam(text);
+    }))->show();
 }
 
 void FNDeviceTeamPanel::requestsetTeamlampColorWithParam(const std::string& color)
 {
     NetApiManager::requestsetTeamlampColorWithParam(core::Json { { "uid", m_team.teamName }, { "color", color } },
-        [weak = device_panels::weakOf(this)](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_links.problem(success ? NetResponseEnvelope::msgOf(reply) : FNRequestErrorModel::failureText(reply));
-        });
+        core::whileAlive(this, [](FNDeviceTeamPanel& self, bool success, const core::Json& reply) {
+            self.m_links.problem(success ? NetResponseEnvelope::msgOf(reply) : FNRequestErrorModel::failureText(reply));
+        }));
 }
 
 void FNDeviceTeamPanel::TouchTeamOperationButton(ui::Button&)

@@ -27,17 +27,17 @@ public:
 
     const FNUserIsTeamModel& teamModel() const { return m_team; }
     void requestgetUserTeamWithParam();
-    void setTeamModel(const FNUserIsTeamModel& team);
-    void TouchOutDropButton(ui::Button&);
-    void TouchTeamOperationButton(ui::Button&);
-    void TouchDisbandButton(ui::Button&);
     void requestleaveHelmetTeamWithParam();
     void requestdisbandHelmetTeamWithParam();
-    void requestsetTeamlampColorWithParam(const std::string& color);
     // "%.3d%.3d%.3d" of the colour's components times 255, cut to whole numbers.
     static std::string lampColorText(const ui::Color& colour);
 
 private:
+    void setTeamModel(const FNUserIsTeamModel& team);
+    void TouchOutDropButton(ui::Button&);
+    void TouchTeamOperationButton(ui::Button&);
+    void TouchDisbandButton(ui::Button&);
+    void requestsetTeamlampColorWithParam(const std::string& color);
     void teamRequest(bool disband);
 
     Links m_links;

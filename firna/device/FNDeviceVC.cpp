@@ -21,6 +21,7 @@
 #include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/TabBarController.h"
@@ -96,14 +97,10 @@ void FNDeviceVC::viewDidLoad()
     FNBaseViewController::viewDidLoad();
     returnType = 0;
     std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    m_groupUpdate = core::NotificationCenter::defaultCenter().addObserver("centralManagerCreateGroupUpdate", [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->requestgetUserTeamWithParam();
-    });
-    m_logout = core::NotificationCenter::defaultCenter().addObserver("LoginOutButtonClickEvent", [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->logoutNotification();
-    });
+    m_groupUpdate = core::NotificationCenter::defaultCenter().addObserver("centralManagerCreateGroupUpdate",
+        core::whileAlive(this, [](FNDeviceVC& self, const core::Notification&) { self.requestgetUserTeamWithParam(); }));
+    m_logout = core::NotificationCenter::defaultCenter().addObserver("LoginOutButtonClickEvent",
+        core::whileAlive(this, [](FNDeviceVC& self, const core::Notification&) { self.logoutNotification(); }));
     initCustomView();
     startLocation();
     UpdateDeviceModelViewState(0);
@@ -122,11 +119,7 @@ void FNDeviceVC::viewWillAppear(bool animated)
 
 void FNDeviceVC::afterDelay(double seconds, std::function<void(FNDeviceVC&)> work)
 {
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    core::RunLoop::main().postAfter(seconds, [weak, work = std::move(work)] {
-        if (auto self = weak.lock())
-            work(*self);
-    });
+    core::RunLoop::main().postAfter(seconds, core::whileAlive(this, [work = std::move(work)](FNDeviceVC& self) { work(self); }));
 }
 
 // --- The card and the panels
@@ -160,10 +153,7 @@ void FNDeviceVC::initCustomView()
     scrollView->setHidden(true);
     view()->addSubview(scrollView);
     std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    auto header = refresh::RefreshHeader::create([weak] {
-        if (auto self = weak.lock())
-            self->requestgetUserHelmetWithParam("");
-    });
+    auto header = refresh::RefreshHeader::create(core::whileAlive(this, [](FNDeviceVC& self) { self.requestgetUserHelmetWithParam(""); }));
     refresh::RefreshHeader::attach(*scrollView, header);
 
     // The card's buttons run the tab's actions (the card lives as long as the tab).
@@ -187,24 +177,21 @@ void FNDeviceVC::initCustomView()
         auto self = weak.lock();
         return self && self->senderBLECmd(frame);
     };
-    auto problem = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            self->showRequestProblem(text);
-    };
+    auto problem = core::whileAlive(this, &FNDeviceVC::showRequestProblem);
     LightModeSelectView = ui::make<FNDeviceLightPanel>(panel, send);
     GPSModeSelectView = ui::make<FNDevicePositioningPanel>(panel, FNDevicePositioningPanel::Links { send, problem });
     notTeamView = ui::make<FNDeviceNoTeamPanel>(panel, [this](ui::Button& b) { ToouchToGroupTab(b); });
     yetTeamView = ui::make<FNDeviceTeamPanel>(panel,
         FNDeviceTeamPanel::Links {
             .problem = problem,
-            .teamChanged = [weak](const FNUserIsTeamModel& team) {
-                if (auto self = weak.lock()) {
-                    FNSetTeamTabRoot(self->tabBarController(), team.inTeam(), false);
-                    self->UpdateDeviceConnectionState();
-                } },
-            .openTeamTab = [weak] {
-                if (auto self = weak.lock(); self && self->tabBarController())
-                    self->tabBarController()->setSelectedIndex(1); },
+            .teamChanged = core::whileAlive(this, [](FNDeviceVC& self, const FNUserIsTeamModel& team) {
+                FNSetTeamTabRoot(self.tabBarController(), team.inTeam(), false);
+                self.UpdateDeviceConnectionState();
+            }),
+            .openTeamTab = core::whileAlive(this, [](FNDeviceVC& self) {
+                if (self.tabBarController())
+                    self.tabBarController()->setSelectedIndex(1);
+            }),
         });
     for (ui::View* p : { static_cast<ui::View*>(LightModeSelectView.get()), static_cast<ui::View*>(GPSModeSelectView.get()),
              static_cast<ui::View*>(notTeamView.get()), static_cast<ui::View*>(yetTeamView.get()) })
@@ -288,24 +275,18 @@ void FNDeviceVC::showRequestProblem(const std::string& text)
 
 // --- Bluetooth: what the session reports
 
-bool FNDeviceVC::isSearching() const
-{
-    return session && session->isSearching();
-}
-
 void FNDeviceVC::searchDevice(const std::string& name, const std::string& RFID)
 {
     if (bluetoothStatus() == static_cast<long>(ble::ManagerState::PoweredOff)) {
         FNAlertMessageView::initFileModelbuttonClick("提示", "检测到蓝牙没有开启，请开启蓝牙。", "我知道了", [](const std::string&) {})->show();
         return;
     }
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
     if (m_searchView)
         m_searchView->dismiss();
-    m_searchView = FNSearchDeviceView::initFileModelbuttonClick([weak](const std::string&) {
-        if (auto self = weak.lock(); self && self->session)
-            self->session->stopSearch();
-    });
+    m_searchView = FNSearchDeviceView::initFileModelbuttonClick(core::whileAlive(this, [](FNDeviceVC& self, const std::string&) {
+        if (self.session)
+            self.session->stopSearch();
+    }));
     std::weak_ptr<FNSearchDeviceView> shown = m_searchView;
     core::RunLoop::main().postAfter(kSearchViewSeconds, [shown] {
         if (auto popup = shown.lock())
@@ -339,12 +320,6 @@ void FNDeviceVC::searchMatched()
     if (m_searchView)
         m_searchView->dismiss();
     m_searchView.reset();
-}
-
-void FNDeviceVC::connectDevice(ble::Peripheral& device, const std::string&)
-{
-    if (session)
-        session->connect(device);
 }
 
 void FNDeviceVC::deviceConnected(DeviceSession::Device which)
@@ -393,18 +368,4 @@ bool FNDeviceVC::senderBLECmd(const std::string& frame)
 bool FNDeviceVC::smartButtonSenderBLECmd(const std::string& frame)
 {
     return session && session->send(DeviceSession::Device::Button, frame);
-}
-
-void FNDeviceVC::deleteDeviceBlueConnect()
-{
-    if (session)
-        session->forget(DeviceSession::Device::Helmet);
-    UpdateDeviceConnectionState();
-}
-
-void FNDeviceVC::deleteSmartButtonConnect()
-{
-    if (session)
-        session->forget(DeviceSession::Device::Button);
-    updateSmartButtonStatus();
 }

@@ -8,7 +8,6 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/Switch.h"
 
 #include <functional>
 #include <memory>
@@ -34,6 +33,29 @@ class FNDeviceVC : public FNBaseViewController {
 public:
     ~FNDeviceVC() override;
 
+    // The binding code and helmet name of a scanned text, or nothing.
+    static std::optional<std::pair<std::string, std::string>> bindingCode(const std::string& text);
+    // "%.3d%.3d%.3d" of the colour's components times 255, cut to whole numbers.
+    static std::string lampColorText(const ui::Color& colour);
+
+    // For tests: the Bluetooth session (null until the screen first loads) and what the tab
+    // keeps of the smart button that no view shows.
+    struct TestView {
+        DeviceSession* session;
+        bool buttonDown; // the smart button's key is down
+        long returnType; // the smart-button page's mode: 0 none, 1 phone, 2 helmet
+        const std::string& deviceMacAddress;
+    };
+    TestView testView() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    class SessionListener;
+    friend class SessionListener;
+
     // The Bluetooth session (null until the screen first loads).
     std::shared_ptr<DeviceSession> session;
     // The last central state the session heard; 0 before.
@@ -45,7 +67,6 @@ public:
     std::string deviceMacAddress;
 
     void searchDevice(const std::string& name, const std::string& RFID);
-    void connectDevice(ble::Peripheral& device, const std::string& RFID);
     void UpdateDeviceConnectionState();
     void updateSmartButtonStatus();
     void UpdateDeviceModelViewState(long state);
@@ -54,8 +75,6 @@ public:
     // known; true when it was queued.
     bool senderBLECmd(const std::string& frame);
     bool smartButtonSenderBLECmd(const std::string& frame);
-    void deleteDeviceBlueConnect();
-    void deleteSmartButtonConnect();
     void requestgetUserHelmetWithParam(const std::string& RFID);
     void requestUserInfoWithParam();
 
@@ -73,35 +92,21 @@ public:
     void scanned(const std::string& text);
     void requestHelmetbindWithParam(const std::string& rfid, const std::string& blueName);
     void requestHelmetRelieveWithParam();
-    // The binding code and helmet name of a scanned text, or nothing.
-    static std::optional<std::pair<std::string, std::string>> bindingCode(const std::string& text);
 
     // The team panels (FNDeviceTeamPanel holds the team and its requests).
     const FNUserIsTeamModel& teamModel() const;
     void requestgetUserTeamWithParam();
-    void setTeamModel(const FNUserIsTeamModel& team);
-    void TouchOutDropButton(ui::Button& sender);
-    void TouchTeamOperationButton(ui::Button& sender);
-    void TouchDisbandButton(ui::Button& sender);
     void ToouchToGroupTab(ui::Button&);
     void requestleaveHelmetTeamWithParam();
     void requestdisbandHelmetTeamWithParam();
-    void requestsetTeamlampColorWithParam(const std::string& color);
-    // "%.3d%.3d%.3d" of the colour's components times 255, cut to whole numbers.
-    static std::string lampColorText(const ui::Color& colour);
 
     // The light and positioning panels (FNDeviceLightPanel, FNDevicePositioningPanel).
-    void TouchLightModeButton(ui::Button& sender);
-    void TouchSelectColor(ui::Button& sender);
-    void switchChange(ui::Switch& sender);
     // The helmet's report of its light: "01"–"04" choose that mode, "00" none.
     void lightStateReported(const std::string& state);
 
     // The heartbeat (every 6 s while the helmet is shown connected) and the phone's position.
     // The heartbeat timer, made when absent.
     std::shared_ptr<core::Timer> timer();
-    bool heartbeatRunning() const { return session && session->heartbeatRunning(); }
-    void sendHeartBeat();
     void logoutNotification();
     void startLocation();
     void requestgetUsermodifyGpsWithParam();
@@ -110,16 +115,6 @@ public:
     void smartButtonDown();
     void smartButtonUp();
 
-    // What the search looks for now (tests, the runner).
-    bool isSearching() const;
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    class SessionListener;
-    friend class SessionListener;
     void initCustomView();
     void buildNoDeviceView(double top, double height);
     // What the session reports.

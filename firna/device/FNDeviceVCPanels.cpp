@@ -14,13 +14,8 @@ const FNUserIsTeamModel& FNDeviceVC::teamModel() const
 }
 
 void FNDeviceVC::requestgetUserTeamWithParam() { yetTeamView->requestgetUserTeamWithParam(); }
-void FNDeviceVC::setTeamModel(const FNUserIsTeamModel& team) { yetTeamView->setTeamModel(team); }
-void FNDeviceVC::TouchOutDropButton(ui::Button& sender) { yetTeamView->TouchOutDropButton(sender); }
-void FNDeviceVC::TouchTeamOperationButton(ui::Button& sender) { yetTeamView->TouchTeamOperationButton(sender); }
-void FNDeviceVC::TouchDisbandButton(ui::Button& sender) { yetTeamView->TouchDisbandButton(sender); }
 void FNDeviceVC::requestleaveHelmetTeamWithParam() { yetTeamView->requestleaveHelmetTeamWithParam(); }
 void FNDeviceVC::requestdisbandHelmetTeamWithParam() { yetTeamView->requestdisbandHelmetTeamWithParam(); }
-void FNDeviceVC::requestsetTeamlampColorWithParam(const std::string& color) { yetTeamView->requestsetTeamlampColorWithParam(color); }
 std::string FNDeviceVC::lampColorText(const ui::Color& colour) { return FNDeviceTeamPanel::lampColorText(colour); }
 
 void FNDeviceVC::ToouchToGroupTab(ui::Button&)
@@ -29,10 +24,7 @@ void FNDeviceVC::ToouchToGroupTab(ui::Button&)
         shell->setSelectedIndex(1);
 }
 
-void FNDeviceVC::TouchLightModeButton(ui::Button& sender) { LightModeSelectView->TouchLightModeButton(sender); }
-void FNDeviceVC::TouchSelectColor(ui::Button& sender) { LightModeSelectView->TouchSelectColor(sender); }
 void FNDeviceVC::lightStateReported(const std::string& state) { LightModeSelectView->lightStateReported(state); }
-void FNDeviceVC::switchChange(ui::Switch& sender) { GPSModeSelectView->switchChange(sender); }
 void FNDeviceVC::startLocation() { GPSModeSelectView->startLocation(); }
 void FNDeviceVC::requestgetUsermodifyGpsWithParam() { GPSModeSelectView->requestgetUsermodifyGpsWithParam(); }
 
@@ -49,8 +41,7 @@ void FNDeviceVC::logoutNotification()
         session->stopHeartbeat();
 }
 
-void FNDeviceVC::sendHeartBeat()
+FNDeviceVC::TestView FNDeviceVC::testView() const
 {
-    if (session)
-        session->sendHeartBeat();
+    return TestView { session.get(), BLEButtonDown, returnType, deviceMacAddress };
 }

@@ -9,7 +9,6 @@
 // "历史充值记录": ten identical fixed rows.
 class FNHistoricalRechargeRecordsVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::shared_ptr<ui::TableView> tableview;
     long numberOfRowsInSection(ui::TableView&, long) override { return 10; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
@@ -17,4 +16,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+
+private:
+    std::shared_ptr<ui::TableView> tableview;
 };

@@ -8,6 +8,7 @@
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
@@ -73,22 +74,19 @@ void FNOnlineServiceVC::WebKit(const std::string& address)
     webview->setHidden(true);
     view()->addSubview(webview);
     loadPage(address);
-    std::weak_ptr<FNOnlineServiceVC> weak = weakSelf(this);
-    m_progressObserver = webview->addObserver("estimatedProgress", [weak](web::WebView&, const std::string&) {
-        if (auto self = weak.lock())
-            self->progressChanged();
-    });
+    m_progressObserver = webview->addObserver("estimatedProgress",
+        core::whileAlive(this, [](FNOnlineServiceVC& self, web::WebView&, const std::string&) { self.progressChanged(); }));
     m_titleObserver = webview->addObserver("title", [](web::WebView&, const std::string&) {});
     setupProgress();
-    auto right = ui::SwipeGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock(); self && self->webview->canGoBack())
-            self->webview->goBack();
-    });
+    auto right = ui::SwipeGestureRecognizer::create(core::whileAlive(this, [](FNOnlineServiceVC& self, ui::GestureRecognizer&) {
+        if (self.webview->canGoBack())
+            self.webview->goBack();
+    }));
     right->direction = ui::SwipeDirection::Right;
-    auto left = ui::SwipeGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock(); self && self->webview->canGoForward())
-            self->webview->goForward();
-    });
+    auto left = ui::SwipeGestureRecognizer::create(core::whileAlive(this, [](FNOnlineServiceVC& self, ui::GestureRecognizer&) {
+        if (self.webview->canGoForward())
+            self.webview->goForward();
+    }));
     left->direction = ui::SwipeDirection::Left;
     view()->addGestureRecognizer(right);
     view()->addGestureRecognizer(left);

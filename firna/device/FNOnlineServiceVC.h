@@ -20,20 +20,21 @@ class FNOnlineServiceVC : public FNBaseViewController, public web::NavigationDel
 public:
     ~FNOnlineServiceVC() override;
 
-    std::shared_ptr<web::WebView> webview;
-    std::shared_ptr<ui::Layer> progressLayer;
-    std::shared_ptr<ui::Button> CustomerService;
-    std::shared_ptr<ui::BarButtonItem> closeItem;
-
     // The page's address, or nothing when no service host is set.
     static std::optional<std::string> pageAddress();
-    void TouchToPhoneService(ui::Button&);
+    // For tests: the loading bar, a layer no view names.
+    struct TestView {
+        const ui::Layer* progressLayer;
+    };
+    TestView testView() const { return TestView { progressLayer.get() }; }
+
     void didFinishNavigation(web::WebView& webView, const web::Navigation&) override;
 
 protected:
     void viewDidLoad() override;
 
 private:
+    void TouchToPhoneService(ui::Button&);
     void WebKit(const std::string& address);
     void loadPage(const std::string& address);
     std::shared_ptr<net::HttpClient> m_pageClient;
@@ -41,4 +42,9 @@ private:
     void progressChanged();
     uint64_t m_progressObserver = 0;
     uint64_t m_titleObserver = 0;
+
+    std::shared_ptr<web::WebView> webview;
+    std::shared_ptr<ui::Layer> progressLayer;
+    std::shared_ptr<ui::Button> CustomerService;
+    std::shared_ptr<ui::BarButtonItem> closeItem;
 };

@@ -14,8 +14,9 @@ public:
     using Block = std::function<void(const std::string&)>;
     static std::shared_ptr<FNSearchDeviceView> initFileModelbuttonClick(Block block);
 
+    void setAlertView() override;
+
+private:
     Block block;
     std::shared_ptr<ui::ImageView> loadingImage;
-
-    void setAlertView() override;
 };

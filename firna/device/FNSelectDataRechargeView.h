@@ -11,8 +11,11 @@
 class FNSelectDataRechargeView : public ui::View {
 public:
     static std::shared_ptr<FNSelectDataRechargeView> initTitle(const std::string& title, std::function<void(const std::string&)> Click);
+    void setIsSelect(bool selected);
+
+private:
+    void updateUI();
+
     std::shared_ptr<ui::Label> SizeLabel, MoneyLabel, TimeLabel;
     bool isSelect = false;
-    void updateUI();
-    void setIsSelect(bool selected);
 };

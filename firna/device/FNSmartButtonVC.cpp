@@ -7,6 +7,7 @@
 #include "firna/common/ViewToast.h"
 #include "firna/device/FNConnectSmartDeviceView.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -131,15 +132,11 @@ void FNSmartButtonVC::connectModelSelectEvent(ui::Button& sender)
 
 void FNSmartButtonVC::confirmHelmetMode()
 {
-    std::weak_ptr<FNSmartButtonVC> weak = weakSelf(this);
-    FNConnectSmartDeviceView::initFileModelbuttonClick("", "", "", [weak](const std::string&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    FNConnectSmartDeviceView::initFileModelbuttonClick("", "", "", core::whileAlive(this, [](FNSmartButtonVC& self, const std::string&) {
         DSBaActivityView::showActiviTy();
-        if (self->selectConnectModel)
-            self->selectConnectModel(2);
-    })->show();
+        if (self.selectConnectModel)
+            self.selectConnectModel(2);
+    }))->show();
 }
 
 void FNSmartButtonVC::sureButtonClickEvent(ui::Button&)

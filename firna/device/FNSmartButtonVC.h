@@ -20,6 +20,14 @@ public:
     long deviceStatus = 0;
     std::function<void(long)> selectConnectModel;
 
+    // The device tab's report: hides the indicator, then "连接成功" with the panels of the chosen
+    // mode, or "连接失败".
+    void updateConnectStatus(bool success, const std::string& title);
+
+protected:
+    void viewDidLoad() override;
+
+private:
     // The mode chosen here: 0 none, 1 phone, 2 helmet.
     long buttonType = 0;
 
@@ -32,16 +40,9 @@ public:
     void sureButtonClickEvent(ui::Button&);
     void changeToDeviceButtonClickEvent(ui::Button&);
     void TouchToBack(ui::Button&);
-    // The device tab's report: hides the indicator, then "连接成功" with the panels of the chosen
-    // mode, or "连接失败".
-    void updateConnectStatus(bool success, const std::string& title);
     // The 10 s time-out after which the loading indicator is hidden once.
     void startTimer();
 
-protected:
-    void viewDidLoad() override;
-
-private:
     void showPanels(bool notJoined, bool joined, bool joinedHelmet);
     void showToast(const std::string& text);
     void confirmHelmetMode();

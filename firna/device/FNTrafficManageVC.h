@@ -8,12 +8,13 @@
 // "流量管理": the data-plan management page (fixed content; no screen of the app opens it). It
 // leads to the recharge page and the recharge history.
 class FNTrafficManageVC : public FNBaseViewController {
-public:
-    std::shared_ptr<ui::View> NoBindingView;
+protected:
+    void viewDidLoad() override;
+
+private:
     void TouchToRoot(ui::Button&);
     void TouchToDataRecharge(ui::Button&);
     void TouchToViewHistory(ui::Button&);
 
-protected:
-    void viewDidLoad() override;
+    std::shared_ptr<ui::View> NoBindingView;
 };

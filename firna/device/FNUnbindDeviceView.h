@@ -12,8 +12,9 @@ public:
     using Block = std::function<void(const std::string&)>;
     static std::shared_ptr<FNUnbindDeviceView> initFileModel(std::string name, Block buttonClick);
 
+    void setAlertView() override;
+
+private:
     std::string name;
     Block block;
-
-    void setAlertView() override;
 };

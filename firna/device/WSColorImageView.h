@@ -17,8 +17,8 @@ public:
     static std::shared_ptr<WSColorImageView> initWithFrame(ui::Rect frame);
     explicit WSColorImageView(ui::Rect frame);
 
+    // Hears the colour under every touch (the picker sets it).
     std::function<void(const ui::Color&)> currentColorBlock;
-    std::shared_ptr<ui::View> dotV;
 
     void setImage(ui::ImagePtr image);
     std::optional<ui::Color> colorAtPixel(ui::Point point);
@@ -33,5 +33,6 @@ public:
 
 private:
     void touched(const ui::Touch& touch);
+    std::shared_ptr<ui::View> dotV;
     std::optional<ui::Image::Bitmap> m_bitmap;
 };

@@ -12,13 +12,18 @@
 // diary, the team's positions). Everything is refreshed each time it appears.
 class FNHelmetVC : public FNBaseViewController {
 public:
+    bool helmetConnected() const { return m_helmetConnected; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     std::shared_ptr<ui::Label> dayLabel, timeLabel, mileageLabel;
     std::shared_ptr<ui::Button> deviceIcon;
     std::shared_ptr<ui::Label> deviceLabel;
     std::shared_ptr<ui::Button> letsGoButton, mapSnowButton, smartButton, diaryButton, groupLocationButton;
     FNUserIsTeamModel teamModel;
-
-    bool helmetConnected() const { return m_helmetConnected; }
 
     void TouchToLetsGoVC(ui::Button&);
     void TouchToMapSnow(ui::Button&);
@@ -26,11 +31,6 @@ public:
     void TouchToMileageDiaryVC(ui::Button&);
     void TouchToGroupLocation(ui::Button&);
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
     void requestTotals();
     void showHelmetState();
     void toast(const std::string& text);

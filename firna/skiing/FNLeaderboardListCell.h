@@ -12,8 +12,11 @@
 class FNLeaderboardListCell : public ui::TableViewCell {
 public:
     FNLeaderboardListCell();
+    void setModel(const FNSkiingRankInfoModel& row);
+    void setRank(long rank) { rankNum->setText(std::to_string(rank)); }
+    void layoutSubviews() override;
+
+private:
     std::shared_ptr<ui::Label> rankNum, userNameLabel, userKmLabel;
     std::shared_ptr<ui::ImageView> userIconImage;
-    void setModel(const FNSkiingRankInfoModel& row);
-    void layoutSubviews() override;
 };

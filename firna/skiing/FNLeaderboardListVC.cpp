@@ -9,6 +9,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNLeaderboardListCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 
 #include <nlohmann/json.hpp>
@@ -107,6 +108,7 @@ void FNLeaderboardListVC::viewDidLoad()
     view()->addSubview(currentKm);
 
     ListView = ui::View::create(ui::Rect(0, 166, width, std::max(0.0, view()->bounds().height() - 166)));
+    ListView->setIdentifier("ListView");
     view()->addSubview(ListView);
     tableview = ui::TableView::create(ListView->bounds());
     tableview->setIdentifier("tableview");
@@ -116,11 +118,9 @@ void FNLeaderboardListVC::viewDidLoad()
     tableview->registerCellClass<FNLeaderboardListCell>("FNLeaderboardListCell");
     tableview->setDataSource(this);
     tableview->setDelegate(this);
-    std::weak_ptr<FNLeaderboardListVC> weak = weakSelf(this);
-    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create([weak] {
-        if (auto self = weak.lock())
-            self->getSnowRankList();
-    }));
+    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create(core::whileAlive(this, [](FNLeaderboardListVC& self) {
+        self.getSnowRankList();
+    })));
     ListView->addSubview(tableview);
 
     type = 1;
@@ -141,11 +141,9 @@ void FNLeaderboardListVC::viewDidLayoutSubviews()
 void FNLeaderboardListVC::viewWillAppear(bool animated)
 {
     FNBaseViewController::viewWillAppear(animated);
-    std::weak_ptr<FNLeaderboardListVC> weak = weakSelf(this);
-    m_observer = core::NotificationCenter::defaultCenter().addObserver("updateSkingRankList", [weak](const core::Notification& n) {
-        if (auto self = weak.lock())
-            self->updateSkingRankList(n);
-    });
+    m_observer = core::NotificationCenter::defaultCenter().addObserver("updateSkingRankList", core::whileAlive(this, [](FNLeaderboardListVC& self, const core::Notification& n) {
+        self.updateSkingRankList(n);
+    }));
 }
 
 void FNLeaderboardListVC::viewWillDisappear(bool animated)
@@ -170,19 +168,15 @@ void FNLeaderboardListVC::getSnowRankList()
     dataArray.clear();
     // Only the reply to the latest query fills the page.
     const uint64_t ticket = ++m_ticket;
-    std::weak_ptr<FNLeaderboardListVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("userSkiingRecord/top", params, NetRequestTypePOST, true, [weak, ticket](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto* header = refresh::RefreshHeader::of(*self->tableview))
+    NetApiManager::commonReuqestWithUrl("userSkiingRecord/top", params, NetRequestTypePOST, true, core::whileAlive(this, [ticket](FNLeaderboardListVC& self, bool success, const core::Json& reply) {
+        if (auto* header = refresh::RefreshHeader::of(*self.tableview))
             header->endRefreshing();
-        if (ticket != self->m_ticket)
+        if (ticket != self.m_ticket)
             return;
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return showLoadingMeg(*self->view(), *problem, 1);
-        self->setModel(FNSkiingRankModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-    });
+            return showLoadingMeg(*self.view(), *problem, 1);
+        self.setModel(FNSkiingRankModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+    }));
 }
 
 std::string FNLeaderboardListVC::valueText(const FNSkiingRankInfoModel& row) const
@@ -253,7 +247,7 @@ std::shared_ptr<ui::TableViewCell> FNLeaderboardListVC::cellForRowAtIndexPath(ui
 {
     auto cell = std::static_pointer_cast<FNLeaderboardListCell>(table.dequeueReusableCell("FNLeaderboardListCell", path));
     cell->setModel(listArray[static_cast<size_t>(path.row)]);
-    cell->rankNum->setText(std::to_string(path.row + 4));
+    cell->setRank(path.row + 4);
     return cell;
 }
 

@@ -16,6 +16,18 @@
 // it is on screen. The own place is found by the user's id; a user not on the board shows "--".
 class FNLeaderboardListVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(listArray.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override { table.deselectRowAtIndexPath(path, true); }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
     core::Json params;
     int64_t type = 1;
     FNSkiingRankModel model;
@@ -31,18 +43,6 @@ public:
     void refreshHeaderView();
     void updateSkingRankList(const core::Notification& notification);
 
-    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(listArray.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override { table.deselectRowAtIndexPath(path, true); }
-
-protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-private:
     std::string valueText(const FNSkiingRankInfoModel& row) const;
     core::ObserverToken m_observer;
     uint64_t m_ticket = 0;

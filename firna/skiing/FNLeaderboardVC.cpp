@@ -9,6 +9,7 @@
 #include "firna/skiing/FNSelectTaxiMileageView.h"
 #include "firna/snowmap/FNRankingSkiResortView.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WhileAlive.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +66,7 @@ void FNLeaderboardVC::viewDidLoad()
         addChildViewController(page);
         return std::static_pointer_cast<ui::ViewController>(page);
     });
+    listContainerView->setIdentifier("listContainerView");
     view()->addSubview(listContainerView);
     categoryView->setListContainer(listContainerView.get());
     categoryView->didSelect = [this](long index) { selectPeriod(index); };
@@ -87,37 +89,29 @@ void FNLeaderboardVC::selectPeriod(long index)
 
 void FNLeaderboardVC::TouchMileageBtn(ui::Button&)
 {
-    std::weak_ptr<FNLeaderboardVC> weak = weakSelf(this);
-    FNSelectTaxiMileageView::initTitle(core::Json::object(), *mileageBtn, [weak](const std::string& chosen) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto& mileageBtn = self->mileageBtn;
-        auto& type = self->type;
+    FNSelectTaxiMileageView::initTitle(core::Json::object(), *mileageBtn, core::whileAlive(this, [](FNLeaderboardVC& self, const std::string& chosen) {
+        auto& mileageBtn = self.mileageBtn;
+        auto& type = self.type;
         mileageBtn->setTitle(chosen);
         layoutButtonTitleImageEdgeInsetsWithStyle(*mileageBtn, 0, 4);
         if (chosen == "滑行里程")
             type = 1;
         else if (chosen == "累计落差")
             type = 2;
-        self->updateRankNotification();
-    })->show();
+        self.updateRankNotification();
+    }))->show();
 }
 
 void FNLeaderboardVC::TouchSkiResortBtn(ui::Button&)
 {
     if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
         return showLoginAlertView();
-    std::weak_ptr<FNLeaderboardVC> weak = weakSelf(this);
-    auto dropdown = FNRankingSkiResortView::initTitle(core::Json::object(), *SnowResortBtn, [weak](const FNSnowResortsInfoModel& resort) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->SnowResortBtn->setTitle(resort.name);
-        layoutButtonTitleImageEdgeInsetsWithStyle(*self->SnowResortBtn, 0, 4);
-        self->snowId = resort.itemId;
-        self->updateRankNotification();
-    });
+    auto dropdown = FNRankingSkiResortView::initTitle(core::Json::object(), *SnowResortBtn, core::whileAlive(this, [](FNLeaderboardVC& self, const FNSnowResortsInfoModel& resort) {
+        self.SnowResortBtn->setTitle(resort.name);
+        layoutButtonTitleImageEdgeInsetsWithStyle(*self.SnowResortBtn, 0, 4);
+        self.snowId = resort.itemId;
+        self.updateRankNotification();
+    }));
     dropdown->setOffsetPoint({ 0, 0 });
     dropdown->show();
 }

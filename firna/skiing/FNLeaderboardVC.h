@@ -12,7 +12,10 @@
 // resorts or one. Every change of the choice is posted as "updateSkingRankList" with the query
 // {date, type, snowId (when chosen)}; the pages on screen load it.
 class FNLeaderboardVC : public FNBaseViewController {
-public:
+protected:
+    void viewDidLoad() override;
+
+private:
     int64_t date = 1;
     int64_t type = 1;
     int64_t snowId = 0;
@@ -25,7 +28,4 @@ public:
     void TouchSkiResortBtn(ui::Button&);
     void updateRankNotification();
     void selectPeriod(long index);
-
-protected:
-    void viewDidLoad() override;
 };

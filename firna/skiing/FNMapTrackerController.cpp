@@ -6,6 +6,7 @@
 #include "firna/common/ViewToast.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/media/Asset.h"
 #include "platform/sdk/media/ExportSession.h"
 #include "platform/sdk/media/ScreenRecorder.h"
@@ -116,18 +117,16 @@ void FNMapTrackerController::initRoute()
     car1->title = "Car1";
     if (!coordinateArray.empty())
         car1->coordinate = coordinateArray.front();
-    std::weak_ptr<FNMapTrackerController> weak = weakSelf(this);
     // The map follows the marker, keeping it in the middle of what the panel leaves free.
     const double freeMiddle = (top + mapView->bounds().height() - bottom) / 2;
-    car1->stepCallback = [weak, freeMiddle] {
-        auto self = weak.lock();
-        if (!self || !self->car1)
+    car1->stepCallback = core::whileAlive(this, [freeMiddle](FNMapTrackerController& self) {
+        if (!self.car1)
             return;
-        const ui::Rect b = self->mapView->bounds();
-        const ui::Point at = self->mapView->convertCoordinateToPoint(self->car1->coordinate);
+        const ui::Rect b = self.mapView->bounds();
+        const ui::Point at = self.mapView->convertCoordinateToPoint(self.car1->coordinate);
         const ui::Point centre { b.width() / 2 + at.x - b.width() / 2, b.height() / 2 + at.y - freeMiddle };
-        self->mapView->setCenterCoordinate(self->mapView->convertPointToCoordinate(centre), true);
-    };
+        self.mapView->setCenterCoordinate(self.mapView->convertPointToCoordinate(centre), true);
+    });
     mapView->addAnnotation(car1);
 }
 
@@ -171,16 +170,14 @@ void FNMapTrackerController::mov()
         return;
     if (!coordinateArray.empty())
         car1->coordinate = coordinateArray.front();
-    std::weak_ptr<FNMapTrackerController> weak = weakSelf(this);
-    car1->addMoveAnimation(coordinateArray, replayDuration(), {}, [weak](bool finished) {
-        auto self = weak.lock();
-        if (!self || !finished)
+    car1->addMoveAnimation(coordinateArray, replayDuration(), {}, core::whileAlive(this, [](FNMapTrackerController& self, bool finished) {
+        if (!finished)
             return;
         core::log("点的平滑移动 完成了");
-        self->playCircle->setSelected(false);
-        self->playImage->setHidden(false);
-        self->stop();
-    });
+        self.playCircle->setSelected(false);
+        self.playImage->setHidden(false);
+        self.stop();
+    }));
 }
 
 void FNMapTrackerController::stop()

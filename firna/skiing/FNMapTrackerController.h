@@ -24,6 +24,22 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
+    // How long a replay of the whole track lasts, in seconds.
+    double replayDuration() const { return sumDistance / ReplaySpeed; }
+    bool isPlaying() const { return playCircle && playCircle->isSelected(); }
+
+    // For tests: the track's points as the map shows them and the marker that runs along them.
+    struct TestView {
+        const std::vector<loc::Coordinate>& points;
+        const CustomMovingAnnotation* marker;
+    };
+    TestView testView() const { return TestView { coordinateArray, car1.get() }; }
+
+    void mapViewDidFinishLoadingMap(maps::MapView& map) override;
+    std::shared_ptr<maps::AnnotationView> viewForAnnotation(maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation) override;
+    std::shared_ptr<maps::OverlayRenderer> rendererForOverlay(maps::MapView& map, const std::shared_ptr<maps::Overlay>& overlay) override;
+
+private:
     void initCustomView();
     void initRoute();
     void mov();
@@ -33,14 +49,6 @@ public:
     void startRecord();
     void stopRecordAndShowVideoPreviewController(bool show);
     void TouchesToBack(ui::Button& sender);
-
-    // How long a replay of the whole track lasts, in seconds.
-    double replayDuration() const { return sumDistance / ReplaySpeed; }
-    bool isPlaying() const { return playCircle && playCircle->isSelected(); }
-
-    void mapViewDidFinishLoadingMap(maps::MapView& map) override;
-    std::shared_ptr<maps::AnnotationView> viewForAnnotation(maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation) override;
-    std::shared_ptr<maps::OverlayRenderer> rendererForOverlay(maps::MapView& map, const std::shared_ptr<maps::Overlay>& overlay) override;
 
     std::vector<loc::Coordinate> coordinateArray;
     double sumDistance = 0;
@@ -53,7 +61,6 @@ public:
     std::shared_ptr<ui::Button> shareButton;
     std::shared_ptr<ui::Button> backButton;
 
-private:
     // Exports the recorded movie to documents/video/tmp.mp4 and adds it to the photo album.
     static void saveMovieAt(const std::string& movieURL);
     FNUserSkiingRecordDataModel m_dataModel;

@@ -17,6 +17,10 @@ public:
     // row showed before never appears: the label is cleared and earlier answers are ignored.
     void setModel(const FNUserSkiingRecordDataModel& model);
     const FNUserSkiingRecordDataModel& model() const { return m_model; }
+    // The tag the row's detail button answers to.
+    void setDetailTag(int tag) { detailButton->setTag(tag); }
+
+private:
     void detailButtonClickEvent(ui::Button& sender);
 
     std::shared_ptr<ui::Label> snowNameLabel, snowLocationLabel, startTimeLabel, endTimeLabel;
@@ -24,6 +28,5 @@ public:
     // The row's address request: replaced for every record.
     std::shared_ptr<int> search;
 
-private:
     FNUserSkiingRecordDataModel m_model;
 };

@@ -11,6 +11,7 @@
 #include "firna/net/NetPager.h"
 #include "firna/skiing/FNMileageDiaryCell.h"
 #include "firna/snowmap/FNLightedSnowFieldVC.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/BarButtonItem.h"
@@ -25,23 +26,20 @@ void FNMileageDiaryVC::viewDidLoad()
     setTitle("里程日记");
     loadCustomViews();
 
-    std::weak_ptr<FNMileageDiaryVC> weak = weakSelf(this);
     m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::requestuserSkiingRecordListWithParam(request.params(), std::move(done));
     });
     m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNUserSkiingRecordModel::fromJson(data);
-    };
+    m_pager->pageLoaded = core::whileAlive(this, [](FNMileageDiaryVC& self, const core::Json& data) {
+        self.model = FNUserSkiingRecordModel::fromJson(data);
+    });
     FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [weak] {
-        if (auto self = weak.lock()) {
-            self->takeSearchText();
-            self->m_pager->refresh();
-        } }, [weak] {
-        if (auto self = weak.lock())
-            self->requestuserSkiingRecordListWithParam(); });
+        *m_pager, *tableview, *view(),
+        core::whileAlive(this, [](FNMileageDiaryVC& self) {
+            self.takeSearchText();
+            self.m_pager->refresh();
+        }),
+        core::whileAlive(this, &FNMileageDiaryVC::requestuserSkiingRecordListWithParam));
     refreshData();
 }
 
@@ -58,21 +56,18 @@ void FNMileageDiaryVC::loadCustomViews()
     bar->setTitleColor(colorWithHexString("#787C8B"));
     bar->titleLabel().setFont(font);
     bar->sizeToFit();
-    std::weak_ptr<FNMileageDiaryVC> weak = weakSelf(this);
-    bar->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->TouchrightBarButton();
-    });
+    bar->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(this, [](FNMileageDiaryVC& self, ui::Control&) {
+        self.TouchrightBarButton();
+    }));
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(bar));
 
     const double top = DeviceUtils::StatusBarHeight() + 44 + s(6);
     auto search = FNSearchCapsule::make(*view(), top, "searchField", this);
     searchField = search.field;
     searchButton = search.button;
-    searchButton->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->refreshData();
-    });
+    searchButton->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(this, [](FNMileageDiaryVC& self, ui::Control&) {
+        self.refreshData();
+    }));
     auto capsule = search.box;
 
     const double listTop = capsule->frame().maxY() + s(8);
@@ -119,7 +114,7 @@ std::shared_ptr<ui::TableViewCell> FNMileageDiaryVC::cellForRowAtIndexPath(ui::T
     auto cell = FNBaseViewCell::cellWithTableView<FNMileageDiaryCell>(table);
     cell->setModel(ArrList[static_cast<size_t>(path.row)]);
     // Row n's detail button answers to the tag n + 1 (the runner's @TAG).
-    cell->detailButton->setTag(static_cast<int>(path.row + 1));
+    cell->setDetailTag(static_cast<int>(path.row + 1));
     return cell;
 }
 

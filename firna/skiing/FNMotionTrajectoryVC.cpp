@@ -5,6 +5,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/skiing/FNMapTrackerController.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/share/ActivityViewController.h"
 #include "platform/ui/Application.h"
@@ -47,11 +48,9 @@ void FNMotionTrajectoryVC::initCustomView()
 
     detailInfoView = std::make_shared<FNSkilingDetailInfoView>(m_dataModel, type, ui::Rect(0, b.height() - cardHeight, b.width(), cardHeight));
     detailInfoView->setIdentifier("detailInfoView");
-    std::weak_ptr<FNMotionTrajectoryVC> weak = weakSelf(this);
-    detailInfoView->shareButtonClick = [weak] {
-        if (auto self = weak.lock())
-            self->shareButtonClick();
-    };
+    detailInfoView->shareButtonClick = core::whileAlive(this, [](FNMotionTrajectoryVC& self) {
+        self.shareButtonClick();
+    });
     view()->addSubview(detailInfoView);
 
     // A transparent control of the screen's size centred on the map: a tap on the map, or on the

@@ -18,20 +18,28 @@ public:
     void setDataModel(FNUserSkiingRecordDataModel model) { m_dataModel = std::move(model); }
     const FNUserSkiingRecordDataModel& dataModel() const { return m_dataModel; }
 
+    // For tests: the track's points as the map shows them and its line (none without points).
+    struct TestView {
+        const std::vector<loc::Coordinate>& points;
+        std::shared_ptr<maps::Polyline> line;
+    };
+    TestView testView() const { return TestView { coordinateArray, fullTraceLine() }; }
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
+    // Map callbacks.
+    void mapViewDidFinishLoadingMap(maps::MapView& map) override;
+    std::shared_ptr<maps::AnnotationView> viewForAnnotation(maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation) override;
+    std::shared_ptr<maps::OverlayRenderer> rendererForOverlay(maps::MapView& map, const std::shared_ptr<maps::Overlay>& overlay) override;
+
+private:
     void initCustomView();
     void initRoute();
     void addAnnotationWithCooordinate(loc::Coordinate coordinate, const std::string& title);
     void shareButtonClick();
     void TouchplayCircle(ui::Button& sender);
     void TouchesToBack(ui::Button& sender);
-
-    // Map callbacks.
-    void mapViewDidFinishLoadingMap(maps::MapView& map) override;
-    std::shared_ptr<maps::AnnotationView> viewForAnnotation(maps::MapView& map, const std::shared_ptr<maps::Annotation>& annotation) override;
-    std::shared_ptr<maps::OverlayRenderer> rendererForOverlay(maps::MapView& map, const std::shared_ptr<maps::Overlay>& overlay) override;
 
     std::vector<loc::Coordinate> coordinateArray;
     std::shared_ptr<maps::MapView> mapView;
@@ -41,7 +49,6 @@ public:
     std::shared_ptr<ui::Button> backButton;
     std::shared_ptr<maps::Polyline> fullTraceLine() const { return m_track ? m_track->fullTraceLine() : nullptr; }
 
-private:
     FNUserSkiingRecordDataModel m_dataModel;
     std::unique_ptr<FNRecordTrackMap> m_track;
     bool m_routeDrawn = false;

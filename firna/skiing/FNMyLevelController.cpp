@@ -10,6 +10,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -113,11 +114,9 @@ void FNMyLevelController::viewDidLoad()
         bar->layer().cornerRadius = 8;
         bar->setClipsToBounds(true);
         view()->addSubview(bar);
-        std::weak_ptr<FNMyLevelController> weak = weakSelf(this);
-        bar->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-            if (auto self = weak.lock())
-                self->tapButtonClickEvent();
-        }));
+        bar->addGestureRecognizer(ui::TapGestureRecognizer::create(core::whileAlive(this, [](FNMyLevelController& self, ui::GestureRecognizer&) {
+            self.tapButtonClickEvent();
+        })));
     }
     double y = barTop + 40;
     for (auto* label : { &currentLevel, &nextLevel, &currentExpNum, &upgradeExpNum }) {

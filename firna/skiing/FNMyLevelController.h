@@ -15,6 +15,18 @@
 // with the current and required points; a tap on the bar explains how experience grows.
 class FNMyLevelController : public FNBaseViewController {
 public:
+    // "手机号: 139****1111" for a number of exactly 11 characters, "手机号: --" otherwise.
+    static std::string maskedPhoneText(const std::string& phone);
+    // The share of the bar that is filled: experience over the requirement, full when the
+    // experience reaches or passes it, empty without a requirement.
+    static double progress(int64_t userExp, int64_t upTime);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
     FNUserInfoModel UserInfo;
     FNUserLevelModel model;
     std::shared_ptr<ui::View> navigationView;
@@ -31,22 +43,10 @@ public:
     // The level's colour: badge, title bar and filled bar.
     ui::Color levelColor;
 
-    // "手机号: 139****1111" for a number of exactly 11 characters, "手机号: --" otherwise.
-    static std::string maskedPhoneText(const std::string& phone);
-    // The share of the bar that is filled: experience over the requirement, full when the
-    // experience reaches or passes it, empty without a requirement.
-    static double progress(int64_t userExp, int64_t upTime);
-
     void getUserLevel();
     void setModel(const FNUserLevelModel& model);
     void tapButtonClickEvent();
     void backButtonClickEvent(ui::Button& sender);
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-private:
     void toast(const std::string& text);
 };

@@ -10,6 +10,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/skiing/FNMyMedalCell.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
@@ -45,11 +46,9 @@ void FNMyMedalVC::viewDidLoad()
     tableview->setDataSource(this);
     tableview->setDelegate(this);
     view()->addSubview(tableview);
-    std::weak_ptr<FNMyMedalVC> weak = weakSelf(this);
-    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create([weak] {
-        if (auto self = weak.lock())
-            self->getUserMedalList();
-    }));
+    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create(core::whileAlive(this, [](FNMyMedalVC& self) {
+        self.getUserMedalList();
+    })));
 
     getUserMedalList();
     getMedalShowStatus();
@@ -57,18 +56,14 @@ void FNMyMedalVC::viewDidLoad()
 
 void FNMyMedalVC::getUserMedalList()
 {
-    std::weak_ptr<FNMyMedalVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userMedal/list", core::Json { { "userUid", "" } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (auto* header = refresh::RefreshHeader::of(*self->tableview))
+        core::whileAlive(this, [](FNMyMedalVC& self, bool success, const core::Json& reply) {
+            if (auto* header = refresh::RefreshHeader::of(*self.tableview))
                 header->endRefreshing();
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                return self->showToast(*problem);
-            self->setModel(FNMedalListModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+                return self.showToast(*problem);
+            self.setModel(FNMedalListModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 void FNMyMedalVC::setModel(const FNMedalListModel& value)
@@ -96,17 +91,13 @@ void FNMyMedalVC::setModel(const FNMedalListModel& value)
 
 void FNMyMedalVC::getMedalShowStatus()
 {
-    std::weak_ptr<FNMyMedalVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("userSet/getSet", core::Json::object(), NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::commonReuqestWithUrl("userSet/getSet", core::Json::object(), NetRequestTypePOST, true, core::whileAlive(this, [](FNMyMedalVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->showToast(*problem);
+            return self.showToast(*problem);
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
         if (data.is_object())
-            self->setStatusModel(FNMedalStatusModel::fromJson(data));
-    });
+            self.setStatusModel(FNMedalStatusModel::fromJson(data));
+    }));
 }
 
 void FNMyMedalVC::setStatusModel(const FNMedalStatusModel& value)
@@ -124,21 +115,19 @@ void FNMyMedalVC::switchChange(ui::Switch& sender)
     }
     const int64_t before = statusModel->medal;
     statusModel->medal = sender.isOn() ? 1 : 0;
-    std::weak_ptr<FNMyMedalVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("userSet/setSet", statusModel->toJson(), NetRequestTypePOST, true, [weak, before](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || !self->statusModel)
+    NetApiManager::commonReuqestWithUrl("userSet/setSet", statusModel->toJson(), NetRequestTypePOST, true, core::whileAlive(this, [before](FNMyMedalVC& self, bool success, const core::Json& reply) {
+        if (!self.statusModel)
             return;
         bool saved = success && NetResponseEnvelope::statusOf(reply) == 200;
-        self->showToast(success ? NetResponseEnvelope::msgOf(reply) : FNRequestErrorModel::failureText(reply));
+        self.showToast(success ? NetResponseEnvelope::msgOf(reply) : FNRequestErrorModel::failureText(reply));
         // What was not saved is not shown as saved: the switch and the settings go back.
         if (!saved)
-            self->statusModel->medal = before;
-        core::RunLoop::main().post([weak] {
-            if (auto s = weak.lock(); s && s->statusModel)
-                s->statusSw->setOn(s->statusModel->medal != 0);
-        });
-    });
+            self.statusModel->medal = before;
+        core::RunLoop::main().post(core::whileAlive(&self, [](FNMyMedalVC& screen) {
+            if (screen.statusModel)
+                screen.statusSw->setOn(screen.statusModel->medal != 0);
+        }));
+    }));
 }
 
 long FNMyMedalVC::numberOfRowsInSection(ui::TableView&, long section)
@@ -152,17 +141,17 @@ std::shared_ptr<ui::TableViewCell> FNMyMedalVC::cellForRowAtIndexPath(ui::TableV
 {
     auto cell = FNBaseViewCell::cellWithTableView<FNMyMedalCell>(table);
     if (path.section == 0 && myList.empty()) {
-        cell->NoDataView->setHidden(false);
+        cell->setPlaceholderShown(true);
         return cell;
     }
-    cell->NoDataView->setHidden(true);
+    cell->setPlaceholderShown(false);
     if (path.section == 0) {
         const auto& medal = myList[static_cast<size_t>(path.row)];
         cell->setModel(medal);
-        cell->timeLabel->setText(DataTimeTool::worldTimeConverWithFormat("yyyy/MM/dd", medal.createTime) + " 获得");
+        cell->setTimeText(DataTimeTool::worldTimeConverWithFormat("yyyy/MM/dd", medal.createTime) + " 获得");
     } else {
         cell->setModel(medalList[static_cast<size_t>(path.row)]);
-        cell->timeLabel->setText("未获得");
+        cell->setTimeText("未获得");
     }
     return cell;
 }

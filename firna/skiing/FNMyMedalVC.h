@@ -18,6 +18,24 @@ class LPNoDataView;
 // are shown publicly ("userSet/getSet", "userSet/setSet").
 class FNMyMedalVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
+    // For tests: the display settings (none until they have loaded).
+    struct TestView {
+        const std::optional<FNMedalStatusModel>& statusModel;
+    };
+    TestView testView() const { return TestView { statusModel }; }
+
+    long numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+    long numberOfRowsInSection(ui::TableView&, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 90; }
+    double heightForHeaderInSection(ui::TableView&, long) override { return 55; }
+    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& table, long section) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
     FNMedalListModel model;
     std::vector<FNMedalInfoModel> myList;
     std::vector<FNMedalInfoModel> medalList;
@@ -34,17 +52,5 @@ public:
     void setStatusModel(const FNMedalStatusModel& model);
     void switchChange(ui::Switch& sender);
 
-    long numberOfSectionsInTableView(ui::TableView&) override { return 2; }
-    long numberOfRowsInSection(ui::TableView&, long section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 90; }
-    double heightForHeaderInSection(ui::TableView&, long) override { return 55; }
-    std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& table, long section) override;
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-
-protected:
-    void viewDidLoad() override;
-
-private:
     void showToast(const std::string& text);
 };

@@ -4,6 +4,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNDropdownMotion.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -20,11 +21,7 @@ std::shared_ptr<FNSelectTaxiMileageView> FNSelectTaxiMileageView::initTitle(cons
     view->block = std::move(Click);
     ui::Rect anchor = superV.convertRectTo(superV.bounds(), nullptr);
     view->superViewY = anchor.maxY();
-    std::weak_ptr<ui::View> weak = view;
-    auto masks = FNDropdownMotion::addMasks(*view, view->superViewY, std::nullopt, [weak] {
-        if (auto self = std::static_pointer_cast<FNSelectTaxiMileageView>(weak.lock()))
-            self->dismiss();
-    });
+    auto masks = FNDropdownMotion::addMasks(*view, view->superViewY, std::nullopt, core::whileAlive(view.get(), &FNSelectTaxiMileageView::dismiss));
     view->bgView = masks.bgView;
     view->bottomBgView = masks.bottomBgView;
     view->alertView = ui::View::create(ui::Rect(anchor.minX(), view->superViewY - 6, anchor.width(), view->panelHeight()));

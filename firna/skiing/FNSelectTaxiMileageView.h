@@ -15,14 +15,15 @@ public:
     static std::shared_ptr<FNSelectTaxiMileageView> initTitle(const core::Json& title, ui::View& superV,
         std::function<void(const std::string&)> Click);
 
+    void show();
+    void dismiss();
+
+private:
     double superViewY = 0;
     std::function<void(const std::string&)> block;
     std::shared_ptr<ui::View> bgView, bottomBgView, alertView;
 
-    void show();
-    void dismiss();
     void rowClick(ui::Button& sender);
 
-private:
     double panelHeight() const;
 };

@@ -19,6 +19,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
@@ -108,11 +109,9 @@ void FNSkiingVC::viewDidLoad()
     m_journal = FNRecordingJournal::begin(startTime);
     // Said on the screen at once, each time the journal stops being written (a full disk): the
     // session goes on in memory and is uploaded at its end, but a kill meanwhile would lose it.
-    std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
-    m_journal->onWriteFailure = [weak] {
-        if (auto self = weak.lock())
-            showLoadingMeg(*self->view(), kJournalAtRiskText, 2);
-    };
+    m_journal->onWriteFailure = core::whileAlive(this, [](FNSkiingVC& self) {
+        showLoadingMeg(*self.view(), kJournalAtRiskText, 2);
+    });
     if (!m_journal->usable())
         showLoadingMeg(*view(), kJournalAtRiskText, 2);
     showState(State::Running);
@@ -189,6 +188,7 @@ void FNSkiingVC::startSources()
 {
     std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
     mapView = maps::MapView::create(ui::Rect {});
+    mapView->setIdentifier("mapView");
     mapView->setHidden(true);
     mapView->distanceFilter = 5;
     mapView->desiredAccuracy = 10;
@@ -294,23 +294,19 @@ void FNSkiingVC::friendsViewButtonClickEvent(ui::Button&)
 {
     if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
         return showLoginAlertView();
-    std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNSkiingVC& self, bool success, const core::Json& reply) {
         if (success)
             core::log("%s", core::dumpJson(reply).c_str());
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->showToast(*problem);
-        self->teamModel = FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply));
-        if (!core::truthyOf(self->teamModel.status))
-            return self->showToast("当前未处于队伍中");
+            return self.showToast(*problem);
+        self.teamModel = FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply));
+        if (!core::truthyOf(self.teamModel.status))
+            return self.showToast("当前未处于队伍中");
         auto map = std::make_shared<FNLocationMapVC>();
-        map->setTeamCode(self->teamModel.teamName);
-        if (auto* navigation = self->navigationController())
+        map->setTeamCode(self.teamModel.teamName);
+        if (auto* navigation = self.navigationController())
             navigation->pushViewController(map, true);
-    });
+    }));
 }
 
 // --- Positions
@@ -383,23 +379,19 @@ void FNSkiingVC::requestResortName(const loc::Location& fix)
     std::snprintf(longitude, sizeof longitude, "%f", fix.coordinate.longitude);
     // One lookup at a time: the next position after its reply asks again if it found nothing.
     m_lookingUpResort = true;
-    std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
     NetApiManager::requestgetSnowResortsNameWithParam(core::Json { { "latitude", latitude }, { "longitude", longitude } },
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_lookingUpResort = false;
+        core::whileAlive(this, [](FNSkiingVC& self, bool success, const core::Json& reply) {
+            self.m_lookingUpResort = false;
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                return self->showToast(*problem);
+                return self.showToast(*problem);
             const core::Json& data = NetResponseEnvelope::dataOf(reply);
             if (!data.is_object())
                 return; // no resort here: the next position asks again
-            self->lModel = FNSelectLocationModel::fromJson(data);
-            self->slidingLocation = self->lModel->name;
-            if (self->m_journal)
-                self->m_journal->setResort(*self->lModel);
-        });
+            self.lModel = FNSelectLocationModel::fromJson(data);
+            self.slidingLocation = self.lModel->name;
+            if (self.m_journal)
+                self.m_journal->setResort(*self.lModel);
+        }));
 }
 
 // --- The end ring
@@ -411,11 +403,9 @@ void FNSkiingVC::longPress(ui::LongPressGestureRecognizer& gesture)
         if (m_finished || m_uploading || timer)
             return;
         m_ticks = 0;
-        std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
-        timer = core::Timer::scheduled(kRingTick, true, [weak](core::Timer&) {
-            if (auto self = weak.lock())
-                self->tick();
-        });
+        timer = core::Timer::scheduled(kRingTick, true, core::whileAlive(this, [](FNSkiingVC& self, core::Timer&) {
+            self.tick();
+        }));
     } else if (gesture.state() == State::Ended || gesture.state() == State::Cancelled || gesture.state() == State::Failed) {
         stopRing();
     }
@@ -469,18 +459,14 @@ void FNSkiingVC::upload()
         dataModel.userName = user->name;
     }
     m_uploading = true;
-    std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("userSkiingRecord/insert", body, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_uploading = false;
+    NetApiManager::commonReuqestWithUrl("userSkiingRecord/insert", body, NetRequestTypePOST, true, core::whileAlive(this, [](FNSkiingVC& self, bool success, const core::Json& reply) {
+        self.m_uploading = false;
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->showToast(*problem);
-        if (self->m_journal)
-            self->m_journal->remove();
-        self->finish();
-    });
+            return self.showToast(*problem);
+        if (self.m_journal)
+            self.m_journal->remove();
+        self.finish();
+    }));
 }
 
 void FNSkiingVC::finish()

@@ -47,7 +47,30 @@ public:
     bool isTracking() const { return mapView != nullptr; }
     bool isFinished() const { return m_finished; }
     double ringProgress() const { return circleView ? circleView->progress() : 0; }
+    const FNRecordingJournal* journal() const { return m_journal.get(); }
 
+    // For tests and benchmarks: what the screen holds that no view shows.
+    struct TestView {
+        const std::string& startTime;
+        const std::string& endTime; // the last pause
+        const std::optional<FNSelectLocationModel>& resort;
+        bool ringTimer; // the end ring's timer runs
+        loc::LocationManager* locationManager; // the altitudes' source
+    };
+    TestView testView() const { return TestView { startTime, endTime, lModel, timer != nullptr, locationManager.get() }; }
+
+    // Slider, map view and location manager.
+    void sliderEndValueChanged(HBLockSliderView& slider) override;
+    void sliderValueChanging(HBLockSliderView&) override { }
+    void mapViewDidUpdateUserLocation(maps::MapView& map, const maps::UserLocation& userLocation, bool updatingLocation) override;
+    void locationManagerDidUpdateLocations(loc::LocationManager& manager, const std::vector<loc::Location>& locations) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
     std::string startTime;
     std::string endTime;
     std::optional<FNSelectLocationModel> lModel;
@@ -74,18 +97,6 @@ public:
     void friendsViewButtonClickEvent(ui::Button&);
     void longPress(ui::LongPressGestureRecognizer& gesture);
 
-    // Slider, map view and location manager.
-    void sliderEndValueChanged(HBLockSliderView& slider) override;
-    void sliderValueChanging(HBLockSliderView&) override { }
-    void mapViewDidUpdateUserLocation(maps::MapView& map, const maps::UserLocation& userLocation, bool updatingLocation) override;
-    void locationManagerDidUpdateLocations(loc::LocationManager& manager, const std::vector<loc::Location>& locations) override;
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
-
-private:
     void buildControls();
     std::shared_ptr<ui::Label> addFigure(const std::string& identifier, const std::string& caption, ui::Rect frame, double fontSize);
     std::shared_ptr<ui::Button> addButton(const std::string& identifier, const std::string& title, ui::Rect frame,
@@ -109,7 +120,4 @@ private:
     // What survives a kill or a failed upload (see FNRecordingJournal).
     std::unique_ptr<FNRecordingJournal> m_journal;
     bool m_endAsked = false; // the user ended the session (its upload was tried)
-
-public:
-    const FNRecordingJournal* journal() const { return m_journal.get(); }
 };

@@ -20,6 +20,7 @@ public:
 
     void layoutSubviews() override;
 
+private:
     std::shared_ptr<ui::ImageView> avatarImageView;
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Label> timeLabel;
@@ -27,7 +28,6 @@ public:
     record_figures::Figure distance, duration, drop, runs, steepest, topSpeed;
     std::shared_ptr<ui::Button> shareButton; // type 1 only
 
-private:
     void loadSubViews();
     void configDataValue();
     FNUserSkiingRecordDataModel m_model;

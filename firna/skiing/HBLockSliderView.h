@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/skiing/HBLockSliderDelegate.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -10,16 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-class HBLockSliderView;
-
-class HBLockSliderDelegate : public ui::DelegateProtocol {
-public:
-    // The slider moved under the finger.
-    virtual void sliderValueChanging(HBLockSliderView&) { }
-    // The finger was lifted; `value` is as it stood at the release.
-    virtual void sliderEndValueChanged(HBLockSliderView&) { }
-};
 
 // A slide-to-unlock bar: the thumb is dragged to the right end and slides back by itself when
 // let go. `value` is exactly 1 once the thumb is within half a thumb width of the end.

@@ -12,6 +12,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNMileageDiaryCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMileageDiaryVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMotionTrajectoryVC.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNRecordFigures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNRecordTrackMap.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSelectTaxiMileageView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSkilingDetailInfoView.cpp

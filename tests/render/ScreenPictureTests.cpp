@@ -1,8 +1,10 @@
 #include "AppHarness.h"
 #include "PictureProbes.h"
+#include "ScreenViews.h"
 
 #include "firna/account/signin/FNLoginVC.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Window.h"
 
@@ -35,14 +37,16 @@ TEST(ScreenPictures, TheSignInEntryLooksAsItsReferencePicture)
 TEST(ScreenPictures, TheSignInButtonIsDrawnInItsFrameWithItsTitle)
 {
     testing_support::AppHarness app;
-    auto& screen = app.showInNavigation<FNLoginVC>();
+    app.showInNavigation<FNLoginVC>();
     app.settle();
+    auto* loginBtn = findViewNamed<ui::Button>(app.window(), "LoginBtn");
+    ASSERT_TRUE(loginBtn);
     render::Picture picture = render::draw(app.window(), 2);
-    ui::Rect frame = screen.LoginBtn->convertRectTo(screen.LoginBtn->bounds(), nullptr);
+    ui::Rect frame = loginBtn->convertRectTo(loginBtn->bounds(), nullptr);
     ui::Color fill = picture.colorAt({ frame.x() + 25, frame.midY() });
-    EXPECT_TRUE(render_test::near(fill, *screen.LoginBtn->backgroundColor(), 12)) << fill.hexText();
+    EXPECT_TRUE(render_test::near(fill, *loginBtn->backgroundColor(), 12)) << fill.hexText();
     // The title's ink: pixels unlike the button's fill, within its frame.
-    render::Picture button = render::draw(*screen.LoginBtn, 2);
+    render::Picture button = render::draw(*loginBtn, 2);
     auto ink = render_test::inkBox(button, fill, 60);
     ASSERT_TRUE(ink);
     EXPECT_NEAR(ink->midX(), frame.width() / 2, 3) << "the title is centred";

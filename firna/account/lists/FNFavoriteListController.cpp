@@ -13,6 +13,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Image.h"
@@ -84,7 +85,6 @@ void FNFavoriteListController::viewDidLoad()
     grid->setFrame(ui::Rect(0, 12, bounds.width(), bounds.height() - 24));
     view()->addSubview(grid);
 
-    std::weak_ptr<FNFavoriteListController> weak = weakSelf(this);
     const std::string path = listPathForType(type);
     m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
@@ -94,33 +94,20 @@ void FNFavoriteListController::viewDidLoad()
             });
     });
     m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNFavoriteListModel::fromJson(data);
-    };
-    m_pager->reloadData = [weak] {
-        if (auto self = weak.lock())
-            self->setModel(self->model);
-    };
-    m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            self->showToast(text);
-    };
-    // The empty-list view sits on the grid from below the status bar to the bottom of the screen.
-    FNListChrome::install(*m_pager, *grid, [weak](LPNoDataView& empty) {
-        if (auto self = weak.lock()) {
-            const ui::ScreenMetrics& screen = ui::Screen::main();
-            const double top = self->headerHeight + DeviceUtils::StatusBarHeight();
-            empty.setFrame(ui::Rect(0, top, screen.width, screen.height - top));
-        }
+    m_pager->pageLoaded = core::whileAlive(this, [](FNFavoriteListController& self, const core::Json& data) {
+        self.model = FNFavoriteListModel::fromJson(data);
     });
+    m_pager->reloadData = core::whileAlive(this, [](FNFavoriteListController& self) { self.setModel(self.model); });
+    m_pager->showToast = core::whileAlive(this, &FNFavoriteListController::showToast);
+    // The empty-list view sits on the grid from below the status bar to the bottom of the screen.
+    FNListChrome::install(*m_pager, *grid, core::whileAlive(this, [](FNFavoriteListController& self, LPNoDataView& empty) {
+        const ui::ScreenMetrics& screen = ui::Screen::main();
+        const double top = self.headerHeight + DeviceUtils::StatusBarHeight();
+        empty.setFrame(ui::Rect(0, top, screen.width, screen.height - top));
+    }));
 
-    FNListChrome::attachPlainRefresh(
-        *grid, [weak] {
-        if (auto self = weak.lock())
-            self->m_pager->refresh(); }, [weak] {
-        if (auto self = weak.lock())
-            self->requestusergetTouUserInfoWithParam(); });
+    FNListChrome::attachPlainRefresh(*grid, core::whileAlive(this, [](FNFavoriteListController& self) { self.m_pager->refresh(); }),
+        core::whileAlive(this, &FNFavoriteListController::requestusergetTouUserInfoWithParam));
 
     m_pager->refresh();
 }
@@ -140,20 +127,17 @@ void FNFavoriteListController::setModel(const FNFavoriteListModel& newModel)
 
 void FNFavoriteListController::requestcircleCollectionWithParamWithItemId(const std::string& itemId)
 {
-    std::weak_ptr<FNFavoriteListController> weak = weakSelf(this);
-    NetApiManager::requestcircleCollectionWithParam(core::Json { { "id", itemId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        core::logLine(std::string("circle/collection: ") + (success ? core::dumpJson(reply) : "failed"));
-        if (!success)
-            return self->showToast(FNRequestErrorModel::failureText(reply));
-        if (NetResponseEnvelope::statusOf(reply) != 200)
-            return self->showToast(NetResponseEnvelope::msgOf(reply));
-        const ui::ScreenMetrics& screen = ui::Screen::main();
-        showCustomToastMessage(*self->view(), "已取消收藏", ui::Rect((screen.width - 180) / 2, (screen.height - 90) / 2, 180, 90));
-        self->m_pager->refresh();
-    });
+    NetApiManager::requestcircleCollectionWithParam(core::Json { { "id", itemId } },
+        core::whileAlive(this, [](FNFavoriteListController& self, bool success, const core::Json& reply) {
+            core::logLine(std::string("circle/collection: ") + (success ? core::dumpJson(reply) : "failed"));
+            if (!success)
+                return self.showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
+            const ui::ScreenMetrics& screen = ui::Screen::main();
+            showCustomToastMessage(*self.view(), "已取消收藏", ui::Rect((screen.width - 180) / 2, (screen.height - 90) / 2, 180, 90));
+            self.m_pager->refresh();
+        }));
 }
 
 void FNFavoriteListController::TouchrightBarButton(ui::Button&)
@@ -184,11 +168,9 @@ std::shared_ptr<ui::CollectionViewCell> FNFavoriteListController::cellForItemAtI
     cell->loveButtonClick = [](const std::string&) {};
     if (type == 1) {
         cell->collectionButton->setHidden(false);
-        std::weak_ptr<FNFavoriteListController> weak = weakSelf(this);
-        cell->cancelCollectionClick = [weak](const FNCircleOneModel& post) {
-            if (auto self = weak.lock())
-                self->requestcircleCollectionWithParamWithItemId(post.itemId);
-        };
+        cell->cancelCollectionClick = core::whileAlive(this, [](FNFavoriteListController& self, const FNCircleOneModel& post) {
+            self.requestcircleCollectionWithParamWithItemId(post.itemId);
+        });
     } else {
         cell->cancelCollectionClick = nullptr;
     }

@@ -27,25 +27,16 @@ public:
     void setType(int64_t newType) { type = newType; }
     int64_t type = 0;
 
-    // The next page to ask for.
-    int64_t page() const;
-    // The rows shown.
-    std::vector<FNCircleOneModel> ArrList;
-    // The last page received.
-    FNFavoriteListModel model;
-    // The empty-list view starts below this height (0 on this screen).
-    double headerHeight = 0;
-    // Declared for the grid's header; never made on this screen.
-    std::shared_ptr<ui::Button> friendButton, followButton, privateMsgButton;
+    // For tests: the rows shown, the last page received and the next page to ask for.
+    struct TestView {
+        const std::vector<FNCircleOneModel>& ArrList;
+        const FNFavoriteListModel& model;
+        int64_t page;
+    };
+    TestView testView() const { return { ArrList, model, page() }; }
 
-    // The grid, made on first use.
-    const std::shared_ptr<ui::CollectionView>& CollectionView();
-
-    // Asks the page of the current counter.
-    void requestusergetTouUserInfoWithParam();
-    // Cancels the favourite of one post.
-    void requestcircleCollectionWithParamWithItemId(const std::string& itemId);
-    // Opens the private messages (no control of this screen is connected to it).
+    // Opens the private messages. No control of this screen is connected to it; it stays public
+    // for whoever connects one.
     void TouchrightBarButton(ui::Button& sender);
 
     // The list path and title of a list kind.
@@ -68,8 +59,26 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The next page to ask for.
+    int64_t page() const;
+    // The grid, made on first use.
+    const std::shared_ptr<ui::CollectionView>& CollectionView();
+
+    // Asks the page of the current counter.
+    void requestusergetTouUserInfoWithParam();
+    // Cancels the favourite of one post.
+    void requestcircleCollectionWithParamWithItemId(const std::string& itemId);
     void setModel(const FNFavoriteListModel& newModel);
     void showToast(const std::string& text);
+
+    // The rows shown.
+    std::vector<FNCircleOneModel> ArrList;
+    // The last page received.
+    FNFavoriteListModel model;
+    // The empty-list view starts below this height (0 on this screen).
+    double headerHeight = 0;
+    // Declared for the grid's header; never made on this screen.
+    std::shared_ptr<ui::Button> friendButton, followButton, privateMsgButton;
 
     std::shared_ptr<ui::CollectionView> m_collectionView;
     std::shared_ptr<DMWaterfallFlowLayout> m_layout;

@@ -14,15 +14,12 @@
 // processed, the staff's result.
 class FNMaintenanceListCell : public FNBaseViewCell {
 public:
-    std::shared_ptr<ui::Label> timeLabel;
-    std::shared_ptr<ui::Label> statusLabel;
-    std::shared_ptr<ui::Label> descLabel;
-    std::shared_ptr<ui::View> pictureView; // holds the picture strip
-    std::shared_ptr<ui::View> resultView; // the result area
-    std::shared_ptr<ui::Label> resultLabel;
-    // Places the result area below the text (15) or below the pictures (135).
-    double resultViewTopMagin = 15;
-    FNMaintenanceInfoModel model;
+    // For tests: the white card behind the request, and where the result area goes.
+    struct TestView {
+        const ui::View* card;
+        double resultViewTopMagin;
+    };
+    TestView testView() const { return { m_card.get(), resultViewTopMagin }; }
 
     void setModel(const FNMaintenanceInfoModel& newModel);
 
@@ -33,10 +30,18 @@ public:
 
     void awakeFromNib() override;
     void layoutSubviews() override;
-    // The white card behind the request, as tall as what it shows.
-    const std::shared_ptr<ui::View>& card() const { return m_card; }
 
 private:
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::Label> statusLabel;
+    std::shared_ptr<ui::Label> descLabel;
+    std::shared_ptr<ui::View> pictureView; // holds the picture strip
+    std::shared_ptr<ui::View> resultView; // the result area
+    std::shared_ptr<ui::Label> resultLabel;
+    // Places the result area below the text (15) or below the pictures (135).
+    double resultViewTopMagin = 15;
+    FNMaintenanceInfoModel model;
+    // The white card behind the request, as tall as what it shows.
     std::shared_ptr<ui::View> m_card;
     std::shared_ptr<ui::Label> m_resultTitle;
 };

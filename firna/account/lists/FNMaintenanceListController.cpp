@@ -10,6 +10,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Label.h"
@@ -48,7 +49,6 @@ void FNMaintenanceListController::viewDidLoad()
     tableview->setDelegate(this);
     view()->addSubview(tableview);
 
-    std::weak_ptr<FNMaintenanceListController> weak = weakSelf(this);
     m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::commonReuqestWithUrl("maintenance/find", request.params(), NetRequestTypePOST, true,
             [done = std::move(done)](bool success, const core::Json& reply) {
@@ -57,36 +57,22 @@ void FNMaintenanceListController::viewDidLoad()
             });
     });
     m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNMaintenanceListModel::fromJson(data);
-    };
-    m_pager->reloadData = [weak] {
-        if (auto self = weak.lock())
-            self->setModel(self->model);
-    };
-    m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            self->showToast(text);
-    };
-    FNListChrome::install(*m_pager, *tableview, [weak](LPNoDataView& empty) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        empty.setFrame(ui::Rect({ 0, 0 }, self->tableview->bounds().size));
+    m_pager->pageLoaded = core::whileAlive(this, [](FNMaintenanceListController& self, const core::Json& data) {
+        self.model = FNMaintenanceListModel::fromJson(data);
+    });
+    m_pager->reloadData = core::whileAlive(this, [](FNMaintenanceListController& self) { self.setModel(self.model); });
+    m_pager->showToast = core::whileAlive(this, &FNMaintenanceListController::showToast);
+    FNListChrome::install(*m_pager, *tableview, core::whileAlive(this, [](FNMaintenanceListController& self, LPNoDataView& empty) {
+        empty.setFrame(ui::Rect({ 0, 0 }, self.tableview->bounds().size));
         empty.image(ui::Image::named("weibaojilu"), std::string("暂无维保记录"));
         empty.label->setFont(ui::Font::system(15, ui::FontWeight::Medium));
         empty.label->setTextColor(colorWithHexString("#1D253D"));
-    });
+    }));
 
-    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create([weak] {
-        if (auto self = weak.lock())
-            self->m_pager->refresh();
-    }));
-    refresh::RefreshFooter::attach(*tableview, refresh::RefreshFooter::create([weak] {
-        if (auto self = weak.lock())
-            self->getDataList();
-    }));
+    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create(core::whileAlive(this, [](FNMaintenanceListController& self) {
+        self.m_pager->refresh();
+    })));
+    refresh::RefreshFooter::attach(*tableview, refresh::RefreshFooter::create(core::whileAlive(this, &FNMaintenanceListController::getDataList)));
 
     m_pager->refresh();
 }

@@ -18,14 +18,11 @@ class FNMaintenanceListController : public FNBaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate {
 public:
-    std::shared_ptr<ui::TableView> tableview;
-    // The next page to ask for.
-    int64_t page() const;
-    std::vector<FNMaintenanceInfoModel> ArrList;
-    FNMaintenanceListModel model;
-
-    // Asks the page of the current counter.
-    void getDataList();
+    // For tests: the rows shown.
+    struct TestView {
+        const std::vector<FNMaintenanceInfoModel>& ArrList;
+    };
+    TestView testView() const { return { ArrList }; }
 
     // The row height of a request at a screen width.
     static double rowHeightForModel(const FNMaintenanceInfoModel& request, double screenWidth);
@@ -39,8 +36,15 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The next page to ask for.
+    int64_t page() const;
+    // Asks the page of the current counter.
+    void getDataList();
     void setModel(const FNMaintenanceListModel& newModel);
     void showToast(const std::string& text);
 
+    std::shared_ptr<ui::TableView> tableview;
+    std::vector<FNMaintenanceInfoModel> ArrList;
+    FNMaintenanceListModel model;
     std::shared_ptr<NetPager> m_pager;
 };

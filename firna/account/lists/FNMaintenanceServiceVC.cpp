@@ -11,6 +11,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -160,20 +161,16 @@ void FNMaintenanceServiceVC::submitButtonClickEvent(ui::Button&)
     images.reserve(pictureArray.size());
     for (const auto& item : pictureArray)
         images.push_back(item.thumbPhoto);
-    std::weak_ptr<FNMaintenanceServiceVC> weak = weakSelf(this);
-    NetApiManager::QCloudFileUploadListObject(images, [weak](bool success, const std::string& result) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::QCloudFileUploadListObject(images, core::whileAlive(this, [](FNMaintenanceServiceVC& self, bool success, const std::string& result) {
         if (!success) {
             // Without its pictures the request would reach the staff incomplete: the user keeps
             // the form and may send it again, told why (a picture that cannot be read, one too
             // large, or the store's failure).
-            self->showToast(result.empty() ? std::string(NetApiManager::kUploadFailedText) : result);
+            self.showToast(result.empty() ? std::string(NetApiManager::kUploadFailedText) : result);
             return;
         }
-        self->uploadDataWithImageUrl(result);
-    });
+        self.uploadDataWithImageUrl(result);
+    }));
 }
 
 void FNMaintenanceServiceVC::uploadDataWithImageUrl(const std::string& imageUrl)
@@ -186,17 +183,14 @@ void FNMaintenanceServiceVC::uploadDataWithImageUrl(const std::string& imageUrl)
         return showToast("请输入正确的手机号");
 
     core::Json params { { "content", content }, { "phone", phone }, { "img", imageUrl } };
-    std::weak_ptr<FNMaintenanceServiceVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("maintenance/insert", params, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (!success)
-            return self->showToast(FNRequestErrorModel::failureText(reply));
-        if (NetResponseEnvelope::statusOf(reply) != 200)
-            return self->showToast(NetResponseEnvelope::msgOf(reply));
-        self->jumpToListController();
-    });
+    NetApiManager::commonReuqestWithUrl("maintenance/insert", params, NetRequestTypePOST, true,
+        core::whileAlive(this, [](FNMaintenanceServiceVC& self, bool success, const core::Json& reply) {
+            if (!success)
+                return self.showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
+            self.jumpToListController();
+        }));
 }
 
 void FNMaintenanceServiceVC::jumpToListController()

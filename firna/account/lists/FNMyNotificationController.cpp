@@ -11,6 +11,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Application.h"
@@ -41,7 +42,6 @@ void FNMyNotificationController::viewDidLoad()
     tableview->setDelegate(this);
     view()->addSubview(tableview);
 
-    std::weak_ptr<FNMyNotificationController> weak = weakSelf(this);
     m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::commonReuqestWithUrl("userMessage/find", request.params(), NetRequestTypePOST, true,
             [done = std::move(done)](bool success, const core::Json& reply) {
@@ -50,35 +50,23 @@ void FNMyNotificationController::viewDidLoad()
             });
     });
     m_pager->bindRows(ArrList);
-    m_pager->pageLoaded = [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->model = FNNotificationListModel::fromJson(data);
-    };
-    m_pager->reloadData = [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->setModel(self->model);
+    m_pager->pageLoaded = core::whileAlive(this, [](FNMyNotificationController& self, const core::Json& data) {
+        self.model = FNNotificationListModel::fromJson(data);
+    });
+    m_pager->reloadData = core::whileAlive(this, [](FNMyNotificationController& self) {
+        self.setModel(self.model);
         // The mine tab's message dot is off from now on.
         LPUserDefaults::saveValue("0", "showNotificationTips");
-    };
-    m_pager->showToast = [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            self->showToast(text);
-    };
-    FNListChrome::install(*m_pager, *tableview, [weak](LPNoDataView& empty) {
-        if (auto self = weak.lock())
-            empty.setFrame(ui::Rect({ 0, 0 }, self->tableview->bounds().size));
     });
+    m_pager->showToast = core::whileAlive(this, &FNMyNotificationController::showToast);
+    FNListChrome::install(*m_pager, *tableview, core::whileAlive(this, [](FNMyNotificationController& self, LPNoDataView& empty) {
+        empty.setFrame(ui::Rect({ 0, 0 }, self.tableview->bounds().size));
+    }));
 
-    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create([weak] {
-        if (auto self = weak.lock())
-            self->m_pager->refresh();
-    }));
-    refresh::RefreshFooter::attach(*tableview, refresh::RefreshFooter::create([weak] {
-        if (auto self = weak.lock())
-            self->getListData();
-    }));
+    refresh::RefreshHeader::attach(*tableview, refresh::RefreshHeader::create(core::whileAlive(this, [](FNMyNotificationController& self) {
+        self.m_pager->refresh();
+    })));
+    refresh::RefreshFooter::attach(*tableview, refresh::RefreshFooter::create(core::whileAlive(this, &FNMyNotificationController::getListData)));
 
     m_pager->refresh();
     ui::Application::shared().setApplicationIconBadgeNumber(0);
@@ -99,19 +87,16 @@ void FNMyNotificationController::setModel(const FNNotificationListModel& newMode
 
 void FNMyNotificationController::aggreOrRejectButtonClickEvent(const std::string& messageId, int64_t answer)
 {
-    std::weak_ptr<FNMyNotificationController> weak = weakSelf(this);
     core::Json params { { "id", messageId }, { "status", answer } };
-    NetApiManager::commonReuqestWithUrl("userMessage/examine", params, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (!success)
-            return self->showToast(FNRequestErrorModel::failureText(reply));
-        if (NetResponseEnvelope::statusOf(reply) != 200)
-            return self->showToast(NetResponseEnvelope::msgOf(reply));
-        // From page 1 again, so that the row shows its new state.
-        self->m_pager->refresh();
-    });
+    NetApiManager::commonReuqestWithUrl("userMessage/examine", params, NetRequestTypePOST, true,
+        core::whileAlive(this, [](FNMyNotificationController& self, bool success, const core::Json& reply) {
+            if (!success)
+                return self.showToast(FNRequestErrorModel::failureText(reply));
+            if (NetResponseEnvelope::statusOf(reply) != 200)
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
+            // From page 1 again, so that the row shows its new state.
+            self.m_pager->refresh();
+        }));
 }
 
 void FNMyNotificationController::pushToChatViewControllerWithUserID(const std::string& userId, const std::string& name)
@@ -141,11 +126,7 @@ std::shared_ptr<ui::TableViewCell> FNMyNotificationController::cellForRowAtIndex
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
         return cell;
     cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
-    std::weak_ptr<FNMyNotificationController> weak = weakSelf(this);
-    cell->aggreOrRejectButtonClick = [weak](const std::string& messageId, int64_t answer) {
-        if (auto self = weak.lock())
-            self->aggreOrRejectButtonClickEvent(messageId, answer);
-    };
+    cell->aggreOrRejectButtonClick = core::whileAlive(this, &FNMyNotificationController::aggreOrRejectButtonClickEvent);
     return cell;
 }
 

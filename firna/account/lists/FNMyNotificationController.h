@@ -20,17 +20,12 @@ class FNMyNotificationController : public FNBaseViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate {
 public:
-    std::shared_ptr<ui::TableView> tableview;
-    // The next page to ask for.
-    int64_t page() const;
-    std::vector<FNNotificationInfoModel> ArrList;
-    FNNotificationListModel model;
-
-    // Asks the page of the current counter.
-    void getListData();
-    // Answers a friend request: 1 agree, 2 refuse.
-    void aggreOrRejectButtonClickEvent(const std::string& messageId, int64_t answer);
-    void pushToChatViewControllerWithUserID(const std::string& userId, const std::string& name);
+    // For tests: the rows shown and the next page to ask for.
+    struct TestView {
+        const std::vector<FNNotificationInfoModel>& ArrList;
+        int64_t page;
+    };
+    TestView testView() const { return { ArrList, page() }; }
 
     long numberOfRowsInSection(ui::TableView&, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
@@ -41,8 +36,18 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The next page to ask for.
+    int64_t page() const;
+    // Asks the page of the current counter.
+    void getListData();
+    // Answers a friend request: 1 agree, 2 refuse.
+    void aggreOrRejectButtonClickEvent(const std::string& messageId, int64_t answer);
+    void pushToChatViewControllerWithUserID(const std::string& userId, const std::string& name);
     void setModel(const FNNotificationListModel& newModel);
     void showToast(const std::string& text);
 
+    std::shared_ptr<ui::TableView> tableview;
+    std::vector<FNNotificationInfoModel> ArrList;
+    FNNotificationListModel model;
     std::shared_ptr<NetPager> m_pager;
 };

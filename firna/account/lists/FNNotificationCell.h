@@ -16,18 +16,6 @@
 // agree and refuse buttons while open, its state text once answered.
 class FNNotificationCell : public FNBaseViewCell {
 public:
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Label> timeLabel;
-    std::shared_ptr<ui::ImageView> iconImage;
-    std::shared_ptr<ui::Label> nameLabel;
-    std::shared_ptr<ui::Label> descLabel;
-    std::shared_ptr<ui::View> statusBtnView; // holds the two buttons
-    std::shared_ptr<ui::Label> statusLabel;
-    std::shared_ptr<ui::Button> aggreButton;
-    std::shared_ptr<ui::Button> rejectButton;
-
-    // The message shown.
-    FNNotificationInfoModel model;
     // A friend request was answered: the message id and the answer (1 agree, 2 refuse).
     std::function<void(const std::string& messageId, int64_t answer)> aggreOrRejectButtonClick;
 
@@ -42,4 +30,17 @@ public:
 private:
     void aggrementButtonClickEvent(ui::Button& sender);
     void rejectButtonClickEvent(ui::Button& sender);
+
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::ImageView> iconImage;
+    std::shared_ptr<ui::Label> nameLabel;
+    std::shared_ptr<ui::Label> descLabel;
+    std::shared_ptr<ui::View> statusBtnView; // holds the two buttons
+    std::shared_ptr<ui::Label> statusLabel;
+    std::shared_ptr<ui::Button> aggreButton;
+    std::shared_ptr<ui::Button> rejectButton;
+
+    // The message shown.
+    FNNotificationInfoModel model;
 };

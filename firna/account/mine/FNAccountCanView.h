@@ -25,11 +25,15 @@ public:
 
     static std::shared_ptr<FNAccountCanView> initClick(Block block);
 
+    // Set by the factory.
     Block block;
-    std::shared_ptr<ui::TextField> textField;
 
+protected:
+    void setAlertView() override;
+
+private:
     // "确定".
     void touchUpInside(ui::Button& sender);
 
-    void setAlertView() override;
+    std::shared_ptr<ui::TextField> textField;
 };

@@ -14,6 +14,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -64,23 +65,16 @@ void FNAccountSecurityVC::viewDidLoad()
 
 void FNAccountSecurityVC::TouchAllButton(ui::Button& sender)
 {
-    std::weak_ptr<FNAccountSecurityVC> weak = weakSelf(this);
     switch (sender.tag()) {
     case 1000:
-        FNModifyPhoneView::initClick([weak](const std::string& phone, const std::string& code) {
-            if (auto self = weak.lock())
-                self->changePhoneNumerWithPhone(phone, code);
-        })->show();
+        FNModifyPhoneView::initClick(core::whileAlive(this, &FNAccountSecurityVC::changePhoneNumerWithPhone))->show();
         break;
     case 1001:
         if (auto* navigation = navigationController())
             navigation->pushViewController(std::make_shared<FNPasswdSetController>(), true);
         break;
     case 1002:
-        FNAccountCanView::initClick([weak](const std::string&) {
-            if (auto self = weak.lock())
-                self->userAccountDelete();
-        })->show();
+        FNAccountCanView::initClick(core::whileAlive(this, [](FNAccountSecurityVC& self, const std::string&) { self.userAccountDelete(); }))->show();
         break;
     default:
         break;
@@ -102,11 +96,10 @@ void FNAccountSecurityVC::changePhoneNumerWithPhone(const std::string& phone, co
             return self->showToast(NetResponseEnvelope::msgOf(reply));
         // The phone change's road: the label's update (queued), the notification, the toast,
         // the sign-in entry, the local clearing.
-        std::weak_ptr<FNAccountSecurityVC> weak = self;
-        core::RunLoop::main().post([weak, phone] {
-            if (auto screen = weak.lock(); screen && screen->phoneNum)
-                screen->phoneNum->setText(phone);
-        });
+        core::RunLoop::main().post(core::whileAlive(self.get(), [phone](FNAccountSecurityVC& screen) {
+            if (screen.phoneNum)
+                screen.phoneNum->setText(phone);
+        }));
         FNLogOutRoad::endAfterPhoneChange();
     });
 }

@@ -15,19 +15,17 @@
 // An accepted phone change and an accepted deletion end the sign-in on this phone (see
 // FNLogOutRoad): the screen, the tab shell under it and every screen on it go.
 class FNAccountSecurityVC : public FNBaseViewController {
-public:
-    std::shared_ptr<ui::Label> phoneNum;
+protected:
+    void viewDidLoad() override;
 
+private:
     // The one handler of the three rows, by the sender's tag; other tags do nothing.
     void TouchAllButton(ui::Button& sender);
     // "user/modifyPhone" with the new number and its SMS code.
     void changePhoneNumerWithPhone(const std::string& phone, const std::string& code);
     // "user/loginOut" with an empty body.
     void userAccountDelete();
-
-protected:
-    void viewDidLoad() override;
-
-private:
     void showToast(const std::string& text);
+
+    std::shared_ptr<ui::Label> phoneNum;
 };

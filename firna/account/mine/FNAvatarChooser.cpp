@@ -1,6 +1,7 @@
 #include "firna/account/mine/FNAvatarChooser.h"
 
 #include "firna/common/ViewToast.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -13,16 +14,11 @@ FNAvatarChooser::FNAvatarChooser(std::function<void(ui::ImagePtr)> chosen)
 
 void FNAvatarChooser::presentSheet(ui::ViewController& host)
 {
-    std::weak_ptr<ui::ViewController> weak = std::static_pointer_cast<ui::ViewController>(host.shared_from_this());
     auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction::create("拍照", ui::AlertActionStyle::Default, [this, weak](ui::AlertAction&) {
-        if (auto screen = weak.lock())
-            takePhoto(*screen);
-    }));
-    sheet->addAction(ui::AlertAction::create("从相册中选择", ui::AlertActionStyle::Default, [this, weak](ui::AlertAction&) {
-        if (auto screen = weak.lock())
-            choosePhoto(*screen);
-    }));
+    sheet->addAction(ui::AlertAction::create("拍照", ui::AlertActionStyle::Default,
+        core::whileAlive(&host, [this](ui::ViewController& screen, ui::AlertAction&) { takePhoto(screen); })));
+    sheet->addAction(ui::AlertAction::create("从相册中选择", ui::AlertActionStyle::Default,
+        core::whileAlive(&host, [this](ui::ViewController& screen, ui::AlertAction&) { choosePhoto(screen); })));
     sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
     host.presentViewController(sheet, true);
 }

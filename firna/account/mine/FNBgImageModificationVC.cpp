@@ -53,6 +53,11 @@ const std::shared_ptr<ui::Button>& FNBgImageModificationVC::saveButton()
     return m_saveButton;
 }
 
+FNBgImageModificationVC::TestView FNBgImageModificationVC::testView() const
+{
+    return { m_manager.get() };
+}
+
 void FNBgImageModificationVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();

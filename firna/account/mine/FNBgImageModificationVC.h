@@ -14,12 +14,11 @@
 // action.
 class FNBgImageModificationVC : public FNBaseViewController, public photopicker::PhotoViewDelegate {
 public:
-    // Made on first use: pictures only, at most one.
-    const std::shared_ptr<photopicker::PhotoManager>& manager();
-    // Made on first use.
-    const std::shared_ptr<ui::Button>& saveButton();
-
-    std::shared_ptr<photopicker::PhotoView> photoView;
+    // For tests: the photo view's manager.
+    struct TestView {
+        const photopicker::PhotoManager* manager;
+    };
+    TestView testView() const;
 
     // The navigation bar's height on this phone: 88 on phones at least 375 wide and 812 high, 64
     // on others.
@@ -36,6 +35,12 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // Made on first use: pictures only, at most one.
+    const std::shared_ptr<photopicker::PhotoManager>& manager();
+    // Made on first use.
+    const std::shared_ptr<ui::Button>& saveButton();
+
+    std::shared_ptr<photopicker::PhotoView> photoView;
     std::shared_ptr<photopicker::PhotoManager> m_manager;
     std::shared_ptr<ui::Button> m_saveButton;
 };

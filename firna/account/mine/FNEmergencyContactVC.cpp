@@ -9,6 +9,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
@@ -32,52 +33,34 @@ void FNEmergencyContactVC::viewDidLoad()
 
 void FNEmergencyContactVC::getEmergencyPhoneNumer()
 {
-    std::weak_ptr<FNEmergencyContactVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("user/emergencyPhone", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [](FNEmergencyContactVC& self, bool success, const core::Json& reply) {
             if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
+                return self.showToast(FNRequestErrorModel::failureText(reply));
             if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self->showToast(NetResponseEnvelope::msgOf(reply));
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
             const core::Json& data = NetResponseEnvelope::dataOf(reply);
             std::string shown = data.is_string() && !data.get<std::string>().empty() ? data.get<std::string>() : "去设置";
-            core::RunLoop::main().post([weak, shown] {
-                if (auto screen = weak.lock())
-                    screen->ContactPhone->setText(shown);
-            });
-        });
+            core::RunLoop::main().post(core::whileAlive(&self, [shown](FNEmergencyContactVC& screen) { screen.ContactPhone->setText(shown); }));
+        }));
 }
 
 void FNEmergencyContactVC::TouchSetPhoneButton(ui::Button&)
 {
-    std::weak_ptr<FNEmergencyContactVC> weak = weakSelf(this);
-    FNChangeNameView::initTitle("紧急联系人电话", [weak](const std::string& phone) {
-        if (auto self = weak.lock())
-            self->setEmergencyPhone(phone);
-    })->show();
+    FNChangeNameView::initTitle("紧急联系人电话", core::whileAlive(this, &FNEmergencyContactVC::setEmergencyPhone))->show();
 }
 
 void FNEmergencyContactVC::setEmergencyPhone(const std::string& phone)
 {
-    std::weak_ptr<FNEmergencyContactVC> weak = weakSelf(this);
     core::Json params { { "phone", phone } };
     NetApiManager::commonReuqestWithUrl("user/setEmergencyPhone", params, NetRequestTypePOST, true,
-        [weak, phone](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [phone](FNEmergencyContactVC& self, bool success, const core::Json& reply) {
             if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
+                return self.showToast(FNRequestErrorModel::failureText(reply));
             if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self->showToast(NetResponseEnvelope::msgOf(reply));
-            core::RunLoop::main().post([weak, phone] {
-                if (auto screen = weak.lock())
-                    screen->ContactPhone->setText(phone);
-            });
-        });
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
+            core::RunLoop::main().post(core::whileAlive(&self, [phone](FNEmergencyContactVC& screen) { screen.ContactPhone->setText(phone); }));
+        }));
 }
 
 void FNEmergencyContactVC::showToast(const std::string& text)

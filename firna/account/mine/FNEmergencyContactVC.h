@@ -12,9 +12,10 @@
 // keeps none), or "去设置" when there is none, and the set button that asks for a new one in the
 // phone-number sheet "紧急联系人电话".
 class FNEmergencyContactVC : public FNBaseViewController {
-public:
-    std::shared_ptr<ui::Label> ContactPhone;
+protected:
+    void viewDidLoad() override;
 
+private:
     // "user/emergencyPhone".
     void getEmergencyPhoneNumer();
     // The set button: the phone-number sheet, which hands over only a valid mobile number other
@@ -22,10 +23,7 @@ public:
     void TouchSetPhoneButton(ui::Button& sender);
     // "user/setEmergencyPhone"; the label shows the number once the server took it.
     void setEmergencyPhone(const std::string& phone);
-
-protected:
-    void viewDidLoad() override;
-
-private:
     void showToast(const std::string& text);
+
+    std::shared_ptr<ui::Label> ContactPhone;
 };

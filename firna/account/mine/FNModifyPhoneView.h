@@ -25,11 +25,13 @@ public:
 
     static std::shared_ptr<FNModifyPhoneView> initClick(Block block);
 
+    // Set by the factory.
     Block block;
-    std::shared_ptr<ui::TextField> textField;
-    std::shared_ptr<ui::TextField> CodeTF;
-    std::shared_ptr<ui::Button> CoderightBtn;
 
+protected:
+    void setAlertView() override;
+
+private:
     // After every edit of either field: 6 characters for the code, 11 for the number; the cut
     // waits while Simplified Chinese composition is under way.
     void textFieldChanged(ui::TextField& field);
@@ -39,13 +41,14 @@ public:
     // touches, then "重新发送" and touches again. The sign-in screens' countdown: it stops when the
     // sheet goes.
     void openCountdown();
-    std::unique_ptr<FNSendCodeCountdown> countdown;
     // "确定".
     void touchUpInside(ui::Button& sender);
 
-    void setAlertView() override;
-
-private:
     std::shared_ptr<ui::TextField> makeField(const std::string& caption, double top, const std::string& identifier);
     void showToast(const std::string& text);
+
+    std::shared_ptr<ui::TextField> textField;
+    std::shared_ptr<ui::TextField> CodeTF;
+    std::shared_ptr<ui::Button> CoderightBtn;
+    std::unique_ptr<FNSendCodeCountdown> countdown;
 };

@@ -23,11 +23,15 @@ public:
 
     static std::shared_ptr<FNModifySignatureView> initClick(Block block);
 
-    std::shared_ptr<ui::TextView> textField;
-    std::shared_ptr<ui::TextField> CodeTF; // never made
+    // Set by the factory.
     Block block;
 
+protected:
+    void setAlertView() override;
+
+private:
     void touchUpInside(ui::Button& sender);
 
-    void setAlertView() override;
+    std::shared_ptr<ui::TextView> textField;
+    std::shared_ptr<ui::TextField> CodeTF; // never made
 };

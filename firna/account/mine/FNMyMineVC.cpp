@@ -22,6 +22,7 @@
 #include "firna/skiing/FNMyMedalVC.h"
 #include "firna/social/friends/FNPersonalHomeVC.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
@@ -52,11 +53,13 @@ void FNMyMineVC::viewDidLoad()
     layoutButtonTitleImageEdgeInsetsWithStyle(*PersonalBtn, 0, 4);
 
     requestUserInfoWithParam();
-    std::weak_ptr<FNMyMineVC> weak = weakSelf(this);
-    m_profileChanged = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess", [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->requestUserInfoWithParam();
-    });
+    m_profileChanged = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess",
+        core::whileAlive(this, [](FNMyMineVC& self, const core::Notification&) { self.requestUserInfoWithParam(); }));
+}
+
+FNMyMineVC::TestView FNMyMineVC::testView() const
+{
+    return { UserInfo.get() };
 }
 
 void FNMyMineVC::viewWillAppear(bool animated)

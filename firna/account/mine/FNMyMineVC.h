@@ -21,15 +21,20 @@
 // fills the current-user holder and "userPhone".
 class FNMyMineVC : public FNBaseViewController {
 public:
-    std::shared_ptr<ui::Button> PersonalBtn;
-    std::shared_ptr<ui::Button> userPic;
-    std::shared_ptr<ui::Label> userName;
-    std::shared_ptr<ui::Button> userLevel;
-    std::shared_ptr<ui::ImageView> userSex;
-    std::shared_ptr<ui::View> redDotView;
-    // The profile last loaded; null until one has.
-    std::shared_ptr<FNUserInfoModel> UserInfo;
+    // For tests: the profile last loaded; null until one has.
+    struct TestView {
+        const FNUserInfoModel* UserInfo;
+    };
+    TestView testView() const;
 
+    // The leading integer of a text, as the profile's codes are read ("3" → 3, "" or "x" → 0).
+    static long long intValue(const std::string& text);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     // "user/userInfo" with an empty body.
     void requestUserInfoWithParam();
     // Keeps the record and shows it.
@@ -43,20 +48,21 @@ public:
     void TouchToPersonalDat(ui::Button& sender);
     void TouchToMyMessage(ui::Button& sender);
 
-    // The leading integer of a text, as the profile's codes are read ("3" → 3, "" or "x" → 0).
-    static long long intValue(const std::string& text);
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
     void buildHeader();
     void buildEntries();
     // True when "LoginStatus" is true; otherwise shows the sign-in prompt.
     bool requireSignIn();
     void pushEntry(std::shared_ptr<ui::ViewController> screen);
     void showToast(const std::string& text);
+
+    std::shared_ptr<ui::Button> PersonalBtn;
+    std::shared_ptr<ui::Button> userPic;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::Button> userLevel;
+    std::shared_ptr<ui::ImageView> userSex;
+    std::shared_ptr<ui::View> redDotView;
+    // The profile last loaded; null until one has.
+    std::shared_ptr<FNUserInfoModel> UserInfo;
 
     core::ObserverToken m_profileChanged;
 };

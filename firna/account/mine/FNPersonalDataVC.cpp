@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -118,13 +119,16 @@ void FNPersonalDataVC::viewDidLoad()
     signatureRow->addSubview(signButton);
     view()->addSubview(signatureRow);
 
-    std::weak_ptr<FNPersonalDataVC> weak = weakSelf(this);
-    userIcon->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->TouchUserHeadButton();
-    }));
+    userIcon->addGestureRecognizer(ui::TapGestureRecognizer::create(
+        core::whileAlive(this, [](FNPersonalDataVC& self, ui::GestureRecognizer&) { self.TouchUserHeadButton(); })));
 
     requestUserInfoWithParam();
+}
+
+FNPersonalDataVC::TestView FNPersonalDataVC::testView() const
+{
+    // The working copy is the screen's own, never a constant object.
+    return { const_cast<FNUserInfoModel*>(&model), m_loaded.has_value() };
 }
 
 void FNPersonalDataVC::requestUserInfoWithParam()
@@ -150,11 +154,7 @@ void FNPersonalDataVC::requestUserInfoWithParam()
         const core::Json& phone = core::member(data, "phone");
         if (!phone.is_null())
             LPUserDefaults::saveValue(core::textOf(phone), "userPhone");
-        std::weak_ptr<FNPersonalDataVC> weak = self;
-        core::RunLoop::main().post([weak] {
-            if (auto screen = weak.lock())
-                screen->updateUI();
-        });
+        core::RunLoop::main().post(core::whileAlive(self.get(), &FNPersonalDataVC::updateUI));
     });
 }
 
@@ -199,11 +199,7 @@ void FNPersonalDataVC::uploadPersonalData()
         if (NetResponseEnvelope::statusOf(reply) != 200)
             return self->showToast(NetApiManager::kUploadFailedText);
         // The redraw is queued; the observers hear of the change at once, before it.
-        std::weak_ptr<FNPersonalDataVC> weak = self;
-        core::RunLoop::main().post([weak] {
-            if (auto screen = weak.lock())
-                screen->updateUI();
-        });
+        core::RunLoop::main().post(core::whileAlive(self.get(), &FNPersonalDataVC::updateUI));
         core::NotificationCenter::defaultCenter().post(PersonInfoChangedSuccess);
     });
 }
@@ -212,28 +208,20 @@ void FNPersonalDataVC::TouchUpdateUserNmae(ui::Button&)
 {
     if (!requireLoadedRecord())
         return;
-    std::weak_ptr<FNPersonalDataVC> weak = weakSelf(this);
-    FNUpdateUserNameView::initClick([weak](const std::string& name) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->model.name = name;
-        self->uploadPersonalData();
-    })->show();
+    FNUpdateUserNameView::initClick(core::whileAlive(this, [](FNPersonalDataVC& self, const std::string& name) {
+        self.model.name = name;
+        self.uploadPersonalData();
+    }))->show();
 }
 
 void FNPersonalDataVC::TouchSignatureBtn(ui::Button&)
 {
     if (!requireLoadedRecord())
         return;
-    std::weak_ptr<FNPersonalDataVC> weak = weakSelf(this);
-    FNModifySignatureView::initClick([weak](const std::string& signature) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->model.signature = signature;
-        self->uploadPersonalData();
-    })->show();
+    FNModifySignatureView::initClick(core::whileAlive(this, [](FNPersonalDataVC& self, const std::string& signature) {
+        self.model.signature = signature;
+        self.uploadPersonalData();
+    }))->show();
 }
 
 namespace {
@@ -258,15 +246,11 @@ void FNPersonalDataVC::TouchUpdateSkill(ui::Button&)
 {
     if (!requireLoadedRecord())
         return;
-    std::weak_ptr<FNPersonalDataVC> weak = weakSelf(this);
-    auto choose = [weak](const char* code) {
-        return [weak, code] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->model.skill = code;
-            self->uploadPersonalData();
-        };
+    auto choose = [this](const char* code) {
+        return core::whileAlive(this, [code](FNPersonalDataVC& self) {
+            self.model.skill = code;
+            self.uploadPersonalData();
+        });
     };
     presentViewController(choiceSheet({ { "单板", choose("1") }, { "双板", choose("2") }, { "单板/双板", choose("3") } }), true);
 }
@@ -275,16 +259,12 @@ void FNPersonalDataVC::TouchUpdateSex(ui::Button&)
 {
     if (!requireLoadedRecord())
         return;
-    std::weak_ptr<FNPersonalDataVC> weak = weakSelf(this);
-    auto choose = [weak](const char* code) {
-        return [weak, code] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->model.gender = code;
-            self->model.sex = code;
-            self->uploadPersonalData();
-        };
+    auto choose = [this](const char* code) {
+        return core::whileAlive(this, [code](FNPersonalDataVC& self) {
+            self.model.gender = code;
+            self.model.sex = code;
+            self.uploadPersonalData();
+        });
     };
     presentViewController(choiceSheet({ { "男", choose("1") }, { "女", choose("2") } }), true);
 }
@@ -297,11 +277,7 @@ void FNPersonalDataVC::TouchUserHeadButton()
 FNAvatarChooser& FNPersonalDataVC::avatarChooser()
 {
     if (!m_avatarChooser) {
-        std::weak_ptr<FNPersonalDataVC> weak = weakSelf(this);
-        m_avatarChooser = std::make_shared<FNAvatarChooser>([weak](ui::ImagePtr picture) {
-            if (auto self = weak.lock())
-                self->requestGetTxCosUserKeyWithParam(std::move(picture));
-        });
+        m_avatarChooser = std::make_shared<FNAvatarChooser>(core::whileAlive(this, &FNPersonalDataVC::requestGetTxCosUserKeyWithParam));
     }
     return *m_avatarChooser;
 }

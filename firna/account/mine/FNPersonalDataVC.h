@@ -25,16 +25,22 @@ class FNPersonalDataVC : public FNBaseViewController {
 public:
     static constexpr const char* PersonInfoChangedSuccess = "personInfoChangedSuccess";
 
-    FNUserInfoModel model;
-    std::shared_ptr<ui::ImageView> userIcon;
-    std::shared_ptr<ui::Label> userName;
-    std::shared_ptr<ui::Label> userSex;
-    std::shared_ptr<ui::Label> userSkill;
-    std::shared_ptr<ui::Button> signButton;
+    // For tests: the working copy of the record (which a test may alter, as no row can, to show
+    // what a save takes from the loaded record) and whether a record has loaded.
+    struct TestView {
+        FNUserInfoModel* model;
+        bool hasLoadedRecord;
+    };
+    TestView testView() const;
 
-    // Whether a profile record has loaded (edits wait for one).
-    bool hasLoadedRecord() const { return m_loaded.has_value(); }
+    // The texts of the codes.
+    static std::string genderText(const std::string& gender);
+    static std::string skillText(const std::string& skill);
 
+protected:
+    void viewDidLoad() override;
+
+private:
     // "user/userInfo"; the record becomes `model`, its phone "userPhone".
     void requestUserInfoWithParam();
     // Shows `model`.
@@ -57,19 +63,18 @@ public:
     // Uploads the picked picture; its address becomes the avatar and the record is saved.
     void requestGetTxCosUserKeyWithParam(ui::ImagePtr image);
 
-    // The texts of the codes.
-    static std::string genderText(const std::string& gender);
-    static std::string skillText(const std::string& skill);
-
-protected:
-    void viewDidLoad() override;
-
-private:
     // True when a record has loaded; otherwise asks for it again and answers false.
     bool requireLoadedRecord();
     // The avatar's sheet and pickers, made on first use.
     FNAvatarChooser& avatarChooser();
     void showToast(const std::string& text);
+
+    FNUserInfoModel model;
+    std::shared_ptr<ui::ImageView> userIcon;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::Label> userSex;
+    std::shared_ptr<ui::Label> userSkill;
+    std::shared_ptr<ui::Button> signButton;
 
     std::optional<FNUserInfoModel> m_loaded;
     std::shared_ptr<FNAvatarChooser> m_avatarChooser;

@@ -22,11 +22,15 @@ public:
 
     static std::shared_ptr<FNUpdateUserNameView> initClick(Block block);
 
-    std::shared_ptr<ui::TextField> textField;
-    std::shared_ptr<ui::TextField> CodeTF; // never made
+    // Set by the factory.
     Block block;
 
+protected:
+    void setAlertView() override;
+
+private:
     void touchUpInside(ui::Button& sender);
 
-    void setAlertView() override;
+    std::shared_ptr<ui::TextField> textField;
+    std::shared_ptr<ui::TextField> CodeTF; // never made
 };

@@ -12,6 +12,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -85,18 +86,14 @@ void FNAboutVC::TouchAllButton(ui::Button& sender)
 
 void FNAboutVC::versionUpdateAction()
 {
-    std::weak_ptr<FNAboutVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("appVersion/getVersion", core::Json { { "type", 1 } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [](FNAboutVC& self, bool success, const core::Json& reply) {
             if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
+                return self.showToast(FNRequestErrorModel::failureText(reply));
             if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self->showToast(NetResponseEnvelope::msgOf(reply));
-            self->setVModel(FNAppVersionModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
+            self.setVModel(FNAppVersionModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 void FNAboutVC::setVModel(const FNAppVersionModel& model)

@@ -7,6 +7,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,11 +52,9 @@ void FNMessagePushSetVC::setSwitchesEnabled(bool enabled)
 
 void FNMessagePushSetVC::getNotificationStatus()
 {
-    std::weak_ptr<FNMessagePushSetVC> weak = weakSelf(this);
-    FNSettingRow::loadRecord(*this, "user/getSwitch", [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->setModel(FNNotificateStatusModel::fromJson(data));
-    });
+    FNSettingRow::loadRecord(*this, "user/getSwitch", core::whileAlive(this, [](FNMessagePushSetVC& self, const core::Json& data) {
+        self.setModel(FNNotificateStatusModel::fromJson(data));
+    }));
 }
 
 void FNMessagePushSetVC::setModel(const FNNotificateStatusModel& newModel)
@@ -100,11 +99,7 @@ void FNMessagePushSetVC::switchStatusChangedEvent(ui::Switch& sender)
         model.privates = value;
 
     // A refused change is not undone: the switch and the record keep the new value.
-    std::weak_ptr<FNMessagePushSetVC> weak = weakSelf(this);
-    FNSettingRow::saveRecord(*this, "user/setSwitch", model.toJson(), [weak] {
-        if (auto screen = weak.lock())
-            screen->updateUI();
-    });
+    FNSettingRow::saveRecord(*this, "user/setSwitch", model.toJson(), core::whileAlive(this, &FNMessagePushSetVC::updateUI));
 }
 
 void FNMessagePushSetVC::showToast(const std::string& text) { FNSettingRow::toast(*this, text); }

@@ -14,6 +14,28 @@
 // server saves records whole, and an empty record would switch every push off.
 class FNMessagePushSetVC : public FNBaseViewController {
 public:
+    // For tests: the record as the switches left it, and whether one has been loaded on this
+    // opening.
+    struct TestView {
+        const FNNotificateStatusModel& model;
+        bool hasLoadedRecord;
+    };
+    TestView testView() const { return { model, m_loaded }; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void getNotificationStatus();
+    // Keeps a loaded record and shows it.
+    void setModel(const FNNotificateStatusModel& newModel);
+    // Every switch on exactly when its field is not 0.
+    void updateUI();
+    // The action of all six switches.
+    void switchStatusChangedEvent(ui::Switch& sender);
+    void setSwitchesEnabled(bool enabled);
+    void showToast(const std::string& text);
+
     std::shared_ptr<ui::Switch> likeSw; // thumbs
     std::shared_ptr<ui::Switch> commentSw; // comments
     std::shared_ptr<ui::Switch> notificateSw; // notice
@@ -23,21 +45,5 @@ public:
 
     FNNotificateStatusModel model;
     // Whether a record has been loaded on this opening.
-    bool hasLoadedRecord() const { return m_loaded; }
-
-    void getNotificationStatus();
-    // Keeps a loaded record and shows it.
-    void setModel(const FNNotificateStatusModel& newModel);
-    // Every switch on exactly when its field is not 0.
-    void updateUI();
-    // The action of all six switches.
-    void switchStatusChangedEvent(ui::Switch& sender);
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    void setSwitchesEnabled(bool enabled);
-    void showToast(const std::string& text);
     bool m_loaded = false;
 };

@@ -7,6 +7,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,11 +28,9 @@ void FNPrivacySetVC::viewDidLoad()
 
 void FNPrivacySetVC::getMedalShowStatus()
 {
-    std::weak_ptr<FNPrivacySetVC> weak = weakSelf(this);
-    FNSettingRow::loadRecord(*this, "userSet/getSet", [weak](const core::Json& data) {
-        if (auto self = weak.lock())
-            self->setStatusModel(FNMedalStatusModel::fromJson(data));
-    });
+    FNSettingRow::loadRecord(*this, "userSet/getSet", core::whileAlive(this, [](FNPrivacySetVC& self, const core::Json& data) {
+        self.setStatusModel(FNMedalStatusModel::fromJson(data));
+    }));
 }
 
 void FNPrivacySetVC::setStatusModel(const FNMedalStatusModel& model)
@@ -51,12 +50,10 @@ void FNPrivacySetVC::switchChange(ui::Switch& sender)
         return;
     }
     statusModel.medal = sender.isOn() ? 1 : 0;
-    std::weak_ptr<FNPrivacySetVC> weak = weakSelf(this);
-    FNSettingRow::saveRecord(*this, "userSet/setSet", statusModel.toJson(), [weak] {
-        auto screen = weak.lock();
-        if (screen && screen->statusSw)
-            screen->statusSw->setOn(screen->statusModel.medal != 0);
-    });
+    FNSettingRow::saveRecord(*this, "userSet/setSet", statusModel.toJson(), core::whileAlive(this, [](FNPrivacySetVC& screen) {
+        if (screen.statusSw)
+            screen.statusSw->setOn(screen.statusModel.medal != 0);
+    }));
 }
 
 void FNPrivacySetVC::showToast(const std::string& text) { FNSettingRow::toast(*this, text); }

@@ -8,6 +8,7 @@
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
@@ -26,11 +27,7 @@ void FNServiceDescriptionVC::viewDidLoad()
 const std::shared_ptr<ui::TableView>& FNServiceDescriptionVC::tableview()
 {
     if (!m_tableview) {
-        std::weak_ptr<FNServiceDescriptionVC> weak = weakSelf(this);
-        auto reload = [weak] {
-            if (auto self = weak.lock())
-                self->getEmploySerViceList();
-        };
+        auto reload = core::whileAlive(this, &FNServiceDescriptionVC::getEmploySerViceList);
         m_tableview = FNTutorialCard::makeTable(*view(), this, this, reload, reload);
     }
     return m_tableview;
@@ -39,19 +36,17 @@ const std::shared_ptr<ui::TableView>& FNServiceDescriptionVC::tableview()
 void FNServiceDescriptionVC::getEmploySerViceList()
 {
     const uint64_t ticket = ++m_latestRequest;
-    std::weak_ptr<FNServiceDescriptionVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("serveExplain/find", core::Json::object(), NetRequestTypePOST, true,
-        [weak, ticket](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || ticket != self->m_latestRequest)
+        core::whileAlive(this, [ticket](FNServiceDescriptionVC& self, bool success, const core::Json& reply) {
+            if (ticket != self.m_latestRequest)
                 return;
-            FNTutorialCard::endRefreshing(*self->tableview());
+            FNTutorialCard::endRefreshing(*self.tableview());
             if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
+                return self.showToast(FNRequestErrorModel::failureText(reply));
             if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self->showToast(NetResponseEnvelope::msgOf(reply));
-            self->setModel(FNTutorialListModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
+            self.setModel(FNTutorialListModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 void FNServiceDescriptionVC::setModel(const FNTutorialListModel& newModel)

@@ -15,11 +15,11 @@
 // A row opens the description's text (detail type 2).
 class FNServiceDescriptionVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    const std::shared_ptr<ui::TableView>& tableview();
-    std::vector<FNTutorialInfoModel> ArrList;
-    FNTutorialListModel model;
-
-    void getEmploySerViceList();
+    // For tests: the rows shown.
+    struct TestView {
+        const std::vector<FNTutorialInfoModel>& ArrList;
+    };
+    TestView testView() const { return { ArrList }; }
 
     long numberOfRowsInSection(ui::TableView&, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
@@ -30,9 +30,13 @@ protected:
     void viewDidLoad() override;
 
 private:
+    const std::shared_ptr<ui::TableView>& tableview();
+    void getEmploySerViceList();
     void setModel(const FNTutorialListModel& newModel);
     void showToast(const std::string& text);
 
+    std::vector<FNTutorialInfoModel> ArrList;
+    FNTutorialListModel model;
     std::shared_ptr<ui::TableView> m_tableview;
     uint64_t m_latestRequest = 0; // only the reply to the latest request counts
 };

@@ -6,6 +6,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include <nlohmann/json.hpp>
 
 #include "firna/common/ColorCategory.h"
@@ -64,35 +65,28 @@ void FNSettingRow::toast(ui::ViewController& screen, const std::string& text)
 
 void FNSettingRow::loadRecord(ui::ViewController& screen, const std::string& path, std::function<void(const core::Json& data)> apply)
 {
-    std::weak_ptr<ui::ViewController> weak = screen.shared_from_this();
     NetApiManager::commonReuqestWithUrl(path, core::Json::object(), NetRequestTypePOST, true,
-        [weak, apply = std::move(apply)](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(&screen, [apply = std::move(apply)](ui::ViewController& self, bool success, const core::Json& reply) {
             if (!success)
-                return toast(*self, FNRequestErrorModel::failureText(reply));
+                return toast(self, FNRequestErrorModel::failureText(reply));
             if (NetResponseEnvelope::statusOf(reply) != 200)
-                return toast(*self, NetResponseEnvelope::msgOf(reply));
+                return toast(self, NetResponseEnvelope::msgOf(reply));
             apply(NetResponseEnvelope::dataOf(reply));
-        });
+        }));
 }
 
 void FNSettingRow::saveRecord(ui::ViewController& screen, const std::string& path, const core::Json& record, std::function<void()> saved)
 {
-    std::weak_ptr<ui::ViewController> weak = screen.shared_from_this();
-    NetApiManager::commonReuqestWithUrl(path, record, NetRequestTypePOST, true, [weak, saved = std::move(saved)](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    auto onReply = [saved = std::move(saved)](ui::ViewController& self, bool success, const core::Json& reply) {
         if (!success)
-            return toast(*self, FNRequestErrorModel::failureText(reply));
+            return toast(self, FNRequestErrorModel::failureText(reply));
         if (NetResponseEnvelope::statusOf(reply) == 200) {
-            core::RunLoop::main().post([weak, saved] {
-                if (weak.lock() && saved)
+            core::RunLoop::main().post(core::whileAlive(&self, [saved](ui::ViewController&) {
+                if (saved)
                     saved();
-            });
+            }));
         }
-        toast(*self, NetResponseEnvelope::msgOf(reply));
-    });
+        toast(self, NetResponseEnvelope::msgOf(reply));
+    };
+    NetApiManager::commonReuqestWithUrl(path, record, NetRequestTypePOST, true, core::whileAlive(&screen, std::move(onReply)));
 }

@@ -12,6 +12,7 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
@@ -123,14 +124,11 @@ void FNSettingVC::clearCache()
     auto sheet = FNDropOutLineView::initTitle("清理缓存", "清理缓存会提高运行效率，但图片加载会变慢，你确定要清理缓存？", "确定",
         [weak](const std::string&) {
             // Only the disk store goes: the pictures in memory stay.
-            ui::ImageCache::shared().clearDisk([weak] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                self->showToast("缓存已经清空");
-                if (self->CacheSizeLable)
-                    self->CacheSizeLable->setText(self->getCacheSize());
-            });
+            ui::ImageCache::shared().clearDisk(core::whileAlive(weak, [](FNSettingVC& self) {
+                self.showToast("缓存已经清空");
+                if (self.CacheSizeLable)
+                    self.CacheSizeLable->setText(self.getCacheSize());
+            }));
         });
     sheet->setViewHeight(FNScaledLength(297));
     sheet->show();

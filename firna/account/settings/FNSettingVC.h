@@ -14,20 +14,18 @@
 // security and privacy ask a signed-out user to sign in. `loginButton` logs out after a
 // confirmation ("退出登录"), or reads "立即登录" and goes to the sign-in entry without a token.
 class FNSettingVC : public FNBaseViewController {
-public:
-    std::shared_ptr<ui::Label> CacheSizeLable;
-    std::shared_ptr<ui::Button> loginButton;
-
-    void TouchAllButton(ui::Button& sender);
-    void TouchLogOutButton(ui::Button& sender);
-    // The disk size of the picture cache as display text ("0 B", "1.2 MB").
-    std::string getCacheSize();
-
 protected:
     void viewDidLoad() override;
 
 private:
+    void TouchAllButton(ui::Button& sender);
+    void TouchLogOutButton(ui::Button& sender);
+    // The disk size of the picture cache as display text ("0 B", "1.2 MB").
+    std::string getCacheSize();
     void clearCache();
     static bool hasLoginToken();
     void showToast(const std::string& text);
+
+    std::shared_ptr<ui::Label> CacheSizeLable;
+    std::shared_ptr<ui::Button> loginButton;
 };

@@ -6,6 +6,7 @@
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 
@@ -38,18 +39,14 @@ void FNToturialDetailController::getDetailInfoData()
     const std::string path = pathForType(type);
     if (model.itemId.empty() || path.empty())
         return;
-    std::weak_ptr<FNToturialDetailController> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl(path, core::Json { { "id", model.itemId } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::whileAlive(this, [](FNToturialDetailController& self, bool success, const core::Json& reply) {
             if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
+                return self.showToast(FNRequestErrorModel::failureText(reply));
             if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self->showToast(NetResponseEnvelope::msgOf(reply));
-            self->WebKit(core::textAt(NetResponseEnvelope::dataOf(reply), "content"));
-        });
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
+            self.WebKit(core::textAt(NetResponseEnvelope::dataOf(reply), "content"));
+        }));
 }
 
 void FNToturialDetailController::WebKit(const std::string& html)

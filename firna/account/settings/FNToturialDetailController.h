@@ -14,17 +14,12 @@
 // web view whose body text is recoloured for the appearance and set at 30 px.
 class FNToturialDetailController : public FNBaseViewController, public web::NavigationDelegate, public web::UIDelegate {
 public:
+    // Set by the presenting screen: 1 a tutorial, 2 a service description, and its row's record.
     int64_t type = 0;
     FNTutorialInfoModel model;
-    // Made when the text arrives.
-    std::shared_ptr<web::WebView> webView;
 
     // The detail path of a type ("" for an unknown one).
     static std::string pathForType(int64_t type);
-
-    // Asks for the text; nothing is asked without an `itemId` or for an unknown type.
-    void getDetailInfoData();
-    void WebKit(const std::string& html);
 
     void didFinishNavigation(web::WebView& view, const web::Navigation& navigation) override;
 
@@ -32,5 +27,11 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // Asks for the text; nothing is asked without an `itemId` or for an unknown type.
+    void getDetailInfoData();
+    void WebKit(const std::string& html);
     void showToast(const std::string& text);
+
+    // Made when the text arrives.
+    std::shared_ptr<web::WebView> webView;
 };

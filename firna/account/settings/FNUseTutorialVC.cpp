@@ -8,6 +8,7 @@
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
@@ -27,19 +28,14 @@ void FNUseTutorialVC::viewDidLoad()
 const std::shared_ptr<ui::TableView>& FNUseTutorialVC::tableview()
 {
     if (!m_tableview) {
-        std::weak_ptr<FNUseTutorialVC> weak = weakSelf(this);
         m_tableview = FNTutorialCard::makeTable(
             *view(), this, this,
-            [weak] {
-                if (auto self = weak.lock()) {
-                    self->page = 1;
-                    self->getUseTutorialList();
-                }
-            },
-            [weak] {
-                if (auto self = weak.lock())
-                    self->getUseTutorialList();
-            });
+            core::whileAlive(this,
+                [](FNUseTutorialVC& self) {
+                    self.page = 1;
+                    self.getUseTutorialList();
+                }),
+            core::whileAlive(this, &FNUseTutorialVC::getUseTutorialList));
     }
     return m_tableview;
 }
@@ -49,19 +45,17 @@ void FNUseTutorialVC::getUseTutorialList()
     const uint64_t ticket = ++m_latestRequest;
     const int64_t requested = page;
     core::Json params { { "page", requested }, { "size", 20 }, { "data", core::Json::object() } };
-    std::weak_ptr<FNUseTutorialVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("useTutorial/find", params, NetRequestTypePOST, true,
-        [weak, ticket, requested](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || ticket != self->m_latestRequest)
+        core::whileAlive(this, [ticket, requested](FNUseTutorialVC& self, bool success, const core::Json& reply) {
+            if (ticket != self.m_latestRequest)
                 return;
-            FNTutorialCard::endRefreshing(*self->tableview());
+            FNTutorialCard::endRefreshing(*self.tableview());
             if (!success)
-                return self->showToast(FNRequestErrorModel::failureText(reply));
+                return self.showToast(FNRequestErrorModel::failureText(reply));
             if (NetResponseEnvelope::statusOf(reply) != 200)
-                return self->showToast(NetResponseEnvelope::msgOf(reply));
-            self->setModel(FNTutorialListModel::fromJson(NetResponseEnvelope::dataOf(reply)), requested);
-        });
+                return self.showToast(NetResponseEnvelope::msgOf(reply));
+            self.setModel(FNTutorialListModel::fromJson(NetResponseEnvelope::dataOf(reply)), requested);
+        }));
 }
 
 void FNUseTutorialVC::setModel(const FNTutorialListModel& newModel, int64_t requestedPage)

@@ -8,6 +8,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationBar.h"
@@ -68,20 +69,16 @@ void LPBoolAdwepVC::viewDidLoad()
 
 void LPBoolAdwepVC::requestagreementWithParam()
 {
-    std::weak_ptr<LPBoolAdwepVC> weak = weakSelf(this);
-    NetApiManager::requestagreementWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestagreementWithParam(core::Json::object(), core::whileAlive(this, [](LPBoolAdwepVC& self, bool success, const core::Json& reply) {
         core::logLine(success ? core::dumpJson(reply) : "agreement/findOne failed");
         if (!success)
-            return self->showToast(FNRequestErrorModel::failureText(reply));
+            return self.showToast(FNRequestErrorModel::failureText(reply));
         if (NetResponseEnvelope::statusOf(reply) != 200)
-            return self->showToast(NetResponseEnvelope::msgOf(reply));
+            return self.showToast(NetResponseEnvelope::msgOf(reply));
         FNUserAgreementModel model = FNUserAgreementModel::fromJson(NetResponseEnvelope::dataOf(reply));
-        if (const std::string* text = textForType(model, self->Type))
-            self->WebKit(*text);
-    });
+        if (const std::string* text = textForType(model, self.Type))
+            self.WebKit(*text);
+    }));
 }
 
 void LPBoolAdwepVC::WebKit(const std::string& html)
@@ -104,11 +101,9 @@ void LPBoolAdwepVC::WebKit(const std::string& html)
     webView->setUIDelegate(this);
     webView->loadHTMLString(html, "");
 
-    std::weak_ptr<LPBoolAdwepVC> weak = weakSelf(this);
-    auto observer = [weak](web::WebView&, const std::string& keyPath) {
-        if (auto self = weak.lock())
-            self->observeValueForKeyPath(keyPath);
-    };
+    auto observer = core::whileAlive(this, [](LPBoolAdwepVC& self, web::WebView&, const std::string& keyPath) {
+        self.observeValueForKeyPath(keyPath);
+    });
     m_progressObservation = webView->addObserver("estimatedProgress", observer);
     m_titleObservation = webView->addObserver("title", observer);
 
@@ -148,12 +143,10 @@ void LPBoolAdwepVC::didFinishNavigation(web::WebView& page, const web::Navigatio
     text.append(dark ? "'#FFFFFF'" : "'#666666'");
     page.evaluateJavaScript(background);
     page.evaluateJavaScript(text);
-    std::weak_ptr<LPBoolAdwepVC> weak = weakSelf(this);
-    core::RunLoop::main().postAfter(0.2, [weak] {
-        auto self = weak.lock();
-        if (self && self->webView)
-            self->webView->setHidden(false);
-    });
+    core::RunLoop::main().postAfter(0.2, core::whileAlive(this, [](LPBoolAdwepVC& self) {
+        if (self.webView)
+            self.webView->setHidden(false);
+    }));
 }
 
 void LPBoolAdwepVC::observeValueForKeyPath(const std::string& keyPath)

@@ -22,15 +22,25 @@ class LPBoolAdwepVC : public FNBaseViewController, public web::NavigationDelegat
 public:
     ~LPBoolAdwepVC() override;
 
+    // Set by the presenting screen: 0 user agreement, 1 privacy policy, 2 community norms.
     int64_t Type = 0;
-    std::shared_ptr<web::WebView> webView;
-    std::weak_ptr<ui::Layer> progressLayer;
-    std::shared_ptr<ui::View> progressView; // the clear container of the progress line
-    std::shared_ptr<ui::SwipeGestureRecognizer> rightSwipeGestureRecognizer;
-    std::shared_ptr<ui::SwipeGestureRecognizer> leftSwipeGestureRecognizer;
-    std::string webUrl; // offered; nothing sets or reads it
-    bool isfirst = false; // offered; nothing sets or reads it
 
+    // For tests: the "关闭" item once made.
+    struct TestView {
+        const ui::BarButtonItem* closeItem;
+    };
+    TestView testView() const { return { m_closeItem.get() }; }
+
+    // The navigation title of a type ("" for an unknown one) and the field it shows.
+    static std::string titleForType(int64_t type);
+    static const std::string* textForType(const FNUserAgreementModel& model, int64_t type);
+
+    void didFinishNavigation(web::WebView& view, const web::Navigation& navigation) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
     // The "关闭" item, made on first use.
     const std::shared_ptr<ui::BarButtonItem>& closeItem();
     // A back item that walks the page history first, made on first use. Nothing installs it: the
@@ -44,19 +54,16 @@ public:
     void handleSwipes(ui::SwipeGestureRecognizer& recognizer);
     void closeNative();
     void backNative();
-
-    // The navigation title of a type ("" for an unknown one) and the field it shows.
-    static std::string titleForType(int64_t type);
-    static const std::string* textForType(const FNUserAgreementModel& model, int64_t type);
-
-    void didFinishNavigation(web::WebView& view, const web::Navigation& navigation) override;
-
-protected:
-    void viewDidLoad() override;
-
-private:
     void observeValueForKeyPath(const std::string& keyPath);
     void showToast(const std::string& text);
+
+    std::shared_ptr<web::WebView> webView;
+    std::weak_ptr<ui::Layer> progressLayer;
+    std::shared_ptr<ui::View> progressView; // the clear container of the progress line
+    std::shared_ptr<ui::SwipeGestureRecognizer> rightSwipeGestureRecognizer;
+    std::shared_ptr<ui::SwipeGestureRecognizer> leftSwipeGestureRecognizer;
+    std::string webUrl; // offered; nothing sets or reads it
+    bool isfirst = false; // offered; nothing sets or reads it
 
     std::shared_ptr<ui::BarButtonItem> m_closeItem;
     std::shared_ptr<ui::BarButtonItem> m_backItem;

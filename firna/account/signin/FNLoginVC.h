@@ -17,6 +17,30 @@ public:
     // 0: root of the sign-in stack; 1: pushed by the one-click screen (the back button shows).
     int type = 0;
 
+    static constexpr const char* kPhoneText = "请输入正确的手机号";
+    static constexpr const char* kPasswordLengthText = "请输入6-18位密码";
+    static constexpr const char* kPasswordRuleText = "密码只能包含数字和字母";
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    bool isPasswordMode() const { return ToPasswordLogin && ToPasswordLogin->isSelected(); }
+
+    // Sends the password sign-in; its reply runs the session start.
+    void requestLoginWithParam();
+
+    void buildLayout();
+    void applyMode();
+    void ToouchSave(ui::Button& sender);
+    void ToouchToPasswordLogin(ui::Button& sender);
+    void ToouchUserRegister(ui::Button& sender);
+    void forgetPasswordButtonClickEvent(ui::Button& sender);
+    void backButtonClickEvent(ui::Button& sender);
+    void textFieldChanged(ui::TextField& field);
+
     std::shared_ptr<ui::TextField> phoneTF;
     std::shared_ptr<ui::TextField> PassWordTF;
     // The mode switch: selected = password mode.
@@ -32,28 +56,4 @@ public:
     std::shared_ptr<ui::View> phoneView;
     // The sign-in button's distance below the phone row, changed with the mode.
     double LayoutConstraint_LoginBtn_Top = 0;
-
-    bool isPasswordMode() const { return ToPasswordLogin && ToPasswordLogin->isSelected(); }
-
-    // Sends the password sign-in; its reply runs the session start.
-    void requestLoginWithParam();
-
-    static constexpr const char* kPhoneText = "请输入正确的手机号";
-    static constexpr const char* kPasswordLengthText = "请输入6-18位密码";
-    static constexpr const char* kPasswordRuleText = "密码只能包含数字和字母";
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-private:
-    void buildLayout();
-    void applyMode();
-    void ToouchSave(ui::Button& sender);
-    void ToouchToPasswordLogin(ui::Button& sender);
-    void ToouchUserRegister(ui::Button& sender);
-    void forgetPasswordButtonClickEvent(ui::Button& sender);
-    void backButtonClickEvent(ui::Button& sender);
-    void textFieldChanged(ui::TextField& field);
 };

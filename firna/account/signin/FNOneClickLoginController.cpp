@@ -5,6 +5,7 @@
 #include "firna/base/AppRoot.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPUserDefaults.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -31,11 +32,7 @@ void FNOneClickLoginController::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     auto settings = buildPrivacyActionSheetPortraitMode();
-    std::weak_ptr<FNOneClickLoginController> weak = weakSelf(this);
-    oneclick::OneClickLogin::shared().requestToken(kTokenTimeout, *this, std::move(settings), [weak](const oneclick::Result& result) {
-        if (auto self = weak.lock())
-            self->handleResult(result);
-    });
+    oneclick::OneClickLogin::shared().requestToken(kTokenTimeout, *this, std::move(settings), core::whileAlive(this, &FNOneClickLoginController::handleResult));
 }
 
 oneclick::PageSettings FNOneClickLoginController::buildPrivacyActionSheetPortraitMode()
@@ -57,10 +54,9 @@ oneclick::PageSettings FNOneClickLoginController::buildPrivacyActionSheetPortrai
     lookAround->setTitle("去看看");
     lookAround->setTitleColor(ui::Color::whiteColor());
     lookAround->titleLabel().setFont(ui::Font::system(15, ui::FontWeight::Medium));
-    lookAround->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->rightButtonClickEvent();
-    });
+    lookAround->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(weak, [](FNOneClickLoginController& self, ui::Control&) {
+        self.rightButtonClickEvent();
+    }));
     settings.barExtraItem = lookAround;
     settings.barExtraItemFrame = [](Size, Size holder, Rect proposed) { return Rect(holder.width, 20, 100, proposed.height()); };
 
@@ -86,10 +82,9 @@ oneclick::PageSettings FNOneClickLoginController::buildPrivacyActionSheetPortrai
         button->setTitle("其它手机号登录");
         button->setTitleColor(ui::Color::whiteColor());
         button->titleLabel().setFont(ui::Font::system(15, ui::FontWeight::Regular));
-        button->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-            if (auto self = weak.lock())
-                self->otherPhoneNumberLogin();
-        });
+        button->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(weak, [](FNOneClickLoginController& self, ui::Control&) {
+            self.otherPhoneNumberLogin();
+        }));
         pageView.addSubview(button);
         *otherNumber = button;
     };

@@ -12,6 +12,12 @@
 // for the phone sign-in screen, or "去看看" to look around as a guest.
 class FNOneClickLoginController : public FNBaseViewController {
 public:
+    static constexpr double kTokenTimeout = 3.0;
+
+protected:
+    void viewDidLoad() override;
+
+private:
     // The page settings: transparent bar with "去看看", the logo, the white masked number, the
     // sign-in button "一键登录/注册", the extra button "其它手机号登录" under it, and the privacy
     // alert as a bottom card.
@@ -27,9 +33,4 @@ public:
 
     // What the service reported, by "resultCode".
     void handleResult(const oneclick::Result& result);
-
-    static constexpr double kTokenTimeout = 3.0;
-
-protected:
-    void viewDidLoad() override;
 };

@@ -11,6 +11,7 @@
 #include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -201,30 +202,24 @@ void FNPasswdSetController::confirmButtonClick()
 
     core::Json body = core::Json::object();
     body["password"] = secret;
-    std::weak_ptr<FNPasswdSetController> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl(kPath, body, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    auto onReply = [](FNPasswdSetController& self, bool success, const core::Json& reply) {
         if (!success) {
             std::string text = FNRequestErrorModel::failureText(reply);
             if (!text.empty())
-                showLoadingMeg(*self->view(), text, 1);
+                showLoadingMeg(*self.view(), text, 1);
             return;
         }
         std::string msg = NetResponseEnvelope::msgOf(reply);
         if (!msg.empty())
-            showLoadingMeg(*self->view(), msg, 1);
+            showLoadingMeg(*self.view(), msg, 1);
         if (NetResponseEnvelope::statusOf(reply) != 200)
             return;
-        std::weak_ptr<FNPasswdSetController> later = self;
-        core::RunLoop::main().postAfter(1.0, [later]() {
-            auto screen = later.lock();
-            if (!screen)
-                return; // already left
-            if (auto* navigation = screen->navigationController())
-                if (navigation->topViewController() == screen.get())
+        // Nothing to close when the screen has already been left.
+        core::RunLoop::main().postAfter(1.0, core::whileAlive(&self, [](FNPasswdSetController& screen) {
+            if (auto* navigation = screen.navigationController())
+                if (navigation->topViewController() == &screen)
                     navigation->popViewController(true);
-        });
-    });
+        }));
+    };
+    NetApiManager::commonReuqestWithUrl(kPath, body, NetRequestTypePOST, true, core::whileAlive(this, onReply));
 }

@@ -12,6 +12,17 @@
 // on first use.
 class FNPasswdSetController : public FNBaseViewController {
 public:
+    static constexpr const char* kPath = "user/setPassWord";
+    static constexpr const char* kEnterText = "请输入新密码";
+    static constexpr const char* kEnterAgainText = "请再次输入新密码";
+    static constexpr const char* kRuleText = "密码只能包含数字和字母";
+    static constexpr const char* kMismatchText = "两次输入密码不一致";
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
     const std::shared_ptr<ui::Label>& userNameLabel();
     const std::shared_ptr<ui::Label>& pwdLabel();
     const std::shared_ptr<ui::TextField>& pwdField();
@@ -24,17 +35,6 @@ public:
     // Checks both fields in order (the first failure is a 1-second toast), then sends the password.
     void confirmButtonClick();
 
-    static constexpr const char* kPath = "user/setPassWord";
-    static constexpr const char* kEnterText = "请输入新密码";
-    static constexpr const char* kEnterAgainText = "请再次输入新密码";
-    static constexpr const char* kRuleText = "密码只能包含数字和字母";
-    static constexpr const char* kMismatchText = "两次输入密码不一致";
-
-protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-
-private:
     std::shared_ptr<ui::Label> m_userNameLabel, m_pwdLabel, m_pwdReLabel;
     std::shared_ptr<ui::TextField> m_pwdField, m_pwdReField;
     std::shared_ptr<ui::View> m_pwdLine, m_pwdReLine;

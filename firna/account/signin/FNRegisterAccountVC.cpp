@@ -11,6 +11,7 @@
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Text.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Pin.h"
 
 #include <cstdio>
@@ -124,21 +125,17 @@ void FNRegisterAccountVC::requestSendCode()
 {
     core::Json body = core::Json::object();
     body["phone"] = Phone->text();
-    std::weak_ptr<FNRegisterAccountVC> weak = weakSelf(this);
-    NetApiManager::requestSendCodeWithParam(body, "/login/getCode", [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestSendCodeWithParam(body, "/login/getCode", core::whileAlive(this, [](FNRegisterAccountVC& self, bool success, const core::Json& reply) {
         if (!success) {
-            showLoadingMeg(*self->view(), NetRequestManager::kTimeoutText, 1);
+            showLoadingMeg(*self.view(), NetRequestManager::kTimeoutText, 1);
             return;
         }
         std::string msg = NetResponseEnvelope::msgOf(reply);
         if (!msg.empty())
-            showLoadingMeg(*self->view(), msg, 1);
+            showLoadingMeg(*self.view(), msg, 1);
         if (NetResponseEnvelope::statusOf(reply) == 200)
-            self->openCountdown();
-    });
+            self.openCountdown();
+    }));
 }
 
 void FNRegisterAccountVC::openCountdown()
@@ -146,9 +143,9 @@ void FNRegisterAccountVC::openCountdown()
     m_countdown->start(59);
 }
 
-bool FNRegisterAccountVC::isCountingDown() const
+FNRegisterAccountVC::TestView FNRegisterAccountVC::testView() const
 {
-    return m_countdown && m_countdown->isRunning();
+    return { m_countdown && m_countdown->isRunning() };
 }
 
 void FNRegisterAccountVC::TouchSave(ui::Button&)

@@ -21,20 +21,11 @@ public:
     // 0 registration, 1 forgotten password; set by the creator. Only the title differs.
     int type = 0;
 
-    std::shared_ptr<ui::TextField> Phone;
-    std::shared_ptr<ui::TextField> codeTF;
-    std::shared_ptr<ui::TextField> password;
-    std::shared_ptr<ui::TextField> verifyPassword;
-    std::shared_ptr<ui::Button> senderCodeBtn;
-    std::shared_ptr<ui::Button> SaveBtn;
-
-    // GET "/login/getCode" with the typed number.
-    void requestSendCode();
-    // The 59-second countdown on the send-code button.
-    void openCountdown();
-    bool isCountingDown() const;
-    // The sign-in request with number, code and password; its reply runs the session start.
-    void requestLoginWithParam();
+    // For tests: whether the send-code button counts down.
+    struct TestView {
+        bool countingDown;
+    };
+    TestView testView() const;
 
     static constexpr const char* kPhoneText = "请输入正确的手机号";
     static constexpr const char* kPasswordLengthText = "请输入6-18位密码";
@@ -46,6 +37,20 @@ protected:
     void viewDidLoad() override;
 
 private:
+    std::shared_ptr<ui::TextField> Phone;
+    std::shared_ptr<ui::TextField> codeTF;
+    std::shared_ptr<ui::TextField> password;
+    std::shared_ptr<ui::TextField> verifyPassword;
+    std::shared_ptr<ui::Button> senderCodeBtn;
+    std::shared_ptr<ui::Button> SaveBtn;
+
+    // GET "/login/getCode" with the typed number.
+    void requestSendCode();
+    // The 59-second countdown on the send-code button.
+    void openCountdown();
+    // The sign-in request with number, code and password; its reply runs the session start.
+    void requestLoginWithParam();
+
     void buildForm();
     void textFieldChanged(ui::TextField& field);
     void TouchsenderCodeBtn(ui::Button& sender);

@@ -1,6 +1,7 @@
 #include "firna/account/signin/FNSendCodeCountdown.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 
 #include "platform/ui/Button.h"
 #include <cstdio>
@@ -58,11 +59,9 @@ void FNSendCodeCountdown::start(int seconds)
     if (isRunning())
         return;
     m_state->secondsLeft = seconds;
-    std::weak_ptr<State> weak = m_state;
-    m_state->timer = core::Timer::scheduled(1.0, true, [weak](core::Timer&) {
-        if (auto state = weak.lock())
-            state->step();
-    });
+    m_state->timer = core::Timer::scheduled(1.0, true, core::whileAlive(std::weak_ptr<State>(m_state), [](State& state, core::Timer&) {
+        state.step();
+    }));
     m_state->step();
 }
 

@@ -10,6 +10,7 @@
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Text.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Pin.h"
 #include "platform/ui/Screen.h"
 
@@ -82,11 +83,7 @@ void FNVerificationCodeVC::initCostomView()
     codeView = KLCodeResignView::initWithCodeBits(4, false, false);
     codeView->setIdentifier("codeView");
     codeView->setBackgroundColor(ui::Color::clear());
-    std::weak_ptr<FNVerificationCodeVC> weak = weakSelf(this);
-    codeView->setCodeResignCompleted([weak](const std::string& code) {
-        if (auto self = weak.lock())
-            self->requestLoginWithParamWithCode(code);
-    });
+    codeView->setCodeResignCompleted(core::whileAlive(this, &FNVerificationCodeVC::requestLoginWithParamWithCode));
     codeView->setCodeResignUnCompleted([](const std::string&) {});
     root.addSubview(codeView);
     const double codeSide = widthFraction(0.144);
@@ -134,24 +131,20 @@ void FNVerificationCodeVC::requestSendCode()
 {
     core::Json body = core::Json::object();
     body["phone"] = Phone;
-    std::weak_ptr<FNVerificationCodeVC> weak = weakSelf(this);
-    NetApiManager::requestSendCodeWithParam(body, kSendCodePath, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::requestSendCodeWithParam(body, kSendCodePath, core::whileAlive(this, [](FNVerificationCodeVC& self, bool success, const core::Json& reply) {
         if (!success) {
-            showLoadingMeg(*self->view(), NetRequestManager::kTimeoutText, 1);
+            showLoadingMeg(*self.view(), NetRequestManager::kTimeoutText, 1);
             return;
         }
         if (NetResponseEnvelope::statusOf(reply) == 200) {
-            showLoadingMeg(*self->view(), kCodeSentText, 1);
-            self->openCountdown();
+            showLoadingMeg(*self.view(), kCodeSentText, 1);
+            self.openCountdown();
             return;
         }
         std::string msg = NetResponseEnvelope::msgOf(reply);
         if (!msg.empty())
-            showLoadingMeg(*self->view(), msg, 1);
-    });
+            showLoadingMeg(*self.view(), msg, 1);
+    }));
 }
 
 void FNVerificationCodeVC::openCountdown()
@@ -159,9 +152,9 @@ void FNVerificationCodeVC::openCountdown()
     m_countdown->start(59);
 }
 
-bool FNVerificationCodeVC::isCountingDown() const
+FNVerificationCodeVC::TestView FNVerificationCodeVC::testView() const
 {
-    return m_countdown && m_countdown->isRunning();
+    return { m_countdown && m_countdown->isRunning() };
 }
 
 void FNVerificationCodeVC::TouchSenderCode(ui::Button&)

@@ -21,19 +21,11 @@ public:
     // The mobile number to sign in with; set by the creator before the screen shows.
     std::string Phone;
 
-    std::shared_ptr<KLCodeResignView> codeView;
-    std::shared_ptr<ui::Button> senderCodeBtn;
-    std::shared_ptr<ui::Button> SaveBtn;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Label> subTitleLabel;
-
-    // Asks the server to send a code to `Phone` ("/login/getCode").
-    void requestSendCode();
-    // The 59-second resend countdown on the send-code button.
-    void openCountdown();
-    bool isCountingDown() const;
-    // The sign-in request with the code; its reply runs the session start.
-    void requestLoginWithParamWithCode(const std::string& code);
+    // For tests: whether the send-code button counts down.
+    struct TestView {
+        bool countingDown;
+    };
+    TestView testView() const;
 
     // "验证码已通过短信发送至 +86 139****1111": the 4th to 7th characters hidden.
     static std::string subtitleForPhone(const std::string& phone);
@@ -47,6 +39,19 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    std::shared_ptr<KLCodeResignView> codeView;
+    std::shared_ptr<ui::Button> senderCodeBtn;
+    std::shared_ptr<ui::Button> SaveBtn;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> subTitleLabel;
+
+    // Asks the server to send a code to `Phone` ("/login/getCode").
+    void requestSendCode();
+    // The 59-second resend countdown on the send-code button.
+    void openCountdown();
+    // The sign-in request with the code; its reply runs the session start.
+    void requestLoginWithParamWithCode(const std::string& code);
+
     void initCostomView();
     void TouchSenderCode(ui::Button& sender);
     void TouchSaveBtn(ui::Button& sender);

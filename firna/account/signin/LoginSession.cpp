@@ -7,6 +7,7 @@
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/ViewController.h"
 
 #include <nlohmann/json.hpp>
@@ -40,13 +41,10 @@ core::Json LoginSession::requestBody(const std::string& account, const std::stri
 
 void LoginSession::requestLogin(ui::ViewController& screen, const core::Json& body, Road road)
 {
-    std::weak_ptr<ui::ViewController> weak = screen.weak_from_this();
-    NetApiManager::requestLoginWithParam(body, [weak, road = std::move(road)](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return; // the screen is gone
-        start(*self, success, reply, road);
-    });
+    // Nothing runs once the screen is gone.
+    NetApiManager::requestLoginWithParam(body, core::whileAlive(&screen, [road = std::move(road)](ui::ViewController& self, bool success, const core::Json& reply) {
+        start(self, success, reply, road);
+    }));
 }
 
 bool LoginSession::start(ui::ViewController& screen, bool success, const core::Json& reply, const Road& road)

@@ -8,10 +8,12 @@
 // The coach page's certificate card: name, description and a strip of the certificate's pictures.
 class FNCoachDetailsCertificateCell : public FNBaseViewCell {
 public:
-    FNCoachCertificateInfoModel model;
-    std::shared_ptr<ui::Label> titleLabel, contentLabel;
-    std::shared_ptr<ui::View> picContentView;
     void setModel(const FNCoachCertificateInfoModel& certificate);
     void awakeFromNib() override;
     void layoutSubviews() override;
+
+private:
+    FNCoachCertificateInfoModel model;
+    std::shared_ptr<ui::Label> titleLabel, contentLabel;
+    std::shared_ptr<ui::View> picContentView;
 };

@@ -11,13 +11,15 @@
 // opens the course.
 class FNCoachDetailsCourseCell : public FNBaseViewCell {
 public:
+    void setModel(const FNUserServiceInfoModel& course);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+private:
     FNUserServiceInfoModel model;
     std::shared_ptr<ui::Label> titleLabel, dateLabel, priceLabel;
     std::shared_ptr<ui::View> snowLocationView, timeView;
     std::shared_ptr<ui::Button> bookButton;
     double timeViewHeight = 44;
-    void setModel(const FNUserServiceInfoModel& course);
     void TouchToCorseDetailsVC(ui::Button& sender);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
 };

@@ -25,6 +25,7 @@ void FNCoachDetailsEvaluateCell::setModel(const FNCoachEvaluateInfoModel& evalua
         starView->removeFromSuperview();
     auto stars = rating::StarRatingView::create("xingji_StarView2", "xingji_StarView", static_cast<long>(evaluation.star), 8, 18);
     starView = stars;
+    starView->setIdentifier("starView");
     contentView().addSubview(starView);
     userName->setText(evaluation.name);
     userIcon->setImageWithURL(evaluation.url, ui::Image::named("DefaultAvatar"));

@@ -9,7 +9,6 @@
 // The coach page's evaluations from the coach's orders.
 class FNCoachDetailsEvaluateVC : public FNCoachDetailsTab {
 public:
-    std::vector<FNCoachEvaluateInfoModel> ArrList;
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
@@ -17,4 +16,7 @@ public:
 protected:
     const char* listPath() const override { return "serveOrder/findList"; }
     size_t takeRows(const core::Json& list, bool replace) override;
+
+private:
+    std::vector<FNCoachEvaluateInfoModel> ArrList;
 };

@@ -32,7 +32,7 @@ void FNCoachDetailsTab::observe()
         [this](const core::Notification& notification) { coachDetailPageUserUidGetSuccess(notification); }));
 }
 
-int64_t FNCoachDetailsTab::page() const { return m_pager ? m_pager->page() : 1; }
+FNCoachDetailsTab::TestView FNCoachDetailsTab::testView() const { return { m_token.has_value() }; }
 
 void FNCoachDetailsTab::getList()
 {

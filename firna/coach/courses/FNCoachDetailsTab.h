@@ -22,15 +22,14 @@ public:
     // Posted by the coach page with the coach's user id once its header has come.
     static constexpr const char* kUserUidNotice = "CoachDetailPageUserUidGetSuccess";
 
-    std::string userUid;
-    std::shared_ptr<ui::TableView> tableview;
-    int64_t page() const;
-    bool isObserving() const { return m_token.has_value(); }
-    // Page `page` with {"userUid": userUid}; nothing without the coach's id.
-    void getList();
-    void refresh();
-    void coachDetailPageUserUidGetSuccess(const core::Notification& notification);
+    std::string userUid; // set by the coach page once it knows the coach
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+    // For tests: whether the tab waits for the coach's id.
+    struct TestView {
+        bool observing;
+    };
+    TestView testView() const;
 
 protected:
     void viewDidLoad() override;
@@ -61,7 +60,13 @@ protected:
         return cell;
     }
 
+    std::shared_ptr<ui::TableView> tableview;
+
 private:
+    // Page `page` with {"userUid": userUid}; nothing without the coach's id.
+    void getList();
+    void refresh();
+    void coachDetailPageUserUidGetSuccess(const core::Notification& notification);
     void observe();
     void endWithoutCoach();
     std::shared_ptr<NetPager> m_pager;

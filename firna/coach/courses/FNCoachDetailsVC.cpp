@@ -1,16 +1,17 @@
 #include "firna/coach/courses/FNCoachDetailsVC.h"
 
+#include "firna/coach/FNCoachCenterInfoModel.h"
 #include "firna/coach/courses/FNCoachDetailsCertificateVC.h"
 #include "firna/coach/courses/FNCoachDetailsCourseVC.h"
 #include "firna/coach/courses/FNCoachDetailsEvaluateVC.h"
 #include "firna/coach/courses/FNCoachDetailsVideoVC.h"
-#include "firna/coach/FNCoachCenterInfoModel.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNSexIcon.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/ModelMapping.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/Screen.h"
 
@@ -106,14 +107,12 @@ std::shared_ptr<FNCoachDetailsTab> FNCoachDetailsVC::tabForIndex(long index)
 
 void FNCoachDetailsVC::getCoachDetailInfo()
 {
-    std::weak_ptr<FNCoachDetailsVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userPersonaInfo/findOne", core::Json { { "userUid", userUid } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNCoachDetailsVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            self->setHmodel(FNCoachHeaderDetailModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+            self.setHmodel(FNCoachHeaderDetailModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 void FNCoachDetailsVC::setHmodel(const FNCoachHeaderDetailModel& header)

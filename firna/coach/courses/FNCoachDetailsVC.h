@@ -21,6 +21,18 @@ class ListContainer;
 class FNCoachDetailsVC : public FNBaseViewController {
 public:
     std::string userUid;
+
+    // Asks for the coach's header again (the page asks once as it loads).
+    void getCoachDetailInfo();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setHmodel(const FNCoachHeaderDetailModel& header);
+    // The tab the pager makes for `index`.
+    std::shared_ptr<FNCoachDetailsTab> tabForIndex(long index);
+
     FNCoachHeaderDetailModel hmodel;
     bool hasHeader = false;
     std::shared_ptr<ui::View> headerBlock;
@@ -28,12 +40,4 @@ public:
     std::shared_ptr<ui::Label> userName, userSkill, userPhone, userIntro;
     std::shared_ptr<category::TitleBar> categoryView;
     std::shared_ptr<category::ListContainer> listContainerView;
-
-    void getCoachDetailInfo();
-    void setHmodel(const FNCoachHeaderDetailModel& header);
-    // The tab the pager makes for `index`.
-    std::shared_ptr<FNCoachDetailsTab> tabForIndex(long index);
-
-protected:
-    void viewDidLoad() override;
 };

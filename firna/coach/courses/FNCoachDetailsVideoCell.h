@@ -13,12 +13,14 @@
 // video's address), name and description.
 class FNCoachDetailsVideoCell : public FNBaseViewCell {
 public:
+    std::function<void(const std::string& url)> touchVideoButtonClick;
+    void setModel(const FNCoachVideoInfoModel& video);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+private:
     FNCoachVideoInfoModel model;
     std::shared_ptr<ui::Label> titleLabel, contentLabel;
     std::shared_ptr<ui::Button> videoButton;
-    std::function<void(const std::string& url)> touchVideoButtonClick;
-    void setModel(const FNCoachVideoInfoModel& video);
     void videoButtonClickEvent(ui::Button& sender);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
 };

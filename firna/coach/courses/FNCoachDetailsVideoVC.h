@@ -9,7 +9,6 @@
 // The coach page's display videos; a touched cover plays its video in the photo browser.
 class FNCoachDetailsVideoVC : public FNCoachDetailsTab {
 public:
-    std::vector<FNCoachVideoInfoModel> ArrList;
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
@@ -17,4 +16,7 @@ public:
 protected:
     const char* listPath() const override { return "userVideo/findListUser"; }
     size_t takeRows(const core::Json& list, bool replace) override;
+
+private:
+    std::vector<FNCoachVideoInfoModel> ArrList;
 };

@@ -11,13 +11,6 @@
 // A published course: title, days, price, resort chips, the slot grid and an edit button.
 class FNMyServiceListCell : public FNBaseViewCell {
 public:
-    FNUserServiceInfoModel model;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Label> dateLabel;
-    std::shared_ptr<ui::Label> priceLabel;
-    std::shared_ptr<ui::View> snowView; // the resort chips
-    std::shared_ptr<ui::View> timeView; // the slot grid
-    std::shared_ptr<ui::Button> editButton;
     std::function<void(const FNUserServiceInfoModel&)> editBlock;
 
     void setModel(const FNUserServiceInfoModel& course);
@@ -28,4 +21,13 @@ public:
 
     void awakeFromNib() override;
     void layoutSubviews() override;
+
+private:
+    FNUserServiceInfoModel model;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> dateLabel;
+    std::shared_ptr<ui::Label> priceLabel;
+    std::shared_ptr<ui::View> snowView; // the resort chips
+    std::shared_ptr<ui::View> timeView; // the slot grid
+    std::shared_ptr<ui::Button> editButton;
 };

@@ -11,12 +11,15 @@
 // "发布中": the coach's published courses; a row's edit button opens the course form.
 class FNMyServiceListVC : public FNServiceTabBase {
 public:
-    FNUserServiceListModel model;
-    std::vector<FNUserServiceInfoModel> dataArray;
-
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
+
+    // For tests: the list's filter and pages, and the courses taken in.
+    struct TestView : FNServiceTabBase::TestView {
+        const std::vector<FNUserServiceInfoModel>& dataArray;
+    };
+    TestView testView() const { return { FNServiceTabBase::testView(), dataArray }; }
 
 protected:
     void viewDidLoad() override;
@@ -28,5 +31,7 @@ protected:
     double estimatedRowHeight() const override;
 
 private:
+    FNUserServiceListModel model;
+    std::vector<FNUserServiceInfoModel> dataArray;
     core::ObserverToken m_updateToken;
 };

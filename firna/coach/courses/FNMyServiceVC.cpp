@@ -13,6 +13,7 @@
 #include "firna/common/StringCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
@@ -42,11 +43,7 @@ void FNMyServiceVC::viewDidLoad()
     auto setting = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 30, 30 });
     setting->setIdentifier("settingButton");
     setting->setImage(ui::Image::named("SetIcon"));
-    std::weak_ptr<FNMyServiceVC> weak = weakSelf(this);
-    setting->addTarget(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->TouchSetting();
-    });
+    setting->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(this, [](FNMyServiceVC& self, ui::Control&) { self.TouchSetting(); }));
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(setting));
 
     categoryView = category::TitleBar::create({ 0, S + 44, W, 50 }, { "发布中", "已取消", "进行中", "已完成" });
@@ -62,17 +59,15 @@ void FNMyServiceVC::viewDidLoad()
     categoryView->indicatorSize = { 15, 4 };
     categoryView->indicatorCornerRadius = 2;
     categoryView->reload();
-    categoryView->didSelect = [weak](long index) {
-        if (auto self = weak.lock()) {
-            self->publishButton->setHidden(index != 0);
-            if (!self->listContainerView)
-                return;
-            // The order tabs have no publish button below them: their lists reach the bottom.
-            ui::Rect frame = self->listContainerView->frame();
-            frame.size.height = index == 0 ? self->m_listHeight : self->view()->bounds().height() - frame.y();
-            self->listContainerView->setFrame(frame);
-        }
-    };
+    categoryView->didSelect = core::whileAlive(this, [](FNMyServiceVC& self, long index) {
+        self.publishButton->setHidden(index != 0);
+        if (!self.listContainerView)
+            return;
+        // The order tabs have no publish button below them: their lists reach the bottom.
+        ui::Rect frame = self.listContainerView->frame();
+        frame.size.height = index == 0 ? self.m_listHeight : self.view()->bounds().height() - frame.y();
+        self.listContainerView->setFrame(frame);
+    });
     view()->addSubview(categoryView);
 
     auto filter = ui::View::create({ 0, S + 94, W, 60 });
@@ -145,16 +140,14 @@ void FNMyServiceVC::viewDidLoad()
     publishButton->addTarget(this, &FNMyServiceVC::TouchPublish, ui::ControlEvent::TouchUpInside);
     view()->addSubview(publishButton);
 
-    m_headerToken = core::NotificationCenter::defaultCenter().addObserver("ServiceListHeaderRefresh", [weak](const core::Notification&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        // The resort choice starts again, and every tab follows it at once, so that the button
-        // and the lists never disagree; the phone filter stays.
-        self->snowItemId = 0;
-        self->setSnowTitle("雪场");
-        self->searchData();
-    });
+    m_headerToken = core::NotificationCenter::defaultCenter().addObserver("ServiceListHeaderRefresh",
+        core::whileAlive(this, [](FNMyServiceVC& self, const core::Notification&) {
+            // The resort choice starts again, and every tab follows it at once, so that the button
+            // and the lists never disagree; the phone filter stays.
+            self.snowItemId = 0;
+            self.setSnowTitle("雪场");
+            self.searchData();
+        }));
 }
 
 void FNMyServiceVC::setSnowTitle(const std::string& title)

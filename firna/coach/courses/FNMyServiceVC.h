@@ -24,6 +24,27 @@ struct FNSnowResortsInfoModel;
 // button the reservation settings.
 class FNMyServiceVC : public FNBaseViewController, public ui::TextFieldDelegate {
 public:
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    // For tests: the chosen resort (0 for none), which the resort button shows by name only.
+    struct TestView {
+        int64_t snowItemId;
+    };
+    TestView testView() const { return { snowItemId }; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void TouchPublish(ui::Button& sender);
+    void TouchSnow(ui::Button& sender);
+    void TouchSetting();
+    void chooseResort(const FNSnowResortsInfoModel& resort);
+    void hideResortPicker();
+    // Posts "filterServiceListData" with the resort and, when it is a mobile number, the phone.
+    void searchData();
+    void setSnowTitle(const std::string& title);
+
     std::string phoneNumber; // the last phone searched for
     int64_t snowItemId = 0; // the chosen resort, 0 for none
 
@@ -33,22 +54,6 @@ public:
     std::shared_ptr<ui::Button> snowButton;
     std::shared_ptr<FNSnowResortsView> snowResortsView; // made on first use
     std::shared_ptr<ui::Button> publishButton;
-
-    void TouchPublish(ui::Button& sender);
-    void TouchSnow(ui::Button& sender);
-    void TouchSetting();
-    void chooseResort(const FNSnowResortsInfoModel& resort);
-    void hideResortPicker();
-    // Posts "filterServiceListData" with the resort and, when it is a mobile number, the phone.
-    void searchData();
-
-    bool textFieldShouldReturn(ui::TextField& field) override;
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    void setSnowTitle(const std::string& title);
     core::ObserverToken m_headerToken;
     double m_listHeight = 0; // the lists' height above the publish button
 };

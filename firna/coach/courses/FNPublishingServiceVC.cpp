@@ -17,6 +17,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/TimeZone.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
@@ -193,16 +194,14 @@ void FNPublishingServiceVC::viewDidLoad()
         relayout();
         if (serviceId == 0)
             return;
-        std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
         NetApiManager::commonReuqestWithUrl("serveRole/findOne", core::Json { { "id", serviceId } }, NetRequestTypePOST, true,
-            [weak](bool success, const core::Json& reply) {
-                auto self = weak.lock();
-                if (!self || !success)
+            core::whileAlive(this, [](FNPublishingServiceVC& self, bool success, const core::Json& reply) {
+                if (!success)
                     return; // the form stays empty
                 if (NetResponseEnvelope::statusOf(reply) != 200)
-                    return self->toastServerWord(success, reply); // a refusal fills nothing in
-                self->setModel(FNUserServiceInfoModel::fromJson(reply.is_object() ? reply.value("data", core::Json()) : core::Json()));
-            });
+                    return self.toastServerWord(success, reply); // a refusal fills nothing in
+                self.setModel(FNUserServiceInfoModel::fromJson(reply.is_object() ? reply.value("data", core::Json()) : core::Json()));
+            }));
         return;
     }
     setTitle("发布服务");
@@ -343,11 +342,7 @@ void FNPublishingServiceVC::TouchRemoveSlot(ui::Button& sender)
         return;
     it->view->removeFromSuperview();
     slotRows.erase(it);
-    std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
-    core::RunLoop::main().post([weak] {
-        if (auto self = weak.lock())
-            self->placeSlotRows();
-    });
+    core::RunLoop::main().post(core::whileAlive(this, &FNPublishingServiceVC::placeSlotRows));
 }
 
 void FNPublishingServiceVC::placeSlotRows()
@@ -432,11 +427,7 @@ void FNPublishingServiceVC::chooseResort(const FNSnowResortsInfoModel& resort)
 void FNPublishingServiceVC::addChip(int64_t resortId, const std::string& name)
 {
     const FNResortChipLook look { FNResortChipFontSize(W()), scaled(0.032), scaled(0.02667), scaled(0.064), scaled(0.016) };
-    std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
-    auto chip = FNMakeResortChip(resortId, name, look, [weak](ui::Button& badge) {
-        if (auto self = weak.lock())
-            self->TouchChipDelete(badge);
-    });
+    auto chip = FNMakeResortChip(resortId, name, look, core::whileAlive(this, &FNPublishingServiceVC::TouchChipDelete));
     resortArea->addSubview(chip);
     resortChips.push_back(chip);
 }
@@ -583,16 +574,14 @@ void FNPublishingServiceVC::submit(Checked checked, const std::string& imageUrl)
 {
     checked.body["url"] = imageUrl;
     const bool isNew = type != 1;
-    std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl(isNew ? "serveRole/insert" : "serveRole/modify", checked.body, NetRequestTypePOST, true,
-        [weak, isNew, slots = std::move(checked.slots)](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [isNew, slots = std::move(checked.slots)](FNPublishingServiceVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
             if (isNew)
-                self->writeCalendarEvents(slots);
-            self->finish();
-        });
+                self.writeCalendarEvents(slots);
+            self.finish();
+        }));
 }
 
 void FNPublishingServiceVC::writeCalendarEvents(const std::vector<FNUserServiceDateTimesVOModel>& slots)
@@ -627,17 +616,12 @@ void FNPublishingServiceVC::finish()
 
 void FNPublishingServiceVC::TouchDelete(ui::Button&)
 {
-    std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
-    FNDropOutLineView::initTitle("删除服务", "确定要删除服务吗？", "确认", [weak](const std::string&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        NetApiManager::commonReuqestWithUrl("serveRole/deleted", core::Json { { "id", self->serviceId } }, NetRequestTypePOST, true,
-            [weak](bool success, const core::Json& reply) {
-                auto screen = weak.lock();
-                if (!screen || screen->toastRequestProblem(success, reply))
+    FNDropOutLineView::initTitle("删除服务", "确定要删除服务吗？", "确认", core::whileAlive(this, [](FNPublishingServiceVC& self, const std::string&) {
+        NetApiManager::commonReuqestWithUrl("serveRole/deleted", core::Json { { "id", self.serviceId } }, NetRequestTypePOST, true,
+            core::whileAlive(&self, [](FNPublishingServiceVC& screen, bool success, const core::Json& reply) {
+                if (screen.toastRequestProblem(success, reply))
                     return;
-                screen->finish();
-            });
-    })->show();
+                screen.finish();
+            }));
+    }))->show();
 }

@@ -41,6 +41,69 @@ public:
         std::shared_ptr<ui::Button> endButton;
     };
 
+    // Fills the form from a loaded course.
+    void setModel(const FNUserServiceInfoModel& course);
+
+    // What the pickers hand over, as the sheets do on "确定".
+    void chooseDay(ui::Button& dayButton, double moment);
+    void chooseSlotTime(ui::Button& timeButton, double moment);
+    void chooseResort(const FNSnowResortsInfoModel& resort);
+
+    void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
+        const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
+    void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
+    void scrollViewWillBeginDragging(ui::ScrollView&) override;
+
+    // For tests: the chosen resorts' ids and chips, the slot rows in the order made, the
+    // numbering and place of the next row, and the heights of the chips' area and of the rows.
+    struct TestView {
+        const std::vector<std::string>& snowIdArray;
+        const std::vector<std::shared_ptr<ui::View>>& resortChips;
+        const std::vector<SlotRow>& slotRows;
+        int viewTag;
+        double originH;
+        double resortAreaHeight;
+        double timeContainerHeight;
+    };
+    TestView testView() const { return { snowIdArray, resortChips, slotRows, viewTag, originH, resortAreaHeight(), timeContainerHeight() }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    struct Checked {
+        core::Json body;
+        std::vector<FNUserServiceDateTimesVOModel> slots;
+    };
+    const std::shared_ptr<photopicker::PhotoManager>& manager();
+
+    void TouchSave(ui::Button& sender);
+    void TouchDelete(ui::Button& sender);
+    void TouchResort(ui::Button& sender);
+    void TouchDay(ui::Button& sender);
+    void TouchSlotTime(ui::Button& sender);
+    void TouchAddSlot(ui::Button& sender);
+    void TouchRemoveSlot(ui::Button& sender);
+    void TouchChipDelete(ui::Button& sender);
+    void hideResortPicker();
+
+    // The height of the resort chips' area, and of the slot rows' container.
+    double resortAreaHeight() const;
+    double timeContainerHeight() const;
+
+    void makePhotoView(double height, const std::vector<std::string>& networkUrls);
+    SlotRow& addSlotRow(int tag, double y);
+    void placeSlotRows();
+    void addChip(int64_t resortId, const std::string& name);
+    void layoutChips();
+    void relayout();
+    // The form as a course body with its slots, or the first failed check's toast.
+    std::optional<Checked> checkForm(bool hasPictures);
+    void submit(Checked checked, const std::string& imageUrl);
+    void writeCalendarEvents(const std::vector<FNUserServiceDateTimesVOModel>& slots);
+    void finish();
+
     FNUserServiceInfoModel model;
     std::vector<photopicker::PhotoModel> pictureArray;
     bool isEdit = false;
@@ -68,56 +131,6 @@ public:
     std::shared_ptr<ui::Button> saveButton;
     std::shared_ptr<ui::Button> deleteButton;
     std::shared_ptr<FNSnowResortsView> snowResortsView; // made on first use
-
-    const std::shared_ptr<photopicker::PhotoManager>& manager();
-
-    // Fills the form from a loaded course.
-    void setModel(const FNUserServiceInfoModel& course);
-
-    void TouchSave(ui::Button& sender);
-    void TouchDelete(ui::Button& sender);
-    void TouchResort(ui::Button& sender);
-    void TouchDay(ui::Button& sender);
-    void TouchSlotTime(ui::Button& sender);
-    void TouchAddSlot(ui::Button& sender);
-    void TouchRemoveSlot(ui::Button& sender);
-    void TouchChipDelete(ui::Button& sender);
-
-    // What the pickers hand over, as the sheets do on "确定".
-    void chooseDay(ui::Button& dayButton, double moment);
-    void chooseSlotTime(ui::Button& timeButton, double moment);
-    void chooseResort(const FNSnowResortsInfoModel& resort);
-    void hideResortPicker();
-
-    // The height of the resort chips' area, and of the slot rows' container.
-    double resortAreaHeight() const;
-    double timeContainerHeight() const;
-
-    void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
-        const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
-    void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
-    void scrollViewWillBeginDragging(ui::ScrollView&) override;
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    struct Checked {
-        core::Json body;
-        std::vector<FNUserServiceDateTimesVOModel> slots;
-    };
-    void makePhotoView(double height, const std::vector<std::string>& networkUrls);
-    SlotRow& addSlotRow(int tag, double y);
-    void placeSlotRows();
-    void addChip(int64_t resortId, const std::string& name);
-    void layoutChips();
-    void relayout();
-    // The form as a course body with its slots, or the first failed check's toast.
-    std::optional<Checked> checkForm(bool hasPictures);
-    void submit(Checked checked, const std::string& imageUrl);
-    void writeCalendarEvents(const std::vector<FNUserServiceDateTimesVOModel>& slots);
-    void finish();
 
     std::shared_ptr<photopicker::PhotoManager> m_manager;
     double m_photoAreaHeight = 0;

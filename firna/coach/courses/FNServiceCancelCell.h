@@ -7,10 +7,12 @@
 // A cancelled order: the cancellation time and reason.
 class FNServiceCancelCell : public FNServiceOrderCell {
 public:
-    std::shared_ptr<ui::Label> cancelLabel;
-    std::shared_ptr<ui::Label> reasonLabel;
     void setModel(const FNServiceOrderInfoModel& order) override;
     // 359 + 29 × ceil(n ÷ 2), or 402 without slots.
     static double rowHeight(const FNServiceOrderInfoModel& order);
     void awakeFromNib() override;
+
+private:
+    std::shared_ptr<ui::Label> cancelLabel;
+    std::shared_ptr<ui::Label> reasonLabel;
 };

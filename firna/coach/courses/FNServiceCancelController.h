@@ -8,7 +8,9 @@
 // "已取消".
 class FNServiceCancelController : public FNServiceOrderListVC {
 public:
-    int64_t orderStatus() const override { return FNServiceOrderStatusCancelled; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
+
+protected:
+    int64_t orderStatus() const override { return FNServiceOrderStatusCancelled; }
 };

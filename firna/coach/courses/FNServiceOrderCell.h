@@ -9,18 +9,7 @@
 // the slot grid; each card adds its own lines.
 class FNServiceOrderCell : public FNBaseViewCell {
 public:
-    FNServiceOrderInfoModel model;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Label> codeLabel;
-    std::shared_ptr<ui::Label> snowLabel;
-    std::shared_ptr<ui::Label> phoneLabel;
-    std::shared_ptr<ui::Label> orderDate;
-    std::shared_ptr<ui::View> timeView;
-    double timeViewHeight = 44;
-
     virtual void setModel(const FNServiceOrderInfoModel& order);
-    // Adds one slot label to the slot grid at `frame`.
-    void addTimeViewSubViews(const std::string& text, const ui::Rect& frame);
 
     void awakeFromNib() override;
     void layoutSubviews() override;
@@ -33,4 +22,14 @@ protected:
 
 private:
     std::vector<std::pair<std::shared_ptr<ui::Label>, std::shared_ptr<ui::Label>>> m_lines;
+    FNServiceOrderInfoModel model;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> codeLabel;
+    std::shared_ptr<ui::Label> snowLabel;
+    std::shared_ptr<ui::Label> phoneLabel;
+    std::shared_ptr<ui::Label> orderDate;
+    std::shared_ptr<ui::View> timeView;
+    double timeViewHeight = 44;
+    // Adds one slot label to the slot grid at `frame`.
+    void addTimeViewSubViews(const std::string& text, const ui::Rect& frame);
 };

@@ -11,16 +11,10 @@
 // The customers' orders of one status; rows of another status in a page are left out.
 class FNServiceOrderListVC : public FNServiceTabBase {
 public:
-    FNServiceOrderModel model;
-    std::vector<FNServiceOrderInfoModel> dataArray;
-    virtual int64_t orderStatus() const = 0;
-
-    // Takes a received page into the list (rows of this tab's status only).
-    void setModel(const FNServiceOrderModel& page, bool replace);
-
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
 
 protected:
+    virtual int64_t orderStatus() const = 0;
     const char* listPath() const override { return "serveOrder/find"; }
     core::Json initialParams() const override;
     core::Json filterFrom(const core::Json& object) const override;
@@ -37,4 +31,12 @@ protected:
         cell->setModel(order);
         return cell;
     }
+
+    std::vector<FNServiceOrderInfoModel> dataArray; // this tab's rows
+
+private:
+    // Takes a received page into the list (rows of this tab's status only).
+    void setModel(const FNServiceOrderModel& page, bool replace);
+
+    FNServiceOrderModel model;
 };

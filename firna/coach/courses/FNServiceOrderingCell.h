@@ -9,12 +9,14 @@
 // An order in progress: the placing time and the amount; a contact button without an action.
 class FNServiceOrderingCell : public FNServiceOrderCell {
 public:
-    std::shared_ptr<ui::Label> cancelLabel; // the placing time
-    std::shared_ptr<ui::Label> amountLabel;
-    std::shared_ptr<ui::Button> contactButton;
     void setModel(const FNServiceOrderInfoModel& order) override;
-    void contactButtonClickEvent(ui::Button& sender);
     // 331 + 29 × ceil(n ÷ 2), or 274 without slots.
     static double rowHeight(const FNServiceOrderInfoModel& order);
     void awakeFromNib() override;
+
+private:
+    std::shared_ptr<ui::Label> cancelLabel; // the placing time
+    std::shared_ptr<ui::Label> amountLabel;
+    std::shared_ptr<ui::Button> contactButton;
+    void contactButtonClickEvent(ui::Button& sender);
 };

@@ -8,7 +8,9 @@
 // "进行中".
 class FNServiceOrderingController : public FNServiceOrderListVC {
 public:
-    int64_t orderStatus() const override { return FNServiceOrderStatusOngoing; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
+
+protected:
+    int64_t orderStatus() const override { return FNServiceOrderStatusOngoing; }
 };

@@ -36,9 +36,10 @@ void FNServiceTabBase::viewDidLayoutSubviews()
         tableview->setFrame(view()->bounds());
 }
 
-int64_t FNServiceTabBase::page() const { return m_pager ? m_pager->page() : 1; }
-
-NetPagerFooterState FNServiceTabBase::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+FNServiceTabBase::TestView FNServiceTabBase::testView() const
+{
+    return { params, m_pager ? m_pager->page() : 1, m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden };
+}
 
 void FNServiceTabBase::getServiceListData() { m_pager->loadMore(); }
 

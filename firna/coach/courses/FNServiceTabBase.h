@@ -16,21 +16,21 @@ enum class NetPagerFooterState;
 // page 1; a pull-down reloads page 1 with the same filter and posts "ServiceListHeaderRefresh".
 class FNServiceTabBase : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::shared_ptr<ui::TableView> tableview;
-    core::Json params = core::Json::object(); // the filter sent as `data`
-    // The page the next request asks for, and the load-more footer's state.
-    int64_t page() const;
-    NetPagerFooterState footerState() const;
-
     // Sends the list request for the current page (load-more).
     void getServiceListData();
-    // Page 1 with the current filter.
-    void reloadFromFirstPage();
-    void filterServiceListData(const core::Notification& notification);
     // The pull-down: page 1 again, then "ServiceListHeaderRefresh".
     void headerRefresh();
 
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+    // For tests: the filter sent as `data`, the page the next request asks for and the
+    // load-more footer's state.
+    struct TestView {
+        const core::Json& params;
+        int64_t page;
+        NetPagerFooterState footerState;
+    };
+    TestView testView() const;
 
 protected:
     void viewDidLoad() override;
@@ -43,8 +43,15 @@ protected:
     virtual size_t takeRows(const core::Json& list, bool replace) = 0;
     virtual void takePage(const core::Json& data) = 0;
     virtual double estimatedRowHeight() const = 0;
+    // Page 1 with the current filter.
+    void reloadFromFirstPage();
+
+    std::shared_ptr<ui::TableView> tableview;
 
 private:
+    void filterServiceListData(const core::Notification& notification);
+
+    core::Json params = core::Json::object(); // the filter sent as `data`
     std::shared_ptr<NetPager> m_pager;
     core::ObserverToken m_filterToken;
 };

@@ -38,8 +38,9 @@ void FNCertificationResultVC::viewDidLoad()
     card->layer().cornerRadius = 10;
     view()->addSubview(card);
     const double inner = card->bounds().width() - 30;
-    auto caption = [&](const char* text) {
+    auto caption = [&](const char* text, const char* identifier) {
         auto label = ui::Label::create(ui::Rect(15, 0, 80, 22));
+        label->setIdentifier(identifier);
         label->setText(text);
         label->setFont(ui::Font::system(14));
         label->setTextColor(colorWithHexString("#787C8B"));
@@ -55,15 +56,15 @@ void FNCertificationResultVC::viewDidLoad()
         card->addSubview(label);
         return label;
     };
-    caption("申请身份");
+    caption("申请身份", "roleCaption");
     roleLabel = value("roleLabel", 95);
-    caption("真实姓名");
+    caption("真实姓名", "nameCaption");
     nameLabel = value("nameLabel", 95);
-    caption("申请说明");
+    caption("申请说明", "contentCaption");
     contentLabel = value("contentLabel", 15);
     contentLabel->setFont(ui::Font::system(14));
     contentLabel->setNumberOfLines(0);
-    caption("认证资料");
+    caption("认证资料", "pictureCaption");
     pictureArea = ui::View::create(ui::Rect(15, 0, inner, 0));
     pictureArea->setIdentifier("pictureArea");
     card->addSubview(pictureArea);

@@ -16,6 +16,21 @@ class FNCertificationResultVC : public FNBaseViewController {
 public:
     explicit FNCertificationResultVC(FNUserCertificateModel model);
 
+    // For tests: the application the page shows.
+    struct TestView {
+        const FNUserCertificateModel& model;
+    };
+    TestView testView() const { return { model }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void reAuthButtonClick(ui::Button&);
+    void showPictures();
+    void layoutCard();
+
     FNUserCertificateModel model;
     std::shared_ptr<ui::Label> resultLabel;
     std::shared_ptr<ui::Button> reAuthButton;
@@ -26,14 +41,4 @@ public:
     std::shared_ptr<ui::View> card; // the white card of the captioned values
     std::vector<std::shared_ptr<ui::Label>> captions; // 申请身份, 真实姓名, 申请说明, 认证资料
     std::vector<std::shared_ptr<ui::ImageView>> pictureViews;
-
-    void reAuthButtonClick(ui::Button&);
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    void showPictures();
-    void layoutCard();
 };

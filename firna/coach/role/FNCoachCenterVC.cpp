@@ -12,6 +12,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -94,31 +95,24 @@ void FNCoachCenterVC::viewDidLoad()
     userHeadImage->setUserInteractionEnabled(true);
     userHeadImage->layer().cornerRadius = 42;
     userHeadImage->setClipsToBounds(true);
-    std::weak_ptr<FNCoachCenterVC> weak = weakSelf(this);
-    userHeadImage->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->TouchToPersonal();
-    }));
+    userHeadImage->addGestureRecognizer(
+        ui::TapGestureRecognizer::create(core::whileAlive(this, [](FNCoachCenterVC& self, ui::GestureRecognizer&) { self.TouchToPersonal(); })));
     FNApplyRoleLook(*this, "#EDEDF2", "#F5F6FA");
 
     requestUserPersonaInfo();
-    m_updated = core::NotificationCenter::defaultCenter().addObserver("updateUserPersonaUI", [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->requestUserPersonaInfo();
-    });
+    m_updated = core::NotificationCenter::defaultCenter().addObserver("updateUserPersonaUI",
+        core::whileAlive(this, [](FNCoachCenterVC& self, const core::Notification&) { self.requestUserPersonaInfo(); }));
 }
 
 void FNCoachCenterVC::requestUserPersonaInfo()
 {
-    std::weak_ptr<FNCoachCenterVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userPersonaInfo/getUserPersonaInfo", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNCoachCenterVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            *self->model = FNCoachCenterInfoModel::fromJson(NetResponseEnvelope::dataOf(reply));
-            self->fillHeader();
-        });
+            *self.model = FNCoachCenterInfoModel::fromJson(NetResponseEnvelope::dataOf(reply));
+            self.fillHeader();
+        }));
 }
 
 void FNCoachCenterVC::fillHeader()

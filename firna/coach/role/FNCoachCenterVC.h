@@ -18,8 +18,25 @@
 class FNCoachCenterVC : public FNBaseViewController {
 public:
     int64_t type = 0;
-    std::shared_ptr<FNCoachCenterInfoModel> model = std::make_shared<FNCoachCenterInfoModel>();
 
+    // For tests: the centre's persona record.
+    struct TestView {
+        const FNCoachCenterInfoModel& model;
+    };
+    TestView testView() const { return { *model }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void requestUserPersonaInfo();
+    void TouchListRowButton(ui::Button& sender);
+    void TouchTheContentPostButton(ui::Button&);
+    void TouchToPersonal();
+    void fillHeader();
+
+    std::shared_ptr<FNCoachCenterInfoModel> model = std::make_shared<FNCoachCenterInfoModel>();
     std::shared_ptr<ui::ImageView> userHeadImage;
     std::shared_ptr<ui::ImageView> badgeImage;
     std::shared_ptr<ui::Label> userName;
@@ -28,17 +45,5 @@ public:
     std::shared_ptr<ui::Label> signatureLabel;
     std::shared_ptr<ui::View> coachRows; // certificates, videos, services, wallet
     std::shared_ptr<ui::View> talentRows; // certificates, videos, service posts
-
-    void requestUserPersonaInfo();
-    void TouchListRowButton(ui::Button& sender);
-    void TouchTheContentPostButton(ui::Button&);
-    void TouchToPersonal();
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    void fillHeader();
     core::ObserverToken m_updated;
 };

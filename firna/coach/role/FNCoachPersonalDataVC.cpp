@@ -12,6 +12,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -56,11 +57,8 @@ void FNCoachPersonalDataVC::viewDidLoad()
     userHeadImage->layer().cornerRadius = 42;
     userHeadImage->setClipsToBounds(true);
     userHeadImage->setUserInteractionEnabled(true);
-    std::weak_ptr<FNCoachPersonalDataVC> weak = weakSelf(this);
-    userHeadImage->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->TouchUserHeadButton();
-    }));
+    userHeadImage->addGestureRecognizer(ui::TapGestureRecognizer::create(
+        core::whileAlive(this, [](FNCoachPersonalDataVC& self, ui::GestureRecognizer&) { self.TouchUserHeadButton(); })));
     view()->addSubview(userHeadImage);
     y += 100;
 
@@ -125,38 +123,30 @@ void FNCoachPersonalDataVC::save(FNCoachCenterInfoModel changed, std::function<v
     changed.userUid = record->userUid;
     changed.roleType = record->roleType;
     changed.wxOpenid = record->wxOpenid;
-    std::weak_ptr<FNCoachPersonalDataVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userPersonaInfo/updateUserPersonaInfo", changed.toJson(), NetRequestTypePOST, true,
-        [weak, changed, saved = std::move(saved)](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [changed, saved = std::move(saved)](FNCoachPersonalDataVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            *self->record = changed;
-            self->model = changed;
-            core::RunLoop::main().post([weak] {
-                if (auto screen = weak.lock())
-                    screen->fill();
-            });
+            *self.record = changed;
+            self.model = changed;
+            core::RunLoop::main().post(core::whileAlive(&self, &FNCoachPersonalDataVC::fill));
             core::NotificationCenter::defaultCenter().post("updateUserPersonaUI");
             if (saved)
                 saved();
-        });
+        }));
 }
 
 void FNCoachPersonalDataVC::choose(const std::vector<std::pair<const char*, int64_t>>& choices,
     std::function<void(FNCoachCenterInfoModel&, int64_t)> apply)
 {
     auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
-    std::weak_ptr<FNCoachPersonalDataVC> weak = weakSelf(this);
     for (const auto& [title, value] : choices) {
-        sheet->addAction(ui::AlertAction::create(title, ui::AlertActionStyle::Default, [weak, apply, value = value](ui::AlertAction&) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            FNCoachCenterInfoModel changed = self->model;
-            apply(changed, value);
-            self->save(std::move(changed));
-        }));
+        sheet->addAction(ui::AlertAction::create(title, ui::AlertActionStyle::Default,
+            core::whileAlive(this, [apply, value = value](FNCoachPersonalDataVC& self, ui::AlertAction&) {
+                FNCoachCenterInfoModel changed = self.model;
+                apply(changed, value);
+                self.save(std::move(changed));
+            })));
     }
     sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
     presentViewController(sheet, true);
@@ -174,46 +164,35 @@ void FNCoachPersonalDataVC::TouchUpdateSkill(ui::Button&)
 
 void FNCoachPersonalDataVC::TouchUpdateUserNmae(ui::Button&)
 {
-    std::weak_ptr<FNCoachPersonalDataVC> weak = weakSelf(this);
-    FNUpdateUserNameView::initClick([weak](const std::string& name) {
-        if (auto self = weak.lock()) {
-            FNCoachCenterInfoModel changed = self->model;
-            changed.name = name;
-            self->save(std::move(changed));
-        }
-    })->show();
+    FNUpdateUserNameView::initClick(core::whileAlive(this, [](FNCoachPersonalDataVC& self, const std::string& name) {
+        FNCoachCenterInfoModel changed = self.model;
+        changed.name = name;
+        self.save(std::move(changed));
+    }))->show();
 }
 
 void FNCoachPersonalDataVC::TouchSignatureBtn(ui::Button&)
 {
-    std::weak_ptr<FNCoachPersonalDataVC> weak = weakSelf(this);
-    FNModifySignatureView::initClick([weak](const std::string& signature) {
-        if (auto self = weak.lock()) {
-            FNCoachCenterInfoModel changed = self->model;
-            changed.signature = signature;
-            self->save(std::move(changed));
-        }
-    })->show();
+    FNModifySignatureView::initClick(core::whileAlive(this, [](FNCoachPersonalDataVC& self, const std::string& signature) {
+        FNCoachCenterInfoModel changed = self.model;
+        changed.signature = signature;
+        self.save(std::move(changed));
+    }))->show();
 }
 
 void FNCoachPersonalDataVC::TouchUpdateUserPhone(ui::Button&)
 {
-    std::weak_ptr<FNCoachPersonalDataVC> weak = weakSelf(this);
-    FNModifyPhoneView::initClick([weak](const std::string& phone, const std::string& code) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    FNModifyPhoneView::initClick(core::whileAlive(this, [](FNCoachPersonalDataVC& self, const std::string& phone, const std::string& code) {
         NetApiManager::commonReuqestWithUrl("user/modifyPhone", core::Json { { "phone", phone }, { "code", code } }, NetRequestTypePOST, true,
-            [weak, phone](bool success, const core::Json& reply) {
-                auto screen = weak.lock();
-                if (!screen || screen->toastRequestProblem(success, reply))
+            core::whileAlive(&self, [phone](FNCoachPersonalDataVC& screen, bool success, const core::Json& reply) {
+                if (screen.toastRequestProblem(success, reply))
                     return;
-                FNCoachCenterInfoModel changed = screen->model;
+                FNCoachCenterInfoModel changed = screen.model;
                 changed.phone = phone;
-                screen->save(std::move(changed));
+                screen.save(std::move(changed));
                 FNLogOutRoad::endAfterPhoneChange();
-            });
-    })->show();
+            }));
+    }))->show();
 }
 
 // MARK: - Avatar
@@ -221,26 +200,18 @@ void FNCoachPersonalDataVC::TouchUpdateUserPhone(ui::Button&)
 void FNCoachPersonalDataVC::TouchUserHeadButton()
 {
     if (!m_avatarChooser) {
-        std::weak_ptr<FNCoachPersonalDataVC> weak = weakSelf(this);
-        m_avatarChooser = std::make_shared<FNAvatarChooser>([weak](ui::ImagePtr picture) {
-            if (auto self = weak.lock())
-                self->uploadAvatar(std::move(picture));
-        });
+        m_avatarChooser = std::make_shared<FNAvatarChooser>(core::whileAlive(this, &FNCoachPersonalDataVC::uploadAvatar));
     }
     m_avatarChooser->presentSheet(*this);
 }
 
 void FNCoachPersonalDataVC::uploadAvatar(ui::ImagePtr picture)
 {
-    std::weak_ptr<FNCoachPersonalDataVC> weak = weakSelf(this);
-    NetApiManager::QCloudFileUploadObject(std::move(picture), [weak](bool success, const std::string& url) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::QCloudFileUploadObject(std::move(picture), core::whileAlive(this, [](FNCoachPersonalDataVC& self, bool success, const std::string& url) {
         if (!success || url.empty())
-            return showLoadingMeg(*self->view(), NetApiManager::kUploadFailedText, 1);
-        FNCoachCenterInfoModel changed = self->model;
+            return showLoadingMeg(*self.view(), NetApiManager::kUploadFailedText, 1);
+        FNCoachCenterInfoModel changed = self.model;
         changed.avatar = url;
-        self->save(std::move(changed));
-    });
+        self.save(std::move(changed));
+    }));
 }

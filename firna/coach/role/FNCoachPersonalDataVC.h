@@ -19,11 +19,26 @@
 class FNCoachPersonalDataVC : public FNBaseViewController {
 public:
     explicit FNCoachPersonalDataVC(std::shared_ptr<FNCoachCenterInfoModel> record);
-
     int64_t type = 0;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void TouchUserHeadButton();
+    void TouchUpdateSex(ui::Button&);
+    void TouchUpdateSkill(ui::Button&);
+    void TouchUpdateUserNmae(ui::Button&);
+    void TouchSignatureBtn(ui::Button&);
+    void TouchUpdateUserPhone(ui::Button&);
+    // Saves `changed` (a copy of the record with one change); `saved` runs after a 200.
+    void save(FNCoachCenterInfoModel changed, std::function<void()> saved = {});
+    void fill();
+    void choose(const std::vector<std::pair<const char*, int64_t>>& choices, std::function<void(FNCoachCenterInfoModel&, int64_t)> apply);
+    void uploadAvatar(ui::ImagePtr picture);
+
     std::shared_ptr<FNCoachCenterInfoModel> record; // the centre's
     FNCoachCenterInfoModel model; // what the screen shows
-
     std::shared_ptr<ui::ImageView> userHeadImage;
     std::shared_ptr<ui::Label> userName;
     std::shared_ptr<ui::Label> sexLabel;
@@ -33,24 +48,5 @@ public:
     std::shared_ptr<ui::View> certificationStrip;
     std::shared_ptr<ui::ImageView> certificationImage;
     double certificationStripHeight = 44;
-
-    void TouchUserHeadButton();
-    void TouchUpdateSex(ui::Button&);
-    void TouchUpdateSkill(ui::Button&);
-    void TouchUpdateUserNmae(ui::Button&);
-    void TouchSignatureBtn(ui::Button&);
-    void TouchUpdateUserPhone(ui::Button&);
-
-    // Saves `changed` (a copy of the record with one change); `saved` runs after a 200.
-    void save(FNCoachCenterInfoModel changed, std::function<void()> saved = {});
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    void fill();
-    void choose(const std::vector<std::pair<const char*, int64_t>>& choices, std::function<void(FNCoachCenterInfoModel&, int64_t)> apply);
-    void uploadAvatar(ui::ImagePtr picture);
-
     std::shared_ptr<FNAvatarChooser> m_avatarChooser;
 };

@@ -24,15 +24,17 @@
 // over the window; the edit button opens its form.
 class FNDisplayVideoCell : public FNBaseViewCell {
 public:
+    void setModel(const FNUserVideoInfoModel& video);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+private:
     FNUserVideoInfoModel model;
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::Button> videoButton;
     std::shared_ptr<ui::Button> previewButton;
     std::shared_ptr<ui::Button> editButton;
-    void setModel(const FNUserVideoInfoModel& video);
     void touchPreviewButton(ui::Button& sender);
     void TouchVideoBtn(ui::Button& sender);
     void TouchEditButton(ui::Button& sender);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
 };

@@ -12,6 +12,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Text.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -115,6 +116,7 @@ void FNIdentityAuthenticVC::buildForm()
     formView->addSubview(photoContainer);
     photoView = photopicker::PhotoView::create(
         ui::Rect(0, 0, width - std::ceil(0.08 * width), std::ceil(0.24 * width)), manager);
+    photoView->setIdentifier("photoView");
     photoView->spacing = 12;
     photoView->setBackgroundColor(ui::Color::whiteColor());
     photoView->setDelegate(this);
@@ -202,29 +204,24 @@ void FNIdentityAuthenticVC::TouchSave(ui::Button&)
         return send(std::move(body));
     }
     // New pictures are uploaded in list order; earlier pictures keep their addresses.
-    std::weak_ptr<FNIdentityAuthenticVC> weak = weakSelf(this);
-    photopicker::uploadChosenPhotos(pictures, [weak, body](const std::string& joined) mutable {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        body["data"] = joined;
-        self->send(std::move(body));
-    });
+    photopicker::uploadChosenPhotos(pictures, core::whileAlive(this, [body](FNIdentityAuthenticVC& self, const std::string& joined) {
+        core::Json withPictures = body;
+        withPictures["data"] = joined;
+        self.send(std::move(withPictures));
+    }));
 }
 
 void FNIdentityAuthenticVC::send(core::Json body)
 {
-    std::weak_ptr<FNIdentityAuthenticVC> weak = weakSelf(this);
-    auto handle = [weak, body](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
+    auto handle = core::whileAlive(this, [body](FNIdentityAuthenticVC& self, bool success, const core::Json& reply) {
+        if (self.toastRequestProblem(success, reply))
             return;
         FNUserCertificateModel sent = FNUserCertificateModel::fromJson(body);
         sent.status = FNApplicationStatusReview;
         auto result = std::make_shared<FNCertificationResultVC>(sent);
-        if (auto* navigation = self->navigationController())
+        if (auto* navigation = self.navigationController())
             navigation->pushViewController(result, true);
-    };
+    });
     if (isResubmission)
         NetApiManager::commonReuqestWithUrl("userPersona/addApplicationOne", body, NetRequestTypePOST, true, handle);
     else

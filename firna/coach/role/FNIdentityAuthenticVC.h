@@ -22,12 +22,38 @@ class FNIdentityAuthenticVC : public FNBaseViewController, public photopicker::P
 public:
     explicit FNIdentityAuthenticVC(std::optional<FNUserCertificateModel> model);
 
+    void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
+        const std::vector<photopicker::PhotoModel>&, const std::vector<photopicker::PhotoModel>&, bool) override;
+    void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
+
+    // For tests: the application re-submitted (none for a first one), the role chosen, whether
+    // this is a re-submission and whether the pictures changed, and the picker's list.
+    struct TestView {
+        const std::optional<FNUserCertificateModel>& model;
+        int64_t roleType;
+        bool isResubmission;
+        bool picturesChanged;
+        const std::vector<photopicker::PhotoModel>& pictures;
+    };
+    TestView testView() const { return { model, roleType, isResubmission, picturesChanged, pictures }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void TouchRole(ui::Button& sender);
+    void TouchSave(ui::Button&);
+    void buildForm();
+    void layoutForm();
+    void setPictureCount(size_t count);
+    void send(core::Json body);
+
     std::optional<FNUserCertificateModel> model;
     int64_t roleType = 0;
     bool isResubmission = false;
     bool picturesChanged = false;
     std::vector<photopicker::PhotoModel> pictures; // the picker's list after its last change
-
     std::shared_ptr<ui::ScrollView> formView;
     std::shared_ptr<ui::Button> coachRoleButton; // tag 1001
     std::shared_ptr<ui::Button> talentRoleButton; // tag 1002
@@ -38,21 +64,4 @@ public:
     std::shared_ptr<ui::View> photoContainer;
     std::shared_ptr<photopicker::PhotoView> photoView;
     std::shared_ptr<ui::Button> saveButton;
-
-    void TouchRole(ui::Button& sender);
-    void TouchSave(ui::Button&);
-
-    void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
-        const std::vector<photopicker::PhotoModel>&, const std::vector<photopicker::PhotoModel>&, bool) override;
-    void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    void buildForm();
-    void layoutForm();
-    void setPictureCount(size_t count);
-    void send(core::Json body);
 };

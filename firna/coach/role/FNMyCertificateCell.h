@@ -23,12 +23,14 @@
 // A certificate row: its name above a sideways strip of its pictures, and an edit button.
 class FNMyCertificateCell : public FNBaseViewCell {
 public:
+    void setModel(const FNUserCertificateInfoModel& certificate);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+private:
     FNUserCertificateInfoModel model;
     std::shared_ptr<ui::Label> nameLabel;
     std::shared_ptr<ui::ScrollView> pictureStrip;
     std::shared_ptr<ui::Button> editButton;
-    void setModel(const FNUserCertificateInfoModel& certificate);
     void TouchEditButton(ui::Button& sender);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
 };

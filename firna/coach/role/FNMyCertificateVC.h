@@ -2,7 +2,7 @@
 
 #include "firna/base/FNBaseViewCell.h"
 #include "firna/base/FNBaseViewController.h"
-#include "firna/coach/FNOwnList.h"
+#include "firna/coach/FNOwnListScreen.h"
 #include "firna/coach/role/FNCertificateModels.h"
 #include "firna/common/widgets/PhotoPickerManager.h"
 #include "firna/common/widgets/PhotoPickerView.h"
@@ -29,9 +29,6 @@ enum class NetPagerFooterState;
 class FNMyCertificateVC : public FNOwnListScreen {
 public:
     int64_t itemId = 0; // the persona record's id
-    std::vector<FNUserCertificateInfoModel> dataArray;
-    FNUserCertificateListModel model;
-    void TouchSave(ui::Button& sender) override;
 
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
@@ -39,4 +36,10 @@ public:
 
 protected:
     void viewDidLoad() override;
+
+private:
+    void TouchSave(ui::Button& sender) override;
+
+    std::vector<FNUserCertificateInfoModel> dataArray;
+    FNUserCertificateListModel model;
 };

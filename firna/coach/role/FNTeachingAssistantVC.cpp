@@ -10,6 +10,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
@@ -67,31 +68,29 @@ void FNTeachingAssistantVC::viewWillAppear(bool animated)
 
 void FNTeachingAssistantVC::requestuserPersonafindOneApplication()
 {
-    std::weak_ptr<FNTeachingAssistantVC> weak = weakSelf(this);
-    NetApiManager::requestuserPersonafindOneApplicationWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || !success || NetResponseEnvelope::statusOf(reply) != 200)
+    NetApiManager::requestuserPersonafindOneApplicationWithParam(core::Json::object(), core::whileAlive(this, [](FNTeachingAssistantVC& self, bool success, const core::Json& reply) {
+        if (!success || NetResponseEnvelope::statusOf(reply) != 200)
             return;
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
         if (!data.is_object()) {
-            self->record.reset();
-            self->route = Route::NoApplication;
+            self.record.reset();
+            self.route = Route::NoApplication;
             return;
         }
-        self->record = FNUserCertificateModel::fromJson(data);
-        switch (self->record->status) {
+        self.record = FNUserCertificateModel::fromJson(data);
+        switch (self.record->status) {
         case FNApplicationStatusReview:
         case FNApplicationStatusRejected:
-            self->route = Route::Pending;
+            self.route = Route::Pending;
             break;
         case FNApplicationStatusApproved:
-            self->route = Route::Approved;
+            self.route = Route::Approved;
             break;
         default:
-            self->route = Route::NoApplication;
+            self.route = Route::NoApplication;
             break;
         }
-    });
+    }));
 }
 
 void FNTeachingAssistantVC::TouchCoachButton(ui::Button&)

@@ -12,21 +12,20 @@
 // the result page (under review or rejected) or the centre of the approved role. Signed out, the
 // sign-in prompt replaces every request and every step.
 class FNTeachingAssistantVC : public FNBaseViewController {
-public:
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
     enum class Route { NoApplication,
         Pending,
         Approved };
+    void TouchEnthusiastButton(ui::Button&);
+    void TouchCoachButton(ui::Button&);
+    void requestuserPersonafindOneApplication();
 
     std::optional<FNUserCertificateModel> record; // the last application received
     Route route = Route::NoApplication;
     std::shared_ptr<ui::Button> enthusiastButton;
     std::shared_ptr<ui::Button> coachButton;
-
-    void TouchEnthusiastButton(ui::Button&);
-    void TouchCoachButton(ui::Button&);
-    void requestuserPersonafindOneApplication();
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 };

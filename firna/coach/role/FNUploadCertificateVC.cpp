@@ -14,6 +14,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/ModelMapping.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -116,14 +117,11 @@ void FNUploadCertificateVC::TouchSave(ui::Button&)
         body["userUid"] = itemId;
     }
     // New pictures are uploaded in list order; the earlier ones keep their addresses.
-    std::weak_ptr<FNUploadCertificateVC> weak = weakSelf(this);
-    photopicker::uploadChosenPhotos(pictureArray, [weak, body](const std::string& joined) mutable {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        body["url"] = joined;
-        self->send(std::move(body));
-    });
+    photopicker::uploadChosenPhotos(pictureArray, core::whileAlive(this, [body](FNUploadCertificateVC& self, const std::string& joined) {
+        core::Json withPictures = body;
+        withPictures["url"] = joined;
+        self.send(std::move(withPictures));
+    }));
 }
 
 void FNUploadCertificateVC::send(core::Json body)

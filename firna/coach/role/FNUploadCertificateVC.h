@@ -28,21 +28,6 @@ public:
     int64_t type = 0;
     int64_t itemId = 0; // the persona record's id, for an add
     FNUserCertificateInfoModel defaultModel;
-    std::string pictureUrls; // the edited certificate's addresses at load
-    std::vector<photopicker::PhotoModel> pictureArray;
-    bool picturesChanged = false;
-
-    std::shared_ptr<ui::ScrollView> scrollView;
-    std::shared_ptr<ui::TextField> nameField;
-    std::shared_ptr<ui::TextView> infoView;
-    std::shared_ptr<ui::Label> pictureLabel;
-    std::shared_ptr<ui::View> pictureArea;
-    std::shared_ptr<photopicker::PhotoView> photoView;
-    std::shared_ptr<ui::Button> saveButton;
-    std::shared_ptr<ui::Button> deleteButton;
-
-    void TouchSave(ui::Button& sender);
-    void TouchDelBtn(ui::Button& sender);
 
     void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
         const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
@@ -53,8 +38,22 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    void TouchSave(ui::Button& sender);
+    void TouchDelBtn(ui::Button& sender);
     void send(core::Json body);
     void relayout();
+
+    std::string pictureUrls; // the edited certificate's addresses at load
+    std::vector<photopicker::PhotoModel> pictureArray;
+    bool picturesChanged = false;
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<ui::TextField> nameField;
+    std::shared_ptr<ui::TextView> infoView;
+    std::shared_ptr<ui::Label> pictureLabel;
+    std::shared_ptr<ui::View> pictureArea;
+    std::shared_ptr<photopicker::PhotoView> photoView;
+    std::shared_ptr<ui::Button> saveButton;
+    std::shared_ptr<ui::Button> deleteButton;
     std::shared_ptr<photopicker::PhotoManager> m_manager;
     FNOwnUploadForm m_form;
     double m_pictureHeight = 0;

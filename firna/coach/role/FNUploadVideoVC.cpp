@@ -17,6 +17,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/browser/PhotoBrowser.h"
 #include "platform/sdk/media/Asset.h"
 #include "platform/sdk/media/ImageGenerator.h"
@@ -54,17 +55,15 @@ void FNUploadVideoVC::viewDidLoad()
         relayout();
         if (defaultModel.itemId == 0)
             return;
-        std::weak_ptr<FNUploadVideoVC> weak = weakSelf(this);
         NetApiManager::commonReuqestWithUrl("userVideo/findOne", core::Json { { "id", defaultModel.itemId } }, NetRequestTypePOST, true,
-            [weak](bool success, const core::Json& reply) {
-                auto self = weak.lock();
-                if (!self || self->toastRequestProblem(success, reply))
+            core::whileAlive(this, [](FNUploadVideoVC& self, bool success, const core::Json& reply) {
+                if (self.toastRequestProblem(success, reply))
                     return;
-                self->model = FNUserVideoInfoModel::fromJson(NetResponseEnvelope::dataOf(reply));
-                self->modelLoaded = true;
-                self->makePicker();
-                self->photoView->setNetworkVideo(self->model.url, self->model.cover);
-            });
+                self.model = FNUserVideoInfoModel::fromJson(NetResponseEnvelope::dataOf(reply));
+                self.modelLoaded = true;
+                self.makePicker();
+                self.photoView->setNetworkVideo(self.model.url, self.model.cover);
+            }));
         return;
     }
     makePicker();
@@ -127,11 +126,7 @@ void FNUploadVideoVC::TouchSave(ui::Button&)
     const auto& video = videoArray.front();
     if (video.type == photopicker::PhotoModel::Type::NetworkVideo)
         return send(video.networkVideoUrl, video.networkPhotoUrl); // the earlier video stays as it is
-    std::weak_ptr<FNUploadVideoVC> weak = weakSelf(this);
-    findVideoFile(video, [weak](const std::string& path) {
-        if (auto self = weak.lock())
-            path.empty() ? self->failed() : self->uploadVideo(path);
-    });
+    findVideoFile(video, core::whileAlive(this, [](FNUploadVideoVC& self, const std::string& path) { path.empty() ? self.failed() : self.uploadVideo(path); }));
 }
 
 void FNUploadVideoVC::findVideoFile(const photopicker::PhotoModel& video, std::function<void(const std::string& path)> done)
@@ -155,36 +150,28 @@ void FNUploadVideoVC::findVideoFile(const photopicker::PhotoModel& video, std::f
 
 void FNUploadVideoVC::uploadVideo(const std::string& path)
 {
-    std::weak_ptr<FNUploadVideoVC> weak = weakSelf(this);
-    NetApiManager::QCloudFileUploadVideoObject(path, [weak, path](bool success, const std::string& url) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::QCloudFileUploadVideoObject(path, core::whileAlive(this, [path](FNUploadVideoVC& self, bool success, const std::string& url) {
         if (!success || url.empty())
-            return self->failed();
-        if (!self->coverImage) {
+            return self.failed();
+        if (!self.coverImage) {
             // No preview came with the video: its first picture becomes the cover.
             std::string error;
             if (auto frame = media::ImageGenerator::create(media::Asset::assetWithURL(path))->copyImage(0, error))
-                self->coverImage = ui::Image::fromData(media::pngData(*frame));
+                self.coverImage = ui::Image::fromData(media::pngData(*frame));
         }
-        self->uploadCover(url);
-    });
+        self.uploadCover(url);
+    }));
 }
 
 void FNUploadVideoVC::uploadCover(const std::string& videoUrl)
 {
     if (!coverImage)
         return failed();
-    std::weak_ptr<FNUploadVideoVC> weak = weakSelf(this);
-    NetApiManager::QCloudFileUploadObject(coverImage, [weak, videoUrl](bool success, const std::string& coverUrl) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    NetApiManager::QCloudFileUploadObject(coverImage, core::whileAlive(this, [videoUrl](FNUploadVideoVC& self, bool success, const std::string& coverUrl) {
         if (!success || coverUrl.empty())
-            return self->failed();
-        self->send(videoUrl, coverUrl);
-    });
+            return self.failed();
+        self.send(videoUrl, coverUrl);
+    }));
 }
 
 void FNUploadVideoVC::failed() { showLoadingMeg(*view(), "上传失败", 1); }

@@ -27,32 +27,25 @@ class FNUploadVideoVC : public FNBaseViewController, public photopicker::PhotoVi
 public:
     int64_t type = 0;
     FNUserVideoInfoModel defaultModel;
-    FNUserVideoInfoModel model; // the record as loaded for an edit
-    bool modelLoaded = false;
-    std::vector<photopicker::PhotoModel> videoArray;
-    bool picturesChanged = false;
-    ui::ImagePtr coverImage; // the cover holder
-
-    std::shared_ptr<ui::ScrollView> scrollView;
-    std::shared_ptr<ui::TextField> nameField;
-    std::shared_ptr<ui::TextView> infoView;
-    std::shared_ptr<ui::View> pickerArea;
-    std::shared_ptr<photopicker::PhotoView> photoView; // made when the form can take a video
-    std::shared_ptr<ui::Button> saveButton;
-    std::shared_ptr<ui::Button> deleteButton;
-
-    void TouchSave(ui::Button& sender);
-    void TouchDelBtn(ui::Button& sender);
 
     void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
         const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
     void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
+
+    // For tests: the chosen video (at most one) and the cover that goes with it.
+    struct TestView {
+        const std::vector<photopicker::PhotoModel>& videoArray;
+        const ui::ImagePtr& coverImage;
+    };
+    TestView testView() const { return { videoArray, coverImage }; }
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
+    void TouchSave(ui::Button& sender);
+    void TouchDelBtn(ui::Button& sender);
     void makePicker();
     void relayout();
     // The video's file for the upload, on the main queue ("" when it cannot be had).
@@ -61,6 +54,19 @@ private:
     void uploadCover(const std::string& videoUrl);
     void send(const std::string& videoUrl, const std::string& coverUrl);
     void failed();
+
+    FNUserVideoInfoModel model; // the record as loaded for an edit
+    bool modelLoaded = false;
+    std::vector<photopicker::PhotoModel> videoArray;
+    bool picturesChanged = false;
+    ui::ImagePtr coverImage; // the cover holder
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<ui::TextField> nameField;
+    std::shared_ptr<ui::TextView> infoView;
+    std::shared_ptr<ui::View> pickerArea;
+    std::shared_ptr<photopicker::PhotoView> photoView; // made when the form can take a video
+    std::shared_ptr<ui::Button> saveButton;
+    std::shared_ptr<ui::Button> deleteButton;
     std::shared_ptr<photopicker::PhotoManager> m_manager;
     FNOwnUploadForm m_form;
     double m_pickerHeight = 0;

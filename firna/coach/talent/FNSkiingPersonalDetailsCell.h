@@ -16,6 +16,11 @@
 // One post of a talent's profile: title, time, tags, description, resort chips and pictures.
 class FNSkiingPersonalDetailsCell : public FNBaseViewCell {
 public:
+    void setModel(const FNTalentCenterInfoModel& post);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+private:
     FNTalentCenterInfoModel model;
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Label> timeLabel;
@@ -23,8 +28,4 @@ public:
     std::shared_ptr<ui::View> typeView;
     std::shared_ptr<ui::View> snowView;
     std::shared_ptr<ui::View> pictureView;
-
-    void setModel(const FNTalentCenterInfoModel& post);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
 };

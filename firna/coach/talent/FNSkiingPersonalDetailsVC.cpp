@@ -14,6 +14,7 @@
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Json.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
@@ -79,18 +80,14 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
         *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("serveRole/findListAll", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json { { "userUid", uid } }, [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); });
     if (userUid.empty())
         return; // nobody to show
-    std::weak_ptr<FNSkiingPersonalDetailsVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userPersonaInfo/findOneTalent", core::Json { { "userUid", userUid } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNSkiingPersonalDetailsVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            self->setHeader(FNTalentPersonInfoModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+            self.setHeader(FNTalentPersonInfoModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
     m_pager->refresh();
 }
-
-int64_t FNSkiingPersonalDetailsVC::page() const { return m_pager ? m_pager->page() : 1; }
 
 void FNSkiingPersonalDetailsVC::setHeader(const FNTalentPersonInfoModel& person)
 {

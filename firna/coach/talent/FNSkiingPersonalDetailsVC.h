@@ -22,6 +22,18 @@ enum class NetPagerFooterState;
 class FNSkiingPersonalDetailsVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     std::string userUid;
+
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 280; }
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setHeader(const FNTalentPersonInfoModel& person);
+
     FNTalentPersonInfoModel hModel;
     FNTalentCenterListModel model;
     std::vector<FNTalentCenterInfoModel> ArrList;
@@ -33,18 +45,5 @@ public:
     std::shared_ptr<ui::Label> userSignature;
     std::shared_ptr<ui::View> typeContentView;
     std::shared_ptr<ui::Button> personDetaillsBtn;
-    int64_t page() const;
-
-    void setHeader(const FNTalentPersonInfoModel& person);
-
-    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 280; }
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-
-protected:
-    void viewDidLoad() override;
-
-private:
     std::shared_ptr<NetPager> m_pager;
 };

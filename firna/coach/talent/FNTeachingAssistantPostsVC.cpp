@@ -15,6 +15,7 @@
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -217,20 +218,12 @@ void FNTeachingAssistantPostsVC::TouchSelectDateBtn(ui::Button& sender)
 
 void FNTeachingAssistantPostsVC::TouchStartDateBtn(ui::Button&)
 {
-    std::weak_ptr<FNTeachingAssistantPostsVC> weak = weakSelf(this);
-    FNSelectDateTimeView::initDataType(0, [weak](double moment) {
-        if (auto self = weak.lock())
-            self->chooseStartDate(moment);
-    })->show();
+    FNSelectDateTimeView::initDataType(0, core::whileAlive(this, &FNTeachingAssistantPostsVC::chooseStartDate))->show();
 }
 
 void FNTeachingAssistantPostsVC::TouchEndDateBtn(ui::Button&)
 {
-    std::weak_ptr<FNTeachingAssistantPostsVC> weak = weakSelf(this);
-    FNSelectDateTimeView::initDataType(0, [weak](double moment) {
-        if (auto self = weak.lock())
-            self->chooseEndDate(moment);
-    })->show();
+    FNSelectDateTimeView::initDataType(0, core::whileAlive(this, &FNTeachingAssistantPostsVC::chooseEndDate))->show();
 }
 
 void FNTeachingAssistantPostsVC::chooseStartDate(double moment)
@@ -287,11 +280,7 @@ void FNTeachingAssistantPostsVC::addOneSnowResortWithName(const std::string& nam
             return;
     snowIdArray.push_back(std::to_string(itemId));
     const FNResortChipLook look { FNResortChipFontSize(W()), s(12), s(10), s(24), s(6) };
-    std::weak_ptr<FNTeachingAssistantPostsVC> weak = weakSelf(this);
-    auto chip = FNMakeResortChip(itemId, name, look, [weak](ui::Button& badge) {
-        if (auto self = weak.lock())
-            self->TouchSnowResortView(badge);
-    });
+    auto chip = FNMakeResortChip(itemId, name, look, core::whileAlive(this, &FNTeachingAssistantPostsVC::TouchSnowResortView));
     SnowResortView->addSubview(chip);
     SnowResortViewBtnList.push_back(chip);
     layoutChips();
@@ -350,11 +339,7 @@ void FNTeachingAssistantPostsVC::TouchSave(ui::Button&)
         return stop("请选择雪场");
     if (phoneField->text().empty() || !isMobilePhoneNumber(phoneField->text()))
         return stop("请输入正确的手机号");
-    std::weak_ptr<FNTeachingAssistantPostsVC> weak = weakSelf(this);
-    photopicker::uploadChosenPhotos(pictureArray, [weak](const std::string& joined) {
-        if (auto self = weak.lock())
-            self->submitServiceWithImageUrl(joined);
-    });
+    photopicker::uploadChosenPhotos(pictureArray, core::whileAlive(this, &FNTeachingAssistantPostsVC::submitServiceWithImageUrl));
 }
 
 void FNTeachingAssistantPostsVC::submitServiceWithImageUrl(const std::string& imageUrl)
@@ -365,13 +350,12 @@ void FNTeachingAssistantPostsVC::submitServiceWithImageUrl(const std::string& im
     core::Json params { { "title", titleField->text() }, { "content", textView->text() }, { "url", imageUrl },
         { "snowResortsId", FNJoinTexts(snowIdArray) }, { "typeTime", timeType }, { "startTime", start }, { "endTime", end },
         { "maxNumber", maxNumber->text() }, { "phone", phoneField->text() }, { "type", FNJoinTexts(buttonTagArray) } };
-    std::weak_ptr<FNTeachingAssistantPostsVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("serveRole/insertTalent", params, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        if (auto* navigation = self->navigationController())
-            navigation->popViewController(true);
-        core::NotificationCenter::defaultCenter().post("addNewTeachingList");
-    });
+    NetApiManager::commonReuqestWithUrl("serveRole/insertTalent", params, NetRequestTypePOST, true,
+        core::whileAlive(this, [](FNTeachingAssistantPostsVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
+                return;
+            if (auto* navigation = self.navigationController())
+                navigation->popViewController(true);
+            core::NotificationCenter::defaultCenter().post("addNewTeachingList");
+        }));
 }

@@ -24,12 +24,51 @@ struct FNSnowResortsInfoModel;
 // published post closes the form and posts "addNewTeachingList".
 class FNTeachingAssistantPostsVC : public FNBaseViewController, public photopicker::PhotoViewDelegate, public ui::ScrollViewDelegate {
 public:
+    // What the pickers hand over, as the sheets do on "确定".
+    void chooseStartDate(double moment);
+    void chooseEndDate(double moment);
+    void chooseResort(const FNSnowResortsInfoModel& resort);
+
+    void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
+        const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
+    void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
+    void scrollViewWillBeginDragging(ui::ScrollView&) override;
+
+    // For tests: the chosen type codes in the order switched on, the time kind, the chosen
+    // resorts' ids and chips, and the height of the chips' area.
+    struct TestView {
+        const std::vector<std::string>& buttonTagArray;
+        int64_t timeType;
+        const std::vector<std::string>& snowIdArray;
+        const std::vector<std::shared_ptr<ui::View>>& SnowResortViewBtnList;
+        double SnowResortView_height;
+    };
+    TestView testView() const { return { buttonTagArray, timeType, snowIdArray, SnowResortViewBtnList, SnowResortView_height }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    const std::shared_ptr<photopicker::PhotoManager>& manager();
+    void TouchTypeButton(ui::Button& sender); // the three toggles
+    void TouchSelectDateBtn(ui::Button& sender);
+    void TouchStartDateBtn(ui::Button& sender);
+    void TouchEndDateBtn(ui::Button& sender);
+    void selectSnowButtonClickEvent(ui::Button& sender);
+    void addOneSnowResortWithName(const std::string& name, int64_t itemId);
+    void hideResortPicker();
+    void TouchSnowResortView(ui::Button& badge);
+    void TouchSave(ui::Button& sender);
+    void submitServiceWithImageUrl(const std::string& imageUrl);
+    void relayout();
+    void layoutChips();
+
     std::vector<std::string> buttonTagArray; // chosen type codes, in the order switched on
     std::vector<photopicker::PhotoModel> pictureArray;
     std::vector<std::string> snowIdArray;
     std::vector<std::shared_ptr<ui::View>> SnowResortViewBtnList;
     int64_t timeType = 1; // FNPostTimeType
-
     std::shared_ptr<ui::ScrollView> scrollView;
     std::shared_ptr<ui::Button> SkaterBtn, CarPoolingBtn, PackageTicketBtn;
     std::shared_ptr<ui::TextField> titleField;
@@ -47,34 +86,5 @@ public:
     std::shared_ptr<ui::TextField> phoneField;
     std::shared_ptr<ui::Button> saveBtn;
     std::shared_ptr<FNSnowResortsView> snowView; // made on first use
-
-    const std::shared_ptr<photopicker::PhotoManager>& manager();
-
-    void TouchTypeButton(ui::Button& sender); // the three toggles
-    void TouchSelectDateBtn(ui::Button& sender);
-    void TouchStartDateBtn(ui::Button& sender);
-    void TouchEndDateBtn(ui::Button& sender);
-    void chooseStartDate(double moment);
-    void chooseEndDate(double moment);
-    void selectSnowButtonClickEvent(ui::Button& sender);
-    void addOneSnowResortWithName(const std::string& name, int64_t itemId);
-    void chooseResort(const FNSnowResortsInfoModel& resort);
-    void hideResortPicker();
-    void TouchSnowResortView(ui::Button& badge);
-    void TouchSave(ui::Button& sender);
-    void submitServiceWithImageUrl(const std::string& imageUrl);
-
-    void photoViewChangeComplete(photopicker::PhotoView&, const std::vector<photopicker::PhotoModel>& allList,
-        const std::vector<photopicker::PhotoModel>& photos, const std::vector<photopicker::PhotoModel>& videos, bool isOriginal) override;
-    void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
-    void scrollViewWillBeginDragging(ui::ScrollView&) override;
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-private:
-    void relayout();
-    void layoutChips();
     std::shared_ptr<photopicker::PhotoManager> m_manager;
 };

@@ -17,6 +17,15 @@
 // description, and buttons to open its details and to delete it.
 class FNTheContentPostCell : public FNBaseViewCell {
 public:
+    std::function<void(int64_t itemId)> block; // the delete
+    void setModel(const FNExpertInfoModel& post);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+private:
+    void TouchToContentDetailsVC(ui::Button& sender);
+    void TouchToDeleteBtn(ui::Button& sender);
+
     FNExpertInfoModel model;
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::View> typeView;
@@ -25,11 +34,4 @@ public:
     std::shared_ptr<ui::Label> contentLabel;
     std::shared_ptr<ui::Button> detailsButton;
     std::shared_ptr<ui::Button> deleteButton;
-    std::function<void(int64_t itemId)> block; // the delete
-
-    void setModel(const FNExpertInfoModel& post);
-    void TouchToContentDetailsVC(ui::Button& sender);
-    void TouchToDeleteBtn(ui::Button& sender);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
 };

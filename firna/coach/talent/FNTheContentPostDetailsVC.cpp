@@ -10,6 +10,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Model.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
@@ -60,11 +61,8 @@ void FNTheContentPostDetailsVC::viewDidLoad()
     userGenderImg = ui::ImageView::create({ W - kLeft - 16, 23, 16, 16 });
     userGenderImg->setIdentifier("userGenderImg");
     headerView->addSubview(userGenderImg);
-    std::weak_ptr<FNTheContentPostDetailsVC> weak = weakSelf(this);
-    headerView->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->talnetPersonalCenterClickEvent();
-    }));
+    headerView->addGestureRecognizer(ui::TapGestureRecognizer::create(
+        core::whileAlive(this, [](FNTheContentPostDetailsVC& self, ui::GestureRecognizer&) { self.talnetPersonalCenterClickEvent(); })));
 
     titleLabel = line(*page, "titleLabel", 18, "#1D253D");
     titleLabel->setFont(ui::Font::system(18, ui::FontWeight::Semibold));
@@ -101,12 +99,11 @@ void FNTheContentPostDetailsVC::viewDidLoad()
     }
     layout();
     NetApiManager::commonReuqestWithUrl("serveRole/findDetail", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNTheContentPostDetailsVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            self->setModel(FNExpertDetailModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+            self.setModel(FNExpertDetailModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 void FNTheContentPostDetailsVC::layout()

@@ -22,8 +22,18 @@ public:
     int64_t type = 0;
     int64_t itemId = 0;
     FNCoachTalentInfoModel tmodel;
-    FNExpertDetailModel model;
 
+    void scrollViewDidScroll(ui::ScrollView& scroll) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void setModel(const FNExpertDetailModel& post);
+    void talnetPersonalCenterClickEvent();
+    void layout();
+
+    FNExpertDetailModel model;
     std::shared_ptr<ui::ScrollView> page; // the whole page scrolls
     std::shared_ptr<ui::View> headerView;
     double headerViewHeight = 0;
@@ -41,15 +51,4 @@ public:
     std::shared_ptr<ui::Label> contentLabel;
     std::shared_ptr<ui::ScrollView> scrollView; // the pictures, made when the post has some
     std::shared_ptr<ui::PageControl> pageControl;
-
-    void setModel(const FNExpertDetailModel& post);
-    void talnetPersonalCenterClickEvent();
-
-    void scrollViewDidScroll(ui::ScrollView& scroll) override;
-
-protected:
-    void viewDidLoad() override;
-
-private:
-    void layout();
 };

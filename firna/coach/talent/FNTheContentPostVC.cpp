@@ -12,6 +12,7 @@
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -54,14 +55,12 @@ void FNTheContentPostVC::TouchSave(ui::Button&)
 
 void FNTheContentPostVC::deletePost(int64_t itemId)
 {
-    std::weak_ptr<FNTheContentPostVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("serveRole/deleted", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNTheContentPostVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            self->addNewTeachingList();
-        });
+            self.addNewTeachingList();
+        }));
 }
 
 std::shared_ptr<ui::TableViewCell> FNTheContentPostVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
@@ -69,10 +68,6 @@ std::shared_ptr<ui::TableViewCell> FNTheContentPostVC::cellForRowAtIndexPath(ui:
     auto cell = FNBaseViewCell::cellWithTableView<FNTheContentPostCell>(table);
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     cell->setModel(ArrList.at(static_cast<size_t>(path.row)));
-    std::weak_ptr<FNTheContentPostVC> weak = weakSelf(this);
-    cell->block = [weak](int64_t itemId) {
-        if (auto self = weak.lock())
-            self->deletePost(itemId);
-    };
+    cell->block = core::whileAlive(this, &FNTheContentPostVC::deletePost);
     return cell;
 }

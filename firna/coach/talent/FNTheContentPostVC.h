@@ -21,18 +21,19 @@ enum class NetPagerFooterState;
 // its cell; the add button opens the composer; "addNewTeachingList" reloads from page 1.
 class FNTheContentPostVC : public FNPagedListScreen {
 public:
-    std::vector<FNExpertInfoModel> ArrList;
-    FNExpertListModel model;
-    std::shared_ptr<ui::Button> addButton;
-
-    void addNewTeachingList();
-    void deletePost(int64_t itemId);
-    void TouchSave(ui::Button& sender);
-
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 330; }
 
 protected:
     void viewDidLoad() override;
+
+private:
+    void addNewTeachingList();
+    void deletePost(int64_t itemId);
+    void TouchSave(ui::Button& sender);
+
+    std::vector<FNExpertInfoModel> ArrList;
+    FNExpertListModel model;
+    std::shared_ptr<ui::Button> addButton;
 };

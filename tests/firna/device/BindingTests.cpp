@@ -32,11 +32,11 @@ TEST_F(Binding, AScannedCodeBindsTheHelmetAndUnbindingReleasesBothDevices)
         EXPECT_EQ(line.find("9087"), std::string::npos) << line; // the binding code is not logged
     // The bound helmet, named by the code, connects without its found sheet.
     app.advance(3);
-    ASSERT_TRUE(tab.session->helmet());
-    EXPECT_EQ(tab.session->helmet()->state(), ble::PeripheralState::Connected);
+    ASSERT_TRUE(tab.testView().session->helmet());
+    EXPECT_EQ(tab.testView().session->helmet()->state(), ble::PeripheralState::Connected);
     // The button met in the same search connects at once too (a binding code came with it).
-    ASSERT_TRUE(tab.session->button());
-    EXPECT_EQ(tab.session->button()->state(), ble::PeripheralState::Connected);
+    ASSERT_TRUE(tab.testView().session->button());
+    EXPECT_EQ(tab.testView().session->button()->state(), ble::PeripheralState::Connected);
 
     server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kUnbound));
     ASSERT_TRUE(driver.tap("#unbindButton"));
@@ -45,9 +45,9 @@ TEST_F(Binding, AScannedCodeBindsTheHelmetAndUnbindingReleasesBothDevices)
     app.waitForReplies();
     app.advance(3);
     EXPECT_EQ(server.requests("/app/user/relieve").size(), 1u);
-    EXPECT_FALSE(tab.session->helmet());
-    EXPECT_FALSE(tab.session->button());
-    EXPECT_TRUE(tab.session->link().LBTCentralManager->reConnectDeviceArray.empty());
+    EXPECT_FALSE(tab.testView().session->helmet());
+    EXPECT_FALSE(tab.testView().session->button());
+    EXPECT_TRUE(tab.testView().session->link().LBTCentralManager->reConnectDeviceArray.empty());
     EXPECT_TRUE(driver.exists("添加设备"));
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "0");
 }
@@ -116,7 +116,7 @@ TEST(ColourWheel, ColoursAtPoints)
         EXPECT_NEAR(colour->red * 255, c.r, 6);
         EXPECT_NEAR(colour->green * 255, c.g, 6);
         EXPECT_NEAR(colour->blue * 255, c.b, 6);
-        EXPECT_EQ(wheel->dotV->frame().midX(), c.p.x);
+        EXPECT_EQ(findViewNamed(*wheel, "dotV")->frame().midX(), c.p.x);
     }
     EXPECT_FALSE(wheel->colorAtPixel({ 140, 10 }));
     EXPECT_FALSE(wheel->colorAtPixel({ -1, 10 }));
@@ -126,7 +126,7 @@ TEST(ColourWheel, ColoursAtPoints)
     auto picker = FNDeviceColorPickerView::initTitle("自定义灯效颜色选择", [&](const ui::Color& c) { chosen.push_back(c); });
     picker->show();
     app.advance(0.3);
-    EXPECT_EQ(picker->TitleColor->text(), "选择的颜色是(#FFFFFF)");
+    EXPECT_EQ(findViewNamed<ui::Label>(*picker, "TitleColor")->text(), "选择的颜色是(#FFFFFF)");
     testing_support::ScreenDriver driver;
     ASSERT_TRUE(driver.tap("确认选择"));
     ASSERT_EQ(chosen.size(), 1u);
@@ -142,21 +142,23 @@ TEST(ColourWheel, TheSwatchFollowsTheCaptionsEnd)
     auto picker = FNDeviceColorPickerView::initTitle("选择队伍的灯效", [](const ui::Color&) {});
     picker->show();
     app.advance(0.3);
+    auto& title = *findViewNamed<ui::Label>(*picker, "TitleColor");
+    auto& wheel = *findViewNamed<WSColorImageView>(*picker, "colorWheel");
     auto besideCaption = [&] {
-        const ui::Rect caption = picker->TitleColor->frame();
-        const ui::Rect swatch = picker->ColorView->frame();
-        EXPECT_EQ(swatch.x(), caption.maxX() + 8) << picker->TitleColor->text();
+        const ui::Rect caption = title.frame();
+        const ui::Rect swatch = findViewNamed(*picker, "ColorView")->frame();
+        EXPECT_EQ(swatch.x(), caption.maxX() + 8) << title.text();
         EXPECT_EQ(swatch.midY(), caption.midY());
         EXPECT_EQ(swatch.width(), 16);
     };
     besideCaption();
-    const double first = picker->TitleColor->frame().maxX();
+    const double first = title.frame().maxX();
     for (const auto& colour : { ui::Color::rgba(1, 0, 0, 0.5), ui::Color::rgba(0.0667, 0.0667, 0.0667, 1), ui::Color::rgba(1, 1, 1, 1) }) {
-        picker->picked(colour);
+        wheel.currentColorBlock(colour); // the wheel hands the picker the colour touched
         besideCaption();
     }
-    picker->picked(ui::Color::rgba(1, 0, 0, 0.5));
-    EXPECT_GT(picker->TitleColor->frame().maxX(), first + 8) << "eight digits make a wider caption";
+    wheel.currentColorBlock(ui::Color::rgba(1, 0, 0, 0.5));
+    EXPECT_GT(title.frame().maxX(), first + 8) << "eight digits make a wider caption";
     besideCaption();
 }
 
@@ -169,10 +171,11 @@ TEST(PairingGuide, NameAndCode)
     EXPECT_EQ(FNBluetoothGuideView::pairingCode("1390000"), "");
     LPUserDefaults::saveValue("13900005678", "userPhone");
     auto guide = FNBluetoothGuideView::initFileModelbutton("KV-0007", 0, [](const std::string&) {});
-    std::string text = guide->stepsLabel->text();
+    auto& steps = *findViewNamed<ui::Label>(*guide, "stepsLabel");
+    std::string text = steps.text();
     EXPECT_NE(text.find("4、连接蓝牙设备“ORVELA-0007〞"), std::string::npos) << text;
     EXPECT_NE(text.find("5、输入配对码“5678”"), std::string::npos) << text;
-    auto runs = guide->stepsLabel->attributedText()->runs;
+    auto runs = steps.attributedText()->runs;
     bool redCode = false;
     for (auto& run : runs)
         redCode = redCode || (run.text == "5678" && run.color == colorWithHexString("#FF5029"));
@@ -180,10 +183,10 @@ TEST(PairingGuide, NameAndCode)
     EXPECT_EQ(runs.back().text, " 重新连接");
     // The paragraph wraps as one text: step 4 stays on its line, and the steps stay in the label
     // (inside their grey box).
-    const auto& lines = guide->stepsLabel->displayedLines();
+    const auto& lines = steps.displayedLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "4、连接蓝牙设备“ORVELA-0007〞"), lines.end());
-    EXPECT_LE(guide->stepsLabel->sizeThatFits(ui::Size { guide->stepsLabel->bounds().width(), 0 }).height,
-        guide->stepsLabel->bounds().height());
+    EXPECT_LE(steps.sizeThatFits(ui::Size { steps.bounds().width(), 0 }).height,
+        steps.bounds().height());
 }
 
 }

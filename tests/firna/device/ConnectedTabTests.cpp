@@ -6,6 +6,8 @@
 #include "firna/device/FNOnlineServiceVC.h"
 #include "firna/device/FNTrafficManageVC.h"
 
+#include <algorithm>
+
 namespace {
 
 TEST_F(Connected, TheButtonTalksInTheTeamChatFromAnyTab)
@@ -54,12 +56,12 @@ TEST_F(Connected, TheButtonTalksInTheTeamChatFromAnyTab)
     app.advance(0.6);
     EXPECT_TRUE(recording(*chat));
 
-    // A helmet's one-byte 00 is not a press of the chosen button.
-    tab.BLEButtonDown = true;
+    // A helmet's one-byte 00 is not a press of the chosen button (whose key is still down).
+    ASSERT_TRUE(tab.testView().buttonDown);
     helmet->notify({ 0x00 });
     app.advance(1);
     EXPECT_TRUE(recording(*chat));
-    EXPECT_TRUE(tab.BLEButtonDown);
+    EXPECT_TRUE(tab.testView().buttonDown);
 }
 
 TEST_F(Connected, ServicePageAndDataPlanPages)
@@ -71,14 +73,15 @@ TEST_F(Connected, ServicePageAndDataPlanPages)
     app.setRoot(nav);
     nav->pushViewController(page, false);
     app.settle();
-    EXPECT_TRUE(page->webview->isHidden());
+    auto& webview = viewNamed<web::WebView>(driver, "webview");
+    EXPECT_TRUE(webview.isHidden());
     app.advance(0.5);
-    EXPECT_EQ(page->webview->URL(), "https://kefu.example.com/chatlink.html");
-    EXPECT_FALSE(page->webview->isHidden());
-    ASSERT_GE(page->webview->evaluatedScripts().size(), 2u);
-    EXPECT_EQ(page->webview->evaluatedScripts()[0], "document.body.style.backgroundColor=\"#FFFFFF\"");
+    EXPECT_EQ(webview.URL(), "https://kefu.example.com/chatlink.html");
+    EXPECT_FALSE(webview.isHidden());
+    ASSERT_GE(webview.evaluatedScripts().size(), 2u);
+    EXPECT_EQ(webview.evaluatedScripts()[0], "document.body.style.backgroundColor=\"#FFFFFF\"");
     app.advance(0.6);
-    EXPECT_EQ(page->progressLayer->opacity, 0);
+    EXPECT_EQ(page->testView().progressLayer->opacity, 0);
     ASSERT_TRUE(driver.tap("#CustomerService"));
     EXPECT_TRUE(driver.shows("40012345678"));
     ASSERT_TRUE(driver.tap("取消"));
@@ -89,17 +92,19 @@ TEST_F(Connected, ServicePageAndDataPlanPages)
     app.settle();
     ASSERT_TRUE(driver.tap("流量充值"));
     app.settle();
-    auto* recharge = dynamic_cast<FNDataRechargeVC*>(ui::visibleViewController());
-    ASSERT_TRUE(recharge);
-    ASSERT_EQ(recharge->ViewList.size(), 10u);
-    EXPECT_TRUE(recharge->ViewList[0]->isSelect);
-    recharge->touchUpInsideSelect(*recharge->ViewList[2]);
-    int selected = 0;
-    for (auto& t : recharge->ViewList)
-        selected += t->isSelect;
-    EXPECT_EQ(selected, 1);
-    EXPECT_TRUE(recharge->ViewList[2]->isSelect);
-    EXPECT_EQ(recharge->ViewList[0]->layer().borderWidth, 1);
+    ASSERT_TRUE(dynamic_cast<FNDataRechargeVC*>(ui::visibleViewController()));
+    // The tiles in their order; a selected one is filled in the base colour, without a border.
+    std::vector<FNSelectDataRechargeView*> tiles;
+    for (const auto& v : viewNamed(driver, "RechargeView").subviews())
+        if (auto* tile = dynamic_cast<FNSelectDataRechargeView*>(v.get()))
+            tiles.push_back(tile);
+    auto selected = [](const FNSelectDataRechargeView& tile) { return tile.layer().borderWidth == 0 && tile.backgroundColor() == baseColor(); };
+    ASSERT_EQ(tiles.size(), 10u);
+    EXPECT_TRUE(selected(*tiles[0]));
+    ASSERT_TRUE(driver.raw().tapAt(tiles[2]->convertPointTo(ui::Point { tiles[2]->bounds().midX(), tiles[2]->bounds().midY() }, nullptr)));
+    EXPECT_EQ(std::count_if(tiles.begin(), tiles.end(), [&](auto* t) { return selected(*t); }), 1);
+    EXPECT_TRUE(selected(*tiles[2]));
+    EXPECT_EQ(tiles[0]->layer().borderWidth, 1);
 }
 
 }

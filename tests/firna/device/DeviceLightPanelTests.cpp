@@ -13,9 +13,9 @@ namespace {
 
 TEST_F(Connected, LightModesAndTheCustomColourSendTheirFramesWithTheirDelays)
 {
-    auto& tab = connect();
+    connect();
     app.advance(20); // let the beats and queries settle into the queue's rhythm
-    tab.logoutNotification();
+    core::NotificationCenter::defaultCenter().post("LoginOutButtonClickEvent"); // the sign-out stops the heartbeat
     app.advance(10);
     size_t from = helmet->frames().size();
     ASSERT_TRUE(driver.tap("音乐模式"));

@@ -1,5 +1,6 @@
 // The device sheets: what they show and what their buttons do.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 
 #include "firna/device/FNConnectSmartDeviceView.h"
 #include "firna/device/FNDeviceFoundView.h"
@@ -68,7 +69,7 @@ TEST_F(DevicePopups, TheSearchSheetSpinsAndItsStopButtonStops)
     auto sheet = FNSearchDeviceView::initFileModelbuttonClick([&](const std::string&) { ++stops; });
     sheet->show();
     app.advance(0.3);
-    auto* spin = sheet->loadingImage->layer().animation("rotationAnimation");
+    auto* spin = findViewNamed(*sheet, "loadingImage")->layer().animation("rotationAnimation");
     ASSERT_TRUE(spin);
     EXPECT_EQ(spin->keyPath, "transform.rotation.z");
     EXPECT_DOUBLE_EQ(spin->duration, 1.5);

@@ -7,7 +7,7 @@ namespace {
 TEST_F(Connected, TheHeartbeatQueriesUploadsAndSetsTheClockEverySixSeconds)
 {
     auto& tab = connect();
-    ASSERT_TRUE(tab.heartbeatRunning());
+    ASSERT_TRUE(tab.testView().session->heartbeatRunning());
     // No position yet: the beats send their frames but never upload 0,0.
     size_t from = helmet->frames().size();
     app.advance(6.1);
@@ -40,7 +40,7 @@ TEST_F(Connected, TheHeartbeatQueriesUploadsAndSetsTheClockEverySixSeconds)
 
     // A sign-out stops it at once; a lost link stops it too.
     core::NotificationCenter::defaultCenter().post("LoginOutButtonClickEvent");
-    EXPECT_FALSE(tab.heartbeatRunning());
+    EXPECT_FALSE(tab.testView().session->heartbeatRunning());
     from = helmet->frames().size();
     app.advance(13);
     EXPECT_EQ(helmet->frames().size(), from);
@@ -48,9 +48,9 @@ TEST_F(Connected, TheHeartbeatQueriesUploadsAndSetsTheClockEverySixSeconds)
 
 TEST_F(Connected, PositioningOnSendsItsFrameAndTheQueryAfterIt)
 {
-    auto& tab = connect();
+    connect();
     app.advance(20); // let the beats and queries settle into the queue's rhythm
-    tab.logoutNotification();
+    core::NotificationCenter::defaultCenter().post("LoginOutButtonClickEvent"); // the sign-out stops the heartbeat
     app.advance(10);
     // Positioning: on, then the query 0.2 s later.
     ASSERT_TRUE(driver.tap("#GPSBtn"));

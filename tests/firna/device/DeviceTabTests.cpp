@@ -89,6 +89,8 @@ protected:
                 out.push_back(sheet);
         return out;
     }
+    // A found sheet's title names the device it found.
+    static std::string sheetTitle(FNDeviceFoundView& sheet) { return findViewNamed<ui::Label>(sheet, "titleLabel")->text(); }
     bool searchSheetShown()
     {
         for (auto& v : app.window().subviews())
@@ -130,19 +132,19 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     EXPECT_EQ(label("BatteryLevel"), "--") << "no helmet connected, no level";
     EXPECT_EQ(LPUserDefaults::valueWithKey("userPhone"), "13900005678");
     EXPECT_TRUE(searchSheetShown());
-    EXPECT_TRUE(screen.isSearching());
+    EXPECT_TRUE(screen.testView().session->isSearching());
 
     // The button advertises first: it is taken, and the search goes on for the helmet.
     auto key = button();
     auto kv = helmet("KV-0007", "helmet-1", 2);
     app.advance(0.5);
     ASSERT_EQ(foundSheets().size(), 1u);
-    EXPECT_EQ(foundSheets()[0]->devType, 1);
+    EXPECT_EQ(sheetTitle(*foundSheets()[0]), "搜索到设备-智能按钮");
     EXPECT_FALSE(searchSheetShown());
-    EXPECT_TRUE(screen.isSearching());
+    EXPECT_TRUE(screen.testView().session->isSearching());
     app.advance(2);
     ASSERT_EQ(foundSheets().size(), 2u);
-    EXPECT_EQ(foundSheets()[1]->devType, 0);
+    EXPECT_EQ(sheetTitle(*foundSheets()[1]), "搜索到设备-智能头盔");
     // Each card shows its product's picture at the size of its picture area, not a glyph.
     std::function<ui::ImageView*(ui::View&)> pictureIn = [&](ui::View& view) -> ui::ImageView* {
         for (const auto& child : view.subviews()) {
@@ -157,11 +159,11 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
         auto* picture = pictureIn(*sheet);
         ASSERT_TRUE(picture);
         ASSERT_TRUE(picture->image());
-        EXPECT_EQ(picture->image()->name(), sheet->devType == 0 ? "Helmet_picture" : "zhineng2");
+        EXPECT_EQ(picture->image()->name(), sheetTitle(*sheet) == "搜索到设备-智能头盔" ? "Helmet_picture" : "zhineng2");
         EXPECT_GE(picture->frame().width(), 100);
         EXPECT_GE(picture->frame().height(), 100);
     }
-    EXPECT_FALSE(screen.isSearching()); // nothing more to seek: the scan stopped
+    EXPECT_FALSE(screen.testView().session->isSearching()); // nothing more to seek: the scan stopped
 
     // The helmet's sheet is on top.
     ASSERT_TRUE(driver.tap("确认连接"));
@@ -174,7 +176,7 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
     EXPECT_EQ(viewNamed<ui::View>(driver, "scrollView").frame().y(), ui::Screen::main().statusBarHeight);
     EXPECT_EQ(label("smartBtnLabel"), "智能按钮\n已连接");
     EXPECT_EQ(LPUserDefaults::valueWithKey("deviceConnectStatus"), "1");
-    EXPECT_EQ(screen.smartDeviceName(), "KBL-100");
+    EXPECT_EQ(screen.testView().session->smartDeviceName(), "KBL-100");
     EXPECT_DOUBLE_EQ(viewNamed<ui::View>(driver, "DeviceView").frame().height(), 375);
 
     // On the very first connection the sequence waited for the write characteristic.
@@ -184,7 +186,7 @@ TEST_F(DeviceTab, FindsAndConnectsBothDevicesAndSendsTheHelmetItsFramesOnceItCan
 
     // The panel switch: a new panel sends its query, the selected one nothing (the heartbeat,
     // tested on its own, is stopped here).
-    screen.logoutNotification();
+    core::NotificationCenter::defaultCenter().post("LoginOutButtonClickEvent"); // the sign-out stops the heartbeat
     ASSERT_TRUE(driver.tap("#GPSBtn"));
     ASSERT_TRUE(driver.tap("#GPSBtn"));
     app.advance(1);
@@ -218,7 +220,7 @@ TEST_F(DeviceTab, ALostLinkIsShownAndMadeAgainAndSoIsTheRadioComingBack)
     EXPECT_FALSE(driver.findVisible("#switchRow"));
     EXPECT_TRUE(driver.findVisible("#NotConnectedView"));
     EXPECT_DOUBLE_EQ(viewNamed<ui::View>(driver, "DeviceView").frame().height(), 275);
-    EXPECT_EQ(screen.bluetoothStatus(), 4);
+    EXPECT_EQ(screen.testView().session->bluetoothStatus(), 4);
     EXPECT_FALSE(driver.shows("蓝牙设备连接失败，请重试。")) << "no attempt while the radio is off";
     ble::SimulatedRadio::shared().setPoweredOn(true);
     app.advance(5);
@@ -234,55 +236,67 @@ TEST_F(DeviceTab, ANewDeviceWithTheConfirmedNameIsNotTrustedSilently)
     LPUserDefaults::saveValue(core::Json { { "matchCode", "KV-0007" }, { "identifier", "helmet-old" } }, "helmetPeripheralIdentifier");
     auto& screen = open();
     auto kv = helmet("KV-0007", "helmet-new");
-    screen.searchDevice("KV-0007", "12345"); // as after a bind: a code would connect at once
+    DeviceSession& session = *screen.testView().session;
+    session.search("KV-0007", "12345", false); // as after a bind: a code would connect at once
     app.advance(1);
     ASSERT_EQ(foundSheets().size(), 1u);
-    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Disconnected);
+    EXPECT_EQ(session.helmet()->state(), ble::PeripheralState::Disconnected);
     ASSERT_TRUE(driver.tap("确认连接"));
     app.advance(3);
-    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Connected);
+    EXPECT_EQ(session.helmet()->state(), ble::PeripheralState::Connected);
     EXPECT_EQ(core::textAt(LPUserDefaults::valueWithKey("helmetPeripheralIdentifier"), "identifier"), "helmet-new");
 
     // The one now confirmed connects at once after the next bind.
     ble::SimulatedRadio::shared().drop("KV-0007");
-    screen.deleteDeviceBlueConnect();
-    screen.searchDevice("KV-0007", "12345");
+    session.forget(DeviceSession::Device::Helmet);
+    session.search("KV-0007", "12345", false);
     app.advance(3);
     EXPECT_TRUE(foundSheets().empty());
-    ASSERT_TRUE(screen.session->helmet());
-    EXPECT_EQ(screen.session->helmet()->state(), ble::PeripheralState::Connected);
+    ASSERT_TRUE(session.helmet());
+    EXPECT_EQ(session.helmet()->state(), ble::PeripheralState::Connected);
 }
 
 TEST_F(DeviceTab, SearchingWithTheRadioOffAsksToSwitchItOnAndTheSheetClosesAfterTenSeconds)
 {
     ble::SimulatedRadio::shared().setPoweredOn(false);
     auto& screen = open();
-    app.advance(0.1);
-    screen.searchDevice("KV-0007", "");
+    // The search for the bound helmet at the load asks too when the radio's state came before the
+    // helmet record, or else shows its sheet for 10 s; then every request of the load is answered
+    // and the toasts and the sheet are gone. The smart button's entry searches while no button is
+    // connected.
+    app.waitForReplies();
+    app.advance(10.5);
+    if (driver.shows("检测到蓝牙没有开启，请开启蓝牙。")) {
+        ASSERT_TRUE(driver.tap("我知道了"));
+        app.advance(1);
+    }
+    ASSERT_TRUE(driver.tap("#smartButton"));
     EXPECT_TRUE(driver.shows("检测到蓝牙没有开启，请开启蓝牙。"));
     ASSERT_TRUE(driver.tap("我知道了"));
     app.advance(1);
 
     ble::SimulatedRadio::shared().setPoweredOn(true);
     app.advance(0.1);
-    screen.searchDevice("KV-0007", "");
+    ASSERT_TRUE(driver.tap("#smartButton"));
     EXPECT_TRUE(searchSheetShown());
     app.advance(9.9);
     EXPECT_TRUE(searchSheetShown());
     app.advance(0.4); // closed at 10 s, gone after its exit
     EXPECT_FALSE(searchSheetShown());
-    EXPECT_TRUE(screen.isSearching()); // the scan goes on unseen
-    helmet();
+    EXPECT_TRUE(screen.testView().session->isSearching()); // the scan goes on unseen
+    button();
     app.advance(0.5);
     EXPECT_EQ(foundSheets().size(), 1u);
 
     // Stop ends the scan.
-    screen.searchDevice("", "");
+    foundSheets()[0]->dismiss();
+    app.advance(0.5);
+    ASSERT_TRUE(driver.tap("#smartButton"));
     ASSERT_TRUE(driver.tap("停止搜索"));
-    EXPECT_FALSE(screen.isSearching());
-    button();
+    EXPECT_FALSE(screen.testView().session->isSearching());
+    button("KBL-200");
     app.advance(1);
-    EXPECT_EQ(foundSheets().size(), 1u);
+    EXPECT_TRUE(foundSheets().empty());
 }
 
 TEST_F(DeviceTab, TheSmartButtonPageJoinsThePhoneOrTheHelmetAndHearsOnlyWhatSucceeded)
@@ -304,10 +318,10 @@ TEST_F(DeviceTab, TheSmartButtonPageJoinsThePhoneOrTheHelmetAndHearsOnlyWhatSucc
     // button; only then is success reported.
     ASSERT_TRUE(driver.tap("#changeButton"));
     ASSERT_TRUE(driver.tap("确认"));
-    EXPECT_EQ(screen.returnType, 2);
+    EXPECT_EQ(screen.testView().returnType, 2);
     app.advance(1);
     EXPECT_EQ(frames(*kv).back(), "bebb020208");
-    EXPECT_EQ(screen.deviceMacAddress, "A1B2C3D4E5F6");
+    EXPECT_EQ(screen.testView().deviceMacAddress, "A1B2C3D4E5F6");
     ASSERT_FALSE(key->frames().empty());
     EXPECT_EQ(frames(*key).back(), "a1b2c3d4e5f6");
     EXPECT_TRUE(driver.findVisible("#joinHelmetView"));
@@ -334,9 +348,9 @@ TEST(SmartButtonPage, PanelsModesAndTheTimeOut)
         page->smartButtonStatus = c.status;
         app.setRoot(ui::NavigationController::create(page));
         app.settle();
-        EXPECT_EQ(!page->norJoinView->isHidden(), c.notJoined);
-        EXPECT_EQ(!page->joinView->isHidden(), c.joined);
-        EXPECT_TRUE(page->smartNameLabel->isHidden());
+        EXPECT_EQ(!viewNamed(driver, "norJoinView").isHidden(), c.notJoined);
+        EXPECT_EQ(!viewNamed(driver, "joinView").isHidden(), c.joined);
+        EXPECT_TRUE(viewNamed(driver, "smartNameLabel").isHidden());
     }
 
     std::vector<long> chosen;
@@ -347,7 +361,9 @@ TEST(SmartButtonPage, PanelsModesAndTheTimeOut)
     app.settle();
     ASSERT_TRUE(driver.tap("#deviceConnectButton"));
     EXPECT_TRUE(driver.shows("暂未连接智能头盔\n请连接智能头盔后再选择该模式"));
-    EXPECT_EQ(page->buttonType, 0);
+    // No mode is chosen.
+    EXPECT_FALSE(viewNamed<ui::Button>(driver, "appConnectButton").isSelected());
+    EXPECT_FALSE(viewNamed<ui::Button>(driver, "deviceConnectButton").isSelected());
     app.advance(2);
     ASSERT_TRUE(driver.tap("#sureButton")); // no mode: only the time-out
     EXPECT_TRUE(chosen.empty());
@@ -362,12 +378,12 @@ TEST(SmartButtonPage, PanelsModesAndTheTimeOut)
 
     page->updateConnectStatus(false, "");
     EXPECT_TRUE(driver.shows("连接失败"));
-    EXPECT_FALSE(page->norJoinView->isHidden());
+    EXPECT_FALSE(viewNamed(driver, "norJoinView").isHidden());
     app.advance(2);
     page->updateConnectStatus(true, "KBL-9");
     EXPECT_TRUE(driver.shows("连接成功"));
-    EXPECT_FALSE(page->joinView->isHidden());
-    EXPECT_TRUE(page->smartNameLabel->isHidden()); // a title changes the number only in helmet mode
+    EXPECT_FALSE(viewNamed(driver, "joinView").isHidden());
+    EXPECT_TRUE(viewNamed(driver, "smartNameLabel").isHidden()); // a title changes the number only in helmet mode
 }
 
 }

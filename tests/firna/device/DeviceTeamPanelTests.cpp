@@ -14,7 +14,7 @@ TEST_F(Binding, TeamPanelsFollowTheTeamAndLeavingReloadsIt)
     server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kBound));
     server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"T8848","number":"4","captain":"0","imCode":"g-88"})"));
     server.reply("POST", "/app/helmetTeam/leave", reply(200, "成功"));
-    auto& tab = open();
+    open();
     EXPECT_TRUE(dynamic_cast<FNTeamMemberListVC*>(teamRoot()));
     EXPECT_EQ(viewNamed<ui::Label>(driver, "teamName").text(), "队伍编号：T8848");
     EXPECT_EQ(viewNamed<ui::Label>(driver, "TeamNumber").text(), "当前队内人数：4");
@@ -22,7 +22,7 @@ TEST_F(Binding, TeamPanelsFollowTheTeamAndLeavingReloadsIt)
     EXPECT_TRUE(viewNamed<ui::Button>(driver, "teamLightBtn").isHidden());
 
     server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"0"})"));
-    tab.TouchOutDropButton(viewNamed<ui::Button>(driver, "outTeamBtn"));
+    viewNamed<ui::Button>(driver, "outTeamBtn").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     ASSERT_TRUE(driver.tap("确定退出"));
     app.waitForReplies();
     app.waitForReplies();
@@ -40,10 +40,10 @@ TEST_F(Binding, TheCaptainSetsTheTeamLightFromTheWheel)
     server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kBound));
     server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"T1","number":"2","captain":"1","imCode":"g1"})"));
     server.reply("POST", "/app/helmetTeam/lampColor", reply(200, "颜色已设置"));
-    auto& tab = open();
+    open();
     EXPECT_TRUE(viewNamed<ui::Button>(driver, "outTeamBtn").isHidden());
     EXPECT_FALSE(viewNamed<ui::Button>(driver, "teamLightBtn").isHidden());
-    tab.TouchDisbandButton(viewNamed<ui::Button>(driver, "teamLightBtn"));
+    viewNamed<ui::Button>(driver, "teamLightBtn").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.advance(0.3);
     // A touch at 3 o'clock on the rim of the wheel: pure red (hue 0, full saturation).
     auto* wheel = driver.findAs<WSColorImageView>("#colorWheel");

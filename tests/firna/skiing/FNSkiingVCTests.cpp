@@ -1,5 +1,6 @@
 // The live recording screen over the position source, the clock and a loopback app server.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 #include "Tracks.h"
 
 #include "firna/base/FNLoginAlertView.h"
@@ -144,7 +145,7 @@ TEST_F(Recording, ARecordedDescentIsUploadedOnceAndItsTrajectoryOpens)
 {
     auto& screen = start();
     const double started = app.time.now();
-    EXPECT_EQ(screen.startTime, DataTimeTool::stringFromDate(started, "yyyy-MM-dd HH:mm:ss"));
+    EXPECT_EQ(screen.testView().startTime, DataTimeTool::stringFromDate(started, "yyyy-MM-dd HH:mm:ss"));
     // 1000 m north losing 200 m in 100 s.
     replay(walkPoints(2000, { { 1000, -200, 100, 100 } }));
     app.advance(0);
@@ -172,7 +173,7 @@ TEST_F(Recording, ARecordedDescentIsUploadedOnceAndItsTrajectoryOpens)
     auto uploads = bodies("/app/userSkiingRecord/insert");
     ASSERT_EQ(uploads.size(), 1u);
     const core::Json& body = uploads[0];
-    EXPECT_EQ(body["createTime"], screen.startTime);
+    EXPECT_EQ(body["createTime"], screen.testView().startTime);
     EXPECT_EQ(body["endTime"], DataTimeTool::stringFromDate(started + 120, "yyyy-MM-dd HH:mm:ss"));
     EXPECT_EQ(body["time"], 120);
     EXPECT_NEAR(body["km"].get<double>(), 1.0, 1e-6);
@@ -219,11 +220,12 @@ TEST_F(Recording, TheRingFillsInThreeSecondsAndLiftingEarlierSendsNothing)
     waitForReplies();
     ASSERT_TRUE(driver.tap("#pauseButton"));
     // Its title stands clear of the ring around it.
-    EXPECT_LE(screen.endButton->titleNaturalSize().width, screen.endButton->bounds().width() - 16);
+    auto& end = viewNamed<ui::Button>(driver, "endButton");
+    EXPECT_LE(end.titleNaturalSize().width, end.bounds().width() - 16);
 
     holdEnd(2.9);
     EXPECT_EQ(screen.ringProgress(), 0);
-    EXPECT_FALSE(screen.timer);
+    EXPECT_FALSE(screen.testView().ringTimer);
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/userSkiingRecord/insert").empty());
 
@@ -248,7 +250,7 @@ TEST_F(Recording, AFailedEndCheckStopsTheRingAndSaysSoOnce)
     // 9.99 m: too short.
     holdEnd(0.03, false);
     EXPECT_TRUE(driver.showsToast("滑行距离过短"));
-    EXPECT_FALSE(screen.timer);
+    EXPECT_FALSE(screen.testView().ringTimer);
     EXPECT_EQ(screen.ringProgress(), 0);
     app.advance(1.5); // the finger stays down; the toast goes and does not come back
     EXPECT_FALSE(driver.showsToast("滑行距离过短"));
@@ -368,7 +370,7 @@ TEST_F(Recording, TheJournalRebuildsTheSessionAsRecorded)
     ASSERT_TRUE(recovered);
     const FNSkiingSession& live = screen.session();
     EXPECT_EQ(recovered->fixes, kept->fixes);
-    EXPECT_EQ(recovered->startTime, screen.startTime);
+    EXPECT_EQ(recovered->startTime, screen.testView().startTime);
     EXPECT_EQ(recovered->endTime, DataTimeTool::stringFromDate(started + 160, "yyyy-MM-dd HH:mm:ss")) << "the last fix's time";
     EXPECT_EQ(recovered->session.sumDistance, live.sumDistance);
     EXPECT_EQ(recovered->session.elevationLoss, live.elevationLoss);
@@ -378,8 +380,8 @@ TEST_F(Recording, TheJournalRebuildsTheSessionAsRecorded)
     EXPECT_EQ(recovered->session.locationArrayM.size(), live.locationArrayM.size());
     ASSERT_TRUE(recovered->resort);
     EXPECT_EQ(recovered->resort->name, "北大湖滑雪场");
-    EXPECT_EQ(FNSkiingRecordBody(recovered->session, recovered->startTime, screen.endTime, recovered->resort),
-        FNSkiingRecordBody(live, screen.startTime, screen.endTime, screen.lModel));
+    EXPECT_EQ(FNSkiingRecordBody(recovered->session, recovered->startTime, screen.testView().endTime, recovered->resort),
+        FNSkiingRecordBody(live, screen.testView().startTime, screen.testView().endTime, screen.testView().resort));
 }
 
 TEST_F(Recording, JournalsLeftBehindAreSentAtTheNextStart)
@@ -552,7 +554,7 @@ TEST_F(Recording, OnAFullDiskTheScreenSaysSoKeepsTheFixesAndUploadsAtTheEnd)
     EXPECT_TRUE(screen.journal()->usable());
     auto written = FNRecordingJournal::read(path);
     ASSERT_TRUE(written);
-    EXPECT_EQ(written->startTime, screen.startTime);
+    EXPECT_EQ(written->startTime, screen.testView().startTime);
     EXPECT_GE(written->fixes, 50u);
 
     // Full again: said again, and the end uploads the whole session from memory as usual.

@@ -1,5 +1,6 @@
 // The leaderboards: the query the screen posts, and what a page shows of a board.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 
 #include "firna/common/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
@@ -51,7 +52,17 @@ protected:
         app.waitForReplies();
         return *screen;
     }
-    FNLeaderboardListVC& page(long index) { return *dynamic_cast<FNLeaderboardListVC*>(screen->listContainerView->page(index)); }
+    FNLeaderboardListVC& page(long index)
+    {
+        return *dynamic_cast<FNLeaderboardListVC*>(viewNamed<category::ListContainer>(driver, "listContainerView").page(index));
+    }
+    // The page on screen loads the board the server answers for the query it hears.
+    void showBoard(const std::string& reply, int64_t type)
+    {
+        server.reply("POST", "/app/userSkiingRecord/top", reply);
+        core::NotificationCenter::defaultCenter().post("updateSkingRankList", core::Json { { "date", 1 }, { "type", type } });
+        app.waitForReplies();
+    }
     std::vector<core::Json> queries()
     {
         std::vector<core::Json> out;
@@ -113,13 +124,16 @@ TEST_F(Leaderboard, APageShowsTheTopThreeTheRestAndTheOwnPlace)
     open();
     auto& p = page(0);
     p.view()->layoutIfNeeded();
-    EXPECT_EQ(p.ListView->frame().maxY(), p.view()->bounds().height()) << "the list ends with its page";
-    EXPECT_EQ(p.tableview->frame(), p.ListView->bounds());
+    auto& list = *findViewNamed(*p.view(), "ListView");
+    auto& table = *findViewNamed<ui::TableView>(*p.view(), "tableview");
+    EXPECT_EQ(list.frame().maxY(), p.view()->bounds().height()) << "the list ends with its page";
+    EXPECT_EQ(table.frame(), list.bounds());
+    auto label = [&](const std::string& identifier) { return findViewNamed<ui::Label>(*p.view(), identifier)->text(); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        p.setModel(FNSkiingRankModel::fromJson(core::parseJson(board(c.rows, c.index, c.ownId))->at("data")));
-        EXPECT_EQ(p.listArray.size(), c.tableRows);
-        EXPECT_EQ(p.userNameThree->text(), c.third);
+        showBoard(board(c.rows, c.index, c.ownId), 1);
+        EXPECT_EQ(p.numberOfRowsInSection(table, 0), static_cast<long>(c.tableRows));
+        EXPECT_EQ(label("userNameThree"), c.third);
         // Each filled top slot carries its place mark; an empty one none.
         auto* firstMark = p.view()->viewWithIdentifier("rankMarkOne");
         auto* thirdMark = p.view()->viewWithIdentifier("rankMarkThree");
@@ -127,15 +141,14 @@ TEST_F(Leaderboard, APageShowsTheTopThreeTheRestAndTheOwnPlace)
         EXPECT_FALSE(firstMark->isHidden());
         EXPECT_EQ(static_cast<ui::Label*>(firstMark)->text(), "1");
         EXPECT_EQ(thirdMark->isHidden(), c.rows < 3);
-        EXPECT_EQ(p.currentRankLabel->text(), c.rank);
-        EXPECT_EQ(p.currentKm->text(), "42.5Km");
+        EXPECT_EQ(label("currentRankLabel"), c.rank);
+        EXPECT_EQ(label("currentKm"), "42.5Km");
     }
     // The drop board: rows and the own value in metres.
-    p.type = 2;
     LPUserDefaults::saveValue(2, "snowRankType");
-    p.setModel(FNSkiingRankModel::fromJson(core::parseJson(board(5, 1))->at("data")));
-    EXPECT_EQ(p.userKmOne->text(), "5000m");
-    EXPECT_EQ(p.currentKm->text(), "1800m");
+    showBoard(board(5, 1), 2);
+    EXPECT_EQ(label("userKmOne"), "5000m");
+    EXPECT_EQ(label("currentKm"), "1800m");
     app.settle();
     EXPECT_TRUE(driver.shows("4"));
     EXPECT_TRUE(driver.shows("4700m"));

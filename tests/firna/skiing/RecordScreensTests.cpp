@@ -1,6 +1,7 @@
 // Showing a record: the summary views, the trajectory with its share, the replay with its screen
 // recording, the mileage diary.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 
 #include "firna/common/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
@@ -17,6 +18,7 @@
 #include "platform/sdk/media/ScreenRecorder.h"
 #include "platform/sdk/media/Video.h"
 #include "platform/sdk/picker/PhotoLibrary.h"
+#include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/share/ActivityViewController.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AppFolders.h"
@@ -55,8 +57,33 @@ FNUserSkiingRecordDataModel record(double metres, int points, const std::string&
     return r;
 }
 
+// A figure's labels in a summary view: its value by the value's identifier ("kmValue"), the
+// title made just before it and the unit just after.
+ui::Label& figureValue(ui::View& view, const std::string& identifier)
+{
+    if (auto* value = findViewNamed<ui::Label>(view, identifier))
+        return *value;
+    throw std::runtime_error("no figure #" + identifier);
+}
+ui::Label& figureBeside(ui::View& view, const std::string& identifier, int step)
+{
+    ui::Label& value = figureValue(view, identifier);
+    const auto& siblings = value.superview()->subviews();
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == &value && i + step < siblings.size())
+            return dynamic_cast<ui::Label&>(*siblings[i + step]);
+    throw std::runtime_error("no label beside #" + identifier);
+}
+ui::Label& figureTitle(ui::View& view, const std::string& identifier) { return figureBeside(view, identifier, -1); }
+ui::Label& figureUnit(ui::View& view, const std::string& identifier) { return figureBeside(view, identifier, 1); }
+
 class RecordScreens : public ::testing::Test {
 protected:
+    // A view of the screen on top, by its identifier; null when there is none.
+    template <typename T = ui::View>
+    T* named(const std::string& identifier) { return findViewNamed<T>(*driver.raw().window(), identifier); }
+    maps::MapView& map() { return viewNamed<maps::MapView>(driver, "mapView"); }
+
     template <typename T>
     std::shared_ptr<T> open(const FNUserSkiingRecordDataModel& r, int64_t type)
     {
@@ -79,36 +106,38 @@ TEST_F(RecordScreens, SummaryViewsShowTheSixFiguresByTheirRules)
     FNSkilingDetailInfoView card(r, 0, ui::Rect(0, 0, 375, 512));
     FNSkilingRecordInfoView panel(ui::Rect(0, 0, 330, 280));
     panel.setModel(r);
-    for (const record_figures::Figure* f : { &card.distance, &panel.distance })
-        EXPECT_EQ(f->value->text(), "3.46");
-    for (const record_figures::Figure* f : { &card.drop, &panel.drop })
-        EXPECT_EQ(f->value->text(), "0") << "an empty figure shows 0";
-    EXPECT_EQ(card.steepest.value->text(), "0.00") << "a text that is not a number";
+    for (ui::View* v : { static_cast<ui::View*>(&card), static_cast<ui::View*>(&panel) }) {
+        EXPECT_EQ(figureValue(*v, "kmValue").text(), "3.46");
+        EXPECT_EQ(figureValue(*v, "slopeValue").text(), "0") << "an empty figure shows 0";
+    }
+    EXPECT_EQ(figureValue(card, "maxSlopeValue").text(), "0.00") << "a text that is not a number";
     // The steepest slope, held as a ratio, shows as its angle in degrees.
     for (auto [ratio, angle] : { std::pair { "0.31", "17.22" }, { "1", "45.00" }, { "0", "0.00" }, { "", "0" } }) {
         r.maxSlope = ratio;
         panel.setModel(r);
-        EXPECT_EQ(panel.steepest.value->text(), angle) << ratio;
-        EXPECT_EQ(FNSkilingDetailInfoView(r, 0, ui::Rect(0, 0, 375, 512)).steepest.value->text(), angle) << ratio;
+        EXPECT_EQ(figureValue(panel, "maxSlopeValue").text(), angle) << ratio;
+        FNSkilingDetailInfoView another(r, 0, ui::Rect(0, 0, 375, 512));
+        EXPECT_EQ(figureValue(another, "maxSlopeValue").text(), angle) << ratio;
     }
-    EXPECT_EQ(card.duration.value->text(), "01:02:05");
-    EXPECT_EQ(panel.duration.value->text(), "01:02:05");
-    EXPECT_EQ(card.runs.value->text(), "7");
-    EXPECT_EQ(card.runs.unit->text(), "趟");
-    EXPECT_EQ(card.nameLabel->text(), "雪山飞狐");
-    EXPECT_FALSE(card.shareButton) << "type 0 has no share-poster button";
+    EXPECT_EQ(figureValue(card, "timeValue").text(), "01:02:05");
+    EXPECT_EQ(figureValue(panel, "timeValue").text(), "01:02:05");
+    EXPECT_EQ(figureValue(card, "numberValue").text(), "7");
+    EXPECT_EQ(figureUnit(card, "numberValue").text(), "趟");
+    EXPECT_EQ(findViewNamed<ui::Label>(card, "nameLabel")->text(), "雪山飞狐");
+    EXPECT_FALSE(findViewNamed(card, "shareButton")) << "type 0 has no share-poster button";
     app.advance(5);
-    EXPECT_EQ(card.duration.value->text(), "01:02:05") << "the duration never counts on";
+    EXPECT_EQ(figureValue(card, "timeValue").text(), "01:02:05") << "the duration never counts on";
 
     FNUserSkiingRecordDataModel empty;
     FNSkilingDetailInfoView blank(empty, 1, ui::Rect(0, 0, 375, 512));
-    EXPECT_EQ(blank.duration.value->text(), "00:00:00");
-    EXPECT_EQ(blank.nameLabel->text(), "");
-    EXPECT_EQ(blank.timeLabel->text(), "");
-    ASSERT_TRUE(blank.shareButton);
+    EXPECT_EQ(figureValue(blank, "timeValue").text(), "00:00:00");
+    EXPECT_EQ(findViewNamed<ui::Label>(blank, "nameLabel")->text(), "");
+    EXPECT_EQ(findViewNamed<ui::Label>(blank, "timeLabel")->text(), "");
+    auto* share = findViewNamed<ui::Button>(blank, "shareButton");
+    ASSERT_TRUE(share);
     int shares = 0;
     blank.shareButtonClick = [&] { ++shares; };
-    blank.shareButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    share->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(shares, 1);
 }
 
@@ -126,15 +155,15 @@ TEST_P(TrajectoryTracks, PinsLineAndRouteMarkersFollowTheTrack)
 {
     auto screen = open<FNMotionTrajectoryVC>(record(500, GetParam().points), 0);
     size_t pins = 0, route = 0;
-    for (const auto& a : screen->mapView->annotations()) {
+    for (const auto& a : map().annotations()) {
         pins += a->title == "begin" || a->title == "end";
         route += a->title == "route";
     }
     EXPECT_EQ(pins, GetParam().pins);
     EXPECT_EQ(route, GetParam().routeMarkers);
-    EXPECT_EQ(screen->fullTraceLine() != nullptr, GetParam().line);
+    EXPECT_EQ(screen->testView().line != nullptr, GetParam().line);
     if (GetParam().pins) {
-        auto begin = screen->mapView->viewForAnnotation(*screen->mapView->annotations()[0]);
+        auto begin = map().viewForAnnotation(*map().annotations()[0]);
         EXPECT_EQ(begin->image()->name(), "qidian");
         EXPECT_FALSE(begin->isEnabled());
     }
@@ -154,10 +183,11 @@ TEST_F(RecordScreens, TheCompactPanelCentresEachRightTitleOnItsNeighbourFromTheF
     auto panel = std::make_shared<FNSkilingRecordInfoView>(ui::Rect(0, 0, 330, 280));
     panel->setModel(record(100, 2));
     panel->layoutIfNeeded(); // the first layout only
-    EXPECT_EQ(panel->distance.title->frame().y(), 25);
-    EXPECT_DOUBLE_EQ(panel->topSpeed.title->frame().midY(), panel->drop.title->frame().midY());
-    EXPECT_DOUBLE_EQ(panel->steepest.title->frame().midY(), panel->runs.title->frame().midY());
-    EXPECT_DOUBLE_EQ(panel->topSpeed.value->frame().midY(), panel->drop.value->frame().midY());
+    auto& p = *panel;
+    EXPECT_EQ(figureTitle(p, "kmValue").frame().y(), 25);
+    EXPECT_DOUBLE_EQ(figureTitle(p, "speedValue").frame().midY(), figureTitle(p, "slopeValue").frame().midY());
+    EXPECT_DOUBLE_EQ(figureTitle(p, "maxSlopeValue").frame().midY(), figureTitle(p, "numberValue").frame().midY());
+    EXPECT_DOUBLE_EQ(figureValue(p, "speedValue").frame().midY(), figureValue(p, "slopeValue").frame().midY());
 }
 
 TEST_F(RecordScreens, TheSharedPictureShowsTheTrackAndNamesTheResort)
@@ -188,15 +218,16 @@ TEST_F(RecordScreens, TheSharedPictureShowsTheTrackAndNamesTheResort)
     EXPECT_EQ(bitmap->width, 750);
     // Along the track, the picture has the line's blue, where the play icon's ring and triangle
     // (a 24-point drawing shown at 72) do not cover it.
-    const auto& points = screen->coordinateArray;
-    const ui::Rect icon = screen->playImage->convertRectTo(screen->playImage->bounds(), nullptr);
+    const auto& points = screen->testView().points;
+    auto& playImage = viewNamed(driver, "playImage");
+    const ui::Rect icon = playImage.convertRectTo(playImage.bounds(), nullptr);
     auto covered = [&](ui::Point p) {
         const double k = icon.width() / 24, d = std::hypot(p.x - icon.midX(), p.y - icon.midY());
         return (d >= 8.5 * k && d <= 11.5 * k) || ui::Rect(icon.x() + 9 * k, icon.y() + 7 * k, 8 * k, 10 * k).contains(p);
     };
     int blue = 0, probes = 0;
     for (size_t i = 3; i + 3 < points.size(); i += 3) {
-        ui::Point p = screen->mapView->convertPointTo(screen->mapView->convertCoordinateToPoint(points[i]), nullptr);
+        ui::Point p = map().convertPointTo(map().convertCoordinateToPoint(points[i]), nullptr);
         if (covered(p))
             continue;
         ++probes;
@@ -221,15 +252,15 @@ TEST_F(RecordScreens, TheTrackIsFramedWhereThePanelsLeaveTheMapFree)
     };
     {
         auto screen = open<FNMotionTrajectoryVC>(record(2000, 30), 1);
-        const ui::Rect map = screen->mapView->bounds();
-        EXPECT_LE(screen->mapView->frame().maxY(), screen->detailInfoView->frame().minY());
-        EXPECT_EQ(inside(*screen->mapView, screen->coordinateArray, ui::Rect(24, 36, map.width() - 48, map.height() - 52)), 0);
+        const ui::Rect bounds = map().bounds();
+        EXPECT_LE(map().frame().maxY(), viewNamed(driver, "detailInfoView").frame().minY());
+        EXPECT_EQ(inside(map(), screen->testView().points, ui::Rect(24, 36, bounds.width() - 48, bounds.height() - 52)), 0);
     }
     for (int type : { 0, 1 }) {
         SCOPED_TRACE(type);
         auto screen = open<FNMapTrackerController>(record(2200, 23), type);
-        const double top = screen->backButton->frame().maxY() + 12, bottom = screen->recordInfoView->frame().minY() - 16;
-        EXPECT_EQ(inside(*screen->mapView, screen->coordinateArray, ui::Rect(24, top, screen->mapView->bounds().width() - 48, bottom - top)), 0);
+        const double top = viewNamed(driver, "backButton").frame().maxY() + 12, bottom = viewNamed(driver, "recordInfoView").frame().minY() - 16;
+        EXPECT_EQ(inside(map(), screen->testView().points, ui::Rect(24, top, map().bounds().width() - 48, bottom - top)), 0);
     }
 }
 
@@ -237,24 +268,28 @@ TEST_F(RecordScreens, TheReplayRunsAt220KilometresAnHourAndPausesInPlace)
 {
     auto screen = open<FNMapTrackerController>(record(2200, 23), 0);
     EXPECT_NEAR(screen->replayDuration(), 36, 0.2);
-    EXPECT_FALSE(screen->shareButton);
-    EXPECT_NEAR(screen->recordInfoView->frame().height(), 280, 1);
-    auto travelled = [&] { return loc::surfaceDistance(screen->coordinateArray.front(), screen->car1->coordinate); };
+    EXPECT_FALSE(named("shareButton"));
+    auto& panel = viewNamed(driver, "recordInfoView");
+    auto& playImage = viewNamed(driver, "playImage");
+    auto& back = viewNamed(driver, "backButton");
+    EXPECT_NEAR(panel.frame().height(), 280, 1);
+    const auto track = screen->testView();
+    auto travelled = [&] { return loc::surfaceDistance(track.points.front(), track.marker->coordinate); };
 
     // The play mark stands in the open map, clear of the panel.
-    EXPECT_LE(screen->playImage->frame().maxY(), screen->recordInfoView->frame().minY());
-    EXPECT_GE(screen->playImage->frame().minY(), screen->backButton->frame().maxY());
+    EXPECT_LE(playImage.frame().maxY(), panel.frame().minY());
+    EXPECT_GE(playImage.frame().minY(), back.frame().maxY());
     ASSERT_TRUE(driver.tap("#playCircle"));
-    EXPECT_TRUE(screen->playImage->isHidden());
+    EXPECT_TRUE(playImage.isHidden());
     app.advance(18);
     EXPECT_NEAR(travelled(), 1100, 40);
     // The map follows the marker, in the middle of the map above the panel.
-    const ui::Point car = screen->mapView->convertCoordinateToPoint(screen->car1->coordinate);
-    EXPECT_NEAR(car.x, screen->mapView->bounds().width() / 2, 0.5);
-    EXPECT_NEAR(car.y, (screen->backButton->frame().maxY() + 12 + screen->recordInfoView->frame().minY() - 16) / 2, 0.5);
+    const ui::Point car = map().convertCoordinateToPoint(track.marker->coordinate);
+    EXPECT_NEAR(car.x, map().bounds().width() / 2, 0.5);
+    EXPECT_NEAR(car.y, (back.frame().maxY() + 12 + panel.frame().minY() - 16) / 2, 0.5);
 
     ASSERT_TRUE(driver.tap("#playCircle"));
-    EXPECT_FALSE(screen->playImage->isHidden());
+    EXPECT_FALSE(playImage.isHidden());
     double stopped = travelled();
     app.advance(10);
     EXPECT_NEAR(travelled(), stopped, 0.5) << "a paused marker keeps its place";
@@ -264,7 +299,7 @@ TEST_F(RecordScreens, TheReplayRunsAt220KilometresAnHourAndPausesInPlace)
     EXPECT_NEAR(travelled(), 1650, 40) << "it goes on from where it stopped";
     app.advance(10);
     EXPECT_FALSE(screen->isPlaying());
-    EXPECT_FALSE(screen->playImage->isHidden());
+    EXPECT_FALSE(playImage.isHidden());
     EXPECT_NEAR(travelled(), 0, 0.5) << "at the end the marker is back on the first point";
 }
 
@@ -295,7 +330,7 @@ TEST_F(ScreenRecording, TheMovieIsSavedAsAn1280By720Mpeg4WithoutSoundAndTheUserI
         std::fclose(f);
     }
     auto screen = open<FNMapTrackerController>(record(300, 6), 1);
-    EXPECT_NEAR(screen->recordInfoView->frame().height(), 260, 1);
+    EXPECT_NEAR(viewNamed(driver, "recordInfoView").frame().height(), 260, 1);
     size_t before = picker::PhotoLibrary::shared().items.size();
     recordFor(*screen, 4);
     ASSERT_TRUE(app.pumpUntil([&] { return picker::PhotoLibrary::shared().items.size() > before; }, 60));
@@ -380,12 +415,13 @@ TEST_F(MileageDiary, PagesOfTwentySearchByResortAndOpenTheTrajectory)
     const char* path = "/app/userSkiingRecord/find";
     server.reply("POST", path, rows(0, 20));
     auto diary = openDiary();
-    EXPECT_EQ(diary->ArrList.size(), 20u);
-    EXPECT_EQ(diary->page(), 2);
+    auto& table = viewNamed<ui::TableView>(driver, "tableview");
+    EXPECT_EQ(diary->numberOfRowsInSection(table, 0), 20);
+    EXPECT_EQ(diary->testView().nextPage, 2);
     server.reply("POST", path, rows(20, 5));
-    diary->requestuserSkiingRecordListWithParam();
+    refresh::RefreshFooter::of(table)->beginRefreshing(); // pulled up: the next page
     app.waitForReplies();
-    EXPECT_EQ(diary->ArrList.size(), 25u);
+    EXPECT_EQ(diary->numberOfRowsInSection(table, 0), 25);
     auto requests = server.requests(path);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].json(), core::Json::parse(R"({"page":2,"size":20,"data":{}})"));
@@ -394,7 +430,7 @@ TEST_F(MileageDiary, PagesOfTwentySearchByResortAndOpenTheTrajectory)
     ASSERT_TRUE(driver.type("#searchField", "北大湖"));
     ASSERT_TRUE(driver.tap("#searchButton"));
     app.waitForReplies();
-    EXPECT_EQ(diary->ArrList.size(), 7u);
+    EXPECT_EQ(diary->numberOfRowsInSection(table, 0), 7);
     EXPECT_EQ(server.requests(path).back().json(), core::Json::parse(R"({"page":1,"size":20,"data":{"snowResorts":"北大湖"}})"));
 
     app.advance(1);
@@ -419,13 +455,14 @@ TEST_F(MileageDiary, AReusedRowNeverShowsThePreviousRowsAddress)
     south.lon = 115.45;
     cell->setModel(north);
     app.advance(1);
-    EXPECT_EQ(cell->snowLocationLabel->text(), "吉林省吉林市北大湖");
+    auto& address = *findViewNamed<ui::Label>(*cell, "snowLocationLabel");
+    EXPECT_EQ(address.text(), "吉林省吉林市北大湖");
     // Given another record before the first record's answer comes, the row shows only its own.
     cell->setModel(north);
     cell->setModel(south);
-    EXPECT_EQ(cell->snowLocationLabel->text(), "");
+    EXPECT_EQ(address.text(), "");
     app.advance(1);
-    EXPECT_EQ(cell->snowLocationLabel->text(), "河北省张家口市万龙");
+    EXPECT_EQ(address.text(), "河北省张家口市万龙");
 }
 
 }

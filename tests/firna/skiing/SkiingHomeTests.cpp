@@ -1,5 +1,6 @@
 // The skiing home tab, the medals and the level screens against a loopback app server.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 
 #include "firna/base/FNLoginAlertView.h"
 #include "firna/common/ColorCategory.h"
@@ -16,6 +17,7 @@
 #include "firna/snowmap/FNSnowMapVC.h"
 #include "firna/social/teams/FNLocationMapVC.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "tools/devserver/DevServer.h"
@@ -90,14 +92,15 @@ TEST_F(SkiingHome, TotalsAndTheHelmetStateAreReadOnEveryAppearance)
             LPUserDefaults::saveValue(c.stored, "deviceConnectStatus");
         else
             LPUserDefaults::removeValueWithKey("deviceConnectStatus");
-        auto& screen = openHome();
-        EXPECT_EQ(screen.deviceLabel->text(), c.connected ? "智能头盔\n已连接" : "智能头盔\n未连接") << (c.stored ? c.stored : "none");
-        EXPECT_EQ(screen.deviceLabel->textColor(), colorWithHexString(c.connected ? "#1D253D" : "#787C8B"));
-        EXPECT_EQ(screen.deviceIcon->currentImage()->name(), c.connected ? "SmartHelmet" : "SportsHelmet2");
+        openHome();
+        auto& deviceLabel = viewNamed<ui::Label>(driver, "deviceLabel");
+        EXPECT_EQ(deviceLabel.text(), c.connected ? "智能头盔\n已连接" : "智能头盔\n未连接") << (c.stored ? c.stored : "none");
+        EXPECT_EQ(deviceLabel.textColor(), colorWithHexString(c.connected ? "#1D253D" : "#787C8B"));
+        EXPECT_EQ(viewNamed<ui::Button>(driver, "deviceIcon").currentImage()->name(), c.connected ? "SmartHelmet" : "SportsHelmet2");
     }
-    EXPECT_EQ(home()->dayLabel->text(), "12");
-    EXPECT_EQ(home()->timeLabel->text(), "36.5");
-    EXPECT_EQ(home()->mileageLabel->text(), "186.4");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "dayLabel").text(), "12");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "timeLabel").text(), "36.5");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "mileageLabel").text(), "186.4");
 
     server.reply("POST", "/app/userSkiing/getUserSkiing", reply(500, "服务繁忙"));
     tabs->setSelectedIndex(0);
@@ -106,7 +109,7 @@ TEST_F(SkiingHome, TotalsAndTheHelmetStateAreReadOnEveryAppearance)
     app.settle();
     app.waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务繁忙"));
-    EXPECT_EQ(home()->dayLabel->text(), "12") << "a failed refresh keeps the totals";
+    EXPECT_EQ(findViewNamed<ui::Label>(*home()->view(), "dayLabel")->text(), "12") << "a failed refresh keeps the totals";
 }
 
 TEST_F(SkiingHome, ATabRootShowsNoNavigationBarOnAnyAppearance)
@@ -114,8 +117,9 @@ TEST_F(SkiingHome, ATabRootShowsNoNavigationBarOnAnyAppearance)
     auto& screen = openHome();
     EXPECT_TRUE(stack().isNavigationBarHidden());
     EXPECT_EQ(screen.title(), "");
-    EXPECT_GE(screen.dayLabel->frame().y(), 20.0);
-    EXPECT_LT(screen.dayLabel->frame().y(), 64.0) << "no band is left for a bar that is not there";
+    auto& dayLabel = viewNamed<ui::Label>(driver, "dayLabel");
+    EXPECT_GE(dayLabel.frame().y(), 20.0);
+    EXPECT_LT(dayLabel.frame().y(), 64.0) << "no band is left for a bar that is not there";
     tabs->setSelectedIndex(0);
     app.settle();
     tabs->setSelectedIndex(2);
@@ -198,10 +202,21 @@ protected:
         app.settle();
         return *screen;
     }
-    std::string rowTime(long section, long row)
+    ui::TableView& table() { return viewNamed<ui::TableView>(driver, "tableview"); }
+    std::shared_ptr<ui::TableViewCell> row(long section, long row) { return screen->cellForRowAtIndexPath(table(), ui::IndexPath { section, row }); }
+    std::string rowTime(long section, long index)
     {
-        auto cell = std::dynamic_pointer_cast<FNMyMedalCell>(screen->cellForRowAtIndexPath(*screen->tableview, ui::IndexPath { section, row }));
-        return cell->NoDataView->isHidden() ? cell->timeLabel->text() : "placeholder";
+        auto cell = row(section, index);
+        return findViewNamed(*cell, "NoDataView")->isHidden() ? findViewNamed<ui::Label>(*cell, "timeLabel")->text() : "placeholder";
+    }
+    // A row's condition: the medal's conditionText().
+    std::string rowCondition(long section, long index) { return findViewNamed<ui::Label>(*row(section, index), "descLabel")->text(); }
+    LPNoDataView* emptyView()
+    {
+        for (const auto& v : table().subviews())
+            if (auto* none = dynamic_cast<LPNoDataView*>(v.get()))
+                return none;
+        return nullptr;
     }
     std::shared_ptr<FNMyMedalVC> screen;
 };
@@ -214,21 +229,21 @@ TEST_F(Medals, EarnedAndListedMedalsWithTheirDatesAndConditions)
     tzset();
     auto& medals = openMedals(R"({"list":[],"medalList":[{"id":"1","name":"a","km":"0","time":"2","drop":null},
         {"id":"2","name":"b","km":"10","time":"3","drop":"500"},{"id":"3"},{"id":"4"},{"id":"5"}]})");
-    EXPECT_TRUE(medals.rightView->isHidden()) << "no medal, no public-display switch";
-    EXPECT_EQ(medals.numberOfRowsInSection(*medals.tableview, 0), 1);
+    EXPECT_TRUE(viewNamed(driver, "rightView").isHidden()) << "no medal, no public-display switch";
+    EXPECT_EQ(medals.numberOfRowsInSection(table(), 0), 1);
     EXPECT_EQ(rowTime(0, 0), "placeholder");
-    EXPECT_EQ(medals.numberOfRowsInSection(*medals.tableview, 1), 5);
+    EXPECT_EQ(medals.numberOfRowsInSection(table(), 1), 5);
     EXPECT_EQ(rowTime(1, 4), "未获得");
-    EXPECT_EQ(medals.medalList[0].conditionText(), "累计滑雪时长达2小时");
-    EXPECT_EQ(medals.medalList[1].conditionText(), "累计滑雪里程达10km并且累计滑雪时长达3小时并且累计滑雪落差达500米");
+    EXPECT_EQ(rowCondition(1, 0), "累计滑雪时长达2小时");
+    EXPECT_EQ(rowCondition(1, 1), "累计滑雪里程达10km并且累计滑雪时长达3小时并且累计滑雪落差达500米");
 
     server.reply("POST", "/app/userMedal/list", reply(200, "成功", R"({"list":[{"id":"9","name":"初雪","km":"1","createTime":"2024-01-15T16:30:00.000+0000"},{"id":"8"}],"medalList":[]})"));
-    medals.getUserMedalList();
+    refresh::RefreshHeader::of(table())->beginRefreshing(); // pulled down: the list again
     app.waitForReplies();
-    EXPECT_FALSE(medals.rightView->isHidden());
+    EXPECT_FALSE(viewNamed(driver, "rightView").isHidden());
     EXPECT_EQ(rowTime(0, 0), "2024/01/16 获得");
-    ASSERT_TRUE(medals.noDataView);
-    EXPECT_FALSE(medals.noDataView->isHidden()) << "an empty medal list shows the empty view";
+    ASSERT_TRUE(emptyView());
+    EXPECT_FALSE(emptyView()->isHidden()) << "an empty medal list shows the empty view";
     if (previous.empty())
         unsetenv("TZ");
     else
@@ -239,21 +254,22 @@ TEST_F(Medals, EarnedAndListedMedalsWithTheirDatesAndConditions)
 TEST_F(Medals, TheDisplaySwitchSavesWholeAndGoesBackWhenSavingFails)
 {
     auto& medals = openMedals(R"({"list":[{"id":"1","name":"a","km":"1"}],"medalList":[{"id":"2"}]})");
-    EXPECT_FALSE(medals.statusSw->isOn());
+    auto& statusSw = viewNamed<ui::Switch>(driver, "statusSw");
+    EXPECT_FALSE(statusSw.isOn());
     server.reply("POST", "/app/userSet/setSet", reply(500, "保存失败"));
     ASSERT_TRUE(driver.tap("#statusSw"));
     app.waitForReplies();
     app.settle();
     EXPECT_EQ(server.requests("/app/userSet/setSet").back().json(), core::Json::parse(R"({"id":7,"userUid":10001,"fans":1,"medal":1})"));
     EXPECT_TRUE(driver.showsToast("保存失败"));
-    EXPECT_FALSE(medals.statusSw->isOn()) << "what was not saved is not shown as saved";
-    EXPECT_EQ(medals.statusModel->medal, 0);
+    EXPECT_FALSE(statusSw.isOn()) << "what was not saved is not shown as saved";
+    EXPECT_EQ(medals.testView().statusModel->medal, 0);
 
     server.reply("POST", "/app/userSet/setSet", reply(200, "已保存"));
     ASSERT_TRUE(driver.tap("#statusSw"));
     app.waitForReplies();
     app.settle();
-    EXPECT_TRUE(medals.statusSw->isOn());
+    EXPECT_TRUE(statusSw.isOn());
 }
 
 TEST(LevelBar, ProgressIsTheShareOfTheRequirementAndFullPastIt)
@@ -297,14 +313,15 @@ TEST_F(Level, TheBadgeColourFollowsTheRankAndTheBarShowsTheExperience)
     };
     for (const Case& c : { Case { "3", "#16BAB5", " 中级滑手" }, Case { "21", "#FF3521", " 中级滑手" }, Case { "x", "#FF3521", " 中级滑手" },
              Case { "", "#A0C728", "初级" } }) {
-        auto& level = openLevel(c.sort);
-        EXPECT_EQ(level.levelButton->backgroundColor(), colorWithHexString(c.colour)) << c.sort;
-        EXPECT_EQ(level.sliderView->backgroundColor(), colorWithHexString(c.colour));
-        EXPECT_EQ(level.levelButton->currentTitle(), c.badge);
+        openLevel(c.sort);
+        auto& levelButton = viewNamed<ui::Button>(driver, "levelButton");
+        EXPECT_EQ(levelButton.backgroundColor(), colorWithHexString(c.colour)) << c.sort;
+        EXPECT_EQ(viewNamed(driver, "sliderView").backgroundColor(), colorWithHexString(c.colour));
+        EXPECT_EQ(levelButton.currentTitle(), c.badge);
     }
-    EXPECT_EQ(screen->currentExpNum->text(), "当前exp: 150");
-    EXPECT_EQ(screen->upgradeExpNum->text(), "所需升级exp: 120");
-    EXPECT_NEAR(screen->sliderView->frame().width(), 375 - 30, 0.01) << "past the requirement the bar is full";
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "currentExpNum").text(), "当前exp: 150");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "upgradeExpNum").text(), "所需升级exp: 120");
+    EXPECT_NEAR(viewNamed(driver, "sliderView").frame().width(), 375 - 30, 0.01) << "past the requirement the bar is full";
     ASSERT_TRUE(driver.tap("#sliderView"));
     EXPECT_TRUE(driver.shows("每滑雪一公里,经验值增加1"));
 }

@@ -1,3 +1,4 @@
+#include "ListViews.h"
 #include "ListsFixture.h"
 #include "ScreenViews.h"
 
@@ -9,8 +10,11 @@
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 
 namespace {
+
+using lists_test::part;
 
 // Posts "p<first>" ... with the given type.
 core::Json posts(int first, int count, const std::string& type = "2")
@@ -32,13 +36,13 @@ protected:
     }
     FNPersonHomeCollectionCell* tile(FNFavoriteListController& screen, long item)
     {
-        screen.CollectionView()->layoutIfNeeded();
-        return dynamic_cast<FNPersonHomeCollectionCell*>(screen.CollectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(item, 0)));
+        part<ui::CollectionView>(screen, "CollectionView").layoutIfNeeded();
+        return dynamic_cast<FNPersonHomeCollectionCell*>(part<ui::CollectionView>(screen, "CollectionView").cellForItemAtIndexPath(ui::IndexPath::forItem(item, 0)));
     }
-    refresh::RefreshFooter& footer(FNFavoriteListController& screen) { return *refresh::RefreshFooter::of(*screen.CollectionView()); }
+    refresh::RefreshFooter& footer(FNFavoriteListController& screen) { return *refresh::RefreshFooter::of(part<ui::CollectionView>(screen, "CollectionView")); }
     LPNoDataView* emptyView(FNFavoriteListController& screen)
     {
-        for (auto& subview : screen.CollectionView()->subviews())
+        for (auto& subview : part<ui::CollectionView>(screen, "CollectionView").subviews())
             if (auto* found = dynamic_cast<LPNoDataView*>(subview.get()))
                 return found;
         return nullptr;
@@ -68,14 +72,14 @@ TEST_F(FavoriteList, EachKindLoadsItsListUnderItsTitle)
         EXPECT_EQ(screen->title(), kind.title);
         ASSERT_EQ(bodies(kind.path).size(), 1u);
         EXPECT_EQ(bodies(kind.path)[0], (core::Json { { "page", 1 }, { "size", 20 }, { "data", core::Json::object() } }));
-        ASSERT_EQ(screen->ArrList.size(), 2u);
+        ASSERT_EQ(screen->testView().ArrList.size(), 2u);
         auto* first = tile(*screen, 0);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(findViewNamed<ui::Label>(*first, "contentLabel")->text(), "标题1");
         EXPECT_EQ(first->loveBtn->currentTitle(), "12");
         EXPECT_TRUE(first->loveBtn->isSelected());
         EXPECT_EQ(!first->collectionButton->isHidden(), kind.cancelButton);
-        EXPECT_EQ(screen->page(), 2);
+        EXPECT_EQ(screen->testView().page, 2);
     }
 }
 
@@ -83,7 +87,7 @@ TEST_F(FavoriteList, PagesAppendUntilAnEmptyPageEndsTheList)
 {
     server.replyOnce("POST", "/app/circle/findCollection", devserver::Reply::json(pageReply(posts(1, 20), 40)));
     auto screen = openList(1);
-    ASSERT_EQ(screen->ArrList.size(), 20u);
+    ASSERT_EQ(screen->testView().ArrList.size(), 20u);
     EXPECT_FALSE(footer(*screen).isHidden());
     EXPECT_NE(footer(*screen).state(), refresh::State::NoMoreData);
 
@@ -93,9 +97,9 @@ TEST_F(FavoriteList, PagesAppendUntilAnEmptyPageEndsTheList)
     auto sent = bodies("/app/circle/findCollection");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1]["page"], 2);
-    EXPECT_EQ(screen->ArrList.size(), 20u);
+    EXPECT_EQ(screen->testView().ArrList.size(), 20u);
     EXPECT_EQ(footer(*screen).state(), refresh::State::NoMoreData);
-    EXPECT_EQ(screen->page(), 2);
+    EXPECT_EQ(screen->testView().page, 2);
 
     // A pull-down asks page 1 again, and its rows replace the grid's.
     server.replyOnce("POST", "/app/circle/findCollection", devserver::Reply::json(pageReply(posts(100, 3))));
@@ -104,9 +108,9 @@ TEST_F(FavoriteList, PagesAppendUntilAnEmptyPageEndsTheList)
     sent = bodies("/app/circle/findCollection");
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[2]["page"], 1);
-    ASSERT_EQ(screen->ArrList.size(), 3u);
-    EXPECT_EQ(screen->ArrList[0].itemId, "p100");
-    EXPECT_EQ(screen->model.list.size(), 3u);
+    ASSERT_EQ(screen->testView().ArrList.size(), 3u);
+    EXPECT_EQ(screen->testView().ArrList[0].itemId, "p100");
+    EXPECT_EQ(screen->testView().model.list.size(), 3u);
 }
 
 TEST_F(FavoriteList, CancellingTheOnlyFavouriteReloadsAnEmptyList)
@@ -129,7 +133,7 @@ TEST_F(FavoriteList, CancellingTheOnlyFavouriteReloadsAnEmptyList)
     auto sent = bodies("/app/circle/findCollection");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1]["page"], 1);
-    EXPECT_TRUE(screen->ArrList.empty());
+    EXPECT_TRUE(screen->testView().ArrList.empty());
     ASSERT_NE(emptyView(*screen), nullptr);
     EXPECT_FALSE(emptyView(*screen)->isHidden());
     EXPECT_EQ(emptyView(*screen)->frame(), ui::Rect(0, 20, 375, 647));
@@ -148,7 +152,7 @@ TEST_F(FavoriteList, ARefusedCancelKeepsTheListAndToasts)
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("操作太频繁"));
     EXPECT_EQ(server.requests("/app/circle/findCollection").size(), 1u);
-    EXPECT_EQ(screen->ArrList.size(), 2u);
+    EXPECT_EQ(screen->testView().ArrList.size(), 2u);
 }
 
 TEST_F(FavoriteList, AFailedPageLeavesTheGridAndToasts)
@@ -159,17 +163,17 @@ TEST_F(FavoriteList, AFailedPageLeavesTheGridAndToasts)
     ASSERT_TRUE(driver.scrollToBottom("#CollectionView"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务繁忙"));
-    EXPECT_EQ(screen->ArrList.size(), 20u);
-    EXPECT_EQ(screen->page(), 2);
+    EXPECT_EQ(screen->testView().ArrList.size(), 20u);
+    EXPECT_EQ(screen->testView().page, 2);
 
     server.replyOnce("POST", "/app/circle/findRecord",
         devserver::Reply::json(R"({"timestamp":"1","status":500,"error":"Internal","message":"数据库不可用","path":"/app/circle/findRecord"})", 500));
-    auto& grid = *screen->CollectionView();
+    auto& grid = part<ui::CollectionView>(*screen, "CollectionView");
     grid.setContentOffset({ 0, grid.minimumOffsetY() }); // back at the top, the footer out of sight
     ASSERT_TRUE(driver.pullDown("#CollectionView"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("数据库不可用"));
-    EXPECT_EQ(screen->ArrList.size(), 20u);
+    EXPECT_EQ(screen->testView().ArrList.size(), 20u);
 }
 
 TEST_F(FavoriteList, ATileOpensItsPostByType)

@@ -1,5 +1,6 @@
 #include "ListsFixture.h"
 #include "Noise.h"
+#include "ListViews.h"
 
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/account/lists/FNMaintenanceListController.h"
@@ -10,9 +11,15 @@
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/TextView.h"
 
 namespace {
+
+using lists_test::part;
 
 class MaintenanceForm : public ListsScreenTest {
 protected:
@@ -91,8 +98,8 @@ TEST_F(MaintenanceForm, ARequestWithoutPicturesSendsAnEmptyImgAndOpensTheHistory
     auto* history = dynamic_cast<FNMaintenanceListController*>(top());
     ASSERT_NE(history, nullptr);
     // The form stays filled underneath.
-    EXPECT_EQ(form->textView->text(), "头盔灯不亮");
-    EXPECT_EQ(form->contactField->text(), "13900001111");
+    EXPECT_EQ(part<ui::TextView>(*form, "textView").text(), "头盔灯不亮");
+    EXPECT_EQ(part<ui::TextField>(*form, "contactField").text(), "13900001111");
 }
 
 TEST_F(MaintenanceForm, PicturesAreUploadedInOrderBeforeTheRequest)
@@ -101,24 +108,24 @@ TEST_F(MaintenanceForm, PicturesAreUploadedInOrderBeforeTheRequest)
     auto form = openForm();
     // The white photo view fills its container from the top left, lined up with the fields; its
     // tiles stand 12 inside it. It takes the height of its tiles and the container grows with it.
-    EXPECT_EQ(form->photoView->frame().origin, ui::Point(0, 0));
-    EXPECT_EQ(form->photoView->frame().width(), 375 - std::ceil(0.08 * 375));
-    EXPECT_EQ(form->photoView->backgroundColor(), ui::Color::whiteColor());
-    const ui::Rect container = form->SelectPhotoView->frame();
-    EXPECT_EQ(container.x(), form->contactField->frame().x());
-    EXPECT_EQ(container.maxX(), form->contactField->frame().maxX());
-    auto* add = form->photoView->viewWithIdentifier("photoAddButton");
+    EXPECT_EQ(part<photopicker::PhotoView>(*form, "photoView").frame().origin, ui::Point(0, 0));
+    EXPECT_EQ(part<photopicker::PhotoView>(*form, "photoView").frame().width(), 375 - std::ceil(0.08 * 375));
+    EXPECT_EQ(part<photopicker::PhotoView>(*form, "photoView").backgroundColor(), ui::Color::whiteColor());
+    const ui::Rect container = part<ui::View>(*form, "SelectPhotoView").frame();
+    EXPECT_EQ(container.x(), part<ui::TextField>(*form, "contactField").frame().x());
+    EXPECT_EQ(container.maxX(), part<ui::TextField>(*form, "contactField").frame().maxX());
+    auto* add = part<photopicker::PhotoView>(*form, "photoView").viewWithIdentifier("photoAddButton");
     ASSERT_TRUE(add);
     EXPECT_EQ(add->frame().origin, ui::Point(12, 12));
-    EXPECT_EQ(add->frame().maxX(), (form->photoView->bounds().width() - 24 - 24) / 3 + 12);
-    const double startHeight = form->PhotoView_height;
-    EXPECT_EQ(startHeight, form->photoView->frame().height());
+    EXPECT_EQ(add->frame().maxX(), (part<photopicker::PhotoView>(*form, "photoView").bounds().width() - 24 - 24) / 3 + 12);
+    const double startHeight = form->testView().PhotoView_height;
+    EXPECT_EQ(startHeight, part<photopicker::PhotoView>(*form, "photoView").frame().height());
     EXPECT_EQ(add->frame().maxY() + 12, startHeight);
     choosePictures(3);
-    ASSERT_EQ(form->pictureArray.size(), 3u);
-    EXPECT_GT(form->PhotoView_height, startHeight); // a second row for the add tile
-    EXPECT_EQ(form->PhotoView_height, form->photoView->frame().height());
-    EXPECT_EQ(form->SelectPhotoView->frame().height(), form->PhotoView_height);
+    ASSERT_EQ(form->testView().pictureArray.size(), 3u);
+    EXPECT_GT(form->testView().PhotoView_height, startHeight); // a second row for the add tile
+    EXPECT_EQ(form->testView().PhotoView_height, part<photopicker::PhotoView>(*form, "photoView").frame().height());
+    EXPECT_EQ(part<ui::View>(*form, "SelectPhotoView").frame().height(), form->testView().PhotoView_height);
 
     fill("头盔灯不亮", "13900001111");
     ASSERT_TRUE(driver.tap("#submitButton"));
@@ -135,7 +142,7 @@ TEST_F(MaintenanceForm, PicturesAreUploadedInOrderBeforeTheRequest)
         EXPECT_EQ(path.rfind("/lists/image/" + std::to_string(i) + "_", 0), 0u);
         auto stored = server.object(path);
         ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(*stored, form->pictureArray[i].thumbPhoto->pngData());
+        EXPECT_EQ(*stored, form->testView().pictureArray[i].thumbPhoto->pngData());
     }
     EXPECT_NE(dynamic_cast<FNMaintenanceListController*>(top()), nullptr);
 }
@@ -152,9 +159,9 @@ TEST_F(MaintenanceForm, AFailedUploadSendsNothingAndKeepsTheForm)
     EXPECT_TRUE(driver.showsToast("上传失败"));
     EXPECT_TRUE(server.requests("/app/maintenance/insert").empty());
     EXPECT_EQ(top(), form.get());
-    EXPECT_EQ(form->textView->text(), "头盔灯不亮");
-    EXPECT_EQ(form->contactField->text(), "13900001111");
-    EXPECT_EQ(form->pictureArray.size(), 2u);
+    EXPECT_EQ(part<ui::TextView>(*form, "textView").text(), "头盔灯不亮");
+    EXPECT_EQ(part<ui::TextField>(*form, "contactField").text(), "13900001111");
+    EXPECT_EQ(form->testView().pictureArray.size(), 2u);
 
     // Once the store takes the pictures again, the same form goes out with them.
     server.clearReplies();
@@ -175,7 +182,7 @@ TEST_F(MaintenanceForm, ACutPictureIsSaidToBeUnreadableAndNothingIsSent)
     photopicker::PhotoModel cut;
     cut.thumbPhoto = ui::Image::fromData(jpeg.substr(0, jpeg.size() / 2));
     ASSERT_TRUE(cut.thumbPhoto);
-    form->photoView->addModels({ cut });
+    part<photopicker::PhotoView>(*form, "photoView").addModels({ cut });
     fill("头盔灯不亮", "13900001111");
     ASSERT_TRUE(driver.tap("#submitButton"));
     waitForReplies();
@@ -213,7 +220,7 @@ TEST_F(MaintenanceForm, TheDescriptionStopsAtTwoHundredCharacters)
     auto form = openForm();
     ASSERT_TRUE(driver.paste("#textView", std::string(210, 'a')));
     app.settle();
-    EXPECT_EQ(form->textView->text().size(), 200u);
+    EXPECT_EQ(part<ui::TextView>(*form, "textView").text().size(), 200u);
 }
 
 TEST_F(MaintenanceForm, TheHistoryButtonOpensANewList)
@@ -249,8 +256,8 @@ protected:
     }
     FNMaintenanceListCell* row(FNMaintenanceListController& screen, long index)
     {
-        screen.tableview->layoutIfNeeded();
-        return dynamic_cast<FNMaintenanceListCell*>(screen.tableview->cellForRowAtIndexPath(ui::IndexPath::forRow(index, 0)));
+        part<ui::TableView>(screen, "tableview").layoutIfNeeded();
+        return dynamic_cast<FNMaintenanceListCell*>(part<ui::TableView>(screen, "tableview").cellForRowAtIndexPath(ui::IndexPath::forRow(index, 0)));
     }
 };
 
@@ -261,7 +268,7 @@ TEST_F(MaintenanceHistory, AnEmptyHistoryShowsItsOwnPictureAndText)
     EXPECT_EQ(screen->title(), "历史维保记录");
     EXPECT_TRUE(driver.shows("暂无维保记录"));
     LPNoDataView* empty = nullptr;
-    for (auto& subview : screen->tableview->subviews())
+    for (auto& subview : part<ui::TableView>(*screen, "tableview").subviews())
         if (auto* found = dynamic_cast<LPNoDataView*>(subview.get()))
             empty = found;
     ASSERT_NE(empty, nullptr);
@@ -277,7 +284,7 @@ TEST_F(MaintenanceHistory, PagesAppendAndAShortPageEndsTheList)
         first.push_back(request("r" + std::to_string(i), 1, ""));
     server.replyOnce("POST", "/app/maintenance/find", devserver::Reply::json(pageReply(first, 22)));
     auto screen = openList();
-    ASSERT_EQ(screen->ArrList.size(), 20u);
+    ASSERT_EQ(screen->testView().ArrList.size(), 20u);
 
     server.replyOnce("POST", "/app/maintenance/find", devserver::Reply::json(pageReply(core::Json::array({ request("r20", 2, ""), request("r21", 1, "") }), 22)));
     ASSERT_TRUE(driver.scrollToBottom("#tableview"));
@@ -285,9 +292,9 @@ TEST_F(MaintenanceHistory, PagesAppendAndAShortPageEndsTheList)
     auto sent = bodies("/app/maintenance/find");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1]["page"], 2);
-    ASSERT_EQ(screen->ArrList.size(), 22u);
-    EXPECT_EQ(screen->ArrList[21].itemId, "r21");
-    EXPECT_EQ(refresh::RefreshFooter::of(*screen->tableview)->state(), refresh::State::NoMoreData);
+    ASSERT_EQ(screen->testView().ArrList.size(), 22u);
+    EXPECT_EQ(screen->testView().ArrList[21].itemId, "r21");
+    EXPECT_EQ(refresh::RefreshFooter::of(part<ui::TableView>(*screen, "tableview"))->state(), refresh::State::NoMoreData);
 }
 
 TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
@@ -299,50 +306,50 @@ TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
     auto screen = openList();
 
     const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
-    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + 120 + text);
-    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + 120 + text);
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
 
     auto* done = row(*screen, 0);
     ASSERT_NE(done, nullptr);
-    EXPECT_EQ(done->statusLabel->text(), "已处理");
-    EXPECT_EQ(done->statusLabel->textColor().hexText(), "#20B116");
-    EXPECT_FALSE(done->resultView->isHidden());
-    EXPECT_EQ(done->resultLabel->text(), "已更换灯板");
-    EXPECT_EQ(done->resultViewTopMagin, 135);
-    EXPECT_FALSE(done->pictureView->isHidden());
-    ASSERT_EQ(done->pictureView->subviews().size(), 1u);
-    auto* strip = dynamic_cast<ui::ScrollView*>(done->pictureView->subviews()[0].get());
+    EXPECT_EQ(part<ui::Label>(*done, "statusLabel").text(), "已处理");
+    EXPECT_EQ(part<ui::Label>(*done, "statusLabel").textColor().hexText(), "#20B116");
+    EXPECT_FALSE(part<ui::View>(*done, "resultView").isHidden());
+    EXPECT_EQ(part<ui::Label>(*done, "resultLabel").text(), "已更换灯板");
+    EXPECT_EQ(done->testView().resultViewTopMagin, 135);
+    EXPECT_FALSE(part<ui::View>(*done, "pictureView").isHidden());
+    ASSERT_EQ(part<ui::View>(*done, "pictureView").subviews().size(), 1u);
+    auto* strip = dynamic_cast<ui::ScrollView*>(part<ui::View>(*done, "pictureView").subviews()[0].get());
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->contentSize(), (ui::Size { 306, 90 }));
     ASSERT_EQ(strip->subviews().size(), 3u);
     EXPECT_EQ(strip->subviews()[2]->frame(), ui::Rect(204, 0, 90, 90));
     EXPECT_EQ(strip->subviews()[2]->layer().cornerRadius, 8);
     EXPECT_EQ(dynamic_cast<ui::ImageView*>(strip->subviews()[1].get())->imageURL(), "http://127.0.0.1:1/b.jpg");
-    EXPECT_EQ(done->timeLabel->text(), "2023-12-01 10:00:00");
+    EXPECT_EQ(part<ui::Label>(*done, "timeLabel").text(), "2023-12-01 10:00:00");
 
     auto* waiting = row(*screen, 1);
     ASSERT_NE(waiting, nullptr);
-    EXPECT_EQ(waiting->statusLabel->text(), "等待工作人员处理");
-    EXPECT_EQ(waiting->statusLabel->textColor().hexText(), "#FF6600");
-    EXPECT_TRUE(waiting->resultView->isHidden());
-    EXPECT_TRUE(waiting->pictureView->isHidden());
-    EXPECT_EQ(waiting->resultViewTopMagin, 15);
+    EXPECT_EQ(part<ui::Label>(*waiting, "statusLabel").text(), "等待工作人员处理");
+    EXPECT_EQ(part<ui::Label>(*waiting, "statusLabel").textColor().hexText(), "#FF6600");
+    EXPECT_TRUE(part<ui::View>(*waiting, "resultView").isHidden());
+    EXPECT_TRUE(part<ui::View>(*waiting, "pictureView").isHidden());
+    EXPECT_EQ(waiting->testView().resultViewTopMagin, 15);
 
     // Each card starts its time and its text on one line, ends 20 points under the last thing it
     // shows and stands in the middle of its row, so the cards keep even gaps.
     for (auto* cell : { done, waiting }) {
         cell->layoutIfNeeded();
-        const ui::Rect card = cell->card()->frame();
-        EXPECT_EQ(cell->timeLabel->frame().x(), cell->descLabel->frame().x());
-        EXPECT_EQ(cell->timeLabel->frame().y() - card.y(), 20);
-        const double last = cell->resultView->isHidden() ? cell->descLabel->frame().maxY() : cell->resultView->frame().maxY();
+        const ui::Rect card = cell->testView().card->frame();
+        EXPECT_EQ(part<ui::Label>(*cell, "timeLabel").frame().x(), part<ui::Label>(*cell, "descLabel").frame().x());
+        EXPECT_EQ(part<ui::Label>(*cell, "timeLabel").frame().y() - card.y(), 20);
+        const double last = part<ui::View>(*cell, "resultView").isHidden() ? part<ui::Label>(*cell, "descLabel").frame().maxY() : part<ui::View>(*cell, "resultView").frame().maxY();
         EXPECT_DOUBLE_EQ(card.maxY() - last, 20);
         EXPECT_DOUBLE_EQ(card.y(), cell->bounds().height() - card.maxY());
-        EXPECT_EQ(cell->resultView->frame().x(), cell->descLabel->frame().x());
-        EXPECT_EQ(cell->resultView->frame().maxX(), cell->descLabel->frame().maxX());
+        EXPECT_EQ(part<ui::View>(*cell, "resultView").frame().x(), part<ui::Label>(*cell, "descLabel").frame().x());
+        EXPECT_EQ(part<ui::View>(*cell, "resultView").frame().maxX(), part<ui::Label>(*cell, "descLabel").frame().maxX());
     }
-    EXPECT_DOUBLE_EQ(done->card()->frame().y(), waiting->card()->frame().y());
-    EXPECT_DOUBLE_EQ(done->pictureView->frame().maxY() + 30, done->resultView->frame().y());
+    EXPECT_DOUBLE_EQ(done->testView().card->frame().y(), waiting->testView().card->frame().y());
+    EXPECT_DOUBLE_EQ(part<ui::View>(*done, "pictureView").frame().maxY() + 30, part<ui::View>(*done, "resultView").frame().y());
 }
 
 TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)
@@ -353,10 +360,10 @@ TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)
     server.reply("POST", "/app/maintenance/find", pageReply(rows));
     auto screen = openList();
     const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
-    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + text);
-    EXPECT_DOUBLE_EQ(screen->tableview->rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + text);
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
     ASSERT_NE(row(*screen, 0), nullptr);
-    EXPECT_TRUE(row(*screen, 0)->pictureView->isHidden());
+    EXPECT_TRUE(part<ui::View>(*row(*screen, 0), "pictureView").isHidden());
 }
 
 TEST(FNMaintenanceListCell, AReusedRowTakesTheLookOfItsNewRequest)
@@ -364,19 +371,19 @@ TEST(FNMaintenanceListCell, AReusedRowTakesTheLookOfItsNewRequest)
     FNMaintenanceListCell cell;
     cell.awakeFromNib();
     cell.setModel(FNMaintenanceInfoModel::fromJson(request("a", 1, "http://127.0.0.1:1/a.jpg")));
-    EXPECT_TRUE(cell.resultView->isHidden());
-    EXPECT_EQ(cell.pictureView->subviews().size(), 1u);
+    EXPECT_TRUE(part<ui::View>(cell, "resultView").isHidden());
+    EXPECT_EQ(part<ui::View>(cell, "pictureView").subviews().size(), 1u);
 
     core::Json processed = request("b", 2, "");
     processed["result"] = nullptr;
     processed.erase("createTime");
     cell.setModel(FNMaintenanceInfoModel::fromJson(processed));
-    EXPECT_FALSE(cell.resultView->isHidden());
-    EXPECT_EQ(cell.resultLabel->text(), "");
-    EXPECT_EQ(cell.timeLabel->text(), "");
-    EXPECT_TRUE(cell.pictureView->isHidden());
-    EXPECT_TRUE(cell.pictureView->subviews().empty());
-    EXPECT_EQ(cell.resultViewTopMagin, 15);
+    EXPECT_FALSE(part<ui::View>(cell, "resultView").isHidden());
+    EXPECT_EQ(part<ui::Label>(cell, "resultLabel").text(), "");
+    EXPECT_EQ(part<ui::Label>(cell, "timeLabel").text(), "");
+    EXPECT_TRUE(part<ui::View>(cell, "pictureView").isHidden());
+    EXPECT_TRUE(part<ui::View>(cell, "pictureView").subviews().empty());
+    EXPECT_EQ(cell.testView().resultViewTopMagin, 15);
 }
 
 TEST(FNMaintenanceListCell, PictureAddressesLeaveOutEmptyPieces)

@@ -1,3 +1,4 @@
+#include "ListViews.h"
 #include "ListsFixture.h"
 
 #include "firna/account/lists/FNMyNotificationController.h"
@@ -7,8 +8,14 @@
 #include "firna/social/chat/FNCustomChatViewController.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 
 namespace {
+
+using lists_test::part;
 
 core::Json message(const std::string& id, int type, int status = 0)
 {
@@ -34,8 +41,8 @@ protected:
     }
     FNNotificationCell* row(FNMyNotificationController& screen, long index)
     {
-        screen.tableview->layoutIfNeeded();
-        return dynamic_cast<FNNotificationCell*>(screen.tableview->cellForRowAtIndexPath(ui::IndexPath::forRow(index, 0)));
+        part<ui::TableView>(screen, "tableview").layoutIfNeeded();
+        return dynamic_cast<FNNotificationCell*>(part<ui::TableView>(screen, "tableview").cellForRowAtIndexPath(ui::IndexPath::forRow(index, 0)));
     }
 };
 
@@ -52,7 +59,7 @@ TEST_F(MessageList, OpeningClearsTheBadgeAndLoadsTheFirstPage)
     auto sent = bodies("/app/userMessage/find");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (core::Json { { "page", 1 }, { "size", 20 }, { "data", core::Json::object() } }));
-    EXPECT_EQ(screen->ArrList.size(), 3u);
+    EXPECT_EQ(screen->testView().ArrList.size(), 3u);
     EXPECT_EQ(LPUserDefaults::valueWithKey("showNotificationTips"), "0");
     EXPECT_TRUE(driver.shows("内容m1"));
 }
@@ -64,15 +71,15 @@ TEST_F(MessageList, AFailedLoadKeepsTheMessageDot)
     auto screen = openList();
     EXPECT_TRUE(driver.showsToast("系统维护中"));
     EXPECT_EQ(LPUserDefaults::valueWithKey("showNotificationTips"), "1");
-    EXPECT_TRUE(screen->ArrList.empty());
+    EXPECT_TRUE(screen->testView().ArrList.empty());
 }
 
 TEST_F(MessageList, LoadMoreAppendsAndAShortPageEndsTheList)
 {
     server.replyOnce("POST", "/app/userMessage/find", devserver::Reply::json(pageReply(messages(1, 20), 25)));
     auto screen = openList();
-    ASSERT_EQ(screen->ArrList.size(), 20u);
-    auto& footer = *refresh::RefreshFooter::of(*screen->tableview);
+    ASSERT_EQ(screen->testView().ArrList.size(), 20u);
+    auto& footer = *refresh::RefreshFooter::of(part<ui::TableView>(*screen, "tableview"));
     EXPECT_FALSE(footer.isHidden());
 
     server.replyOnce("POST", "/app/userMessage/find", devserver::Reply::json(pageReply(messages(21, 5), 25)));
@@ -81,10 +88,10 @@ TEST_F(MessageList, LoadMoreAppendsAndAShortPageEndsTheList)
     auto sent = bodies("/app/userMessage/find");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1]["page"], 2);
-    ASSERT_EQ(screen->ArrList.size(), 25u);
-    EXPECT_EQ(screen->ArrList[20].itemId, "m21");
+    ASSERT_EQ(screen->testView().ArrList.size(), 25u);
+    EXPECT_EQ(screen->testView().ArrList[20].itemId, "m21");
     EXPECT_EQ(footer.state(), refresh::State::NoMoreData);
-    EXPECT_EQ(screen->page(), 3);
+    EXPECT_EQ(screen->testView().page, 3);
 }
 
 TEST_F(MessageList, AnEmptyListShowsTheEmptyView)
@@ -92,7 +99,7 @@ TEST_F(MessageList, AnEmptyListShowsTheEmptyView)
     server.reply("POST", "/app/userMessage/find", pageReply(core::Json::array()));
     auto screen = openList();
     EXPECT_TRUE(driver.shows("空空如也"));
-    EXPECT_TRUE(refresh::RefreshFooter::of(*screen->tableview)->isHidden());
+    EXPECT_TRUE(refresh::RefreshFooter::of(part<ui::TableView>(*screen, "tableview"))->isHidden());
 }
 
 TEST_F(MessageList, RowsShowTheirTypeStateAndTime)
@@ -127,25 +134,25 @@ TEST_F(MessageList, RowsShowTheirTypeStateAndTime)
         SCOPED_TRACE(i);
         auto* cell = row(*screen, i);
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->titleLabel->text(), expected[i].title);
-        EXPECT_EQ(!cell->statusBtnView->isHidden(), expected[i].buttons);
-        EXPECT_EQ(cell->statusLabel->isHidden() ? "" : cell->statusLabel->text(), expected[i].state);
+        EXPECT_EQ(part<ui::Label>(*cell, "titleLabel").text(), expected[i].title);
+        EXPECT_EQ(!part<ui::View>(*cell, "statusBtnView").isHidden(), expected[i].buttons);
+        EXPECT_EQ(part<ui::Label>(*cell, "statusLabel").isHidden() ? "" : part<ui::Label>(*cell, "statusLabel").text(), expected[i].state);
         // The text stops before the buttons or the status beside it, else runs to the row's end.
         cell->layoutIfNeeded();
-        const ui::Rect text = cell->descLabel->frame();
+        const ui::Rect text = part<ui::Label>(*cell, "descLabel").frame();
         if (expected[i].buttons) {
-            EXPECT_LE(text.maxX(), cell->statusBtnView->frame().minX());
+            EXPECT_LE(text.maxX(), part<ui::View>(*cell, "statusBtnView").frame().minX());
         } else if (!expected[i].state.empty()) {
-            EXPECT_LE(text.maxX(), cell->statusLabel->frame().minX());
+            EXPECT_LE(text.maxX(), part<ui::Label>(*cell, "statusLabel").frame().minX());
         } else {
             EXPECT_EQ(text.maxX(), cell->bounds().width() - 15);
         }
     }
     // UTC 08:05 read in the phone's zone (Beijing, +8).
-    EXPECT_EQ(row(*screen, 0)->timeLabel->text(), "2023/12/01 16:05");
-    EXPECT_EQ(row(*screen, 3)->iconImage->image()->name(), "class_notification");
-    EXPECT_EQ(row(*screen, 5)->timeLabel->text(), "");
-    EXPECT_EQ(row(*screen, 5)->nameLabel->text(), "");
+    EXPECT_EQ(part<ui::Label>(*row(*screen, 0), "timeLabel").text(), "2023/12/01 16:05");
+    EXPECT_EQ(part<ui::ImageView>(*row(*screen, 3), "iconImage").image()->name(), "class_notification");
+    EXPECT_EQ(part<ui::Label>(*row(*screen, 5), "timeLabel").text(), "");
+    EXPECT_EQ(part<ui::Label>(*row(*screen, 5), "nameLabel").text(), "");
 }
 
 TEST_F(MessageList, AnsweringAFriendRequestSendsTheAnswerAndReloads)
@@ -163,7 +170,7 @@ TEST_F(MessageList, AnsweringAFriendRequestSendsTheAnswerAndReloads)
         auto screen = openList();
         auto* cell = row(*screen, 0);
         ASSERT_NE(cell, nullptr);
-        ASSERT_TRUE(driver.raw().tapView(answer.button == "aggreButton" ? *cell->aggreButton : *cell->rejectButton));
+        ASSERT_TRUE(driver.raw().tapView(part<ui::Button>(*cell, answer.button)));
         waitForReplies();
 
         auto sent = bodies("/app/userMessage/examine");
@@ -180,11 +187,11 @@ TEST_F(MessageList, ARefusedAnswerKeepsTheButtons)
     server.reply("POST", "/app/userMessage/find", pageReply(core::Json::array({ message("req9", 4, 0) })));
     server.reply("POST", "/app/userMessage/examine", statusReply(500, "请求已处理"));
     auto screen = openList();
-    ASSERT_TRUE(driver.raw().tapView(*row(*screen, 0)->aggreButton));
+    ASSERT_TRUE(driver.raw().tapView(part<ui::Button>(*row(*screen, 0), "aggreButton")));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("请求已处理"));
     EXPECT_EQ(server.requests("/app/userMessage/find").size(), 1u);
-    EXPECT_FALSE(row(*screen, 0)->statusBtnView->isHidden());
+    EXPECT_FALSE(part<ui::View>(*row(*screen, 0), "statusBtnView").isHidden());
 }
 
 TEST_F(MessageList, OnlyAgreedRequestsAndFriendNoticesOpenTheChat)

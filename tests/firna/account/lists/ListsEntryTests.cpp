@@ -49,16 +49,16 @@ TEST_F(ListsEntries, TheDemoRepliesFillEveryList)
 
     auto favourites = open<FNFavoriteListController>([](FNFavoriteListController& s) { s.setType(1); });
     waitForReplies();
-    EXPECT_EQ(favourites->ArrList.size(), 20u); // the first page of a longer list
+    EXPECT_EQ(favourites->testView().ArrList.size(), 20u); // the first page of a longer list
 
     auto messages = open<FNMyNotificationController>();
     waitForReplies();
-    EXPECT_FALSE(messages->ArrList.empty());
+    EXPECT_FALSE(messages->testView().ArrList.empty());
     EXPECT_TRUE(driver.shows("请求添加你为好友"));
 
     auto history = open<FNMaintenanceListController>();
     waitForReplies();
-    EXPECT_FALSE(history->ArrList.empty());
+    EXPECT_FALSE(history->testView().ArrList.empty());
     EXPECT_TRUE(driver.shows("已处理"));
 }
 

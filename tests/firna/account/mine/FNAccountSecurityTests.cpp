@@ -73,7 +73,7 @@ TEST_F(AccountSecurity, ShowsTheStoredPhoneAndOpensTheSetPasswordScreen)
 {
     auto screen = open();
     EXPECT_EQ(screen->title(), "账号与安全");
-    EXPECT_EQ(screen->phoneNum->text(), "13900001111");
+    EXPECT_EQ(named<ui::Label>(*screen, "phoneNum").text(), "13900001111");
     ASSERT_TRUE(driver.tap("设置密码"));
     app.settle();
     EXPECT_TRUE(dynamic_cast<FNPasswdSetController*>(mineStack().topViewController()));
@@ -84,7 +84,7 @@ TEST_F(AccountSecurity, ShowsTheStoredPhoneAndOpensTheSetPasswordScreen)
         else
             LPUserDefaults::saveValue(stored, "userPhone");
         auto again = push<FNAccountSecurityVC>();
-        EXPECT_EQ(again->phoneNum->text(), "");
+        EXPECT_EQ(named<ui::Label>(*again, "phoneNum").text(), "");
     }
 }
 
@@ -135,7 +135,10 @@ TEST_F(AccountSecurity, RefusedOrFailedPhoneChangeKeepsTheSignIn)
     watchLogOut();
     for (const char* expected : { "验证码错误", "服务暂不可用" }) {
         SCOPED_TRACE(expected);
-        screen->changePhoneNumerWithPhone("13700002222", "4321");
+        openSheet("修改手机号");
+        ASSERT_TRUE(driver.type("#textField", "13700002222"));
+        ASSERT_TRUE(driver.type("#CodeTF", "4321"));
+        ASSERT_TRUE(driver.tap("确定"));
         waitForReplies();
         EXPECT_TRUE(driver.showsToast(expected));
         letToastsPass();
@@ -144,7 +147,8 @@ TEST_F(AccountSecurity, RefusedOrFailedPhoneChangeKeepsTheSignIn)
     EXPECT_TRUE(rootIsShell());
     EXPECT_EQ(stored("LoginStatus"), "1");
     EXPECT_EQ(stored("userPhone"), "13900001111");
-    EXPECT_EQ(screen->phoneNum->text(), "13900001111");
+    EXPECT_EQ(bodies("/app/user/modifyPhone").size(), 2u);
+    EXPECT_EQ(named<ui::Label>(*screen, "phoneNum").text(), "13900001111");
 }
 
 TEST_F(AccountSecurity, PhoneSheetChecksLimitsAndTexts)
@@ -239,10 +243,15 @@ TEST_F(AccountSecurity, TheCountdownGoesWithItsClosedSheet)
         auto view = FNModifyPhoneView::initClick({});
         view->show();
         sheet = view;
-        button = view->CoderightBtn;
     }
     app.settle();
-    sheet.lock()->openCountdown();
+    auto* send = driver.findAs<ui::Button>("#CoderightBtn");
+    ASSERT_TRUE(send);
+    button = std::static_pointer_cast<ui::Button>(send->shared_from_this());
+    server.replyOnce("GET", "/app/login/code", devserver::Reply::json(reply(200, "发送成功")));
+    driver.findAs<ui::TextField>("#textField")->setText("13700002222");
+    ASSERT_TRUE(driver.tap("#CoderightBtn"));
+    ASSERT_TRUE(app.pumpUntil([&] { return button.lock()->titleForState(ui::ControlState::Normal) == "59s "; }));
     EXPECT_EQ(button.lock()->titleForState(ui::ControlState::Normal), "59s ");
     app.advance(1);
     EXPECT_EQ(button.lock()->titleForState(ui::ControlState::Normal), "58s ");

@@ -3,6 +3,7 @@
 #include "MineFixture.h"
 
 #include "firna/account/mine/FNEmergencyContactVC.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
 using namespace mine_test;
@@ -42,16 +43,16 @@ TEST_F(EmergencyContact, ShowsTheServersNumberOrTheInvitation)
         server.reply("POST", "/app/user/emergencyPhone", reply(200, "成功", c.data));
         auto screen = push<FNEmergencyContactVC>();
         EXPECT_EQ(screen->title(), "紧急联系人");
-        EXPECT_EQ(screen->ContactPhone->text(), c.shown);
+        EXPECT_EQ(named<ui::Label>(*screen, "ContactPhone").text(), c.shown);
         EXPECT_EQ(bodies("/app/user/emergencyPhone").back(), core::Json::object());
     }
     server.reply("POST", "/app/user/emergencyPhone", R"({"status":200,"msg":"成功"})");
-    EXPECT_EQ(push<FNEmergencyContactVC>()->ContactPhone->text(), "去设置") << "no data at all";
+    EXPECT_EQ(named<ui::Label>(*push<FNEmergencyContactVC>(), "ContactPhone").text(), "去设置") << "no data at all";
 
     server.reply("POST", "/app/user/emergencyPhone", reply(500, "系统维护中"));
     auto refused = push<FNEmergencyContactVC>();
     EXPECT_TRUE(driver.showsToast("系统维护中"));
-    EXPECT_EQ(refused->ContactPhone->text(), "");
+    EXPECT_EQ(named<ui::Label>(*refused, "ContactPhone").text(), "");
 }
 
 TEST_F(EmergencyContact, TheSheetRefusesABadNumberAndTheUsersOwnBeforeAnyRequest)
@@ -83,13 +84,13 @@ TEST_F(EmergencyContact, AnAcceptedNumberShowsAtOnceAndARefusedOneKeepsTheOld)
     server.replyOnce("POST", "/app/user/setEmergencyPhone", devserver::Reply::json(reply(500, "号码不可用")));
     typeInSheet("13600005678");
     EXPECT_TRUE(driver.showsToast("号码不可用"));
-    EXPECT_EQ(screen->ContactPhone->text(), "13700001234");
+    EXPECT_EQ(named<ui::Label>(*screen, "ContactPhone").text(), "13700001234");
     letToastsPass();
 
     server.replyOnce("POST", "/app/user/setEmergencyPhone", devserver::Reply::json(reply(200, "设置成功")));
     typeInSheet("13600005678");
     EXPECT_EQ(bodies("/app/user/setEmergencyPhone").back(), (core::Json { { "phone", "13600005678" } }));
-    EXPECT_EQ(screen->ContactPhone->text(), "13600005678");
+    EXPECT_EQ(named<ui::Label>(*screen, "ContactPhone").text(), "13600005678");
     EXPECT_FALSE(driver.showsToast("设置成功")) << "no toast on success";
     EXPECT_EQ(server.requests("/app/user/emergencyPhone").size(), 1u) << "no reload";
 }

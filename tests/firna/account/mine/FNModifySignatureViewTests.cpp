@@ -21,6 +21,8 @@ protected:
         auto* hud = hud::ProgressHud::HUDForView(popup);
         return hud && hud->isShown() ? hud->detailsLabel().text() : std::string();
     }
+    // The sheet's signature input.
+    static ui::TextView& input(ui::View& popup) { return dynamic_cast<ui::TextView&>(*popup.viewWithIdentifier("textField")); }
     std::vector<std::string> accepted;
 };
 
@@ -59,7 +61,7 @@ TEST_F(SignatureSheet, KeepsAtMostTwoHundredCharacters)
 {
     auto popup = showSheet();
     driver->paste("#textField", chinese(230));
-    EXPECT_EQ(popup->textField->text(), chinese(200));
+    EXPECT_EQ(input(*popup).text(), chinese(200));
     driver->tap("确定");
     EXPECT_EQ(accepted, std::vector<std::string> { chinese(200) });
 }
@@ -67,7 +69,7 @@ TEST_F(SignatureSheet, KeepsAtMostTwoHundredCharacters)
 TEST_F(SignatureSheet, MaskClosesWithoutTheBlock)
 {
     auto popup = showSheet();
-    popup->textField->setText(chinese(60));
+    input(*popup).setText(chinese(60));
     ASSERT_TRUE(driver->tap("#bgView"));
     time.advance(0.2);
     EXPECT_EQ(popup->superview(), nullptr);
@@ -81,15 +83,15 @@ TEST_F(SignatureSheet, CardLayoutAndKeyboard)
     EXPECT_EQ(ui::rectText(card.frame()), "(10,427,355,341)");
     auto* title = dynamic_cast<ui::Label*>(popup->viewWithIdentifier("titleLabel"));
     EXPECT_EQ(title->text(), "个性签名");
-    auto& input = *popup->textField;
-    EXPECT_EQ(input.frame(), ui::Rect(26, title->frame().maxY() + 25, 303, 150));
-    EXPECT_EQ(input.font(), ui::Font::system(16, ui::FontWeight::Medium));
-    EXPECT_EQ(input.drawing().texts(), std::vector<std::string> { "请输入您的个性签名" });
+    auto& field = input(*popup);
+    EXPECT_EQ(field.frame(), ui::Rect(26, title->frame().maxY() + 25, 303, 150));
+    EXPECT_EQ(field.font(), ui::Font::system(16, ui::FontWeight::Medium));
+    EXPECT_EQ(field.drawing().texts(), std::vector<std::string> { "请输入您的个性签名" });
 
-    EXPECT_FALSE(input.isFirstResponder());
+    EXPECT_FALSE(field.isFirstResponder());
     time.advance(0.5);
-    EXPECT_TRUE(input.isFirstResponder());
+    EXPECT_TRUE(field.isFirstResponder());
     EXPECT_EQ(card.frame().maxY(), ui::Keyboard::shared().frame().y() - 10 - 34);
-    input.resignFirstResponder();
+    field.resignFirstResponder();
     EXPECT_EQ(card.frame().y(), 427);
 }

@@ -1,6 +1,7 @@
 // The mine tab: the profile and its badge, the message dot, the entries with their sign-in rule,
 // and the reload after a personal-data save.
 #include "MineFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/account/mine/FNEmergencyContactVC.h"
 #include "firna/account/mine/FNMyMineVC.h"
@@ -8,6 +9,7 @@
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/skiing/FNMyLevelController.h"
 #include "firna/skiing/FNMyMedalVC.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TextMetrics.h"
 
 using namespace mine_test;
@@ -17,6 +19,11 @@ namespace {
 class MineTab : public MineTest {
 protected:
     FNMyMineVC& mine() { return *dynamic_cast<FNMyMineVC*>(mineStack().viewControllers().front().get()); }
+    ui::Label& userName() { return named<ui::Label>(mine(), "userName"); }
+    ui::Button& userLevel() { return named<ui::Button>(mine(), "userLevel"); }
+    ui::ImageView& userSex() { return named<ui::ImageView>(mine(), "userSex"); }
+    ui::Button& userPic() { return named<ui::Button>(mine(), "userPic"); }
+    ui::View& redDotView() { return named(mine(), "redDotView"); }
 
     bool promptShown() const { return driver.shows("此操作需要登录后才能操作呢"); }
     void closePrompt()
@@ -38,8 +45,8 @@ TEST_F(MineTab, AGuestGetsThePromptFromEveryEntryButTheSettings)
     LPUserDefaults::saveValue("1", "lookaroundstatus");
     server.reply("POST", "/app/user/userInfo", reply(403, "未登录"));
     launch(false);
-    EXPECT_EQ(mine().userName->text(), "未登录") << "the layout's default";
-    EXPECT_FALSE(mine().UserInfo);
+    EXPECT_EQ(userName().text(), "未登录") << "the layout's default";
+    EXPECT_FALSE(mine().testView().UserInfo);
     for (const char* entry : { "我的勋章", "服务说明", "使用教程", "维修服务", "#userLevel", "紧急联系人", "#PersonalBtn", "个人资料", "#userPic",
              "我的消息", "#messageButton" }) {
         SCOPED_TRACE(entry);
@@ -60,29 +67,27 @@ TEST_F(MineTab, ShowsTheProfileAndFillsTheHolder)
 {
     LPUserDefaults::saveValue("13000000000", "userPhone");
     launch();
-    auto& tab = mine();
-    EXPECT_EQ(tab.userName->text(), "雪山飞狐");
-    EXPECT_EQ(tab.userLevel->currentTitle(), " 中级滑手");
-    EXPECT_EQ(tab.userLevel->backgroundColor(), colorWithHexString("#16BAB5")) << "level 3's colour";
-    EXPECT_EQ(tab.userLevel->currentImage()->name(), "rank");
-    ASSERT_TRUE(tab.userSex->image());
-    EXPECT_EQ(tab.userSex->image()->name(), "nan");
+    EXPECT_EQ(userName().text(), "雪山飞狐");
+    EXPECT_EQ(userLevel().currentTitle(), " 中级滑手");
+    EXPECT_EQ(userLevel().backgroundColor(), colorWithHexString("#16BAB5")) << "level 3's colour";
+    EXPECT_EQ(userLevel().currentImage()->name(), "rank");
+    ASSERT_TRUE(userSex().image());
+    EXPECT_EQ(userSex().image()->name(), "nan");
     // The mark stands 4 points after the name's last character, not at the label's far end.
-    const double nameEnd = tab.userName->frame().x() + ui::TextMetrics::measure("雪山飞狐", tab.userName->font(), 0).width;
-    EXPECT_GE(tab.userSex->frame().x(), nameEnd);
-    EXPECT_LE(tab.userSex->frame().x(), nameEnd + 6);
-    EXPECT_EQ(tab.userPic->backgroundImageURLForState(ui::ControlState::Normal), "");
+    const double nameEnd = userName().frame().x() + ui::TextMetrics::measure("雪山飞狐", userName().font(), 0).width;
+    EXPECT_GE(userSex().frame().x(), nameEnd);
+    EXPECT_LE(userSex().frame().x(), nameEnd + 6);
+    EXPECT_EQ(userPic().backgroundImageURLForState(ui::ControlState::Normal), "");
     ASSERT_TRUE(ZKTools::shareInstance().UserInfo());
     EXPECT_EQ(ZKTools::shareInstance().UserInfo()->userUid, "10001");
     EXPECT_EQ(stored("userPhone"), "13900001111");
-    EXPECT_EQ(tab.redDotView->layer().cornerRadius, 4);
-    EXPECT_TRUE(tab.redDotView->clipsToBounds());
+    EXPECT_EQ(redDotView().layer().cornerRadius, 4);
+    EXPECT_TRUE(redDotView().clipsToBounds());
 }
 
 TEST_F(MineTab, LevelBadgeAndGenderMarkFollowTheRecord)
 {
     launch();
-    auto& tab = mine();
     struct Case {
         const char* levelSort;
         const char* gender;
@@ -100,13 +105,15 @@ TEST_F(MineTab, LevelBadgeAndGenderMarkFollowTheRecord)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.levelSort) + "/" + c.gender);
-        FNUserInfoModel model = FNUserInfoModel::fromJson(core::Json::parse(kProfile));
-        model.levelSort = c.levelSort;
-        model.gender = c.gender;
-        tab.setUserInfo(model);
-        EXPECT_EQ(tab.userLevel->currentTitle(), c.title);
-        EXPECT_EQ(tab.userLevel->backgroundColor(), colorWithHexString(c.colour));
-        std::string mark = tab.userSex->image() ? tab.userSex->image()->name() : "";
+        core::Json record = core::Json::parse(kProfile);
+        record["levelSort"] = c.levelSort;
+        record["gender"] = c.gender;
+        server.reply("POST", "/app/user/userInfo", reply(200, "成功", record.dump()));
+        core::NotificationCenter::defaultCenter().post("personInfoChangedSuccess");
+        waitForReplies();
+        EXPECT_EQ(userLevel().currentTitle(), c.title);
+        EXPECT_EQ(userLevel().backgroundColor(), colorWithHexString(c.colour));
+        std::string mark = userSex().image() ? userSex().image()->name() : "";
         EXPECT_EQ(mark, std::string(c.mark) == "-" ? "nv" : c.mark);
     }
 }
@@ -144,9 +151,11 @@ TEST_F(MineTab, EachEntryOpensItsScreenWithoutTheTabBar)
         backToTheTab();
     }
     // Other tags of the row handler do nothing.
-    ui::Button stray;
-    stray.setTag(1004);
-    mine().TouchListRowButton(stray);
+    auto* repair = driver.findAs<ui::Button>("tag:1003");
+    ASSERT_TRUE(repair);
+    ASSERT_EQ(repair->currentTitle(), "维修服务");
+    repair->setTag(1004);
+    ASSERT_TRUE(driver.tap("tag:1004"));
     app.settle();
     EXPECT_EQ(mineStack().viewControllers().size(), 1u);
 }
@@ -157,7 +166,7 @@ TEST_F(MineTab, WithoutAProfileOnlyTheLevelBadgeAsksToSignIn)
     launch();
     EXPECT_TRUE(driver.showsToast("系统维护中"));
     EXPECT_FALSE(ZKTools::shareInstance().UserInfo()) << "a refused profile changes nothing";
-    EXPECT_FALSE(mine().UserInfo);
+    EXPECT_FALSE(mine().testView().UserInfo);
     EXPECT_EQ(stored("userPhone"), "13900001111") << "as the sign-in stored it";
     letToastsPass();
 
@@ -174,8 +183,7 @@ TEST_F(MineTab, WithoutAProfileOnlyTheLevelBadgeAsksToSignIn)
 TEST_F(MineTab, TheMessageDotIsReadAtEveryAppearance)
 {
     launch();
-    auto& tab = mine();
-    EXPECT_TRUE(tab.redDotView->isHidden());
+    EXPECT_TRUE(redDotView().isHidden());
     for (const auto& [stored, shown] : std::vector<std::pair<core::Json, bool>> { { "1", true }, { "0", false }, { 1, false }, { "1", true } }) {
         SCOPED_TRACE(stored.dump());
         LPUserDefaults::saveValue(stored, "showNotificationTips");
@@ -183,14 +191,14 @@ TEST_F(MineTab, TheMessageDotIsReadAtEveryAppearance)
         app.settle();
         delegate->mainTabBarController->setSelectedIndex(4);
         app.settle();
-        EXPECT_EQ(!tab.redDotView->isHidden(), shown);
+        EXPECT_EQ(!redDotView().isHidden(), shown);
     }
     LPUserDefaults::removeValueWithKey("showNotificationTips");
     delegate->mainTabBarController->setSelectedIndex(0);
     app.settle();
     delegate->mainTabBarController->setSelectedIndex(4);
     app.settle();
-    EXPECT_TRUE(tab.redDotView->isHidden());
+    EXPECT_TRUE(redDotView().isHidden());
 }
 
 TEST_F(MineTab, APersonalDataSaveRefreshesTheTab)
@@ -202,11 +210,10 @@ TEST_F(MineTab, APersonalDataSaveRefreshesTheTab)
     core::NotificationCenter::defaultCenter().post("personInfoChangedSuccess");
     waitForReplies();
     EXPECT_EQ(server.requests("/app/user/userInfo").size(), loads + 1);
-    auto& tab = mine();
-    EXPECT_EQ(tab.userName->text(), "小雪");
-    EXPECT_EQ(tab.userLevel->currentTitle(), " 高级滑手");
-    EXPECT_EQ(tab.userLevel->backgroundColor(), colorWithHexString("#FC5B9C"));
-    EXPECT_EQ(tab.userPic->backgroundImageURLForState(ui::ControlState::Normal), "http://127.0.0.1:1/new.png");
+    EXPECT_EQ(userName().text(), "小雪");
+    EXPECT_EQ(userLevel().currentTitle(), " 高级滑手");
+    EXPECT_EQ(userLevel().backgroundColor(), colorWithHexString("#FC5B9C"));
+    EXPECT_EQ(userPic().backgroundImageURLForState(ui::ControlState::Normal), "http://127.0.0.1:1/new.png");
     EXPECT_EQ(ZKTools::shareInstance().UserInfo()->name, "小雪");
 }
 
@@ -219,18 +226,17 @@ TEST_F(MineTab, TheMedalScreenSavesItsDisplaySettingWhole)
     ASSERT_TRUE(driver.tap("我的勋章"));
     app.settle();
     waitForReplies();
-    auto* medals = dynamic_cast<FNMyMedalVC*>(mineStack().topViewController());
-    ASSERT_TRUE(medals);
+    ASSERT_TRUE(dynamic_cast<FNMyMedalVC*>(mineStack().topViewController()));
     EXPECT_EQ(bodies("/app/userSet/getSet"), std::vector<core::Json> { core::Json::object() });
     EXPECT_EQ(server.requests("/app/userMedal/list").size(), 1u);
     EXPECT_TRUE(driver.shows("对外展示"));
-    EXPECT_FALSE(medals->statusSw->isOn());
+    EXPECT_FALSE(viewNamed<ui::Switch>(driver, "statusSw").isOn());
     ASSERT_TRUE(driver.tap("#statusSw"));
     waitForReplies();
     app.settle();
     EXPECT_EQ(bodies("/app/userSet/setSet"), (std::vector<core::Json> { { { "id", 7 }, { "userUid", 10001 }, { "fans", 1 }, { "medal", 1 } } }));
     EXPECT_TRUE(driver.showsToast("已保存"));
-    EXPECT_TRUE(medals->statusSw->isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "statusSw").isOn());
 }
 
 TEST_F(MineTab, TheLevelScreenShowsTheHoldersProfile)
@@ -238,11 +244,10 @@ TEST_F(MineTab, TheLevelScreenShowsTheHoldersProfile)
     launch();
     ASSERT_TRUE(driver.tap("#userLevel"));
     app.settle();
-    auto* level = dynamic_cast<FNMyLevelController*>(mineStack().topViewController());
-    ASSERT_TRUE(level);
-    EXPECT_EQ(level->userNameLabel->text(), "雪山飞狐");
-    EXPECT_EQ(level->levelButton->backgroundColor(), colorWithHexString("#16BAB5"));
-    EXPECT_EQ(level->phoneLabel->text(), "手机号: 139****1111");
+    ASSERT_TRUE(dynamic_cast<FNMyLevelController*>(mineStack().topViewController()));
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "userNameLabel").text(), "雪山飞狐");
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "levelButton").backgroundColor(), colorWithHexString("#16BAB5"));
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "phoneLabel").text(), "手机号: 139****1111");
     EXPECT_EQ(FNMyLevelController::maskedPhoneText(""), "手机号: --");
 }
 

@@ -8,6 +8,8 @@
 #include "platform/sdk/picker/ImageCropping.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/VisibleViewController.h"
 
@@ -22,7 +24,7 @@ protected:
         launch();
         changed = core::NotificationCenter::defaultCenter().addObserver("personInfoChangedSuccess", [this](const core::Notification&) {
             // The observers run before the queued redraw.
-            labelWhenNotified = screen ? screen->userSex->text() : "";
+            labelWhenNotified = screen ? named<ui::Label>(*screen, "userSex").text() : "";
             ++notifications;
         });
         screen = push<FNPersonalDataVC>();
@@ -51,12 +53,12 @@ TEST_F(PersonalData, ShowsTheLoadedRecordAndStoresItsPhone)
         reply(200, "成功", R"({"userUid":"10001","name":"雪山飞狐","gender":"0","skill":"3","signature":null,"phone":"13900001111","avatar":"http://127.0.0.1:1/a.png"})"));
     open();
     EXPECT_EQ(screen->title(), "个人资料");
-    EXPECT_EQ(screen->userName->text(), "雪山飞狐");
-    EXPECT_EQ(screen->userSex->text(), "");
-    EXPECT_EQ(screen->userSkill->text(), "单板/双板");
-    EXPECT_EQ(screen->signButton->currentTitle(), "");
-    EXPECT_EQ(screen->userIcon->imageURL(), "http://127.0.0.1:1/a.png");
-    EXPECT_EQ(screen->userIcon->layer().cornerRadius, 42);
+    EXPECT_EQ(named<ui::Label>(*screen, "userName").text(), "雪山飞狐");
+    EXPECT_EQ(named<ui::Label>(*screen, "userSex").text(), "");
+    EXPECT_EQ(named<ui::Label>(*screen, "userSkill").text(), "单板/双板");
+    EXPECT_EQ(named<ui::Button>(*screen, "signButton").currentTitle(), "");
+    EXPECT_EQ(named<ui::ImageView>(*screen, "userIcon").imageURL(), "http://127.0.0.1:1/a.png");
+    EXPECT_EQ(named<ui::ImageView>(*screen, "userIcon").layer().cornerRadius, 42);
     EXPECT_EQ(stored("userPhone"), "13900001111");
 
     struct Code {
@@ -86,7 +88,7 @@ TEST_F(PersonalData, AGenderChoiceSendsTheWholeRecordAndNotifiesOnce)
     EXPECT_EQ(bodies("/app/user/setUserInfo"), std::vector<core::Json> { expected });
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(labelWhenNotified, "男") << "observers hear of it before the redraw";
-    EXPECT_EQ(screen->userSex->text(), "女");
+    EXPECT_EQ(named<ui::Label>(*screen, "userSex").text(), "女");
 
     // Cancelling the sheet changes nothing.
     ASSERT_TRUE(driver.tap("单双板"));
@@ -113,8 +115,8 @@ TEST_F(PersonalData, AnEmptyNicknameIsRefusedOnTheSheet)
         EXPECT_TRUE(driver.showsToast("请输入您的昵称"));
         EXPECT_TRUE(driver.find("修改姓名")) << "the sheet stays open";
         EXPECT_TRUE(server.requests("/app/user/setUserInfo").empty()) << "nothing is sent";
-        EXPECT_EQ(screen->userName->text(), "雪山飞狐");
-        EXPECT_EQ(screen->model.name, "雪山飞狐");
+        EXPECT_EQ(named<ui::Label>(*screen, "userName").text(), "雪山飞狐");
+        EXPECT_EQ(screen->testView().model->name, "雪山飞狐");
         letToastsPass();
     }
 }
@@ -124,10 +126,10 @@ TEST_F(PersonalData, TheFieldsTheUserCannotEditGoBackAsLoaded)
     open();
     server.reply("POST", "/app/user/setUserInfo", reply(200, "修改成功"));
     // Whatever happens to the working copy, the record's identity stays the server's.
-    screen->model.userUid = "10002";
-    screen->model.phone = "13800000000";
-    screen->model.levelSort = "20";
-    screen->model.levelName = "大师";
+    screen->testView().model->userUid = "10002";
+    screen->testView().model->phone = "13800000000";
+    screen->testView().model->levelSort = "20";
+    screen->testView().model->levelName = "大师";
     ASSERT_TRUE(driver.tap("单双板"));
     app.settle();
     ASSERT_TRUE(driver.triggerAlertAction("双板"));
@@ -150,7 +152,7 @@ TEST_F(PersonalData, ARefusedSaveShowsTheFixedTextAndKeepsTheEditForTheNextSave)
     EXPECT_TRUE(driver.showsToast("上传失败"));
     EXPECT_FALSE(driver.showsToast("昵称含敏感词"));
     EXPECT_EQ(notifications, 0);
-    EXPECT_EQ(screen->userName->text(), "雪山飞狐") << "the old value shows until a save succeeds";
+    EXPECT_EQ(named<ui::Label>(*screen, "userName").text(), "雪山飞狐") << "the old value shows until a save succeeds";
     letToastsPass();
 
     // A failed request shows the error body's message.
@@ -169,7 +171,7 @@ TEST_F(PersonalData, ARefusedSaveShowsTheFixedTextAndKeepsTheEditForTheNextSave)
     ASSERT_TRUE(driver.triggerAlertAction("单板"));
     waitForReplies();
     EXPECT_EQ(lastSaved()["name"], "小雪") << "the earlier edit travels with the next save";
-    EXPECT_EQ(screen->userName->text(), "小雪");
+    EXPECT_EQ(named<ui::Label>(*screen, "userName").text(), "小雪");
     EXPECT_EQ(notifications, 1);
 }
 
@@ -184,10 +186,18 @@ TEST_F(PersonalData, NothingIsSavedBeforeARecordHasLoaded)
     waitForReplies();
     EXPECT_FALSE(dynamic_cast<ui::AlertController*>(mineStack().presentedViewController())) << "no sheet without a record";
     EXPECT_EQ(server.requests("/app/user/userInfo").size(), loads + 1) << "the record is asked for again";
-    screen->uploadPersonalData();
-    waitForReplies();
+    // No other edit road saves either.
+    for (const char* entry : { "昵称", "单双板", "#signButton", "#userIcon" }) {
+        SCOPED_TRACE(entry);
+        letToastsPass();
+        ASSERT_TRUE(driver.tap(entry));
+        app.advance(0.5);
+        waitForReplies();
+        EXPECT_FALSE(driver.find("#textField")) << "no sheet without a record";
+        EXPECT_FALSE(mineStack().presentedViewController());
+    }
     EXPECT_TRUE(server.requests("/app/user/setUserInfo").empty());
-    EXPECT_FALSE(screen->hasLoadedRecord());
+    EXPECT_FALSE(screen->testView().hasLoadedRecord);
 }
 
 TEST_F(PersonalData, ACroppedLibraryPictureBecomesTheAvatar)
@@ -234,7 +244,7 @@ TEST_F(PersonalData, AFailedUploadShowsItsTextAndChangesNothing)
     ASSERT_TRUE(app.pumpUntil([&] { return !server.requests().empty() && server.requests().back().method == "PUT"; }));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("上传失败"));
-    EXPECT_EQ(screen->model.avatar, "");
+    EXPECT_EQ(screen->testView().model->avatar, "");
     EXPECT_TRUE(server.requests("/app/user/setUserInfo").empty());
     EXPECT_EQ(notifications, 0);
 }
@@ -306,22 +316,25 @@ TEST_F(PersonalData, BackgroundPictureScreenHoldsOnePictureAndSavesNothing)
     push(background);
     EXPECT_EQ(background->title(), "背景图修改");
     EXPECT_TRUE(background->layer_Bg->hidden);
-    EXPECT_EQ(background->manager()->type(), photopicker::SelectType::Photo);
-    EXPECT_EQ(background->manager()->photoMaxNum, 1u);
-    EXPECT_EQ(background->manager(), background->photoView->manager());
-    EXPECT_EQ(background->photoView->frame(), ui::Rect(18, 122, 339, 90));
-    EXPECT_EQ(background->photoView->spacing, 12);
+    auto& photoView = named<photopicker::PhotoView>(*background, "photoView");
+    const photopicker::PhotoManager* manager = background->testView().manager;
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->type(), photopicker::SelectType::Photo);
+    EXPECT_EQ(manager->photoMaxNum, 1u);
+    EXPECT_EQ(manager, photoView.manager().get());
+    EXPECT_EQ(photoView.frame(), ui::Rect(18, 122, 339, 90));
+    EXPECT_EQ(photoView.spacing, 12);
     // The add tile stays inside the 90-point view (three to a row would make it 105 high).
     auto* add = driver.find("#photoAddButton");
     ASSERT_TRUE(add);
-    background->photoView->layoutIfNeeded();
-    EXPECT_LE(add->frame().maxY(), background->photoView->bounds().height());
+    photoView.layoutIfNeeded();
+    EXPECT_LE(add->frame().maxY(), photoView.bounds().height());
     EXPECT_EQ(add->frame().width(), add->frame().height());
     auto* caption = driver.findAs<ui::Label>("个人主页背景图");
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->frame().origin, (ui::Point { 18, 89 }));
     EXPECT_EQ(caption->font(), ui::Font::boldSystem(15));
-    auto& save = *background->saveButton();
+    auto& save = named<ui::Button>(*background, "saveButton");
     EXPECT_EQ(save.frame(), ui::Rect(37, 667 - 44 - 55, 301, 55));
     EXPECT_EQ(save.currentTitle(), "保存");
     EXPECT_EQ(save.titleLabel().font(), ui::Font::named("Arial-BoldMT", 17));

@@ -4,6 +4,7 @@
 // guest) against a loopback app server, the mine tab's navigation stack to push screens on, and
 // waiting for the replies in flight.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 #include "StandIns.h"
 
 #include "firna/app/AppDelegate.h"
@@ -28,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,16 @@ protected:
         for (const auto& request : server.requests(path))
             out.push_back(request.json());
         return out;
+    }
+
+    // A view of `screen` by identifier, shown or hidden; throws when there is none.
+    template <typename T = ui::View>
+    static T& named(ui::ViewController& screen, const std::string& identifier)
+    {
+        T* found = findViewNamed<T>(*screen.view(), identifier);
+        if (!found)
+            throw std::runtime_error("no view #" + identifier + " on " + screen.className());
+        return *found;
     }
 
     ui::ViewController* root() { return app.window().rootViewController(); }

@@ -1,4 +1,5 @@
 // The agreement pages, the tutorial and service-description lists, and the text detail.
+#include "ScreenViews.h"
 #include "SettingsFixture.h"
 
 #include "firna/account/settings/FNServiceDescriptionVC.h"
@@ -10,10 +11,36 @@
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/sdk/web/WebView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+
+#include <stdexcept>
 
 namespace {
+
+// A screen's page, once made.
+web::WebView* webOf(ui::ViewController& screen) { return findViewNamed<web::WebView>(*screen.view(), "webView"); }
+
+// The agreement page's progress line: the bar in the clear strip along the page's top.
+std::shared_ptr<ui::Layer> progressLayerOf(ui::ViewController& screen)
+{
+    if (auto* strip = findViewNamed(*screen.view(), "progressView"))
+        for (const auto& layer : strip->layer().sublayers())
+            if (layer->name == "progressLayer")
+                return layer;
+    return nullptr;
+}
+
+// A list screen's card table.
+ui::TableView& tableOf(ui::ViewController& screen)
+{
+    auto* table = findViewNamed<ui::TableView>(*screen.view(), "tableview");
+    if (!table)
+        throw std::runtime_error("no #tableview");
+    return *table;
+}
 
 std::string page(const std::string& title, const std::string& body)
 {
@@ -65,14 +92,14 @@ TEST_F(AgreementPage, EachTypeShowsItsOwnTextFromTheServer)
         server.clearRequests();
         auto screen = openPage(c.type);
         EXPECT_EQ(bodies("/app/agreement/findOne"), (std::vector<core::Json> { core::Json::object() }));
-        ASSERT_TRUE(screen->webView);
+        ASSERT_TRUE(webOf(*screen));
         app.advance(1);
-        EXPECT_EQ(screen->webView->html(), kAgreements[c.field].get<std::string>());
-        EXPECT_EQ(screen->webView->URL(), "about:blank"); // no base address
-        EXPECT_EQ(screen->webView->title(), c.pageTitle);
+        EXPECT_EQ(webOf(*screen)->html(), kAgreements[c.field].get<std::string>());
+        EXPECT_EQ(webOf(*screen)->URL(), "about:blank"); // no base address
+        EXPECT_EQ(webOf(*screen)->title(), c.pageTitle);
         EXPECT_EQ(screen->title(), c.title) << "the page's own title does not replace the type's";
         EXPECT_TRUE(driver.shows(c.text));
-        EXPECT_TRUE(screen->webView->configuration().allowsInlineMediaPlayback);
+        EXPECT_TRUE(webOf(*screen)->configuration().allowsInlineMediaPlayback);
     }
 }
 
@@ -81,15 +108,15 @@ TEST_F(AgreementPage, AnUnknownTypeHasNoTitleAndNoPage)
     auto screen = openPage(3);
     EXPECT_EQ(screen->title(), "");
     EXPECT_EQ(screen->navigationItem().title(), "");
-    EXPECT_FALSE(screen->webView);
+    EXPECT_FALSE(webOf(*screen));
     EXPECT_EQ(server.requests("/app/agreement/findOne").size(), 1u);
 }
 
 TEST_F(AgreementPage, ThePageStaysHiddenUntilAFifthOfASecondAfterItsFirstLoad)
 {
     auto screen = openPage(0);
-    ASSERT_TRUE(screen->webView);
-    auto& web = *screen->webView;
+    ASSERT_TRUE(webOf(*screen));
+    auto& web = *webOf(*screen);
     EXPECT_TRUE(web.isHidden());
     app.advance(0.25); // the load has finished
     ASSERT_FALSE(web.isLoading());
@@ -112,9 +139,9 @@ TEST_F(AgreementPage, ColoursFollowTheAppearanceAfterEachLoad)
         SCOPED_TRACE(c.style == ui::UserInterfaceStyle::Dark ? "dark" : "light");
         ui::Application::shared().setSystemUserInterfaceStyle(c.style);
         auto screen = openPage(2);
-        EXPECT_TRUE(screen->webView->evaluatedScripts().empty());
+        EXPECT_TRUE(webOf(*screen)->evaluatedScripts().empty());
         app.advance(0.5);
-        EXPECT_EQ(screen->webView->evaluatedScripts(), c.scripts);
+        EXPECT_EQ(webOf(*screen)->evaluatedScripts(), c.scripts);
 
         // The page's background fills the view, below a short text too.
         const ui::Color ground = c.style == ui::UserInterfaceStyle::Dark ? ui::Color::rgb255(0x0B, 0x15, 0x2C) : ui::Color::whiteColor();
@@ -128,7 +155,7 @@ TEST_F(AgreementPage, ColoursFollowTheAppearanceAfterEachLoad)
 TEST_F(AgreementPage, TheProgressLineGrowsAndFadesAfterTheLoad)
 {
     auto screen = openPage(0);
-    auto bar = screen->progressLayer.lock();
+    auto bar = progressLayerOf(*screen);
     ASSERT_TRUE(bar);
     EXPECT_DOUBLE_EQ(bar->frame.width(), ui::Screen::main().width * 0.1); // the load has started
     EXPECT_EQ(bar->opacity, 1);
@@ -149,15 +176,16 @@ TEST_F(AgreementPage, AFollowedLinkBringsCloseWhichClosesTheScreenAtOnce)
     auto screen = openPage(1);
     app.advance(0.5);
     EXPECT_FALSE(screen->navigationItem().rightBarButtonItem());
-    ASSERT_TRUE(screen->webView->followLink("更多"));
+    ASSERT_TRUE(webOf(*screen)->followLink("更多"));
     app.advance(0.5);
-    ASSERT_EQ(screen->navigationItem().rightBarButtonItem(), screen->closeItem());
-    EXPECT_EQ(screen->closeItem()->title, "关闭");
+    ASSERT_TRUE(screen->testView().closeItem);
+    ASSERT_EQ(screen->navigationItem().rightBarButtonItem().get(), screen->testView().closeItem);
+    EXPECT_EQ(screen->testView().closeItem->title, "关闭");
 
     // A right swipe goes back in the page, and "关闭" goes with the next progress change.
     ASSERT_TRUE(driver.swipe("#webView", ui::SwipeDirection::Right));
     app.advance(0.5);
-    EXPECT_EQ(screen->webView->URL(), "about:blank");
+    EXPECT_EQ(webOf(*screen)->URL(), "about:blank");
     EXPECT_FALSE(screen->navigationItem().rightBarButtonItem());
     ASSERT_TRUE(driver.swipe("#webView", ui::SwipeDirection::Left));
     app.advance(0.5);
@@ -177,9 +205,9 @@ TEST_F(AgreementPage, ClosingWhileLoadingStopsTheObservations)
     {
         auto screen = openPage(0);
         weak = screen;
-        web = screen->webView;
-        EXPECT_EQ(screen->webView->observerCount("estimatedProgress"), 1u);
-        EXPECT_EQ(screen->webView->observerCount("title"), 1u);
+        web = webOf(*screen)->shared_from_this();
+        EXPECT_EQ(webOf(*screen)->observerCount("estimatedProgress"), 1u);
+        EXPECT_EQ(webOf(*screen)->observerCount("title"), 1u);
         navigation->popViewController(false);
         app.settle();
     }
@@ -198,7 +226,7 @@ TEST_F(AgreementPage, ARefusalOrAFailureBuildsNoPage)
     app.settle();
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("协议不存在"));
-    EXPECT_FALSE(screen->webView);
+    EXPECT_FALSE(webOf(*screen));
     EXPECT_EQ(screen->title(), "用户协议");
 }
 
@@ -232,9 +260,9 @@ TEST_F(TutorialList, PagesOfTenOrMoreGoOnAndAShortPageEndsTheList)
     auto screen = open<FNUseTutorialVC>();
     waitForReplies();
     EXPECT_EQ(screen->title(), "使用教程");
-    ASSERT_EQ(screen->ArrList.size(), 20u);
-    EXPECT_EQ(screen->page, 2);
-    auto& table = *screen->tableview();
+    ASSERT_EQ(screen->testView().ArrList.size(), 20u);
+    EXPECT_EQ(screen->testView().page, 2);
+    auto& table = tableOf(*screen);
     EXPECT_FALSE(footer(table).isHidden());
     EXPECT_NE(footer(table).state(), refresh::State::NoMoreData);
     EXPECT_TRUE(driver.shows("教程1"));
@@ -242,15 +270,15 @@ TEST_F(TutorialList, PagesOfTenOrMoreGoOnAndAShortPageEndsTheList)
     server.replyOnce("POST", "/app/useTutorial/find", devserver::Reply::json(listReply(items(21, 12))));
     ASSERT_TRUE(driver.scrollToBottom("#tableview"));
     waitForReplies();
-    ASSERT_EQ(screen->ArrList.size(), 32u);
+    ASSERT_EQ(screen->testView().ArrList.size(), 32u);
     EXPECT_NE(footer(table).state(), refresh::State::NoMoreData) << "12 rows do not end the list";
 
     server.replyOnce("POST", "/app/useTutorial/find", devserver::Reply::json(listReply(core::Json::array())));
     ASSERT_TRUE(driver.scrollToBottom("#tableview"));
     waitForReplies();
-    EXPECT_EQ(screen->ArrList.size(), 32u);
+    EXPECT_EQ(screen->testView().ArrList.size(), 32u);
     EXPECT_EQ(footer(table).state(), refresh::State::NoMoreData);
-    EXPECT_EQ(screen->page, 3);
+    EXPECT_EQ(screen->testView().page, 3);
 
     std::vector<int64_t> pages;
     for (const auto& body : bodies("/app/useTutorial/find")) {
@@ -264,7 +292,7 @@ TEST_F(TutorialList, PagesOfTenOrMoreGoOnAndAShortPageEndsTheList)
     server.replyOnce("POST", "/app/useTutorial/find", devserver::Reply::json(listReply(items(1, 3))));
     ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
-    EXPECT_EQ(screen->ArrList.size(), 3u);
+    EXPECT_EQ(screen->testView().ArrList.size(), 3u);
     EXPECT_EQ(bodies("/app/useTutorial/find").back()["page"], 1);
 }
 
@@ -273,8 +301,8 @@ TEST_F(TutorialList, AShortFirstPageEndsAndHidesTheFooter)
     server.reply("POST", "/app/useTutorial/find", listReply(items(1, 4)));
     auto screen = open<FNUseTutorialVC>();
     waitForReplies();
-    auto& table = *screen->tableview();
-    EXPECT_EQ(screen->ArrList.size(), 4u);
+    auto& table = tableOf(*screen);
+    EXPECT_EQ(screen->testView().ArrList.size(), 4u);
     EXPECT_EQ(footer(table).state(), refresh::State::NoMoreData);
     EXPECT_TRUE(footer(table).isHidden());
     EXPECT_EQ(table.frame().height(), 4 * 67);
@@ -288,13 +316,13 @@ TEST_F(TutorialList, AnEmptyFirstReplyShowsTheEmptyListView)
     server.reply("POST", "/app/useTutorial/find", listReply(core::Json::array()));
     auto screen = open<FNUseTutorialVC>();
     waitForReplies();
-    auto& table = *screen->tableview();
+    auto& table = tableOf(*screen);
     EXPECT_EQ(table.frame().height(), 0);
     EXPECT_TRUE(footer(table).isHidden());
     ASSERT_TRUE(emptyView(*screen));
     EXPECT_FALSE(emptyView(*screen)->isHidden());
     EXPECT_TRUE(driver.shows("空空如也"));
-    EXPECT_EQ(screen->page, 1);
+    EXPECT_EQ(screen->testView().page, 1);
 }
 
 TEST_F(TutorialList, ALongListScrollsInsideItsCard)
@@ -302,7 +330,7 @@ TEST_F(TutorialList, ALongListScrollsInsideItsCard)
     server.reply("POST", "/app/useTutorial/find", listReply(items(1, 20)));
     auto screen = open<FNUseTutorialVC>();
     waitForReplies();
-    auto& table = *screen->tableview();
+    auto& table = tableOf(*screen);
     EXPECT_LE(table.frame().maxY(), ui::Screen::main().height);
     ASSERT_TRUE(driver.selectRow("#tableview", 0, 19)); // scrolled into view and tapped
     app.settle();
@@ -321,9 +349,9 @@ TEST_F(TutorialList, ARefusedPageKeepsTheRowsAndSaysWhy)
     ASSERT_TRUE(driver.scrollToBottom("#tableview"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务异常"));
-    EXPECT_EQ(screen->ArrList.size(), 20u);
-    EXPECT_EQ(screen->page, 2);
-    EXPECT_FALSE(footer(*screen->tableview()).isRefreshing());
+    EXPECT_EQ(screen->testView().ArrList.size(), 20u);
+    EXPECT_EQ(screen->testView().page, 2);
+    EXPECT_FALSE(footer(tableOf(*screen)).isRefreshing());
 }
 
 TEST_F(TutorialList, ARowOpensItsTextWithTheServersHTML)
@@ -341,13 +369,13 @@ TEST_F(TutorialList, ARowOpensItsTextWithTheServersHTML)
     EXPECT_EQ(detail->title(), "教程2");
     waitForReplies();
     EXPECT_EQ(bodies("/app/useTutorial/findOne"), (std::vector<core::Json> { { { "id", "t2" } } }));
-    ASSERT_TRUE(detail->webView);
-    EXPECT_EQ(detail->webView->html(), html);
+    ASSERT_TRUE(webOf(*detail));
+    EXPECT_EQ(webOf(*detail)->html(), html);
     app.advance(0.5);
-    EXPECT_EQ(detail->webView->title(), "绑定说明");
+    EXPECT_EQ(webOf(*detail)->title(), "绑定说明");
     EXPECT_EQ(detail->title(), "教程2");
     EXPECT_TRUE(driver.shows("第一步：打开设备页"));
-    EXPECT_EQ(detail->webView->frame(), ui::Rect(17, 20 + 44 + 15, 375 - 34, 667));
+    EXPECT_EQ(webOf(*detail)->frame(), ui::Rect(17, 20 + 44 + 15, 375 - 34, 667));
 }
 
 TEST_F(TutorialList, TheDetailRecoloursAndEnlargesTheText)
@@ -367,8 +395,8 @@ TEST_F(TutorialList, TheDetailRecoloursAndEnlargesTheText)
         });
         waitForReplies();
         app.advance(0.5);
-        ASSERT_TRUE(detail->webView);
-        EXPECT_EQ(detail->webView->evaluatedScripts(),
+        ASSERT_TRUE(webOf(*detail));
+        EXPECT_EQ(webOf(*detail)->evaluatedScripts(),
             (std::vector<std::string> { std::string("document.getElementsByTagName('body')[0].style.webkitTextFillColor=") + c.colour,
                 "document.getElementsByTagName('body')[0].style.fontSize='30px';" }));
     }
@@ -385,7 +413,7 @@ TEST_F(TutorialList, ADetailWithoutAnIdAsksNothing)
     waitForReplies();
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_EQ(detail->title(), "空");
-    EXPECT_FALSE(detail->webView);
+    EXPECT_FALSE(webOf(*detail));
 }
 
 TEST_F(TutorialList, AFailedDetailStaysBlankAndSaysWhy)
@@ -397,7 +425,7 @@ TEST_F(TutorialList, AFailedDetailStaysBlankAndSaysWhy)
     });
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("教程已下架"));
-    EXPECT_FALSE(detail->webView);
+    EXPECT_FALSE(webOf(*detail));
 }
 
 TEST_F(TutorialList, ServiceDescriptionsReplaceTheirRowsOnEveryReply)
@@ -407,8 +435,8 @@ TEST_F(TutorialList, ServiceDescriptionsReplaceTheirRowsOnEveryReply)
     waitForReplies();
     EXPECT_EQ(screen->title(), "服务说明");
     EXPECT_EQ(bodies("/app/serveExplain/find"), (std::vector<core::Json> { core::Json::object() }));
-    auto& table = *screen->tableview();
-    ASSERT_EQ(screen->ArrList.size(), 12u);
+    auto& table = tableOf(*screen);
+    ASSERT_EQ(screen->testView().ArrList.size(), 12u);
     EXPECT_FALSE(footer(table).isHidden());
     EXPECT_NE(footer(table).state(), refresh::State::NoMoreData);
     table.layoutIfNeeded();
@@ -420,14 +448,14 @@ TEST_F(TutorialList, ServiceDescriptionsReplaceTheirRowsOnEveryReply)
     server.replyOnce("POST", "/app/serveExplain/find", devserver::Reply::json(listReply(items(1, 5))));
     ASSERT_TRUE(driver.scrollToBottom("#tableview"));
     waitForReplies();
-    EXPECT_EQ(screen->ArrList.size(), 5u);
+    EXPECT_EQ(screen->testView().ArrList.size(), 5u);
     EXPECT_EQ(footer(table).state(), refresh::State::NoMoreData);
     EXPECT_TRUE(footer(table).isHidden());
 
     server.replyOnce("POST", "/app/serveExplain/find", devserver::Reply::json(listReply(core::Json::array())));
     ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
-    EXPECT_TRUE(screen->ArrList.empty());
+    EXPECT_TRUE(screen->testView().ArrList.empty());
     EXPECT_TRUE(driver.shows("空空如也"));
     EXPECT_EQ(server.requests("/app/serveExplain/find").size(), 3u);
 }
@@ -445,8 +473,8 @@ TEST_F(TutorialList, AServiceRowOpensTheServiceText)
     EXPECT_EQ(detail->type, 2);
     waitForReplies();
     EXPECT_EQ(bodies("/app/serveExplain/findOne"), (std::vector<core::Json> { { { "id", "t1" } } }));
-    ASSERT_TRUE(detail->webView);
-    EXPECT_EQ(detail->webView->html(), "<p>服务正文</p>");
+    ASSERT_TRUE(webOf(*detail));
+    EXPECT_EQ(webOf(*detail)->html(), "<p>服务正文</p>");
 }
 
 }

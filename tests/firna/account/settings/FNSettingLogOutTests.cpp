@@ -1,4 +1,5 @@
 // The log-out and sign-in button of the settings screen, inside the launched app.
+#include "ScreenViews.h"
 #include "SettingsFixture.h"
 #include "StandIns.h"
 
@@ -61,7 +62,7 @@ TEST_F(SettingsInTheApp, LogOutShowsTheSignInEntryThenAnnouncesItThenClearsTheSe
     LPUserDefaults::saveValue("1", "lookaroundstatus");
     auto settings = launchAndOpenSettings();
     ASSERT_TRUE(settings);
-    ASSERT_EQ(settings->loginButton->currentTitle(), "退出登录");
+    ASSERT_EQ(viewNamed<ui::Button>(driver, "loginButton").currentTitle(), "退出登录");
 
     std::vector<std::string> seen;
     auto token = core::NotificationCenter::defaultCenter().addObserver("LoginOutButtonClickEvent", [&](const core::Notification&) {
@@ -90,7 +91,7 @@ TEST_F(SettingsInTheApp, WithoutATokenTheButtonGoesStraightToSignIn)
     LPUserDefaults::saveValue("1", "LoginStatus");
     auto settings = launchAndOpenSettings();
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->loginButton->currentTitle(), "立即登录");
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "loginButton").currentTitle(), "立即登录");
     ASSERT_TRUE(driver.tap("立即登录"));
     app.advance(0.5);
     app.settle();

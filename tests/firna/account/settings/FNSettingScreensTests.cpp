@@ -1,4 +1,5 @@
 // The settings screen, the push switches, the privacy switch and the about screen.
+#include "ScreenViews.h"
 #include "SettingsFixture.h"
 
 #include "firna/account/mine/FNAccountSecurityVC.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Switch.h"
 
 namespace {
 
@@ -34,7 +37,7 @@ TEST_F(SettingsScreen, ASignedOutUserSeesTheSignInButtonAndPromptsForPersonalRow
 {
     auto screen = open<FNSettingVC>();
     EXPECT_EQ(screen->title(), "设置");
-    EXPECT_EQ(screen->loginButton->currentTitle(), "立即登录");
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "loginButton").currentTitle(), "立即登录");
     for (const char* row : { "消息推送设置", "账号与安全", "隐私设置" }) {
         SCOPED_TRACE(row);
         ASSERT_TRUE(driver.tap(row));
@@ -61,7 +64,7 @@ TEST_F(SettingsScreen, ASignedInUserOpensPushAndPrivacySettings)
     server.reply("POST", "/app/user/getSwitch", okReply(core::Json::object()));
     server.reply("POST", "/app/userSet/getSet", okReply(core::Json::object()));
     auto screen = open<FNSettingVC>();
-    EXPECT_EQ(screen->loginButton->currentTitle(), "退出登录");
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "loginButton").currentTitle(), "退出登录");
     ASSERT_TRUE(driver.tap("tag:1001"));
     app.settle();
     EXPECT_NE(dynamic_cast<FNMessagePushSetVC*>(top()), nullptr);
@@ -85,8 +88,8 @@ TEST_F(SettingsScreen, ClearingTheCacheEmptiesTheDiskStoreOnly)
     ASSERT_TRUE(cache.store("https://img.example/a.png", png(40, 40)));
     ASSERT_TRUE(cache.store("https://img.example/b.png", png(80, 80)));
     auto screen = open<FNSettingVC>();
-    EXPECT_EQ(screen->CacheSizeLable->text(), ZKTools::convertFileSize(static_cast<int64_t>(cache.diskSize())));
-    EXPECT_NE(screen->CacheSizeLable->text(), "0 B");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "CacheSizeLable").text(), ZKTools::convertFileSize(static_cast<int64_t>(cache.diskSize())));
+    EXPECT_NE(viewNamed<ui::Label>(driver, "CacheSizeLable").text(), "0 B");
 
     ASSERT_TRUE(driver.tap("清除缓存"));
     app.advance(0.3);
@@ -95,7 +98,7 @@ TEST_F(SettingsScreen, ClearingTheCacheEmptiesTheDiskStoreOnly)
     app.advance(0.3);
     EXPECT_TRUE(driver.showsToast("缓存已经清空"));
     EXPECT_EQ(cache.diskSize(), 0u);
-    EXPECT_EQ(screen->CacheSizeLable->text(), ZKTools::convertFileSize(0));
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "CacheSizeLable").text(), ZKTools::convertFileSize(0));
     EXPECT_NE(cache.imageFromMemory("https://img.example/a.png"), nullptr);
 
     // An empty store clears all the same.
@@ -129,12 +132,12 @@ TEST_F(PushSettings, TheLoadedRecordSetsEverySwitch)
     auto screen = openLoaded();
     EXPECT_EQ(screen->title(), "消息推送设置");
     EXPECT_EQ(bodies("/app/user/getSwitch"), (std::vector<core::Json> { core::Json::object() }));
-    EXPECT_TRUE(screen->likeSw->isOn());
-    EXPECT_FALSE(screen->commentSw->isOn());
-    EXPECT_TRUE(screen->notificateSw->isOn());
-    EXPECT_TRUE(screen->friendsSw->isOn()); // any value but 0 is on
-    EXPECT_FALSE(screen->concernSw->isOn());
-    EXPECT_TRUE(screen->letterSw->isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "likeSw").isOn());
+    EXPECT_FALSE(viewNamed<ui::Switch>(driver, "commentSw").isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "notificateSw").isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "friendsSw").isOn()); // any value but 0 is on
+    EXPECT_FALSE(viewNamed<ui::Switch>(driver, "concernSw").isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "letterSw").isOn());
 }
 
 TEST_F(PushSettings, EachSwitchSendsTheWholeRecordWithItsOwnFieldChanged)
@@ -173,7 +176,7 @@ TEST_F(PushSettings, FriendsSwitchedOffAndOnSendsZeroThenOne)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0]["friends"], 0);
     EXPECT_EQ(sent[1]["friends"], 1);
-    EXPECT_TRUE(screen->friendsSw->isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "friendsSw").isOn());
 }
 
 TEST_F(PushSettings, ASwitchBeforeTheRecordHasLoadedDoesNothing)
@@ -185,16 +188,16 @@ TEST_F(PushSettings, ASwitchBeforeTheRecordHasLoadedDoesNothing)
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return server.heldCount() == 1; }, 10));
 
     EXPECT_FALSE(driver.tap("#likeSw")); // takes no touches yet
-    screen->likeSw->setOn(true);
-    screen->likeSw->sendActionsForControlEvents(ui::ControlEvent::ValueChanged);
-    EXPECT_FALSE(screen->likeSw->isOn());
+    viewNamed<ui::Switch>(driver, "likeSw").setOn(true);
+    viewNamed<ui::Switch>(driver, "likeSw").sendActionsForControlEvents(ui::ControlEvent::ValueChanged);
+    EXPECT_FALSE(viewNamed<ui::Switch>(driver, "likeSw").isOn());
     core::RunLoop::main().runPending();
     EXPECT_TRUE(server.requests("/app/user/setSwitch").empty());
 
     server.release();
     waitForReplies();
-    EXPECT_TRUE(screen->hasLoadedRecord());
-    EXPECT_TRUE(screen->likeSw->isEnabled());
+    EXPECT_TRUE(screen->testView().hasLoadedRecord);
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "likeSw").isEnabled());
     EXPECT_TRUE(server.requests("/app/user/setSwitch").empty());
 }
 
@@ -204,7 +207,7 @@ TEST_F(PushSettings, AFailedLoadLeavesTheSwitchesLockedAndSaysWhy)
     auto screen = open<FNMessagePushSetVC>();
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("用户不存在"));
-    EXPECT_FALSE(screen->hasLoadedRecord());
+    EXPECT_FALSE(screen->testView().hasLoadedRecord);
     EXPECT_FALSE(driver.tap("#letterSw"));
     EXPECT_TRUE(server.requests("/app/user/setSwitch").empty());
 }
@@ -216,8 +219,8 @@ TEST_F(PushSettings, ARefusedChangeKeepsTheNewValue)
     ASSERT_TRUE(driver.tap("#likeSw"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("保存失败"));
-    EXPECT_FALSE(screen->likeSw->isOn());
-    EXPECT_EQ(screen->model.thumbs, 0);
+    EXPECT_FALSE(viewNamed<ui::Switch>(driver, "likeSw").isOn());
+    EXPECT_EQ(screen->testView().model.thumbs, 0);
 }
 
 // ---------------------------------------------------------------- privacy
@@ -229,7 +232,7 @@ TEST_F(SettingsScreenTest, PrivacySendsTheWholeRecordWithTheMedalChanged)
     auto screen = open<FNPrivacySetVC>();
     waitForReplies();
     EXPECT_EQ(screen->title(), "隐私设置");
-    EXPECT_TRUE(screen->statusSw->isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "statusSw").isOn());
 
     ASSERT_TRUE(driver.tap("#statusSw"));
     waitForReplies();
@@ -240,7 +243,7 @@ TEST_F(SettingsScreenTest, PrivacySendsTheWholeRecordWithTheMedalChanged)
     EXPECT_EQ(bodies("/app/userSet/setSet"),
         (std::vector<core::Json> { { { "fans", 1 }, { "id", 31 }, { "userUid", 1000042 }, { "medal", 0 } },
             { { "fans", 1 }, { "id", 31 }, { "userUid", 1000042 }, { "medal", 1 } } }));
-    EXPECT_TRUE(screen->statusSw->isOn());
+    EXPECT_TRUE(viewNamed<ui::Switch>(driver, "statusSw").isOn());
 }
 
 TEST_F(SettingsScreenTest, PrivacyBeforeTheRecordHasLoadedDoesNothing)
@@ -250,10 +253,10 @@ TEST_F(SettingsScreenTest, PrivacyBeforeTheRecordHasLoadedDoesNothing)
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("网络繁忙"));
     EXPECT_FALSE(driver.tap("#statusSw"));
-    screen->statusSw->setOn(true);
-    screen->statusSw->sendActionsForControlEvents(ui::ControlEvent::ValueChanged);
+    viewNamed<ui::Switch>(driver, "statusSw").setOn(true);
+    viewNamed<ui::Switch>(driver, "statusSw").sendActionsForControlEvents(ui::ControlEvent::ValueChanged);
     core::RunLoop::main().runPending();
-    EXPECT_FALSE(screen->statusSw->isOn());
+    EXPECT_FALSE(viewNamed<ui::Switch>(driver, "statusSw").isOn());
     EXPECT_TRUE(server.requests("/app/userSet/setSet").empty());
 }
 
@@ -272,7 +275,7 @@ protected:
 TEST_F(AboutScreen, ShowsTheInstalledVersionAndYear)
 {
     auto screen = open<FNAboutVC>();
-    EXPECT_EQ(screen->versionLabel->text(), "霜岭滑雪1.2.0(2024)");
+    EXPECT_EQ(viewNamed<ui::Label>(driver, "versionLabel").text(), "霜岭滑雪1.2.0(2024)");
 }
 
 TEST_F(AboutScreen, ANewerVersionOpensTheStorePageAndAnEqualOneSaysSo)

@@ -30,26 +30,26 @@ protected:
     }
 
     // The sign-in button's distance below the phone row.
-    static double buttonOffset(const FNLoginVC& screen) { return screen.LoginBtn->frame().y() - screen.phoneView->frame().maxY(); }
+    double buttonOffset() { return named("LoginBtn").frame().y() - named("phoneView").frame().maxY(); }
 
     std::shared_ptr<ui::NavigationController> navigation;
 };
 
 TEST_F(PhoneSignIn, OpensInCodeMode)
 {
-    auto screen = open();
-    EXPECT_EQ(screen->descLabel->text(), "验证码登录");
-    EXPECT_EQ(screen->ToPasswordLogin->currentTitle(), "密码登录");
-    EXPECT_FALSE(screen->ToPasswordLogin->isSelected());
+    open();
+    EXPECT_EQ(label("descLabel").text(), "验证码登录");
+    EXPECT_EQ(button("ToPasswordLogin").currentTitle(), "密码登录");
+    EXPECT_FALSE(button("ToPasswordLogin").isSelected());
     EXPECT_FALSE(driver.exists("#PassWordTF")) << "the password row is hidden";
     EXPECT_FALSE(driver.exists("#backButton")) << "type 0 has no back button";
     EXPECT_TRUE(navigation->isNavigationBarHidden());
-    EXPECT_EQ(screen->phoneTF->attributedPlaceholder()->string(), "请输入手机号");
-    EXPECT_EQ(screen->phoneTF->attributedPlaceholder()->runs[0].color, ui::Color::whiteColor());
-    EXPECT_EQ(screen->PassWordTF->attributedPlaceholder()->string(), "请输入密码");
-    EXPECT_EQ(screen->PassWordTF->attributedPlaceholder()->runs[0].color, ui::Color::whiteColor());
-    EXPECT_TRUE(screen->PassWordTF->secureTextEntry);
-    EXPECT_DOUBLE_EQ(buttonOffset(*screen), 56);
+    EXPECT_EQ(field("phoneTF").attributedPlaceholder()->string(), "请输入手机号");
+    EXPECT_EQ(field("phoneTF").attributedPlaceholder()->runs[0].color, ui::Color::whiteColor());
+    EXPECT_EQ(field("PassWordTF").attributedPlaceholder()->string(), "请输入密码");
+    EXPECT_EQ(field("PassWordTF").attributedPlaceholder()->runs[0].color, ui::Color::whiteColor());
+    EXPECT_TRUE(field("PassWordTF").secureTextEntry);
+    EXPECT_DOUBLE_EQ(buttonOffset(), 56);
 
     auto pushed = open(1);
     EXPECT_TRUE(driver.exists("#backButton"));
@@ -57,24 +57,24 @@ TEST_F(PhoneSignIn, OpensInCodeMode)
 
 TEST_F(PhoneSignIn, SwitchingModesTwiceReturnsToTheFirstState)
 {
-    auto screen = open();
+    open();
     ui::Animation::clearHistory();
     toPasswordMode();
-    EXPECT_TRUE(screen->isPasswordMode());
-    EXPECT_EQ(screen->descLabel->text(), "密码登录");
-    EXPECT_EQ(screen->ToPasswordLogin->currentTitle(), "验证码登录");
+    EXPECT_TRUE(button("ToPasswordLogin").isSelected());
+    EXPECT_EQ(label("descLabel").text(), "密码登录");
+    EXPECT_EQ(button("ToPasswordLogin").currentTitle(), "验证码登录");
     EXPECT_TRUE(driver.exists("#PassWordTF"));
-    EXPECT_DOUBLE_EQ(buttonOffset(*screen), 135) << "screen width × 0.36, rounded up";
+    EXPECT_DOUBLE_EQ(buttonOffset(), 135) << "screen width × 0.36, rounded up";
     ASSERT_TRUE(ui::Animation::last());
     EXPECT_DOUBLE_EQ(ui::Animation::last()->duration, 0.1);
 
     ASSERT_TRUE(driver.tap("#ToPasswordLogin"));
     app.settle();
-    EXPECT_FALSE(screen->isPasswordMode());
-    EXPECT_EQ(screen->descLabel->text(), "验证码登录");
-    EXPECT_EQ(screen->ToPasswordLogin->currentTitle(), "密码登录");
+    EXPECT_FALSE(button("ToPasswordLogin").isSelected());
+    EXPECT_EQ(label("descLabel").text(), "验证码登录");
+    EXPECT_EQ(button("ToPasswordLogin").currentTitle(), "密码登录");
     EXPECT_FALSE(driver.exists("#PassWordTF"));
-    EXPECT_DOUBLE_EQ(buttonOffset(*screen), 56);
+    EXPECT_DOUBLE_EQ(buttonOffset(), 56);
 }
 
 struct CheckCase {
@@ -91,7 +91,7 @@ class PhoneSignInChecks : public PhoneSignIn, public ::testing::WithParamInterfa
 TEST_P(PhoneSignInChecks, FirstFailingCheckIsShownAndNothingIsSent)
 {
     const auto& c = GetParam();
-    auto screen = open();
+    open();
     if (c.passwordMode)
         toPasswordMode();
     if (*c.phone) {
@@ -104,7 +104,7 @@ TEST_P(PhoneSignInChecks, FirstFailingCheckIsShownAndNothingIsSent)
     app.settle();
     EXPECT_TRUE(toast(c.toast)) << driver.dump();
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
-    EXPECT_EQ(screen->phoneTF->text(), c.phone) << "fields keep their text";
+    EXPECT_EQ(field("phoneTF").text(), c.phone) << "fields keep their text";
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(PhoneSignIn, PhoneSignInChecks,
 TEST_F(PhoneSignIn, CodeModeHandsTheNumberToTheSmsScreenIgnoringThePassword)
 {
     server.reply("GET", kCodePath, R"({"status":200,"msg":"ok"})");
-    auto screen = open();
+    open();
     toPasswordMode();
     ASSERT_TRUE(driver.type("#PassWordTF", "x"));
     ASSERT_TRUE(driver.tap("#ToPasswordLogin"));
@@ -142,25 +142,25 @@ TEST_F(PhoneSignIn, CodeModeHandsTheNumberToTheSmsScreenIgnoringThePassword)
 
 TEST_F(PhoneSignIn, FieldsAreCutAtTheirLimitsExceptWhileComposing)
 {
-    auto screen = open();
+    open();
     toPasswordMode();
     ASSERT_TRUE(driver.type("#phoneTF", "139000011112"));
-    EXPECT_EQ(screen->phoneTF->text(), "13900001111");
+    EXPECT_EQ(field("phoneTF").text(), "13900001111");
     ASSERT_TRUE(driver.type("#PassWordTF", "abcdefghij123456789"));
-    EXPECT_EQ(screen->PassWordTF->text(), "abcdefghij12345678");
+    EXPECT_EQ(field("PassWordTF").text(), "abcdefghij12345678");
 
     // Simplified Chinese composition: the cut waits until the composition ends.
     ASSERT_TRUE(driver.deleteBackward("#PassWordTF", 2));
     ASSERT_TRUE(driver.compose("#PassWordTF", { "n", "ni", "nih" }, std::nullopt));
-    EXPECT_EQ(screen->PassWordTF->text(), "abcdefghij123456nih");
+    EXPECT_EQ(field("PassWordTF").text(), "abcdefghij123456nih");
     ASSERT_TRUE(driver.compose("#PassWordTF", { "niha" }, std::string("你好")));
-    EXPECT_EQ(screen->PassWordTF->text(), "abcdefghij123456你好");
+    EXPECT_EQ(field("PassWordTF").text(), "abcdefghij123456你好");
     ASSERT_TRUE(driver.type("#PassWordTF", "z"));
-    EXPECT_EQ(screen->PassWordTF->text(), "abcdefghij123456你好");
+    EXPECT_EQ(field("PassWordTF").text(), "abcdefghij123456你好");
 
     // Another keyboard language cuts at once.
     ASSERT_TRUE(driver.compose("#phoneTF", { "ab" }, std::nullopt, "ja-JP"));
-    EXPECT_EQ(screen->phoneTF->text(), "13900001111");
+    EXPECT_EQ(field("phoneTF").text(), "13900001111");
 }
 
 TEST_F(PhoneSignIn, RegisterAndForgottenPasswordOpenTheirScreens)
@@ -189,7 +189,7 @@ TEST_F(PhoneSignIn, RefusedSignInLeavesTheSessionAlone)
     server.reply("POST", kLoginPath, R"({"status":500,"msg":"密码错误"})");
     LPUserDefaults::saveValue("0", "LoginStatus");
     LPUserDefaults::saveValue("13800002222", "userPhone");
-    auto screen = open();
+    open();
     toPasswordMode();
     ASSERT_TRUE(driver.type("#phoneTF", "13900001111"));
     ASSERT_TRUE(driver.type("#PassWordTF", "abc123"));
@@ -200,8 +200,8 @@ TEST_F(PhoneSignIn, RefusedSignInLeavesTheSessionAlone)
     EXPECT_EQ(stored("LoginStatus"), "0");
     EXPECT_FALSE(isStored("LoginToken"));
     EXPECT_EQ(stored("userPhone"), "13800002222");
-    EXPECT_EQ(screen->PassWordTF->text(), "abc123");
-    EXPECT_TRUE(screen->isPasswordMode());
+    EXPECT_EQ(field("PassWordTF").text(), "abc123");
+    EXPECT_TRUE(button("ToPasswordLogin").isSelected());
     EXPECT_TRUE(server.requests("/app/user/setGpsToken").empty());
 }
 

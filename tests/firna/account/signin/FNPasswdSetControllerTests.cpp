@@ -49,13 +49,13 @@ TEST_F(NewPassword, ShowsTheAccountAndMaskedFields)
     EXPECT_TRUE(driver.shows("用户账户：雪道飞人"));
     EXPECT_TRUE(driver.shows("新密码"));
     EXPECT_TRUE(driver.shows("确认密码"));
-    EXPECT_TRUE(screen->pwdField()->secureTextEntry);
-    EXPECT_TRUE(screen->pwdReField()->secureTextEntry);
-    EXPECT_EQ(screen->pwdField()->placeholder(), "请输入新密码");
-    EXPECT_EQ(screen->pwdReField()->placeholder(), "请再次输入新密码");
+    EXPECT_TRUE(field("pwdField").secureTextEntry);
+    EXPECT_TRUE(field("pwdReField").secureTextEntry);
+    EXPECT_EQ(field("pwdField").placeholder(), "请输入新密码");
+    EXPECT_EQ(field("pwdReField").placeholder(), "请再次输入新密码");
     // The button's bottom 44 above the view's bottom, 37 in from each side.
-    ui::Rect button = screen->confirmBtn()->frame();
-    EXPECT_EQ(button, ui::Rect(37, screen->view()->bounds().height() - 44 - 55, 375 - 74, 55));
+    ui::Rect confirm = button("confirmBtn").frame();
+    EXPECT_EQ(confirm, ui::Rect(37, screen->view()->bounds().height() - 44 - 55, 375 - 74, 55));
 }
 
 struct NewPasswordCase {
@@ -75,8 +75,8 @@ TEST_P(NewPasswordChecks, FirstFailingCheckIsShown)
     app.settle();
     EXPECT_TRUE(toast(c.toast));
     EXPECT_TRUE(server.requests(kPath).empty());
-    EXPECT_FALSE(screen->pwdField()->isFirstResponder());
-    EXPECT_FALSE(screen->pwdReField()->isFirstResponder());
+    EXPECT_FALSE(field("pwdField").isFirstResponder());
+    EXPECT_FALSE(field("pwdReField").isFirstResponder());
 }
 
 INSTANTIATE_TEST_SUITE_P(NewPassword, NewPasswordChecks,

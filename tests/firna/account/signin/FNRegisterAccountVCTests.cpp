@@ -52,13 +52,13 @@ class RegistrationChecks : public Registration, public ::testing::WithParamInter
 TEST_P(RegistrationChecks, FirstFailingCheckIsShown)
 {
     const auto& c = GetParam();
-    auto screen = open();
+    open();
     fill(c.phone, c.code, c.password, c.again);
     ASSERT_TRUE(driver.tap("#SaveBtn"));
     app.settle();
     EXPECT_TRUE(toast(c.toast)) << driver.dump();
     EXPECT_TRUE(server.requests(kLoginPath).empty());
-    EXPECT_EQ(screen->Phone->text(), c.phone) << "fields keep their text";
+    EXPECT_EQ(field("Phone").text(), c.phone) << "fields keep their text";
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, RegistrationChecks,
@@ -94,7 +94,7 @@ TEST_F(Registration, SubmitSignsInWithoutAskingForACodeFirst)
 TEST_F(Registration, RefusedSignInStaysOnTheScreen)
 {
     server.reply("POST", kLoginPath, R"({"status":500,"msg":"验证码已过期"})");
-    auto screen = open();
+    open();
     fill("13900001111", "5927", "abc123", "abc123");
     ASSERT_TRUE(driver.tap("#SaveBtn"));
     ASSERT_TRUE(waitForReplies(kLoginPath));
@@ -121,7 +121,7 @@ TEST_F(Registration, CodeNeedsAMobileNumber)
 TEST_F(Registration, CodeRequestCountsDownFrom59)
 {
     server.reply("GET", kCodePath, R"({"status":200,"msg":"验证码已发送"})");
-    auto screen = open();
+    open();
     ASSERT_TRUE(driver.type("#Phone", "13900001111"));
     ASSERT_TRUE(driver.tap("#senderCodeBtn"));
     ASSERT_TRUE(waitForReplies(kCodePath, 1, false));
@@ -130,14 +130,14 @@ TEST_F(Registration, CodeRequestCountsDownFrom59)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].queryValue("phone"), "13900001111");
     EXPECT_TRUE(toast("验证码已发送"));
-    auto& button = *screen->senderCodeBtn;
-    EXPECT_EQ(button.currentTitle(), "59s ");
-    EXPECT_FALSE(button.isUserInteractionEnabled());
+    auto& sendCode = button("senderCodeBtn");
+    EXPECT_EQ(sendCode.currentTitle(), "59s ");
+    EXPECT_FALSE(sendCode.isUserInteractionEnabled());
     app.advance(58);
-    EXPECT_EQ(button.currentTitle(), "01s ");
+    EXPECT_EQ(sendCode.currentTitle(), "01s ");
     app.advance(1);
-    EXPECT_EQ(button.currentTitle(), "重新发送");
-    EXPECT_TRUE(button.isUserInteractionEnabled());
+    EXPECT_EQ(sendCode.currentTitle(), "重新发送");
+    EXPECT_TRUE(sendCode.isUserInteractionEnabled());
 }
 
 TEST_F(Registration, CodeRequestAnsweredWithAnotherStatusShowsItsMsgWithoutCountdown)
@@ -148,27 +148,27 @@ TEST_F(Registration, CodeRequestAnsweredWithAnotherStatusShowsItsMsgWithoutCount
     ASSERT_TRUE(driver.tap("#senderCodeBtn"));
     ASSERT_TRUE(waitForReplies(kCodePath));
     EXPECT_TRUE(toast("该手机号已注册"));
-    EXPECT_EQ(screen->senderCodeBtn->currentTitle(), "发送验证码");
-    EXPECT_FALSE(screen->isCountingDown());
+    EXPECT_EQ(button("senderCodeBtn").currentTitle(), "发送验证码");
+    EXPECT_FALSE(screen->testView().countingDown);
 
     letToastsPass();
     server.reply("GET", kCodePath, devserver::Reply::json(R"({"message":"down"})", 503));
     ASSERT_TRUE(driver.tap("#senderCodeBtn"));
     ASSERT_TRUE(waitForReplies(kCodePath, 2));
     EXPECT_TRUE(toast("当前网络请求超时,请稍候再试"));
-    EXPECT_TRUE(screen->senderCodeBtn->isUserInteractionEnabled());
+    EXPECT_TRUE(button("senderCodeBtn").isUserInteractionEnabled());
 }
 
 TEST_F(Registration, FieldsStopAtTheirLimits)
 {
-    auto screen = open();
+    open();
     fill("139000011112", "12345", "abcdefghij123456789", "abcdefghij123456789");
-    EXPECT_EQ(screen->Phone->text(), "13900001111");
-    EXPECT_EQ(screen->codeTF->text(), "1234");
-    EXPECT_EQ(screen->password->text(), "abcdefghij12345678");
-    EXPECT_EQ(screen->verifyPassword->text(), "abcdefghij12345678");
-    EXPECT_TRUE(screen->password->secureTextEntry);
-    EXPECT_TRUE(screen->verifyPassword->secureTextEntry);
+    EXPECT_EQ(field("Phone").text(), "13900001111");
+    EXPECT_EQ(field("codeTF").text(), "1234");
+    EXPECT_EQ(field("password").text(), "abcdefghij12345678");
+    EXPECT_EQ(field("verifyPassword").text(), "abcdefghij12345678");
+    EXPECT_TRUE(field("password").secureTextEntry);
+    EXPECT_TRUE(field("verifyPassword").secureTextEntry);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "firna/account/signin/FNVerificationCodeVC.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/widgets/KLCodeView.h"
 
 using signin_test::SignInTest;
 
@@ -22,7 +23,7 @@ protected:
         return showInStack(screen);
     }
 
-    std::string buttonTitle(const FNVerificationCodeVC& screen) { return screen.senderCodeBtn->currentTitle(); }
+    std::string buttonTitle() { return button("senderCodeBtn").currentTitle(); }
 };
 
 TEST_F(SmsCodeSignIn, AsksForACodeOnOpeningAndTakesTheKeyboard)
@@ -37,26 +38,26 @@ TEST_F(SmsCodeSignIn, AsksForACodeOnOpeningAndTakesTheKeyboard)
     EXPECT_TRUE(toast("验证码发送成功"));
     EXPECT_TRUE(driver.shows("请输入验证码"));
     EXPECT_TRUE(driver.shows("验证码已通过短信发送至 +86 139****1111"));
-    EXPECT_TRUE(screen->codeView->contentF->isFirstResponder());
-    EXPECT_TRUE(screen->isCountingDown());
+    EXPECT_TRUE(field("contentF").isFirstResponder());
+    EXPECT_TRUE(screen->testView().countingDown);
 }
 
 TEST_F(SmsCodeSignIn, ResendCountsDown59StepsOnTheClock)
 {
     auto screen = open();
     ASSERT_TRUE(waitForReplies(kCodePath, 1, false));
-    auto& button = *screen->senderCodeBtn;
+    auto& sendCode = button("senderCodeBtn");
 
     // The first count shows at once.
-    EXPECT_EQ(buttonTitle(*screen), "59s 后重新发送");
-    EXPECT_FALSE(button.isUserInteractionEnabled());
-    EXPECT_EQ(hexadecimalFromUIColor(button.currentTitleColor()), "#2E6BE5");
+    EXPECT_EQ(buttonTitle(), "59s 后重新发送");
+    EXPECT_FALSE(sendCode.isUserInteractionEnabled());
+    EXPECT_EQ(hexadecimalFromUIColor(sendCode.currentTitleColor()), "#2E6BE5");
     app.advance(1);
-    EXPECT_EQ(buttonTitle(*screen), "58s 后重新发送");
+    EXPECT_EQ(buttonTitle(), "58s 后重新发送");
     app.advance(48);
-    EXPECT_EQ(buttonTitle(*screen), "10s 后重新发送");
+    EXPECT_EQ(buttonTitle(), "10s 后重新发送");
     app.advance(9);
-    EXPECT_EQ(buttonTitle(*screen), "01s 后重新发送");
+    EXPECT_EQ(buttonTitle(), "01s 后重新发送");
 
     // Taps during the count do nothing.
     (void)driver.tap("#senderCodeBtn");
@@ -64,16 +65,16 @@ TEST_F(SmsCodeSignIn, ResendCountsDown59StepsOnTheClock)
     EXPECT_EQ(server.requests(kCodePath).size(), 1u);
 
     app.advance(1);
-    EXPECT_EQ(buttonTitle(*screen), "重新发送");
-    EXPECT_EQ(hexadecimalFromUIColor(button.currentTitleColor()), "#2E6BE5");
-    EXPECT_TRUE(button.isUserInteractionEnabled());
-    EXPECT_FALSE(screen->isCountingDown());
+    EXPECT_EQ(buttonTitle(), "重新发送");
+    EXPECT_EQ(hexadecimalFromUIColor(sendCode.currentTitleColor()), "#2E6BE5");
+    EXPECT_TRUE(sendCode.isUserInteractionEnabled());
+    EXPECT_FALSE(screen->testView().countingDown);
 
     // Resend: a second request and a new count.
     ASSERT_TRUE(driver.tap("#senderCodeBtn"));
     ASSERT_TRUE(waitForReplies(kCodePath, 2, false));
     EXPECT_EQ(server.requests(kCodePath).size(), 2u);
-    EXPECT_EQ(buttonTitle(*screen), "59s 后重新发送");
+    EXPECT_EQ(buttonTitle(), "59s 后重新发送");
 }
 
 TEST_F(SmsCodeSignIn, CountdownStopsWhenTheScreenGoes)
@@ -86,10 +87,10 @@ TEST_F(SmsCodeSignIn, CountdownStopsWhenTheScreenGoes)
     navigation->pushViewController(screen, false);
     app.settle();
     ASSERT_TRUE(waitForReplies(kCodePath, 1, false));
-    ASSERT_TRUE(screen->isCountingDown());
+    ASSERT_TRUE(screen->testView().countingDown);
 
     std::weak_ptr<FNVerificationCodeVC> weakScreen = screen;
-    std::weak_ptr<ui::Button> weakButton = screen->senderCodeBtn;
+    std::weak_ptr<ui::View> weakButton = button("senderCodeBtn").shared_from_this();
     size_t before = core::RunLoop::main().pendingCount();
     screen.reset();
     navigation->popViewController(false);
@@ -119,16 +120,16 @@ TEST_P(SmsCodeRequestRefused, LeavesTheButtonUsable)
 
     EXPECT_TRUE(toast(c.shown));
     EXPECT_FALSE(toast("验证码发送成功"));
-    EXPECT_EQ(buttonTitle(*screen), "发送验证码");
-    EXPECT_TRUE(screen->senderCodeBtn->isUserInteractionEnabled());
-    EXPECT_FALSE(screen->isCountingDown());
+    EXPECT_EQ(buttonTitle(), "发送验证码");
+    EXPECT_TRUE(button("senderCodeBtn").isUserInteractionEnabled());
+    EXPECT_FALSE(screen->testView().countingDown);
 
     // It can be tapped again.
     server.reply("GET", kCodePath, R"({"status":200,"msg":"发送成功"})");
     letToastsPass();
     ASSERT_TRUE(driver.tap("#senderCodeBtn"));
     ASSERT_TRUE(waitForReplies(kCodePath, 2));
-    EXPECT_TRUE(screen->isCountingDown());
+    EXPECT_TRUE(screen->testView().countingDown);
 }
 
 INSTANTIATE_TEST_SUITE_P(SmsCode, SmsCodeRequestRefused,
@@ -173,14 +174,15 @@ TEST_F(SmsCodeSignIn, ConfirmWithThreeDigitsAsksForTheCode)
     ASSERT_TRUE(driver.type("#contentF", "123"));
     // The places show the digits themselves.
     std::vector<std::string> shown;
-    for (const auto& place : screen->codeView->codeViewsArr)
-        shown.push_back(place->codeLabel->text());
+    for (const auto& place : named("codeView").subviews())
+        if (auto* code = dynamic_cast<KLCodeView*>(place.get()))
+            shown.push_back(findViewNamed<ui::Label>(*code, "codeLabel")->text());
     EXPECT_EQ(shown, (std::vector<std::string> { "1", "2", "3", "" }));
     ASSERT_TRUE(driver.tap("#SaveBtn"));
     app.settle();
     EXPECT_TRUE(toast("请输入验证码"));
     EXPECT_TRUE(server.requests(kLoginPath).empty());
-    EXPECT_TRUE(screen->codeView->contentF->isFirstResponder()) << "the keyboard stays";
+    EXPECT_TRUE(field("contentF").isFirstResponder()) << "the keyboard stays";
 }
 
 TEST_F(SmsCodeSignIn, RefusedSignInKeepsTheCodeAndARetypedDigitSubmitsAgain)
@@ -192,7 +194,7 @@ TEST_F(SmsCodeSignIn, RefusedSignInKeepsTheCodeAndARetypedDigitSubmitsAgain)
     ASSERT_TRUE(waitForReplies(kLoginPath));
 
     EXPECT_TRUE(toast("验证码错误"));
-    EXPECT_EQ(screen->codeView->contentF->text(), "4321");
+    EXPECT_EQ(field("contentF").text(), "4321");
     EXPECT_FALSE(core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus"))) << "not signed in";
     EXPECT_FALSE(isStored("LoginToken"));
     EXPECT_FALSE(isStored("userPhone"));

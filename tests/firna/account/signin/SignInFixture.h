@@ -4,6 +4,7 @@
 // a loopback app server the app talks to, a stored push token, fresh one-click and current-user
 // services, and the log captured for the whole test.
 #include "AppHarness.h"
+#include "ScreenViews.h"
 #include "StandIns.h"
 
 #include "firna/app/AppDelegate.h"
@@ -26,7 +27,10 @@
 #include "platform/net/Reachability.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/oneclick/OneClickLogin.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +98,13 @@ protected:
         auto list = server.requests(path);
         return list.empty() ? core::Json() : list.back().json();
     }
+
+    // The screen's views by identifier, shown or hidden.
+    template <typename T = ui::View>
+    T& named(const std::string& identifier) { return viewNamed<T>(driver, identifier); }
+    ui::TextField& field(const std::string& identifier) { return named<ui::TextField>(identifier); }
+    ui::Button& button(const std::string& identifier) { return named<ui::Button>(identifier); }
+    ui::Label& label(const std::string& identifier) { return named<ui::Label>(identifier); }
 
     // A text toast anywhere in the window.
     bool toast(const std::string& text) const { return driver.showsToast(text); }

@@ -1,5 +1,6 @@
 // The public coach page: its header, its four tabs and their cards, against a loopback app
 // server.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
 #include "ScreenViews.h"
 
@@ -52,10 +53,12 @@ protected:
     template <class Tab>
     Tab& tab(FNCoachDetailsVC& page, long index)
     {
-        page.categoryView->selectItemAtIndex(index);
+        findViewNamed<category::TitleBar>(*page.view(), "categoryView")->selectItemAtIndex(index);
         waitForReplies();
-        return *dynamic_cast<Tab*>(page.listContainerView->page(index));
+        return *dynamic_cast<Tab*>(container(page).page(index));
     }
+    static category::ListContainer& container(FNCoachDetailsVC& page) { return *findViewNamed<category::ListContainer>(*page.view(), "listContainerView"); }
+    static ui::TableView& table(ui::ViewController& tab) { return *findViewNamed<ui::TableView>(*tab.view(), "tableview"); }
     static double W() { return ui::Screen::main().width; }
     static double textHeight(const std::string& text)
     {
@@ -82,16 +85,16 @@ TEST_F(CoachPage, TheHeader)
         auto page = openPage();
         EXPECT_EQ(page->title(), "教练详情");
         EXPECT_EQ(bodies("/app/userPersonaInfo/findOne").back(), (Json { { "userUid", "10001" } }));
-        EXPECT_EQ(page->userName->text(), "雪山飞狐");
-        EXPECT_EQ(page->userPhone->text(), c.phone);
-        EXPECT_EQ(page->userSkill->text(), c.skill);
-        auto image = page->userSex->image();
+        EXPECT_EQ(partNamed<ui::Label>(*page->view(), "userName").text(), "雪山飞狐");
+        EXPECT_EQ(partNamed<ui::Label>(*page->view(), "userPhone").text(), c.phone);
+        EXPECT_EQ(partNamed<ui::Label>(*page->view(), "userSkill").text(), c.skill);
+        auto image = partNamed<ui::ImageView>(*page->view(), "userSex").image();
         EXPECT_EQ(image ? image->name() : std::string(), c.sex);
-        EXPECT_EQ(page->userIntro->text(), "十年教学经验");
+        EXPECT_EQ(partNamed<ui::Label>(*page->view(), "userIntro").text(), "十年教学经验");
     }
     auto nobody = openPage("");
     EXPECT_EQ(bodies("/app/userPersonaInfo/findOne").back(), (Json { { "userUid", "" } }));
-    EXPECT_EQ(nobody->categoryView->titles(), (std::vector<std::string> { "课程服务", "个人证书", "展示视频", "用户评价" }));
+    EXPECT_EQ(partNamed<category::TitleBar>(*nobody->view(), "categoryView").titles(), (std::vector<std::string> { "课程服务", "个人证书", "展示视频", "用户评价" }));
 }
 
 TEST_F(CoachPage, TabsWaitForTheCoachOrLoadAtOnce)
@@ -99,14 +102,14 @@ TEST_F(CoachPage, TabsWaitForTheCoachOrLoadAtOnce)
     // The header answers late: the courses tab and the certificate tab wait for it.
     server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(500, "稍后再试"));
     auto page = openPage();
-    auto& courses = *dynamic_cast<FNCoachDetailsCourseVC*>(page->listContainerView->page(0));
+    auto& courses = *dynamic_cast<FNCoachDetailsCourseVC*>(container(*page).page(0));
     auto& certificates = tab<FNCoachDetailsCertificateVC>(*page, 1);
-    EXPECT_TRUE(courses.isObserving());
-    EXPECT_TRUE(certificates.isObserving());
+    EXPECT_TRUE(courses.testView().observing);
+    EXPECT_TRUE(certificates.testView().observing);
     EXPECT_TRUE(server.requests("/app/serveRole/findServeList").empty());
     EXPECT_TRUE(server.requests("/app/userCert/findListUser").empty());
     // Without the coach a pull asks nothing.
-    certificates.refresh();
+    ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/userCert/findListUser").empty());
 
@@ -119,7 +122,7 @@ TEST_F(CoachPage, TabsWaitForTheCoachOrLoadAtOnce)
 
     // A tab made after the header loads at once and does not listen.
     auto& videos = tab<FNCoachDetailsVideoVC>(*page, 2);
-    EXPECT_FALSE(videos.isObserving());
+    EXPECT_FALSE(videos.testView().observing);
     EXPECT_EQ(videos.userUid, "10001");
     EXPECT_EQ(bodies("/app/userVideo/findListUser"), std::vector<Json> { body });
 }
@@ -143,18 +146,19 @@ TEST_F(CoachPage, CardsAndRowHeights)
             { { "star", 2 }, { "name", "用户乙" } } })));
     auto page = openPage();
 
-    auto& courses = *dynamic_cast<FNCoachDetailsCourseVC*>(page->listContainerView->page(0));
-    ASSERT_EQ(courses.ArrList.size(), 3u);
-    EXPECT_EQ(courses.heightForRowAtIndexPath(*courses.tableview, ui::IndexPath::forRow(0, 0)), 276);
-    EXPECT_EQ(courses.heightForRowAtIndexPath(*courses.tableview, ui::IndexPath::forRow(1, 0)), 247);
-    EXPECT_EQ(courses.heightForRowAtIndexPath(*courses.tableview, ui::IndexPath::forRow(2, 0)), 247);
-    auto* course = dynamic_cast<FNCoachDetailsCourseCell*>(courses.tableview->visibleCells().at(0));
+    auto& courses = *dynamic_cast<FNCoachDetailsCourseVC*>(container(*page).page(0));
+    ASSERT_EQ(table(courses).numberOfRowsInSection(0), 3);
+    EXPECT_EQ(courses.heightForRowAtIndexPath(table(courses), ui::IndexPath::forRow(0, 0)), 276);
+    EXPECT_EQ(courses.heightForRowAtIndexPath(table(courses), ui::IndexPath::forRow(1, 0)), 247);
+    EXPECT_EQ(courses.heightForRowAtIndexPath(table(courses), ui::IndexPath::forRow(2, 0)), 247);
+    auto* course = dynamic_cast<FNCoachDetailsCourseCell*>(table(courses).visibleCells().at(0));
     ASSERT_TRUE(course);
-    EXPECT_EQ(course->dateLabel->text(), "2027-01-07");
-    EXPECT_EQ(course->priceLabel->text(), "¥0.00");
-    EXPECT_EQ(course->timeViewHeight, 73);
+    EXPECT_EQ(partNamed<ui::Label>(*course, "dateLabel").text(), "2027-01-07");
+    EXPECT_EQ(partNamed<ui::Label>(*course, "priceLabel").text(), "¥0.00");
+    course->layoutIfNeeded();
+    EXPECT_EQ(partNamed<ui::View>(*course, "timeView").frame().height(), 73);
     server.reply("POST", "/app/serveRole/findOneDetail", jsonReply(200, "成功", Json::object()));
-    course->TouchToCorseDetailsVC(*course->bookButton);
+    partNamed<ui::Button>(*course, "bookButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.settle();
     auto* details = dynamic_cast<FNCourseDetailsVC*>(top());
     ASSERT_TRUE(details);
@@ -166,40 +170,40 @@ TEST_F(CoachPage, CardsAndRowHeights)
     app.settle();
 
     auto& certificates = tab<FNCoachDetailsCertificateVC>(*page, 1);
-    EXPECT_EQ(certificates.heightForRowAtIndexPath(*certificates.tableview, ui::IndexPath::forRow(0, 0)),
+    EXPECT_EQ(certificates.heightForRowAtIndexPath(table(certificates), ui::IndexPath::forRow(0, 0)),
         textHeight("单板教练") + std::ceil(W() * 164 / 375));
-    auto* certificate = dynamic_cast<FNCoachDetailsCertificateCell*>(certificates.tableview->visibleCells().at(0));
+    auto* certificate = dynamic_cast<FNCoachDetailsCertificateCell*>(table(certificates).visibleCells().at(0));
     ASSERT_TRUE(certificate);
-    auto* strip = dynamic_cast<ui::ScrollView*>(certificate->picContentView->subviews().at(0).get());
+    auto* strip = dynamic_cast<ui::ScrollView*>(partNamed<ui::View>(*certificate, "picContentView").subviews().at(0).get());
     ASSERT_TRUE(strip);
     ASSERT_EQ(strip->subviews().size(), 2u);
     EXPECT_EQ(strip->subviews()[1]->frame(), ui::Rect(105, 0, 90, 90));
     EXPECT_EQ(strip->contentSize().width, 205);
 
     auto& videos = tab<FNCoachDetailsVideoVC>(*page, 2);
-    EXPECT_EQ(videos.heightForRowAtIndexPath(*videos.tableview, ui::IndexPath::forRow(0, 0)), std::ceil(W() * 172 / 375));
-    auto* video = dynamic_cast<FNCoachDetailsVideoCell*>(videos.tableview->visibleCells().at(0));
+    EXPECT_EQ(videos.heightForRowAtIndexPath(table(videos), ui::IndexPath::forRow(0, 0)), std::ceil(W() * 172 / 375));
+    auto* video = dynamic_cast<FNCoachDetailsVideoCell*>(table(videos).visibleCells().at(0));
     ASSERT_TRUE(video);
     browser::PhotoBrowser::clearPlayed();
-    video->videoButtonClickEvent(*video->videoButton);
+    partNamed<ui::Button>(*video, "videoButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(browser::PhotoBrowser::playedUrls(), std::vector<std::string> { "https://v.example.test/1.mp4" });
     EXPECT_TRUE(navigation->view()->viewWithIdentifier("photoBrowser")) << "over the navigation view";
 
     auto& ratings = tab<FNCoachDetailsEvaluateVC>(*page, 3);
-    EXPECT_EQ(ratings.heightForRowAtIndexPath(*ratings.tableview, ui::IndexPath::forRow(0, 0)), textHeight("讲解很细致") + 180);
-    EXPECT_EQ(ratings.heightForRowAtIndexPath(*ratings.tableview, ui::IndexPath::forRow(1, 0)), 165);
-    auto cells = ratings.tableview->visibleCells();
+    EXPECT_EQ(ratings.heightForRowAtIndexPath(table(ratings), ui::IndexPath::forRow(0, 0)), textHeight("讲解很细致") + 180);
+    EXPECT_EQ(ratings.heightForRowAtIndexPath(table(ratings), ui::IndexPath::forRow(1, 0)), 165);
+    auto cells = table(ratings).visibleCells();
     ASSERT_EQ(cells.size(), 2u);
     auto* rated = dynamic_cast<FNCoachDetailsEvaluateCell*>(cells[0]);
     auto* plain = dynamic_cast<FNCoachDetailsEvaluateCell*>(cells[1]);
     ASSERT_TRUE(rated && plain);
-    EXPECT_EQ(rated->timeLabel->text(), "发表于: 2027-01-05");
-    EXPECT_EQ(plain->timeLabel->text(), "发表于:        ");
-    auto* stars = dynamic_cast<rating::StarRatingView*>(rated->starView.get());
+    EXPECT_EQ(partNamed<ui::Label>(*rated, "timeLabel").text(), "发表于: 2027-01-05");
+    EXPECT_EQ(partNamed<ui::Label>(*plain, "timeLabel").text(), "发表于:        ");
+    auto* stars = findViewNamed<rating::StarRatingView>(*rated, "starView");
     ASSERT_TRUE(stars);
     EXPECT_EQ(stars->score(), 4);
     rated->layoutIfNeeded();
-    EXPECT_EQ(stars->frame().x(), rated->userReviewLabel->frame().maxX() + 8);
+    EXPECT_EQ(stars->frame().x(), partNamed<ui::Label>(*rated, "userReviewLabel").frame().maxX() + 8);
     EXPECT_EQ(stars->frame().width(), 5 * 18 + 4 * 8);
 }
 

@@ -1,5 +1,6 @@
 // The course record and its price texts, the calendar helper, and the course form (new and
 // edit) against a loopback app server with an object store.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
 
 #include "firna/assist/FNCourseDetailModels.h"
@@ -249,11 +250,11 @@ protected:
     // Scrolls the form so that the part "#ID" shows.
     ui::View* reveal(FNPublishingServiceVC& form, const std::string& selector)
     {
-        auto* target = form.scrollView->viewWithIdentifier(selector.substr(1));
+        auto* target = partNamed<ui::ScrollView>(form, "formScroll").viewWithIdentifier(selector.substr(1));
         if (!target)
             return nullptr;
-        const double top = target->convertRectTo(target->bounds(), form.scrollView.get()).y();
-        form.scrollView->setContentOffset({ 0, std::clamp(top - 100, 0.0, form.scrollView->maximumOffsetY()) });
+        const double top = target->convertRectTo(target->bounds(), &partNamed<ui::ScrollView>(form, "formScroll")).y();
+        partNamed<ui::ScrollView>(form, "formScroll").setContentOffset({ 0, std::clamp(top - 100, 0.0, partNamed<ui::ScrollView>(form, "formScroll").maximumOffsetY()) });
         return target;
     }
     static photopicker::PhotoModel photo(const ui::Color& colour)
@@ -275,36 +276,36 @@ protected:
     {
         enter(form, "#titleField", "单板入门");
         enter(form, "#contentView", "三天掌握基础");
-        form.photoView->addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
+        partNamed<photopicker::PhotoView>(form, "photoView").addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
         form.chooseResort(resort(3, "万龙滑雪场"));
         enter(form, "#priceField", "19.99");
-        form.chooseDay(*form.startDate, at(firstDay + " 08:00"));
-        form.chooseDay(*form.endDate, at(lastDay + " 08:00"));
+        form.chooseDay(partNamed<ui::Button>(form, "startDate"), at(firstDay + " 08:00"));
+        form.chooseDay(partNamed<ui::Button>(form, "endDate"), at(lastDay + " 08:00"));
         for (size_t i = 0; i < slots.size(); ++i) {
             if (i > 0)
-                form.TouchAddSlot(*form.slotRows.back().startButton);
-            form.chooseSlotTime(*form.slotRows[i].startButton, at("2027-01-01 " + slots[i].first));
-            form.chooseSlotTime(*form.slotRows[i].endButton, at("2027-01-01 " + slots[i].second));
+                press(form, "slotAdd" + std::to_string(form.testView().slotRows.back().tag));
+            form.chooseSlotTime(*form.testView().slotRows[i].startButton, at("2027-01-01 " + slots[i].first));
+            form.chooseSlotTime(*form.testView().slotRows[i].endButton, at("2027-01-01 " + slots[i].second));
         }
         enter(form, "#maxNumberField", "4");
     }
     void save(FNPublishingServiceVC& form)
     {
-        form.TouchSave(*form.saveButton);
+        press(form, "saveButton");
         waitForReplies();
         calendar::device::waitIdle();
     }
     std::vector<double> rowYs(const FNPublishingServiceVC& form) const
     {
         std::vector<double> ys;
-        for (const auto& row : form.slotRows)
+        for (const auto& row : form.testView().slotRows)
             ys.push_back(row.view->frame().y());
         return ys;
     }
     std::vector<int> rowTags(const FNPublishingServiceVC& form) const
     {
         std::vector<int> tags;
-        for (const auto& row : form.slotRows)
+        for (const auto& row : form.testView().slotRows)
             tags.push_back(row.tag);
         return tags;
     }
@@ -323,16 +324,16 @@ TEST_F(CourseForm, TheServicesScreenOpensANewForm)
     ASSERT_TRUE(form);
     waitForReplies();
     EXPECT_EQ(form->title(), "发布服务");
-    EXPECT_TRUE(form->deleteButton->isHidden());
+    EXPECT_TRUE(partNamed<ui::Button>(*form, "deleteButton").isHidden());
     EXPECT_EQ(rowTags(*form), std::vector<int> { 1001 });
     EXPECT_EQ(rowYs(*form), std::vector<double> { 10 });
-    EXPECT_EQ(form->slotRows[0].startButton->currentTitle(), "请选择");
-    EXPECT_EQ(form->startDate->currentTitle(), "请选择");
-    EXPECT_EQ(form->photoView->manager()->type(), photopicker::SelectType::Photo) << "photos only";
-    EXPECT_EQ(form->photoView->manager()->photoMaxNum, 9u);
-    EXPECT_TRUE(form->photoView->offersCamera);
+    EXPECT_EQ(form->testView().slotRows[0].startButton->currentTitle(), "请选择");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "请选择");
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").manager()->type(), photopicker::SelectType::Photo) << "photos only";
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").manager()->photoMaxNum, 9u);
+    EXPECT_TRUE(partNamed<photopicker::PhotoView>(*form, "photoView").offersCamera);
     const double W = ui::Screen::main().width;
-    EXPECT_EQ(form->photoView->frame().width(), W - std::ceil(0.08 * W));
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").frame().width(), W - std::ceil(0.08 * W));
     EXPECT_TRUE(server.requests("/app/serveRole/findOne").empty());
 }
 
@@ -346,17 +347,17 @@ TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
         { [] {}, "请输入服务标题" },
         { [&] { enter(*form, "#titleField", "单板入门"); }, "请输入服务内容" },
         { [&] { enter(*form, "#contentView", "三天掌握基础"); }, "请添加图片" },
-        { [&] { form->photoView->addModels({ photo(ui::Color::black()) }); }, "请添加雪场" },
+        { [&] { partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo(ui::Color::black()) }); }, "请添加雪场" },
         { [&] { form->chooseResort(resort(3, "万龙滑雪场")); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "abc"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "12.345"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0"); }, "请设置价格" },
         { [&] { enter(*form, "#priceField", "0.5"); }, "请设置提供服务的日期" },
-        { [&] { form->chooseDay(*form->startDate, at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
-        { [&] { form->chooseDay(*form->endDate, at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->slotRows[0].startButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->slotRows[0].endButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
-        { [&] { form->chooseSlotTime(*form->slotRows[0].endButton, at("2027-01-01 11:30")); }, "请设置最大人数" },
+        { [&] { form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 08:00")); }, "请设置提供服务的日期" },
+        { [&] { form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-06 08:00")); }, "请设置提供服务的时段" },
+        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].startButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
+        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].endButton, at("2027-01-01 09:00")); }, "请设置提供服务的时段" },
+        { [&] { form->chooseSlotTime(*form->testView().slotRows[0].endButton, at("2027-01-01 11:30")); }, "请设置最大人数" },
         { [&] { enter(*form, "#maxNumberField", "0"); }, "请设置最大人数" },
         { [&] { enter(*form, "#maxNumberField", "人"); }, "请设置最大人数" },
     };
@@ -364,7 +365,7 @@ TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
         SCOPED_TRACE(step.toast);
         app.advance(1.5);
         step.fix();
-        form->TouchSave(*form->saveButton);
+        press(*form, "saveButton");
         waitForReplies();
         EXPECT_TRUE(driver.showsToast(step.toast));
     }
@@ -375,34 +376,34 @@ TEST_F(CourseForm, TheChecksRunInOrderBeforeAnyUpload)
 TEST_F(CourseForm, SlotRowsAddAndRemove)
 {
     auto form = openForm();
-    form->TouchRemoveSlot(*form->slotRows[0].startButton);
+    press(*form, "slotRemove" + std::to_string(form->testView().slotRows[0].tag));
     app.settle();
     EXPECT_EQ(rowTags(*form), std::vector<int> { 1001 }) << "the last row stays";
 
-    form->TouchAddSlot(*form->slotRows[0].startButton);
-    form->TouchAddSlot(*form->slotRows[0].startButton);
+    press(*form, "slotAdd" + std::to_string(form->testView().slotRows[0].tag));
+    press(*form, "slotAdd" + std::to_string(form->testView().slotRows[0].tag));
     EXPECT_EQ(rowTags(*form), (std::vector<int> { 1001, 1002, 1003 }));
     EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58, 106 }));
-    EXPECT_EQ(form->timeContainerHeight(), 144);
+    EXPECT_EQ(form->testView().timeContainerHeight, 144);
 
-    form->scrollView->setContentOffset({ 0, form->scrollView->maximumOffsetY() });
+    partNamed<ui::ScrollView>(*form, "formScroll").setContentOffset({ 0, partNamed<ui::ScrollView>(*form, "formScroll").maximumOffsetY() });
     ASSERT_TRUE(driver.tap("#slotRemove1001"));
     app.settle();
     EXPECT_EQ(rowTags(*form), (std::vector<int> { 1002, 1003 }));
     EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58 }));
-    EXPECT_EQ(form->timeContainerHeight(), 96);
+    EXPECT_EQ(form->testView().timeContainerHeight, 96);
     ASSERT_TRUE(driver.tap("#slotAdd1003"));
     EXPECT_EQ(rowTags(*form), (std::vector<int> { 1002, 1003, 1004 }));
     EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58, 106 }));
 
     // Untouched rows are dropped; a row set on one side only stops the save.
     fill(*form);
-    form->chooseSlotTime(*form->slotRows[1].startButton, at("2027-01-01 13:00"));
+    form->chooseSlotTime(*form->testView().slotRows[1].startButton, at("2027-01-01 13:00"));
     app.advance(1.5);
     save(*form);
     EXPECT_TRUE(driver.showsToast("请设置提供服务的时段"));
     EXPECT_TRUE(server.requests("/app/serveRole/insert").empty());
-    form->chooseSlotTime(*form->slotRows[1].endButton, at("2027-01-01 15:00"));
+    form->chooseSlotTime(*form->testView().slotRows[1].endButton, at("2027-01-01 15:00"));
     server.reply("POST", "/app/serveRole/insert", jsonReply(200, "发布成功"));
     save(*form);
     auto sent = bodies("/app/serveRole/insert");
@@ -417,50 +418,50 @@ TEST_F(CourseForm, ResortChips)
     ASSERT_TRUE(driver.tap("#resortButton"));
     app.settle();
     waitForReplies();
-    auto* picker = form->snowResortsView.get();
+    auto* picker = findViewNamed<FNSnowResortsView>(*form->view(), "snowResortsView");
     ASSERT_TRUE(picker && !picker->isHidden());
     const double statusBar = W >= 375 && ui::Screen::main().height >= 812 ? 44 : 20;
-    EXPECT_EQ(picker->frame().y(), form->resortButton->frame().maxY() - form->scrollView->contentOffset().y + 44 + statusBar);
+    EXPECT_EQ(picker->frame().y(), partNamed<ui::Button>(*form, "resortButton").frame().maxY() - partNamed<ui::ScrollView>(*form, "formScroll").contentOffset().y + 44 + statusBar);
     EXPECT_EQ(bodies("/app/snowResorts/find").size(), 1u);
     ASSERT_TRUE(driver.selectItem("#" + picker->CollectionView->identifier(), 0, 1));
     app.settle();
     EXPECT_TRUE(picker->isHidden());
-    EXPECT_FALSE(form->resortButton->isSelected());
+    EXPECT_FALSE(partNamed<ui::Button>(*form, "resortButton").isSelected());
     form->chooseResort(resort(3, "万龙滑雪场"));
     form->chooseResort(resort(17, "北大湖滑雪场"));
-    EXPECT_EQ(form->snowIdArray, (std::vector<std::string> { "17", "3" })) << "a resort already chosen adds nothing";
-    ASSERT_EQ(form->resortChips.size(), 2u);
+    EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "17", "3" })) << "a resort already chosen adds nothing";
+    ASSERT_EQ(form->testView().resortChips.size(), 2u);
     const double gap = std::ceil(0.04 * W);
-    auto first = form->resortChips[0]->frame(), second = form->resortChips[1]->frame();
+    auto first = form->testView().resortChips[0]->frame(), second = form->testView().resortChips[1]->frame();
     EXPECT_EQ(first.x(), 0);
     EXPECT_EQ(first.y(), gap);
     EXPECT_EQ(second.x(), first.maxX() + gap);
-    EXPECT_EQ(form->resortAreaHeight(), gap + first.height() + gap);
-    EXPECT_EQ(form->resortChips[0]->tag(), 1017);
+    EXPECT_EQ(form->testView().resortAreaHeight, gap + first.height() + gap);
+    EXPECT_EQ(form->testView().resortChips[0]->tag(), 1017);
 
     // A long row wraps.
     for (int id = 20; id < 26; ++id)
         form->chooseResort(resort(id, "一个名字很长的滑雪场"));
     double lastTop = 0;
-    for (const auto& chip : form->resortChips) {
+    for (const auto& chip : form->testView().resortChips) {
         EXPECT_LE(chip->frame().maxX(), W - std::ceil(0.08 * W));
         lastTop = chip->frame().y();
     }
     EXPECT_GT(lastTop, gap);
-    EXPECT_EQ(form->resortAreaHeight(), lastTop + first.height() + gap);
+    EXPECT_EQ(form->testView().resortAreaHeight, lastTop + first.height() + gap);
 
     // Removing: the icon is disabled at once; the last removal empties the area.
     for (int id : { 20, 21, 22, 23, 24, 25, 3 }) {
         auto* remove = driver.findAs<ui::Button>("#resortDelete" + std::to_string(id));
         ASSERT_TRUE(remove);
-        form->TouchChipDelete(*remove);
+        remove->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
         EXPECT_FALSE(remove->isEnabled());
     }
-    EXPECT_EQ(form->snowIdArray, std::vector<std::string> { "17" });
-    EXPECT_EQ(form->resortAreaHeight(), gap + first.height() + gap);
-    form->TouchChipDelete(*driver.findAs<ui::Button>("#resortDelete17"));
-    EXPECT_TRUE(form->snowIdArray.empty());
-    EXPECT_EQ(form->resortAreaHeight(), 0);
+    EXPECT_EQ(form->testView().snowIdArray, std::vector<std::string> { "17" });
+    EXPECT_EQ(form->testView().resortAreaHeight, gap + first.height() + gap);
+    driver.findAs<ui::Button>("#resortDelete17")->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(form->testView().snowIdArray.empty());
+    EXPECT_EQ(form->testView().resortAreaHeight, 0);
 
     // Tapping the button again, or scrolling the form, closes the picker.
     ASSERT_TRUE(driver.tap("#resortButton"));
@@ -468,7 +469,7 @@ TEST_F(CourseForm, ResortChips)
     ASSERT_TRUE(driver.tap("#resortButton"));
     EXPECT_TRUE(picker->isHidden());
     ASSERT_TRUE(driver.tap("#resortButton"));
-    form->scrollViewWillBeginDragging(*form->scrollView);
+    form->scrollViewWillBeginDragging(partNamed<ui::ScrollView>(*form, "formScroll"));
     EXPECT_TRUE(picker->isHidden());
     EXPECT_EQ(bodies("/app/snowResorts/find").size(), 1u) << "the picker is made once";
 }
@@ -481,24 +482,24 @@ TEST_F(CourseForm, ChipsShowTheirGroundAndRowsKeepTheFormsMargin)
     form->chooseResort(resort(3, "万龙滑雪场"));
     app.settle();
     auto inWindow = [](const ui::View& view) { return view.convertRectTo(view.bounds(), nullptr); };
-    const double margin = inWindow(*form->titleField).x();
-    EXPECT_EQ(inWindow(*form->startDate).x(), margin);
-    EXPECT_EQ(inWindow(*form->slotRows.front().startButton).x(), margin);
-    EXPECT_EQ(inWindow(*form->resortChips.front()).x(), margin);
+    const double margin = inWindow(partNamed<ui::TextField>(*form, "titleField")).x();
+    EXPECT_EQ(inWindow(partNamed<ui::Button>(*form, "startDate")).x(), margin);
+    EXPECT_EQ(inWindow(*form->testView().slotRows.front().startButton).x(), margin);
+    EXPECT_EQ(inWindow(*form->testView().resortChips.front()).x(), margin);
     // Every row ends on the right margin of the fields, or before it: the day row with its last
     // box, a slot strip (W − 15 wide) where its container clips it, past its remove button.
-    const double right = inWindow(*form->titleField).maxX();
-    EXPECT_EQ(inWindow(*form->dateRow).maxX(), inWindow(*form->endDate).maxX());
-    EXPECT_LE(inWindow(*form->dateRow).maxX(), right);
-    EXPECT_EQ(form->slotRows.front().view->frame().width(), ui::Screen::main().width - 15);
-    EXPECT_EQ(inWindow(*form->timeContainer).maxX(), right);
-    EXPECT_TRUE(form->timeContainer->clipsToBounds());
-    EXPECT_LE(inWindow(*form->resortArea).maxX(), right);
+    const double right = inWindow(partNamed<ui::TextField>(*form, "titleField")).maxX();
+    EXPECT_EQ(inWindow(partNamed<ui::View>(*form, "dateRow")).maxX(), inWindow(partNamed<ui::Button>(*form, "endDate")).maxX());
+    EXPECT_LE(inWindow(partNamed<ui::View>(*form, "dateRow")).maxX(), right);
+    EXPECT_EQ(form->testView().slotRows.front().view->frame().width(), ui::Screen::main().width - 15);
+    EXPECT_EQ(inWindow(partNamed<ui::View>(*form, "timeContainer")).maxX(), right);
+    EXPECT_TRUE(partNamed<ui::View>(*form, "timeContainer").clipsToBounds());
+    EXPECT_LE(inWindow(partNamed<ui::View>(*form, "resortArea")).maxX(), right);
 
-    ASSERT_EQ(form->resortChips.size(), 1u);
-    const ui::View& chip = *form->resortChips.front();
+    ASSERT_EQ(form->testView().resortChips.size(), 1u);
+    const ui::View& chip = *form->testView().resortChips.front();
     const ui::Rect box = inWindow(chip);
-    form->scrollView->setContentOffset({ 0, std::max(0.0, box.y() - 200) });
+    partNamed<ui::ScrollView>(*form, "formScroll").setContentOffset({ 0, std::max(0.0, box.y() - 200) });
     app.settle();
     const ui::Rect shown = inWindow(chip);
     render::Picture picture = render::draw(app.window(), 2);
@@ -525,22 +526,22 @@ TEST_F(CourseForm, DaysKeepTheirOrder)
     ASSERT_TRUE(driver.tap("确定"));
     app.settle();
     const std::string today = core::DateFormatter("yyyy-MM-dd").stringFromDate(core::Clock::shared().now());
-    EXPECT_EQ(form->startDate->currentTitle(), today) << "the sheet's day";
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), today) << "the sheet's day";
 
-    form->chooseDay(*form->startDate, at("2027-01-05 08:00"));
-    form->chooseDay(*form->endDate, at("2027-01-04 08:00"));
+    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 08:00"));
+    form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-04 08:00"));
     EXPECT_TRUE(driver.showsToast("结束时间不能早于开始时间"));
-    EXPECT_EQ(form->endDate->currentTitle(), "请选择");
-    form->chooseDay(*form->endDate, at("2027-01-05 23:00"));
-    EXPECT_EQ(form->endDate->currentTitle(), "2027-01-05") << "the same day both ways";
-    form->chooseDay(*form->startDate, at("2027-01-05 06:00"));
-    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-05");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "请选择");
+    form->chooseDay(partNamed<ui::Button>(*form, "endDate"), at("2027-01-05 23:00"));
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-05") << "the same day both ways";
+    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-05 06:00"));
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
     app.advance(1.5);
-    form->chooseDay(*form->startDate, at("2027-01-06 08:00"));
+    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2027-01-06 08:00"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
-    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-05");
-    form->chooseDay(*form->startDate, at("2020-01-01 08:00"));
-    EXPECT_EQ(form->startDate->currentTitle(), "2020-01-01") << "days in the past are allowed";
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
+    form->chooseDay(partNamed<ui::Button>(*form, "startDate"), at("2020-01-01 08:00"));
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2020-01-01") << "days in the past are allowed";
 
     app.advance(1.5);
     reveal(*form, "#slotStart1001");
@@ -548,7 +549,7 @@ TEST_F(CourseForm, DaysKeepTheirOrder)
     app.settle();
     ASSERT_TRUE(driver.tap("确定"));
     app.settle();
-    EXPECT_EQ(form->slotRows[0].startButton->currentTitle(), core::DateFormatter("HH:mm").stringFromDate(core::Clock::shared().now()) + ":00");
+    EXPECT_EQ(form->testView().slotRows[0].startButton->currentTitle(), core::DateFormatter("HH:mm").stringFromDate(core::Clock::shared().now()) + ":00");
 }
 
 TEST_F(CourseForm, PublishingUploadsSendsWritesTheCalendarAndCloses)
@@ -633,7 +634,7 @@ TEST_F(CourseForm, FailuresKeepTheForm)
     EXPECT_EQ(top(), form.get());
     EXPECT_TRUE(storedEvents().empty());
     EXPECT_EQ(updated, 0);
-    EXPECT_EQ(form->titleField->text(), "单板入门");
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "titleField").text(), "单板入门");
 }
 
 const Json kCourse { { "id", 101 }, { "title", "单板入门三日课" }, { "content", "从站立到落叶飘" },
@@ -649,25 +650,25 @@ TEST_F(CourseForm, AnEditFillsTheFormFromTheLoadedCourse)
     auto form = openForm(1, 101);
     EXPECT_EQ(bodies("/app/serveRole/findOne"), (std::vector<Json> { Json { { "id", 101 } } }));
     EXPECT_EQ(form->title(), "编辑服务");
-    EXPECT_FALSE(form->deleteButton->isHidden());
-    EXPECT_EQ(form->saveButton->currentTitle(), "保存");
-    EXPECT_EQ(form->titleField->text(), "单板入门三日课");
-    EXPECT_EQ(form->priceField->text(), "599.00");
-    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-05");
-    EXPECT_EQ(form->endDate->currentTitle(), "2027-01-07");
+    EXPECT_FALSE(partNamed<ui::Button>(*form, "deleteButton").isHidden());
+    EXPECT_EQ(partNamed<ui::Button>(*form, "saveButton").currentTitle(), "保存");
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "titleField").text(), "单板入门三日课");
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "priceField").text(), "599.00");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-05");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-07");
     EXPECT_EQ(rowTags(*form), (std::vector<int> { 1001, 1002 }));
     EXPECT_EQ(rowYs(*form), (std::vector<double> { 10, 58 }));
-    EXPECT_EQ(form->slotRows[0].startButton->currentTitle(), "09:00:00");
-    EXPECT_EQ(form->slotRows[1].endButton->currentTitle(), "16:00:00");
-    EXPECT_EQ(form->viewTag, 1002);
-    EXPECT_EQ(form->originH, 58);
-    EXPECT_EQ(form->maxNumberField->text(), "4");
-    EXPECT_EQ(form->photoLabel->text(), "照片3/9");
-    EXPECT_EQ(form->photoArea->frame().height(), 248);
-    EXPECT_EQ(form->snowIdArray, (std::vector<std::string> { "1", "3" }));
-    ASSERT_EQ(form->resortChips.size(), 2u);
-    EXPECT_EQ(form->resortChips[1]->tag(), 1003);
-    form->TouchAddSlot(*form->slotRows[0].startButton);
+    EXPECT_EQ(form->testView().slotRows[0].startButton->currentTitle(), "09:00:00");
+    EXPECT_EQ(form->testView().slotRows[1].endButton->currentTitle(), "16:00:00");
+    EXPECT_EQ(form->testView().viewTag, 1002);
+    EXPECT_EQ(form->testView().originH, 58);
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "maxNumberField").text(), "4");
+    EXPECT_EQ(partNamed<ui::Label>(*form, "photoLabel").text(), "照片3/9");
+    EXPECT_EQ(partNamed<ui::View>(*form, "photoArea").frame().height(), 248);
+    EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "1", "3" }));
+    ASSERT_EQ(form->testView().resortChips.size(), 2u);
+    EXPECT_EQ(form->testView().resortChips[1]->tag(), 1003);
+    press(*form, "slotAdd" + std::to_string(form->testView().slotRows[0].tag));
     EXPECT_EQ(rowTags(*form).back(), 1003);
     EXPECT_EQ(rowYs(*form).back(), 106);
 
@@ -679,9 +680,9 @@ TEST_F(CourseForm, AnEditFillsTheFormFromTheLoadedCourse)
         course["url"] = url;
         course["listVOS"] = Json::array({ { { "name", "北大湖滑雪场" } } });
         form->setModel(FNUserServiceInfoModel::fromJson(course));
-        EXPECT_EQ(form->photoArea->frame().height(), height) << url;
-        EXPECT_TRUE(form->resortChips.empty());
-        EXPECT_EQ(form->snowIdArray, (std::vector<std::string> { "1", "3" })) << "the ids are kept";
+        EXPECT_EQ(partNamed<ui::View>(*form, "photoArea").frame().height(), height) << url;
+        EXPECT_TRUE(form->testView().resortChips.empty());
+        EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "1", "3" })) << "the ids are kept";
     }
 }
 
@@ -690,7 +691,7 @@ TEST_F(CourseForm, AnEditThatFailsToLoadStaysEmpty)
     server.reply("POST", "/app/serveRole/findOne", jsonReply(500, "服务不存在", kCourse));
     auto form = openForm(1, 101);
     EXPECT_TRUE(driver.showsToast("服务不存在"));
-    EXPECT_TRUE(form->titleField->text().empty()) << "only a 200 fills the form";
+    EXPECT_TRUE(partNamed<ui::TextField>(*form, "titleField").text().empty()) << "only a 200 fills the form";
 
     auto none = openForm(1, 0);
     EXPECT_EQ(bodies("/app/serveRole/findOne").size(), 1u) << "no course id, no request";
@@ -715,8 +716,8 @@ TEST_F(CourseForm, SavingAnEditKeepsStoredPicturesAndWritesNoEvents)
 
     // A new picture is uploaded alone and takes its place in the list.
     form = openForm(1, 101);
-    form->photoView->deleteModelAt(0);
-    form->photoView->addModels({ photo(ui::Color::black()) });
+    partNamed<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
+    partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo(ui::Color::black()) });
     save(*form);
     sent = bodies("/app/serveRole/modify");
     ASSERT_EQ(sent.size(), 2u);
@@ -730,7 +731,7 @@ TEST_F(CourseForm, SavingAnEditKeepsStoredPicturesAndWritesNoEvents)
     // Every picture removed: the check stops the save.
     form = openForm(1, 101);
     for (int i = 0; i < 3; ++i)
-        form->photoView->deleteModelAt(0);
+        partNamed<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
     app.advance(1.5);
     save(*form);
     EXPECT_TRUE(driver.showsToast("请添加图片"));

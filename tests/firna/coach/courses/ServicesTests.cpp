@@ -1,5 +1,6 @@
 // The coach's services screen: its filters, the published courses and the three order tabs,
 // against a loopback app server.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
 
 #include <algorithm>
@@ -148,12 +149,22 @@ protected:
     template <class Tab>
     Tab& tab(FNMyServiceVC& screen, long index)
     {
-        screen.categoryView->selectItemAtIndex(index);
+        findViewNamed<category::TitleBar>(*screen.view(), "categoryView")->selectItemAtIndex(index);
         waitForReplies();
-        auto* page = dynamic_cast<Tab*>(screen.listContainerView->page(index));
+        auto* page = dynamic_cast<Tab*>(findViewNamed<category::ListContainer>(*screen.view(), "listContainerView")->page(index));
         EXPECT_TRUE(page);
         return *page;
     }
+    // The resort the picker lists at `index`, chosen there.
+    void pickResort(long index)
+    {
+        ASSERT_TRUE(driver.tap("#snowButton"));
+        waitForReplies();
+        ASSERT_TRUE(driver.selectItem("#CollectionView", 0, index));
+        app.settle();
+        waitForReplies();
+    }
+    static ui::TableView& table(ui::ViewController& tab) { return *findViewNamed<ui::TableView>(*tab.view(), "tableview"); }
     static bool showsEmptyView(ui::TableView& table)
     {
         for (const auto& child : table.subviews())
@@ -173,23 +184,25 @@ TEST_F(Services, TheLayoutAndThePublishButtonPerTab)
     const auto& s = ui::Screen::main();
     const double S = DeviceUtils::StatusBarHeight();
     EXPECT_EQ(screen->title(), "我的服务");
-    EXPECT_EQ(screen->categoryView->frame(), ui::Rect(0, S + 44, s.width, 50));
-    EXPECT_EQ(screen->categoryView->titles(), (std::vector<std::string> { "发布中", "已取消", "进行中", "已完成" }));
-    EXPECT_EQ(screen->listContainerView->frame(),
+    auto& categoryView = viewNamed<category::TitleBar>(driver, "categoryView");
+    auto& listContainerView = viewNamed<category::ListContainer>(driver, "listContainerView");
+    EXPECT_EQ(categoryView.frame(), ui::Rect(0, S + 44, s.width, 50));
+    EXPECT_EQ(categoryView.titles(), (std::vector<std::string> { "发布中", "已取消", "进行中", "已完成" }));
+    EXPECT_EQ(listContainerView.frame(),
         ui::Rect(0, S + 154, s.width, s.height - 50 - 60 - (S + 44) - std::ceil(0.208 * s.width) - DeviceUtils::vg_safeDistanceBottom()));
-    EXPECT_EQ(screen->phoneField->returnKeyType, ui::ReturnKeyType::Search);
-    EXPECT_EQ(screen->snowButton->currentTitle(), "雪场");
+    EXPECT_EQ(viewNamed<ui::TextField>(driver, "phoneField").returnKeyType, ui::ReturnKeyType::Search);
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "snowButton").currentTitle(), "雪场");
 
-    const double listHeight = screen->listContainerView->frame().height();
+    const double listHeight = listContainerView.frame().height();
     for (long index : { 1L, 2L, 3L, 0L }) {
-        screen->categoryView->selectItemAtIndex(index);
-        EXPECT_EQ(screen->publishButton->isHidden(), index != 0) << index;
+        categoryView.selectItemAtIndex(index);
+        EXPECT_EQ(viewNamed<ui::Button>(driver, "publishButton").isHidden(), index != 0) << index;
         // Without the publish button below them the order lists reach the bottom.
-        EXPECT_EQ(screen->listContainerView->frame().maxY(), index == 0 ? S + 154 + listHeight : s.height) << index;
+        EXPECT_EQ(listContainerView.frame().maxY(), index == 0 ? S + 154 + listHeight : s.height) << index;
     }
-    EXPECT_TRUE(dynamic_cast<FNServiceCancelController*>(screen->listContainerView->page(1)));
-    EXPECT_TRUE(dynamic_cast<FNServiceOrderingController*>(screen->listContainerView->page(2)));
-    EXPECT_TRUE(dynamic_cast<FNServiceCompleteController*>(screen->listContainerView->page(3)));
+    EXPECT_TRUE(dynamic_cast<FNServiceCancelController*>(listContainerView.page(1)));
+    EXPECT_TRUE(dynamic_cast<FNServiceOrderingController*>(listContainerView.page(2)));
+    EXPECT_TRUE(dynamic_cast<FNServiceCompleteController*>(listContainerView.page(3)));
     ASSERT_TRUE(driver.tap("#publishButton"));
     app.settle();
     EXPECT_TRUE(dynamic_cast<FNPublishingServiceVC*>(top()));
@@ -215,15 +228,12 @@ TEST_F(Services, TheSearchDictionary)
     EXPECT_TRUE(posted[0]["snowResortsId"].is_number());
 
     // An empty field does nothing; the earlier number stays for the next resort choice.
-    screen->phoneField->setText("");
+    viewNamed<ui::TextField>(driver, "phoneField").setText("");
     ASSERT_TRUE(driver.pressReturn("#phoneField"));
     EXPECT_EQ(posted.size(), 1u);
-    FNSnowResortsInfoModel resort;
-    resort.itemId = 3;
-    resort.name = "万龙滑雪场";
-    screen->chooseResort(resort);
+    pickResort(0);
     EXPECT_EQ(posted.back(), (Json { { "snowResortsId", 3 }, { "phone", "13900001111" } }));
-    EXPECT_EQ(screen->snowButton->currentTitle(), "万龙滑雪场");
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "snowButton").currentTitle(), "万龙滑雪场");
 
     // An invalid number: a toast, and the lists still follow the resort.
     ASSERT_TRUE(driver.type("#phoneField", "12345"));
@@ -231,8 +241,8 @@ TEST_F(Services, TheSearchDictionary)
     EXPECT_TRUE(driver.showsToast("请输入正确的手机号"));
     EXPECT_EQ(posted.back(), (Json { { "snowResortsId", 3 } }));
     waitForReplies();
-    auto& courses = *dynamic_cast<FNMyServiceListVC*>(screen->listContainerView->page(0));
-    EXPECT_EQ(courses.params, (Json { { "snowResortsId", 3 } }));
+    auto& courses = tab<FNMyServiceListVC>(*screen, 0);
+    EXPECT_EQ(courses.testView().params, (Json { { "snowResortsId", 3 } }));
     const auto sent = bodies("/app/serveRole/find");
     // Requests overtaken by a later search may reach the server in either order.
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const Json& body) { return body["data"] == Json { { "snowResortsId", 3 } }; }));
@@ -241,16 +251,17 @@ TEST_F(Services, TheSearchDictionary)
 TEST_F(Services, AResortNameAndItsPictureStayInsideTheButton)
 {
     server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/snowResorts/find",
+        pageReply(Json::array({ { { "id", "12" }, { "name", "雪场" } }, { { "id", "13" }, { "name", "北大湖滑雪场" } },
+            { { "id", "14" }, { "name", "万达长白山国际度假区滑雪场" } } })));
     auto screen = openScreen();
+    long index = 0;
     // Short and long names are shown whole (a long one in smaller type); a name too long even
     // for that is cut with "…".
     for (const std::string name : { "雪场", "北大湖滑雪场", "万达长白山国际度假区滑雪场" }) {
         SCOPED_TRACE(name);
-        FNSnowResortsInfoModel resort;
-        resort.itemId = 12;
-        resort.name = name;
-        screen->chooseResort(resort);
-        auto& button = *screen->snowButton;
+        pickResort(index++);
+        auto& button = viewNamed<ui::Button>(driver, "snowButton");
         button.layoutIfNeeded();
         const std::string shown = button.currentTitle();
         if (name != "万达长白山国际度假区滑雪场") {
@@ -273,21 +284,23 @@ TEST_F(Services, TheResortPicker)
     auto screen = openScreen();
     ASSERT_TRUE(driver.tap("#snowButton"));
     waitForReplies();
-    ASSERT_TRUE(screen->snowResortsView);
-    EXPECT_FALSE(screen->snowResortsView->isHidden());
-    EXPECT_EQ(screen->snowResortsView->frame().y(), DeviceUtils::StatusBarHeight() + 154);
-    EXPECT_TRUE(screen->snowButton->isSelected());
+    auto* picker = findViewNamed<FNSnowResortsView>(*screen->view(), "snowResortsView");
+    ASSERT_TRUE(picker);
+    auto& snowButton = viewNamed<ui::Button>(driver, "snowButton");
+    EXPECT_FALSE(picker->isHidden());
+    EXPECT_EQ(picker->frame().y(), DeviceUtils::StatusBarHeight() + 154);
+    EXPECT_TRUE(snowButton.isSelected());
     ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 0));
     app.settle();
-    EXPECT_TRUE(screen->snowResortsView->isHidden());
-    EXPECT_FALSE(screen->snowButton->isSelected());
-    EXPECT_EQ(screen->snowItemId, 3);
+    EXPECT_TRUE(picker->isHidden());
+    EXPECT_FALSE(snowButton.isSelected());
+    EXPECT_EQ(screen->testView().snowItemId, 3);
     EXPECT_EQ(posted.back(), (Json { { "snowResortsId", 3 } }));
     waitForReplies();
     ASSERT_TRUE(driver.tap("#snowButton"));
-    screen->snowResortsView->backGroundTapped();
-    EXPECT_TRUE(screen->snowResortsView->isHidden());
-    EXPECT_FALSE(screen->snowButton->isSelected());
+    picker->backGroundTapped();
+    EXPECT_TRUE(picker->isHidden());
+    EXPECT_FALSE(snowButton.isSelected());
 }
 
 TEST_F(Services, APullDownResetsTheResortAndEveryTabFollows)
@@ -296,68 +309,65 @@ TEST_F(Services, APullDownResetsTheResortAndEveryTabFollows)
     server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
     auto screen = openScreen();
     auto& ongoing = tab<FNServiceOrderingController>(*screen, 2);
-    screen->phoneNumber = "13900001111";
-    FNSnowResortsInfoModel resort;
-    resort.itemId = 3;
-    resort.name = "万龙滑雪场";
-    screen->chooseResort(resort);
+    ASSERT_TRUE(driver.type("#phoneField", "13900001111"));
+    ASSERT_TRUE(driver.pressReturn("#phoneField"));
+    pickResort(0);
     waitForReplies();
-    EXPECT_EQ(ongoing.params, (Json { { "snowResortsId", 3 }, { "phone", "13900001111" }, { "status", 1 } }));
+    EXPECT_EQ(ongoing.testView().params, (Json { { "snowResortsId", 3 }, { "phone", "13900001111" }, { "status", 1 } }));
 
     int pulled = 0;
     auto token = core::NotificationCenter::defaultCenter().addObserver("ServiceListHeaderRefresh", [&](const core::Notification&) { ++pulled; });
     server.clearRequests();
-    auto& courses = *dynamic_cast<FNMyServiceListVC*>(screen->listContainerView->page(0));
+    auto& courses = *dynamic_cast<FNMyServiceListVC*>(viewNamed<category::ListContainer>(driver, "listContainerView").page(0));
     courses.headerRefresh();
     waitForReplies();
     EXPECT_EQ(pulled, 1);
-    EXPECT_EQ(screen->snowItemId, 0);
-    EXPECT_EQ(screen->snowButton->currentTitle(), "雪场");
+    EXPECT_EQ(screen->testView().snowItemId, 0);
+    EXPECT_EQ(viewNamed<ui::Button>(driver, "snowButton").currentTitle(), "雪场");
     EXPECT_EQ(posted.back(), (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
-    EXPECT_EQ(ongoing.params, (Json { { "snowResortsId", 0 }, { "phone", "13900001111" }, { "status", 1 } })) << "no tab keeps the old resort";
-    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], ongoing.params);
+    EXPECT_EQ(ongoing.testView().params, (Json { { "snowResortsId", 0 }, { "phone", "13900001111" }, { "status", 1 } })) << "no tab keeps the old resort";
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], ongoing.testView().params);
     const auto sent = bodies("/app/serveRole/find"); // the pulled page, then the search; they may arrive in either order
     EXPECT_EQ(sent.size(), 2u);
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
         [](const Json& body) { return body["data"] == Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }; }));
-    EXPECT_EQ(courses.params, (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
+    EXPECT_EQ(courses.testView().params, (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
 }
 
 TEST_F(Services, PublishedCoursesPageAndReload)
 {
     auto screen = openWithDemo();
-    auto& courses = *dynamic_cast<FNMyServiceListVC*>(screen->listContainerView->page(0));
-    EXPECT_EQ(courses.dataArray.size(), 20u);
+    auto& courses = *dynamic_cast<FNMyServiceListVC*>(viewNamed<category::ListContainer>(driver, "listContainerView").page(0));
+    EXPECT_EQ(courses.testView().dataArray.size(), 20u);
     courses.getServiceListData();
     waitForReplies();
     courses.getServiceListData();
     waitForReplies();
-    EXPECT_EQ(courses.dataArray.size(), 45u);
-    EXPECT_EQ(courses.page(), 4);
-    EXPECT_EQ(courses.footerState(), NetPagerFooterState::NoMoreData);
+    EXPECT_EQ(courses.testView().dataArray.size(), 45u);
+    EXPECT_EQ(courses.testView().page, 4);
+    EXPECT_EQ(courses.testView().footerState, NetPagerFooterState::NoMoreData);
 
     // A row: its chips, days, price, slot grid; its edit button opens the course.
-    ASSERT_GT(courses.tableview->visibleCells().size(), 0u);
-    auto* cell = dynamic_cast<FNMyServiceListCell*>(courses.tableview->visibleCells()[0]);
+    ASSERT_GT(table(courses).visibleCells().size(), 0u);
+    auto* cell = dynamic_cast<FNMyServiceListCell*>(table(courses).visibleCells()[0]);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->priceLabel->text(), FNPriceText(cell->model.price));
-    EXPECT_EQ(cell->timeView->subviews().size(), cell->model.dateTimesVOList.size());
-    EXPECT_FALSE(cell->snowView->subviews().empty());
+    const auto first = courses.testView().dataArray.at(0);
+    EXPECT_EQ(partNamed<ui::Label>(*cell, "priceLabel").text(), FNPriceText(first.price));
+    EXPECT_EQ(partNamed<ui::View>(*cell, "timeView").subviews().size(), first.dateTimesVOList.size());
+    EXPECT_FALSE(partNamed<ui::View>(*cell, "snowView").subviews().empty());
     server.reply("POST", "/app/serveRole/findOne", jsonReply(200, "成功", Json::object()));
-    cell->editButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    partNamed<ui::Button>(*cell, "editButton").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.settle();
     auto* form = dynamic_cast<FNPublishingServiceVC*>(top());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->type, 1);
-    EXPECT_EQ(form->serviceId, cell->model.itemId);
+    EXPECT_EQ(form->serviceId, first.itemId);
     navigation->popViewController(false);
     app.settle();
     waitForReplies();
 
     // "updateSerViceListData" reloads page 1 with the current filter.
-    FNSnowResortsInfoModel resort;
-    resort.itemId = 3;
-    screen->chooseResort(resort);
+    pickResort(0); // 万龙滑雪场, resort 3
     waitForReplies();
     server.clearRequests();
     core::NotificationCenter::defaultCenter().post("updateSerViceListData");
@@ -366,13 +376,14 @@ TEST_F(Services, PublishedCoursesPageAndReload)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["page"], 1);
     EXPECT_EQ(sent[0]["data"], (Json { { "snowResortsId", 3 } }));
-    for (const auto& course : courses.dataArray)
+    for (const auto& course : courses.testView().dataArray)
         EXPECT_NE(course.snowResortsId.find('3'), std::string::npos);
 }
 
 TEST_F(Services, OrderTabsKeepTheirStatus)
 {
     server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/snowResorts/find", pageReply(Json::array({ { { "id", "3" }, { "name", "万龙滑雪场" } }, { { "id", "4" }, { "name", "云顶滑雪公园" } } })));
     // A full page of other statuses, then a short page with two of the tab's own.
     Json others = Json::array();
     for (int i = 0; i < 20; ++i)
@@ -383,78 +394,77 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     auto& cancelled = tab<FNServiceCancelController>(*screen, 1);
     EXPECT_EQ(bodies("/app/serveOrder/find").front(),
         (Json { { "page", 1 }, { "size", 20 }, { "data", { { "status", 3 }, { "snowResortsId", "" }, { "phone", "" } } } }));
-    EXPECT_TRUE(cancelled.dataArray.empty());
-    EXPECT_EQ(cancelled.page(), 2) << "a page of other statuses still advances";
-    EXPECT_EQ(cancelled.footerState(), NetPagerFooterState::Hidden);
-    EXPECT_TRUE(showsEmptyView(*cancelled.tableview));
+    EXPECT_EQ(table(cancelled).numberOfRowsInSection(0), 0);
+    EXPECT_EQ(cancelled.testView().page, 2) << "a page of other statuses still advances";
+    EXPECT_EQ(cancelled.testView().footerState, NetPagerFooterState::Hidden);
+    EXPECT_TRUE(showsEmptyView(table(cancelled)));
     cancelled.getServiceListData();
     waitForReplies();
-    ASSERT_EQ(cancelled.dataArray.size(), 2u);
-    EXPECT_EQ(cancelled.footerState(), NetPagerFooterState::Hidden) << "fewer than 20 shown";
-    EXPECT_EQ(cancelled.dataArray[1].itemId, 3);
-    EXPECT_FALSE(showsEmptyView(*cancelled.tableview));
-    EXPECT_EQ(cancelled.heightForRowAtIndexPath(*cancelled.tableview, ui::IndexPath::forRow(1, 0)), 417);
+    ASSERT_EQ(table(cancelled).numberOfRowsInSection(0), 2);
+    EXPECT_EQ(cancelled.testView().footerState, NetPagerFooterState::Hidden) << "fewer than 20 shown";
+    EXPECT_EQ(partNamed<ui::Label>(*cancelled.cellForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), "codeLabel").text(), "#NO3");
+    EXPECT_FALSE(showsEmptyView(table(cancelled)));
+    EXPECT_EQ(cancelled.heightForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), 417);
 
-    auto* cell = dynamic_cast<FNServiceCancelCell*>(cancelled.tableview->visibleCells()[0]);
+    auto* cell = dynamic_cast<FNServiceCancelCell*>(table(cancelled).visibleCells()[0]);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->codeLabel->text(), "#NO1");
-    EXPECT_EQ(cell->cancelLabel->text(), "2026-12-02 10:00:00");
-    EXPECT_EQ(cell->reasonLabel->text(), "天气原因");
+    EXPECT_EQ(partNamed<ui::Label>(*cell, "codeLabel").text(), "#NO1");
+    EXPECT_EQ(partNamed<ui::Label>(*cell, "cancelLabel").text(), "2026-12-02 10:00:00");
+    auto& reasonLabel = partNamed<ui::Label>(*cell, "reasonLabel");
+    EXPECT_EQ(reasonLabel.text(), "天气原因");
     // The reason's text stands inside its grey area, off its edges.
     cell->layoutIfNeeded();
-    auto* area = cell->reasonLabel->superview();
+    auto* area = reasonLabel.superview();
     ASSERT_TRUE(area);
     EXPECT_EQ(area->frame().height(), 80);
-    EXPECT_EQ(cell->reasonLabel->frame(), ui::Rect(12, 8, area->frame().width() - 24, 64));
+    EXPECT_EQ(reasonLabel.frame(), ui::Rect(12, 8, area->frame().width() - 24, 64));
 
     // A filter carries each tab's own status; a tab made after it starts unfiltered and takes
     // the next filter.
-    FNSnowResortsInfoModel resort;
-    resort.itemId = 3;
-    screen->chooseResort(resort);
+    pickResort(0);
     waitForReplies();
-    EXPECT_EQ(cancelled.params, (Json { { "snowResortsId", 3 }, { "status", 3 } }));
+    EXPECT_EQ(cancelled.testView().params, (Json { { "snowResortsId", 3 }, { "status", 3 } }));
     Json reviewed = order(7, 2, 2);
     reviewed["appraise"] = "讲解很细致";
     server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array({ reviewed, order(8, 2) }))));
     auto& completed = tab<FNServiceCompleteController>(*screen, 3);
     const Json unfiltered { { "status", 2 }, { "snowResortsId", "" }, { "phone", "" } };
-    EXPECT_EQ(completed.params, unfiltered);
+    EXPECT_EQ(completed.testView().params, unfiltered);
     EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], unfiltered) << "its first request is unfiltered";
-    ASSERT_EQ(completed.dataArray.size(), 2u);
-    auto* done = dynamic_cast<FNServiceCompleteCell*>(completed.tableview->visibleCells()[0]);
+    ASSERT_EQ(table(completed).numberOfRowsInSection(0), 2);
+    auto* done = dynamic_cast<FNServiceCompleteCell*>(table(completed).visibleCells()[0]);
     ASSERT_TRUE(done);
     // The card's text area holds the customer's evaluation, or says there is none.
-    EXPECT_EQ(done->reasonLabel->text(), "讲解很细致");
-    auto second = completed.cellForRowAtIndexPath(*completed.tableview, ui::IndexPath::forRow(1, 0));
+    EXPECT_EQ(partNamed<ui::Label>(*done, "reasonLabel").text(), "讲解很细致");
+    auto second = completed.cellForRowAtIndexPath(table(completed), ui::IndexPath::forRow(1, 0));
     auto* unreviewed = dynamic_cast<FNServiceCompleteCell*>(second.get());
     ASSERT_TRUE(unreviewed);
-    EXPECT_EQ(unreviewed->reasonLabel->text(), "暂无评价");
-    EXPECT_EQ(done->priceLabel->text(), "¥123.45");
-    EXPECT_EQ(done->starView->subviews().size(), 5u);
-    EXPECT_EQ(done->timeViewHeight, 44);
-    resort.itemId = 4;
-    screen->chooseResort(resort);
+    EXPECT_EQ(partNamed<ui::Label>(*unreviewed, "reasonLabel").text(), "暂无评价");
+    EXPECT_EQ(partNamed<ui::Label>(*done, "priceLabel").text(), "¥123.45");
+    EXPECT_EQ(partNamed<ui::View>(*done, "starView").subviews().size(), 5u);
+    done->layoutIfNeeded();
+    EXPECT_EQ(partNamed<ui::View>(*done, "timeView").frame().height(), 44);
+    pickResort(1);
     waitForReplies();
-    EXPECT_EQ(completed.params, (Json { { "snowResortsId", 4 }, { "status", 2 } }));
+    EXPECT_EQ(completed.testView().params, (Json { { "snowResortsId", 4 }, { "status", 2 } }));
     // Both tabs ask at once, so either request may arrive last.
     auto asked = bodies("/app/serveOrder/find");
     ASSERT_GE(asked.size(), 2u);
     std::vector<Json> lastTwo { asked[asked.size() - 2]["data"], asked.back()["data"] };
-    EXPECT_NE(std::find(lastTwo.begin(), lastTwo.end(), completed.params), lastTwo.end());
-    EXPECT_NE(std::find(lastTwo.begin(), lastTwo.end(), cancelled.params), lastTwo.end());
+    EXPECT_NE(std::find(lastTwo.begin(), lastTwo.end(), completed.testView().params), lastTwo.end());
+    EXPECT_NE(std::find(lastTwo.begin(), lastTwo.end(), cancelled.testView().params), lastTwo.end());
 
     // A refusal keeps the rows; an empty first page empties the tab.
     server.reply("POST", "/app/serveOrder/find", jsonReply(500, "服务繁忙"));
     completed.headerRefresh();
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("服务繁忙"));
-    EXPECT_EQ(completed.dataArray.size(), 2u);
+    EXPECT_EQ(table(completed).numberOfRowsInSection(0), 2);
     server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
     completed.headerRefresh();
     waitForReplies();
-    EXPECT_TRUE(completed.dataArray.empty());
-    EXPECT_TRUE(showsEmptyView(*completed.tableview));
+    EXPECT_EQ(table(completed).numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(showsEmptyView(table(completed)));
 }
 
 }

@@ -1,5 +1,6 @@
 // The coach's or talent's certificates: the list and the form, against a loopback app server
 // with an object store.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
 #include "firna/coach/role/FNCertificateModels.h"
 #include "firna/coach/role/FNMyCertificateCell.h"
@@ -52,7 +53,7 @@ protected:
     void save(FNUploadCertificateVC& form)
     {
         app.advance(1.5);
-        form.TouchSave(*form.saveButton);
+        press(form, "saveButton");
         waitForReplies();
     }
     static photopicker::PhotoModel photo()
@@ -84,33 +85,35 @@ TEST_F(Certificates, TheListPages)
     waitForReplies();
     EXPECT_EQ(list->title(), "我的证书");
     EXPECT_EQ(bodies("/app/userCert/findList").front(), (Json { { "page", 1 }, { "size", 20 }, { "data", Json::object() } }));
-    EXPECT_EQ(list->dataArray.size(), 7u);
-    EXPECT_EQ(list->footerState(), NetPagerFooterState::Hidden);
-    auto* cell = dynamic_cast<FNMyCertificateCell*>(list->tableview->visibleCells().at(0));
+    auto& table = partNamed<ui::TableView>(*list, "tableview");
+    EXPECT_EQ(table.numberOfRowsInSection(0), 7);
+    EXPECT_EQ(list->testView().footerState, NetPagerFooterState::Hidden);
+    auto* cell = dynamic_cast<FNMyCertificateCell*>(table.visibleCells().at(0));
     ASSERT_TRUE(cell);
     const double W = ui::Screen::main().width;
-    ASSERT_EQ(cell->pictureStrip->subviews().size(), 3u);
-    EXPECT_EQ(cell->pictureStrip->subviews()[2]->frame(), ui::Rect(2 * std::ceil(0.2667 * W), 0, std::ceil(0.24 * W), std::ceil(0.24 * W)));
-    EXPECT_EQ(cell->pictureStrip->contentSize().width, 3 * std::ceil(0.2667 * W));
+    auto& strip = partNamed<ui::ScrollView>(*cell, "pictureStrip");
+    ASSERT_EQ(strip.subviews().size(), 3u);
+    EXPECT_EQ(strip.subviews()[2]->frame(), ui::Rect(2 * std::ceil(0.2667 * W), 0, std::ceil(0.24 * W), std::ceil(0.24 * W)));
+    EXPECT_EQ(strip.contentSize().width, 3 * std::ceil(0.2667 * W));
 
     Json twenty = Json::array();
     for (int i = 0; i < 20; ++i)
         twenty.push_back(certificate(i + 1));
     server.replyOnce("POST", "/app/userCert/findList", devserver::Reply::json(pageReply(twenty)));
     server.replyOnce("POST", "/app/userCert/findList", devserver::Reply::json(pageReply(Json::array())));
-    list->refreshData();
+    ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
-    EXPECT_EQ(list->footerState(), NetPagerFooterState::Idle);
-    list->loadMore();
+    EXPECT_EQ(list->testView().footerState, NetPagerFooterState::Idle);
+    ASSERT_TRUE(driver.scrollToBottom("#tableview"));
     waitForReplies();
-    EXPECT_EQ(list->dataArray.size(), 20u);
-    EXPECT_EQ(list->footerState(), NetPagerFooterState::NoMoreData);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 20);
+    EXPECT_EQ(list->testView().footerState, NetPagerFooterState::NoMoreData);
 
     server.reply("POST", "/app/userCert/findList", pageReply(Json::array()));
     core::NotificationCenter::defaultCenter().post("addNewCertificate");
     waitForReplies();
-    EXPECT_TRUE(list->dataArray.empty());
-    EXPECT_TRUE(emptyViewSays(*list->tableview, "您未上传证书"));
+    EXPECT_EQ(table.numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(emptyViewSays(table, "您未上传证书"));
 
     // The add button opens an empty form with the persona record's id.
     ASSERT_TRUE(driver.tap("#addButton"));
@@ -119,24 +122,24 @@ TEST_F(Certificates, TheListPages)
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "上传证书");
     EXPECT_EQ(form->itemId, 7);
-    EXPECT_TRUE(form->deleteButton->isHidden());
+    EXPECT_TRUE(partNamed(*form, "deleteButton").isHidden());
 }
 
 TEST_F(Certificates, AddingChecksUploadsAndSendsThePersonaId)
 {
     auto form = openForm(0);
-    EXPECT_EQ(form->saveButton->currentTitle(), "提交");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "saveButton").currentTitle(), "提交");
     save(*form);
     EXPECT_TRUE(driver.showsToast("请先上传证书照片"));
-    form->photoView->addModels({ photo(), photo() });
-    EXPECT_EQ(form->pictureLabel->text(), "证书照片2/9");
+    partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo(), photo() });
+    EXPECT_EQ(partNamed<ui::Label>(*form, "pictureLabel").text(), "证书照片2/9");
     save(*form);
     EXPECT_TRUE(driver.showsToast("请输入证书名称"));
-    form->nameField->setText("国家二级教练");
+    partNamed<ui::TextField>(*form, "nameField").setText("国家二级教练");
     save(*form);
     EXPECT_TRUE(driver.showsToast("请输入证书描述"));
     EXPECT_TRUE(server.objectPaths().empty());
-    form->infoView->setText("单板");
+    partNamed<ui::TextView>(*form, "infoView").setText("单板");
 
     server.reply("POST", "/app/userCert/insert", jsonReply(200, "上传成功"));
     save(*form);
@@ -154,14 +157,14 @@ TEST_F(Certificates, EditingKeepsStoredPictures)
 {
     auto form = openForm(1, certificate(4));
     EXPECT_EQ(form->title(), "编辑证书");
-    EXPECT_EQ(form->saveButton->currentTitle(), "保存");
-    EXPECT_FALSE(form->deleteButton->isHidden());
-    EXPECT_EQ(form->pictureLabel->text(), " 证书照片3/9");
-    EXPECT_EQ(form->nameField->text(), "国家二级教练");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "saveButton").currentTitle(), "保存");
+    EXPECT_FALSE(partNamed<ui::Button>(*form, "deleteButton").isHidden());
+    EXPECT_EQ(partNamed<ui::Label>(*form, "pictureLabel").text(), " 证书照片3/9");
+    EXPECT_EQ(partNamed<ui::TextField>(*form, "nameField").text(), "国家二级教练");
 
     // Only the name changed: no upload, the load-time addresses.
     server.reply("POST", "/app/userCert/modify", jsonReply(200, "保存成功"));
-    form->nameField->setText("国家一级教练");
+    partNamed<ui::TextField>(*form, "nameField").setText("国家一级教练");
     save(*form);
     auto sent = bodies("/app/userCert/modify");
     ASSERT_EQ(sent.size(), 1u);
@@ -171,8 +174,8 @@ TEST_F(Certificates, EditingKeepsStoredPictures)
 
     // A new picture: the label counts it; only it is uploaded, after the kept ones.
     form = openForm(1, certificate(4));
-    form->photoView->addModels({ photo() });
-    EXPECT_EQ(form->pictureLabel->text(), "证书照片4/9");
+    partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo() });
+    EXPECT_EQ(partNamed<ui::Label>(*form, "pictureLabel").text(), "证书照片4/9");
     save(*form);
     sent = bodies("/app/userCert/modify");
     ASSERT_EQ(sent.size(), 2u);
@@ -185,7 +188,7 @@ TEST_F(Certificates, EditingKeepsStoredPictures)
     // Every picture removed: the check stops the save.
     form = openForm(1, certificate(4));
     for (int i = 0; i < 3; ++i)
-        form->photoView->deleteModelAt(0);
+        partNamed<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
     save(*form);
     EXPECT_TRUE(driver.showsToast("请先上传证书照片"));
     EXPECT_EQ(bodies("/app/userCert/modify").size(), 2u);
@@ -195,12 +198,12 @@ TEST_F(Certificates, DeletingAsksFirst)
 {
     auto form = openForm(1, certificate(4));
     server.reply("POST", "/app/userCert/deleted", jsonReply(200, "删除成功"));
-    form->TouchDelBtn(*form->deleteButton);
+    press(*form, "deleteButton");
     app.settle();
     ASSERT_TRUE(driver.tap("取消"));
     app.advance(0.5);
     EXPECT_TRUE(server.requests("/app/userCert/deleted").empty());
-    form->TouchDelBtn(*form->deleteButton);
+    press(*form, "deleteButton");
     app.settle();
     ASSERT_TRUE(driver.tap("确认"));
     waitForReplies();

@@ -1,5 +1,6 @@
 // The role hub, the role application and its result, the coach and talent centre and the
 // persona data screen, against a loopback app server with an object store.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
 
 #include "Replies.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/VisibleViewController.h"
+
+#include <tuple>
 
 using testing_support::jsonReply;
 
@@ -73,9 +76,9 @@ TEST_F(Roles, TheHubRoutesByTheApplicationTheServerReports)
         Json data;
         std::function<bool(ui::ViewController*)> opened;
     } cases[] = {
-        { "none", nullptr, [](ui::ViewController* v) { auto* f = dynamic_cast<FNIdentityAuthenticVC*>(v); return f && !f->model && f->hidesBottomBarWhenPushed; } },
+        { "none", nullptr, [](ui::ViewController* v) { auto* f = dynamic_cast<FNIdentityAuthenticVC*>(v); return f && !f->testView().model && f->hidesBottomBarWhenPushed; } },
         { "under review", Json { { "status", 1 }, { "roleType", 1 } },
-            [](ui::ViewController* v) { auto* r = dynamic_cast<FNCertificationResultVC*>(v); return r && r->model.status == 1 && r->hidesBottomBarWhenPushed; } },
+            [](ui::ViewController* v) { auto* r = dynamic_cast<FNCertificationResultVC*>(v); return r && r->testView().model.status == 1 && r->hidesBottomBarWhenPushed; } },
         { "rejected", Json { { "status", 2 }, { "roleType", 2 } }, [](ui::ViewController* v) { return dynamic_cast<FNCertificationResultVC*>(v) != nullptr; } },
         { "approved coach", Json { { "status", 3 }, { "roleType", 1 } },
             [](ui::ViewController* v) { auto* c = dynamic_cast<FNCoachCenterVC*>(v); return c && c->type == 1; } },
@@ -116,7 +119,7 @@ TEST_F(Roles, TheHubsCardsSetTheirTitleInBoldAndWhatTheyAreForUnderIt)
 {
     server.reply("POST", "/app/userPersona/findOneApplication", jsonReply(200, "成功", nullptr));
     auto& screen = openHub();
-    const std::pair<ui::Button*, std::string> cards[] = { { screen.enthusiastButton.get(), "滑雪助手" }, { screen.coachButton.get(), "教练/达人入驻" } };
+    const std::pair<ui::Button*, std::string> cards[] = { { &partNamed<ui::Button>(screen, "enthusiastButton"), "滑雪助手" }, { &partNamed<ui::Button>(screen, "coachButton"), "教练/达人入驻" } };
     for (const auto& [card, title] : cards) {
         SCOPED_TRACE(title);
         card->layoutIfNeeded();
@@ -208,8 +211,8 @@ TEST_F(ApplicationForm, TheChecksRunInOrderAndAFirstApplicationWithoutPicturesGo
 {
     auto& screen = openForm();
     EXPECT_EQ(screen.title(), "身份认证");
-    EXPECT_EQ(screen.pictureLabel->text(), "提交您的认证资料图片(可选填) 0/9");
-    EXPECT_EQ(screen.photoView->manager()->type(), photopicker::SelectType::Photo) << "pictures only";
+    EXPECT_EQ(partNamed<ui::Label>(screen, "pictureLabel").text(), "提交您的认证资料图片(可选填) 0/9");
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(screen, "photoView").manager()->type(), photopicker::SelectType::Photo) << "pictures only";
     struct Step {
         std::function<void()> before;
         const char* toast;
@@ -227,9 +230,9 @@ TEST_F(ApplicationForm, TheChecksRunInOrderAndAFirstApplicationWithoutPicturesGo
         app.advance(1.5);
     }
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(screen.roleType, 2);
-    EXPECT_TRUE(screen.talentRoleButton->isSelected());
-    EXPECT_FALSE(screen.coachRoleButton->isSelected());
+    EXPECT_EQ(screen.testView().roleType, 2);
+    EXPECT_TRUE(partNamed<ui::Button>(screen, "talentRoleButton").isSelected());
+    EXPECT_FALSE(partNamed<ui::Button>(screen, "coachRoleButton").isSelected());
 
     server.reply("POST", "/app/userPersona/addApplication", jsonReply(200, "提交成功"));
     ASSERT_TRUE(driver.type("#describeTextView", "单板刻滑"));
@@ -242,16 +245,16 @@ TEST_F(ApplicationForm, TheChecksRunInOrderAndAFirstApplicationWithoutPicturesGo
     EXPECT_EQ(sent[0], (Json { { "roleType", 2 }, { "name", "雪山飞狐" }, { "phone", "x" }, { "text", "单板刻滑" } }));
     auto* result = dynamic_cast<FNCertificationResultVC*>(top());
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->model.status, 1);
-    EXPECT_EQ(result->resultLabel->text(), "认证内容审核中");
-    EXPECT_TRUE(result->reAuthButton->isHidden());
+    EXPECT_EQ(result->testView().model.status, 1);
+    EXPECT_EQ(partNamed<ui::Label>(*result, "resultLabel").text(), "认证内容审核中");
+    EXPECT_TRUE(partNamed<ui::Button>(*result, "reAuthButton").isHidden());
     EXPECT_EQ(navigation->viewControllers()[1].get(), &screen) << "the form stays below";
 }
 
 TEST_F(ApplicationForm, TheNameAndPhoneStandOffTheFieldsEdge)
 {
     auto& screen = openForm();
-    for (auto* field : { screen.nameField.get(), screen.phoneField.get() }) {
+    for (auto* field : { &partNamed<ui::TextField>(screen, "nameField"), &partNamed<ui::TextField>(screen, "phoneField") }) {
         ASSERT_TRUE(field->leftView) << field->identifier();
         EXPECT_EQ(field->leftViewMode, ui::TextFieldViewMode::Always);
         EXPECT_EQ(field->leftView->frame().width(), 12);
@@ -262,9 +265,9 @@ TEST_F(ApplicationForm, NewPicturesAreUploadedFirstAndAFailedUploadSendsNothing)
 {
     auto& screen = openForm();
     fill();
-    screen.photoView->addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
-    EXPECT_EQ(screen.pictureLabel->text(), "提交您的认证资料图片(可选填) 2/9");
-    EXPECT_TRUE(screen.picturesChanged);
+    partNamed<photopicker::PhotoView>(screen, "photoView").addModels({ photo(ui::Color::black()), photo(ui::Color::whiteColor()) });
+    EXPECT_EQ(partNamed<ui::Label>(screen, "pictureLabel").text(), "提交您的认证资料图片(可选填) 2/9");
+    EXPECT_TRUE(screen.testView().picturesChanged);
 
     server.reply("PUT", "/lists/image/*", devserver::Reply::json("<Error/>", 500));
     ASSERT_TRUE(driver.tap("#saveButton"));
@@ -272,7 +275,7 @@ TEST_F(ApplicationForm, NewPicturesAreUploadedFirstAndAFailedUploadSendsNothing)
     app.advance(1.5);
     EXPECT_TRUE(server.requests("/app/userPersona/addApplication").empty());
     EXPECT_EQ(top(), &screen);
-    EXPECT_EQ(screen.nameField->text(), "雪山飞狐") << "the form stays filled in";
+    EXPECT_EQ(partNamed<ui::TextField>(screen, "nameField").text(), "雪山飞狐") << "the form stays filled in";
 
     server.clearReplies();
     server.reply("POST", "/app/userPersona/addApplication", jsonReply(200, "提交成功"));
@@ -294,13 +297,13 @@ TEST_F(ApplicationForm, AResubmissionKeepsUntouchedPicturesAndDropsRemovedOnes)
     server.reply("POST", "/app/userPersona/addApplicationOne", jsonReply(200, "提交成功"));
     {
         auto& screen = openForm(record);
-        EXPECT_TRUE(screen.isResubmission);
-        EXPECT_TRUE(screen.coachRoleButton->isSelected());
-        EXPECT_EQ(screen.nameField->text(), "雪山飞狐");
-        EXPECT_EQ(screen.describeTextView->text(), "十年教学经验");
-        EXPECT_EQ(screen.pictureLabel->text(), "提交您的认证资料图片(可选填) 2/9");
-        EXPECT_TRUE(screen.photoView->offersCamera);
-        EXPECT_EQ(screen.photoView->manager()->afterSelectedArray().size(), 2u);
+        EXPECT_TRUE(screen.testView().isResubmission);
+        EXPECT_TRUE(partNamed<ui::Button>(screen, "coachRoleButton").isSelected());
+        EXPECT_EQ(partNamed<ui::TextField>(screen, "nameField").text(), "雪山飞狐");
+        EXPECT_EQ(partNamed<ui::TextView>(screen, "describeTextView").text(), "十年教学经验");
+        EXPECT_EQ(partNamed<ui::Label>(screen, "pictureLabel").text(), "提交您的认证资料图片(可选填) 2/9");
+        EXPECT_TRUE(partNamed<photopicker::PhotoView>(screen, "photoView").offersCamera);
+        EXPECT_EQ(partNamed<photopicker::PhotoView>(screen, "photoView").manager()->afterSelectedArray().size(), 2u);
         ASSERT_TRUE(driver.tap("#saveButton"));
         waitForReplies();
         auto sent = bodies("/app/userPersona/addApplicationOne");
@@ -311,9 +314,9 @@ TEST_F(ApplicationForm, AResubmissionKeepsUntouchedPicturesAndDropsRemovedOnes)
     }
     {
         auto& screen = openForm(record);
-        screen.photoView->deleteModelAt(1);
-        screen.photoView->deleteModelAt(0);
-        EXPECT_EQ(screen.pictureLabel->text(), "提交您的认证资料图片(可选填) 0/9");
+        partNamed<photopicker::PhotoView>(screen, "photoView").deleteModelAt(1);
+        partNamed<photopicker::PhotoView>(screen, "photoView").deleteModelAt(0);
+        EXPECT_EQ(partNamed<ui::Label>(screen, "pictureLabel").text(), "提交您的认证资料图片(可选填) 0/9");
         ASSERT_TRUE(driver.tap("#saveButton"));
         waitForReplies();
         auto sent = bodies("/app/userPersona/addApplicationOne");
@@ -341,10 +344,10 @@ TEST_F(ApplicationForm, TheAddTileOffersTheCameraOnlyInAResubmission)
     app.settle();
     ASSERT_TRUE(driver.tap("拍照"));
     app.settle();
-    EXPECT_EQ(screen.pictureLabel->text(), "提交您的认证资料图片(可选填) 3/9");
-    EXPECT_TRUE(screen.picturesChanged);
-    ASSERT_EQ(screen.pictures.size(), 3u);
-    EXPECT_EQ(screen.pictures[2].type, photopicker::PhotoModel::Type::Photo);
+    EXPECT_EQ(partNamed<ui::Label>(screen, "pictureLabel").text(), "提交您的认证资料图片(可选填) 3/9");
+    EXPECT_TRUE(screen.testView().picturesChanged);
+    ASSERT_EQ(screen.testView().pictures.size(), 3u);
+    EXPECT_EQ(screen.testView().pictures[2].type, photopicker::PhotoModel::Type::Photo);
 }
 
 TEST_F(Roles, TheResultPageShowsTheTextsAndThePicturesThreeARow)
@@ -355,43 +358,50 @@ TEST_F(Roles, TheResultPageShowsTheTextsAndThePicturesThreeARow)
     auto result = std::make_shared<FNCertificationResultVC>(record);
     navigation->pushViewController(result, false);
     app.settle();
-    EXPECT_EQ(result->resultLabel->text(), "认证内容未通过，请重新提交");
-    EXPECT_FALSE(result->reAuthButton->isHidden());
-    EXPECT_EQ(result->roleLabel->text(), "教练");
-    ASSERT_EQ(result->pictureViews.size(), 4u);
+    EXPECT_EQ(partNamed<ui::Label>(*result, "resultLabel").text(), "认证内容未通过，请重新提交");
+    EXPECT_FALSE(partNamed<ui::Button>(*result, "reAuthButton").isHidden());
+    EXPECT_EQ(partNamed<ui::Label>(*result, "roleLabel").text(), "教练");
+    auto& pictureArea = partNamed(*result, "pictureArea");
+    const auto& pictureViews = pictureArea.subviews();
+    ASSERT_EQ(pictureViews.size(), 4u);
     // 375 points: side ceil(90) = 90, step ceil(100.0125) = 101.
     const ui::Rect expected[] = { { 0, 0, 90, 90 }, { 101, 0, 90, 90 }, { 202, 0, 90, 90 }, { 0, 101, 90, 90 } };
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(result->pictureViews[i]->frame(), expected[i]) << i;
-    EXPECT_EQ(result->pictureArea->frame().height(), 202);
-    // Each value stands beside or under its caption, on the card, in order down the page.
-    ASSERT_EQ(result->captions.size(), 4u);
-    const std::pair<std::string, ui::View*> rows[] = { { "申请身份", result->roleLabel.get() }, { "真实姓名", result->nameLabel.get() },
-        { "申请说明", result->contentLabel.get() }, { "认证资料", result->pictureArea.get() } };
-    double last = -1;
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(result->captions[i]->text(), rows[i].first);
-        EXPECT_FALSE(result->captions[i]->isHidden());
-        EXPECT_EQ(rows[i].second->superview(), result->card.get());
-        EXPECT_GT(result->captions[i]->frame().minY(), last) << rows[i].first;
-        EXPECT_GE(rows[i].second->frame().minY(), result->captions[i]->frame().minY()) << rows[i].first;
-        last = rows[i].second->frame().maxY() - 1;
+        EXPECT_EQ(pictureViews[i]->identifier(), "certificatePicture") << i;
+        EXPECT_EQ(pictureViews[i]->frame(), expected[i]) << i;
     }
-    EXPECT_LE(result->pictureArea->frame().maxY(), result->card->bounds().height());
+    EXPECT_EQ(pictureArea.frame().height(), 202);
+    // Each value stands beside or under its caption, on the card, in order down the page.
+    auto& card = partNamed(*result, "applicationCard");
+    const std::tuple<std::string, const char*, ui::View*> rows[] = { { "申请身份", "roleCaption", &partNamed(*result, "roleLabel") },
+        { "真实姓名", "nameCaption", &partNamed(*result, "nameLabel") }, { "申请说明", "contentCaption", &partNamed(*result, "contentLabel") },
+        { "认证资料", "pictureCaption", &pictureArea } };
+    double last = -1;
+    for (const auto& [text, captionName, value] : rows) {
+        auto& caption = partNamed<ui::Label>(*result, captionName);
+        EXPECT_EQ(caption.text(), text);
+        EXPECT_FALSE(caption.isHidden());
+        EXPECT_EQ(caption.superview(), &card);
+        EXPECT_EQ(value->superview(), &card);
+        EXPECT_GT(caption.frame().minY(), last) << text;
+        EXPECT_GE(value->frame().minY(), caption.frame().minY()) << text;
+        last = value->frame().maxY() - 1;
+    }
+    EXPECT_LE(pictureArea.frame().maxY(), card.bounds().height());
     ASSERT_TRUE(driver.tap("#reAuthButton"));
     app.settle();
     auto* again = dynamic_cast<FNIdentityAuthenticVC*>(top());
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->model->data, "u0,u1,u2,u3");
+    EXPECT_EQ(again->testView().model->data, "u0,u1,u2,u3");
 
     record.data = "";
     record.status = 1;
     auto bare = std::make_shared<FNCertificationResultVC>(record);
     navigation->pushViewController(bare, false);
     app.settle();
-    EXPECT_TRUE(bare->pictureViews.empty());
-    EXPECT_TRUE(bare->captions[3]->isHidden()) << "no pictures, no caption for them";
-    EXPECT_TRUE(bare->reAuthButton->isHidden());
+    EXPECT_TRUE(partNamed(*bare, "pictureArea").subviews().empty());
+    EXPECT_TRUE(partNamed(*bare, "pictureCaption").isHidden()) << "no pictures, no caption for them";
+    EXPECT_TRUE(partNamed<ui::Button>(*bare, "reAuthButton").isHidden());
 }
 
 // --- The centre and the persona data
@@ -432,10 +442,10 @@ TEST_F(Centre, EachRoleHasItsTitleRowsAndScreens)
         SCOPED_TRACE(c.title);
         auto& screen = openCentre(c.type);
         EXPECT_EQ(screen.title(), c.title);
-        EXPECT_EQ(screen.coachRows->isHidden(), !c.coachRows);
-        EXPECT_EQ(screen.talentRows->isHidden(), c.coachRows);
+        EXPECT_EQ(partNamed(screen, "coachRows").isHidden(), !c.coachRows);
+        EXPECT_EQ(partNamed(screen, "talentRows").isHidden(), c.coachRows);
         // Every row ends in a chevron, as the wallet's and the mine tab's rows do.
-        for (auto* rows : { screen.coachRows.get(), screen.talentRows.get() })
+        for (auto* rows : { &partNamed(screen, "coachRows"), &partNamed(screen, "talentRows") })
             for (const auto& row : rows->subviews()) {
                 auto found = std::find_if(row->subviews().begin(), row->subviews().end(), [](const std::shared_ptr<ui::View>& v) {
                     auto* arrow = dynamic_cast<ui::ImageView*>(v.get());
@@ -443,8 +453,8 @@ TEST_F(Centre, EachRoleHasItsTitleRowsAndScreens)
                 });
                 EXPECT_NE(found, row->subviews().end());
             }
-        EXPECT_EQ(screen.userName->text(), "雪山飞狐");
-        EXPECT_EQ(screen.skillLabel->text(), "单板/双板");
+        EXPECT_EQ(partNamed<ui::Label>(screen, "userName").text(), "雪山飞狐");
+        EXPECT_EQ(partNamed<ui::Label>(screen, "skillLabel").text(), "单板/双板");
         EXPECT_TRUE(screen.layer_Bg->hidden);
         auto* bar = navigation->navigationBarFor(screen);
         ASSERT_TRUE(bar && bar->backgroundImage());
@@ -482,9 +492,9 @@ TEST_F(Centre, AChangeIsSavedWholeAndReachesTheCentreOnlyWhenAccepted)
     openCentre(1);
     auto& personal = openPersonal();
     EXPECT_EQ(personal.title(), "个人资料");
-    EXPECT_EQ(personal.phoneLabel->text(), "13900009999") << "the stored phone when the record has none";
-    EXPECT_EQ(personal.sexLabel->text(), "男");
-    EXPECT_FALSE(personal.certificationStrip->isHidden());
+    EXPECT_EQ(partNamed<ui::Label>(personal, "phoneLabel").text(), "13900009999") << "the stored phone when the record has none";
+    EXPECT_EQ(partNamed<ui::Label>(personal, "sexLabel").text(), "男");
+    EXPECT_FALSE(partNamed(personal, "certificationStrip").isHidden());
 
     // "取消" sends nothing.
     ASSERT_TRUE(driver.tap("#sexRow"));
@@ -500,8 +510,8 @@ TEST_F(Centre, AChangeIsSavedWholeAndReachesTheCentreOnlyWhenAccepted)
     ASSERT_TRUE(driver.triggerAlertAction("女"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("保存失败"));
-    EXPECT_EQ(personal.sexLabel->text(), "男");
-    EXPECT_EQ(centre->model->sex, 1);
+    EXPECT_EQ(partNamed<ui::Label>(personal, "sexLabel").text(), "男");
+    EXPECT_EQ(centre->testView().model.sex, 1);
     app.advance(1.5);
 
     // Accepted: the whole record (with the stored phone), the centre's record, and the centre asks again.
@@ -517,7 +527,7 @@ TEST_F(Centre, AChangeIsSavedWholeAndReachesTheCentreOnlyWhenAccepted)
     expected["skill"] = 2;
     expected["phone"] = "13900009999";
     EXPECT_EQ(saved[1], expected) << "the refused sex change is not carried over";
-    EXPECT_EQ(personal.skillLabel->text(), "双板");
+    EXPECT_EQ(partNamed<ui::Label>(personal, "skillLabel").text(), "双板");
     EXPECT_EQ(loads(), before + 1);
 }
 
@@ -525,10 +535,14 @@ TEST_F(Centre, ThePayeeAndTheIdsAreTheLoadedOnesAndAnEmptyNameIsRefused)
 {
     openCentre(2);
     auto& personal = openPersonal();
-    EXPECT_TRUE(personal.certificationStrip->isHidden()) << "a talent has no certification strip";
-    personal.model.wxOpenid = "someone-else";
-    personal.model.roleType = 1;
-    personal.model.itemId = 99;
+    EXPECT_TRUE(partNamed(personal, "certificationStrip").isHidden()) << "a talent has no certification strip";
+    // The centre loads its record again, with other ids and another payee, behind the screen's
+    // back: the screen still shows its own copy, but a save sends the centre's record's.
+    Json reloaded = kPersona;
+    reloaded.update(Json { { "id", 99 }, { "roleType", 2 }, { "wxOpenid", "someone-else" } });
+    server.reply("POST", "/app/userPersonaInfo/getUserPersonaInfo", jsonReply(200, "成功", reloaded));
+    core::NotificationCenter::defaultCenter().post("updateUserPersonaUI");
+    waitForReplies();
     server.reply("POST", "/app/userPersonaInfo/updateUserPersonaInfo", jsonReply(200, "保存成功"));
     ASSERT_TRUE(driver.tap("#nameRow"));
     app.advance(0.6);
@@ -543,9 +557,9 @@ TEST_F(Centre, ThePayeeAndTheIdsAreTheLoadedOnesAndAnEmptyNameIsRefused)
     auto saved = bodies("/app/userPersonaInfo/updateUserPersonaInfo");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0]["name"], "雪豹");
-    EXPECT_EQ(saved[0]["wxOpenid"], "wx-payee");
-    EXPECT_EQ(saved[0]["roleType"], 1);
-    EXPECT_EQ(saved[0]["id"], 7);
+    EXPECT_EQ(saved[0]["wxOpenid"], "someone-else");
+    EXPECT_EQ(saved[0]["roleType"], 2);
+    EXPECT_EQ(saved[0]["id"], 99);
 }
 
 TEST_F(Centre, ARefusedCameraLeadsToTheSettingsAlert)

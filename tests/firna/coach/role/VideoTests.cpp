@@ -1,5 +1,6 @@
 // Display videos: the picker's video rules, the browser, the list and the form with its file
 // branches, against a loopback app server with an object store.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
 #include "firna/app/MovieFixture.h"
 #include "firna/coach/role/FNDisplayVideoCell.h"
@@ -174,14 +175,14 @@ protected:
     }
     void fill(FNUploadVideoVC& form)
     {
-        form.nameField->setText("刻滑示范");
-        form.infoView->setText("中级道");
+        partNamed<ui::TextField>(form, "nameField").setText("刻滑示范");
+        partNamed<ui::TextView>(form, "infoView").setText("中级道");
     }
     // Saves and waits for the conversion, the uploads and the request.
     void save(FNUploadVideoVC& form)
     {
         app.advance(1.5);
-        form.TouchSave(*form.saveButton);
+        press(form, "saveButton");
         // Conversion, uploads and the request follow one another; the clock stays put so that
         // a toast at the end is still up.
         for (int round = 0; round < 8; ++round) {
@@ -236,8 +237,8 @@ TEST_F(Videos, FileBranches)
         const size_t before = uploads().size();
         auto form = openForm();
         fill(*form);
-        form->photoView->addModels({ c.make() });
-        ASSERT_EQ(form->videoArray.size(), 1u);
+        partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ c.make() });
+        ASSERT_EQ(form->testView().videoArray.size(), 1u);
         save(*form);
         auto paths = uploads();
         ASSERT_EQ(paths.size(), before + 2);
@@ -276,15 +277,15 @@ TEST_F(Videos, TheCameraRecordsWithinItsLengths)
         app.advance(0.5);
     };
     record();
-    EXPECT_TRUE(form->videoArray.empty()) << "two seconds is too short";
+    EXPECT_TRUE(form->testView().videoArray.empty()) << "two seconds is too short";
     EXPECT_TRUE(driver.showsToast("视频时长不能少于3秒")) << "and the picker says so";
     app.advance(1.5);
     camera.setNextMovie(writeFile("take.MOV", movie_fixture::quickTimeMovie(0, 4, 2, 12)));
     record();
-    ASSERT_EQ(form->videoArray.size(), 1u);
-    EXPECT_TRUE(form->videoArray[0].videoFile.ends_with(".MOV"));
-    EXPECT_DOUBLE_EQ(form->videoArray[0].videoDuration, 12);
-    EXPECT_TRUE(form->coverImage);
+    ASSERT_EQ(form->testView().videoArray.size(), 1u);
+    EXPECT_TRUE(form->testView().videoArray[0].videoFile.ends_with(".MOV"));
+    EXPECT_DOUBLE_EQ(form->testView().videoArray[0].videoDuration, 12);
+    EXPECT_TRUE(form->testView().coverImage);
     camera.setNextMovie("");
 }
 
@@ -296,20 +297,20 @@ TEST_F(Videos, FailuresSayUploadFailed)
     EXPECT_TRUE(driver.showsToast("请先上传展示视频"));
     photopicker::PhotoModel photo;
     photo.thumbPhoto = ui::Image::withColor(ui::Color::black(), { 4, 4 });
-    form->photoView->addModels({ photo });
+    partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo });
     save(*form);
     EXPECT_TRUE(driver.showsToast("请先上传展示视频")) << "photos only";
-    form->photoView->deleteModelAt(0);
+    partNamed<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
 
     // A movie that cannot be converted.
-    form->photoView->addModels({ recording(writeFile("broken.mov", "not a movie"), 8) });
+    partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ recording(writeFile("broken.mov", "not a movie"), 8) });
     save(*form);
     EXPECT_TRUE(driver.showsToast("上传失败"));
     EXPECT_TRUE(uploads().empty());
-    form->photoView->deleteModelAt(0);
+    partNamed<photopicker::PhotoView>(*form, "photoView").deleteModelAt(0);
 
     // The video upload fails; then the cover upload.
-    form->photoView->addModels({ recording(writeFile("ok.MP4", movie_fixture::quickTimeMovie(0, 4, 2, 8)), 8) });
+    partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ recording(writeFile("ok.MP4", movie_fixture::quickTimeMovie(0, 4, 2, 8)), 8) });
     server.reply("PUT", "/lists/video/*", devserver::Reply::json("<Error/>", 500));
     save(*form);
     EXPECT_TRUE(driver.showsToast("上传失败"));
@@ -327,8 +328,9 @@ TEST_F(Videos, ACoverIsMadeFromTheFirstPictureWhenNoneCame)
     auto form = openForm();
     fill(*form);
     auto video = recording(writeFile("nocover.MP4", movie_fixture::quickTimeMovie(0, 4, 2, 8)), 8);
-    form->photoView->addModels({ video });
-    form->coverImage = nullptr; // the picker gave no preview
+    video.previewPhoto = nullptr; // the picker gave no preview
+    partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ video });
+    ASSERT_FALSE(form->testView().coverImage);
     save(*form);
     auto paths = uploads();
     ASSERT_EQ(paths.size(), 2u);
@@ -345,11 +347,11 @@ TEST_F(Videos, EditingLoadsTheRecordAndKeepsItsFiles)
     auto form = openForm(1, Json { { "id", 9 }, { "name", "刻滑" }, { "info", "中级道" } });
     EXPECT_EQ(form->title(), "编辑视频");
     EXPECT_EQ(bodies("/app/userVideo/findOne").back(), (Json { { "id", 9 } }));
-    ASSERT_TRUE(form->photoView);
-    ASSERT_EQ(form->photoView->manager()->afterSelectedArray().size(), 1u);
-    EXPECT_EQ(form->photoView->manager()->afterSelectedArray()[0].networkVideoUrl, "https://v.example.test/9.mp4");
+    ASSERT_TRUE(findViewNamed<photopicker::PhotoView>(*form->view(), "photoView"));
+    ASSERT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").manager()->afterSelectedArray().size(), 1u);
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").manager()->afterSelectedArray()[0].networkVideoUrl, "https://v.example.test/9.mp4");
 
-    form->nameField->setText("刻滑进阶");
+    partNamed<ui::TextField>(*form, "nameField").setText("刻滑进阶");
     save(*form);
     auto sent = bodies("/app/userVideo/modify");
     ASSERT_EQ(sent.size(), 1u);
@@ -358,8 +360,8 @@ TEST_F(Videos, EditingLoadsTheRecordAndKeepsItsFiles)
 
     // A changed picker whose video is still the earlier one keeps it by its addresses.
     form = openForm(1, kVideo);
-    form->photoViewChangeComplete(*form->photoView, form->photoView->manager()->afterSelectedArray(), {},
-        form->photoView->manager()->afterSelectedArray(), false);
+    form->photoViewChangeComplete(partNamed<photopicker::PhotoView>(*form, "photoView"), partNamed<photopicker::PhotoView>(*form, "photoView").manager()->afterSelectedArray(), {},
+        partNamed<photopicker::PhotoView>(*form, "photoView").manager()->afterSelectedArray(), false);
     save(*form);
     sent = bodies("/app/userVideo/modify");
     ASSERT_EQ(sent.size(), 2u);
@@ -371,7 +373,7 @@ TEST_F(Videos, EditingLoadsTheRecordAndKeepsItsFiles)
     server.clearRequests();
     auto none = openForm(1, Json { { "id", 0 } });
     EXPECT_TRUE(server.requests("/app/userVideo/findOne").empty());
-    EXPECT_FALSE(none->photoView);
+    EXPECT_FALSE(findViewNamed<photopicker::PhotoView>(*none->view(), "photoView"));
 }
 
 TEST_F(Videos, TheListPlaysAndOpensItsRows)
@@ -380,19 +382,20 @@ TEST_F(Videos, TheListPlaysAndOpensItsRows)
     list = open<FNDisplayVideoVC>();
     waitForReplies();
     EXPECT_EQ(list->title(), "展示视频");
-    auto* cell = dynamic_cast<FNDisplayVideoCell*>(list->tableview->visibleCells().at(0));
+    auto& table = partNamed<ui::TableView>(*list, "tableview");
+    auto* cell = dynamic_cast<FNDisplayVideoCell*>(table.visibleCells().at(0));
     ASSERT_TRUE(cell);
     browser::PhotoBrowser::clearPlayed();
-    cell->touchPreviewButton(*cell->previewButton);
+    press(*cell, "previewButton");
     auto* inCell = dynamic_cast<browser::PhotoBrowser*>(cell->contentView().viewWithIdentifier("photoBrowser"));
     ASSERT_TRUE(inCell) << "the preview plays inside the row";
-    cell->TouchVideoBtn(*cell->videoButton);
+    press(*cell, "videoButton");
     EXPECT_EQ(browser::PhotoBrowser::playedUrls(), (std::vector<std::string> { kVideo["url"], kVideo["url"] }));
     inCell->dismiss();
     ASSERT_TRUE(driver.tap("#browserClose"));
 
     server.reply("POST", "/app/userVideo/findOne", jsonReply(200, "成功", kVideo));
-    cell->TouchEditButton(*cell->editButton);
+    press(*cell, "editButton");
     app.settle();
     auto* form = dynamic_cast<FNUploadVideoVC*>(top());
     ASSERT_TRUE(form);
@@ -401,15 +404,15 @@ TEST_F(Videos, TheListPlaysAndOpensItsRows)
 
     server.reply("POST", "/app/userVideo/deleted", jsonReply(200, "删除成功"));
     server.reply("POST", "/app/userVideo/findList", pageReply(Json::array()));
-    form->TouchDelBtn(*form->deleteButton);
+    press(*form, "deleteButton");
     app.settle();
     ASSERT_TRUE(driver.tap("确认"));
     waitForReplies();
     EXPECT_EQ(bodies("/app/userVideo/deleted").back(), (Json { { "id", 9 } }));
     EXPECT_EQ(top(), list.get());
-    EXPECT_TRUE(list->dataArray.empty());
+    EXPECT_EQ(table.numberOfRowsInSection(0), 0);
     bool says = false;
-    for (const auto& child : list->tableview->subviews())
+    for (const auto& child : table.subviews())
         if (auto* empty = dynamic_cast<LPNoDataView*>(child.get()))
             says = !empty->isHidden() && empty->label->text() == "您未上传展示视频";
     EXPECT_TRUE(says);

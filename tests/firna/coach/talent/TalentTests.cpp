@@ -1,5 +1,6 @@
 // The ski talent's service posts: the type tag, the composer, the own posts list, the post
 // details and the talent profile, against a loopback app server with an object store.
+#include "../CoachViews.h"
 #include "ListsFixture.h"
 #include "firna/coach/talent/FNSkiingPersonalDetailsCell.h"
 #include "firna/coach/talent/FNTheContentPostCell.h"
@@ -100,10 +101,11 @@ protected:
     }
     void enter(FNTeachingAssistantPostsVC& form, const std::string& identifier, const std::string& text)
     {
-        auto* target = form.scrollView->viewWithIdentifier(identifier);
+        auto& scrollView = partNamed<ui::ScrollView>(form, "formScroll");
+        auto* target = scrollView.viewWithIdentifier(identifier);
         ASSERT_TRUE(target) << identifier;
-        const double top = target->convertRectTo(target->bounds(), form.scrollView.get()).y();
-        form.scrollView->setContentOffset({ 0, std::clamp(top - 100, 0.0, form.scrollView->maximumOffsetY()) });
+        const double top = target->convertRectTo(target->bounds(), &scrollView).y();
+        scrollView.setContentOffset({ 0, std::clamp(top - 100, 0.0, scrollView.maximumOffsetY()) });
         if (auto* line = dynamic_cast<ui::TextField*>(target))
             line->setText("");
         if (auto* box = dynamic_cast<ui::TextView*>(target))
@@ -125,10 +127,10 @@ protected:
     }
     void fill(FNTeachingAssistantPostsVC& form)
     {
-        form.TouchTypeButton(*form.SkaterBtn);
+        press(form, "SkaterBtn");
         enter(form, "titleField", "周末陪滑");
         enter(form, "textView", "新手友好");
-        form.photoView->addModels({ photo() });
+        partNamed<photopicker::PhotoView>(form, "photoView").addModels({ photo() });
         form.chooseStartDate(day("2027-01-09"));
         enter(form, "maxNumber", "3");
         form.chooseResort(resort(3, "万龙滑雪场"));
@@ -137,7 +139,7 @@ protected:
     void publish(FNTeachingAssistantPostsVC& form)
     {
         app.advance(1.5);
-        form.TouchSave(*form.saveBtn);
+        press(form, "saveBtn");
         waitForReplies();
     }
     std::shared_ptr<FNTheContentPostVC> list;
@@ -147,22 +149,22 @@ TEST_F(Talent, TypesKeepTheOrderTheyWereSwitchedOn)
 {
     auto form = openComposer();
     EXPECT_EQ(form->title(), "发布内容");
-    EXPECT_EQ(form->photoView->manager()->type(), photopicker::SelectType::Photo);
-    EXPECT_TRUE(form->photoView->offersCamera);
-    EXPECT_EQ(form->timeType, 1);
-    EXPECT_TRUE(form->endDate->isHidden());
+    EXPECT_EQ(partNamed<photopicker::PhotoView>(*form, "photoView").manager()->type(), photopicker::SelectType::Photo);
+    EXPECT_TRUE(partNamed<photopicker::PhotoView>(*form, "photoView").offersCamera);
+    EXPECT_EQ(form->testView().timeType, 1);
+    EXPECT_TRUE(partNamed<ui::Button>(*form, "endDate").isHidden());
     // Each type is a chip that stands out of the grey form, chosen or not.
-    for (auto* chip : { form->SkaterBtn.get(), form->CarPoolingBtn.get(), form->PackageTicketBtn.get() }) {
+    for (auto* chip : { &partNamed<ui::Button>(*form, "SkaterBtn"), &partNamed<ui::Button>(*form, "CarPoolingBtn"), &partNamed<ui::Button>(*form, "PackageTicketBtn") }) {
         ASSERT_TRUE(chip->currentBackgroundImage());
         EXPECT_NE(chip->currentBackgroundImage()->color(), form->view()->backgroundColor()) << chip->identifier();
     }
-    form->TouchTypeButton(*form->CarPoolingBtn);
-    EXPECT_NE(form->CarPoolingBtn->currentBackgroundImage()->color(), form->SkaterBtn->currentBackgroundImage()->color());
-    form->TouchTypeButton(*form->SkaterBtn);
-    EXPECT_EQ(form->buttonTagArray, (std::vector<std::string> { "2", "1" }));
-    form->TouchTypeButton(*form->CarPoolingBtn);
-    form->TouchTypeButton(*form->CarPoolingBtn);
-    EXPECT_EQ(form->buttonTagArray, (std::vector<std::string> { "1", "2" }));
+    press(*form, "CarPoolingBtn");
+    EXPECT_NE(partNamed<ui::Button>(*form, "CarPoolingBtn").currentBackgroundImage()->color(), partNamed<ui::Button>(*form, "SkaterBtn").currentBackgroundImage()->color());
+    press(*form, "SkaterBtn");
+    EXPECT_EQ(form->testView().buttonTagArray, (std::vector<std::string> { "2", "1" }));
+    press(*form, "CarPoolingBtn");
+    press(*form, "CarPoolingBtn");
+    EXPECT_EQ(form->testView().buttonTagArray, (std::vector<std::string> { "1", "2" }));
 }
 
 TEST_F(Talent, TheNineChecksInOrder)
@@ -173,12 +175,12 @@ TEST_F(Talent, TheNineChecksInOrder)
         const char* toast;
     } steps[] = {
         { [] {}, "请选择类型" },
-        { [&] { form->TouchTypeButton(*form->PackageTicketBtn); }, "请输入标题" },
+        { [&] { press(*form, "PackageTicketBtn"); }, "请输入标题" },
         { [&] { enter(*form, "titleField", "拼票"); }, "请输入内容" },
         { [&] { enter(*form, "textView", "十人成团"); }, "请添加图片" },
-        { [&] { form->photoView->addModels({ photo() }); }, "请添加时间" },
+        { [&] { partNamed<photopicker::PhotoView>(*form, "photoView").addModels({ photo() }); }, "请添加时间" },
         { [&] { form->chooseStartDate(day("2027-01-09")); }, "请添加最大人数" },
-        { [&] { form->TouchSelectDateBtn(*form->allDate); }, "请添加时间" },
+        { [&] { press(*form, "allDate"); }, "请添加时间" },
         { [&] { form->chooseEndDate(day("2027-01-09")); }, "请添加最大人数" },
         { [&] { enter(*form, "maxNumber", "0"); }, "请添加最大人数" },
         { [&] { enter(*form, "maxNumber", "abc"); }, "请添加最大人数" },
@@ -191,7 +193,7 @@ TEST_F(Talent, TheNineChecksInOrder)
         SCOPED_TRACE(step.toast);
         app.advance(1.5);
         step.fix();
-        form->TouchSave(*form->saveBtn);
+        press(*form, "saveBtn");
         waitForReplies();
         EXPECT_TRUE(driver.showsToast(step.toast));
     }
@@ -204,24 +206,24 @@ TEST_F(Talent, DatesResortsAndWhatIsSent)
     auto form = openComposer();
     // Days: the same day both ways; a hidden end day holds the start back all the same.
     form->chooseEndDate(day("2027-01-09"));
-    EXPECT_EQ(form->endDate->currentTitle(), "2027-01-09");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-09");
     form->chooseStartDate(day("2027-01-12"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间")) << "single-date mode, the end hidden";
-    EXPECT_EQ(form->startDate->currentTitle(), "请选择");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "请选择");
     app.advance(1.5);
     form->chooseStartDate(day("2027-01-08"));
-    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-08");
-    form->TouchSelectDateBtn(*form->allDate);
-    EXPECT_EQ(form->timeType, 2);
-    EXPECT_FALSE(form->endDate->isHidden());
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-08");
+    press(*form, "allDate");
+    EXPECT_EQ(form->testView().timeType, 2);
+    EXPECT_FALSE(partNamed<ui::Button>(*form, "endDate").isHidden());
     form->chooseEndDate(day("2027-01-07"));
     EXPECT_TRUE(driver.showsToast("结束时间不能早于开始时间"));
-    EXPECT_EQ(form->endDate->currentTitle(), "2027-01-09");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-09");
     app.advance(1.5);
     form->chooseStartDate(day("2027-01-09"));
     form->chooseEndDate(day("2027-01-09"));
-    EXPECT_EQ(form->startDate->currentTitle(), "2027-01-09");
-    EXPECT_EQ(form->endDate->currentTitle(), "2027-01-09");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "startDate").currentTitle(), "2027-01-09");
+    EXPECT_EQ(partNamed<ui::Button>(*form, "endDate").currentTitle(), "2027-01-09");
     form->chooseStartDate(day("2027-01-10"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
 
@@ -230,24 +232,25 @@ TEST_F(Talent, DatesResortsAndWhatIsSent)
     form->chooseResort(resort(3, "万龙滑雪场"));
     form->chooseResort(resort(3, "万龙滑雪场"));
     form->chooseResort(resort(4, "云顶滑雪公园"));
-    ASSERT_EQ(form->SnowResortViewBtnList.size(), 2u);
-    EXPECT_EQ(form->snowIdArray, (std::vector<std::string> { "3", "4" }));
-    auto first = form->SnowResortViewBtnList[0]->frame(), second = form->SnowResortViewBtnList[1]->frame();
+    ASSERT_EQ(form->testView().SnowResortViewBtnList.size(), 2u);
+    EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "3", "4" }));
+    auto first = form->testView().SnowResortViewBtnList[0]->frame(), second = form->testView().SnowResortViewBtnList[1]->frame();
     EXPECT_EQ(first.origin, ui::Point(0, 0));
     EXPECT_EQ(second.x(), first.width() + g);
-    EXPECT_EQ(form->SnowResortView_height, first.height() + g);
+    EXPECT_EQ(form->testView().SnowResortView_height, first.height() + g);
     EXPECT_EQ(first.height(), std::ceil(ui::TextMetrics::lineHeight(ui::Font::system(15))) + 2 * std::ceil(W * 10 / 375));
     for (int id : { 4, 3 })
-        form->TouchSnowResortView(*dynamic_cast<ui::Button*>(form->SnowResortView->viewWithIdentifier("resortDelete" + std::to_string(id))));
-    EXPECT_EQ(form->SnowResortView_height, 0);
+        press(*form, "resortDelete" + std::to_string(id));
+    EXPECT_EQ(form->testView().SnowResortView_height, 0);
 
     // Dragging the form closes the picker without adding a resort.
-    form->selectSnowButtonClickEvent(*form->selectSnowResortButton);
+    press(*form, "selectSnowResortButton");
     waitForReplies();
-    ASSERT_TRUE(form->snowView && !form->snowView->isHidden());
-    form->scrollViewWillBeginDragging(*form->scrollView);
-    EXPECT_TRUE(form->snowView->isHidden());
-    EXPECT_TRUE(form->snowIdArray.empty());
+    auto* picker = findViewNamed<FNSnowResortsView>(*form->view(), "snowResortsView");
+    ASSERT_TRUE(picker && !picker->isHidden());
+    form->scrollViewWillBeginDragging(partNamed<ui::ScrollView>(*form, "formScroll"));
+    EXPECT_TRUE(picker->isHidden());
+    EXPECT_TRUE(form->testView().snowIdArray.empty());
 }
 
 // A sheet or picker opened while a field of the form has the keyboard: the keyboard goes down
@@ -258,9 +261,9 @@ TEST_F(Talent, TheDateSheetAndTheResortGridOpenWithTheKeyboardDown)
     auto& keyboard = ui::Keyboard::shared();
     enter(*form, "titleField", "周末陪滑");
     ASSERT_TRUE(keyboard.isVisible());
-    form->TouchStartDateBtn(*form->startDate);
+    press(*form, "startDate");
     EXPECT_FALSE(keyboard.isVisible()) << "the date sheet takes the keyboard down";
-    EXPECT_FALSE(form->titleField->isFirstResponder());
+    EXPECT_FALSE(partNamed<ui::TextField>(*form, "titleField").isFirstResponder());
     app.advance(1);
     auto* picker = app.window().viewWithIdentifier("datePicker");
     ASSERT_TRUE(picker);
@@ -270,9 +273,10 @@ TEST_F(Talent, TheDateSheetAndTheResortGridOpenWithTheKeyboardDown)
 
     enter(*form, "maxNumber", "3");
     ASSERT_TRUE(keyboard.isVisible());
-    form->selectSnowButtonClickEvent(*form->selectSnowResortButton);
+    press(*form, "selectSnowResortButton");
     waitForReplies();
-    ASSERT_TRUE(form->snowView && !form->snowView->isHidden());
+    auto* grid = findViewNamed<FNSnowResortsView>(*form->view(), "snowResortsView");
+    ASSERT_TRUE(grid && !grid->isHidden());
     EXPECT_FALSE(keyboard.isVisible()) << "the resort grid takes it down too";
     EXPECT_TRUE(driver.tap("万龙滑雪场")) << "its rows are not under the keyboard";
 }
@@ -281,7 +285,7 @@ TEST_F(Talent, PublishingUploadsSendsClosesAndTheListReloads)
 {
     auto form = openComposer();
     fill(*form);
-    form->TouchTypeButton(*form->CarPoolingBtn);
+    press(*form, "CarPoolingBtn");
     core::LogCapture log;
 
     server.reply("PUT", "/lists/image/*", devserver::Reply::json("<Error/>", 500));
@@ -318,9 +322,9 @@ TEST_F(Talent, AnEndDayPickedBeforeSwitchingBackIsNotSent)
 {
     auto form = openComposer();
     fill(*form);
-    form->TouchSelectDateBtn(*form->allDate);
+    press(*form, "allDate");
     form->chooseEndDate(day("2027-01-15"));
-    form->TouchSelectDateBtn(*form->selectDate);
+    press(*form, "selectDate");
     server.reply("POST", "/app/serveRole/insertTalent", jsonReply(200, "发布成功"));
     publish(*form);
     auto sent = bodies("/app/serveRole/insertTalent");
@@ -333,9 +337,9 @@ TEST_F(Talent, ABackwardsRangeIsRefusedAtPublish)
 {
     auto form = openComposer();
     fill(*form);
-    form->TouchSelectDateBtn(*form->allDate);
+    press(*form, "allDate");
     form->chooseEndDate(day("2027-01-15"));
-    form->startDate->setTitle("2027-01-16"); // however the form came to hold it
+    partNamed<ui::Button>(*form, "startDate").setTitle("2027-01-16"); // however the form came to hold it
     publish(*form);
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
     EXPECT_TRUE(server.objectPaths().empty()) << "no photo uploaded";
@@ -358,32 +362,35 @@ TEST_F(Talent, OwnPostsPageDeleteAndOpen)
     list = open<FNTheContentPostVC>();
     waitForReplies();
     EXPECT_EQ(list->title(), "我发布的内容");
-    EXPECT_EQ(list->ArrList.size(), 20u);
-    EXPECT_EQ(list->footerState(), NetPagerFooterState::Idle);
-    list->loadMore();
+    auto& table = partNamed<ui::TableView>(*list, "tableview");
+    EXPECT_EQ(table.numberOfRowsInSection(0), 20);
+    EXPECT_EQ(list->testView().footerState, NetPagerFooterState::Idle);
+    ASSERT_TRUE(driver.scrollToBottom("#tableview"));
     waitForReplies();
-    EXPECT_EQ(list->footerState(), NetPagerFooterState::NoMoreData);
+    EXPECT_EQ(list->testView().footerState, NetPagerFooterState::NoMoreData);
     EXPECT_EQ(bodies("/app/serveRole/findList").back(), (Json { { "page", 2 }, { "size", 20 }, { "data", Json::object() } }));
 
     // The cells' time texts, tags and pictures.
     server.reply("POST", "/app/serveRole/findList", pageReply(Json::array({ post(1, 1, "2027-01-09"), post(2, 2, ""), post(3, 7, "x") })));
-    list->addNewTeachingList();
+    core::NotificationCenter::defaultCenter().post("addNewTeachingList");
     waitForReplies();
-    ASSERT_EQ(list->ArrList.size(), 3u);
-    auto cells = list->tableview->visibleCells();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 3);
+    table.setContentOffset({ 0, 0 }); // back from the load-more scroll
+    table.layoutIfNeeded();
+    auto cells = table.visibleCells();
     ASSERT_GE(cells.size(), 2u);
     auto* single = dynamic_cast<FNTheContentPostCell*>(cells[0]);
     auto* rangeWithoutEnd = dynamic_cast<FNTheContentPostCell*>(cells[1]);
     ASSERT_TRUE(single && rangeWithoutEnd);
-    EXPECT_EQ(single->timeLabel->text(), "2027-01-05");
-    EXPECT_EQ(rangeWithoutEnd->timeLabel->text(), "2027-01-05") << "a range without its end shows the start";
-    EXPECT_EQ(single->typeView->subviews().size(), 2u);
-    ASSERT_EQ(single->imgContentView->subviews().size(), 3u);
-    EXPECT_EQ(single->imgContentView->subviews()[2]->frame(), ui::Rect(204, 0, 90, 90));
+    EXPECT_EQ(partNamed<ui::Label>(*single, "timeLabel").text(), "2027-01-05");
+    EXPECT_EQ(partNamed<ui::Label>(*rangeWithoutEnd, "timeLabel").text(), "2027-01-05") << "a range without its end shows the start";
+    EXPECT_EQ(partNamed(*single, "typeView").subviews().size(), 2u);
+    ASSERT_EQ(partNamed(*single, "imgContentView").subviews().size(), 3u);
+    EXPECT_EQ(partNamed(*single, "imgContentView").subviews()[2]->frame(), ui::Rect(204, 0, 90, 90));
 
     // Details from the cell, mode 0.
     server.reply("POST", "/app/serveRole/findDetail", jsonReply(200, "成功", Json { { "id", 2 }, { "title", "帖子2" } }));
-    dynamic_cast<FNTheContentPostCell*>(list->tableview->visibleCells()[0])->detailsButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    press(*table.visibleCells()[0], "detailsButton");
     app.settle();
     auto* details = dynamic_cast<FNTheContentPostDetailsVC*>(top());
     ASSERT_TRUE(details);
@@ -394,24 +401,24 @@ TEST_F(Talent, OwnPostsPageDeleteAndOpen)
     app.settle();
 
     // A delete goes at once; the only post gone, the list shows its empty view.
-    list->tableview->setContentOffset({ 0, list->tableview->maximumOffsetY() });
-    list->tableview->layoutIfNeeded();
-    auto* other = dynamic_cast<FNTheContentPostCell*>(list->tableview->visibleCells().back());
+    table.setContentOffset({ 0, table.maximumOffsetY() });
+    table.layoutIfNeeded();
+    auto* other = dynamic_cast<FNTheContentPostCell*>(table.visibleCells().back());
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->model.itemId, 3);
+    EXPECT_EQ(partNamed<ui::Label>(*other, "titleLabel").text(), "帖子3");
     server.reply("POST", "/app/serveRole/deleted", jsonReply(500, "删除失败"));
-    other->deleteButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    press(*other, "deleteButton");
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("删除失败"));
-    EXPECT_EQ(list->ArrList.size(), 3u);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 3);
     server.reply("POST", "/app/serveRole/deleted", jsonReply(200, "删除成功"));
     server.reply("POST", "/app/serveRole/findList", pageReply(Json::array()));
-    other->deleteButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    press(*other, "deleteButton");
     waitForReplies();
     EXPECT_EQ(bodies("/app/serveRole/deleted").back(), (Json { { "id", 3 } }));
     EXPECT_EQ(bodies("/app/serveRole/findList").back()["page"], 1);
-    EXPECT_TRUE(list->ArrList.empty());
-    EXPECT_TRUE(showsEmptyView(*list->tableview));
+    EXPECT_EQ(table.numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(showsEmptyView(table));
 }
 
 // A cell reused for a post with less (no tags, no pictures, no resorts, another time kind) shows
@@ -425,28 +432,28 @@ TEST_F(Talent, AReusedCellKeepsNothingOfTheOldPost)
     FNTheContentPostCell own;
     own.awakeFromNib();
     own.setModel(FNExpertInfoModel::fromJson(rich));
-    ASSERT_EQ(own.typeView->subviews().size(), 2u);
-    ASSERT_EQ(own.imgContentView->subviews().size(), 3u);
-    ASSERT_EQ(own.timeLabel->text(), "2027-01-05");
+    ASSERT_EQ(partNamed<ui::View>(own, "typeView").subviews().size(), 2u);
+    ASSERT_EQ(partNamed<ui::View>(own, "imgContentView").subviews().size(), 3u);
+    ASSERT_EQ(partNamed<ui::Label>(own, "timeLabel").text(), "2027-01-05");
     own.setModel(FNExpertInfoModel::fromJson(bare));
-    EXPECT_TRUE(own.typeView->subviews().empty());
-    EXPECT_TRUE(own.imgContentView->subviews().empty());
-    EXPECT_EQ(own.timeLabel->text(), "");
+    EXPECT_TRUE(partNamed<ui::View>(own, "typeView").subviews().empty());
+    EXPECT_TRUE(partNamed<ui::View>(own, "imgContentView").subviews().empty());
+    EXPECT_EQ(partNamed<ui::Label>(own, "timeLabel").text(), "");
 
     rich["typeTime"] = "1";
     bare["typeTime"] = "7";
     FNSkiingPersonalDetailsCell profile;
     profile.awakeFromNib();
     profile.setModel(FNTalentCenterInfoModel::fromJson(rich));
-    ASSERT_EQ(profile.typeView->subviews().size(), 2u);
-    ASSERT_EQ(profile.snowView->subviews().size(), 1u);
-    ASSERT_EQ(profile.pictureView->subviews().size(), 1u);
-    ASSERT_EQ(profile.timeLabel->text(), "2027-01-05");
+    ASSERT_EQ(partNamed<ui::View>(profile, "typeView").subviews().size(), 2u);
+    ASSERT_EQ(partNamed<ui::View>(profile, "snowView").subviews().size(), 1u);
+    ASSERT_EQ(partNamed<ui::View>(profile, "pictureView").subviews().size(), 1u);
+    ASSERT_EQ(partNamed<ui::Label>(profile, "timeLabel").text(), "2027-01-05");
     profile.setModel(FNTalentCenterInfoModel::fromJson(bare));
-    EXPECT_TRUE(profile.typeView->subviews().empty());
-    EXPECT_TRUE(profile.snowView->subviews().empty());
-    EXPECT_TRUE(profile.pictureView->subviews().empty());
-    EXPECT_EQ(profile.timeLabel->text(), "");
+    EXPECT_TRUE(partNamed<ui::View>(profile, "typeView").subviews().empty());
+    EXPECT_TRUE(partNamed<ui::View>(profile, "snowView").subviews().empty());
+    EXPECT_TRUE(partNamed<ui::View>(profile, "pictureView").subviews().empty());
+    EXPECT_EQ(partNamed<ui::Label>(profile, "timeLabel").text(), "");
 }
 
 TEST_F(Talent, DetailsInBothModes)
@@ -467,26 +474,29 @@ TEST_F(Talent, DetailsInBothModes)
             d.tmodel = FNCoachTalentInfoModel::fromJson(item);
         });
         waitForReplies();
-        EXPECT_EQ(details->headerView->frame().height(), 62);
-        EXPECT_EQ(details->userName->text(), "");
-        auto image = details->userGenderImg->image();
+        EXPECT_EQ(partNamed(*details, "headerView").frame().height(), 62);
+        EXPECT_EQ(partNamed<ui::Label>(*details, "userName").text(), "");
+        auto image = partNamed<ui::ImageView>(*details, "userGenderImg").image();
         EXPECT_EQ(image ? image->name() : std::string(), c.image ? c.image : "");
         EXPECT_EQ(bodies("/app/serveRole/findDetail").back(), (Json { { "id", 301 } }));
     }
     auto& details = *dynamic_cast<FNTheContentPostDetailsVC*>(top());
-    EXPECT_EQ(details.timeLabel->text(), "2027-01-09");
-    EXPECT_EQ(details.maxPerson->text(), "3");
-    ASSERT_EQ(details.snowView->subviews().size(), 2u);
-    EXPECT_EQ(details.snowView->subviews()[1]->frame().x(), ui::TextMetrics::measure("万龙", ui::Font::system(15, ui::FontWeight::Medium), 0).width + 10);
-    ASSERT_TRUE(details.scrollView && details.pageControl);
+    EXPECT_EQ(partNamed<ui::Label>(details, "timeLabel").text(), "2027-01-09");
+    EXPECT_EQ(partNamed<ui::Label>(details, "maxPerson").text(), "3");
+    auto& snowView = partNamed(details, "snowView");
+    ASSERT_EQ(snowView.subviews().size(), 2u);
+    EXPECT_EQ(snowView.subviews()[1]->frame().x(), ui::TextMetrics::measure("万龙", ui::Font::system(15, ui::FontWeight::Medium), 0).width + 10);
+    auto* scrollView = findViewNamed<ui::ScrollView>(*details.view(), "pictureScroll");
+    auto* pageControl = findViewNamed<ui::PageControl>(*details.view(), "pageControl");
+    ASSERT_TRUE(scrollView && pageControl);
     const double width = ui::Screen::main().width - 30;
-    EXPECT_EQ(details.scrollView->contentSize().width, width * 3);
-    EXPECT_EQ(details.pageControl->numberOfPages(), 3);
-    EXPECT_EQ(details.pageControl->frame(), ui::Rect((ui::Screen::main().width - 150) / 2, 184, 150, 20));
-    details.scrollView->setContentOffset({ width / 2, 0 });
-    EXPECT_EQ(details.pageControl->currentPage(), 0) << "half a page still shows the first dot";
-    details.scrollView->setContentOffset({ width, 0 });
-    EXPECT_EQ(details.pageControl->currentPage(), 1);
+    EXPECT_EQ(scrollView->contentSize().width, width * 3);
+    EXPECT_EQ(pageControl->numberOfPages(), 3);
+    EXPECT_EQ(pageControl->frame(), ui::Rect((ui::Screen::main().width - 150) / 2, 184, 150, 20));
+    scrollView->setContentOffset({ width / 2, 0 });
+    EXPECT_EQ(pageControl->currentPage(), 0) << "half a page still shows the first dot";
+    scrollView->setContentOffset({ width, 0 });
+    EXPECT_EQ(pageControl->currentPage(), 1);
 
     // The header leads to the poster's profile.
     server.reply("POST", "/app/userPersonaInfo/findOneTalent", jsonReply(200, "成功", Json::object()));
@@ -502,10 +512,10 @@ TEST_F(Talent, DetailsInBothModes)
     server.reply("POST", "/app/serveRole/findDetail", jsonReply(500, "内容不存在"));
     auto plain = open<FNTheContentPostDetailsVC>([](FNTheContentPostDetailsVC& d) { d.itemId = 7; });
     waitForReplies();
-    EXPECT_EQ(plain->headerView->frame().height(), 0);
+    EXPECT_EQ(partNamed(*plain, "headerView").frame().height(), 0);
     EXPECT_EQ(bodies("/app/serveRole/findDetail").back(), (Json { { "id", 7 } }));
     EXPECT_TRUE(driver.showsToast("内容不存在"));
-    EXPECT_FALSE(plain->scrollView);
+    EXPECT_FALSE(findViewNamed<ui::ScrollView>(*plain->view(), "pictureScroll"));
 }
 
 TEST_F(Talent, TheProfile)
@@ -527,31 +537,33 @@ TEST_F(Talent, TheProfile)
     EXPECT_EQ(bodies("/app/userPersonaInfo/findOneTalent").back(), (Json { { "userUid", "10003" } }));
     EXPECT_EQ(bodies("/app/serveRole/findListAll").back(), (Json { { "page", 1 }, { "size", 20 }, { "data", { { "userUid", "10003" } } } }));
     EXPECT_EQ(profile->title(), "冰雪奇缘");
-    EXPECT_EQ(profile->genderImg->image()->name(), "nv");
-    ASSERT_EQ(profile->typeContentView->subviews().size(), 2u);
-    EXPECT_EQ(profile->typeContentView->subviews()[1]->frame().x(), 53);
-    EXPECT_EQ(profile->userSignature->text(), "周末常驻崇礼");
-    auto& more = *profile->personDetaillsBtn;
+    EXPECT_EQ(partNamed<ui::ImageView>(*profile, "genderImg").image()->name(), "nv");
+    ASSERT_EQ(partNamed(*profile, "typeContentView").subviews().size(), 2u);
+    EXPECT_EQ(partNamed(*profile, "typeContentView").subviews()[1]->frame().x(), 53);
+    EXPECT_EQ(partNamed<ui::Label>(*profile, "userSignature").text(), "周末常驻崇礼");
+    auto& more = partNamed<ui::Button>(*profile, "personDetaillsBtn");
     more.layoutIfNeeded();
     EXPECT_GE(more.imageView().frame().x(), more.titleLabel().frame().maxX()) << "the arrow after 详情, not over it";
 
-    auto* cell = dynamic_cast<FNSkiingPersonalDetailsCell*>(profile->tableview->visibleCells().at(0));
+    auto& table = partNamed<ui::TableView>(*profile, "tableview");
+    auto* cell = dynamic_cast<FNSkiingPersonalDetailsCell*>(table.visibleCells().at(0));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->timeLabel->text(), "2027-01-16");
+    EXPECT_EQ(partNamed<ui::Label>(*cell, "timeLabel").text(), "2027-01-16");
     const ui::Font font = ui::Font::system(15, ui::FontWeight::Medium);
-    ASSERT_EQ(cell->snowView->subviews().size(), 3u) << "names that are empty are skipped";
+    auto& chips = partNamed(*cell, "snowView");
+    ASSERT_EQ(chips.subviews().size(), 3u) << "names that are empty are skipped";
     double x = 0;
-    for (const auto& chip : cell->snowView->subviews()) {
+    for (const auto& chip : chips.subviews()) {
         const double text = ui::TextMetrics::measure(dynamic_cast<ui::Button*>(chip.get())->currentTitle(), font, 0).width;
         EXPECT_EQ(chip->frame(), ui::Rect(x, 0, text + 24, 37));
         x += text + 24 + 10;
     }
-    auto* strip = dynamic_cast<ui::ScrollView*>(cell->pictureView->subviews().at(0).get());
+    auto* strip = dynamic_cast<ui::ScrollView*>(partNamed(*cell, "pictureView").subviews().at(0).get());
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->contentSize().width, 102 * 12);
 
     server.reply("POST", "/app/serveRole/findDetail", jsonReply(200, "成功", Json::object()));
-    profile->didSelectRowAtIndexPath(*profile->tableview, ui::IndexPath::forRow(0, 0));
+    profile->didSelectRowAtIndexPath(table, ui::IndexPath::forRow(0, 0));
     app.settle();
     auto* details = dynamic_cast<FNTheContentPostDetailsVC*>(top());
     ASSERT_TRUE(details);
