@@ -1,6 +1,6 @@
 # Build-time settings. Defaults are empty or harmless; no secret is ever committed.
 # Each one can be overridden at run time by the environment variable of the same name
-# (see docs/settings.md and platform/core/Settings.h).
+# (see docs/settings.md and firna/app/PlatformSettings.h).
 set(FIRNA_API_HOST "" CACHE STRING "App server host name (API root https://HOST/app/)")
 set(FIRNA_UPLOAD_HOST "" CACHE STRING "Upload server host name (root https://HOST/api/)")
 set(FIRNA_OSS_ENDPOINT "" CACHE STRING "Object-store endpoint host")

@@ -219,7 +219,9 @@ std::shared_ptr<objectstore::Client> NetApiManager::objectStoreClient()
         if (auto client = provide())
             return client;
     }
-    static std::shared_ptr<objectstore::Client> fromSettings = objectstore::Client::fromSettings();
+    static std::shared_ptr<objectstore::Client> fromSettings = std::make_shared<objectstore::Client>(
+        "https://" + core::Settings::value("FIRNA_OSS_ENDPOINT"),
+        std::make_shared<objectstore::CredentialProvider>(core::Settings::value("FIRNA_OSS_KEY_ID"), core::Settings::value("FIRNA_OSS_KEY_SECRET"), ""));
     return fromSettings;
 }
 

@@ -307,10 +307,23 @@ namespace {
 
 }
 
+namespace {
+    Configured<TextSource>& namedFolder()
+    {
+        static Configured<TextSource> configured;
+        return configured;
+    }
+}
+
+void Module::setNamedFolder(TextSource folder)
+{
+    namedFolder().set(std::move(folder));
+}
+
 std::vector<std::string> Module::searchPath()
 {
     std::vector<std::string> folders;
-    if (std::string named = Settings::value("FIRNA_MODULES_DIR"); !named.empty())
+    if (std::string named = read(namedFolder().get()); !named.empty())
         folders.push_back(named);
     const std::string bin = programFolder();
 #ifdef FIRNA_LIBDIR_FROM_BINDIR

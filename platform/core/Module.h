@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace core {
 // A module is lib<name>.so with two entry points: `firna_module_kind`, the name it is (a module
 // copied under another name is refused), and `firna_module_entry`, that gives the module's
 // interface for the interface version the program was built with (null for another one). It is
-// looked for in the folder FIRNA_MODULES_DIR names, beside the program, in lib/firna next to the
+// looked for in the folder the program names (setNamedFolder), beside the program, in lib/firna next to the
 // program's bin/ (the installed layout) and, for a program of the build tree, in the build's
 // modules folder, in that order. A file that is not a whole shared library of this machine (its
 // headers, segments and dynamic section hold together) is refused unloaded.
@@ -23,6 +25,8 @@ public:
     static const void* entry(const std::string& name, int version, std::string& error);
     // The folders searched, in order.
     static std::vector<std::string> searchPath();
+    // The folder looked in first (empty text: none), read at each search.
+    static void setNamedFolder(TextSource folder);
 };
 
 // The entry's signature.

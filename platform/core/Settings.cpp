@@ -1,7 +1,5 @@
 #include "platform/core/Settings.h"
 
-#include "platform/core/BuildSettings.h"
-
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -11,6 +9,11 @@ namespace core {
 namespace {
     std::mutex g_settingsMutex;
     std::map<std::string, std::string>& overrides()
+    {
+        static std::map<std::string, std::string> values;
+        return values;
+    }
+    std::map<std::string, std::string>& defaults()
     {
         static std::map<std::string, std::string> values;
         return values;
@@ -27,10 +30,9 @@ std::string Settings::value(const std::string& name)
     }
     if (const char* env = std::getenv(name.c_str()))
         return env;
-    for (auto& entry : build_settings::kEntries)
-        if (name == entry.name)
-            return entry.value;
-    return {};
+    std::lock_guard lock(g_settingsMutex);
+    auto it = defaults().find(name);
+    return it != defaults().end() ? it->second : std::string();
 }
 
 void Settings::set(const std::string& name, const std::string& value)
@@ -43,6 +45,12 @@ void Settings::clear(const std::string& name)
 {
     std::lock_guard lock(g_settingsMutex);
     overrides().erase(name);
+}
+
+void Settings::setDefaults(std::map<std::string, std::string> values)
+{
+    std::lock_guard lock(g_settingsMutex);
+    defaults() = std::move(values);
 }
 
 void Settings::clearAll()

@@ -34,11 +34,24 @@ std::shared_ptr<LocationManager> LocationManager::create()
 
 LocationManager::~LocationManager() = default;
 
+namespace {
+    core::Configured<LocationManager::PhoneSettings>& phoneSettings()
+    {
+        static core::Configured<LocationManager::PhoneSettings> settings;
+        return settings;
+    }
+}
+
+void LocationManager::setPhoneSettings(PhoneSettings settings)
+{
+    phoneSettings().set(std::move(settings));
+}
+
 AuthorizationStatus LocationManager::authorizationStatus()
 {
     auto& s = state();
     if (!s.known) {
-        s.status = authorizationFromName(core::Settings::value("FIRNA_LOCATION_AUTHORIZATION")).value_or(AuthorizationStatus::NotDetermined);
+        s.status = authorizationFromName(core::read(phoneSettings().get().authorization)).value_or(AuthorizationStatus::NotDetermined);
         s.known = true;
     }
     return s.status;
@@ -59,7 +72,7 @@ void LocationManager::setAuthorizationStatus(AuthorizationStatus status)
 
 bool LocationManager::locationServicesEnabled()
 {
-    return core::Settings::value("FIRNA_LOCATION_SERVICES") != "off";
+    return core::read(phoneSettings().get().services) != "off";
 }
 
 void LocationManager::resetAuthorization()
@@ -85,7 +98,7 @@ void LocationManager::request(AuthorizationStatus wanted)
     core::RunLoop::main().post([wanted]() {
         if (authorizationStatus() != AuthorizationStatus::NotDetermined)
             return;
-        auto answer = authorizationFromName(core::Settings::value("FIRNA_LOCATION_ANSWER")).value_or(wanted);
+        auto answer = authorizationFromName(core::read(phoneSettings().get().answer)).value_or(wanted);
         if (answer == AuthorizationStatus::NotDetermined)
             answer = wanted;
         setAuthorizationStatus(answer);

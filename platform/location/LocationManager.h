@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include "platform/location/Location.h"
 #include "platform/location/PositionSource.h"
 
@@ -25,22 +27,31 @@ public:
 // its delegate the fixes of the position source that lie at least `distanceFilter` metres from
 // the last one it handed over (0: every fix).
 //
-// The authorisation is the app's, shared by every manager. It starts from the setting
-// FIRNA_LOCATION_AUTHORIZATION (notDetermined, restricted, denied, always, whenInUse; default
-// notDetermined); a request while it is not determined is answered with the setting
-// FIRNA_LOCATION_ANSWER (always, whenInUse or denied; default: what was asked for).
+// The authorisation is the app's, shared by every manager. It starts from what the phone's
+// settings say (setPhoneSettings: notDetermined, restricted, denied, always, whenInUse; default
+// notDetermined); a request while it is not determined is answered as they say (always,
+// whenInUse or denied; default: what was asked for).
 class LocationManager : public std::enable_shared_from_this<LocationManager> {
 public:
     static std::shared_ptr<LocationManager> create();
     ~LocationManager();
 
+    // The phone's side, read when needed: whether location services are on ("off" turns them
+    // off), the app's authorisation at start, and how the person answers the question.
+    struct PhoneSettings {
+        core::TextSource services;
+        core::TextSource authorization;
+        core::TextSource answer;
+    };
+    static void setPhoneSettings(PhoneSettings settings);
+
     static AuthorizationStatus authorizationStatus();
     // Tests and the runner: the app's authorisation as it now stands (every manager is told).
     static void setAuthorizationStatus(AuthorizationStatus status);
-    // Back to the setting's start state (tests).
+    // Back to the phone settings' start state (tests).
     static void resetAuthorization();
-    // Whether the phone's location services are on at all (for every app): the setting
-    // FIRNA_LOCATION_SERVICES, on unless "off". Safe from any thread.
+    // Whether the phone's location services are on at all (for every app): on unless the phone
+    // settings say "off". Safe from any thread.
     static bool locationServicesEnabled();
 
     void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) { m_delegate = std::move(delegate); }

@@ -77,6 +77,19 @@ std::optional<std::pair<double, double>> svgSize(const std::string& path)
     return std::make_pair(*width, *height);
 }
 
+namespace {
+    core::Configured<core::TextSource>& namedDirectory()
+    {
+        static core::Configured<core::TextSource> configured;
+        return configured;
+    }
+}
+
+void NamedPictures::setNamedDirectory(core::TextSource folder)
+{
+    namedDirectory().set(std::move(folder));
+}
+
 NamedPictures& NamedPictures::shared()
 {
     static NamedPictures pictures;
@@ -87,7 +100,7 @@ NamedPictures::~NamedPictures() { clear(); }
 
 std::string NamedPictures::directory()
 {
-    std::string named = core::Settings::value("FIRNA_IMAGES_DIR");
+    std::string named = core::read(namedDirectory().get());
     if (isFolder(named))
         return named;
     if (std::string bin = core::programFolder(); !bin.empty()) {
@@ -95,7 +108,7 @@ std::string NamedPictures::directory()
             if (isFolder(candidate))
                 return candidate;
     }
-    return FIRNA_IMAGES_DIR;
+    return FIRNA_SOURCE_IMAGES_DIR;
 }
 
 std::string NamedPictures::fileFor(const std::string& name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include "platform/ui/Geometry.h"
 
 #include <cairo.h>
@@ -12,12 +14,15 @@
 
 namespace render {
 
-// The app's own pictures: one SVG a name in the pictures folder (FIRNA_IMAGES_DIR, else
-// share/firna/images beside the installed program, else assets/images of the sources), drawn
+// The app's own pictures: one SVG a name in the pictures folder (the one the program names with
+// setNamedDirectory, else share/firna/images beside the installed program, else assets/images
+// of the sources), drawn
 // with librsvg into a pixel surface of the size asked for and kept per name and size.
 class NamedPictures {
 public:
     static NamedPictures& shared();
+    // The pictures folder the program names (empty text: none), read at each look-up.
+    static void setNamedDirectory(core::TextSource folder);
 
     // The folder the pictures are read from.
     static std::string directory();

@@ -11,6 +11,6 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Shapes.cpp
 )
 target_compile_definitions(platform PRIVATE FIRNA_FONTCONFIG_FILE="${CMAKE_CURRENT_LIST_DIR}/fonts.conf"
-    FIRNA_IMAGES_DIR="${PROJECT_SOURCE_DIR}/assets/images")
+    FIRNA_SOURCE_IMAGES_DIR="${PROJECT_SOURCE_DIR}/assets/images")
 target_link_libraries(platform PUBLIC PkgConfig::PANGOCAIRO PRIVATE litehtml gumbo PkgConfig::PUGI PkgConfig::FONTCONFIG)
 target_include_directories(platform SYSTEM PRIVATE ${FIRNA_LITEHTML_INCLUDE})

@@ -17,6 +17,14 @@
 namespace storage {
 
 namespace {
+    core::Configured<core::TextSource>& namedFolder()
+    {
+        static core::Configured<core::TextSource> configured;
+        return configured;
+    }
+}
+
+namespace {
     std::mutex g_mutex;
     std::string g_override;
     std::atomic<uint64_t> g_generation { 1 };
@@ -41,7 +49,7 @@ namespace {
             if (!g_override.empty())
                 return g_override;
         }
-        return core::Settings::value("FIRNA_DATA_DIR");
+        return core::read(namedFolder().get());
     }
 
     std::string withoutTrailingSlashes(std::string dir)
@@ -53,11 +61,16 @@ namespace {
 
     std::string defaultDirectory()
     {
-        std::string fromSetting = core::Settings::value("FIRNA_DATA_DIR");
+        std::string fromSetting = core::read(namedFolder().get());
         if (!fromSetting.empty())
             return fromSetting;
         return xdgDirectory("XDG_DATA_HOME", ".local/share", "data");
     }
+}
+
+void AppFolders::setNamedDataDirectory(core::TextSource folder)
+{
+    namedFolder().set(std::move(folder));
 }
 
 bool AppFolders::isPrivateFolder(const std::string& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,8 +9,8 @@ namespace storage {
 
 // The app's data folder, where the user defaults and the keychain files live.
 //
-// Lookup: a folder set with setDataDirectory (tests); else the setting FIRNA_DATA_DIR (environment
-// variable of the program, or core::Settings); else $XDG_DATA_HOME/firna; else
+// Lookup: a folder set with setDataDirectory (tests); else the folder the program's source names
+// (setNamedDataDirectory: its setting, read when needed); else $XDG_DATA_HOME/firna; else
 // $HOME/.local/share/firna; else the private fallback's data/. The folder is created (mode 0700)
 // when first asked for.
 class AppFolders {
@@ -35,6 +37,8 @@ public:
     // to the default lookup. Every store reloads from the new folder on its next use, as a newly
     // started process would; calling it again with the same folder simulates a restart.
     static void setDataDirectory(const std::string& path);
+    // The data folder the program names (empty text: none), read each time the folder is looked up.
+    static void setNamedDataDirectory(core::TextSource folder);
 
     // Changes whenever setDataDirectory runs: stores compare it to know when to reload.
     static uint64_t generation();

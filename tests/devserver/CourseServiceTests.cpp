@@ -299,6 +299,19 @@ TEST_F(LobbyServiceTest, ACoachsCardCountsTheCertificatesItsPageLists)
     EXPECT_TRUE(service->certificatesOf("").empty());
 }
 
+TEST_F(LobbyServiceTest, AnIdIsTakenAsANumberOrAsText)
+{
+    for (const json& uid : { json("10002"), json(10002) }) {
+        EXPECT_EQ(client.post("userPersonaInfo/findOne", { { "userUid", uid } })["data"]["name"], "林海雪原") << uid.dump();
+        EXPECT_EQ(names("serveRole/findListAll", { { "userUid", uid } }, "title"), Names {}) << uid.dump();
+    }
+    for (const json& uid : { json("10003"), json(10003) })
+        EXPECT_EQ(names("serveRole/findListAll", { { "userUid", uid } }, "title"), (Names { "拼车", "陪滑" })) << uid.dump();
+    for (const json& id : { json(301), json("301") })
+        EXPECT_EQ(client.post("serveRole/findDetail", { { "id", id } })["data"]["title"], "拼车") << id.dump();
+    EXPECT_EQ(client.post("userPersonaInfo/findOne", { { "userUid", "10002x" } })["status"], 500);
+}
+
 TEST_F(LobbyServiceTest, CoachesAndPostsAreListedByNameAndResortAndMatchedByTheCriteria)
 {
     EXPECT_EQ(names("userPersonaInfo/findList", { { "name", "" }, { "snowResortsId", "" } }), (Names { "雪山飞狐", "林海雪原" }));

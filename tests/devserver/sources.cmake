@@ -4,6 +4,7 @@ firna_test_suite(test_devserver
     ${CMAKE_CURRENT_LIST_DIR}/DemoServerTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoFolderTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TlsTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RepliesTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SignInGateTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TeamServiceTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PersonaServiceTests.cpp

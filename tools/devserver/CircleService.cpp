@@ -1,6 +1,7 @@
 #include "tools/devserver/CircleService.h"
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Replies.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
@@ -17,47 +18,6 @@
 #include <vector>
 
 namespace devserver {
-
-namespace {
-    namespace circle {
-
-        Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
-        {
-            return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-        }
-
-        std::string idText(const nlohmann::json& value)
-        {
-            if (value.is_string())
-                return value.get<std::string>();
-            if (value.is_number_integer())
-                return std::to_string(value.get<int64_t>());
-            return "";
-        }
-
-        int64_t integerOr(const nlohmann::json& object, const char* key, int64_t fallback)
-        {
-            if (!object.is_object() || !object.contains(key))
-                return fallback;
-            const auto& v = object[key];
-            if (v.is_number_integer())
-                return v.get<int64_t>();
-            if (v.is_number())
-                return static_cast<int64_t>(v.get<double>());
-            if (v.is_string()) {
-                try {
-                    return std::stoll(v.get<std::string>());
-                } catch (...) {
-                    return fallback;
-                }
-            }
-            return fallback;
-        }
-
-    }
-}
-
-using namespace circle;
 
 struct CircleService::State {
     mutable std::mutex mutex;
@@ -89,9 +49,9 @@ struct CircleService::State {
     void indexComment(size_t at) const
     {
         const nlohmann::json& comment = comments[at];
-        const std::string postId = idText(comment.value("circleId", nlohmann::json()));
-        const int64_t superior = integerOr(comment, "superiorId", 0);
-        index.byId.emplace(integerOr(comment, "id", 0), at);
+        const std::string postId = textOf(comment.value("circleId", nlohmann::json()));
+        const int64_t superior = fieldIntegerOr(comment, "superiorId", 0);
+        index.byId.emplace(fieldIntegerOr(comment, "id", 0), at);
         if (superior == 0)
             index.threads[postId].push_back(at);
         else
@@ -145,7 +105,7 @@ struct CircleService::State {
     nlohmann::json* post(const std::string& id)
     {
         for (auto& candidate : posts)
-            if (!id.empty() && idText(candidate["id"]) == id)
+            if (!id.empty() && textOf(candidate["id"]) == id)
                 return &candidate;
         return nullptr;
     }
@@ -161,9 +121,9 @@ struct CircleService::State {
     nlohmann::json details(const nlohmann::json& stored) const
     {
         nlohmann::json out = stored;
-        const std::string author = idText(stored.value("userUid", nlohmann::json()));
+        const std::string author = textOf(stored.value("userUid", nlohmann::json()));
         out["concern"] = followed.count(author) ? 2 : 1;
-        out["comments"] = commentCount(idText(stored["id"]));
+        out["comments"] = commentCount(textOf(stored["id"]));
         if (!out.contains("collectionStatus"))
             out["collectionStatus"] = 1;
         if (!out.contains("collection"))
@@ -174,10 +134,10 @@ struct CircleService::State {
     Reply findOne(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const auto* found = post(body.is_object() && body.contains("type") ? idText(body["type"]) : "");
+        const auto* found = post(body.is_object() && body.contains("type") ? textOf(body["type"]) : "");
         if (!found)
             return answer(500, "帖子不存在");
-        view(idText((*found)["id"]));
+        view(textOf((*found)["id"]));
         return answer(200, "成功", readOut(details(*found)));
     }
 
@@ -200,12 +160,12 @@ struct CircleService::State {
         if (which == Own::Viewed) {
             for (const auto& id : viewed)
                 for (const auto& candidate : posts)
-                    if (idText(candidate["id"]) == id)
+                    if (textOf(candidate["id"]) == id)
                         rows.push_back(&candidate);
             return rows;
         }
         for (auto it = posts.rbegin(); it != posts.rend(); ++it)
-            if (which == Own::Favourites ? integerOr(*it, "collectionStatus", 1) == 2 : integerOr(*it, "love", 1) == 2)
+            if (which == Own::Favourites ? fieldIntegerOr(*it, "collectionStatus", 1) == 2 : fieldIntegerOr(*it, "love", 1) == 2)
                 rows.push_back(&*it);
         return rows;
     }
@@ -215,8 +175,8 @@ struct CircleService::State {
     {
         std::lock_guard lock(mutex);
         const auto rows = ownPosts(which);
-        const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
-        const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        const int64_t page = std::max<int64_t>(1, fieldIntegerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(fieldIntegerOr(body, "size", 20), 1, 100);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(readOut(*rows[i]));
@@ -228,15 +188,15 @@ struct CircleService::State {
     Reply deletePost(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string id = body.is_object() && body.contains("id") ? idText(body["id"]) : "";
+        const std::string id = body.is_object() && body.contains("id") ? textOf(body["id"]) : "";
         const auto* found = post(id);
         if (!found)
             return answer(500, "帖子不存在");
         const std::string mine = me.value("userUid", "");
-        if (mine.empty() || idText(found->value("userUid", nlohmann::json())) != mine)
+        if (mine.empty() || textOf(found->value("userUid", nlohmann::json())) != mine)
             return answer(500, "无权删除该帖子");
-        std::erase_if(posts, [&](const nlohmann::json& p) { return idText(p["id"]) == id; });
-        std::erase_if(comments, [&](const nlohmann::json& c) { return idText(c.value("circleId", nlohmann::json())) == id; });
+        std::erase_if(posts, [&](const nlohmann::json& p) { return textOf(p["id"]) == id; });
+        std::erase_if(comments, [&](const nlohmann::json& c) { return textOf(c.value("circleId", nlohmann::json())) == id; });
         index.built = false;
         std::erase(viewed, id);
         return answer(200, "删除成功");
@@ -248,16 +208,16 @@ struct CircleService::State {
         auto* found = post(id);
         if (!found)
             return answer(500, "帖子不存在");
-        const bool kept = integerOr(*found, "collectionStatus", 1) == 2;
+        const bool kept = fieldIntegerOr(*found, "collectionStatus", 1) == 2;
         (*found)["collectionStatus"] = kept ? 1 : 2;
-        (*found)["collection"] = std::max<int64_t>(0, integerOr(*found, "collection", 0) + (kept ? -1 : 1));
+        (*found)["collection"] = std::max<int64_t>(0, fieldIntegerOr(*found, "collection", 0) + (kept ? -1 : 1));
         return answer(200, kept ? "已取消收藏" : "收藏成功");
     }
 
     Reply follow(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string uid = body.is_object() && body.contains("publicityUid") ? idText(body["publicityUid"]) : "";
+        const std::string uid = body.is_object() && body.contains("publicityUid") ? textOf(body["publicityUid"]) : "";
         if (uid.empty())
             return answer(500, "用户不存在");
         if (followed.erase(uid)) {
@@ -279,7 +239,7 @@ struct CircleService::State {
         if (me.value("userUid", "") == uid)
             return { me.value("userName", uid), me.value("userUrl", "") };
         for (const auto& p : posts)
-            if (idText(p.value("userUid", nlohmann::json())) == uid)
+            if (textOf(p.value("userUid", nlohmann::json())) == uid)
                 return { p.value("userName", uid), p.value("userUrl", "") };
         return { uid, "" };
     }
@@ -292,8 +252,8 @@ struct CircleService::State {
         std::lock_guard lock(mutex);
         const nlohmann::json filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
         const std::string mine = me.value("userUid", "");
-        const std::string owner = filter.is_object() && filter.contains("userUid") ? idText(filter["userUid"]) : "";
-        const bool fansAsked = integerOr(filter, "type", 0) == 1;
+        const std::string owner = filter.is_object() && filter.contains("userUid") ? textOf(filter["userUid"]) : "";
+        const bool fansAsked = fieldIntegerOr(filter, "type", 0) == 1;
         std::vector<std::pair<std::string, std::string>> rows; // user, since when
         if (owner.empty() || owner == mine) {
             if (fansAsked) {
@@ -309,8 +269,8 @@ struct CircleService::State {
             auto time = followTimes.find(owner);
             rows.emplace_back(mine, time == followTimes.end() ? std::string() : time->second);
         }
-        const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
-        const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        const int64_t page = std::max<int64_t>(1, fieldIntegerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(fieldIntegerOr(body, "size", 20), 1, 100);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i) {
             const auto [name, url] = person(rows[i].first);
@@ -390,7 +350,7 @@ struct CircleService::State {
             m_out += '[';
             bool first = true;
             const auto& replies = m_state.commentIndex().replies;
-            if (auto found = replies.find(integerOr(m_state.comments[at], "id", 0)); found != replies.end())
+            if (auto found = replies.find(fieldIntegerOr(m_state.comments[at], "id", 0)); found != replies.end())
                 for (size_t reply : found->second)
                     if (!m_taken[reply]) {
                         if (!first)
@@ -433,7 +393,7 @@ struct CircleService::State {
         std::lock_guard lock(mutex);
         if (!post(postId))
             return answer(500, "帖子不存在");
-        std::string body = "{\"data\":[";
+        std::string body = envelopeOpening(200, "成功") + "[";
         const auto& threads = commentIndex().threads;
         if (auto found = threads.find(postId); found != threads.end()) {
             body.reserve(found->second.size() * 400);
@@ -444,18 +404,18 @@ struct CircleService::State {
                 writer.thread(found->second[i]);
             }
         }
-        body += "],\"msg\":\"成功\",\"status\":200}";
+        body += "]}";
         return Reply::json(std::move(body));
     }
 
     // A user's posts, newest first, paged by the body's `page` and `size` (a `pageVo`).
     nlohmann::json postsOf(const std::string& userUid, const nlohmann::json& body) const
     {
-        const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
-        const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        const int64_t page = std::max<int64_t>(1, fieldIntegerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(fieldIntegerOr(body, "size", 20), 1, 100);
         std::vector<const nlohmann::json*> own;
         for (auto it = posts.rbegin(); it != posts.rend(); ++it)
-            if (idText(it->value("userUid", nlohmann::json())) == userUid)
+            if (textOf(it->value("userUid", nlohmann::json())) == userUid)
                 own.push_back(&*it);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < own.size() && list.size() < static_cast<size_t>(size); ++i)
@@ -472,30 +432,27 @@ struct CircleService::State {
     Reply insertPost(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        auto textOf = [&](const char* key) {
-            return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
-        };
-        const int64_t type = integerOr(body, "type", 0);
-        if (textOf("title").empty() || textOf("text").empty())
+        const int64_t type = fieldIntegerOr(body, "type", 0);
+        if (fieldText(body, "title").empty() || fieldText(body, "text").empty())
             return answer(500, "请填写标题和正文");
-        if ((type != 1 && type != 2) || textOf("content").empty())
+        if ((type != 1 && type != 2) || fieldText(body, "content").empty())
             return answer(500, "请添加图片或视频");
         int64_t id = 1;
         for (const auto& existing : posts)
-            id = std::max(id, integerOr(existing, "id", 0) + 1);
+            id = std::max(id, fieldIntegerOr(existing, "id", 0) + 1);
         // Co-creators as the post page reads them: each one's name and avatar, known from what
         // they posted or wrote in the circle.
         auto nameOf = [&](const std::string& uid) {
             for (const auto* list : { &posts, &comments })
                 for (const auto& entry : *list)
-                    if (idText(entry.value("userUid", nlohmann::json())) == uid && entry.value("userName", nlohmann::json()).is_string())
+                    if (textOf(entry.value("userUid", nlohmann::json())) == uid && entry.value("userName", nlohmann::json()).is_string())
                         return entry["userName"].get<std::string>();
             return "用户" + uid;
         };
         auto avatarOf = [&](const std::string& uid) {
             for (const auto* list : { &posts, &comments })
                 for (const auto& entry : *list)
-                    if (idText(entry.value("userUid", nlohmann::json())) == uid && entry.value("userUrl", nlohmann::json()).is_string())
+                    if (textOf(entry.value("userUid", nlohmann::json())) == uid && entry.value("userUrl", nlohmann::json()).is_string())
                         return entry["userUrl"].get<std::string>();
             return std::string();
         };
@@ -504,10 +461,10 @@ struct CircleService::State {
             for (const auto& uid : body["ids"])
                 if (uid.is_string())
                     users.push_back({ { "userUid", uid }, { "name", nameOf(uid.get<std::string>()) }, { "avator", avatarOf(uid.get<std::string>()) } });
-        posts.push_back({ { "id", id }, { "type", std::to_string(type) }, { "title", textOf("title") }, { "text", textOf("text") },
-            { "content", textOf("content") }, { "cover", textOf("cover") }, { "userName", me.value("userName", "") },
+        posts.push_back({ { "id", id }, { "type", std::to_string(type) }, { "title", fieldText(body, "title") }, { "text", fieldText(body, "text") },
+            { "content", fieldText(body, "content") }, { "cover", fieldText(body, "cover") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "userUid", me.value("userUid", "") }, { "thumbs", 0 }, { "love", 1 },
-            { "createTime", clockText("yyyy-MM-dd'T'HH:mm:ss.SSS'+08:00'") }, { "creation", integerOr(body, "creation", 1) },
+            { "createTime", clockText("yyyy-MM-dd'T'HH:mm:ss.SSS'+08:00'") }, { "creation", fieldIntegerOr(body, "creation", 1) },
             { "users", users } });
         return answer(200, "发布成功");
     }
@@ -515,16 +472,16 @@ struct CircleService::State {
     Reply insertComment(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string postId = body.is_object() && body.contains("circleId") ? idText(body["circleId"]) : "";
+        const std::string postId = body.is_object() && body.contains("circleId") ? textOf(body["circleId"]) : "";
         if (!post(postId))
             return answer(500, "帖子不存在");
-        const std::string content = body.value("content", nlohmann::json("")).is_string() ? body["content"].get<std::string>() : "";
+        const std::string content = fieldText(body, "content");
         if (content.empty())
             return answer(500, "评论内容不能为空");
-        const int64_t superior = integerOr(body, "superiorId", 0);
+        const int64_t superior = fieldIntegerOr(body, "superiorId", 0);
         if (superior != 0 && !commentById(superior))
             return answer(500, "回复的评论不存在");
-        nlohmann::json comment = { { "id", nextCommentId++ }, { "circleId", integerOr(body, "circleId", 0) }, { "superiorId", superior },
+        nlohmann::json comment = { { "id", nextCommentId++ }, { "circleId", fieldIntegerOr(body, "circleId", 0) }, { "superiorId", superior },
             { "content", content }, { "userUid", me.value("userUid", "") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "cerateTime", clockText("yyyy-MM-dd HH:mm:ss") }, { "number", 0 }, { "love", 0 } };
         comments.push_back(std::move(comment));
@@ -543,12 +500,12 @@ struct CircleService::State {
     Reply loveComment(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        auto* comment = commentById(integerOr(body, "id", 0));
+        auto* comment = commentById(fieldIntegerOr(body, "id", 0));
         if (!comment)
             return answer(500, "评论不存在");
-        const bool liked = integerOr(*comment, "love", 0) != 0;
+        const bool liked = fieldIntegerOr(*comment, "love", 0) != 0;
         (*comment)["love"] = liked ? 0 : 1;
-        (*comment)["number"] = std::max<int64_t>(0, integerOr(*comment, "number", 0) + (liked ? -1 : 1));
+        (*comment)["number"] = std::max<int64_t>(0, fieldIntegerOr(*comment, "number", 0) + (liked ? -1 : 1));
         return answer(200, "操作成功");
     }
 
@@ -556,14 +513,14 @@ struct CircleService::State {
     Reply deleteComment(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const int64_t id = integerOr(body, "id", 0);
+        const int64_t id = fieldIntegerOr(body, "id", 0);
         auto* comment = commentById(id);
         if (!comment)
             return answer(500, "评论不存在");
         const std::string mine = me.value("userUid", "");
-        const auto* owner = post(idText((*comment)["circleId"]));
-        const bool author = idText((*comment)["userUid"]) == mine;
-        const bool postAuthor = owner && idText(owner->value("userUid", nlohmann::json())) == mine;
+        const auto* owner = post(textOf((*comment)["circleId"]));
+        const bool author = textOf((*comment)["userUid"]) == mine;
+        const bool postAuthor = owner && textOf(owner->value("userUid", nlohmann::json())) == mine;
         if (mine.empty() || (!author && !postAuthor))
             return answer(500, "无权删除该评论");
         // The replies under it, and theirs, found through the index.
@@ -574,10 +531,10 @@ struct CircleService::State {
             open.pop_back();
             if (auto found = replies.find(answered); found != replies.end())
                 for (size_t reply : found->second)
-                    if (const int64_t replyId = integerOr(comments[reply], "id", 0); doomed.insert(replyId).second)
+                    if (const int64_t replyId = fieldIntegerOr(comments[reply], "id", 0); doomed.insert(replyId).second)
                         open.push_back(replyId);
         }
-        std::erase_if(comments, [&](const nlohmann::json& c) { return doomed.count(integerOr(c, "id", 0)) != 0; });
+        std::erase_if(comments, [&](const nlohmann::json& c) { return doomed.count(fieldIntegerOr(c, "id", 0)) != 0; });
         index.built = false;
         return answer(200, "删除成功");
     }
@@ -586,11 +543,11 @@ struct CircleService::State {
     {
         std::lock_guard lock(mutex);
         const nlohmann::json filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json();
-        const int64_t type = integerOr(filter, "type", 1);
+        const int64_t type = fieldIntegerOr(filter, "type", 1);
         // A search: the posts whose title or text holds the words, newest first.
-        const std::string words = filter.is_object() && filter.contains("text") && filter["text"].is_string() ? filter["text"].get<std::string>() : "";
-        const int64_t page = std::max<int64_t>(1, integerOr(body, "page", 1));
-        const int64_t size = std::clamp<int64_t>(integerOr(body, "size", 20), 1, 100);
+        const std::string words = fieldText(filter, "text");
+        const int64_t page = std::max<int64_t>(1, fieldIntegerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(fieldIntegerOr(body, "size", 20), 1, 100);
         const bool searching = filter.is_object() && filter.contains("text");
         const size_t first = static_cast<size_t>((page - 1) * size);
         if (!searching && type != 2) {
@@ -614,7 +571,7 @@ struct CircleService::State {
         }
         if (type == 2)
             std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-                return integerOr(posts[a], "thumbs", 0) > integerOr(posts[b], "thumbs", 0);
+                return fieldIntegerOr(posts[a], "thumbs", 0) > fieldIntegerOr(posts[b], "thumbs", 0);
             });
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = first; i < order.size() && list.size() < static_cast<size_t>(size); ++i)
@@ -627,11 +584,11 @@ struct CircleService::State {
     {
         std::lock_guard lock(mutex);
         for (auto& post : posts) {
-            if (id.empty() || idText(post["id"]) != id)
+            if (id.empty() || textOf(post["id"]) != id)
                 continue;
-            const bool liked = integerOr(post, "love", 1) == 2;
+            const bool liked = fieldIntegerOr(post, "love", 1) == 2;
             post["love"] = liked ? 1 : 2;
-            post["thumbs"] = std::max<int64_t>(0, integerOr(post, "thumbs", 0) + (liked ? -1 : 1));
+            post["thumbs"] = std::max<int64_t>(0, fieldIntegerOr(post, "thumbs", 0) + (liked ? -1 : 1));
             return answer(200, "操作成功");
         }
         return answer(500, "帖子不存在");
@@ -653,19 +610,19 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
         state->me = json["me"];
     std::set<std::string> ids;
     for (const auto& post : json["posts"]) {
-        const std::string id = post.is_object() && post.contains("id") ? idText(post["id"]) : "";
+        const std::string id = post.is_object() && post.contains("id") ? textOf(post["id"]) : "";
         if (id.empty())
             return fail("a post without a text or number \"id\"");
         if (!ids.insert(id).second)
             return fail("the post id " + id + " appears twice");
-        const std::string type = post.contains("type") ? idText(post["type"]) : "";
+        const std::string type = post.contains("type") ? textOf(post["type"]) : "";
         if (type != "1" && type != "2")
             return fail("the post " + id + " has a type other than \"1\" or \"2\"");
         state->posts.push_back(post);
     }
     for (const auto& comment : json.value("comments", nlohmann::json::array())) {
-        const int64_t id = integerOr(comment, "id", 0);
-        if (!comment.is_object() || id <= 0 || !ids.count(idText(comment.value("circleId", nlohmann::json()))))
+        const int64_t id = fieldIntegerOr(comment, "id", 0);
+        if (!comment.is_object() || id <= 0 || !ids.count(textOf(comment.value("circleId", nlohmann::json()))))
             return fail("a comment without a positive \"id\" or a known \"circleId\"");
         state->comments.push_back(comment);
         state->nextCommentId = std::max(state->nextCommentId, id + 1);
@@ -674,7 +631,7 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
     for (const char* key : { "follows", "fans" }) {
         const auto rows = json.value(key, nlohmann::json::array());
         for (const auto& row : rows.is_array() ? rows : nlohmann::json::array()) {
-            const std::string uid = row.is_object() ? idText(row.value("userUid", nlohmann::json())) : "";
+            const std::string uid = row.is_object() ? textOf(row.value("userUid", nlohmann::json())) : "";
             if (uid.empty())
                 return fail(std::string("a row of \"") + key + "\" without a \"userUid\"");
             state->people[uid] = { { "name", row.value("name", uid) }, { "url", row.value("url", "") } };
@@ -689,9 +646,9 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
     // The posts the demo user opened before, the latest first.
     const auto viewed = json.value("viewed", nlohmann::json::array());
     for (const auto& id : viewed.is_array() ? viewed : nlohmann::json::array()) {
-        if (!ids.count(idText(id)))
+        if (!ids.count(textOf(id)))
             return fail("\"viewed\" names a post that is not in \"posts\": " + id.dump());
-        state->viewed.push_back(idText(id));
+        state->viewed.push_back(textOf(id));
     }
     auto service = std::shared_ptr<CircleService>(new CircleService());
     service->m_state = std::move(state);
@@ -746,8 +703,8 @@ bool CircleService::installOwnProfile(DevServer& server, const std::string& prof
         // The likes received are those of the user's own posts.
         int64_t liked = 0;
         for (const auto& post : state->posts)
-            if (idText(post.value("userUid", nlohmann::json())) == state->me.value("userUid", ""))
-                liked += integerOr(post, "thumbs", 0);
+            if (textOf(post.value("userUid", nlohmann::json())) == state->me.value("userUid", ""))
+                liked += fieldIntegerOr(post, "thumbs", 0);
         out["data"]["tsan"] = liked;
         return Reply::json(out.dump());
     });
@@ -773,7 +730,7 @@ void CircleService::setOwnNameAndAvatar(const std::string& name, const std::stri
     const std::string mine = s.me.value("userUid", "");
     for (auto* list : { &s.posts, &s.comments })
         for (auto& entry : *list)
-            if (!mine.empty() && idText(entry.value("userUid", nlohmann::json())) == mine) {
+            if (!mine.empty() && textOf(entry.value("userUid", nlohmann::json())) == mine) {
                 entry["userName"] = name;
                 entry["userUrl"] = avatar;
             }

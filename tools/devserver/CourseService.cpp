@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,30 +20,6 @@
 namespace devserver {
 
 namespace {
-
-    Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
-    {
-        return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-    }
-
-    std::string text(const nlohmann::json& body, const char* key)
-    {
-        if (!body.is_object() || !body.contains(key) || !body[key].is_string())
-            return "";
-        return body[key].get<std::string>();
-    }
-
-    std::optional<int64_t> integer(const nlohmann::json& body, const char* key)
-    {
-        if (!body.is_object() || !body.contains(key))
-            return std::nullopt;
-        const auto& v = body[key];
-        if (v.is_number_integer())
-            return v.get<int64_t>();
-        if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int64_t>(v.get<double>())))
-            return static_cast<int64_t>(v.get<double>());
-        return std::nullopt;
-    }
 
     bool isPattern(const std::string& value, const char* pattern)
     {
@@ -74,8 +51,8 @@ struct CourseService::State {
     // A page of `rows` as the lists ask for it: `page` from 1, `size` (20 unless given).
     static Reply page(const nlohmann::json& body, const std::vector<const nlohmann::json*>& rows)
     {
-        const int64_t number = std::max<int64_t>(1, integer(body, "page").value_or(1));
-        const int64_t size = std::clamp<int64_t>(integer(body, "size").value_or(20), 1, 100);
+        const int64_t number = std::max<int64_t>(1, fieldInteger(body, "page").value_or(1));
+        const int64_t size = std::clamp<int64_t>(fieldInteger(body, "size").value_or(20), 1, 100);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((number - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(*rows[i]);
@@ -86,11 +63,7 @@ struct CourseService::State {
     // The resort of a filter (`snowResortsId` a number or text; 0 or "" for any).
     static std::string resortFilter(const nlohmann::json& filter)
     {
-        if (!filter.is_object() || !filter.contains("snowResortsId"))
-            return "";
-        const auto& v = filter["snowResortsId"];
-        std::string id = v.is_string() ? v.get<std::string>() : v.is_number() ? std::to_string(v.get<int64_t>())
-                                                                              : "";
+        const std::string id = fieldText(filter, "snowResortsId");
         return id == "0" ? "" : id;
     }
 
@@ -116,8 +89,8 @@ struct CourseService::State {
         std::lock_guard lock(mutex);
         const auto filter = body.value("data", nlohmann::json::object());
         const std::string resort = resortFilter(filter);
-        const std::string phone = text(filter, "phone");
-        const auto status = integer(filter, "status");
+        const std::string phone = fieldText(filter, "phone");
+        const auto status = fieldInteger(filter, "status");
         std::vector<const nlohmann::json*> rows;
         for (const auto& order : orders) {
             if (status && order.value("status", int64_t(0)) != *status)
@@ -133,7 +106,7 @@ struct CourseService::State {
 
     nlohmann::json* find(const nlohmann::json& body)
     {
-        auto id = integer(body, "id");
+        auto id = fieldInteger(body, "id");
         if (!id)
             return nullptr;
         for (auto& course : courses)
@@ -145,12 +118,12 @@ struct CourseService::State {
     // The stored form of a course body, or the reason it is refused.
     std::variant<nlohmann::json, std::string> course(const nlohmann::json& body)
     {
-        if (text(body, "title").empty() || text(body, "content").empty())
+        if (fieldText(body, "title").empty() || fieldText(body, "content").empty())
             return std::string("请填写服务标题和内容");
-        if (text(body, "url").empty())
+        if (fieldText(body, "url").empty())
             return std::string("请添加图片");
         nlohmann::json names = nlohmann::json::array();
-        for (const auto& id : split(text(body, "snowResortsId"))) {
+        for (const auto& id : split(fieldText(body, "snowResortsId"))) {
             auto it = resorts.find(id);
             if (it == resorts.end())
                 return std::string("雪场不存在");
@@ -158,29 +131,31 @@ struct CourseService::State {
         }
         if (names.empty())
             return std::string("请添加雪场");
-        auto price = integer(body, "price");
-        if (!price || *price <= 0)
+        // The app sends the price as a number of fen and the most pupils as text: a body with
+        // either the other way round is refused, as the app server does.
+        auto price = fieldInteger(body, "price");
+        if (!price || *price <= 0 || !body.at("price").is_number())
             return std::string("价格不正确");
-        const std::string start = text(body, "startTime"), end = text(body, "endTime");
+        const std::string start = fieldText(body, "startTime"), end = fieldText(body, "endTime");
         if (!isPattern(start, "yyyy-MM-dd") || !isPattern(end, "yyyy-MM-dd") || start > end)
             return std::string("服务日期不正确");
-        const std::string maxNumber = text(body, "maxNumber");
-        if (maxNumber.empty() || maxNumber.find_first_not_of("0123456789") != std::string::npos || std::stoll(maxNumber.substr(0, 9)) <= 0)
+        const std::string maxNumber = fieldText(body, "maxNumber");
+        if (maxNumber.empty() || !body.at("maxNumber").is_string() || maxNumber.find_first_not_of("0123456789") != std::string::npos || std::stoll(maxNumber.substr(0, 9)) <= 0)
             return std::string("最大人数不正确");
         nlohmann::json slots = nlohmann::json::array();
         if (body.contains("dateTimeVOList") && body["dateTimeVOList"].is_array())
             for (const auto& slot : body["dateTimeVOList"]) {
-                const std::string from = text(slot, "startTime"), to = text(slot, "endTime");
+                const std::string from = fieldText(slot, "startTime"), to = fieldText(slot, "endTime");
                 if (!isPattern(from, "HH:mm:ss") || !isPattern(to, "HH:mm:ss") || from >= to)
                     return std::string("服务时段不正确");
                 slots.push_back({ { "startTime", from }, { "endTime", to } });
             }
         if (slots.empty())
             return std::string("请设置服务时段");
-        return nlohmann::json { { "userUid", me }, { "snowResortsId", text(body, "snowResortsId") }, { "url", text(body, "url") },
-            { "roleType", 1 }, { "maxNumber", std::stoll(maxNumber.substr(0, 9)) }, { "title", text(body, "title") }, { "price", *price },
+        return nlohmann::json { { "userUid", me }, { "snowResortsId", fieldText(body, "snowResortsId") }, { "url", fieldText(body, "url") },
+            { "roleType", 1 }, { "maxNumber", std::stoll(maxNumber.substr(0, 9)) }, { "title", fieldText(body, "title") }, { "price", *price },
             { "type", 1 }, { "startTime", start }, { "endTime", end }, { "dateTimesVOList", slots }, { "listVOS", names }, { "status", 1 },
-            { "content", text(body, "content") } };
+            { "content", fieldText(body, "content") } };
     }
 
     Reply findOne(const nlohmann::json& body)
@@ -226,7 +201,7 @@ struct CourseService::State {
             courses.erase(courses.begin() + (found - courses.data()));
             return answer(200, "删除成功");
         }
-        const auto id = integer(body, "id");
+        const auto id = fieldInteger(body, "id");
         for (auto it = posts.begin(); id && it != posts.end(); ++it)
             if (it->value("id", int64_t(0)) == *id && it->value("userUid", "") == me) {
                 posts.erase(it);
@@ -238,16 +213,16 @@ struct CourseService::State {
     Reply insertTalent(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        auto codes = split(text(body, "type"));
+        auto codes = split(fieldText(body, "type"));
         if (codes.empty())
             return answer(500, "请选择类型");
         for (const auto& code : codes)
             if (code != "1" && code != "2" && code != "3")
                 return answer(500, "类型不正确");
-        if (text(body, "title").empty() || text(body, "content").empty() || text(body, "url").empty())
+        if (fieldText(body, "title").empty() || fieldText(body, "content").empty() || fieldText(body, "url").empty())
             return answer(500, "请填写完整的内容");
         nlohmann::json names = nlohmann::json::array();
-        for (const auto& id : split(text(body, "snowResortsId"))) {
+        for (const auto& id : split(fieldText(body, "snowResortsId"))) {
             auto it = resorts.find(id);
             if (it == resorts.end())
                 return answer(500, "雪场不存在");
@@ -255,20 +230,20 @@ struct CourseService::State {
         }
         if (names.empty())
             return answer(500, "请选择雪场");
-        const auto typeTime = integer(body, "typeTime");
-        const std::string start = text(body, "startTime"), end = text(body, "endTime");
+        const auto typeTime = fieldInteger(body, "typeTime");
+        const std::string start = fieldText(body, "startTime"), end = fieldText(body, "endTime");
         if (!typeTime || (*typeTime != 1 && *typeTime != 2) || !isPattern(start, "yyyy-MM-dd") || !isPattern(end, "yyyy-MM-dd") || start > end)
             return answer(500, "时间不正确");
-        const std::string maxNumber = text(body, "maxNumber");
+        const std::string maxNumber = fieldText(body, "maxNumber");
         if (maxNumber.empty() || maxNumber.find_first_not_of("0123456789") != std::string::npos || std::stoll(maxNumber.substr(0, 9)) <= 0)
             return answer(500, "最大人数不正确");
-        const std::string phone = text(body, "phone");
+        const std::string phone = fieldText(body, "phone");
         if (phone.size() != 11 || phone[0] != '1' || phone.find_first_not_of("0123456789") != std::string::npos)
             return answer(500, "手机号不正确");
-        nlohmann::json post { { "id", nextId++ }, { "userUid", me }, { "title", text(body, "title") }, { "content", text(body, "content") },
-            { "type", text(body, "type") }, { "typeTime", *typeTime }, { "startTime", start }, { "endTime", end },
-            { "maxNumber", std::stoll(maxNumber.substr(0, 9)) }, { "phone", phone }, { "url", text(body, "url") },
-            { "snowResortsId", text(body, "snowResortsId") }, { "listVOS", names } };
+        nlohmann::json post { { "id", nextId++ }, { "userUid", me }, { "title", fieldText(body, "title") }, { "content", fieldText(body, "content") },
+            { "type", fieldText(body, "type") }, { "typeTime", *typeTime }, { "startTime", start }, { "endTime", end },
+            { "maxNumber", std::stoll(maxNumber.substr(0, 9)) }, { "phone", phone }, { "url", fieldText(body, "url") },
+            { "snowResortsId", fieldText(body, "snowResortsId") }, { "listVOS", names } };
         posts.insert(posts.begin(), post);
         return answer(200, "发布成功");
     }
@@ -286,7 +261,7 @@ struct CourseService::State {
     Reply findDetail(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const auto id = integer(body, "id");
+        const auto id = fieldInteger(body, "id");
         for (const auto& post : posts)
             if (id && post.value("id", int64_t(0)) == *id)
                 return answer(200, "成功", post);
@@ -318,7 +293,7 @@ struct CourseService::State {
     {
         std::lock_guard lock(mutex);
         for (const auto& coach : coaches)
-            if (coach.value("userUid", "") == text(body, "userUid"))
+            if (coach.value("userUid", "") == fieldText(body, "userUid"))
                 return answer(200, "成功", coachNow(coach));
         return answer(500, "教练不存在");
     }
@@ -326,7 +301,7 @@ struct CourseService::State {
     Reply coachCourses(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string coach = text(body.value("data", nlohmann::json::object()), "userUid");
+        const std::string coach = fieldText(body.value("data", nlohmann::json::object()), "userUid");
         std::vector<const nlohmann::json*> rows;
         for (const auto& course : courses)
             if (!coach.empty() && course.value("userUid", "") == coach)
@@ -338,14 +313,14 @@ struct CourseService::State {
     Reply coachEvaluations(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string coach = text(body.value("data", nlohmann::json::object()), "userUid");
+        const std::string coach = fieldText(body.value("data", nlohmann::json::object()), "userUid");
         std::vector<nlohmann::json> made;
         for (const auto& order : orders)
             if (!coach.empty() && std::to_string(order.value("coachUid", int64_t(0))) == coach && order.value("status", int64_t(0)) == 2)
                 made.push_back({ { "star", order.value("star", int64_t(0)) }, { "url", "" }, { "userName", order.value("phone", "") },
                     { "userUid", order.value("userUid", "") }, { "appraise", order.value("appraise", "") },
                     { "name", "用户" + order.value("userUid", "") },
-                    { "finishTime", text(order, "finishTime").empty() ? order.value("dayTime", "") : text(order, "finishTime") } });
+                    { "finishTime", fieldText(order, "finishTime").empty() ? order.value("dayTime", "") : fieldText(order, "finishTime") } });
         std::vector<const nlohmann::json*> rows;
         for (const auto& row : made)
             rows.push_back(&row);
@@ -398,16 +373,6 @@ struct CourseService::State {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
 
-    // A filter value as text (a number or a text).
-    static std::string textOf(const nlohmann::json& filter, const char* key)
-    {
-        if (!filter.is_object() || !filter.contains(key))
-            return "";
-        const auto& v = filter[key];
-        return v.is_string() ? v.get<std::string>() : v.is_number_integer() ? std::to_string(v.get<int64_t>())
-                                                                            : "";
-    }
-
     Reply pageOf(const nlohmann::json& body, const std::vector<nlohmann::json>& made)
     {
         std::vector<const nlohmann::json*> rows;
@@ -426,9 +391,9 @@ struct CourseService::State {
         for (const auto& stored : coaches) {
             const nlohmann::json coach = coachNow(stored);
             if (matching) {
-                if (textOf(filter, "sex") != coach.value("sex", "") || !inList(coach.value("snowResortsId", ""), textOf(filter, "snowId")))
+                if (fieldText(filter, "sex") != coach.value("sex", "") || !inList(coach.value("snowResortsId", ""), fieldText(filter, "snowId")))
                     continue;
-            } else if (!contains(coach.value("name", ""), text(filter, "name")) || !inList(coach.value("snowResortsId", ""), text(filter, "snowResortsId"))) {
+            } else if (!contains(coach.value("name", ""), fieldText(filter, "name")) || !inList(coach.value("snowResortsId", ""), fieldText(filter, "snowResortsId"))) {
                 continue;
             }
             nlohmann::json row = coach;
@@ -449,19 +414,19 @@ struct CourseService::State {
         for (const auto& post : posts) {
             nlohmann::json row = listedPost(post);
             if (matching) {
-                if (textOf(filter, "sex") != row.value("sex", "") || !inList(post.value("snowResortsId", ""), textOf(filter, "snowId")))
+                if (fieldText(filter, "sex") != row.value("sex", "") || !inList(post.value("snowResortsId", ""), fieldText(filter, "snowId")))
                     continue;
-                const auto wanted = split(text(filter, "type"));
+                const auto wanted = split(fieldText(filter, "type"));
                 const auto offered = split(post.value("type", ""));
                 if (!wanted.empty() && std::none_of(wanted.begin(), wanted.end(), [&](const std::string& t) {
                         return std::find(offered.begin(), offered.end(), t) != offered.end();
                     }))
                     continue;
-                const std::string number = text(filter, "number");
+                const std::string number = fieldText(filter, "number");
                 if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos && number.size() < 9
                     && std::atoll(row.value("maxNumber", "0").c_str()) < std::stoll(number))
                     continue;
-            } else if (!contains(row.value("userName", ""), text(filter, "name")) || !inList(post.value("snowResortsId", ""), text(filter, "id"))) {
+            } else if (!contains(row.value("userName", ""), fieldText(filter, "name")) || !inList(post.value("snowResortsId", ""), fieldText(filter, "id"))) {
                 continue;
             }
             made.push_back(std::move(row));
@@ -499,7 +464,7 @@ struct CourseService::State {
     Reply togglePreference(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const auto type = integer(body, "type");
+        const auto type = fieldInteger(body, "type");
         if (type == 1)
             subscribe = subscribe ? 0 : 1;
         else if (type == 2)
@@ -612,7 +577,7 @@ struct CourseService::State {
     Reply courseDetail(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const auto id = integer(body, "id");
+        const auto id = fieldInteger(body, "id");
         const auto* course = id ? courseById(*id) : nullptr;
         return course ? answer(200, "成功", bookingDetail(*course)) : answer(500, "服务不存在");
     }
@@ -622,7 +587,7 @@ struct CourseService::State {
     Reply createOrder(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string courseText = text(body, "serverRoleId"), resort = text(body, "snowResortsId");
+        const std::string courseText = fieldText(body, "serverRoleId"), resort = fieldText(body, "snowResortsId");
         const int64_t courseId = courseText.empty() || courseText.find_first_not_of("0123456789") != std::string::npos || courseText.size() > 12
             ? 0
             : std::stoll(courseText);
@@ -636,7 +601,7 @@ struct CourseService::State {
         std::vector<nlohmann::json> chosen;
         std::string day;
         for (const auto& item : body["serveRoleTimeList"]) {
-            const auto id = integer(item, "id");
+            const auto id = fieldInteger(item, "id");
             const nlohmann::json* found = nullptr;
             for (const auto& entry : detail["listVOList"])
                 for (const auto& place : entry["severVOList"])
@@ -692,14 +657,14 @@ struct CourseService::State {
     Reply userOrders(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const auto status = integer(body.value("data", nlohmann::json::object()), "status");
+        const auto status = fieldInteger(body.value("data", nlohmann::json::object()), "status");
         // The card's person is the coach as they are now.
         std::vector<nlohmann::json> made;
         for (const auto& order : orders) {
             if (order.value("userUid", "") != me || (status && order.value("status", int64_t(0)) != *status))
                 continue;
             nlohmann::json row = order;
-            const auto coachUid = order.contains("coachUid") && order["coachUid"].is_number_integer() ? std::to_string(order["coachUid"].get<int64_t>()) : text(order, "coachUid");
+            const auto coachUid = fieldText(order, "coachUid");
             if (const auto* stored = coachOf(coachUid)) {
                 const nlohmann::json coach = coachNow(*stored);
                 row["userName"] = coach.value("name", "");
@@ -719,7 +684,7 @@ struct CourseService::State {
     // The user's booked order named by `id`, or nothing.
     nlohmann::json* ownBookedOrder(const nlohmann::json& body)
     {
-        const auto id = integer(body, "id");
+        const auto id = fieldInteger(body, "id");
         for (auto& order : orders)
             if (id && order.value("id", int64_t(0)) == *id && order.value("userUid", "") == me)
                 return &order;
@@ -735,7 +700,7 @@ struct CourseService::State {
         if (order->value("status", int64_t(0)) != 1)
             return answer(500, "订单不能取消");
         (*order)["status"] = 3;
-        (*order)["cancelInfo"] = text(body, "cancelInfo");
+        (*order)["cancelInfo"] = fieldText(body, "cancelInfo");
         (*order)["cancelTime"] = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
         return answer(200, "取消成功");
     }
@@ -753,7 +718,7 @@ struct CourseService::State {
             return answer(500, "评分不正确");
         (*order)["status"] = 2;
         (*order)["star"] = static_cast<int64_t>(star.get<double>() + 0.5);
-        (*order)["appraise"] = text(body, "appraise");
+        (*order)["appraise"] = fieldText(body, "appraise");
         (*order)["finishTime"] = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
         return answer(200, "服务已完成");
     }
@@ -763,7 +728,7 @@ struct CourseService::State {
     {
         std::lock_guard lock(mutex);
         for (const auto& talent : talents)
-            if (talent.value("userUid", "") == text(body, "userUid"))
+            if (talent.value("userUid", "") == fieldText(body, "userUid"))
                 return answer(200, "成功", talent);
         return answer(500, "达人不存在");
     }
@@ -869,7 +834,7 @@ void CourseService::install(DevServer& server)
     server.respond("POST", "/app/serveRole/findList", [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
     server.respond("POST", "/app/serveRole/findListAll", [state](const RecordedRequest& r) {
         const auto body = r.json();
-        return state->findPosts(body, text(body.value("data", nlohmann::json::object()), "userUid"));
+        return state->findPosts(body, fieldText(body.value("data", nlohmann::json::object()), "userUid"));
     });
     server.respond("POST", "/app/serveRole/findDetail", [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
     server.respond("POST", "/app/userPersonaInfo/findOne", [state](const RecordedRequest& r) { return state->findCoach(r.json()); });

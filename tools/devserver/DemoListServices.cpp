@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,54 +18,16 @@ namespace devserver {
 
 namespace {
 
-    Reply listAnswer(int status, const std::string& msg, nlohmann::json data = nullptr)
-    {
-        return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-    }
-
-    // A field as text: a string as it stands, a whole number in decimal, anything else "".
-    std::string fieldText(const nlohmann::json& object, const char* key)
-    {
-        if (!object.is_object() || !object.contains(key))
-            return "";
-        const auto& v = object[key];
-        if (v.is_string())
-            return v.get<std::string>();
-        if (v.is_number_integer())
-            return std::to_string(v.get<int64_t>());
-        return "";
-    }
-
-    // A field as a number: a number, or a text that reads as one; `fallback` otherwise.
-    double fieldNumber(const nlohmann::json& object, const char* key, double fallback = 0)
-    {
-        if (!object.is_object() || !object.contains(key))
-            return fallback;
-        const auto& v = object[key];
-        if (v.is_number())
-            return v.get<double>();
-        if (v.is_string()) {
-            try {
-                size_t used = 0;
-                const double value = std::stod(v.get<std::string>(), &used);
-                return used == v.get<std::string>().size() ? value : fallback;
-            } catch (const std::exception&) {
-                return fallback;
-            }
-        }
-        return fallback;
-    }
-
     // The rows of one page of `rows` as the body's `page` and `size` ask (20 a page unless told).
     Reply listPage(const nlohmann::json& body, const std::vector<nlohmann::json>& rows)
     {
-        const int64_t pageNumber = std::max<int64_t>(1, static_cast<int64_t>(fieldNumber(body, "page", 1)));
-        const int64_t size = std::clamp<int64_t>(static_cast<int64_t>(fieldNumber(body, "size", 20)), 1, 100);
+        const int64_t pageNumber = std::max<int64_t>(1, fieldIntegerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(fieldIntegerOr(body, "size", 20), 1, 100);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((pageNumber - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(rows[i]);
         const auto total = static_cast<int64_t>(rows.size());
-        return listAnswer(200, "成功", { { "list", list }, { "total", std::to_string(total) }, { "pages", std::to_string((total + size - 1) / size) } });
+        return answer(200, "成功", { { "list", list }, { "total", std::to_string(total) }, { "pages", std::to_string((total + size - 1) / size) } });
     }
 
     nlohmann::json listFilter(const nlohmann::json& body)
@@ -129,8 +92,8 @@ void HelpTextService::install(DevServer& server)
             const std::string id = body.is_object() ? fieldText(body, "id") : request.queryValue("id");
             auto item = std::find_if(rows->begin(), rows->end(), [&](const nlohmann::json& row) { return fieldText(row, "id") == id; });
             if (id.empty() || item == rows->end())
-                return listAnswer(500, "内容不存在");
-            return listAnswer(200, "成功", *item);
+                return answer(500, "内容不存在");
+            return answer(200, "成功", *item);
         });
     }
 }
@@ -172,10 +135,10 @@ void LeaderboardService::install(DevServer& server)
     auto state = m_state;
     server.respond("POST", "/app/userSkiingRecord/top", [state, ownProfile = m_ownProfile](const RecordedRequest& request) {
         const auto body = request.json();
-        auto board = state->boards.find(static_cast<int64_t>(fieldNumber(body, "date", 1)));
+        auto board = state->boards.find(fieldIntegerOr(body, "date", 1));
         if (board == state->boards.end())
-            return listAnswer(500, "统计周期不存在");
-        const char* metric = fieldNumber(body, "type", 1) == 1 ? "km" : "slope";
+            return answer(500, "统计周期不存在");
+        const char* metric = fieldNumber(body, "type").value_or(1) == 1 ? "km" : "slope";
         auto rows = board->second;
         // The demo user's row carries the name and picture of their profile as it is now.
         if (ownProfile) {
@@ -188,7 +151,7 @@ void LeaderboardService::install(DevServer& server)
                         row["url"] = fieldText(own, "avatar");
                 }
         }
-        std::stable_sort(rows.begin(), rows.end(), [metric](const nlohmann::json& a, const nlohmann::json& b) { return fieldNumber(a, metric) > fieldNumber(b, metric); });
+        std::stable_sort(rows.begin(), rows.end(), [metric](const nlohmann::json& a, const nlohmann::json& b) { return fieldNumber(a, metric).value_or(0) > fieldNumber(b, metric).value_or(0); });
         nlohmann::json data { { "list", rows }, { "userUid", state->me }, { "index", 0 }, { "km", "0" }, { "slope", "0" } };
         for (size_t i = 0; i < rows.size(); ++i) {
             if (fieldText(rows[i], "userId") != state->me)
@@ -197,7 +160,7 @@ void LeaderboardService::install(DevServer& server)
             for (const char* key : { "name", "url", "km", "slope" })
                 data[key] = rows[i].value(key, nlohmann::json(""));
         }
-        return listAnswer(200, "成功", data);
+        return answer(200, "成功", data);
     });
 }
 
@@ -247,7 +210,7 @@ void LitFieldService::install(DevServer& server)
         const auto filter = listFilter(body);
         const std::string name = fieldText(filter, "name");
         std::vector<nlohmann::json> rows;
-        for (const auto& row : fieldNumber(filter, "type", 1) == 2 ? state->unlit : state->lit)
+        for (const auto& row : fieldNumber(filter, "type").value_or(1) == 2 ? state->unlit : state->lit)
             if (name.empty() || fieldText(row, "name").find(name) != std::string::npos)
                 rows.push_back(row);
         return listPage(body, rows);
@@ -284,7 +247,7 @@ void MarketPointService::install(DevServer& server)
         for (const auto& point : state->points)
             if (resort.empty() || fieldText(point, "snowResortsId") == resort)
                 points.push_back(point);
-        return listAnswer(200, "成功", points);
+        return answer(200, "成功", points);
     });
 }
 
@@ -328,11 +291,10 @@ void ResortListService::install(DevServer& server)
         for (const auto& resort : state->resorts) {
             if (city.empty() || fieldText(resort, "address").find(city) == std::string::npos)
                 continue;
-            auto position = [&](const char* key) { return resort.contains(key) && resort[key].is_number() ? resort[key].dump() : fieldText(resort, key); };
             rows.push_back({ { "id", fieldText(resort, "id") }, { "name", fieldText(resort, "name") }, { "address", fieldText(resort, "address") },
-                { "lat", position("lat") }, { "lon", position("lon") } });
+                { "lat", fieldText(resort, "lat") }, { "lon", fieldText(resort, "lon") } });
         }
-        return listAnswer(200, "成功", rows);
+        return answer(200, "成功", rows);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/render/Picture.h"
 #include "platform/ui/ImageCodec.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Replies.h"
 
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/maps/TileLayer.h"
@@ -60,15 +61,6 @@ namespace {
             out.push_back(c);
         }
         return out.size() >= 2;
-    }
-
-    std::string fieldText(const nlohmann::json& j, const char* key)
-    {
-        auto it = j.find(key);
-        if (it == j.end())
-            return "";
-        return it->is_string() ? it->get<std::string>() : it->is_number() ? it->dump()
-                                                                          : std::string();
     }
 
     struct Rgb {
@@ -677,7 +669,7 @@ namespace {
         return reply;
     }
 
-    Reply noSuchTile() { return Reply::json(R"({"status":404,"msg":"no such tile","data":null})", 404); }
+    Reply noSuchTile() { return answer(404, "no such tile", nullptr, 404); }
 
     // A decimal number of at most `digits` digits, nothing else.
     std::optional<int> smallNumber(const std::string& text, size_t digits = 7)
@@ -703,8 +695,6 @@ namespace {
             return std::nullopt;
         return d;
     }
-
-    std::string envelope(const nlohmann::json& data) { return nlohmann::json { { "status", 200 }, { "msg", "成功" }, { "data", data } }.dump(); }
 
 }
 
@@ -741,17 +731,16 @@ void DemoMapService::install(DevServer& server)
         auto latitude = degrees(body, "latitude"), longitude = degrees(body, "longitude");
         const Place* place = latitude && longitude ? self->nearest({ *latitude, *longitude }) : nullptr;
         if (!place)
-            return Reply::json(R"({"status":500,"msg":"位置无效","data":null})");
+            return answer(500, "位置无效");
         char lat[32], lon[32];
         std::snprintf(lat, sizeof lat, "%.4f", place->label.latitude);
         std::snprintf(lon, sizeof lon, "%.4f", place->label.longitude);
-        return Reply::json(envelope({ { "id", place->id }, { "name", place->name }, { "address", place->address }, { "lat", lat }, { "lon", lon }, { "lin", "" } }));
+        return answer(200, "成功", { { "id", place->id }, { "name", place->name }, { "address", place->address }, { "lat", lat }, { "lon", lon }, { "lin", "" } });
     });
     server.respond("POST", "/app/snowResorts/getRoute", [self](const RecordedRequest& request) {
         auto body = request.json();
-        std::string id = body.is_object() && body.contains("id") ? (body["id"].is_string() ? body["id"].get<std::string>() : body["id"].dump()) : "";
-        const Place* place = self->place(id);
-        return Reply::json(envelope(place ? self->routesOf(*place) : std::string("[]")));
+        const Place* place = self->place(fieldText(body, "id"));
+        return answer(200, "成功", place ? self->routesOf(*place) : std::string("[]"));
     });
 }
 

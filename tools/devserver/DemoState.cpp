@@ -6,6 +6,7 @@
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -517,7 +518,7 @@ void DemoState::watch(DevServer& server)
             return std::nullopt;
         // The app's paths answer as the app server does (its status in the body); an upload's
         // answer is the object store's, by its HTTP status.
-        return Reply::json(nlohmann::json { { "status", 500 }, { "msg", "服务器未能保存，请稍后重试" }, { "data", nullptr } }.dump(), method == "PUT" ? 500 : 200);
+        return answer(500, "服务器未能保存，请稍后重试", nullptr, method == "PUT" ? 500 : 200);
     });
 }
 

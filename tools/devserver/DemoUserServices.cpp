@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,42 +20,12 @@ namespace devserver {
 
 namespace {
 
-    Reply demoAnswer(int status, const std::string& msg, nlohmann::json data = nullptr)
-    {
-        return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-    }
-
-    std::string bodyText(const nlohmann::json& body, const char* key)
-    {
-        if (!body.is_object() || !body.contains(key))
-            return "";
-        const auto& v = body[key];
-        if (v.is_string())
-            return v.get<std::string>();
-        if (v.is_number_integer())
-            return std::to_string(v.get<int64_t>());
-        return "";
-    }
-
-    double bodyNumber(const nlohmann::json& body, const char* key)
-    {
-        if (!body.is_object() || !body.contains(key))
-            return 0;
-        const auto& v = body[key];
-        double value = 0;
-        if (v.is_number())
-            value = v.get<double>();
-        else if (v.is_string())
-            value = std::strtod(v.get<std::string>().c_str(), nullptr);
-        return std::isfinite(value) ? value : 0;
-    }
-
     // The page the body asks for (`page` from 1, `size` 20 unless it says) of `rows`, with the
     // list's `total` and `pages`.
     nlohmann::json pageOf(const nlohmann::json& body, const std::vector<const nlohmann::json*>& rows)
     {
-        const int64_t page = std::max<int64_t>(1, static_cast<int64_t>(bodyNumber(body, "page")));
-        const int64_t size = std::clamp<int64_t>(body.is_object() && body.contains("size") ? static_cast<int64_t>(bodyNumber(body, "size")) : 20, 1, 100);
+        const int64_t page = std::max<int64_t>(1, fieldIntegerOr(body, "page", 1));
+        const int64_t size = std::clamp<int64_t>(fieldIntegerOr(body, "size", 20), 1, 100);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(*rows[i]);
@@ -101,27 +72,27 @@ void HelmetService::install(DevServer& server)
     server.respond("POST", "/app/user/getUserHelmet", [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         if (!state->bound)
-            return demoAnswer(200, "成功", { { "status", "0" }, { "matchCode", "" } });
+            return answer(200, "成功", { { "status", "0" }, { "matchCode", "" } });
         nlohmann::json helmet = state->known[*state->bound];
         helmet["status"] = "1";
-        return demoAnswer(200, "成功", helmet);
+        return answer(200, "成功", helmet);
     });
     server.respond("POST", "/app/user/relieve", [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
         if (!state->bound)
-            return demoAnswer(500, "您还没有绑定设备");
+            return answer(500, "您还没有绑定设备");
         state->bound.reset();
-        return demoAnswer(200, "解绑成功");
+        return answer(200, "解绑成功");
     });
     server.respond("POST", "/app/user/bind", [state](const RecordedRequest& request) {
         std::lock_guard lock(state->mutex);
-        const std::string uid = bodyText(request.json(), "uid");
+        const std::string uid = fieldText(request.json(), "uid");
         if (!state->known.count(uid))
-            return demoAnswer(500, "设备不存在");
+            return answer(500, "设备不存在");
         if (state->bound && *state->bound != uid)
-            return demoAnswer(500, "请先解绑当前设备");
+            return answer(500, "请先解绑当前设备");
         state->bound = uid;
-        return demoAnswer(200, "绑定成功");
+        return answer(200, "绑定成功");
     });
 }
 
@@ -141,9 +112,9 @@ struct SkiRecordService::State {
         std::set<std::string> days;
         double seconds = 0, km = 0;
         for (const auto& record : records) {
-            days.insert(bodyText(record, "createTime").substr(0, 10));
-            seconds += bodyNumber(record, "time");
-            km += bodyNumber(record, "km");
+            days.insert(fieldText(record, "createTime").substr(0, 10));
+            seconds += fieldNumber(record, "time").value_or(0);
+            km += fieldNumber(record, "km").value_or(0);
         }
         out["day"] = static_cast<int64_t>(days.size());
         char hours[32], distance[32];
@@ -183,36 +154,36 @@ void SkiRecordService::install(DevServer& server)
     auto state = m_state;
     server.respond("POST", "/app/userSkiingRecord/insert", [state](const RecordedRequest& request) {
         const auto body = request.json();
-        if (!body.is_object() || bodyText(body, "createTime").empty())
-            return demoAnswer(500, "参数错误");
+        if (!body.is_object() || fieldText(body, "createTime").empty())
+            return answer(500, "参数错误");
         std::lock_guard lock(state->mutex);
         // One record a session: the same start twice is the same session sent again.
         for (const auto& existing : state->records)
-            if (bodyText(existing, "createTime") == bodyText(body, "createTime"))
-                return demoAnswer(500, "该滑雪记录已存在");
+            if (fieldText(existing, "createTime") == fieldText(body, "createTime"))
+                return answer(500, "该滑雪记录已存在");
         nlohmann::json record = body;
         record["id"] = std::to_string(state->nextId++);
         char km[32];
-        std::snprintf(km, sizeof km, "%.3f", bodyNumber(body, "km"));
+        std::snprintf(km, sizeof km, "%.3f", fieldNumber(body, "km").value_or(0));
         record["km"] = km;
         record["userUid"] = "10001";
         record["userName"] = "雪山飞狐";
-        if (bodyText(record, "url").empty())
+        if (fieldText(record, "url").empty())
             record["url"] = "upload:demo/avatars/10001.png"; // the demo user's drawn avatar
         state->records.insert(state->records.begin(), record);
-        return demoAnswer(200, "成功");
+        return answer(200, "成功");
     });
     server.respond("POST", "/app/userSkiingRecord/find", [state](const RecordedRequest& request) {
         const auto body = request.json();
         std::lock_guard lock(state->mutex);
-        const std::string resort = body.is_object() && body.contains("data") ? bodyText(body["data"], "snowResorts") : "";
+        const std::string resort = body.is_object() && body.contains("data") ? fieldText(body["data"], "snowResorts") : "";
         std::vector<const nlohmann::json*> rows;
         for (const auto& record : state->records)
-            if (resort.empty() || bodyText(record, "snowResorts").find(resort) != std::string::npos)
+            if (resort.empty() || fieldText(record, "snowResorts").find(resort) != std::string::npos)
                 rows.push_back(&record);
-        return demoAnswer(200, "成功", pageOf(body, rows));
+        return answer(200, "成功", pageOf(body, rows));
     });
-    server.respond("POST", "/app/userSkiing/getUserSkiing", [state](const RecordedRequest&) { return demoAnswer(200, "成功", state->totalsNow()); });
+    server.respond("POST", "/app/userSkiing/getUserSkiing", [state](const RecordedRequest&) { return answer(200, "成功", state->totalsNow()); });
 }
 
 nlohmann::json SkiRecordService::totals() const { return m_state->totalsNow(); }
@@ -274,10 +245,10 @@ namespace {
 
     bool friendRows(const nlohmann::json& rows)
     {
-        return rows.is_array() && std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return row.is_object() && !bodyText(row, "friendUid").empty(); });
+        return rows.is_array() && std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return row.is_object() && !fieldText(row, "friendUid").empty(); });
     }
 
-    bool blocked(const nlohmann::json& row) { return bodyNumber(row, "block") == 1; }
+    bool blocked(const nlohmann::json& row) { return fieldNumber(row, "block").value_or(0) == 1; }
 
 }
 
@@ -302,26 +273,26 @@ void FriendService::install(DevServer& server)
     server.respond("POST", "/app/userFriend/find", [state](const RecordedRequest& request) {
         const auto body = request.json();
         const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
-        const bool blockList = bodyNumber(filter, "block") == 1;
+        const bool blockList = fieldNumber(filter, "block").value_or(0) == 1;
         std::lock_guard lock(state->mutex);
         std::vector<const nlohmann::json*> rows;
         for (const auto& row : state->friends)
             if (blocked(row) == blockList)
                 rows.push_back(&row);
-        return demoAnswer(200, "成功", pageOf(body, rows));
+        return answer(200, "成功", pageOf(body, rows));
     });
     auto change = [state](bool remove) {
         return [state, remove](const RecordedRequest& request) {
-            const std::string uid = bodyText(request.json(), "friendUid");
+            const std::string uid = fieldText(request.json(), "friendUid");
             std::lock_guard lock(state->mutex);
-            auto row = std::find_if(state->friends.begin(), state->friends.end(), [&](const nlohmann::json& f) { return bodyText(f, "friendUid") == uid; });
+            auto row = std::find_if(state->friends.begin(), state->friends.end(), [&](const nlohmann::json& f) { return fieldText(f, "friendUid") == uid; });
             if (uid.empty() || row == state->friends.end())
-                return demoAnswer(500, "好友不存在");
+                return answer(500, "好友不存在");
             if (remove)
                 state->friends.erase(row);
             else
                 (*row)["block"] = blocked(*row) ? 0 : 1;
-            return demoAnswer(200, "操作成功");
+            return answer(200, "操作成功");
         };
     };
     server.respond("POST", "/app/userFriend/block", change(false));
@@ -347,13 +318,13 @@ bool FriendService::restoreState(const nlohmann::json& state, bool apply)
 
 void FriendService::addFriend(const nlohmann::json& row)
 {
-    const std::string uid = bodyText(row, "friendUid");
+    const std::string uid = fieldText(row, "friendUid");
     std::lock_guard lock(m_state->mutex);
-    if (uid.empty() || std::any_of(m_state->friends.begin(), m_state->friends.end(), [&](const nlohmann::json& f) { return bodyText(f, "friendUid") == uid; }))
+    if (uid.empty() || std::any_of(m_state->friends.begin(), m_state->friends.end(), [&](const nlohmann::json& f) { return fieldText(f, "friendUid") == uid; }))
         return;
     int64_t id = 1;
     for (const auto& existing : m_state->friends)
-        id = std::max<int64_t>(id, static_cast<int64_t>(bodyNumber(existing, "id")) + 1);
+        id = std::max<int64_t>(id, fieldIntegerOr(existing, "id", 0) + 1);
     nlohmann::json added = row;
     added["id"] = id;
     added["block"] = 0;
@@ -387,7 +358,7 @@ namespace {
         for (const char* field : fields) {
             if (!body.is_object() || !body.contains(field) || !(body[field].is_number() || body[field].is_string()))
                 return std::nullopt;
-            out[field] = bodyNumber(body, field) != 0 ? 1 : 0;
+            out[field] = fieldNumber(body, field).value_or(0) != 0 ? 1 : 0;
         }
         return out;
     }
@@ -407,7 +378,7 @@ std::shared_ptr<AccountService> AccountService::create(const Documents& document
     state.profile = replyData(documents.profile);
     state.switches = replyData(documents.switches);
     state.settings = replyData(documents.settings);
-    if (!state.profile.is_object() || bodyText(state.profile, "userUid").empty())
+    if (!state.profile.is_object() || fieldText(state.profile, "userUid").empty())
         return fail("the profile reply has no data with a userUid");
     if (!state.switches.is_object() || !onOffFields(state.switches, kSwitchFields))
         return fail("the push switches reply has no data with the six switches");
@@ -425,12 +396,12 @@ void AccountService::install(DevServer& server)
     auto state = m_state;
     server.respond("POST", "/app/user/userInfo", [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
-        return demoAnswer(200, "成功", state->profile);
+        return answer(200, "成功", state->profile);
     });
     server.respond("POST", "/app/user/setUserInfo", [state](const RecordedRequest& request) {
         const auto body = request.json();
         if (!body.is_object())
-            return demoAnswer(500, "参数错误");
+            return answer(500, "参数错误");
         std::function<void(const nlohmann::json&)> changed;
         nlohmann::json profile;
         {
@@ -443,51 +414,51 @@ void AccountService::install(DevServer& server)
         }
         if (changed)
             changed(profile);
-        return demoAnswer(200, "修改成功");
+        return answer(200, "修改成功");
     });
     server.respond("POST", "/app/user/modifyPhone", [state](const RecordedRequest& request) {
-        const std::string phone = bodyText(request.json(), "phone");
+        const std::string phone = fieldText(request.json(), "phone");
         if (!elevenDigits(phone))
-            return demoAnswer(500, "请输入正确的手机号");
+            return answer(500, "请输入正确的手机号");
         std::lock_guard lock(state->mutex);
         state->profile["phone"] = phone;
-        return demoAnswer(200, "修改成功");
+        return answer(200, "修改成功");
     });
     server.respond("POST", "/app/user/getSwitch", [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
-        return demoAnswer(200, "成功", state->switches);
+        return answer(200, "成功", state->switches);
     });
     server.respond("POST", "/app/user/setSwitch", [state](const RecordedRequest& request) {
         const auto fields = onOffFields(request.json(), kSwitchFields);
         if (!fields)
-            return demoAnswer(500, "参数错误");
+            return answer(500, "参数错误");
         std::lock_guard lock(state->mutex);
         state->switches.update(*fields);
-        return demoAnswer(200, "设置成功");
+        return answer(200, "设置成功");
     });
     server.respond("POST", "/app/userSet/getSet", [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
-        return demoAnswer(200, "成功", state->settings);
+        return answer(200, "成功", state->settings);
     });
     server.respond("POST", "/app/userSet/setSet", [state](const RecordedRequest& request) {
         const auto fields = onOffFields(request.json(), kSettingFields);
         if (!fields)
-            return demoAnswer(500, "参数错误");
+            return answer(500, "参数错误");
         std::lock_guard lock(state->mutex);
         state->settings.update(*fields);
-        return demoAnswer(200, "修改成功");
+        return answer(200, "修改成功");
     });
     server.respond("POST", "/app/user/emergencyPhone", [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
-        return demoAnswer(200, "成功", state->emergencyPhone.empty() ? nlohmann::json(nullptr) : nlohmann::json(state->emergencyPhone));
+        return answer(200, "成功", state->emergencyPhone.empty() ? nlohmann::json(nullptr) : nlohmann::json(state->emergencyPhone));
     });
     server.respond("POST", "/app/user/setEmergencyPhone", [state](const RecordedRequest& request) {
-        const std::string phone = bodyText(request.json(), "phone");
+        const std::string phone = fieldText(request.json(), "phone");
         if (!elevenDigits(phone))
-            return demoAnswer(500, "请输入正确的手机号");
+            return answer(500, "请输入正确的手机号");
         std::lock_guard lock(state->mutex);
         state->emergencyPhone = phone;
-        return demoAnswer(200, "设置成功");
+        return answer(200, "设置成功");
     });
 }
 
@@ -517,7 +488,7 @@ bool AccountService::restoreState(const nlohmann::json& state, bool apply)
         const auto& switches = state.at("switches");
         const auto& settings = state.at("settings");
         auto phone = state.at("emergencyPhone").get<std::string>();
-        if (!profile.is_object() || bodyText(profile, "userUid").empty() || !switches.is_object() || !onOffFields(switches, kSwitchFields)
+        if (!profile.is_object() || fieldText(profile, "userUid").empty() || !switches.is_object() || !onOffFields(switches, kSwitchFields)
             || !settings.is_object() || !onOffFields(settings, kSettingFields))
             return false;
         if (!apply)
@@ -546,7 +517,7 @@ namespace {
     // A document's or a kept state's rows: objects each with an `id`.
     bool rowsWithIds(const nlohmann::json& rows)
     {
-        return rows.is_array() && std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return row.is_object() && !bodyText(row, "id").empty(); });
+        return rows.is_array() && std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return row.is_object() && !fieldText(row, "id").empty(); });
     }
 
 }
@@ -583,32 +554,32 @@ void MessageService::install(DevServer& server)
         // The list's counts as texts, as the canned reply gives them.
         page["total"] = std::to_string(page["total"].get<size_t>());
         page["pages"] = std::to_string(page["pages"].get<int64_t>());
-        return demoAnswer(200, "成功", page);
+        return answer(200, "成功", page);
     });
     server.respond("POST", "/app/userMessage/examine", [state](const RecordedRequest& request) {
         const auto body = request.json();
-        const std::string id = bodyText(body, "id");
-        const auto answer = static_cast<int>(bodyNumber(body, "status"));
-        if (answer != 1 && answer != 2)
-            return demoAnswer(500, "参数错误");
+        const std::string id = fieldText(body, "id");
+        const int64_t decision = fieldIntegerOr(body, "status", 0);
+        if (decision != 1 && decision != 2)
+            return answer(500, "参数错误");
         std::function<void(const nlohmann::json&)> agreed;
         nlohmann::json message;
         {
             std::lock_guard lock(state->mutex);
-            auto row = std::find_if(state->messages.begin(), state->messages.end(), [&](const nlohmann::json& m) { return bodyText(m, "id") == id; });
-            if (id.empty() || row == state->messages.end() || bodyNumber(*row, "type") != 4)
-                return demoAnswer(500, "好友申请不存在");
-            if (bodyNumber(*row, "status") != 0)
-                return demoAnswer(500, "该申请已处理");
+            auto row = std::find_if(state->messages.begin(), state->messages.end(), [&](const nlohmann::json& m) { return fieldText(m, "id") == id; });
+            if (id.empty() || row == state->messages.end() || fieldIntegerOr(*row, "type", 0) != 4)
+                return answer(500, "好友申请不存在");
+            if (fieldIntegerOr(*row, "status", 0) != 0)
+                return answer(500, "该申请已处理");
             // The answer's codes (1 agree, 2 refuse) are the list's the other way round.
-            (*row)["status"] = answer == 1 ? 2 : 1;
+            (*row)["status"] = decision == 1 ? 2 : 1;
             message = *row;
-            if (answer == 1)
+            if (decision == 1)
                 agreed = state->agreed;
         }
         if (agreed)
             agreed(message);
-        return demoAnswer(200, "操作成功");
+        return answer(200, "操作成功");
     });
 }
 
@@ -665,24 +636,24 @@ void MaintenanceService::install(DevServer& server)
         nlohmann::json page = pageOf(request.json(), rows);
         page["total"] = std::to_string(page["total"].get<size_t>());
         page["pages"] = std::to_string(page["pages"].get<int64_t>());
-        return demoAnswer(200, "成功", page);
+        return answer(200, "成功", page);
     });
     server.respond("POST", "/app/maintenance/insert", [state](const RecordedRequest& request) {
         const auto body = request.json();
-        const std::string content = bodyText(body, "content"), phone = bodyText(body, "phone");
+        const std::string content = fieldText(body, "content"), phone = fieldText(body, "phone");
         if (content.empty())
-            return demoAnswer(500, "请填写维保服务内容");
+            return answer(500, "请填写维保服务内容");
         if (!elevenDigits(phone))
-            return demoAnswer(500, "请输入正确的手机号");
+            return answer(500, "请输入正确的手机号");
         std::lock_guard lock(state->mutex);
         std::string id;
         do
             id = "r" + std::to_string(state->nextId++);
-        while (std::any_of(state->requests.begin(), state->requests.end(), [&](const nlohmann::json& row) { return bodyText(row, "id") == id; }));
+        while (std::any_of(state->requests.begin(), state->requests.end(), [&](const nlohmann::json& row) { return fieldText(row, "id") == id; }));
         state->requests.insert(state->requests.begin(),
             nlohmann::json { { "id", id }, { "content", content }, { "createTime", core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now()) },
-                { "img", bodyText(body, "img") }, { "phone", phone }, { "result", "" }, { "status", 1 }, { "userUid", state->userUid } });
-        return demoAnswer(200, "提交成功");
+                { "img", fieldText(body, "img") }, { "phone", phone }, { "result", "" }, { "status", 1 }, { "userUid", state->userUid } });
+        return answer(200, "提交成功");
     });
 }
 

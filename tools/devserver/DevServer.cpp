@@ -1,6 +1,7 @@
 #include "tools/devserver/DevServer.h"
 
 #include "tools/devserver/HttpConnections.h"
+#include "tools/devserver/Replies.h"
 
 #include "platform/core/Program.h"
 #include "platform/core/Settings.h"
@@ -82,22 +83,6 @@ namespace {
     std::string decode(std::string_view text)
     {
         return net::percentDecode(text, true);
-    }
-
-    int64_t numberOf(const nlohmann::json& value, int64_t fallback)
-    {
-        if (value.is_number_integer())
-            return value.get<int64_t>();
-        if (value.is_number())
-            return static_cast<int64_t>(value.get<double>());
-        if (value.is_string()) {
-            try {
-                return std::stoll(value.get<std::string>());
-            } catch (...) {
-                return fallback;
-            }
-        }
-        return fallback;
     }
 
     struct Rule {
@@ -273,7 +258,7 @@ struct DevServer::Impl {
     {
         if (!admitted(req)) {
             res.status = 403;
-            setBody(res, R"({"status":403,"msg":"forbidden","data":null})", "application/json; charset=utf-8");
+            setBody(res, envelope(403, "forbidden"), "application/json; charset=utf-8");
             return;
         }
         uint64_t arrival = 0;
@@ -555,18 +540,13 @@ struct DevServer::Impl {
         auto& data = *paged;
         if (!data.contains("list") || !data["list"].is_array())
             return;
-        int64_t pageNumber = -1, size = -1;
         auto body = record.json();
-        if (body.is_object()) {
-            if (body.contains("page"))
-                pageNumber = numberOf(body["page"], -1);
-            if (body.contains("size"))
-                size = numberOf(body["size"], -1);
-        }
+        int64_t pageNumber = fieldIntegerOr(body, "page", -1);
+        int64_t size = fieldIntegerOr(body, "size", -1);
         if (pageNumber < 0 && record.hasQueryValue("page"))
-            pageNumber = numberOf(nlohmann::json(record.queryValue("page")), -1);
+            pageNumber = integerOf(record.queryValue("page")).value_or(-1);
         if (size < 0 && record.hasQueryValue("size"))
-            size = numberOf(nlohmann::json(record.queryValue("size")), -1);
+            size = integerOf(record.queryValue("size")).value_or(-1);
         if (pageNumber < 1 || size < 1)
             return;
         auto all = data["list"];
@@ -619,7 +599,7 @@ namespace {
     void serverError(httplib::Response& res)
     {
         res.status = 500;
-        res.set_content(R"({"status":500,"msg":"server error","data":null})", "application/json; charset=utf-8");
+        res.set_content(envelope(500, "server error"), "application/json; charset=utf-8");
     }
 
 }
@@ -691,8 +671,7 @@ bool DevServer::start()
     server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         auto refuse = [&res](int status, const char* why) {
             res.status = status;
-            res.set_content(std::string(R"({"status":)") + std::to_string(status) + R"(,"msg":")" + why + R"(","data":null})",
-                "application/json; charset=utf-8");
+            res.set_content(envelope(status, why), "application/json; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         };
         // Two lengths that disagree: which body is meant cannot be told.

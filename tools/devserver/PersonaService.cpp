@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,24 +30,6 @@ namespace {
 
 }
 
-namespace {
-
-    Reply answer(int status, const std::string& msg, nlohmann::json data = nullptr)
-    {
-        return Reply::json(nlohmann::json { { "status", status }, { "msg", msg }, { "data", std::move(data) } }.dump());
-    }
-
-    std::string text(const nlohmann::json& body, const char* key)
-    {
-        if (!body.is_object() || !body.contains(key))
-            return "";
-        const auto& v = body[key];
-        return v.is_string() ? v.get<std::string>() : v.is_number() ? v.dump()
-                                                                    : "";
-    }
-
-}
-
 struct PersonaService::State {
     std::string token; // the signed-in user's, when required
     std::mutex mutex;
@@ -61,16 +44,9 @@ struct PersonaService::State {
 
     bool approved() { return application && current()["status"] == 3; }
 
-    static std::optional<int64_t> number(const nlohmann::json& body, const char* key)
-    {
-        if (!body.is_object() || !body.contains(key) || !body[key].is_number())
-            return std::nullopt;
-        return body[key].get<int64_t>();
-    }
-
     nlohmann::json* certificate(const nlohmann::json& body)
     {
-        auto id = number(body, "id");
+        auto id = fieldInteger(body, "id");
         for (auto& item : certificates)
             if (id && item["id"] == *id)
                 return &item;
@@ -80,8 +56,8 @@ struct PersonaService::State {
     Reply certificateList(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const int64_t page = std::max<int64_t>(1, number(body, "page").value_or(1));
-        const int64_t size = std::clamp<int64_t>(number(body, "size").value_or(20), 1, 100);
+        const int64_t page = std::max<int64_t>(1, fieldInteger(body, "page").value_or(1));
+        const int64_t size = std::clamp<int64_t>(fieldInteger(body, "size").value_or(20), 1, 100);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < certificates.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(certificates[i]);
@@ -94,11 +70,11 @@ struct PersonaService::State {
         std::lock_guard lock(mutex);
         if (!approved())
             return answer(500, "尚未通过认证");
-        if (text(body, "certName").empty() || text(body, "certInfo").empty() || text(body, "url").empty())
+        if (fieldText(body, "certName").empty() || fieldText(body, "certInfo").empty() || fieldText(body, "url").empty())
             return answer(500, "请填写完整的证书");
         nlohmann::json* target = nullptr;
         if (add) {
-            if (number(body, "userUid") != persona["id"].get<int64_t>())
+            if (fieldInteger(body, "userUid") != persona["id"].get<int64_t>())
                 return answer(500, "认证信息不符");
             certificates.insert(certificates.begin(), nlohmann::json { { "id", nextCertificate++ }, { "userUid", persona["id"].dump() } });
             target = &certificates.front();
@@ -106,7 +82,7 @@ struct PersonaService::State {
             return answer(500, "证书不存在");
         }
         for (const char* key : { "certName", "certInfo", "url" })
-            (*target)[key] = text(body, key);
+            (*target)[key] = fieldText(body, key);
         return answer(200, add ? "上传成功" : "保存成功");
     }
 
@@ -115,8 +91,8 @@ struct PersonaService::State {
 
     static Reply pageOf(const nlohmann::json& body, const std::vector<nlohmann::json>& rows)
     {
-        const int64_t page = std::max<int64_t>(1, number(body, "page").value_or(1));
-        const int64_t size = std::clamp<int64_t>(number(body, "size").value_or(20), 1, 100);
+        const int64_t page = std::max<int64_t>(1, fieldInteger(body, "page").value_or(1));
+        const int64_t size = std::clamp<int64_t>(fieldInteger(body, "size").value_or(20), 1, 100);
         nlohmann::json list = nlohmann::json::array();
         for (size_t i = static_cast<size_t>((page - 1) * size); i < rows.size() && list.size() < static_cast<size_t>(size); ++i)
             list.push_back(rows[i]);
@@ -130,14 +106,14 @@ struct PersonaService::State {
         std::lock_guard lock(mutex);
         const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
         static const std::vector<nlohmann::json> none;
-        return pageOf(body, text(filter, "userUid") == userUid ? rows : none);
+        return pageOf(body, fieldText(filter, "userUid") == userUid ? rows : none);
     }
 
     // Another user's certificates: this user's own, else the other people's the server knows.
     Reply publicCertificates(const nlohmann::json& body)
     {
         const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
-        const std::string uid = text(filter, "userUid");
+        const std::string uid = fieldText(filter, "userUid");
         std::function<nlohmann::json(const std::string&)> others;
         {
             std::lock_guard lock(mutex);
@@ -153,7 +129,7 @@ struct PersonaService::State {
 
     nlohmann::json* video(const nlohmann::json& body)
     {
-        auto id = number(body, "id");
+        auto id = fieldInteger(body, "id");
         for (auto& item : videos)
             if (id && item["id"] == *id)
                 return &item;
@@ -179,7 +155,7 @@ struct PersonaService::State {
         if (!approved())
             return answer(500, "尚未通过认证");
         for (const char* key : { "name", "info", "cover", "url" })
-            if (text(body, key).empty())
+            if (fieldText(body, key).empty())
                 return answer(500, "请填写完整的视频");
         nlohmann::json* target = nullptr;
         if (add) {
@@ -189,7 +165,7 @@ struct PersonaService::State {
             return answer(500, "视频不存在");
         }
         for (const char* key : { "name", "info", "cover", "url" })
-            (*target)[key] = text(body, key);
+            (*target)[key] = fieldText(body, key);
         return answer(200, add ? "上传成功" : "保存成功");
     }
 
@@ -224,17 +200,17 @@ struct PersonaService::State {
     Reply apply(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string role = text(body, "roleType");
+        const std::string role = fieldText(body, "roleType");
         if (role != "1" && role != "2")
             return answer(500, "请选择认证角色");
-        if (text(body, "name").empty() || text(body, "phone").empty() || text(body, "text").empty())
+        if (fieldText(body, "name").empty() || fieldText(body, "phone").empty() || fieldText(body, "text").empty())
             return answer(500, "请填写完整的认证资料");
-        application = nlohmann::json { { "id", 1 }, { "userId", userUid }, { "roleType", std::stoi(role) }, { "name", text(body, "name") },
-            { "phone", text(body, "phone") }, { "text", text(body, "text") } };
+        application = nlohmann::json { { "id", 1 }, { "userId", userUid }, { "roleType", std::stoi(role) }, { "name", fieldText(body, "name") },
+            { "phone", fieldText(body, "phone") }, { "text", fieldText(body, "text") } };
         if (body.contains("data"))
-            (*application)["data"] = text(body, "data");
+            (*application)["data"] = fieldText(body, "data");
         submittedAt = core::Clock::shared().now();
-        persona = { { "id", 7 }, { "userUid", userUid }, { "name", text(body, "name") }, { "avatar", drawnAvatar(userUid) }, { "phone", text(body, "phone") },
+        persona = { { "id", 7 }, { "userUid", userUid }, { "name", fieldText(body, "name") }, { "avatar", drawnAvatar(userUid) }, { "phone", fieldText(body, "phone") },
             { "sex", 1 }, { "skill", 3 }, { "signature", "" }, { "roleType", std::stoi(role) }, { "createTime", clockTime(submittedAt) },
             { "wxOpenid", "" } };
         return answer(200, "提交成功");
@@ -311,7 +287,7 @@ struct PersonaService::State {
         std::lock_guard lock(mutex);
         if (!approved())
             return answer(500, "尚未通过认证");
-        const std::string openid = text(body, "wxOpenid");
+        const std::string openid = fieldText(body, "wxOpenid");
         if (openid.empty())
             return answer(500, "缺少微信信息");
         persona["wxOpenid"] = openid;
@@ -327,7 +303,7 @@ struct PersonaService::State {
         if (persona.value("wxOpenid", "").empty())
             return answer(500, "请先绑定微信");
         openWallet();
-        const auto amount = number(body, "amount");
+        const auto amount = fieldInteger(body, "amount");
         if (!amount || !body["amount"].is_number_integer() || *amount < 5000 || *amount > wallet["amount"].get<int64_t>())
             return answer(500, "提现金额有误");
         wallet["amount"] = wallet["amount"].get<int64_t>() - *amount;
@@ -343,7 +319,7 @@ struct PersonaService::State {
         if (!approved())
             return answer(500, "尚未通过认证");
         openWallet();
-        const std::string month = text(body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object(), "date");
+        const std::string month = fieldText(body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object(), "date");
         if (month.size() != 7 || month[4] != '-')
             return answer(500, "日期不正确");
         std::vector<nlohmann::json> rows;
@@ -432,7 +408,7 @@ void PersonaService::install(DevServer& server)
     respond("POST", "/app/serveOrder/findPage", [state](const RecordedRequest& r) { return state->monthPage(r.json(), false); });
     // WeChat's code exchange as the app's own server would offer it: a code gives its openid.
     server.respond("POST", "/wechat/openid", [](const RecordedRequest& r) {
-        const std::string code = text(r.json(), "code");
+        const std::string code = fieldText(r.json(), "code");
         if (code.empty())
             return Reply::json(R"({"errcode":40029,"errmsg":"invalid code"})");
         return Reply::json(nlohmann::json { { "openid", "o-demo-" + std::to_string(std::hash<std::string> {}(code) % 1000000007) } }.dump());

@@ -2,6 +2,7 @@
 
 #include "platform/core/Crypto.h"
 #include "platform/storage/AtomicFile.h"
+#include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,12 +80,11 @@ bool SignInGate::admits(const RecordedRequest& request) const
 void SignInGate::install(DevServer& server)
 {
     // The demo takes any phone number and code: the answer is the demo user's token.
-    const std::string signedIn = nlohmann::json { { "status", 200 }, { "msg", m_token }, { "data", nullptr } }.dump();
-    server.reply("POST", "/app/login/oauth/login", Reply::json(signedIn));
+    server.reply("POST", "/app/login/oauth/login", answer(200, m_token));
     server.setGate([self = shared_from_this()](const RecordedRequest& request) -> std::optional<Reply> {
         if (self->admits(request))
             return std::nullopt;
-        return Reply::json(R"({"status":403,"msg":"登录信息失效，请重新登录","data":null})");
+        return answer(403, "登录信息失效，请重新登录");
     });
 }
 

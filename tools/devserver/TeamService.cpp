@@ -4,6 +4,7 @@
 #include "platform/core/DateFormatter.h"
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,28 +31,6 @@ namespace {
         std::string imCode;
     };
 
-    std::string text(const nlohmann::json& object, const char* key)
-    {
-        if (!object.is_object() || !object.contains(key))
-            return "";
-        const auto& value = object[key];
-        if (value.is_string())
-            return value.get<std::string>();
-        if (value.is_number())
-            return value.dump();
-        return "";
-    }
-
-    Reply ok(nlohmann::json data)
-    {
-        return Reply::json(nlohmann::json { { "status", 200 }, { "msg", "成功" }, { "data", std::move(data) } }.dump());
-    }
-
-    Reply refuse(const std::string& message)
-    {
-        return Reply::json(nlohmann::json { { "status", 500 }, { "msg", message }, { "data", nullptr } }.dump());
-    }
-
     // The moment on the app's clock (virtual in the demo, so a tour repeats exactly).
     std::string nowText()
     {
@@ -61,16 +40,6 @@ namespace {
     bool digits(const std::string& text, size_t count)
     {
         return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    }
-
-    int64_t number(const nlohmann::json& object, const char* key, int64_t fallback)
-    {
-        std::string value = text(object, key);
-        try {
-            return value.empty() ? fallback : std::stoll(value);
-        } catch (...) {
-            return fallback;
-        }
     }
 
     // Great-circle distance in kilometres.
@@ -86,7 +55,7 @@ namespace {
 
     std::optional<double> decimal(const nlohmann::json& object, const char* key)
     {
-        const std::string value = text(object, key);
+        const std::string value = fieldText(object, key);
         char* end = nullptr;
         const double number = value.empty() ? 0 : std::strtod(value.c_str(), &end);
         if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(number))
@@ -144,7 +113,7 @@ struct TeamService::State {
     std::map<std::string, Team>::iterator myTeam(const nlohmann::json& body, const char* key)
     {
         auto team = teamOf(me);
-        return team != teams.end() && team->first == text(body, key) ? team : teams.end();
+        return team != teams.end() && team->first == fieldText(body, key) ? team : teams.end();
     }
 
     Reply issueCode()
@@ -152,28 +121,28 @@ struct TeamService::State {
         std::lock_guard lock(mutex);
         std::string code = newCode();
         issued.push_back(code);
-        return ok(code);
+        return answer(200, "成功", code);
     }
 
     Reply create(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string code = text(body, "uid");
+        const std::string code = fieldText(body, "uid");
         auto slot = std::find(issued.begin(), issued.end(), code);
         if (slot == issued.end() || teams.count(code))
-            return refuse("队伍编号无效，请重新获取");
+            return answer(500, "队伍编号无效，请重新获取");
         if (teamOf(me) != teams.end())
-            return refuse("您已在队伍中");
-        if (!digits(text(body, "password"), 4))
-            return refuse("队伍密码为4位数字");
+            return answer(500, "您已在队伍中");
+        if (!digits(fieldText(body, "password"), 4))
+            return answer(500, "队伍密码为4位数字");
         issued.erase(slot);
         Team team;
         team.createTime = nowText();
-        team.password = text(body, "password");
+        team.password = fieldText(body, "password");
         team.captain = me;
         team.members = { me };
         teams[code] = team;
-        return ok(nullptr);
+        return answer(200, "成功", nullptr);
     }
 
     Reply setIm(const nlohmann::json& body)
@@ -181,20 +150,20 @@ struct TeamService::State {
         std::lock_guard lock(mutex);
         auto team = myTeam(body, "teamCode");
         if (team == teams.end() || team->second.captain != me)
-            return refuse("只有队长可以设置队伍聊天");
-        if (text(body, "imCode").empty())
-            return refuse("缺少队伍聊天");
-        team->second.imCode = text(body, "imCode");
+            return answer(500, "只有队长可以设置队伍聊天");
+        if (fieldText(body, "imCode").empty())
+            return answer(500, "缺少队伍聊天");
+        team->second.imCode = fieldText(body, "imCode");
         remember(me, team->first, team->second);
-        return ok(nullptr);
+        return answer(200, "成功", nullptr);
     }
 
     nlohmann::json member(const std::string& uid, const Team& team)
     {
         nlohmann::json profile = users.count(uid) ? users[uid] : nlohmann::json { { "name", uid } };
-        return { { "userId", uid }, { "isCaptain", team.captain == uid ? "1" : "0" }, { "name", text(profile, "name") },
-            { "url", text(profile, "avatar") }, { "phone", text(profile, "phone") }, { "achievement", text(profile, "levelName") },
-            { "level", text(profile, "levelSort") } };
+        return { { "userId", uid }, { "isCaptain", team.captain == uid ? "1" : "0" }, { "name", fieldText(profile, "name") },
+            { "url", fieldText(profile, "avatar") }, { "phone", fieldText(profile, "phone") }, { "achievement", fieldText(profile, "levelName") },
+            { "level", fieldText(profile, "levelSort") } };
     }
 
     Reply members(const RecordedRequest& request)
@@ -202,12 +171,11 @@ struct TeamService::State {
         std::lock_guard lock(mutex);
         auto team = teams.find(request.queryValue("code"));
         if (team == teams.end() || teamOf(me) != team)
-            return refuse("未找到群组或群组已解散");
+            return answer(500, "未找到群组或群组已解散");
         nlohmann::json list = nlohmann::json::array();
         for (const auto& uid : team->second.members)
             list.push_back(member(uid, team->second));
-        return ok({ { "name", team->first }, { "number", std::to_string(team->second.members.size()) }, { "time", team->second.createTime },
-            { "list", list } });
+        return answer(200, "成功", { { "name", team->first }, { "number", std::to_string(team->second.members.size()) }, { "time", team->second.createTime }, { "list", list } });
     }
 
     // Expel and transfer: the captain acts on another member.
@@ -216,20 +184,20 @@ struct TeamService::State {
         std::lock_guard lock(mutex);
         auto team = myTeam(body, "uid");
         if (team == teams.end())
-            return refuse("您不在该队伍中");
+            return answer(500, "您不在该队伍中");
         if (team->second.captain != me)
-            return refuse("只有队长可以操作");
+            return answer(500, "只有队长可以操作");
         auto& list = team->second.members;
-        const std::string target = text(body, "userUid");
+        const std::string target = fieldText(body, "userUid");
         auto it = std::find(list.begin(), list.end(), target);
         if (it == list.end() || target == me)
-            return refuse("该用户不是队员");
+            return answer(500, "该用户不是队员");
         list.erase(it);
         if (transfer) {
             list.insert(list.begin(), target);
             team->second.captain = target;
         }
-        return ok(nullptr);
+        return answer(200, "成功", nullptr);
     }
 
     Reply lamp(const nlohmann::json& body)
@@ -237,23 +205,23 @@ struct TeamService::State {
         std::lock_guard lock(mutex);
         auto team = myTeam(body, "uid");
         if (team == teams.end() || team->second.captain != me)
-            return refuse("只有队长可以设置队伍灯光");
-        if (!digits(text(body, "color"), 9))
-            return refuse("颜色格式错误");
-        return Reply::json(nlohmann::json { { "status", 200 }, { "msg", "灯光设置成功" }, { "data", nullptr } }.dump());
+            return answer(500, "只有队长可以设置队伍灯光");
+        if (!digits(fieldText(body, "color"), 9))
+            return answer(500, "颜色格式错误");
+        return answer(200, "灯光设置成功");
     }
 
     Reply pastTeams(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
         const auto& mine = history[me];
-        const int64_t size = std::max<int64_t>(1, number(body, "size", 20));
-        const int64_t page = std::max<int64_t>(1, number(body, "page", 1));
+        const int64_t size = std::max<int64_t>(1, fieldIntegerOr(body, "size", 20));
+        const int64_t page = std::max<int64_t>(1, fieldIntegerOr(body, "page", 1));
         nlohmann::json list = nlohmann::json::array();
         const int64_t total = static_cast<int64_t>(mine.size());
         for (int64_t i = (page - 1) * size; i < std::min(total, page * size); ++i)
             list.push_back(mine[static_cast<size_t>(total - 1 - i)]); // newest first
-        return ok({ { "pages", std::to_string((total + size - 1) / size) }, { "total", std::to_string(total) }, { "list", list } });
+        return answer(200, "成功", { { "pages", std::to_string((total + size - 1) / size) }, { "total", std::to_string(total) }, { "list", list } });
     }
 
     std::map<std::string, Team>::iterator teamOf(const std::string& user)
@@ -269,60 +237,59 @@ struct TeamService::State {
         std::lock_guard lock(mutex);
         auto team = teamOf(me);
         if (team == teams.end())
-            return ok({ { "status", "0" }, { "teamName", "" }, { "number", "0" }, { "captain", "0" }, { "type", "0" }, { "imCode", "" } });
-        return ok({ { "status", "1" }, { "teamName", team->first }, { "number", std::to_string(team->second.members.size()) },
-            { "captain", team->second.captain == me ? "1" : "0" }, { "type", team->second.type }, { "imCode", team->second.imCode } });
+            return answer(200, "成功", { { "status", "0" }, { "teamName", "" }, { "number", "0" }, { "captain", "0" }, { "type", "0" }, { "imCode", "" } });
+        return answer(200, "成功", { { "status", "1" }, { "teamName", team->first }, { "number", std::to_string(team->second.members.size()) }, { "captain", team->second.captain == me ? "1" : "0" }, { "type", team->second.type }, { "imCode", team->second.imCode } });
     }
 
     Reply join(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        if (text(body, "helmetNo").empty())
-            return refuse("请先绑定头盔");
+        if (fieldText(body, "helmetNo").empty())
+            return answer(500, "请先绑定头盔");
         if (teamOf(me) != teams.end())
-            return refuse("您已在队伍中");
-        auto team = teams.find(text(body, "troopUid"));
-        if (team == teams.end() || team->second.password != text(body, "password"))
-            return refuse("不存在队伍或编号密码错误");
+            return answer(500, "您已在队伍中");
+        auto team = teams.find(fieldText(body, "troopUid"));
+        if (team == teams.end() || team->second.password != fieldText(body, "password"))
+            return answer(500, "不存在队伍或编号密码错误");
         team->second.members.push_back(me);
         remember(me, team->first, team->second);
-        return ok(team->second.imCode);
+        return answer(200, "成功", team->second.imCode);
     }
 
     Reply leave(const nlohmann::json& body, bool disband)
     {
         std::lock_guard lock(mutex);
         auto team = teamOf(me);
-        if (team == teams.end() || team->first != text(body, "uid"))
-            return refuse("您不在该队伍中");
+        if (team == teams.end() || team->first != fieldText(body, "uid"))
+            return answer(500, "您不在该队伍中");
         if (disband) {
             if (team->second.captain != me)
-                return refuse("只有队长可以解散队伍");
+                return answer(500, "只有队长可以解散队伍");
             teams.erase(team);
-            return ok(nullptr);
+            return answer(200, "成功", nullptr);
         }
         if (team->second.captain == me)
-            return refuse("队长请先转让或解散队伍");
+            return answer(500, "队长请先转让或解散队伍");
         auto& members = team->second.members;
         members.erase(std::remove(members.begin(), members.end(), me), members.end());
-        return ok(nullptr);
+        return answer(200, "成功", nullptr);
     }
 
     // "user/modifyGps" (`latitude`, `longitude`): the signed-in user's last position.
     Reply moved(const nlohmann::json& body)
     {
-        const std::string lat = text(body, "latitude"), lon = text(body, "longitude");
+        const std::string lat = fieldText(body, "latitude"), lon = fieldText(body, "longitude");
         char* end = nullptr;
         const double latitude = std::strtod(lat.c_str(), &end);
         const bool latitudeRead = !lat.empty() && *end == '\0';
         const double longitude = std::strtod(lon.c_str(), &end);
         if (!latitudeRead || lon.empty() || *end != '\0' || std::abs(latitude) > 90 || std::abs(longitude) > 180)
-            return refuse("位置不正确");
+            return answer(500, "位置不正确");
         std::lock_guard lock(mutex);
         users[me]["lat"] = lat;
         users[me]["lon"] = lon;
         ++moves;
-        return ok(nullptr);
+        return answer(200, "成功", nullptr);
     }
     int64_t moves = 0; // positions received: the kept state holds the last one once there was one
 
@@ -332,14 +299,14 @@ struct TeamService::State {
         std::lock_guard lock(mutex);
         auto team = teams.find(request.queryValue("teamCode"));
         if (team == teams.end() || teamOf(me) != team)
-            return refuse("您不在该队伍中");
+            return answer(500, "您不在该队伍中");
         nlohmann::json list = nlohmann::json::array();
         for (const auto& uid : team->second.members) {
             nlohmann::json profile = users.count(uid) ? users[uid] : nlohmann::json::object();
-            list.push_back({ { "userUid", uid }, { "name", text(profile, "name") }, { "avatar", text(profile, "avatar") },
-                { "lat", text(profile, "lat") }, { "lon", text(profile, "lon") } });
+            list.push_back({ { "userUid", uid }, { "name", fieldText(profile, "name") }, { "avatar", fieldText(profile, "avatar") },
+                { "lat", fieldText(profile, "lat") }, { "lon", fieldText(profile, "lon") } });
         }
-        return ok(list);
+        return answer(200, "成功", list);
     }
 
     // "user/annex": the other users within 50 km of the position who are in no team or in the
@@ -350,7 +317,7 @@ struct TeamService::State {
         auto latitude = decimal(body, "latitude");
         auto longitude = decimal(body, "longitude");
         if (!latitude || !longitude)
-            return refuse("位置信息无效");
+            return answer(500, "位置信息无效");
         auto mine = teamOf(me);
         std::vector<std::pair<double, nlohmann::json>> found;
         for (const auto& [uid, profile] : users) {
@@ -363,13 +330,13 @@ struct TeamService::State {
                 invite = "2";
             else if (auto it = invited.find(uid); it != invited.end() && mine != teams.end() && it->second == mine->first)
                 invite = "1";
-            found.push_back({ *km, { { "userUid", uid }, { "status", "1" }, { "distance", distanceText(*km) }, { "avator", text(profile, "avatar") }, { "name", text(profile, "name") }, { "gender", text(profile, "sex").empty() ? "0" : text(profile, "sex") }, { "invite", invite } } });
+            found.push_back({ *km, { { "userUid", uid }, { "status", "1" }, { "distance", distanceText(*km) }, { "avator", fieldText(profile, "avatar") }, { "name", fieldText(profile, "name") }, { "gender", fieldText(profile, "sex").empty() ? "0" : fieldText(profile, "sex") }, { "invite", invite } } });
         }
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         nlohmann::json list = nlohmann::json::array();
         for (auto& row : found)
             list.push_back(std::move(row.second));
-        return ok(list);
+        return answer(200, "成功", list);
     }
 
     // "userInviteTeam/insert": invites a user into the signed-in user's team.
@@ -378,44 +345,42 @@ struct TeamService::State {
         std::lock_guard lock(mutex);
         auto mine = teamOf(me);
         if (mine == teams.end())
-            return refuse("您当前未处于队伍中");
-        const std::string uid = text(body, "userId");
+            return answer(500, "您当前未处于队伍中");
+        const std::string uid = fieldText(body, "userId");
         if (uid == me || !users.count(uid))
-            return refuse("用户不存在");
+            return answer(500, "用户不存在");
         if (teamOf(uid) == mine)
-            return refuse("该用户已在队伍中");
+            return answer(500, "该用户已在队伍中");
         if (!decimal(body, "lat") || !decimal(body, "lon"))
-            return refuse("位置信息无效");
+            return answer(500, "位置信息无效");
         if (auto it = invited.find(uid); it != invited.end() && it->second == mine->first)
-            return refuse("已邀请过该用户");
+            return answer(500, "已邀请过该用户");
         invited[uid] = mine->first;
-        return ok(nullptr);
+        return answer(200, "成功", nullptr);
     }
 
     // "user/random": a user in no team at the chosen level (and of the chosen sex unless "0").
     Reply random(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string levelUid = text(body, "levelUid");
-        auto level = std::find_if(levels.begin(), levels.end(), [&](const nlohmann::json& l) { return text(l, "uid") == levelUid; });
+        const std::string levelUid = fieldText(body, "levelUid");
+        auto level = std::find_if(levels.begin(), levels.end(), [&](const nlohmann::json& l) { return fieldText(l, "uid") == levelUid; });
         if (level == levels.end())
-            return refuse("请选择滑雪等级");
+            return answer(500, "请选择滑雪等级");
         if (teamOf(me) != teams.end())
-            return refuse("您已在队伍中");
-        const std::string sex = text(body, "sex");
+            return answer(500, "您已在队伍中");
+        const std::string sex = fieldText(body, "sex");
         auto latitude = decimal(body, "latitude");
         auto longitude = decimal(body, "longitude");
         for (const auto& [uid, profile] : users) {
-            if (uid == me || teamOf(uid) != teams.end() || text(profile, "levelSort") != text(*level, "levelSort"))
+            if (uid == me || teamOf(uid) != teams.end() || fieldText(profile, "levelSort") != fieldText(*level, "levelSort"))
                 continue;
-            if (sex != "0" && !sex.empty() && text(profile, "sex") != sex)
+            if (sex != "0" && !sex.empty() && fieldText(profile, "sex") != sex)
                 continue;
             auto km = latitude && longitude ? distanceOf(profile, *latitude, *longitude) : std::nullopt;
-            return ok({ { "userUid", uid }, { "name", text(profile, "name") }, { "avatar", text(profile, "avatar") }, { "sex", text(profile, "sex") },
-                { "levelName", text(profile, "levelName") }, { "levelSort", text(profile, "levelSort") },
-                { "distance", km ? distanceText(*km) : "" }, { "snowResortsName", text(profile, "resort") } });
+            return answer(200, "成功", { { "userUid", uid }, { "name", fieldText(profile, "name") }, { "avatar", fieldText(profile, "avatar") }, { "sex", fieldText(profile, "sex") }, { "levelName", fieldText(profile, "levelName") }, { "levelSort", fieldText(profile, "levelSort") }, { "distance", km ? distanceText(*km) : "" }, { "snowResortsName", fieldText(profile, "resort") } });
         }
-        return refuse("暂未匹配到合适的滑友，请稍后再试");
+        return answer(500, "暂未匹配到合适的滑友，请稍后再试");
     }
 
     // "helmetTeam/randomCreateTroop": a one-to-one team of the signed-in user (captain) and
@@ -423,13 +388,13 @@ struct TeamService::State {
     Reply pairUp(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string uid = text(body, "userId");
+        const std::string uid = fieldText(body, "userId");
         if (uid == me || !users.count(uid))
-            return refuse("用户不存在");
+            return answer(500, "用户不存在");
         if (teamOf(me) != teams.end())
-            return refuse("您已在队伍中");
+            return answer(500, "您已在队伍中");
         if (teamOf(uid) != teams.end())
-            return refuse("对方已在队伍中");
+            return answer(500, "对方已在队伍中");
         Team team;
         team.createTime = nowText();
         team.captain = me;
@@ -437,15 +402,15 @@ struct TeamService::State {
         team.type = std::string("1"); // moved in: assigning the literal is a GCC 12 -Wrestrict false alarm at -O3
         const std::string code = newCode();
         teams[code] = team;
-        return ok(code);
+        return answer(200, "成功", code);
     }
 
     Reply profile(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        auto user = users.find(text(body.value("data", nlohmann::json::object()), "userUid"));
+        auto user = users.find(fieldText(body.value("data", nlohmann::json::object()), "userUid"));
         if (user == users.end())
-            return refuse("用户不存在");
+            return answer(500, "用户不存在");
         nlohmann::json data = user->second;
         if (profileExtras) {
             const nlohmann::json extras = profileExtras(user->first, body);
@@ -454,7 +419,7 @@ struct TeamService::State {
         }
         if (!data.contains("pageVo"))
             data["pageVo"] = { { "pages", 0 }, { "total", 0 }, { "list", nlohmann::json::array() } };
-        return ok(data);
+        return answer(200, "成功", data);
     }
 };
 
@@ -469,23 +434,23 @@ std::shared_ptr<TeamService> TeamService::create(const std::string& document, st
     if (!doc.is_object())
         return fail("the teams document is not a JSON object");
     auto state = std::make_shared<State>();
-    state->me = text(doc, "me");
+    state->me = fieldText(doc, "me");
     if (state->me.empty())
         return fail("the teams document names no signed-in user (me)");
     for (const auto& user : doc.value("users", nlohmann::json::array())) {
-        std::string uid = text(user, "userUid");
+        std::string uid = fieldText(user, "userUid");
         if (uid.empty())
             return fail("a user of the teams document has no userUid");
         state->users[uid] = user;
     }
     for (const auto& entry : doc.value("teams", nlohmann::json::array())) {
-        std::string code = text(entry, "code");
+        std::string code = fieldText(entry, "code");
         Team team;
-        team.password = text(entry, "password");
-        team.captain = text(entry, "captain");
-        team.imCode = text(entry, "imCode");
-        team.createTime = text(entry, "createTime");
-        if (auto type = text(entry, "type"); !type.empty())
+        team.password = fieldText(entry, "password");
+        team.captain = fieldText(entry, "captain");
+        team.imCode = fieldText(entry, "imCode");
+        team.createTime = fieldText(entry, "createTime");
+        if (auto type = fieldText(entry, "type"); !type.empty())
             team.type = type;
         for (const auto& member : entry.value("members", nlohmann::json::array()))
             if (member.is_string())
@@ -501,7 +466,7 @@ std::shared_ptr<TeamService> TeamService::create(const std::string& document, st
     if (!state->levels.is_array())
         return fail("the levels of the teams document are not a list");
     for (const auto& past : doc.value("history", nlohmann::json::array())) {
-        if (!past.is_object() || text(past, "teamCode").empty())
+        if (!past.is_object() || fieldText(past, "teamCode").empty())
             return fail("a past team of the teams document has no teamCode");
         nlohmann::json row = past;
         row["userUid"] = state->me;
@@ -534,7 +499,7 @@ void TeamService::install(DevServer& server)
     server.respond("POST", "/app/userInviteTeam/insert", [state](const RecordedRequest& r) { return state->invite(r.json()); });
     server.respond("POST", "/app/user/findList", [state](const RecordedRequest&) {
         std::lock_guard lock(state->mutex);
-        return ok(state->levels);
+        return answer(200, "成功", state->levels);
     });
     server.respond("POST", "/app/user/random", [state](const RecordedRequest& r) { return state->random(r.json()); });
     server.respond("POST", "/app/helmetTeam/randomCreateTroop", [state](const RecordedRequest& r) { return state->pairUp(r.json()); });
@@ -575,7 +540,7 @@ nlohmann::json TeamService::saveState() const
         { "invited", m_state->invited } };
     if (m_state->moves > 0) {
         const auto& me = m_state->users[m_state->me];
-        out["position"] = { { "lat", text(me, "lat") }, { "lon", text(me, "lon") } };
+        out["position"] = { { "lat", fieldText(me, "lat") }, { "lon", fieldText(me, "lon") } };
     }
     return out;
 }

@@ -3,6 +3,7 @@ target_sources(devserver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DemoState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DevServer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpConnections.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Replies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TeamService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PersonaService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SignInGate.cpp

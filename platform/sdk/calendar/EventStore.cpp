@@ -24,6 +24,19 @@
 namespace calendar {
 
 namespace {
+    core::Configured<core::TextSource>& startAuthorization()
+    {
+        static core::Configured<core::TextSource> configured;
+        return configured;
+    }
+}
+
+void EventStore::setStartAuthorization(core::TextSource name)
+{
+    startAuthorization().set(std::move(name));
+}
+
+namespace {
 
     const char* const kCalendarsFile = "calendars.json";
     const char* const kEventsFile = "events.jsonl";
@@ -76,7 +89,7 @@ namespace {
     AuthorizationStatus currentStatus(State& s)
     {
         if (!s.known) {
-            s.status = authorizationFromName(core::Settings::value("FIRNA_CALENDAR_AUTHORIZATION")).value_or(AuthorizationStatus::NotDetermined);
+            s.status = authorizationFromName(core::read(startAuthorization().get())).value_or(AuthorizationStatus::NotDetermined);
             s.known = true;
         }
         return s.status;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -12,7 +14,7 @@
 // each appended whole in one write and flushed, so an event is either all there or not at all and
 // a year of events never rewrites the file. A fresh data folder has one calendar, "日历".
 //
-// Access is the user's to grant: it starts in the state the setting FIRNA_CALENDAR_AUTHORIZATION
+// Access is the user's to grant: it starts in the state the start source (setStartAuthorization)
 // names ("notDetermined" by default, "restricted", "denied", "authorized", "writeOnly"). While it
 // is undecided a request shows one system prompt over the screen on top ("不允许" / "好"); its
 // answer reaches every waiting request on the calendar's own background thread.
@@ -54,6 +56,8 @@ class EventStore {
 public:
     using AccessHandler = std::function<void(bool granted, const std::optional<Error>& error)>;
 
+    // The name of the app's access at start, read when the store first needs it.
+    static void setStartAuthorization(core::TextSource name);
     static AuthorizationStatus authorizationStatusForEntityType(EntityType type);
     // Asks the user when undecided; otherwise answers at once with the decision. The handler runs
     // on the calendar's background thread, never on the main thread.
@@ -70,7 +74,7 @@ public:
 
 // The device side of the stand-in: what the user and the phone do (tests and the runner).
 namespace device {
-    // Forgets the decision and starts again from the setting.
+    // Forgets the decision and starts again from the start source.
     void resetAuthorization();
     void setAuthorizationStatus(AuthorizationStatus status);
     // Answers the open access prompt as the user would; false when none is open.

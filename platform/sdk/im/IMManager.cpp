@@ -134,9 +134,22 @@ bool IMManager::hasListener(const SDKListener* listener) const
     return false;
 }
 
+namespace {
+    core::Configured<core::TextSource>& secretKeySource()
+    {
+        static core::Configured<core::TextSource> source;
+        return source;
+    }
+}
+
+void IMManager::setSecretKeySource(core::TextSource key)
+{
+    secretKeySource().set(std::move(key));
+}
+
 std::string IMManager::secretKey() const
 {
-    return m_secretKeySet ? m_secretKey : core::Settings::value("FIRNA_IM_SECRET_KEY");
+    return m_secretKeySet ? m_secretKey : core::read(secretKeySource().get());
 }
 
 bool IMManager::verifyUserSig(const std::string& userID, const std::string& userSig, Error& error) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -117,7 +119,7 @@ std::optional<Operation> operationNamed(const std::string& name);
 // Stand-in for the cloud instant-messaging service: start-up, listeners, login and logout.
 // Results arrive on the main run loop, as the service delivers them.
 //
-// When it knows the application's secret key (setting FIRNA_IM_SECRET_KEY) the service checks a
+// When it knows the application's secret key (setSecretKeySource) the service checks a
 // login's user signature as the real service does: the signed document must name the user id and
 // the application id, carry a valid HMAC-SHA256 and not have expired by the clock.
 class IMManager : public std::enable_shared_from_this<IMManager> {
@@ -211,7 +213,10 @@ public:
     void simulateKickedOffline();
     void simulateUserSigExpired();
 
-    // The secret key used to check signatures; defaults to the setting. Empty: signatures are
+    // Where every instance reads the application's secret key, at each login, unless it was
+    // given one below (the program installs it at start).
+    static void setSecretKeySource(core::TextSource key);
+    // The secret key used to check signatures; defaults to the source's. Empty: signatures are
     // only required to be non-empty.
     void setSecretKeyForVerification(std::string key)
     {

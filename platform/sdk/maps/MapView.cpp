@@ -205,12 +205,26 @@ void MapView::setMapType(MapType type)
     setNeedsLayout();
 }
 
-std::string MapView::tilePattern(MapType type)
-{
-    return core::Settings::value(type == MapType::Satellite ? "FIRNA_MAP_TILES_SATELLITE" : "FIRNA_MAP_TILES_STANDARD");
+namespace {
+    core::Configured<MapView::TileSources>& tileSources()
+    {
+        static core::Configured<MapView::TileSources> sources;
+        return sources;
+    }
 }
 
-std::string MapView::tileAttribution() { return core::Settings::value("FIRNA_MAP_ATTRIBUTION"); }
+void MapView::setTileSources(TileSources sources)
+{
+    tileSources().set(std::move(sources));
+}
+
+std::string MapView::tilePattern(MapType type)
+{
+    const auto sources = tileSources().get();
+    return core::read(type == MapType::Satellite ? sources.satellite : sources.standard);
+}
+
+std::string MapView::tileAttribution() { return core::read(tileSources().get().attribution); }
 
 bool MapView::tilesMayLoad()
 {

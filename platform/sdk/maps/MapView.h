@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include "platform/location/Location.h"
 #include "platform/location/LocationManager.h"
 #include "platform/render/DrawnView.h"
@@ -59,8 +61,8 @@ public:
 // phone's position when asked to show the user. Points and coordinates are related as on the
 // tiles of web maps: spherical Mercator, zoom level z shows 360 / 2^z degrees of longitude
 // across 256 points; the pitch lies between 0 and 60 degrees. Under its lines and markers the
-// map draws the tiles of its type's tile source (the settings FIRNA_MAP_TILES_STANDARD and
-// FIRNA_MAP_TILES_SATELLITE, address patterns with {z}, {x} and {y}) once it is in a window; with
+// map draws the tiles of its type's tile source (setTileSources: the standard and the satellite
+// type's address patterns with {z}, {x} and {y}) once it is in a window; with
 // no source it shows a plain ground. The screen dump shows the camera, the tile source with the
 // tiles shown of those in view, the annotations with their titles and the lines with their
 // point counts.
@@ -102,9 +104,17 @@ public:
     void setMapType(MapType type);
 
     // --- The base layer
+    // Where every map's tiles come from, read whenever a map lays out its tiles: the address
+    // patterns of the two types and the source's attribution.
+    struct TileSources {
+        core::TextSource standard;
+        core::TextSource satellite;
+        core::TextSource attribution;
+    };
+    static void setTileSources(TileSources sources);
     // The tile source's address pattern of a map type ("" when none is set).
     static std::string tilePattern(MapType type);
-    // The tile source's attribution (FIRNA_MAP_ATTRIBUTION), drawn in a corner over the tiles.
+    // The tile source's attribution, drawn in a corner over the tiles.
     static std::string tileAttribution();
     const TileLayer& tileLayer() const { return *m_tiles; }
 

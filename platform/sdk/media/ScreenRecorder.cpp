@@ -47,6 +47,19 @@ ScreenRecorder& ScreenRecorder::shared()
     return recorder;
 }
 
+namespace {
+    core::Configured<ScreenRecorder::PhoneSettings>& phoneSettings()
+    {
+        static core::Configured<ScreenRecorder::PhoneSettings> configured;
+        return configured;
+    }
+}
+
+void ScreenRecorder::setPhoneSettings(PhoneSettings settings)
+{
+    phoneSettings().set(std::move(settings));
+}
+
 void ScreenRecorder::reset()
 {
     auto& r = shared();
@@ -56,7 +69,7 @@ void ScreenRecorder::reset()
     r.m_recording = false;
 }
 
-bool ScreenRecorder::isAvailable() const { return core::Settings::value("FIRNA_SCREEN_RECORDING") != "unavailable"; }
+bool ScreenRecorder::isAvailable() const { return core::read(phoneSettings().get().availability) != "unavailable"; }
 
 int ScreenRecorder::framesRecorded() const { return m_session && m_session->writer ? m_session->writer->frameCount() : 0; }
 
@@ -72,7 +85,7 @@ void ScreenRecorder::startRecording(std::function<void(std::optional<std::string
         return answer(std::string("a recording is already running"));
     if (!isAvailable())
         return answer(std::string("screen recording is not available"));
-    if (core::Settings::value("FIRNA_SCREEN_RECORDING_ANSWER") == "deny")
+    if (core::read(phoneSettings().get().answer) == "deny")
         return answer(std::string("the user declined to record the screen"));
     ui::Window* window = ui::Application::shared().keyWindow();
     if (!window)

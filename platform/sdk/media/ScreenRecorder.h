@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,13 +13,20 @@ class VideoWriter;
 
 // The system's screen recorder: while it records, the app's window is drawn 30 times a second
 // (on the clock) into a movie (H.264 in MPEG-4, the phone's pixels, no sound) in the data
-// folder's "ScreenRecordings". Whether recording is possible (FIRNA_SCREEN_RECORDING:
-// "available", the default, or "unavailable") and how the person answers the system's question
-// at each start (FIRNA_SCREEN_RECORDING_ANSWER: "allow", the default, or "deny") are settings.
+// folder's "ScreenRecordings". Whether recording is possible ("available", the default, or
+// "unavailable") and how the person answers the system's question at each start ("allow", the
+// default, or "deny") are the phone's, read when needed (setPhoneSettings).
 // Handlers run on the main loop.
 class ScreenRecorder {
 public:
     static ScreenRecorder& shared();
+    // The phone's side, read at each start: whether it can record ("unavailable": not) and how
+    // the person answers ("deny": refuses).
+    struct PhoneSettings {
+        core::TextSource availability;
+        core::TextSource answer;
+    };
+    static void setPhoneSettings(PhoneSettings settings);
     // Stops a recording without a movie and forgets everything (tests, a new run).
     static void reset();
 

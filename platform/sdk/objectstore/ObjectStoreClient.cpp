@@ -46,11 +46,17 @@ Client::Client(std::string endpoint, std::shared_ptr<CredentialProvider> provide
 
 Client::~Client() = default;
 
-std::shared_ptr<Client> Client::fromSettings()
+namespace {
+    core::Configured<core::TextSource>& storeAddress()
+    {
+        static core::Configured<core::TextSource> address;
+        return address;
+    }
+}
+
+void Client::setStoreAddress(core::TextSource address)
 {
-    auto provider = std::make_shared<CredentialProvider>(core::Settings::value("FIRNA_OSS_KEY_ID"),
-        core::Settings::value("FIRNA_OSS_KEY_SECRET"), std::string {});
-    return std::make_shared<Client>("https://" + core::Settings::value("FIRNA_OSS_ENDPOINT"), provider);
+    storeAddress().set(std::move(address));
 }
 
 std::string Client::endpointHost() const
@@ -64,7 +70,7 @@ std::string Client::endpointHost() const
 
 std::string Client::objectUrl(const std::string& bucket, const std::string& objectKey) const
 {
-    std::string override = core::Settings::value("FIRNA_OSS_URL");
+    std::string override = core::read(storeAddress().get());
     while (!override.empty() && override.back() == '/')
         override.pop_back();
     std::string key = net::percentEncode(objectKey, "-._~/");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,16 +51,17 @@ struct PutObjectRequest {
 
 // The object-storage client: puts data at an object's address over HTTP(S), signed with the
 // provider's credentials. The address of an object is "https://<bucket>.<endpoint host>/<key>";
-// when the setting FIRNA_OSS_URL is set (a loopback store in tests and the demo), it is
-// "<FIRNA_OSS_URL>/<bucket>/<key>" instead.
+// when the store address (setStoreAddress) reads an address (a loopback store in tests and the
+// demo), it is "<store address>/<bucket>/<key>" instead.
 class Client {
 public:
     using Completion = std::function<void(const std::optional<std::string>& error)>;
 
     Client(std::string endpoint, std::shared_ptr<CredentialProvider> provider);
     ~Client();
-    // The client of the settings FIRNA_OSS_ENDPOINT, FIRNA_OSS_KEY_ID and FIRNA_OSS_KEY_SECRET.
-    static std::shared_ptr<Client> fromSettings();
+    // Where every client's objects are when it is not the public address, read at each object
+    // address (so a store started later is used); an empty source or text: the public address.
+    static void setStoreAddress(core::TextSource address);
 
     const std::string& endpoint() const { return m_endpoint; }
     // The endpoint without its scheme.

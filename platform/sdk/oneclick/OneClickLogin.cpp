@@ -47,6 +47,19 @@ void OneClickLogin::install(std::shared_ptr<OneClickLogin> instance)
     slot() = instance ? std::move(instance) : std::make_shared<OneClickLogin>();
 }
 
+namespace {
+    core::Configured<OneClickLogin::Carrier>& carrier()
+    {
+        static core::Configured<OneClickLogin::Carrier> configured;
+        return configured;
+    }
+}
+
+void OneClickLogin::setCarrier(Carrier configured)
+{
+    carrier().set(std::move(configured));
+}
+
 OneClickLogin::OneClickLogin() = default;
 
 OneClickLogin::~OneClickLogin()
@@ -59,7 +72,7 @@ std::optional<std::string> OneClickLogin::currentCarrierName() const
 {
     if (m_overridden)
         return m_name;
-    std::string name = core::Settings::value("FIRNA_CARRIER_NAME");
+    std::string name = core::read(carrier().get().name);
     if (name.empty())
         return std::nullopt;
     return name;
@@ -75,7 +88,7 @@ std::string OneClickLogin::phoneNumber() const
 {
     if (m_phone)
         return *m_phone;
-    return core::Settings::value("FIRNA_CARRIER_PHONE");
+    return core::read(carrier().get().phone);
 }
 
 std::string OneClickLogin::maskedNumber(const std::string& number)

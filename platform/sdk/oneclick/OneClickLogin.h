@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include "platform/sdk/oneclick/PageSettings.h"
 
 #include <functional>
@@ -53,8 +55,8 @@ struct Script {
 
 // Stand-in for the carrier one-click phone-number sign-in service. Without a SIM card and a
 // carrier there is no carrier name, so the app falls back to its phone-number sign-in; the
-// setting FIRNA_CARRIER_NAME names a carrier for demos and tests, and FIRNA_CARRIER_PHONE the
-// number the carrier knows for this phone (shown masked on the page).
+// program can name a carrier for demos and tests (setCarrier), and the number the carrier knows
+// for this phone (shown masked on the page).
 //
 // A token request presents the service's own authorisation page over the app's screen, dressed
 // by the app's page settings, and reports every event to the app's handler, on the main loop:
@@ -69,14 +71,22 @@ public:
     OneClickLogin();
     ~OneClickLogin();
 
+    // The carrier every instance reports unless told otherwise below, read at each question:
+    // its name ("" none) and the phone's number as it knows it ("" none).
+    struct Carrier {
+        core::TextSource name;
+        core::TextSource phone;
+    };
+    static void setCarrier(Carrier carrier);
+
     // The current carrier's name; nullopt when the service reports none.
     std::optional<std::string> currentCarrierName() const;
 
-    // Injection: reports this name (nullopt: none) instead of the setting's.
+    // Injection: reports this name (nullopt: none) instead of the carrier's.
     void setCarrierName(std::optional<std::string> name);
     void clearCarrierOverride() { m_overridden = false; }
 
-    // The phone's number as the carrier knows it: the injected one, else the setting's ("" none).
+    // The phone's number as the carrier knows it: the injected one, else the carrier's ("" none).
     std::string phoneNumber() const;
     void setPhoneNumber(std::optional<std::string> number) { m_phone = std::move(number); }
     // "139****1111": the 4th to 7th characters of an 11-character number hidden; anything else

@@ -36,8 +36,21 @@ void CaptureDevice::install(std::shared_ptr<CaptureDevice> instance)
     slot() = instance ? std::move(instance) : std::make_shared<CaptureDevice>();
 }
 
+namespace {
+    core::Configured<core::TextSource>& startAuthorization()
+    {
+        static core::Configured<core::TextSource> configured;
+        return configured;
+    }
+}
+
+void CaptureDevice::setStartAuthorization(core::TextSource name)
+{
+    startAuthorization().set(std::move(name));
+}
+
 CaptureDevice::CaptureDevice()
-    : m_status(statusFromText(core::Settings::value("FIRNA_CAMERA_AUTHORIZATION")))
+    : m_status(statusFromText(core::read(startAuthorization().get())))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include "platform/ui/Image.h"
 
 #include <functional>
@@ -19,7 +21,7 @@ enum class AuthorizationStatus { NotDetermined,
 // picture it takes next. There is no camera on this machine, so the camera "sees" a demo picture
 // unless a test or the runner hands it another one.
 //
-// The starting authorisation comes from the setting FIRNA_CAMERA_AUTHORIZATION ("authorized",
+// The starting authorisation comes from the start source (setStartAuthorization: "authorized",
 // "denied", "restricted" or "notDetermined"; anything else: authorised), so the runner can show
 // what a user who refused the camera sees.
 class CaptureDevice {
@@ -27,6 +29,8 @@ public:
     static CaptureDevice& shared();
     // Replaces the shared camera (tests); nullptr puts a fresh one in place.
     static void install(std::shared_ptr<CaptureDevice> instance);
+    // The name of the authorisation a camera starts with, read as each one is made.
+    static void setStartAuthorization(core::TextSource name);
 
     CaptureDevice();
 

@@ -16,6 +16,19 @@
 
 namespace picker {
 
+namespace {
+    core::Configured<core::TextSource>& permission()
+    {
+        static core::Configured<core::TextSource> configured;
+        return configured;
+    }
+}
+
+void PhotoLibrary::setPermission(core::TextSource name)
+{
+    permission().set(std::move(name));
+}
+
 PhotoLibrary& PhotoLibrary::shared()
 {
     static PhotoLibrary library;
@@ -61,7 +74,7 @@ void PhotoLibrary::saveVideo(const std::string& path, std::function<void(bool ok
                 completion(ok, error);
         });
     };
-    if (core::Settings::value("FIRNA_PHOTOS_AUTHORIZATION") == "denied")
+    if (core::read(permission().get()) == "denied")
         return done(false, "the app may not add to the photo library", std::nullopt);
     std::string problem;
     auto info = media::probeMovie(path, problem);

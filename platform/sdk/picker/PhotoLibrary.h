@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Settings.h"
+
 #include "platform/ui/Image.h"
 
 #include <functional>
@@ -35,6 +37,8 @@ struct LibraryItem {
 class PhotoLibrary {
 public:
     static PhotoLibrary& shared();
+    // Whether the person lets the app add to the library, read at each movie added.
+    static void setPermission(core::TextSource name);
 
     std::vector<LibraryItem> items;
 
@@ -43,7 +47,7 @@ public:
     void addImage(std::string name, ui::ImagePtr image);
     // Adds a movie file as a new video, as the phone's library does: a copy of the file goes into
     // the library's folder in the app's data folder. Whether the person lets the app add to the
-    // library is a setting (FIRNA_PHOTOS_AUTHORIZATION: "authorized", the default, or "denied").
+    // library is the permission source's (setPermission: "authorized", the default, or "denied").
     // Callable from any thread; the item is added and `completion` runs on the main loop, with
     // the reason when the movie was not added (no permission, not a readable movie).
     void saveVideo(const std::string& path, std::function<void(bool ok, std::string error)> completion);

@@ -1,5 +1,6 @@
 firna_test_suite(test_firna_app_sdk
     ${CMAKE_CURRENT_LIST_DIR}/SdkStandInTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlatformSettingsTests.cpp
 )
 
 firna_test_suite(test_firna_app

@@ -182,8 +182,8 @@ protected:
     void SetUp() override
     {
         maps::TileMemory::shared().clear();
-        core::Settings::set("FIRNA_MAP_TILES_STANDARD", "https://tiles.example/std/{z}/{x}/{y}.png");
-        core::Settings::set("FIRNA_MAP_TILES_SATELLITE", "https://tiles.example/sat/{z}/{x}/{y}.png");
+        // Read at each layout: a test changes the pattern under a map that is up.
+        maps::MapView::setTileSources({ [this] { return standard; }, [this] { return satellite; }, {} });
         ui::ImageCache::shared().setFetcher([this](const std::string& url, std::function<void(bool, std::string)> done) {
             asked.push_back(url);
             pending.push_back([url, done] {
@@ -199,9 +199,11 @@ protected:
     void TearDown() override
     {
         maps::TileMemory::shared().clear();
-        core::Settings::clear("FIRNA_MAP_TILES_STANDARD");
-        core::Settings::clear("FIRNA_MAP_TILES_SATELLITE");
+        maps::MapView::setTileSources({});
+        loc::LocationManager::setPhoneSettings({});
     }
+    std::string standard = "https://tiles.example/std/{z}/{x}/{y}.png";
+    std::string satellite = "https://tiles.example/sat/{z}/{x}/{y}.png";
     std::shared_ptr<maps::MapView> showMap(loc::Coordinate center, double zoom)
     {
         auto& screen = app.showRoot<ui::ViewController>();
@@ -262,7 +264,7 @@ TEST_F(TileLoading, TheCoverIsLoadedAFewAtATimeAndFailuresAreNotAskedAgain)
 TEST_F(TileLoading, ARefusedAddressOrNoSourceFetchesNothingAndTheGroundShows)
 {
     ui::ImageCache::shared().setAddressPolicy([](const std::string& url) { return url.rfind("https://", 0) == 0; });
-    core::Settings::set("FIRNA_MAP_TILES_STANDARD", "http://elsewhere.example/{z}/{x}/{y}.png");
+    standard = "http://elsewhere.example/{z}/{x}/{y}.png";
     auto map = showMap({ 43.434, 126.6237 }, 15);
     deliverAll();
     EXPECT_TRUE(asked.empty());
@@ -271,7 +273,7 @@ TEST_F(TileLoading, ARefusedAddressOrNoSourceFetchesNothingAndTheGroundShows)
     auto picture = render::draw(*map, 1);
     EXPECT_EQ(picture.colorAt({ 100, 100 }).hexText(), "#ECF0E8");
 
-    core::Settings::set("FIRNA_MAP_TILES_STANDARD", "");
+    standard = "";
     map->setCenterCoordinate({ 43.5, 126.7 }, false);
     app.settle();
     EXPECT_TRUE(asked.empty());
@@ -336,9 +338,9 @@ TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
         SCOPED_TRACE(c.what);
         loc::PositionSource::reset();
         loc::LocationManager::resetAuthorization();
-        core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
+        loc::LocationManager::setPhoneSettings({ {}, core::fixedText("always"), {} });
         // Tiles of an address of their own each time: none is found kept from before.
-        core::Settings::set("FIRNA_MAP_TILES_STANDARD", "https://tiles.example/std/{z}/{x}/{y}.png?round=" + std::to_string(++round));
+        standard = "https://tiles.example/std/{z}/{x}/{y}.png?round=" + std::to_string(++round);
         asked.clear();
         pending.clear();
         if (c.fix)

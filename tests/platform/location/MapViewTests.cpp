@@ -20,7 +20,7 @@ protected:
     {
         loc::PositionSource::reset();
         loc::LocationManager::resetAuthorization();
-        core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
+        loc::LocationManager::setPhoneSettings({ {}, core::fixedText("always"), {} });
         maps::Place place;
         place.center = { 43.43, 126.62 };
         place.radius = 20000;
@@ -34,6 +34,7 @@ protected:
         loc::PositionSource::reset();
         loc::LocationManager::resetAuthorization();
         maps::GeoSearch::shared().setPlaces({});
+        loc::LocationManager::setPhoneSettings({});
         core::Settings::clearAll();
     }
     testing_support::VirtualTime time;

@@ -40,6 +40,7 @@ protected:
     {
         loc::PositionSource::reset();
         loc::LocationManager::resetAuthorization();
+        loc::LocationManager::setPhoneSettings({});
         core::Settings::clearAll();
     }
     loc::PositionSource::Subscription listen()
@@ -159,8 +160,7 @@ TEST_F(Positions, TheManagerLocatesOnlyOnceAllowed)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.answer);
         loc::LocationManager::resetAuthorization();
-        core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", c.start);
-        core::Settings::set("FIRNA_LOCATION_ANSWER", c.answer);
+        loc::LocationManager::setPhoneSettings({ {}, core::fixedText(c.start), core::fixedText(c.answer) });
         loc::PositionSource::shared().setFixed({ 46, 10 }, 2000);
         auto recorder = std::make_shared<Recorder>();
         auto manager = loc::LocationManager::create();
@@ -180,7 +180,7 @@ TEST_F(Positions, TheManagerLocatesOnlyOnceAllowed)
 
 TEST_F(Positions, TheManagersDistanceFilterMeasuresFromTheLastFixHandedOver)
 {
-    core::Settings::set("FIRNA_LOCATION_AUTHORIZATION", "always");
+    loc::LocationManager::setPhoneSettings({ {}, core::fixedText("always"), {} });
     auto recorder = std::make_shared<Recorder>();
     auto manager = loc::LocationManager::create();
     manager->setDelegate(recorder);

@@ -14,9 +14,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.start());
-        core::Settings::set("FIRNA_OSS_URL", server.baseUrl());
+        objectstore::Client::setStoreAddress(core::fixedText(server.baseUrl()));
     }
-    void TearDown() override { core::Settings::clear("FIRNA_OSS_URL"); }
+    void TearDown() override { objectstore::Client::setStoreAddress({}); }
 
     std::optional<std::string> put(objectstore::Client& client, objectstore::PutObjectRequest request)
     {
@@ -74,7 +74,7 @@ TEST_F(ObjectStoreTest, RefusedCredentialsAreAnError)
 
 TEST_F(ObjectStoreTest, PublicAddressIsBucketDotEndpointHostWithoutTheLoopback)
 {
-    core::Settings::clear("FIRNA_OSS_URL");
+    objectstore::Client::setStoreAddress({});
     objectstore::Client client("https://oss-cn.example.test", nullptr);
     EXPECT_EQ(client.endpointHost(), "oss-cn.example.test");
     EXPECT_EQ(client.objectUrl("korvindk", "video/a.mp4"), "https://korvindk.oss-cn.example.test/video/a.mp4");

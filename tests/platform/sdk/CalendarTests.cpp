@@ -20,14 +20,14 @@ class CalendarStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        core::Settings::clear("FIRNA_CALENDAR_AUTHORIZATION");
+        EventStore::setStartAuthorization({});
         calendar::device::resetAuthorization();
     }
     void TearDown() override
     {
         calendar::device::waitIdle();
         calendar::device::resetAuthorization();
-        core::Settings::clear("FIRNA_CALENDAR_AUTHORIZATION");
+        EventStore::setStartAuthorization({});
     }
 
     calendar::Event event(const std::string& title, double start)
@@ -46,16 +46,16 @@ protected:
     EventStore store;
 };
 
-TEST_F(CalendarStoreTest, StartStateComesFromTheSettingAndNamesRoundTrip)
+TEST_F(CalendarStoreTest, TheStartStateIsTheOneNamedAndNamesRoundTrip)
 {
     EXPECT_EQ(EventStore::authorizationStatusForEntityType(EntityType::Event), AuthorizationStatus::NotDetermined);
     for (auto status : { AuthorizationStatus::NotDetermined, AuthorizationStatus::Restricted, AuthorizationStatus::Denied,
              AuthorizationStatus::Authorized, AuthorizationStatus::WriteOnly }) {
-        core::Settings::set("FIRNA_CALENDAR_AUTHORIZATION", calendar::authorizationName(status));
+        EventStore::setStartAuthorization(core::fixedText(calendar::authorizationName(status)));
         calendar::device::resetAuthorization();
         EXPECT_EQ(EventStore::authorizationStatusForEntityType(EntityType::Event), status) << calendar::authorizationName(status);
     }
-    core::Settings::set("FIRNA_CALENDAR_AUTHORIZATION", "sometimes");
+    EventStore::setStartAuthorization(core::fixedText("sometimes"));
     calendar::device::resetAuthorization();
     EXPECT_EQ(EventStore::authorizationStatusForEntityType(EntityType::Event), AuthorizationStatus::NotDetermined);
 }

@@ -63,21 +63,22 @@ std::vector<std::string> filesIn(const std::string& folder)
 
 }
 
-TEST(AppFolders, DataFolderComesFromTheSettingThenXdgThenHome)
+TEST(AppFolders, DataFolderIsTheNamedOneThenXdgThenHome)
 {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     std::string savedXdg = oldXdg ? oldXdg : "";
     ScopedDataDirectory scratch;
     AppFolders::setDataDirectory("");
 
-    core::Settings::set("FIRNA_DATA_DIR", scratch.path() + "/from-setting");
+    std::string named = scratch.path() + "/from-setting";
+    AppFolders::setNamedDataDirectory([&named] { return named; });
     EXPECT_EQ(AppFolders::dataDirectory(), scratch.path() + "/from-setting");
-    core::Settings::set("FIRNA_DATA_DIR", "");
+    named = "";
     ::setenv("XDG_DATA_HOME", (scratch.path() + "/xdg").c_str(), 1);
     EXPECT_EQ(AppFolders::dataDirectory(), scratch.path() + "/xdg/firna");
     EXPECT_EQ(modeOf(scratch.path() + "/xdg/firna"), 0700u);
 
-    core::Settings::clear("FIRNA_DATA_DIR");
+    AppFolders::setNamedDataDirectory({});
     if (oldXdg)
         ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     else
@@ -142,7 +143,7 @@ TEST(AppFolders, CachesAndTheLogGoWhereXdgSaysOrIntoANamedDataFolder)
         ScopedEnv tmp("TMPDIR", (root + "/T").c_str());
         ::mkdir((root + "/T").c_str(), 0700);
         AppFolders::setDataDirectory("");
-        core::Settings::clear("FIRNA_DATA_DIR");
+        AppFolders::setNamedDataDirectory({});
         EXPECT_EQ(AppFolders::cacheDirectory(), root + c.cache);
         EXPECT_EQ(AppFolders::stateDirectory(), root + c.state);
         EXPECT_EQ(modeOf(root + c.cache), 0700u);

@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         testing_support::resetStandIns();
-        core::Settings::clear("FIRNA_CAMERA_AUTHORIZATION");
+        picker::CaptureDevice::setStartAuthorization({});
     }
     std::shared_ptr<picker::ImagePickerController> present(picker::SourceType source, bool editing, bool withDelegate = true)
     {
@@ -216,7 +216,7 @@ TEST_F(ImagePicker, CancelGoesToTheDelegateOrDismissesThePickerItself)
     EXPECT_FALSE(alone->chooseItem(0)) << "a finished picker takes nothing more";
 }
 
-TEST_F(ImagePicker, CameraAuthorisationFromTheSettingAndTheUsersAnswer)
+TEST_F(ImagePicker, CameraAuthorisationFromItsStartSourceAndTheUsersAnswer)
 {
     struct Case {
         const char* setting;
@@ -226,11 +226,11 @@ TEST_F(ImagePicker, CameraAuthorisationFromTheSettingAndTheUsersAnswer)
         { "notDetermined", picker::AuthorizationStatus::NotDetermined }, { "", picker::AuthorizationStatus::Authorized } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
-        core::Settings::set("FIRNA_CAMERA_AUTHORIZATION", c.setting);
+        picker::CaptureDevice::setStartAuthorization(core::fixedText(c.setting));
         picker::CaptureDevice::install(nullptr);
         EXPECT_EQ(picker::CaptureDevice::shared().authorizationStatusForVideo(), c.status);
     }
-    core::Settings::set("FIRNA_CAMERA_AUTHORIZATION", "notDetermined");
+    picker::CaptureDevice::setStartAuthorization(core::fixedText("notDetermined"));
     picker::CaptureDevice::install(nullptr);
     picker::CaptureDevice::shared().setAccessAnswer(false);
     bool granted = true;
