@@ -1,7 +1,7 @@
 #include "firna/app/AppDelegate.h"
 #include "firna/common/ColorCategory.h"
 
-#include "firna/common/FNWeChatAuth.h"
+#include "firna/common/FNWeChatAuthorizer.h"
 #include "firna/common/ImageAddressPolicy.h"
 
 #include "firna/skiing/FNRecordingJournal.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/base/AppRoot.h"
+#include "firna/base/TabBadges.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"

@@ -14,6 +14,7 @@
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/web/WebView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -63,14 +64,11 @@ void FNAidCenterMyMineVC::viewDidLoad()
 
 void FNAidCenterMyMineVC::getCountUserOrderInfo()
 {
-    std::weak_ptr<FNAidCenterMyMineVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("serveOrder/countUserOrder", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
-                return;
-            self->setModel(FNCountOrderModel::fromJson(core::member(reply, "data")));
-        });
+        core::whileAlive(this, [](FNAidCenterMyMineVC& self, bool success, const core::Json& reply) {
+            if (!self.toastRequestProblem(success, reply))
+                self.setModel(FNCountOrderModel::fromJson(core::member(reply, "data")));
+        }));
 }
 
 void FNAidCenterMyMineVC::setModel(const FNCountOrderModel& counts)

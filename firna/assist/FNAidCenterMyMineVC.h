@@ -20,17 +20,17 @@ class WebView;
 // The centre's "我的": the order totals, asked once while the page lives, and the rows to the
 // preference settings and to My appointments.
 class FNAidCenterMyMineVC : public FNBaseViewController {
-public:
-    std::shared_ptr<ui::Label> priceLabel;
-    std::shared_ptr<ui::Label> allCourseLabel;
-    std::shared_ptr<ui::Label> currentCourseLabel;
-    FNCountOrderModel model;
+protected:
+    void viewDidLoad() override;
 
+private:
     void getCountUserOrderInfo();
     void setModel(const FNCountOrderModel& counts);
     void TouchToPreferenceSetting(ui::Button& sender);
     void TouchToMyAppointment(ui::Button& sender);
 
-protected:
-    void viewDidLoad() override;
+    std::shared_ptr<ui::Label> priceLabel;
+    std::shared_ptr<ui::Label> allCourseLabel;
+    std::shared_ptr<ui::Label> currentCourseLabel;
+    FNCountOrderModel model;
 };

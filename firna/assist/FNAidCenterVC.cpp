@@ -7,6 +7,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -34,11 +35,7 @@ void FNAidCenterVC::viewDidLoad()
     categoryView->titleColorGradientEnabled = false;
     categoryView->indicatorColor = ui::Color::clear();
     categoryView->indicatorSize = ui::Size(0, 0);
-    std::weak_ptr<FNAidCenterVC> weak = weakSelf(this);
-    categoryView->didSelect = [weak](long index) {
-        if (auto self = weak.lock())
-            self->setTitle(index == 0 ? " " : "我的");
-    };
+    categoryView->didSelect = core::whileAlive(this, [](FNAidCenterVC& self, long index) { self.setTitle(index == 0 ? " " : "我的"); });
     categoryView->reload();
     view()->addSubview(categoryView);
 
@@ -75,22 +72,13 @@ void FNAidCenterVC::viewDidLoad()
     centerCircle->addSubview(centerButton);
 }
 
-FNAidCenterLobbyVC* FNAidCenterVC::lobby() const
-{
-    return listContainerView ? dynamic_cast<FNAidCenterLobbyVC*>(listContainerView->page(0)) : nullptr;
-}
-
 void FNAidCenterVC::TouchCenterBtn(ui::Button&)
 {
-    std::weak_ptr<FNAidCenterVC> weak = weakSelf(this);
-    auto popup = FNIntelligentMatchingView::initClick([weak](const core::Json& criteria) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    auto popup = FNIntelligentMatchingView::initClick(core::whileAlive(this, [](FNAidCenterVC& self, const core::Json& criteria) {
         auto results = std::make_shared<FNMatchingResultVC>();
         results->setDataDict(criteria);
-        if (auto* navigation = self->navigationController())
+        if (auto* navigation = self.navigationController())
             navigation->pushViewController(results, true);
-    });
+    }));
     popup->show();
 }

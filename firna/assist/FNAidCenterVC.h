@@ -18,14 +18,15 @@ class TitleBar;
 class FNAidCenterVC : public FNBaseViewController {
 public:
     static constexpr double kCentreBar = 60; // the height of the centre's bottom bar
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void TouchCenterBtn(ui::Button& sender);
+
     std::shared_ptr<category::TitleBar> categoryView;
     std::shared_ptr<category::ListContainer> listContainerView;
     std::shared_ptr<ui::View> centerCircle;
     std::shared_ptr<ui::Button> centerButton;
-    // The lobby page (made with the centre).
-    FNAidCenterLobbyVC* lobby() const;
-    void TouchCenterBtn(ui::Button& sender);
-
-protected:
-    void viewDidLoad() override;
 };

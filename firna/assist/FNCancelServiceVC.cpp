@@ -6,6 +6,7 @@
 #include "firna/common/TextViewExtension.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextView.h"
@@ -50,11 +51,9 @@ void FNCancelServiceVC::viewDidLoad()
 void FNCancelServiceVC::cancelButtonClickEvent()
 {
     const core::Json body { { "id", itemId }, { "cancelInfo", textView->text() } };
-    std::weak_ptr<FNCancelServiceVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("serveOrder/cancel", body, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        FNFinishOrderScreen(*self);
-    });
+    NetApiManager::commonReuqestWithUrl("serveOrder/cancel", body, NetRequestTypePOST, true,
+        core::whileAlive(this, [](FNCancelServiceVC& self, bool success, const core::Json& reply) {
+            if (!self.toastRequestProblem(success, reply))
+                FNFinishOrderScreen(self);
+        }));
 }

@@ -22,10 +22,13 @@ void FNFinishOrderScreen(ui::ViewController& screen);
 class FNCancelServiceVC : public FNBaseViewController {
 public:
     int64_t itemId = 0; // the order
-    std::shared_ptr<ui::TextView> textView;
-    std::shared_ptr<ui::Button> confirmButton;
-    void cancelButtonClickEvent();
 
 protected:
     void viewDidLoad() override;
+
+private:
+    void cancelButtonClickEvent();
+
+    std::shared_ptr<ui::TextView> textView;
+    std::shared_ptr<ui::Button> confirmButton;
 };

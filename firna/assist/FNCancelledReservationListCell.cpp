@@ -48,6 +48,7 @@ FNCancelledReservationListCell::FNCancelledReservationListCell()
     card->addSubview(UserEvaluationView);
     // What awakeFromNib builds: the stars of the rating, taps doing nothing.
     starView = rating::StarRatingView::create("xingji_StarView2", "xingji_StarView", 0, 8, 16);
+    starView->setIdentifier("starView");
     starView->setFrame(ui::Rect(FNScaledLength(92), FNScaledLength(10), starView->intrinsicSize().width, starView->intrinsicSize().height));
     UserEvaluationView->addSubview(starView);
 }

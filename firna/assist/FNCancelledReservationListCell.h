@@ -19,11 +19,14 @@ class Label;
 class FNCancelledReservationListCell : public FNBaseViewCell {
 public:
     FNCancelledReservationListCell();
-    long type = 0;
-    FNCourseOrderInfoModel model;
     // The mode first, then the model.
     void setType(long mode);
     void setModel(const FNCourseOrderInfoModel& order);
+    void layoutSubviews() override;
+
+private:
+    long type = 0;
+    FNCourseOrderInfoModel model;
 
     std::shared_ptr<ui::View> card;
     std::shared_ptr<ui::Label> titleLabel, codeNum, snowLocation, priceLabel, completeTime, CancelTimeTitleLabel, CancelReasonTitleLabel,
@@ -32,6 +35,4 @@ public:
     double timeViewHeight = 15;
     std::shared_ptr<ui::View> UserEvaluationView;
     std::shared_ptr<rating::StarRatingView> starView;
-
-    void layoutSubviews() override;
 };

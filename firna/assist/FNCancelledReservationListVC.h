@@ -15,8 +15,6 @@
 class FNCancelledReservationListVC : public FNReservationListBase {
 public:
     long type = 0;
-    int64_t statusType = ServeOrderStatusCancelled;
-    int64_t requestedStatus() const override { return statusType; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
     // 360 without slots, else 330 + 29 a slot.
@@ -24,5 +22,9 @@ public:
 
 protected:
     void viewDidLoad() override;
+    int64_t requestedStatus() const override { return statusType; }
     double estimatedRowHeight() const override;
+
+private:
+    int64_t statusType = ServeOrderStatusCancelled;
 };

@@ -13,6 +13,7 @@
 #include "firna/net/NetApiManager.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/banner/CycleScrollView.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/Button.h"
@@ -232,14 +233,11 @@ void FNCourseDetailsVC::placeAll()
 
 void FNCourseDetailsVC::getCourseDetailData()
 {
-    std::weak_ptr<FNCourseDetailsVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("serveRole/findOneDetail", core::Json { { "id", sModel.itemId } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
-                return;
-            self->setModel(FNCourseDetailModel::fromJson(core::member(reply, "data")));
-        });
+        core::whileAlive(this, [](FNCourseDetailsVC& self, bool success, const core::Json& reply) {
+            if (!self.toastRequestProblem(success, reply))
+                self.setModel(FNCourseDetailModel::fromJson(core::member(reply, "data")));
+        }));
 }
 
 void FNCourseDetailsVC::setModel(const FNCourseDetailModel& course)
@@ -438,12 +436,10 @@ void FNCourseDetailsVC::updateTotals()
 
 void FNCourseDetailsVC::TouchDateBtn()
 {
-    std::weak_ptr<FNCourseDetailsVC> weak = weakSelf(this);
-    auto picker = CXDatePickerView::initWithDateStyle(6, [weak](std::optional<CXDate> date) {
-        auto self = weak.lock();
-        if (self && date)
-            self->dateChosen(CXCategory::cx_stringWithFormat(*date, "yyyy-MM-dd"));
-    });
+    auto picker = CXDatePickerView::initWithDateStyle(6, core::whileAlive(this, [](FNCourseDetailsVC& self, std::optional<CXDate> date) {
+        if (date)
+            self.dateChosen(CXCategory::cx_stringWithFormat(*date, "yyyy-MM-dd"));
+    }));
     picker->setDateUnitLabelColor(ui::Color::rgb255(255, 59, 48) /* the system red */);
     picker->setDatePickerColor(colorWithHexString("#BBBDC4"));
     picker->dateLabelUnitStyle = 1;
@@ -487,11 +483,7 @@ void FNCourseDetailsVC::TouchSaveBtn()
         }
     payment->courseTitle = m_model.title;
     payment->priceFen = m_priceFen;
-    std::weak_ptr<FNCourseDetailsVC> weak = weakSelf(this);
-    payment->orderCompleted = [weak] {
-        if (auto self = weak.lock())
-            self->m_reloadOnReturn = true;
-    };
+    payment->orderCompleted = core::whileAlive(this, [](FNCourseDetailsVC& self) { self.m_reloadOnReturn = true; });
     if (auto* navigation = navigationController())
         navigation->pushViewController(payment, true);
 }

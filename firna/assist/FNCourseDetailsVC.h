@@ -31,12 +31,35 @@ class FNPaymentVC;
 class FNCourseDetailsVC : public FNBaseViewController {
 public:
     void setSModel(const FNUserServiceInfoModel& course) { sModel = course; }
-    FNUserServiceInfoModel sModel;
-    const FNCourseDetailModel& model() const { return m_model; }
+
+    // Texts of the screen, for its cells and tests.
+    // "周日" … "周六" of a "yyyy-MM-dd" day ("" when it does not read).
+    static std::string weekdayText(const std::string& dayTime);
+    // "HH:mm-HH:mm\n可选择" and its two other states.
+    static std::string slotTitle(const FNCourseDetailServeRoleTimeModel& slot, const std::string& state);
+    // The first five characters of a time of day (all of a shorter text).
+    static std::string clockText(const std::string& time);
+
+    // For tests: the course asked for, the resorts of the day shown, the slots chosen (in the
+    // order of choosing) and the day of each tab.
+    struct TestView {
+        const FNUserServiceInfoModel& sModel;
+        const std::vector<FNCourseDetailServeVOModel>& severVOListArray;
+        const std::vector<FNCourseDetailServeRoleTimeModel>& selectedArray;
+        const std::vector<size_t>& dayIndexOfTab;
+    };
+    TestView testView() const { return { sModel, severVOListArray, selectedArray, dayIndexOfTab }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
     // Fills the screen from a loaded course and shows its first day.
     void setModel(const FNCourseDetailModel& course);
-    // One lesson, in whole fen.
-    int64_t priceFen() const { return m_priceFen; }
+
+    FNUserServiceInfoModel sModel;
 
     // --- Parts (the layout's outlets and what is built in code)
     std::shared_ptr<ui::ScrollView> contentScroll;
@@ -72,20 +95,6 @@ public:
     void dateChosen(const std::string& day);
     void TouchSaveBtn();
 
-    // Texts of the screen, for its cells and tests.
-    // "周日" … "周六" of a "yyyy-MM-dd" day ("" when it does not read).
-    static std::string weekdayText(const std::string& dayTime);
-    // "HH:mm-HH:mm\n可选择" and its two other states.
-    static std::string slotTitle(const FNCourseDetailServeRoleTimeModel& slot, const std::string& state);
-    // The first five characters of a time of day (all of a shorter text).
-    static std::string clockText(const std::string& time);
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidLayoutSubviews() override;
-
-private:
     void buildLayout();
     void addSnowContentViewWithName(const std::string& name, size_t index, double x);
     std::shared_ptr<ui::Button> createCoursesCell(size_t index, const FNCourseDetailServeRoleTimeModel& slot);

@@ -18,9 +18,11 @@ class Label;
 class FNInReservationListCell : public FNBaseViewCell {
 public:
     FNInReservationListCell();
-    FNCourseOrderInfoModel model;
     void setModel(const FNCourseOrderInfoModel& order);
+    void layoutSubviews() override;
 
+private:
+    FNCourseOrderInfoModel model;
     std::shared_ptr<ui::View> card;
     std::shared_ptr<ui::Label> titleLabel, userName, skillLabel, certificateNum, phoneNum, serviceNum, snowLocation, priceLabel;
     std::shared_ptr<ui::Button> userIcon;
@@ -31,5 +33,4 @@ public:
 
     void TouchCancelServiceBtn();
     void TouchServiceCompletionBtn();
-    void layoutSubviews() override;
 };

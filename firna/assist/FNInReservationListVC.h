@@ -14,7 +14,6 @@
 // "预约中": the booked orders; reloads page 1 when an order was cancelled or completed.
 class FNInReservationListVC : public FNReservationListBase {
 public:
-    int64_t requestedStatus() const override { return ServeOrderStatusBooked; }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
     // 400 without slots, else 370 + 29 a slot.
@@ -22,6 +21,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    int64_t requestedStatus() const override { return ServeOrderStatusBooked; }
     double estimatedRowHeight() const override;
 
 private:

@@ -8,10 +8,11 @@
 // One income record: the order code, the course, its times and the amount in whole yuan.
 class FNIncomeDetailCell : public FNBaseViewCell {
 public:
-    std::shared_ptr<ui::Label> codeLabel, nameLabel, startTimeLabel, endTimeLabel, amountLabel;
-    FNCoachIncomeInfoModel model;
-
     void setModel(const FNCoachIncomeInfoModel& record);
     void awakeFromNib() override;
     void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::Label> codeLabel, nameLabel, startTimeLabel, endTimeLabel, amountLabel;
+    FNCoachIncomeInfoModel model;
 };

@@ -4,6 +4,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/snowmap/FNRankingSkiResortView.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 
@@ -214,17 +215,14 @@ void FNIntelligentMatchingView::touchSelectSexBtn(ui::Button& sender)
 
 void FNIntelligentMatchingView::touchSnowResort(ui::Button&)
 {
-    std::weak_ptr<FNIntelligentMatchingView> weak = std::static_pointer_cast<FNIntelligentMatchingView>(shared_from_this());
-    auto dropdown = FNRankingSkiResortView::initTitle(core::Json::object(), *selectedView, [weak](const FNSnowResortsInfoModel& resort) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->selectedView->setTitle(resort.name);
-        self->selectedView->setTitleColor(colorWithHexString("#1D253D"));
-        self->selectLabel->setHidden(true);
-        layoutButtonTitleImageEdgeInsetsWithStyle(*self->selectedView, 0, 4);
-        self->selectSnowId = resort.itemId;
-    });
+    auto dropdown = FNRankingSkiResortView::initTitle(core::Json::object(), *selectedView,
+        core::whileAlive(this, [](FNIntelligentMatchingView& self, const FNSnowResortsInfoModel& resort) {
+            self.selectedView->setTitle(resort.name);
+            self.selectedView->setTitleColor(colorWithHexString("#1D253D"));
+            self.selectLabel->setHidden(true);
+            layoutButtonTitleImageEdgeInsetsWithStyle(*self.selectedView, 0, 4);
+            self.selectSnowId = resort.itemId;
+        }));
     dropdown->setOffsetPoint({ 10, 0 });
     dropdown->show();
 }

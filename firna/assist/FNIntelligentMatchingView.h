@@ -21,6 +21,22 @@ public:
     using Block = std::function<void(const core::Json& criteria)>;
     static std::shared_ptr<FNIntelligentMatchingView> initClick(Block click);
 
+    void setAlertView() override;
+
+private:
+    void touchProfessionType(ui::Button& sender);
+    void touchskaterBtn(ui::Button& sender);
+    void touchSelectSexBtn(ui::Button& sender);
+    void touchSnowResort(ui::Button& sender);
+    void touchUpInside(ui::Button& sender);
+    // The criteria the form holds now.
+    core::Json criteria() const;
+    std::shared_ptr<ui::Label> rowLabel(const std::string& text, const std::string& identifier);
+    std::shared_ptr<ui::Button> choiceButton(const std::string& title, int tag, const char* image, const char* selectedImage,
+        void (FNIntelligentMatchingView::*action)(ui::Button&));
+    // Places every row below the role row from the top of "人数".
+    void layoutRows(double numberTop);
+
     Block block;
     int64_t selectRoleType = 1; // 1 professional coach, 2 ski talent
     int64_t selectSex = 2; // 1 male, 2 female
@@ -35,23 +51,6 @@ public:
     std::shared_ptr<ui::Button> selectedView; // the resort field
     std::shared_ptr<ui::Label> selectLabel; // its placeholder "请选择"
     std::shared_ptr<ui::Button> confirmButton, cancelButton;
-
-    void setAlertView() override;
-    void touchProfessionType(ui::Button& sender);
-    void touchskaterBtn(ui::Button& sender);
-    void touchSelectSexBtn(ui::Button& sender);
-    void touchSnowResort(ui::Button& sender);
-    void touchUpInside(ui::Button& sender);
-
-    // The criteria the form holds now.
-    core::Json criteria() const;
-
-private:
-    std::shared_ptr<ui::Label> rowLabel(const std::string& text, const std::string& identifier);
-    std::shared_ptr<ui::Button> choiceButton(const std::string& title, int tag, const char* image, const char* selectedImage,
-        void (FNIntelligentMatchingView::*action)(ui::Button&));
-    // Places every row below the role row from the top of "人数".
-    void layoutRows(double numberTop);
     std::shared_ptr<ui::Label> m_title, m_roleLabel, m_sexLabel, m_snowLabel;
     std::shared_ptr<ui::ImageView> m_arrow;
 };

@@ -10,13 +10,15 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsView.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 
-int64_t FNLobbyListPage::page() const { return m_pager ? m_pager->page() : 1; }
-
-NetPagerFooterState FNLobbyListPage::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+FNLobbyListPage::TestView FNLobbyListPage::testView() const
+{
+    return { m_pager ? m_pager->page() : 1, m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden };
+}
 
 void FNLobbyListPage::viewDidLoad()
 {
@@ -71,13 +73,8 @@ void FNLobbyListPage::viewDidLoad()
         NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
     });
     bindPager(*m_pager);
-    std::weak_ptr<FNLobbyListPage> weak = weakSelf(this);
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [weak] {
-        if (auto self = weak.lock())
-            self->pullDown(); }, [weak] {
-        if (auto self = weak.lock())
-            self->m_pager->loadMore(); });
+    FNListChrome::installTable(*m_pager, *tableview, *view(), core::whileAlive(this, &FNLobbyListPage::pullDown),
+        core::whileAlive(this, [](FNLobbyListPage& self) { self.m_pager->loadMore(); }));
     searchData();
 }
 

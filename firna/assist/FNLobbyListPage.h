@@ -22,26 +22,14 @@ enum class NetPagerFooterState;
 // `data` only.
 class FNLobbyListPage : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate, public ui::TextFieldDelegate {
 public:
-    std::shared_ptr<ui::View> tableHeadView;
-    std::shared_ptr<ui::TextField> searchField;
-    std::shared_ptr<ui::Button> snowButton;
-    std::shared_ptr<ui::TableView> tableview;
-    std::shared_ptr<FNSnowResortsView> snowView;
-    std::string searchName; // "" for none
-    std::string snowId; // the resort's id as decimal text, "" for none
-
-    // The page the next request asks.
-    int64_t page() const;
-    NetPagerFooterState footerState() const;
-    NetPager& pager() { return *m_pager; }
-
-    // Page 1 with the current filters.
-    void searchData();
-    // Pull-down: both filters go and page 1 is asked again.
-    void pullDown();
-    void addNodataViewHidden(bool hidden);
-    void TouchSnowBtn(ui::Button& sender);
     bool textFieldShouldReturn(ui::TextField& field) override;
+
+    // For tests: the page the next request asks and the footer's state.
+    struct TestView {
+        int64_t page;
+        NetPagerFooterState footerState;
+    };
+    TestView testView() const;
 
 protected:
     void viewDidLoad() override;
@@ -62,7 +50,22 @@ protected:
     // Binds the page's rows and keeps each page object.
     virtual void bindPager(NetPager& pager) = 0;
 
+    std::shared_ptr<ui::TableView> tableview;
+
 private:
+    // Page 1 with the current filters.
+    void searchData();
+    // Pull-down: both filters go and page 1 is asked again.
+    void pullDown();
+    void addNodataViewHidden(bool hidden);
+    void TouchSnowBtn(ui::Button& sender);
+
+    std::shared_ptr<ui::View> tableHeadView;
+    std::shared_ptr<ui::TextField> searchField;
+    std::shared_ptr<ui::Button> snowButton;
+    std::shared_ptr<FNSnowResortsView> snowView;
+    std::string searchName; // "" for none
+    std::string snowId; // the resort's id as decimal text, "" for none
     core::Json filters() const;
     void setSnowTitle(const std::string& title);
     void chooseResort(const FNSnowResortsInfoModel& resort);

@@ -13,9 +13,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 
-int64_t FNMatchingResultVC::page() const { return m_pager ? m_pager->page() : 1; }
-
-NetPagerFooterState FNMatchingResultVC::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+FNMatchingResultVC::TestView FNMatchingResultVC::testView() const
+{
+    return { dataDict, coachListArray, talentListArray, m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden };
+}
 
 void FNMatchingResultVC::viewDidLoad()
 {

@@ -21,7 +21,29 @@ enum class NetPagerFooterState;
 // coach's page, a post its details.
 class FNMatchingResultVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    core::Json dataDict; // set before the screen loads
+    // Set before the screen loads.
+    void setDataDict(const core::Json& criteria) { dataDict = criteria; }
+
+    long numberOfRowsInSection(ui::TableView&, long) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    // A post's row grows by the rows its resort chips wrap onto.
+    double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+    // For tests: the criteria given, what was found and the footer's state.
+    struct TestView {
+        const core::Json& dataDict;
+        const std::vector<FNCoachLInfoModel>& coachListArray;
+        const std::vector<FNCoachTalentInfoModel>& talentListArray;
+        NetPagerFooterState footerState;
+    };
+    TestView testView() const;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    core::Json dataDict;
     int64_t type = -1; // 0 coaches, 1 talents, other: nothing asked
     std::vector<FNCoachLInfoModel> coachListArray;
     std::vector<FNCoachTalentInfoModel> talentListArray;
@@ -31,20 +53,5 @@ public:
     std::shared_ptr<ui::View> headerView;
     std::shared_ptr<ui::Label> headerLabel;
     std::shared_ptr<ui::View> headerLine;
-
-    void setDataDict(const core::Json& criteria) { dataDict = criteria; }
-    int64_t page() const;
-    NetPagerFooterState footerState() const;
-
-    long numberOfRowsInSection(ui::TableView&, long) override;
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    // A post's row grows by the rows its resort chips wrap onto.
-    double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-
-protected:
-    void viewDidLoad() override;
-
-private:
     std::shared_ptr<NetPager> m_pager;
 };

@@ -8,6 +8,7 @@
 #include "firna/net/NetPager.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
 
 #include <cstdio>
@@ -31,9 +32,10 @@ std::string FNMonthlyRecordsVC::currentMonth()
     return text;
 }
 
-int64_t FNMonthlyRecordsVC::page() const { return m_pager ? m_pager->page() : 1; }
-
-NetPagerFooterState FNMonthlyRecordsVC::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+FNMonthlyRecordsVC::TestView FNMonthlyRecordsVC::testView() const
+{
+    return { m_pager ? m_pager->page() : 1, m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden };
+}
 
 void FNMonthlyRecordsVC::viewDidLoad()
 {
@@ -72,19 +74,13 @@ void FNMonthlyRecordsVC::viewDidLoad()
     m_pager = NetPager::create(10, [requestPath](const NetPager::PageRequest& request, NetResponseHandle done) {
         fetchMonthPage(requestPath, request, std::move(done));
     });
-    std::weak_ptr<FNMonthlyRecordsVC> weak = weakSelf(this);
     std::shared_ptr<core::Json> pageData = std::make_shared<core::Json>();
     m_pager->pageLoaded = [pageData](const core::Json& data) { *pageData = data; };
-    m_pager->applyRows = [weak, pageData](const core::Json& rows, bool replace) {
-        if (auto self = weak.lock())
-            self->takePage(*pageData, rows, replace);
-    };
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [weak] {
-        if (auto self = weak.lock())
-            self->reloadMonth(); }, [weak] {
-        if (auto self = weak.lock())
-            self->m_pager->loadMore(); });
+    m_pager->applyRows = core::whileAlive(this, [pageData](FNMonthlyRecordsVC& self, const core::Json& rows, bool replace) {
+        self.takePage(*pageData, rows, replace);
+    });
+    FNListChrome::installTable(*m_pager, *tableview, *view(), core::whileAlive(this, &FNMonthlyRecordsVC::reloadMonth),
+        core::whileAlive(this, [](FNMonthlyRecordsVC& self) { self.m_pager->loadMore(); }));
     reloadMonth();
 }
 

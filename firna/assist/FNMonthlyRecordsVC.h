@@ -21,21 +21,18 @@ enum class NetPagerFooterState;
 // the rows at once and asks its first page; a late reply for the month before changes nothing.
 class FNMonthlyRecordsVC : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate, public SWCenterDatePickerViewDelegate {
 public:
-    std::shared_ptr<ui::View> headerView;
-    std::shared_ptr<ui::Button> SelectDateBtn;
-    std::shared_ptr<ui::Label> detailLabel;
-    std::shared_ptr<ui::TableView> tableview;
-    std::shared_ptr<SWCenterDatePickerView> pickerView;
-    std::string selectTime;
-
-    int64_t page() const;
-    NetPagerFooterState footerState() const;
-    void TouchSelectDateBtn(ui::Button& sender);
     void selectWithSelectTime(const std::string& selectTime, const std::string& year, const std::string& month) override;
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
 
     // The clock's month as "yyyy-MM".
     static std::string currentMonth();
+
+    // For tests: the page the next request asks and the footer's state.
+    struct TestView {
+        int64_t page;
+        NetPagerFooterState footerState;
+    };
+    TestView testView() const;
 
 protected:
     void viewDidLoad() override;
@@ -47,6 +44,15 @@ protected:
     // Asks page 1 of `selectTime`.
     void reloadMonth();
 
+    std::shared_ptr<ui::Label> detailLabel;
+    std::string selectTime;
+
 private:
+    void TouchSelectDateBtn(ui::Button& sender);
+
+    std::shared_ptr<ui::View> headerView;
+    std::shared_ptr<ui::Button> SelectDateBtn;
+    std::shared_ptr<ui::TableView> tableview;
+    std::shared_ptr<SWCenterDatePickerView> pickerView;
     std::shared_ptr<NetPager> m_pager;
 };

@@ -55,8 +55,3 @@ void FNMyAppointmentVC::viewDidLoad()
     categoryView->setListContainer(listContainerView.get());
     listContainerView->showPage(0);
 }
-
-FNReservationListBase* FNMyAppointmentVC::list(long index) const
-{
-    return listContainerView ? dynamic_cast<FNReservationListBase*>(listContainerView->page(index)) : nullptr;
-}

@@ -21,12 +21,10 @@ class TitleBar;
 // "我的": the user's appointments in three tabs, booked, cancelled and completed, each a list
 // made when its tab is first shown.
 class FNMyAppointmentVC : public FNBaseViewController {
-public:
-    std::shared_ptr<category::TitleBar> categoryView;
-    std::shared_ptr<category::ListContainer> listContainerView;
-    // The list of a tab once made.
-    FNReservationListBase* list(long index) const;
-
 protected:
     void viewDidLoad() override;
+
+private:
+    std::shared_ptr<category::TitleBar> categoryView;
+    std::shared_ptr<category::ListContainer> listContainerView;
 };

@@ -8,11 +8,11 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNMoney.h"
-#include "firna/common/FNWeChatAuth.h"
 #include "firna/common/ViewToast.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -58,14 +58,11 @@ void FNMyWalletVC::viewWillAppear(bool animated)
 
 void FNMyWalletVC::getMyWalletInfo()
 {
-    std::weak_ptr<FNMyWalletVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("coachPurse/findMy", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
-                return;
-            self->setModel(FNUserWalletModel::fromJson(core::member(reply, "data")));
-        });
+        core::whileAlive(this, [](FNMyWalletVC& self, bool success, const core::Json& reply) {
+            if (!self.toastRequestProblem(success, reply))
+                self.setModel(FNUserWalletModel::fromJson(core::member(reply, "data")));
+        }));
 }
 
 void FNMyWalletVC::setModel(const FNUserWalletModel& wallet)

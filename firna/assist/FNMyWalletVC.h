@@ -20,17 +20,17 @@ struct AuthResponse;
 // the income (1002). The wallet is read on every appearance, so it is never stale after a
 // withdrawal.
 class FNMyWalletVC : public FNBaseViewController {
-public:
-    FNUserWalletModel model;
-    std::shared_ptr<ui::Label> payoutsLabel;
-    std::shared_ptr<ui::Label> carryLabel;
-    std::shared_ptr<ui::Label> availableLabel;
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
+private:
     void getMyWalletInfo();
     void setModel(const FNUserWalletModel& wallet);
     void TouchListRowButton(ui::Button& sender);
 
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    FNUserWalletModel model;
+    std::shared_ptr<ui::Label> payoutsLabel;
+    std::shared_ptr<ui::Label> carryLabel;
+    std::shared_ptr<ui::Label> availableLabel;
 };

@@ -7,6 +7,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -209,19 +210,12 @@ void FNPaymentVC::payButtonClickEvent()
     if (m_completed || !payButton->isEnabled() || !totalFen())
         return;
     payButton->setEnabled(false);
-    std::weak_ptr<FNPaymentVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("wxPay/wxCreateOrder", orderBody(), NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->payButton->setEnabled(true);
-        if (self->toastRequestProblem(success, reply))
-            return;
-        core::RunLoop::main().post([weak] {
-            if (auto screen = weak.lock())
-                screen->showCompleted();
-        });
-    });
+    NetApiManager::commonReuqestWithUrl("wxPay/wxCreateOrder", orderBody(), NetRequestTypePOST, true,
+        core::whileAlive(this, [](FNPaymentVC& self, bool success, const core::Json& reply) {
+            self.payButton->setEnabled(true);
+            if (!self.toastRequestProblem(success, reply))
+                core::RunLoop::main().post(core::whileAlive(&self, &FNPaymentVC::showCompleted));
+        }));
 }
 
 void FNPaymentVC::showCompleted()

@@ -30,29 +30,15 @@ public:
     // Told once when the order went through.
     std::function<void()> orderCompleted;
 
-    // The price of every lesson; nothing when it is beyond reason or overflows (nothing is paid).
-    std::optional<int64_t> totalFen() const { return FNFenTimes(priceFen, static_cast<int64_t>(dataArray.size())); }
-    bool completed() const { return m_completed; }
-    // The order body: the last slot's resort and course, every slot's id in order.
-    core::Json orderBody() const;
     // "2024-01-20 09:00-10:30".
     static std::string slotLine(const FNCourseDetailServeRoleTimeModel& slot);
-
-    // --- Parts
-    std::shared_ptr<ui::View> pageView; // the card
-    std::shared_ptr<ui::Label> titleLabel, snowLabe, numberLabel, priceLabel, payLabel;
-    std::shared_ptr<ui::View> contentView;
-    double contentHeight = 0;
-    double pageViewHeight = 0;
     static constexpr double kPageViewBaseHeight = 190; // the card with one slot line
-    std::shared_ptr<ui::View> wechatSelectView;
-    std::shared_ptr<ui::View> payView;
-    std::shared_ptr<ui::Button> payButton;
-    std::shared_ptr<ui::Button> checkButton;
-    std::shared_ptr<ui::Button> completeTitle;
 
-    void payButtonClickEvent();
-    void TouchToMyAppointment();
+    // For tests: whether the order went through.
+    struct TestView {
+        bool completed;
+    };
+    TestView testView() const { return { m_completed }; }
 
 protected:
     void viewDidLoad() override;
@@ -62,7 +48,24 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    // The price of every lesson; nothing when it is beyond reason or overflows (nothing is paid).
+    std::optional<int64_t> totalFen() const { return FNFenTimes(priceFen, static_cast<int64_t>(dataArray.size())); }
+    // The order body: the last slot's resort and course, every slot's id in order.
+    core::Json orderBody() const;
+    void payButtonClickEvent();
+    void TouchToMyAppointment();
     void showCompleted();
     void placeAll();
+
+    std::shared_ptr<ui::View> pageView; // the card
+    std::shared_ptr<ui::Label> titleLabel, snowLabe, numberLabel, priceLabel, payLabel;
+    std::shared_ptr<ui::View> contentView;
+    double contentHeight = 0;
+    double pageViewHeight = 0;
+    std::shared_ptr<ui::View> wechatSelectView;
+    std::shared_ptr<ui::View> payView;
+    std::shared_ptr<ui::Button> payButton;
+    std::shared_ptr<ui::Button> checkButton;
+    std::shared_ptr<ui::Button> completeTitle;
     bool m_completed = false;
 };

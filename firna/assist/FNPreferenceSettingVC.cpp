@@ -14,6 +14,7 @@
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/web/WebView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -66,16 +67,14 @@ void FNPreferenceSettingVC::viewWillAppear(bool animated)
 
 void FNPreferenceSettingVC::getSwitchStatus()
 {
-    std::weak_ptr<FNPreferenceSettingVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("user/getUserGpsData", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNPreferenceSettingVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            self->model = FNCoachPreferSetModel::fromJson(core::member(reply, "data"));
-            self->SubscriptionSwitch->setOn(self->model.subscribe != 0);
-            self->courseSwitch->setOn(self->model.course != 0);
-        });
+            self.model = FNCoachPreferSetModel::fromJson(core::member(reply, "data"));
+            self.SubscriptionSwitch->setOn(self.model.subscribe != 0);
+            self.courseSwitch->setOn(self.model.course != 0);
+        }));
 }
 
 void FNPreferenceSettingVC::switchChange(ui::Switch& sender)
@@ -96,16 +95,14 @@ void FNPreferenceSettingVC::courseSwitchStatusChangeEvent(ui::Switch& sender) { 
 
 void FNPreferenceSettingVC::sendToggle(int64_t type, ui::Switch& toggled, bool before)
 {
-    std::weak_ptr<FNPreferenceSettingVC> weak = weakSelf(this);
     std::weak_ptr<ui::Switch> weakSwitch = std::static_pointer_cast<ui::Switch>(toggled.shared_from_this());
     NetApiManager::commonReuqestWithUrl("user/setUserGpsStatus", core::Json { { "type", type } }, NetRequestTypePOST, true,
-        [weak, weakSwitch, before](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || !self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [weakSwitch, before](FNPreferenceSettingVC& self, bool success, const core::Json& reply) {
+            if (!self.toastRequestProblem(success, reply))
                 return;
             core::RunLoop::main().post([weakSwitch, before] {
                 if (auto toggle = weakSwitch.lock())
                     toggle->setOn(before);
             });
-        });
+        }));
 }

@@ -15,21 +15,19 @@
 // subscription on opens its description instead, where the user agrees first. A refused or failed
 // change puts the switch back.
 class FNPreferenceSettingVC : public FNBaseViewController {
-public:
-    std::shared_ptr<ui::Switch> SubscriptionSwitch;
-    std::shared_ptr<ui::Switch> courseSwitch;
-    FNCoachPreferSetModel model;
-
-    void getSwitchStatus();
-    void switchChange(ui::Switch& sender);
-    void subscriptionValueChangedEvent();
-    void courseSwitchStatusChangeEvent(ui::Switch& sender);
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
+    void getSwitchStatus();
+    void switchChange(ui::Switch& sender);
+    void subscriptionValueChangedEvent();
+    void courseSwitchStatusChangeEvent(ui::Switch& sender);
     // Sends the toggle of switch `type`; a refusal or failure sets `toggled` back to `before`.
     void sendToggle(int64_t type, ui::Switch& toggled, bool before);
+
+    std::shared_ptr<ui::Switch> SubscriptionSwitch;
+    std::shared_ptr<ui::Switch> courseSwitch;
+    FNCoachPreferSetModel model;
 };

@@ -15,6 +15,11 @@
 // Every fill sets every area, so a reused cell shows nothing of the coach before.
 class FNProfessionalCoachCell : public FNBaseViewCell {
 public:
+    void setModel(const FNCoachLInfoModel& coach);
+    void awakeFromNib() override;
+    void layoutSubviews() override;
+
+private:
     std::shared_ptr<ui::ImageView> userIcon;
     std::shared_ptr<ui::Label> userName;
     std::shared_ptr<ui::Label> userSkill;
@@ -22,8 +27,4 @@ public:
     std::shared_ptr<ui::ImageView> professorImg;
     std::shared_ptr<ui::ImageView> genderImg;
     FNCoachLInfoModel model;
-
-    void setModel(const FNCoachLInfoModel& coach);
-    void awakeFromNib() override;
-    void layoutSubviews() override;
 };

@@ -16,9 +16,6 @@
 // pull-down clears both filters and the typed name.
 class FNProfessionalCoachVC : public FNLobbyListPage {
 public:
-    std::vector<FNCoachLInfoModel> ArrList;
-    FNCoachListModel model; // the last page received
-
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
@@ -27,9 +24,19 @@ public:
     // The coach row's height: a third of the screen width, rounded up (125 on 375).
     static double rowHeight();
 
+    // For tests: the paging and the coaches shown.
+    struct TestView : FNLobbyListPage::TestView {
+        const std::vector<FNCoachLInfoModel>& ArrList;
+    };
+    TestView testView() const { return { FNLobbyListPage::testView(), ArrList }; }
+
 protected:
     Kind kind() const override { return { "教练名称", 20, "userPersonaInfo/findList", "snowResortsId", true, true }; }
     void bindPager(NetPager& pager) override;
+
+private:
+    std::vector<FNCoachLInfoModel> ArrList;
+    FNCoachListModel model; // the last page received
 };
 
 // Opens a coach's public page on `from`'s navigation stack.

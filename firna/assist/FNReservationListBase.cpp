@@ -39,9 +39,10 @@ void FNReservationListBase::viewDidLayoutSubviews()
         tableview->setFrame(view()->bounds());
 }
 
-int64_t FNReservationListBase::page() const { return m_pager ? m_pager->page() : 1; }
-
-NetPagerFooterState FNReservationListBase::footerState() const { return m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden; }
+FNReservationListBase::TestView FNReservationListBase::testView() const
+{
+    return { ArrList, m_pager ? m_pager->page() : 1, m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden };
+}
 
 void FNReservationListBase::updateData()
 {

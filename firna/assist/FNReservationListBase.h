@@ -17,26 +17,32 @@ enum class NetPagerFooterState;
 // page 1 again, load-more the next page; a short page ends the list.
 class FNReservationListBase : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::shared_ptr<ui::TableView> tableview;
-    FNCourseOrderListModel model; // the last page received
-    std::vector<FNCourseOrderInfoModel> ArrList;
-    int64_t page() const;
-    NetPagerFooterState footerState() const;
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+    // For tests: the orders shown and where the paging stands.
+    struct TestView {
+        const std::vector<FNCourseOrderInfoModel>& ArrList;
+        int64_t page;
+        NetPagerFooterState footerState;
+    };
+    TestView testView() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     // The status this list asks for.
     virtual int64_t requestedStatus() const = 0;
+    virtual double estimatedRowHeight() const = 0;
     // Page 1 again.
     void updateData();
     // The next page.
     void getOrderList();
 
-    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
-    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-
-protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-    virtual double estimatedRowHeight() const = 0;
+    std::shared_ptr<ui::TableView> tableview;
+    std::vector<FNCourseOrderInfoModel> ArrList;
 
 private:
+    FNCourseOrderListModel model; // the last page received
     std::shared_ptr<NetPager> m_pager;
 };

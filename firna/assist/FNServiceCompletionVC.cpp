@@ -6,6 +6,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/TextViewExtension.h"
 #include "firna/net/NetApiManager.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/rating/StarRatingView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -31,6 +32,7 @@ void FNServiceCompletionVC::viewDidLoad()
     view()->addSubview(caption);
     // Five stars, all lit until the user sets a rating.
     starView = rating::StarRatingView::create("xingji_StarView2", "xingji_StarView", 5, 12, 28);
+    starView->setIdentifier("starView");
     starView->setInputEnabled(true);
     const ui::Size stars = starView->intrinsicSize();
     starView->setFrame(ui::Rect(FNScaledLength(20), FNScaledLength(48) + top, stars.width, stars.height));
@@ -72,11 +74,9 @@ void FNServiceCompletionVC::viewDidLoad()
 void FNServiceCompletionVC::completeButtonClickEvent()
 {
     const core::Json body { { "id", itemId }, { "star", starView->floatScore() }, { "appraise", textView->text() } };
-    std::weak_ptr<FNServiceCompletionVC> weak = weakSelf(this);
-    NetApiManager::commonReuqestWithUrl("serveOrder/finish", body, NetRequestTypePOST, true, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->toastRequestProblem(success, reply))
-            return;
-        FNFinishOrderScreen(*self);
-    });
+    NetApiManager::commonReuqestWithUrl("serveOrder/finish", body, NetRequestTypePOST, true,
+        core::whileAlive(this, [](FNServiceCompletionVC& self, bool success, const core::Json& reply) {
+            if (!self.toastRequestProblem(success, reply))
+                FNFinishOrderScreen(self);
+        }));
 }

@@ -19,12 +19,15 @@ class TextView;
 class FNServiceCompletionVC : public FNBaseViewController {
 public:
     int64_t itemId = 0; // the order
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void completeButtonClickEvent();
+
     std::shared_ptr<rating::StarRatingView> starView;
     std::shared_ptr<ui::TextView> textView;
     std::shared_ptr<ui::Label> descLabel;
     std::shared_ptr<ui::Button> confirmButton;
-    void completeButtonClickEvent();
-
-protected:
-    void viewDidLoad() override;
 };

@@ -17,24 +17,7 @@
 // Each fill clears every area first, so a reused cell shows nothing of the post before.
 class FNSkiAssistantCell : public FNBaseViewCell {
 public:
-    std::shared_ptr<ui::Button> userIcon;
-    std::shared_ptr<ui::Label> userName;
-    std::shared_ptr<ui::ImageView> genderImg;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::View> typeView;
-    std::shared_ptr<ui::Label> timeLabel;
-    std::shared_ptr<ui::View> snowView;
-    std::shared_ptr<ui::View> pictureView;
-    std::shared_ptr<ui::Label> contentLabel;
-    FNCoachTalentInfoModel model;
-
     void setModel(const FNCoachTalentInfoModel& post);
-    // The chip of type `type` at (53 · index, 0) in `typeView`.
-    void addTypeViewWithIndex(long index, const std::string& type);
-    // A resort chip at (x, 0) in `snowView`; answers its right edge.
-    double addSnowContentViewWithName(const std::string& name, double x);
-    // Opens the poster's profile.
-    void TouchPersonHeadImage(ui::Button& sender);
     void awakeFromNib() override;
     void layoutSubviews() override;
 
@@ -55,6 +38,24 @@ public:
     static double extraResortHeight(const FNCoachTalentInfoModel& post, double cellWidth);
 
 private:
+    // The chip of type `type` at (53 · index, 0) in `typeView`.
+    void addTypeViewWithIndex(long index, const std::string& type);
+    // A resort chip at (x, 0) in `snowView`; answers its right edge.
+    double addSnowContentViewWithName(const std::string& name, double x);
+    // Opens the poster's profile.
+    void TouchPersonHeadImage(ui::Button& sender);
+
+    std::shared_ptr<ui::Button> userIcon;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::ImageView> genderImg;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::View> typeView;
+    std::shared_ptr<ui::Label> timeLabel;
+    std::shared_ptr<ui::View> snowView;
+    std::shared_ptr<ui::View> pictureView;
+    std::shared_ptr<ui::Label> contentLabel;
+    FNCoachTalentInfoModel model;
+
     // Each resort chip's whole name and its natural width: the row is fitted to the card's
     // width when the cell is laid out.
     std::vector<std::pair<std::string, double>> m_resortChips;

@@ -17,9 +17,6 @@
 // A pull-down clears both filters but leaves the typed name in its field.
 class FNSkiAssistantVC : public FNLobbyListPage {
 public:
-    std::vector<FNCoachTalentInfoModel> ArrList;
-    FNCoachTalentListModel model; // the last page received
-
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(ArrList.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 351; }
@@ -28,6 +25,10 @@ public:
 protected:
     Kind kind() const override { return { "达人名称", 10, "serveRole/findListServeRole", "id", false, false }; }
     void bindPager(NetPager& pager) override;
+
+private:
+    std::vector<FNCoachTalentInfoModel> ArrList;
+    FNCoachTalentListModel model; // the last page received
 };
 
 // Opens a talent post's details (mode 1, with the list item) on `from`'s navigation stack.

@@ -12,6 +12,7 @@
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/web/WebView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -103,17 +104,15 @@ void FNSubscriptionDescriptionVC::viewDidLoad()
 
 void FNSubscriptionDescriptionVC::getAggrementRuleInfo()
 {
-    std::weak_ptr<FNSubscriptionDescriptionVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("agreement/findOneMode", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNSubscriptionDescriptionVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
             const std::string address = core::textOf(core::member(core::member(reply, "data"), "subscriptionMode"));
             // Only the app's own pages or a named https host: anything else stays blank.
             if (pageAllowed(address))
-                FNLoadWebPage(self->webView, address, self->m_pageClient);
-        });
+                FNLoadWebPage(self.webView, address, self.m_pageClient);
+        }));
 }
 
 void FNSubscriptionDescriptionVC::agreementButtonClickEvent(ui::Button& sender)
@@ -138,13 +137,11 @@ void FNSubscriptionDescriptionVC::orderButtonClickEvent(ui::Button&)
 
 void FNSubscriptionDescriptionVC::confirmOrderRule()
 {
-    std::weak_ptr<FNSubscriptionDescriptionVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("serveRole/setStatus", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNSubscriptionDescriptionVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            if (auto* navigation = self->navigationController())
+            if (auto* navigation = self.navigationController())
                 navigation->popViewController(true);
-        });
+        }));
 }

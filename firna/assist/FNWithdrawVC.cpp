@@ -7,11 +7,13 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/FNMoney.h"
-#include "firna/common/FNWeChatAuth.h"
+#include "firna/common/FNWeChatAuthorizer.h"
+#include "firna/common/FNWeChatOpenIdExchange.h"
 #include "firna/common/ViewToast.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -116,20 +118,18 @@ void FNWithdrawVC::viewWillDisappear(bool animated)
 
 void FNWithdrawVC::getRuleAndPremium()
 {
-    std::weak_ptr<FNWithdrawVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("agreement/findData", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->toastRequestProblem(success, reply))
+        core::whileAlive(this, [](FNWithdrawVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
                 return;
-            self->model = FNUserAmountRuleModel::fromJson(core::member(reply, "data"));
-            self->availableLabel->setText("可提现金额￥" + FNPriceFieldText(self->availableAmount));
-            self->premiumLabel->setText("(提现手续费" + std::to_string(self->model.premium) + "%)");
-            self->ruleLabel2->setText(self->model.payoutsRules);
-            ui::Rect rules = self->ruleLabel2->frame(); // the text starts under its heading
-            rules.size.height = self->ruleLabel2->sizeThatFits({ rules.width(), 1e6 }).height;
-            self->ruleLabel2->setFrame(rules);
-        });
+            self.model = FNUserAmountRuleModel::fromJson(core::member(reply, "data"));
+            self.availableLabel->setText("可提现金额￥" + FNPriceFieldText(self.availableAmount));
+            self.premiumLabel->setText("(提现手续费" + std::to_string(self.model.premium) + "%)");
+            self.ruleLabel2->setText(self.model.payoutsRules);
+            ui::Rect rules = self.ruleLabel2->frame(); // the text starts under its heading
+            rules.size.height = self.ruleLabel2->sizeThatFits({ rules.width(), 1e6 }).height;
+            self.ruleLabel2->setFrame(rules);
+        }));
 }
 
 void FNWithdrawVC::TouchToback(ui::Button&)
@@ -152,20 +152,16 @@ void FNWithdrawVC::TouchToSave(ui::Button&)
 
 void FNWithdrawVC::judgeIsFristWithDrawn()
 {
-    std::weak_ptr<FNWithdrawVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userPersonaInfo/getStatus", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (self->toastRequestProblem(success, reply))
-                return self->endFlow();
-            self->isFrist = core::truthyOf(core::member(reply, "data"));
-            if (self->isFrist)
-                self->coachWithDraw();
+        core::whileAlive(this, [](FNWithdrawVC& self, bool success, const core::Json& reply) {
+            if (self.toastRequestProblem(success, reply))
+                return self.endFlow();
+            self.isFrist = core::truthyOf(core::member(reply, "data"));
+            if (self.isFrist)
+                self.coachWithDraw();
             else
-                self->sendAuthRequest();
-        });
+                self.sendAuthRequest();
+        }));
 }
 
 void FNWithdrawVC::coachWithDraw()
@@ -180,20 +176,12 @@ void FNWithdrawVC::coachWithDraw()
         showLoadingMeg(*view(), "提现金额有误", 1);
         return endFlow();
     }
-    std::weak_ptr<FNWithdrawVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("coachPurseRecord/apply", core::Json { { "amount", *fen } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->endFlow();
-            if (self->toastRequestProblem(success, reply))
-                return;
-            core::RunLoop::main().post([weak] {
-                if (auto screen = weak.lock())
-                    screen->showSuccess();
-            });
-        });
+        core::whileAlive(this, [](FNWithdrawVC& self, bool success, const core::Json& reply) {
+            self.endFlow();
+            if (!self.toastRequestProblem(success, reply))
+                core::RunLoop::main().post(core::whileAlive(&self, &FNWithdrawVC::showSuccess));
+        }));
 }
 
 void FNWithdrawVC::showSuccess()
@@ -206,11 +194,7 @@ void FNWithdrawVC::showSuccess()
 
 void FNWithdrawVC::sendAuthRequest()
 {
-    std::weak_ptr<FNWithdrawVC> weak = weakSelf(this);
-    const bool sent = FNWeChatAuthorizer::shared().request("snsapi_userinfo", [weak](const wechat::AuthResponse& response) {
-        if (auto self = weak.lock())
-            self->didReceiveAuthResponse(response);
-    });
+    const bool sent = FNWeChatAuthorizer::shared().request("snsapi_userinfo", core::whileAlive(this, &FNWithdrawVC::didReceiveAuthResponse));
     if (!sent) {
         showLoadingMeg(*view(), "无法打开微信授权", 1);
         endFlow();
@@ -226,27 +210,19 @@ void FNWithdrawVC::didReceiveAuthResponse(const wechat::AuthResponse& response)
 
 void FNWithdrawVC::fetchUserInfoWithCode(const std::string& code)
 {
-    std::weak_ptr<FNWithdrawVC> weak = weakSelf(this);
-    FNWeChatOpenIdExchange::shared().openIdForCode(code, [weak](std::optional<std::string> openid) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    FNWeChatOpenIdExchange::shared().openIdForCode(code, core::whileAlive(this, [](FNWithdrawVC& self, std::optional<std::string> openid) {
         if (!openid)
-            return self->endFlow(); // no answer, a transfer error or no openid: ended without a word
-        self->coachSetWeiChatOpenId(*openid);
-    });
+            return self.endFlow(); // no answer, a transfer error or no openid: ended without a word
+        self.coachSetWeiChatOpenId(*openid);
+    }));
 }
 
 void FNWithdrawVC::coachSetWeiChatOpenId(const std::string& openid)
 {
-    std::weak_ptr<FNWithdrawVC> weak = weakSelf(this);
     NetApiManager::commonReuqestWithUrl("userPersonaInfo/setUserPersonaInfo", core::Json { { "wxOpenid", openid } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->endFlow();
+        core::whileAlive(this, [](FNWithdrawVC& self, bool success, const core::Json& reply) {
+            self.endFlow();
             // A refusal is said; once bound, the coach taps the withdraw button again.
-            self->toastRequestProblem(success, reply);
-        });
+            self.toastRequestProblem(success, reply);
+        }));
 }

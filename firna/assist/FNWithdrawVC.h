@@ -24,6 +24,39 @@ struct AuthResponse;
 // taps are ignored. An accepted withdrawal shows the success view in place of the form.
 class FNWithdrawVC : public FNBaseViewController {
 public:
+    void setAvailableAmount(int64_t fen) { availableAmount = fen; }
+
+    // The whole fen of a typed amount: digits with at most two decimals, above zero, blanks around
+    // allowed; nothing for anything else.
+    static std::optional<int64_t> amountInFen(const std::string& text);
+
+    // For tests: whether a withdrawal flow is under way (the button ignores taps) and the amount
+    // the wallet handed in.
+    struct TestView {
+        bool isBusy;
+        int64_t availableAmount;
+    };
+    TestView testView() const { return { m_busy, availableAmount }; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void getRuleAndPremium();
+    void TouchToback(ui::Button& sender);
+    void TouchToAllWithdra(ui::Button& sender);
+    void TouchToSave(ui::Button& sender);
+    void judgeIsFristWithDrawn();
+    void coachWithDraw();
+    void sendAuthRequest();
+    void didReceiveAuthResponse(const wechat::AuthResponse& response);
+    void fetchUserInfoWithCode(const std::string& code);
+    void coachSetWeiChatOpenId(const std::string& openid);
+    void endFlow() { m_busy = false; }
+    void showSuccess();
+
     int64_t availableAmount = 0; // fen, set by the wallet
     FNUserAmountRuleModel model;
     bool isFrist = false; // the last answer of the binding check
@@ -35,32 +68,5 @@ public:
     std::shared_ptr<ui::View> WithdraView;
     std::shared_ptr<ui::View> SuccessView;
     std::shared_ptr<ui::Button> withdrawButton;
-
-    void setAvailableAmount(int64_t fen) { availableAmount = fen; }
-    void getRuleAndPremium();
-    void TouchToback(ui::Button& sender);
-    void TouchToAllWithdra(ui::Button& sender);
-    void TouchToSave(ui::Button& sender);
-    void judgeIsFristWithDrawn();
-    void coachWithDraw();
-    void sendAuthRequest();
-    void didReceiveAuthResponse(const wechat::AuthResponse& response);
-    void fetchUserInfoWithCode(const std::string& code);
-    void coachSetWeiChatOpenId(const std::string& openid);
-    // Whether a withdrawal flow is under way (the button ignores taps).
-    bool isBusy() const { return m_busy; }
-
-    // The whole fen of a typed amount: digits with at most two decimals, above zero, blanks around
-    // allowed; nothing for anything else.
-    static std::optional<int64_t> amountInFen(const std::string& text);
-
-protected:
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-
-private:
-    void endFlow() { m_busy = false; }
-    void showSuccess();
     bool m_busy = false;
 };

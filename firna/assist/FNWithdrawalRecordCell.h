@@ -9,11 +9,12 @@
 // left, its time and, for a refused one, the cause.
 class FNWithdrawalRecordCell : public FNBaseViewCell {
 public:
-    std::shared_ptr<ui::Label> statusLabel, withDrawnNum, purseIdLabel, availableLabel, timeLabel, reasonLabel;
-    double detail_Height = 0; // the cause row's height
-    FNUserWithDrawalInfoModel model;
-
+    double detail_Height = 0; // the cause row's height, set by the list before setModel
     void setModel(const FNUserWithDrawalInfoModel& record);
     void awakeFromNib() override;
     void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::Label> statusLabel, withDrawnNum, purseIdLabel, availableLabel, timeLabel, reasonLabel;
+    FNUserWithDrawalInfoModel model;
 };

@@ -10,14 +10,17 @@
 // "本月已提现￥…/待审核￥…".
 class FNWithdrawalRecordVC : public FNMonthlyRecordsVC {
 public:
-    std::vector<FNUserWithDrawalInfoModel> dataArray;
-    FNUserWithDrawalListModel model;
-
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
     double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
     // The cause row: 45 dp for a refused withdrawal, none otherwise.
     static double causeRowHeight(const FNUserWithDrawalInfoModel& record);
+
+    // For tests: the paging and the month's records shown.
+    struct TestView : FNMonthlyRecordsVC::TestView {
+        const std::vector<FNUserWithDrawalInfoModel>& dataArray;
+    };
+    TestView testView() const { return { FNMonthlyRecordsVC::testView(), dataArray }; }
 
 protected:
     void viewDidLoad() override;
@@ -25,4 +28,8 @@ protected:
     core::Json filters() const override;
     void takePage(const core::Json& data, const core::Json& rows, bool replace) override;
     void clearRows() override { dataArray.clear(); }
+
+private:
+    std::vector<FNUserWithDrawalInfoModel> dataArray;
+    FNUserWithDrawalListModel model;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a screen asks of the application: which root screen shows (the tab shell or a sign-in
-// entry) and the tab shell's red dots. The application delegate is one; screens ask this
+// entry); the tab shell's red dots are TabBadges. The application delegate is one; screens ask this
 // interface and never include the composition root, so the app can be put together another way
 // (a test's own root, another shell) without touching a screen.
 class AppRoot {
@@ -17,11 +17,4 @@ public:
     // The running application's root, or null when its delegate is none (before launch, in a
     // test without one).
     static AppRoot* shared();
-};
-
-// The tab shell's red dot on a tab item, as a screen inside the shell asks for it.
-class TabBadges {
-public:
-    virtual ~TabBadges() = default;
-    virtual void hideBadgeOnItemIndex(int index) = 0;
 };

@@ -9,6 +9,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/popup/PopupPresenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
@@ -107,21 +108,17 @@ void FNAppVersionCheck::appActiveAction()
 
 void FNAppVersionCheck::versionUpdateAction()
 {
-    std::weak_ptr<FNAppVersionCheck> weak = weak_from_this();
     NetApiManager::commonReuqestWithUrl("appVersion/getVersion", core::Json { { "type", 1 } }, NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            auto host = self->m_host.lock();
+        core::whileAlive(weak_from_this(), [](FNAppVersionCheck& self, bool success, const core::Json& reply) {
+            auto host = self.m_host.lock();
             if (!host)
                 return;
             if (!success)
                 return toast(host.get(), FNRequestErrorModel::failureText(reply));
             if (NetResponseEnvelope::statusOf(reply) != 200)
                 return toast(host.get(), NetResponseEnvelope::msgOf(reply));
-            self->setVModel(FNAppVersionModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        });
+            self.setVModel(FNAppVersionModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+        }));
 }
 
 void FNAppVersionCheck::setVModel(const FNAppVersionModel& model)

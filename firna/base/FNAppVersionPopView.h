@@ -23,21 +23,11 @@ public:
     static std::shared_ptr<FNAppVersionPopView> create();
     explicit FNAppVersionPopView(ui::Rect frame = { 0, 0, Width, ChromeHeight });
 
-    FNAppVersionModel model;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Label> contentLabel;
-    std::shared_ptr<ui::View> buttonView;
-    std::shared_ptr<ui::View> lineView;
-    std::shared_ptr<ui::Button> cancelButton;
-    std::shared_ptr<ui::Button> sureButton;
-
     std::function<void()> cancelButtonBlock;
     std::function<void()> sureButtonBlock;
 
     // Fills the card: title, notes, and the cancel button's width from `status`.
     void setModel(const FNAppVersionModel& newModel);
-    void sureButtonClick();
-    void cancleButtonClick();
 
     // The release notes' height as the card lays them out (240 points wide, system font 15).
     static double contentHeight(const std::string& content);
@@ -46,5 +36,15 @@ public:
 
 private:
     void loadSubViews();
+    void sureButtonClick();
+    void cancleButtonClick();
+
+    FNAppVersionModel model;
+    std::shared_ptr<ui::Label> titleLabel;
+    std::shared_ptr<ui::Label> contentLabel;
+    std::shared_ptr<ui::View> buttonView;
+    std::shared_ptr<ui::View> lineView;
+    std::shared_ptr<ui::Button> cancelButton;
+    std::shared_ptr<ui::Button> sureButton;
     double m_cancelWidth = CancelWidth;
 };

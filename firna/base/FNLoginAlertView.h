@@ -17,19 +17,18 @@ public:
     static std::shared_ptr<FNLoginAlertView> create();
     explicit FNLoginAlertView(ui::Rect frame = { 0, 0, Width, Height });
 
+    std::function<void()> yesButtonBlock;
+    std::function<void()> noButtonBlock;
+
+private:
+    void loadSubViews();
+    void yesButtonClick();
+    void noButtonClick();
+
     std::shared_ptr<ui::Label> titleLabel;
     std::shared_ptr<ui::Label> contentLabel;
     std::shared_ptr<ui::Button> noButton;
     std::shared_ptr<ui::Button> yesButton;
     std::shared_ptr<ui::View> horLine;
     std::shared_ptr<ui::View> verLine;
-
-    std::function<void()> yesButtonBlock;
-    std::function<void()> noButtonBlock;
-
-    void yesButtonClick();
-    void noButtonClick();
-
-private:
-    void loadSubViews();
 };

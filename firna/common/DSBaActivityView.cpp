@@ -1,6 +1,7 @@
 #include "firna/common/DSBaActivityView.h"
 
 #include "firna/common/ColorCategory.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -120,11 +121,7 @@ void DSBaActivityView::hideActiviTy()
     if (view->showTimes > 0)
         --view->showTimes;
     if (view->showTimes == 0) {
-        std::weak_ptr<DSBaActivityView> weak = view;
-        ui::Animation::animate(0.25, [weak] {
-            if (auto v = weak.lock())
-                v->setAlpha(0);
-        });
+        ui::Animation::animate(0.25, core::whileAlive(std::weak_ptr<DSBaActivityView>(view), [](DSBaActivityView& shown) { shown.setAlpha(0); }));
     }
 }
 

@@ -31,6 +31,14 @@ public:
 
     explicit DSBaActivityView(ui::Rect frame);
 
+    // For tests: the ring and its dot (layers, which no identifier names).
+    struct TestView {
+        const ui::Layer& reaplicator;
+        const ui::Layer& showlayer;
+    };
+    TestView testView() const { return { *reaplicator, *showlayer }; }
+
+private:
     std::shared_ptr<ui::Layer> reaplicator; // the ring: ten copies of the dot
     std::shared_ptr<ui::View> contentView; // full-screen view holding the ring and the label
     std::shared_ptr<ui::Layer> showlayer; // the dot the ring repeats
@@ -38,7 +46,6 @@ public:
     int64_t showTimes = 0; // shows not yet matched by a hide; never below 0
     std::shared_ptr<ui::ImageView> GIFImageView; // an optional animated picture; none is set
 
-private:
     void buildSubviews();
     void updateAppearance();
 };

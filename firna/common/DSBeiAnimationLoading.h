@@ -28,9 +28,9 @@ public:
     // Stops the cycle and removes the balls.
     void stop();
 
-    std::shared_ptr<ui::View> blurView; // the 100 × 100 rounded square
     const std::vector<std::shared_ptr<ui::Layer>>& balls() const { return m_balls; }
 
 private:
+    std::shared_ptr<ui::View> blurView; // the 100 × 100 rounded square
     std::vector<std::shared_ptr<ui::Layer>> m_balls;
 };

@@ -19,7 +19,9 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TextViewExtension.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNMoney.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNWebPage.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FNWeChatAuth.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWeChatAuthorizer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWeChatOpenIdExchange.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWeChatOpenIdHttpExchange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSexIcon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTextFit.cpp
 )

@@ -2,7 +2,7 @@
 #include "DemoSignIn.h"
 #include "Noise.h"
 
-#include "firna/common/FNWeChatAuth.h"
+#include "firna/common/FNWeChatAuthorizer.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/device/GJLightBlueTooth.h"
 #include "firna/runner/Runner.h"

@@ -1,7 +1,7 @@
 #include "StandIns.h"
 
 #include "firna/common/DSBaActivityView.h"
-#include "firna/common/FNWeChatAuth.h"
+#include "firna/common/FNWeChatOpenIdExchange.h"
 #include "firna/common/UserSigProvider.h"
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/PhotoPickerAlbum.h"

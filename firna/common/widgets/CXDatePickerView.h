@@ -60,16 +60,12 @@ public:
     void confirm();
 
     // --- Parts
-    std::shared_ptr<ui::View> buttomView;
     // The wheel, made on first use.
     const std::shared_ptr<ui::PickerView>& datePicker();
     // The background year label (selected year), made on first use; kept off the card.
     const std::shared_ptr<ui::Label>& backYearView();
-    std::weak_ptr<ui::Button> confirmButton;
-    std::weak_ptr<ui::Button> cancelButton;
     DoneBlock doneBlock;
     DoneZeroDayBlock doneZeroDayBlock;
-    std::shared_ptr<CXDatePickerViewManager> manager;
 
     // --- Settings. Those with a setter take effect at once (the wheel reloads); the plain fields
     // are read when rows are next drawn (unit style, hidden names and lines) or by show and
@@ -130,6 +126,12 @@ public:
     void didSelectRow(ui::PickerView&, long row, long component) override;
     bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) override;
 
+    // For tests: the columns' data.
+    struct TestView {
+        const CXDatePickerViewManager& manager;
+    };
+    TestView testView() const { return { *manager }; }
+
 private:
     static std::shared_ptr<CXDatePickerView> make(std::shared_ptr<CXDatePickerViewManager> manager);
     void buildSheet();
@@ -140,6 +142,10 @@ private:
     void reloadWheel();
     double cardHeight() const { return m_topViewHeight + m_pickerViewHeight; }
 
+    std::shared_ptr<ui::View> buttomView;
+    std::weak_ptr<ui::Button> confirmButton;
+    std::weak_ptr<ui::Button> cancelButton;
+    std::shared_ptr<CXDatePickerViewManager> manager;
     std::shared_ptr<ui::PickerView> m_datePicker;
     std::shared_ptr<ui::Label> m_backYearView;
     ui::Color m_datePickerColor = ui::Color::black();

@@ -71,10 +71,13 @@ public:
     // items); otherwise it places everything again.
     void itemsAppended() { m_appendPending = true; }
 
-    // Headers, items and footers in the order they were placed.
-    const std::vector<ui::CollectionViewLayoutAttributes>& attrsArray() const { return m_attrsArray; }
-    // Per section, the bottom edge of each column, in single precision.
-    const std::vector<std::vector<float>>& columnHeightArray() const { return m_columnHeightArray; }
+    // For tests: headers, items and footers in the order they were placed, and per section the
+    // bottom edge of each column, in single precision.
+    struct TestView {
+        const std::vector<ui::CollectionViewLayoutAttributes>& attrsArray;
+        const std::vector<std::vector<float>>& columnHeightArray;
+    };
+    TestView testView() const { return { m_attrsArray, m_columnHeightArray }; }
 
 private:
     ui::CollectionViewLayoutAttributes placeItem(const ui::IndexPath& indexPath);

@@ -15,14 +15,16 @@ public:
 
     static std::shared_ptr<FNAlertMessageView> initFileModelbuttonClick(std::string Title, std::string message, std::string OkBtn, Block block);
 
-    std::string Title;
-    std::string message;
-    std::string OkBtn;
     Block block;
 
+    void setAlertView() override;
+
+private:
     // OK: logs the sender's tag; with a block, calls it with "" and closes. Without a block the
     // sheet stays open (the mask closes it).
     void touchUpInside(ui::Button& sender);
 
-    void setAlertView() override;
+    std::string Title;
+    std::string message;
+    std::string OkBtn;
 };

@@ -21,14 +21,16 @@ public:
 
     static std::shared_ptr<FNChangeNameView> initTitle(std::string title, Block Click);
 
-    std::string title;
-    std::shared_ptr<ui::TextField> textField;
     Block block;
 
+    void setAlertView() override;
+
+private:
     // After every edit: at most 11 characters, unless Simplified Chinese composition is under way.
     void textFieldChanged(ui::TextField& field);
     // "确定": checks in order (a mobile number, not the user's own), first failure toasts.
     void touchUpInside(ui::Button& sender);
 
-    void setAlertView() override;
+    std::string title;
+    std::shared_ptr<ui::TextField> textField;
 };

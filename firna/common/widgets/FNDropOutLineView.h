@@ -15,18 +15,21 @@ public:
 
     static std::shared_ptr<FNDropOutLineView> initTitle(std::string title, std::string content, std::string OkBtn, Block Click);
 
-    std::string title;
-    std::string content;
-    std::string OkBtn;
-    double ViewHeight = 0;
     Block block;
 
     // Sets the card's height to exactly `height` points (no safe-area inset added). Call it
     // before show().
     void setViewHeight(double height);
+
+    void setAlertView() override;
+
+private:
     // OK: logs the sender's tag; with a block, calls it with "" and closes. Without a block the
     // sheet stays open.
     void touchUpInside(ui::Button& sender);
 
-    void setAlertView() override;
+    std::string title;
+    std::string content;
+    std::string OkBtn;
+    double ViewHeight = 0;
 };

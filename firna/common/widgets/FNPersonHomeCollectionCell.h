@@ -41,11 +41,7 @@ public:
     // The cancel-favourite button was tapped: the full post.
     std::function<void(const FNCircleOneModel& model)> cancelCollectionClick;
 
-    std::shared_ptr<ui::ImageView> coveImage;
-    std::shared_ptr<ui::ImageView> PlayImage;
-    std::shared_ptr<ui::Button> userHead;
-    std::shared_ptr<ui::Label> userName;
-    std::shared_ptr<ui::Label> contentLabel;
+    // The grids show, hide and tag these for their mode.
     std::shared_ptr<ui::Button> loveBtn;
     std::shared_ptr<ui::Button> deleteButton;
     std::shared_ptr<ui::Button> collectionButton;
@@ -60,6 +56,11 @@ private:
     // Name, title, like state and count, the same in both modes.
     void showCommon(const std::string& type, const std::string& name, const std::string& title, int64_t love, int64_t thumbs);
 
+    std::shared_ptr<ui::ImageView> coveImage;
+    std::shared_ptr<ui::ImageView> PlayImage;
+    std::shared_ptr<ui::Button> userHead;
+    std::shared_ptr<ui::Label> userName;
+    std::shared_ptr<ui::Label> contentLabel;
     FNCircleListDataModel m_model;
     FNCircleOneModel m_fModel;
 };

@@ -21,13 +21,15 @@ public:
 
     static std::shared_ptr<FNSelectDateTimeView> initDataType(int dateType, Block Click);
 
-    int dateType = 0;
-    std::shared_ptr<ui::DatePicker> datePicker;
     Block block;
 
+    void setAlertView() override;
+
+private:
     // OK: logs the sender's tag; with a block, hands it the picked moment and closes. Without
     // a block nothing happens.
     void touchUpInside(ui::Button& sender);
 
-    void setAlertView() override;
+    int dateType = 0;
+    std::shared_ptr<ui::DatePicker> datePicker;
 };

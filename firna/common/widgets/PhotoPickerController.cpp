@@ -4,6 +4,7 @@
 #include "firna/common/widgets/PhotoPickerAlbum.h"
 #include "firna/common/widgets/PhotoPickerCamera.h"
 
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -96,14 +97,11 @@ void PhotoPickerController::toggle(size_t index)
         trial.addSelected(m_edited.count(chosen) ? m_edited.at(chosen) : items[chosen]);
     if (trial.needsEditing(items[index])) {
         // Too long: chosen once the editor has cut it.
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        offerToManager(trial, items[index], [weak, this, index](const PhotoModel& edited) {
-            if (!weak.lock())
-                return;
-            m_edited[index] = edited;
-            m_chosen.push_back(index);
-            m_itemButtons[index]->setSelected(true);
-        });
+        offerToManager(trial, items[index], core::whileAlive(this, [index](PhotoPickerController& self, const PhotoModel& edited) {
+            self.m_edited[index] = edited;
+            self.m_chosen.push_back(index);
+            self.m_itemButtons[index]->setSelected(true);
+        }));
         return;
     }
     if (!trial.canAdd(items[index]))

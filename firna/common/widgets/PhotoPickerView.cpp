@@ -3,6 +3,7 @@
 #include "firna/common/widgets/PhotoPickerCamera.h"
 #include "firna/common/widgets/PhotoPickerController.h"
 
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/picker/ImagePickerController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -178,16 +179,11 @@ void PhotoView::openPicker()
     ui::ViewController* top = ui::visibleViewController();
     if (!top)
         return;
-    std::weak_ptr<PhotoView> weak = std::static_pointer_cast<PhotoView>(shared_from_this());
     auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction::create("拍照", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
-        if (auto self = weak.lock())
-            self->openCamera();
-    }));
-    sheet->addAction(ui::AlertAction::create("从相册中选择", ui::AlertActionStyle::Default, [weak](ui::AlertAction&) {
-        if (auto self = weak.lock())
-            self->openAlbum();
-    }));
+    sheet->addAction(ui::AlertAction::create("拍照", ui::AlertActionStyle::Default,
+        core::whileAlive(this, [](PhotoView& self, ui::AlertAction&) { self.openCamera(); })));
+    sheet->addAction(ui::AlertAction::create("从相册中选择", ui::AlertActionStyle::Default,
+        core::whileAlive(this, [](PhotoView& self, ui::AlertAction&) { self.openAlbum(); })));
     sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
     top->presentViewController(sheet, true);
 }
@@ -198,11 +194,8 @@ void PhotoView::openCamera()
     if (!top)
         return;
     if (!m_camera) {
-        std::weak_ptr<PhotoView> weak = std::static_pointer_cast<PhotoView>(shared_from_this());
-        m_camera = std::make_shared<CameraPicker>(m_manager, [weak](const PhotoModel& model) {
-            if (auto self = weak.lock())
-                self->addModels({ model });
-        });
+        m_camera = std::make_shared<CameraPicker>(m_manager,
+            core::whileAlive(this, [](PhotoView& self, const PhotoModel& model) { self.addModels({ model }); }));
     }
     m_camera->present(*top);
 }
@@ -212,12 +205,8 @@ void PhotoView::openAlbum()
     ui::ViewController* top = ui::visibleViewController();
     if (!top)
         return;
-    std::weak_ptr<PhotoView> weak = std::static_pointer_cast<PhotoView>(shared_from_this());
     auto picker = std::make_shared<PhotoPickerController>(m_manager);
-    picker->didDone = [weak](const std::vector<PhotoModel>& chosen) {
-        if (auto self = weak.lock())
-            self->addModels(chosen);
-    };
+    picker->didDone = core::whileAlive(this, &PhotoView::addModels);
     picker->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
     top->presentViewController(picker, true);
 }

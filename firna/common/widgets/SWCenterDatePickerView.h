@@ -45,20 +45,8 @@ public:
     SWCenterDatePickerView();
     ~SWCenterDatePickerView() override;
 
-    std::vector<std::string> yearArray; // "1970" ... this year
-    std::vector<std::string> monthArray; // "01" ... "12"
-    std::vector<std::string> dayArray; // "1" ... the length of the selected month
-    long yearIndex = 0, monthIndex = 0, dayIndex = 0;
-    std::string dateStr; // the last chosen or preset text
-    std::string currentTime; // the preset text
-    unsigned long viewType = 0;
-
     void setDelegate(SWCenterDatePickerViewDelegate* delegate) { m_delegate = delegate; }
     SWCenterDatePickerViewDelegate* delegate() const { return m_delegate.get(); }
-
-    // The card and the wheel, made on first use.
-    const std::shared_ptr<ui::View>& bgView();
-    const std::shared_ptr<ui::PickerView>& datePicker();
 
     // Presets the wheels with "yyyy-MM" (year-month form) or "yyyy-MM-dd"; a text that does not
     // read turns them to today. An empty text changes nothing.
@@ -68,17 +56,18 @@ public:
     void showDatePickerView();
     // Off the window at once.
     void dismiss();
-    // Hands the selection to the delegate and goes off the window.
-    void sureBtnClick();
-    // Pop-in: the view's scale through 0.1, 1.2, 0.9 and 1.0 over `dur` seconds.
-    void exChangeOut(ui::View& view, double dur);
-    // Turns the wheels to a moment (nothing: now).
-    void getNowDate(std::optional<double> date, bool animated);
-    void DaysfromYear(long year, long month);
-    void configDayArrayWithDaysNumber(int count);
 
     // A touch ending outside the card closes the picker.
     void touchesEnded(const ui::Touch& touch) override;
+
+    // For tests: the wheels' texts and the texts chosen and preset.
+    struct TestView {
+        const std::vector<std::string>& yearArray;
+        const std::vector<std::string>& dayArray;
+        const std::string& dateStr;
+        const std::string& currentTime;
+    };
+    TestView testView() const { return { yearArray, dayArray, dateStr, currentTime }; }
 
     // --- Wheel data source and delegate
     long numberOfComponentsInPickerView(ui::PickerView&) override;
@@ -89,12 +78,30 @@ public:
     void didSelectRow(ui::PickerView&, long row, long component) override;
 
 private:
+    // The card and the wheel, made on first use.
+    const std::shared_ptr<ui::View>& bgView();
+    const std::shared_ptr<ui::PickerView>& datePicker();
+    // Hands the selection to the delegate and goes off the window.
+    void sureBtnClick();
+    // Pop-in: the view's scale through 0.1, 1.2, 0.9 and 1.0 over `dur` seconds.
+    void exChangeOut(ui::View& view, double dur);
+    // Turns the wheels to a moment (nothing: now).
+    void getNowDate(std::optional<double> date, bool animated);
+    void DaysfromYear(long year, long month);
+    void configDayArrayWithDaysNumber(int count);
     bool hasDayColumn() const { return viewType != 0; }
     // k: the screen width (or height on a tablet-wide screen) over 375.
     static double unit();
     void buildSheet();
     std::string textAt(const std::vector<std::string>& list, long index) const;
 
+    std::vector<std::string> yearArray; // "1970" ... this year
+    std::vector<std::string> monthArray; // "01" ... "12"
+    std::vector<std::string> dayArray; // "1" ... the length of the selected month
+    long yearIndex = 0, monthIndex = 0, dayIndex = 0;
+    std::string dateStr; // the last chosen or preset text
+    std::string currentTime; // the preset text
+    unsigned long viewType = 0;
     std::shared_ptr<ui::View> m_bgView;
     std::shared_ptr<ui::PickerView> m_datePicker;
     ui::DelegateRef<SWCenterDatePickerViewDelegate> m_delegate;

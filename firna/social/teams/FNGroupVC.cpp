@@ -1,6 +1,6 @@
 #include "firna/social/teams/FNGroupVC.h"
 
-#include "firna/base/AppRoot.h"
+#include "firna/base/TabBadges.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPUserDefaults.h"

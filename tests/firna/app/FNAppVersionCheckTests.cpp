@@ -1,5 +1,6 @@
 // The version check that the base screen runs on every activation: its throttle over the stored
 // keys and the clock, the card's decision, and the card itself.
+#include "ScreenViews.h"
 #include "SettingsFixture.h"
 
 #include "firna/base/FNAppVersionCheck.h"
@@ -154,8 +155,8 @@ TEST_F(AppVersionCheck, AnOptionalUpdateCanBePutOffForAWeek)
     activate();
     ASSERT_TRUE(check->isShowingCard());
     auto card = check->versionView();
-    EXPECT_EQ(card->titleLabel->text(), "新版本1.3");
-    EXPECT_EQ(card->contentLabel->text(), "修复了一些问题\n提升了稳定性");
+    EXPECT_EQ(findViewNamed<ui::Label>(*card, "titleLabel")->text(), "新版本1.3");
+    EXPECT_EQ(findViewNamed<ui::Label>(*card, "contentLabel")->text(), "修复了一些问题\n提升了稳定性");
     EXPECT_EQ(card->frame().width(), 270);
     EXPECT_EQ(card->frame().height(), FNAppVersionPopView::contentHeight("修复了一些问题\n提升了稳定性") + 110);
     EXPECT_TRUE(driver.shows("取消"));
@@ -201,7 +202,7 @@ TEST_F(AppVersionCheck, AForcedUpdateHasNoCancelAndComesBackOnEveryActivation)
     replyVersion("2.0.1", 1);
     activate();
     EXPECT_EQ(host->view()->subviews().size(), layers);
-    EXPECT_EQ(check->versionView()->titleLabel->text(), "新版本2.0.1");
+    EXPECT_EQ(findViewNamed<ui::Label>(*check->versionView(), "titleLabel")->text(), "新版本2.0.1");
     ASSERT_TRUE(driver.tap("更新"));
     app.advance(0.5);
     EXPECT_FALSE(check->isShowingCard());

@@ -1,6 +1,7 @@
 // My appointments: the three lists of orders with their cards, and ending a booked order by
 // cancelling or completing it.
 
+#include "AssistViews.h"
 #include "ListsFixture.h"
 #include "firna/assist/FNCancelledReservationListCell.h"
 #include "firna/assist/FNCancelledReservationListVC.h"
@@ -73,11 +74,20 @@ protected:
         waitForReplies();
         return *screen;
     }
+    category::TitleBar& tabs() { return viewIn<category::TitleBar>(*screen, "appointmentTabs"); }
+    FNReservationListBase& list(long index)
+    {
+        auto* made = dynamic_cast<FNReservationListBase*>(viewIn<category::ListContainer>(*screen, "appointmentPages").page(index));
+        if (!made)
+            throw std::runtime_error("no list " + std::to_string(index));
+        return *made;
+    }
+    static ui::TableView& table(FNReservationListBase& list) { return viewIn<ui::TableView>(list, "tableview"); }
     FNReservationListBase& tab(long index)
     {
-        screen->categoryView->selectItemAtIndex(index);
+        tabs().selectItemAtIndex(index);
         waitForReplies();
-        return *screen->list(index);
+        return list(index);
     }
     std::shared_ptr<FNMyAppointmentVC> screen;
 };
@@ -87,7 +97,7 @@ TEST_F(Appointments, EachTabAsksForItsStatusTenAPage)
     server.reply("POST", "/app/serveOrder/userList", jsonReply(200, "成功", page(1, 0, 1)));
     auto& appointments = openScreen();
     EXPECT_EQ(appointments.title(), "我的");
-    EXPECT_EQ(appointments.categoryView->titles(), (std::vector<std::string> { "预约中", "已取消", "已完成" }));
+    EXPECT_EQ(tabs().titles(), (std::vector<std::string> { "预约中", "已取消", "已完成" }));
     tab(1);
     tab(2);
     std::vector<int64_t> statuses;
@@ -97,7 +107,7 @@ TEST_F(Appointments, EachTabAsksForItsStatusTenAPage)
         statuses.push_back(body["data"]["status"].get<int64_t>());
     }
     EXPECT_EQ(statuses, (std::vector<int64_t> { 1, 3, 2 }));
-    EXPECT_TRUE(emptyViewShows(*appointments.list(0)->tableview)) << "an empty first page shows the empty view";
+    EXPECT_TRUE(emptyViewShows(table(list(0)))) << "an empty first page shows the empty view";
 }
 
 TEST_F(Appointments, PagesEndOnAShortPage)
@@ -118,21 +128,21 @@ TEST_F(Appointments, PagesEndOnAShortPage)
             server.replyOnce("POST", "/app/serveOrder/userList", devserver::Reply::json(jsonReply(200, "成功", page(first, count, 1))));
             first += count;
         }
-        auto& list = *openScreen().list(0);
+        openScreen();
+        auto& booked = list(0);
         if (c.pages.size() > 1) {
-            list.getOrderList();
+            ASSERT_TRUE(driver.scrollToBottom("#tableview"));
             waitForReplies();
         }
-        EXPECT_EQ(list.ArrList.size(), c.rows);
-        EXPECT_EQ(list.footerState(), c.footer);
-        EXPECT_FALSE(emptyViewShows(*list.tableview));
+        EXPECT_EQ(booked.testView().ArrList.size(), c.rows);
+        EXPECT_EQ(booked.testView().footerState, c.footer);
+        EXPECT_FALSE(emptyViewShows(table(booked)));
     }
     // A pull-down shows page 1 alone again.
     server.replyOnce("POST", "/app/serveOrder/userList", devserver::Reply::json(jsonReply(200, "成功", page(1, 10, 1))));
-    auto& list = *screen->list(0);
-    list.updateData();
+    ASSERT_TRUE(driver.pullDown("#tableview"));
     waitForReplies();
-    EXPECT_EQ(list.ArrList.size(), 10u);
+    EXPECT_EQ(list(0).testView().ArrList.size(), 10u);
     EXPECT_EQ(bodies("/app/serveOrder/userList").back()["page"], 1);
 }
 
@@ -142,55 +152,66 @@ TEST_F(Appointments, TheBookedCardShowsTheCoachAndItsSlots)
     odd["sex"] = "0";
     odd["skill"] = nullptr;
     server.reply("POST", "/app/serveOrder/userList", jsonReply(200, "成功", Json { { "list", Json::array({ order(8, 1), odd }) } }));
-    auto& list = dynamic_cast<FNInReservationListVC&>(*openScreen().list(0));
-    ASSERT_EQ(list.ArrList.size(), 2u);
-    EXPECT_EQ(list.heightForRowAtIndexPath(*list.tableview, ui::IndexPath::forRow(1, 0)), 428);
-    FNCourseOrderInfoModel none = list.ArrList[0];
+    openScreen();
+    auto& booked = dynamic_cast<FNInReservationListVC&>(list(0));
+    const auto& orders = booked.testView().ArrList;
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(booked.heightForRowAtIndexPath(table(booked), ui::IndexPath::forRow(1, 0)), 428);
+    FNCourseOrderInfoModel none = orders[0];
     none.serveOrderDetailList.clear();
     EXPECT_EQ(FNInReservationListVC::rowHeight(none), 400);
-    EXPECT_EQ(FNCancelledReservationListVC::rowHeight(list.ArrList[1]), 388);
+    EXPECT_EQ(FNCancelledReservationListVC::rowHeight(orders[1]), 388);
     EXPECT_EQ(FNCancelledReservationListVC::rowHeight(none), 360);
 
-    FNInReservationListCell cell;
-    cell.setModel(list.ArrList[0]);
-    EXPECT_EQ(cell.titleLabel->text(), "刻滑私教");
-    EXPECT_EQ(cell.userName->text(), "雪山飞狐");
-    EXPECT_EQ(cell.genderImg->image()->name(), "nan");
-    EXPECT_EQ(cell.skillLabel->text(), "技能: 单板/双板");
-    EXPECT_EQ(cell.certificateNum->text(), "证书数量: 2");
-    EXPECT_EQ(cell.phoneNum->text(), "13900001111");
-    EXPECT_EQ(cell.serviceNum->text(), "NO8");
-    EXPECT_EQ(cell.priceLabel->text(), "199.00元");
-    cell.setModel(list.ArrList[1]);
-    EXPECT_FALSE(cell.genderImg->image());
-    EXPECT_EQ(cell.skillLabel->text(), "技能:");
-    EXPECT_EQ(cell.timeViewHeight, 44);
-    ASSERT_EQ(cell.timeView->subviews().size(), 2u);
-    EXPECT_EQ(cell.timeView->subviews()[1]->frame().y(), 20);
-    EXPECT_EQ(cell.timeView->subviews()[1]->frame().maxX(), 200);
-    EXPECT_EQ(dynamic_cast<ui::Label&>(*cell.timeView->subviews()[0]).text(), "09:00:00-10:30:00");
+    auto made = std::make_shared<FNInReservationListCell>();
+    auto& cell = *made;
+    auto text = [&](const char* id) { return viewIn<ui::Label>(cell, id).text(); };
+    auto& gender = viewIn<ui::ImageView>(cell, "orderCoachGender");
+    cell.setModel(orders[0]);
+    EXPECT_EQ(text("orderTitle"), "刻滑私教");
+    EXPECT_EQ(text("orderCoachName"), "雪山飞狐");
+    EXPECT_EQ(gender.image()->name(), "nan");
+    EXPECT_EQ(text("orderCoachSkill"), "技能: 单板/双板");
+    EXPECT_EQ(text("orderCoachCertificates"), "证书数量: 2");
+    EXPECT_EQ(text("orderPhone"), "13900001111");
+    EXPECT_EQ(text("orderCode"), "NO8");
+    EXPECT_EQ(text("orderAmount"), "199.00元");
+    cell.setModel(orders[1]);
+    EXPECT_FALSE(gender.image());
+    EXPECT_EQ(text("orderCoachSkill"), "技能:");
+    // The slot lines take their height once the card is laid out.
+    cell.setFrame(ui::Rect(0, 0, 375, 428));
+    cell.layoutIfNeeded();
+    auto& timeView = viewIn(cell, "orderSlots");
+    EXPECT_EQ(timeView.frame().height(), 44);
+    ASSERT_EQ(timeView.subviews().size(), 2u);
+    EXPECT_EQ(timeView.subviews()[1]->frame().y(), 20);
+    EXPECT_EQ(timeView.subviews()[1]->frame().maxX(), 200);
+    EXPECT_EQ(dynamic_cast<ui::Label&>(*timeView.subviews()[0]).text(), "09:00:00-10:30:00");
 }
 
 TEST_F(Appointments, CancelledAndCompletedCards)
 {
     FNCancelledReservationListCell cell;
+    auto text = [&](const char* id) { return viewIn<ui::Label>(cell, id).text(); };
+    auto& stars = viewIn<rating::StarRatingView>(cell, "starView");
     const auto completed = FNCourseOrderInfoModel::fromJson(order(5, 2));
     cell.setType(1);
     cell.setModel(completed);
-    EXPECT_EQ(cell.CancelTimeTitleLabel->text(), "完成时间");
-    EXPECT_EQ(cell.completeTime->text(), "2024-01-20 12:00:00");
-    EXPECT_EQ(cell.CancelReasonTitleLabel->text(), "用户评价：");
-    EXPECT_EQ(cell.contentLabel->text(), "讲得很清楚");
-    EXPECT_FALSE(cell.starView->isHidden());
-    EXPECT_EQ(cell.starView->score(), 4);
+    EXPECT_EQ(text("orderMomentTitle"), "完成时间");
+    EXPECT_EQ(text("orderMoment"), "2024-01-20 12:00:00");
+    EXPECT_EQ(text("orderWordsTitle"), "用户评价：");
+    EXPECT_EQ(text("orderWords"), "讲得很清楚");
+    EXPECT_FALSE(stars.isHidden());
+    EXPECT_EQ(stars.score(), 4);
 
     cell.setType(0);
     cell.setModel(FNCourseOrderInfoModel::fromJson(order(6, 3)));
-    EXPECT_EQ(cell.CancelTimeTitleLabel->text(), "取消时间");
-    EXPECT_EQ(cell.completeTime->text(), "2024-01-19 10:00:00");
-    EXPECT_EQ(cell.CancelReasonTitleLabel->text(), "取消原因：");
-    EXPECT_EQ(cell.contentLabel->text(), "天气原因");
-    EXPECT_TRUE(cell.starView->isHidden());
+    EXPECT_EQ(text("orderMomentTitle"), "取消时间");
+    EXPECT_EQ(text("orderMoment"), "2024-01-19 10:00:00");
+    EXPECT_EQ(text("orderWordsTitle"), "取消原因：");
+    EXPECT_EQ(text("orderWords"), "天气原因");
+    EXPECT_TRUE(stars.isHidden());
     EXPECT_EQ(FNCourseOrderInfoModel::fromJson(Json { { "id", 123 } }).itemId, 123);
 }
 
@@ -199,7 +220,7 @@ TEST_F(Appointments, CancellingPopsThenOnlyTheBookedListReloads)
     server.reply("POST", "/app/serveOrder/userList", jsonReply(200, "成功", page(1, 2, 1)));
     openScreen();
     tab(1);
-    screen->categoryView->selectItemAtIndex(0);
+    tabs().selectItemAtIndex(0);
     app.settle();
     server.clearRequests();
     ASSERT_TRUE(driver.tap("#cancelService1"));
@@ -237,7 +258,7 @@ TEST_F(Appointments, CancellingPopsThenOnlyTheBookedListReloads)
     for (const auto& body : bodies("/app/serveOrder/userList"))
         reloaded.push_back(body["data"]["status"].get<int64_t>());
     EXPECT_EQ(reloaded, (std::vector<int64_t> { 1 })) << "only the booked list reloads";
-    EXPECT_EQ(screen->list(0)->ArrList.size(), 1u);
+    EXPECT_EQ(list(0).testView().ArrList.size(), 1u);
 }
 
 TEST_F(Appointments, CompletingSendsTheStarsAsTheyStandAndTheAppraisal)
@@ -245,12 +266,12 @@ TEST_F(Appointments, CompletingSendsTheStarsAsTheyStandAndTheAppraisal)
     auto completion = open<FNServiceCompletionVC>([](FNServiceCompletionVC& s) { s.itemId = 41; });
     EXPECT_EQ(completion->title(), "服务完成");
     server.reply("POST", "/app/serveOrder/finish", jsonReply(200, "服务已完成"));
-    completion->completeButtonClickEvent();
+    ASSERT_TRUE(driver.tap("#confirmCompleteButton"));
     waitForReplies();
     EXPECT_EQ(bodies("/app/serveOrder/finish").back(), (Json { { "id", 41 }, { "star", 5.0 }, { "appraise", "" } })) << "untouched stars";
 
     // A finger on the third star rates three; the text goes as typed.
-    auto& stars = *completion->starView;
+    auto& stars = viewIn<rating::StarRatingView>(*completion, "starView");
     double heard = 0;
     stars.scoreChanged = [&](double score) { heard = score; };
     const ui::Size size = stars.intrinsicSize();
@@ -261,7 +282,8 @@ TEST_F(Appointments, CompletingSendsTheStarsAsTheyStandAndTheAppraisal)
     EXPECT_EQ(stars.floatScore(), 3.0);
     EXPECT_EQ(heard, 3.0);
     ASSERT_TRUE(driver.type("#appraiseText", "很好 "));
-    completion->completeButtonClickEvent();
+    app.advance(1.5);
+    ASSERT_TRUE(driver.tap("#confirmCompleteButton"));
     waitForReplies();
     EXPECT_EQ(bodies("/app/serveOrder/finish").back(), (Json { { "id", 41 }, { "star", 3.0 }, { "appraise", "很好 " } }));
 }

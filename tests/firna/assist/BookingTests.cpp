@@ -1,6 +1,7 @@
 // Booking a course: the days, resorts and slots of the course screen with their totals, the order
 // confirmation and its one request, and the money texts they share.
 
+#include "AssistViews.h"
 #include "ListsFixture.h"
 
 #include "firna/assist/FNCourseDetailsVC.h"
@@ -9,6 +10,8 @@
 #include "firna/common/FNMoney.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/ScreenScaling.h"
+#include "firna/common/widgets/CXCategory.h"
+#include "firna/common/widgets/CXDatePickerView.h"
 #include "platform/sdk/banner/CycleScrollView.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/Button.h"
@@ -76,8 +79,35 @@ protected:
         waitForReplies();
         return *course;
     }
-    ui::Button& slotButton(long index) { return *dynamic_cast<ui::Button*>(course->coursesListView->subviews().at(static_cast<size_t>(index)).get()); }
-    void tapSlot(long index) { course->TouchCoursesCell(slotButton(index)); }
+    ui::View& slots() { return viewIn(*course, "courseSlots"); }
+    ui::Button& slotButton(long index) { return *dynamic_cast<ui::Button*>(slots().subviews().at(static_cast<size_t>(index)).get()); }
+    // A button's action, as a tap runs it (also on a disabled button, whose action must refuse).
+    static void press(ui::Button& button) { button.sendActionsForControlEvents(ui::ControlEvent::TouchUpInside); }
+    void tapSlot(long index) { press(slotButton(index)); }
+    ui::Label& label(const char* id) { return viewIn<ui::Label>(*course, id); }
+    ui::Button& orderButton() { return viewIn<ui::Button>(*course, "orderButton"); }
+    category::TitleBar& dayTabs() { return viewIn<category::TitleBar>(*course, "dayTabs"); }
+    ui::Button& resortButton(long index) { return viewIn<ui::Button>(*course, "resort" + std::to_string(index)); }
+    // The resort buttons of the day shown.
+    std::vector<ui::Button*> resortButtons()
+    {
+        std::vector<ui::Button*> out;
+        for (long i = 0; auto* button = findViewNamed<ui::Button>(*course->view(), "resort" + std::to_string(i)); ++i)
+            out.push_back(button);
+        return out;
+    }
+    // The day the date picker hands back on "确定".
+    void chooseInPicker(const std::string& day)
+    {
+        press(viewIn<ui::Button>(*course, "dateButton"));
+        app.settle();
+        auto* picker = dynamic_cast<CXDatePickerView*>(viewNamed(driver, "buttomView").superview());
+        ASSERT_TRUE(picker);
+        picker->doneBlock(CXCategory::cx_date(day, "yyyy-MM-dd"));
+        picker->dismiss();
+        app.advance(1);
+        app.settle();
+    }
     std::string titleOf(ui::Button& button, unsigned state)
     {
         auto title = button.attributedTitleForState(state);
@@ -141,12 +171,12 @@ TEST_F(Booking, APriceBeyondReasonCannotBeOrdered)
     Json detail = courseDetail();
     detail["price"] = 1e300;
     auto& screen = openCourse(detail);
-    EXPECT_EQ(screen.priceLabel->text(), kFNBadPriceText);
+    EXPECT_EQ(label("coursePrice").text(), kFNBadPriceText);
     tapSlot(0);
     tapSlot(2);
-    EXPECT_EQ(screen.allPriceLabel->text(), kFNBadPriceText) << "never a wrapped-around total";
-    EXPECT_FALSE(screen.orderButton->isEnabled());
-    screen.TouchSaveBtn();
+    EXPECT_EQ(label("courseTotal").text(), kFNBadPriceText) << "never a wrapped-around total";
+    EXPECT_FALSE(orderButton().isEnabled());
+    press(orderButton());
     EXPECT_EQ(top(), &screen) << "no order screen";
     EXPECT_TRUE(server.requests("/app/serveOrder/insert").empty());
 }
@@ -156,31 +186,31 @@ TEST_F(Booking, TheCourseFillsTheScreenAndTheDaysBecomeTabs)
     auto& screen = openCourse();
     EXPECT_EQ(bodies("/app/serveRole/findOneDetail").back(), (Json { { "id", 77 } }));
     EXPECT_EQ(screen.title(), "课程详情");
-    EXPECT_EQ(screen.nameLabel->text(), "刻滑私教");
-    EXPECT_EQ(screen.titleLabel->text(), "刻滑私教");
-    EXPECT_EQ(screen.priceLabel->text(), "¥123.45");
-    EXPECT_EQ(screen.maxNumLabel->text(), "最大人数: 3");
-    EXPECT_EQ(screen.allTimeLabel->text(), "已选0节课");
-    EXPECT_EQ(screen.allPriceLabel->text(), "¥ 0.00");
-    EXPECT_FALSE(screen.orderButton->isEnabled());
+    EXPECT_EQ(label("courseName").text(), "刻滑私教");
+    EXPECT_EQ(label("courseTitle").text(), "刻滑私教");
+    EXPECT_EQ(label("coursePrice").text(), "¥123.45");
+    EXPECT_EQ(label("courseMaxNumber").text(), "最大人数: 3");
+    EXPECT_EQ(label("courseLessons").text(), "已选0节课");
+    EXPECT_EQ(label("courseTotal").text(), "¥ 0.00");
+    EXPECT_FALSE(orderButton().isEnabled());
     // On a 667-point screen the first day's resort buttons show whole above the order bar.
-    ASSERT_FALSE(screen.snowButtonArray.empty());
-    const ui::Rect resort = screen.snowButtonArray[0]->convertRectTo(screen.snowButtonArray[0]->bounds(), nullptr);
-    const ui::Rect bar = screen.orderButton->superview()->convertRectTo(screen.orderButton->superview()->bounds(), nullptr);
+    ASSERT_FALSE(resortButtons().empty());
+    const ui::Rect resort = resortButton(0).convertRectTo(resortButton(0).bounds(), nullptr);
+    const ui::Rect bar = orderButton().superview()->convertRectTo(orderButton().superview()->bounds(), nullptr);
     EXPECT_LE(resort.maxY(), bar.minY());
-    EXPECT_EQ(screen.cycleScrollView->imageURLStringsGroup(), (std::vector<std::string> { "https://img.example/a.png", "https://img.example/b.png" }));
+    EXPECT_EQ(viewIn<banner::CycleScrollView>(screen, "coursePictures").imageURLStringsGroup(), (std::vector<std::string> { "https://img.example/a.png", "https://img.example/b.png" }));
 
     // Two tabs: the day without a date has none, and the second tab opens the third day.
-    EXPECT_EQ(screen.myCategoryView->titles(), (std::vector<std::string> { "周六\n01-20", "周一\n01-22" }));
-    EXPECT_EQ(screen.dayIndexOfTab, (std::vector<size_t> { 0, 2 }));
-    EXPECT_EQ(screen.myCategoryView->itemFrame(1).width(), 65);
-    ASSERT_EQ(screen.snowButtonArray.size(), 2u);
-    EXPECT_TRUE(screen.snowButtonArray[0]->isSelected());
-    EXPECT_EQ(screen.snowButtonArray[1]->frame().x(), screen.snowButtonArray[0]->frame().maxX() + 10);
-    screen.myCategoryView->selectItemAtIndex(1);
-    ASSERT_EQ(screen.severVOListArray.size(), 1u);
-    EXPECT_EQ(screen.severVOListArray[0].name, "太舞滑雪场");
-    EXPECT_EQ(screen.coursesListView->subviews().size(), 1u);
+    EXPECT_EQ(dayTabs().titles(), (std::vector<std::string> { "周六\n01-20", "周一\n01-22" }));
+    EXPECT_EQ(screen.testView().dayIndexOfTab, (std::vector<size_t> { 0, 2 }));
+    EXPECT_EQ(dayTabs().itemFrame(1).width(), 65);
+    ASSERT_EQ(resortButtons().size(), 2u);
+    EXPECT_TRUE(resortButton(0).isSelected());
+    EXPECT_EQ(resortButton(1).frame().x(), resortButton(0).frame().maxX() + 10);
+    dayTabs().selectItemAtIndex(1);
+    ASSERT_EQ(screen.testView().severVOListArray.size(), 1u);
+    EXPECT_EQ(screen.testView().severVOListArray[0].name, "太舞滑雪场");
+    EXPECT_EQ(slots().subviews().size(), 1u);
 
     for (auto [day, weekday] : std::vector<std::pair<const char*, const char*>> {
              { "2024-01-21", "周日" }, { "2024-01-20", "周六" }, { "2024-02-29", "周四" }, { "2023-02-29", "" }, { "", "" } })
@@ -189,7 +219,7 @@ TEST_F(Booking, TheCourseFillsTheScreenAndTheDaysBecomeTabs)
     // A course without pictures shows one page: the placeholder.
     Json bare = courseDetail();
     bare["url"] = "";
-    auto& banner = *openCourse(bare).cycleScrollView;
+    auto& banner = viewIn<banner::CycleScrollView>(openCourse(bare), "coursePictures");
     EXPECT_EQ(banner.imageURLStringsGroup(), std::vector<std::string> { "" });
     ASSERT_EQ(banner.imageViews().size(), 1u);
     ASSERT_TRUE(banner.imageViews()[0]->image());
@@ -199,21 +229,21 @@ TEST_F(Booking, TheCourseFillsTheScreenAndTheDaysBecomeTabs)
 TEST_F(Booking, SlotsAreFreeBelowTheLimitAndLaidOutInTwoColumns)
 {
     auto& screen = openCourse();
-    ASSERT_EQ(screen.coursesListView->subviews().size(), 6u);
+    ASSERT_EQ(slots().subviews().size(), 6u);
     EXPECT_TRUE(slotButton(0).isEnabled()) << "number = maxNumber − 1 is free";
     EXPECT_EQ(titleOf(slotButton(0), ui::ControlState::Normal), "09:00-09:50\n可选择");
     EXPECT_EQ(titleOf(slotButton(0), ui::ControlState::Selected), "09:00-09:50\n已选择");
     EXPECT_FALSE(slotButton(1).isEnabled()) << "number = maxNumber is full";
     EXPECT_EQ(titleOf(slotButton(1), ui::ControlState::Disabled), "10:00-09:50\n已被预约");
     tapSlot(1);
-    EXPECT_TRUE(screen.selectedArray.empty()) << "a full slot cannot be chosen";
+    EXPECT_TRUE(screen.testView().selectedArray.empty()) << "a full slot cannot be chosen";
 
     const double dp = FNScreenWidth() / 375;
     EXPECT_EQ(slotButton(5).frame(), ui::Rect(std::ceil(173 * dp), 2 * std::ceil(83 * dp), std::ceil(160 * dp), std::ceil(70 * dp)));
-    EXPECT_EQ(screen.coursesListView->frame().height(), 2 * std::ceil(83 * dp) + std::ceil(70 * dp)) << "236 on a 375-point screen";
+    EXPECT_EQ(slots().frame().height(), 2 * std::ceil(83 * dp) + std::ceil(70 * dp)) << "236 on a 375-point screen";
     // The grid's left column lines up with the resort buttons above it.
     screen.view()->layoutIfNeeded();
-    const ui::View* firstResort = screen.snowButtonArray.empty() ? nullptr : screen.snowButtonArray.front().get();
+    const ui::View* firstResort = findViewNamed<ui::Button>(*screen.view(), "resort0");
     ASSERT_NE(firstResort, nullptr);
     EXPECT_EQ(slotButton(0).convertRectTo(slotButton(0).bounds(), nullptr).x(), firstResort->convertRectTo(firstResort->bounds(), nullptr).x());
     EXPECT_EQ(FNCourseDetailsVC::clockText("9:5"), "9:5");
@@ -224,41 +254,41 @@ TEST_F(Booking, ChoosingSlotsCountsAndTotalsAndAnyResortOrDayEmptiesTheChoice)
     auto& screen = openCourse();
     for (long i : { 0, 2, 3 })
         tapSlot(i);
-    EXPECT_EQ(screen.allTimeLabel->text(), "已选3节课");
-    EXPECT_EQ(screen.allPriceLabel->text(), "¥ 370.35");
-    EXPECT_TRUE(screen.orderButton->isEnabled());
+    EXPECT_EQ(label("courseLessons").text(), "已选3节课");
+    EXPECT_EQ(label("courseTotal").text(), "¥ 370.35");
+    EXPECT_TRUE(orderButton().isEnabled());
     for (long i : { 2, 0, 3 })
         tapSlot(i);
-    EXPECT_EQ(screen.allTimeLabel->text(), "已选0节课");
-    EXPECT_EQ(screen.allPriceLabel->text(), "¥ 0.00");
-    EXPECT_FALSE(screen.orderButton->isEnabled());
+    EXPECT_EQ(label("courseLessons").text(), "已选0节课");
+    EXPECT_EQ(label("courseTotal").text(), "¥ 0.00");
+    EXPECT_FALSE(orderButton().isEnabled());
 
     struct Case {
         const char* what;
         std::function<void()> act;
     } cases[] = {
-        { "the selected resort again", [&] { screen.snowButtonClickEvent(*screen.snowButtonArray[0]); } },
-        { "another resort", [&] { screen.snowButtonClickEvent(*screen.snowButtonArray[1]); } },
-        { "another day's tab", [&] { screen.myCategoryView->selectItemAtIndex(1); } },
-        { "a day chosen in the picker", [&] { screen.dateChosen("2024-01-22"); } },
+        { "the selected resort again", [&] { press(resortButton(0)); } },
+        { "another resort", [&] { press(resortButton(1)); } },
+        { "another day's tab", [&] { dayTabs().selectItemAtIndex(1); } },
+        { "a day chosen in the picker", [&] { chooseInPicker("2024-01-22"); } },
     };
     for (const auto& c : cases) {
-        screen.myCategoryView->selectItemAtIndex(0);
+        dayTabs().selectItemAtIndex(0);
         tapSlot(0);
-        ASSERT_EQ(screen.selectedArray.size(), 1u) << c.what;
+        ASSERT_EQ(screen.testView().selectedArray.size(), 1u) << c.what;
         c.act();
-        EXPECT_TRUE(screen.selectedArray.empty()) << c.what;
-        EXPECT_EQ(screen.allTimeLabel->text(), "已选0节课") << c.what;
-        EXPECT_FALSE(screen.orderButton->isEnabled()) << c.what;
+        EXPECT_TRUE(screen.testView().selectedArray.empty()) << c.what;
+        EXPECT_EQ(label("courseLessons").text(), "已选0节课") << c.what;
+        EXPECT_FALSE(orderButton().isEnabled()) << c.what;
     }
-    EXPECT_EQ(screen.myCategoryView->selectedIndex(), 1) << "the picker's day selects its tab";
+    EXPECT_EQ(dayTabs().selectedIndex(), 1) << "the picker's day selects its tab";
 
     // A date that is no bookable day changes nothing.
-    screen.myCategoryView->selectItemAtIndex(0);
+    dayTabs().selectItemAtIndex(0);
     tapSlot(0);
-    screen.dateChosen("2024-01-21");
-    EXPECT_EQ(screen.myCategoryView->selectedIndex(), 0);
-    EXPECT_EQ(screen.selectedArray.size(), 1u);
+    chooseInPicker("2024-01-21");
+    EXPECT_EQ(dayTabs().selectedIndex(), 0);
+    EXPECT_EQ(screen.testView().selectedArray.size(), 1u);
 }
 
 TEST_F(Booking, TheOrderCarriesTheChoiceAndPaysOnce)
@@ -278,22 +308,22 @@ TEST_F(Booking, TheOrderCarriesTheChoiceAndPaysOnce)
     EXPECT_EQ(payment->title(), "支付");
     ASSERT_TRUE(payment->NBackBT && payment->NBackBT->currentImage());
     EXPECT_EQ(payment->NBackBT->currentImage()->name(), "BackBttonImage") << "the back arrow every screen shows";
-    EXPECT_EQ(payment->numberLabel->text(), "2节课");
-    EXPECT_EQ(payment->priceLabel->text(), "¥246.90");
-    EXPECT_EQ(payment->payLabel->text(), "¥246.90");
-    EXPECT_EQ(payment->contentHeight, 40);
-    EXPECT_EQ(payment->pageViewHeight, FNPaymentVC::kPageViewBaseHeight + 25);
+    EXPECT_EQ(viewIn<ui::Label>(*payment, "paymentLessons").text(), "2节课");
+    EXPECT_EQ(viewIn<ui::Label>(*payment, "paymentTotal").text(), "¥246.90");
+    EXPECT_EQ(viewIn<ui::Label>(*payment, "payAmount").text(), "¥246.90");
+    EXPECT_EQ(viewIn(*payment, "paymentSlots").frame().height(), 40);
+    EXPECT_EQ(viewIn(*payment, "paymentCard").frame().height(), FNPaymentVC::kPageViewBaseHeight + 25);
     EXPECT_TRUE(driver.shows("2024-01-20 13:00-09:50"));
 
     // A refusal: the server's word, the pay bar stays, and paying again sends the same body.
     server.replyOnce("POST", "/app/wxPay/wxCreateOrder", devserver::Reply::json(jsonReply(500, "该时段已约满")));
     ASSERT_TRUE(driver.tap("#payButton"));
-    EXPECT_FALSE(payment->payButton->isEnabled()) << "no second order while one is out";
-    payment->payButtonClickEvent();
+    EXPECT_FALSE(viewIn<ui::Button>(*payment, "payButton").isEnabled()) << "no second order while one is out";
+    press(viewIn<ui::Button>(*payment, "payButton"));
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("该时段已约满"));
-    EXPECT_FALSE(payment->payView->isHidden());
-    EXPECT_FALSE(payment->completed());
+    EXPECT_FALSE(viewIn(*payment, "payBar").isHidden());
+    EXPECT_FALSE(payment->testView().completed);
     const Json body { { "snowResortsId", "1" }, { "serverRoleId", "77" }, { "serveRoleTimeList", Json::array({ { { "id", 103 } }, { { "id", 100 } } }) } };
     EXPECT_EQ(bodies("/app/wxPay/wxCreateOrder"), (std::vector<Json> { body }));
 
@@ -303,10 +333,10 @@ TEST_F(Booking, TheOrderCarriesTheChoiceAndPaysOnce)
     ASSERT_TRUE(driver.tap("#payButton"));
     waitForReplies();
     EXPECT_EQ(bodies("/app/wxPay/wxCreateOrder"), (std::vector<Json> { body, body }));
-    EXPECT_TRUE(payment->completed());
-    EXPECT_TRUE(payment->payView->isHidden());
-    EXPECT_TRUE(payment->wechatSelectView->isHidden());
-    EXPECT_FALSE(payment->completeTitle->isHidden());
+    EXPECT_TRUE(payment->testView().completed);
+    EXPECT_TRUE(viewIn(*payment, "payBar").isHidden());
+    EXPECT_TRUE(viewIn(*payment, "wechatPay").isHidden());
+    EXPECT_FALSE(viewIn(*payment, "completeButton").isHidden());
     ASSERT_TRUE(driver.tap("#completeButton"));
     app.settle();
     EXPECT_TRUE(dynamic_cast<FNMyAppointmentVC*>(top()));
@@ -317,8 +347,8 @@ TEST_F(Booking, TheOrderCarriesTheChoiceAndPaysOnce)
     app.settle();
     waitForReplies();
     EXPECT_EQ(bodies("/app/serveRole/findOneDetail").size(), 2u);
-    EXPECT_TRUE(screen.selectedArray.empty());
-    EXPECT_FALSE(screen.orderButton->isEnabled());
+    EXPECT_TRUE(screen.testView().selectedArray.empty());
+    EXPECT_FALSE(orderButton().isEnabled());
 }
 
 TEST_F(Booking, SlotLinesAndTheCardGrowWithTheSlots)
@@ -333,12 +363,12 @@ TEST_F(Booking, SlotLinesAndTheCardGrowWithTheSlots)
             p.dataArray.assign(n, slot);
             p.priceFen = 100;
         });
-        EXPECT_EQ(payment->contentHeight, n == 1 ? 15 : 65);
-        EXPECT_EQ(payment->pageViewHeight, FNPaymentVC::kPageViewBaseHeight + (n == 1 ? 0 : 50));
-        ASSERT_EQ(payment->contentView->subviews().size(), n);
-        EXPECT_EQ(payment->contentView->subviews().back()->frame(), ui::Rect(0, 25 * static_cast<double>(n - 1), 200, 15));
-        EXPECT_TRUE(payment->checkButton->isHidden());
-        EXPECT_TRUE(payment->completeTitle->isHidden());
+        EXPECT_EQ(viewIn(*payment, "paymentSlots").frame().height(), n == 1 ? 15 : 65);
+        EXPECT_EQ(viewIn(*payment, "paymentCard").frame().height(), FNPaymentVC::kPageViewBaseHeight + (n == 1 ? 0 : 50));
+        ASSERT_EQ(viewIn(*payment, "paymentSlots").subviews().size(), n);
+        EXPECT_EQ(viewIn(*payment, "paymentSlots").subviews().back()->frame(), ui::Rect(0, 25 * static_cast<double>(n - 1), 200, 15));
+        EXPECT_TRUE(viewIn(*payment, "paymentDone").isHidden());
+        EXPECT_TRUE(viewIn(*payment, "completeButton").isHidden());
     }
 }
 

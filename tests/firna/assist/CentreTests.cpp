@@ -1,6 +1,7 @@
 // The ski-assist centre: its bottom bar and pages, the mine page with the order totals, the
 // preference switches and the subscription description.
 
+#include "AssistViews.h"
 #include "ListsFixture.h"
 #include "firna/assist/FNPreferenceSettingVC.h"
 #include "firna/assist/FNSubscriptionDescriptionVC.h"
@@ -11,7 +12,9 @@
 #include "platform/core/Settings.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/sdk/web/WebView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Switch.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,16 +52,16 @@ TEST_F(Centre, TheBarSwitchesPagesAndTitlesAndOnlyTheLobbySwipes)
     auto centre = open<FNAidCenterVC>();
     waitForReplies();
     EXPECT_EQ(centre->title(), "助滑中心");
-    EXPECT_FALSE(centre->listContainerView->scrollEnabled());
-    ASSERT_TRUE(centre->lobby());
-    EXPECT_TRUE(centre->lobby()->listContainerView->scrollEnabled());
+    auto& pages = viewIn<category::ListContainer>(*centre, "centrePages");
+    EXPECT_FALSE(pages.scrollEnabled());
+    EXPECT_TRUE(viewIn<category::ListContainer>(*centre, "lobbyPages").scrollEnabled());
     ASSERT_TRUE(driver.tap("我的"));
     waitForReplies();
     EXPECT_EQ(centre->title(), "我的");
-    EXPECT_TRUE(dynamic_cast<FNAidCenterMyMineVC*>(centre->listContainerView->page(1)));
+    EXPECT_TRUE(dynamic_cast<FNAidCenterMyMineVC*>(pages.page(1)));
     ASSERT_TRUE(driver.tap("大厅"));
     EXPECT_EQ(centre->title(), " ");
-    EXPECT_EQ(centre->listContainerView->currentIndex(), 0);
+    EXPECT_EQ(pages.currentIndex(), 0);
 }
 
 TEST_F(Centre, TheBarAndTheRaisedButtonStandByTheScreen)
@@ -71,20 +74,22 @@ TEST_F(Centre, TheBarAndTheRaisedButtonStandByTheScreen)
         auto centre = open<FNAidCenterVC>();
         waitForReplies();
         const double barTop = screen.height - screen.safeAreaInsets.bottom - 60;
-        EXPECT_EQ(centre->categoryView->frame(), ui::Rect(0, barTop, screen.width, 60));
-        EXPECT_EQ(centre->listContainerView->frame(), ui::Rect(0, 0, screen.width, barTop));
+        auto& tabs = viewIn<category::TitleBar>(*centre, "centreTabs");
+        EXPECT_EQ(tabs.frame(), ui::Rect(0, barTop, screen.width, 60));
+        EXPECT_EQ(viewIn(*centre, "centrePages").frame(), ui::Rect(0, 0, screen.width, barTop));
         // Two items 140 dp wide at the edges, the rest of the width between them.
-        EXPECT_EQ(centre->categoryView->itemFrame(0).x(), 0);
-        EXPECT_EQ(centre->categoryView->itemFrame(0).width(), std::ceil(140 * dp));
-        EXPECT_DOUBLE_EQ(centre->categoryView->itemFrame(1).maxX(), screen.width);
-        const ui::Rect circle = centre->centerCircle->frame();
+        EXPECT_EQ(tabs.itemFrame(0).x(), 0);
+        EXPECT_EQ(tabs.itemFrame(0).width(), std::ceil(140 * dp));
+        EXPECT_DOUBLE_EQ(tabs.itemFrame(1).maxX(), screen.width);
+        auto& centerCircle = viewIn(*centre, "centerCircle");
+        const ui::Rect circle = centerCircle.frame();
         EXPECT_EQ(circle.width(), std::ceil(64 * dp));
         EXPECT_DOUBLE_EQ(circle.midX(), screen.width / 2);
         EXPECT_EQ(circle.y(), barTop - std::ceil(20 * dp));
-        EXPECT_EQ(centre->centerButton->frame().width(), std::ceil(54 * dp));
+        EXPECT_EQ(viewIn(*centre, "centerButton").frame().width(), std::ceil(54 * dp));
         // Above the bar and the lists.
         const auto& subviews = centre->view()->subviews();
-        EXPECT_EQ(subviews.back().get(), centre->centerCircle.get());
+        EXPECT_EQ(subviews.back().get(), &centerCircle);
     }
 }
 
@@ -93,7 +98,7 @@ TEST_F(Centre, TheBarTitlesCarryTheirPictures)
     auto centre = open<FNAidCenterVC>();
     waitForReplies();
     ui::Button* lobbyItem = nullptr;
-    for (const auto& child : centre->categoryView->subviews())
+    for (const auto& child : viewIn(*centre, "centreTabs").subviews())
         if (child->identifier() == "categoryTitle0")
             lobbyItem = dynamic_cast<ui::Button*>(child.get());
     ASSERT_TRUE(lobbyItem);
@@ -115,11 +120,11 @@ TEST_F(Centre, TheMinePageShowsTheTotalsAndAsksForThemOnce)
     waitForReplies();
     ASSERT_TRUE(driver.tap("我的"));
     waitForReplies();
-    auto* mine = dynamic_cast<FNAidCenterMyMineVC*>(centre->listContainerView->page(1));
+    auto* mine = dynamic_cast<FNAidCenterMyMineVC*>(viewIn<category::ListContainer>(*centre, "centrePages").page(1));
     ASSERT_TRUE(mine);
-    EXPECT_EQ(mine->priceLabel->text(), "123.45");
-    EXPECT_EQ(mine->allCourseLabel->text(), "7");
-    EXPECT_EQ(mine->currentCourseLabel->text(), "2");
+    EXPECT_EQ(viewIn<ui::Label>(*mine, "priceLabel").text(), "123.45");
+    EXPECT_EQ(viewIn<ui::Label>(*mine, "allCourseLabel").text(), "7");
+    EXPECT_EQ(viewIn<ui::Label>(*mine, "currentCourseLabel").text(), "2");
     ASSERT_TRUE(driver.tap("我的预约"));
     app.settle();
     auto* appointments = dynamic_cast<FNMyAppointmentVC*>(top());
@@ -141,6 +146,8 @@ protected:
         waitForReplies();
         return screen;
     }
+    static ui::Switch& subscriptionSwitch(FNPreferenceSettingVC& screen) { return viewIn<ui::Switch>(screen, "SubscriptionSwitch"); }
+    static ui::Switch& courseSwitch(FNPreferenceSettingVC& screen) { return viewIn<ui::Switch>(screen, "courseSwitch"); }
     void flip(ui::Switch& toggle)
     {
         toggle.setOn(!toggle.isOn());
@@ -153,21 +160,21 @@ TEST_F(Preferences, AnyNonZeroStateIsOnAndTheStateIsReadOnEveryAppearance)
 {
     auto screen = openSettings(2, 0);
     EXPECT_EQ(screen->title(), "偏好设置");
-    EXPECT_TRUE(screen->SubscriptionSwitch->isOn());
-    EXPECT_FALSE(screen->courseSwitch->isOn());
+    EXPECT_TRUE(subscriptionSwitch(*screen).isOn());
+    EXPECT_FALSE(courseSwitch(*screen).isOn());
     // Turning the subscription on opens the description; coming back without agreeing shows the
     // server's state again.
     server.reply("POST", "/app/user/getUserGpsData", jsonReply(200, "成功", Json { { "subscribe", 0 }, { "course", 1 } }));
     server.reply("POST", "/app/agreement/findOneMode", jsonReply(200, "成功", Json { { "subscriptionMode", "" } }));
-    screen->SubscriptionSwitch->setOn(false);
-    flip(*screen->SubscriptionSwitch);
+    subscriptionSwitch(*screen).setOn(false);
+    flip(subscriptionSwitch(*screen));
     ASSERT_TRUE(dynamic_cast<FNSubscriptionDescriptionVC*>(top()));
     EXPECT_TRUE(server.requests("/app/user/setUserGpsStatus").empty());
     navigation->popViewController(false);
     app.settle();
     waitForReplies();
-    EXPECT_FALSE(screen->SubscriptionSwitch->isOn());
-    EXPECT_TRUE(screen->courseSwitch->isOn());
+    EXPECT_FALSE(subscriptionSwitch(*screen).isOn());
+    EXPECT_TRUE(courseSwitch(*screen).isOn());
     EXPECT_EQ(server.requests("/app/user/getUserGpsData").size(), 2u);
 }
 
@@ -194,7 +201,7 @@ TEST_F(Preferences, EachToggleNamesItsSwitchAndARefusalOrFailurePutsItBack)
             server.reply("POST", "/app/user/setUserGpsStatus", devserver::Reply::json("bad gateway", 502));
         else
             server.reply("POST", "/app/user/setUserGpsStatus", c.reply);
-        ui::Switch& toggle = c.subscription ? *screen->SubscriptionSwitch : *screen->courseSwitch;
+        ui::Switch& toggle = c.subscription ? subscriptionSwitch(*screen) : courseSwitch(*screen);
         const bool before = toggle.isOn();
         flip(toggle);
         const auto sent = bodies("/app/user/setUserGpsStatus");
@@ -231,7 +238,7 @@ TEST_F(Subscription, ConfirmingNeedsTheBoxAndAnAcceptedReplyCloses)
     app.settle();
     waitForReplies();
     EXPECT_EQ(screen->title(), "订阅说明");
-    const auto grey = screen->orderButtom->backgroundColor();
+    const auto grey = viewIn(*screen, "orderButtom").backgroundColor();
     ASSERT_TRUE(driver.tap("#orderButtom"));
     EXPECT_TRUE(driver.showsToast("请先阅读并同意<订阅模式说明>"));
     waitForReplies();
@@ -239,7 +246,7 @@ TEST_F(Subscription, ConfirmingNeedsTheBoxAndAnAcceptedReplyCloses)
     app.advance(1.5);
     app.settle();
     ASSERT_TRUE(driver.tap("#aggrementButton"));
-    EXPECT_NE(screen->orderButtom->backgroundColor(), grey);
+    EXPECT_NE(viewIn(*screen, "orderButtom").backgroundColor(), grey);
     ASSERT_TRUE(driver.tap("#orderButtom"));
     waitForReplies();
     EXPECT_EQ(server.requests("/app/serveRole/setStatus").size(), 1u);
@@ -286,14 +293,14 @@ TEST_F(Subscription, OnlyTheAppsOwnPagesAndNamedHttpsHostsAreShown)
     }
     auto shown = openDescription(own);
     // The page is fetched from the app's server, then shown on the clock.
-    ASSERT_TRUE(app.pumpUntil([&] { return shown->webView->isLoading() || !shown->webView->URL().empty(); }));
+    ASSERT_TRUE(app.pumpUntil([&] { return viewIn<web::WebView>(*shown, "webView").isLoading() || !viewIn<web::WebView>(*shown, "webView").URL().empty(); }));
     app.advance(0.5);
     app.settle();
-    EXPECT_EQ(shown->webView->URL(), own);
+    EXPECT_EQ(viewIn<web::WebView>(*shown, "webView").URL(), own);
     EXPECT_TRUE(driver.shows("订阅模式说明正文"));
     auto blank = openDescription("https://evil.example.com/subscription");
-    EXPECT_NE(blank->webView->URL(), "https://evil.example.com/subscription");
-    EXPECT_TRUE(blank->webView->html().empty());
+    EXPECT_NE(viewIn<web::WebView>(*blank, "webView").URL(), "https://evil.example.com/subscription");
+    EXPECT_TRUE(viewIn<web::WebView>(*blank, "webView").html().empty());
 }
 
 }

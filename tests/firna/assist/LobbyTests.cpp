@@ -1,6 +1,7 @@
 // The ski-assist lobby: the coach and talent lists with their search and resort filters, their
 // cells, the smart-matching form and its results.
 
+#include "AssistViews.h"
 #include "ListsFixture.h"
 #include "firna/assist/FNProfessionalCoachCell.h"
 #include "firna/assist/FNSkiAssistantCell.h"
@@ -98,22 +99,29 @@ protected:
         return out;
     }
 
+    static ui::TableView& table(ui::ViewController& screen) { return viewIn<ui::TableView>(screen, "tableview"); }
+    static ui::Button& snowButton(FNLobbyListPage& page) { return viewIn<ui::Button>(page, "snowButton"); }
+    static ui::TextField& searchField(FNLobbyListPage& page) { return viewIn<ui::TextField>(page, "searchField"); }
+    // The resort grid, once the resort button opened it.
+    static FNSnowResortsView* resortPicker(FNLobbyListPage& page) { return findViewNamed<FNSnowResortsView>(*page.view(), "snowResortsView"); }
+    static void tapSnowButton(FNLobbyListPage& page) { snowButton(page).sendActionsForControlEvents(ui::ControlEvent::TouchUpInside); }
+
     void chooseResort(FNLobbyListPage& page, int64_t id, const std::string& name)
     {
-        page.TouchSnowBtn(*page.snowButton);
+        tapSnowButton(page);
         waitForReplies();
-        ASSERT_TRUE(page.snowView);
+        ASSERT_TRUE(resortPicker(page));
         FNSnowResortsInfoModel resort;
         resort.itemId = id;
         resort.name = name;
-        page.snowView->selectItem(resort);
+        resortPicker(page)->selectItem(resort);
         waitForReplies();
     }
 
     void search(FNLobbyListPage& page, const std::string& name)
     {
-        page.searchField->setText(name);
-        page.textFieldShouldReturn(*page.searchField);
+        searchField(page).setText(name);
+        page.textFieldShouldReturn(searchField(page));
         waitForReplies();
     }
 };
@@ -154,18 +162,18 @@ TEST_F(Lobby, PagesFollowTheirSizeOfTwentyAndTen)
         else
             page = openList<FNProfessionalCoachVC>();
         if (c.second >= 0) {
-            EXPECT_EQ(page->footerState(), NetPagerFooterState::Idle);
+            EXPECT_EQ(page->testView().footerState, NetPagerFooterState::Idle);
             server.replyOnce("POST", path, devserver::Reply::json(listReply(rows(make, c.first, c.second))));
-            page->pager().loadMore();
+            ASSERT_TRUE(driver.scrollToBottom("#tableview"));
             waitForReplies();
         }
         const auto sent = bodies(path);
         ASSERT_EQ(sent.size(), c.second >= 0 ? 2u : 1u);
         EXPECT_EQ(sent.front()["size"], c.talents ? 10 : 20);
         EXPECT_EQ(sent.back()["page"], c.second >= 0 ? 2 : 1);
-        EXPECT_EQ(static_cast<size_t>(page->tableview->numberOfRowsInSection(0)), c.shown);
-        EXPECT_EQ(page->footerState(), c.footer);
-        EXPECT_EQ(lobbyEmptyViewShows(*page->tableview), c.empty);
+        EXPECT_EQ(static_cast<size_t>(table(*page).numberOfRowsInSection(0)), c.shown);
+        EXPECT_EQ(page->testView().footerState, c.footer);
+        EXPECT_EQ(lobbyEmptyViewShows(table(*page)), c.empty);
     }
 }
 
@@ -180,7 +188,7 @@ TEST_F(Lobby, AResortNameAndItsArrowStayInsideTheButton)
     for (const std::string name : { "渔阳滑雪场", "万达长白山滑雪场", "万达长白山国际度假区滑雪场" }) {
         SCOPED_TRACE(name);
         chooseResort(*coaches, 12, name);
-        auto& button = *coaches->snowButton;
+        auto& button = snowButton(*coaches);
         button.layoutIfNeeded();
         const std::string shown = button.currentTitle();
         if (name != "万达长白山国际度假区滑雪场") {
@@ -204,7 +212,7 @@ TEST_F(Lobby, EachListSendsItsFilterKeysAsTextAndEachFilterKeepsTheOther)
     auto coaches = openList<FNProfessionalCoachVC>();
     search(*coaches, "雪山");
     chooseResort(*coaches, 12, "渔阳滑雪场");
-    EXPECT_EQ(coaches->snowButton->currentTitle(), "渔阳滑雪场");
+    EXPECT_EQ(snowButton(*coaches).currentTitle(), "渔阳滑雪场");
     auto sent = filters(kCoaches);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], (Json { { "name", "" }, { "snowResortsId", "" } }));
@@ -249,8 +257,8 @@ TEST_F(Lobby, APullDownClearsTheFiltersTheCoachFieldAndNotTheTalentField)
         const auto sent = filters(talents ? kPosts : kCoaches);
         EXPECT_EQ(sent.back(), (Json { { "name", "" }, { talents ? "id" : "snowResortsId", "" } }));
         EXPECT_EQ(bodies(talents ? kPosts : kCoaches).back()["page"], 1);
-        EXPECT_EQ(page->snowButton->currentTitle(), "雪场");
-        EXPECT_EQ(page->searchField->text(), talents ? "阿甘" : "");
+        EXPECT_EQ(snowButton(*page).currentTitle(), "雪场");
+        EXPECT_EQ(searchField(*page).text(), talents ? "阿甘" : "");
     }
 }
 
@@ -258,19 +266,19 @@ TEST_F(Lobby, TheResortPickerOpensAndClosesWithoutAskingForCoaches)
 {
     server.reply("POST", kCoaches, listReply(rows(coachRow, 0, 3)));
     auto coaches = openList<FNProfessionalCoachVC>();
-    coaches->TouchSnowBtn(*coaches->snowButton);
+    tapSnowButton(*coaches);
     waitForReplies();
-    ASSERT_TRUE(coaches->snowView);
-    EXPECT_FALSE(coaches->snowView->isHidden());
-    EXPECT_TRUE(coaches->snowButton->isSelected());
-    EXPECT_EQ(coaches->snowButton->imageForState(ui::ControlState::Selected)->name(), "shangla");
-    coaches->TouchSnowBtn(*coaches->snowButton);
-    EXPECT_TRUE(coaches->snowView->isHidden());
+    ASSERT_TRUE(resortPicker(*coaches));
+    EXPECT_FALSE(resortPicker(*coaches)->isHidden());
+    EXPECT_TRUE(snowButton(*coaches).isSelected());
+    EXPECT_EQ(snowButton(*coaches).imageForState(ui::ControlState::Selected)->name(), "shangla");
+    tapSnowButton(*coaches);
+    EXPECT_TRUE(resortPicker(*coaches)->isHidden());
     // The dim outside the grid closes it too.
-    coaches->TouchSnowBtn(*coaches->snowButton);
-    coaches->snowView->backGroundTapped();
-    EXPECT_TRUE(coaches->snowView->isHidden());
-    EXPECT_FALSE(coaches->snowButton->isSelected());
+    tapSnowButton(*coaches);
+    resortPicker(*coaches)->backGroundTapped();
+    EXPECT_TRUE(resortPicker(*coaches)->isHidden());
+    EXPECT_FALSE(snowButton(*coaches).isSelected());
     EXPECT_EQ(bodies(kCoaches).size(), 1u);
 }
 
@@ -283,15 +291,15 @@ TEST_F(Lobby, ALateReplyOfAnEarlierFilterChangesNothing)
     auto coaches = open<FNProfessionalCoachVC>();
     ASSERT_TRUE(app.pumpUntil([&] { return server.heldCount() == 1; }));
     server.replyOnce("POST", kCoaches, devserver::Reply::json(listReply(rows(coachRow, 50, 2))));
-    coaches->searchField->setText("教练5");
-    coaches->textFieldShouldReturn(*coaches->searchField);
+    searchField(*coaches).setText("教练5");
+    coaches->textFieldShouldReturn(searchField(*coaches));
     ASSERT_TRUE(app.pumpUntil([&] { return server.requests(kCoaches).size() == 2; }));
-    app.pumpUntil([&] { return coaches->ArrList.size() == 2; });
+    app.pumpUntil([&] { return coaches->testView().ArrList.size() == 2; });
     server.release("first");
     waitForReplies();
-    ASSERT_EQ(coaches->ArrList.size(), 2u);
-    EXPECT_EQ(coaches->ArrList[0].name, "教练50");
-    EXPECT_EQ(coaches->page(), 2);
+    ASSERT_EQ(coaches->testView().ArrList.size(), 2u);
+    EXPECT_EQ(coaches->testView().ArrList[0].name, "教练50");
+    EXPECT_EQ(coaches->testView().page, 2);
 }
 
 // --- Cells
@@ -316,15 +324,15 @@ TEST_F(Lobby, CoachCellsShowSkillCountAndSexAndForgetTheCoachBefore)
         list.push_back(Json { { "id", "1" }, { "userUid", "1" }, { "name", "甲" }, { "skill", c.skill }, { "sex", c.sex }, { "number", c.number } });
     server.reply("POST", kCoaches, listReply(list));
     auto coaches = openList<FNProfessionalCoachVC>();
-    EXPECT_EQ(coaches->heightForRowAtIndexPath(*coaches->tableview, ui::IndexPath::forRow(0, 0)), std::ceil(ui::Screen::main().width / 3));
+    EXPECT_EQ(coaches->heightForRowAtIndexPath(table(*coaches), ui::IndexPath::forRow(0, 0)), std::ceil(ui::Screen::main().width / 3));
     // One cell filled with each coach in turn: every area follows the coach it shows.
-    auto cell = FNBaseViewCell::cellWithTableView<FNProfessionalCoachCell>(*coaches->tableview);
+    auto cell = FNBaseViewCell::cellWithTableView<FNProfessionalCoachCell>(table(*coaches));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].skill);
-        cell->setModel(coaches->ArrList.at(i));
-        EXPECT_EQ(cell->userSkill->text(), cases[i].skillText);
-        EXPECT_EQ(cell->numLabel->text(), "证书数量: " + std::to_string(cases[i].number));
-        const auto image = cell->genderImg->image();
+        cell->setModel(coaches->testView().ArrList.at(i));
+        EXPECT_EQ(viewIn<ui::Label>(*cell, "userSkill").text(), cases[i].skillText);
+        EXPECT_EQ(viewIn<ui::Label>(*cell, "numLabel").text(), "证书数量: " + std::to_string(cases[i].number));
+        const auto image = viewIn<ui::ImageView>(*cell, "genderImg").image();
         EXPECT_EQ(image ? image->name() : std::string(), cases[i].icon);
     }
 }
@@ -336,7 +344,7 @@ protected:
         Lobby::SetUp();
         server.reply("POST", kPosts, listReply(Json::array()));
         page = openList<FNSkiAssistantVC>();
-        cell = FNBaseViewCell::cellWithTableView<FNSkiAssistantCell>(*page->tableview);
+        cell = FNBaseViewCell::cellWithTableView<FNSkiAssistantCell>(table(*page));
         cell->setFrame({ 0, 0, ui::Screen::main().width, 351 });
         cell->layoutIfNeeded();
     }
@@ -355,7 +363,7 @@ protected:
     std::vector<std::string> chipTexts() const
     {
         std::vector<std::string> out;
-        for (const auto& chip : cell->typeView->subviews()) {
+        for (const auto& chip : area("typeView").subviews()) {
             std::string text;
             for (const auto& child : chip->subviews())
                 if (auto* label = dynamic_cast<ui::Label*>(child.get()))
@@ -364,6 +372,8 @@ protected:
         }
         return out;
     }
+    ui::View& area(const char* id) const { return viewIn(*cell, id); }
+    ui::Label& label(const char* id) const { return viewIn<ui::Label>(*cell, id); }
     std::shared_ptr<FNSkiAssistantVC> page;
     std::shared_ptr<FNSkiAssistantCell> cell;
 };
@@ -372,7 +382,7 @@ TEST_F(TalentCell, TypeChipsStand53ApartAndAnUnknownTypeLeavesABlankSlot)
 {
     fill({ { "type", "3,1" } });
     EXPECT_EQ(chipTexts(), (std::vector<std::string> { "拼票", "陪滑" }));
-    EXPECT_EQ(xs(*cell->typeView), (std::vector<double> { 0, 53 }));
+    EXPECT_EQ(xs(area("typeView")), (std::vector<double> { 0, 53 }));
     fill({ { "type", "2,9" } });
     EXPECT_EQ(chipTexts(), (std::vector<std::string> { "拼车", "" }));
 }
@@ -397,7 +407,7 @@ TEST_F(TalentCell, TheTimeFollowsItsMode)
         SCOPED_TRACE(std::string(c.typeTime) + c.start + c.end);
         fill({ { "typeTime", "1" }, { "startTime", "BEFORE" } });
         fill({ { "typeTime", c.typeTime }, { "startTime", c.start }, { "endTime", c.end } });
-        EXPECT_EQ(cell->timeLabel->text(), c.shown);
+        EXPECT_EQ(label("timeLabel").text(), c.shown);
     }
 }
 
@@ -407,14 +417,14 @@ TEST_F(TalentCell, ResortChipsFollowTheIdOrderWithDuplicatesTenApart)
         { "severVOList", Json::array({ Json { { "id", 5 }, { "name", "太舞滑雪小镇" } }, Json { { "id", 3 }, { "name", "万龙" } }, Json { { "id", 3 }, { "name", "万龙夜场" } }, Json { { "id", 7 }, { "name", "不在帖子里" } } }) } });
     std::vector<std::string> names;
     std::vector<double> widths;
-    for (const auto& chip : cell->snowView->subviews()) {
+    for (const auto& chip : area("snowView").subviews()) {
         names.push_back(static_cast<ui::Button&>(*chip).currentTitle());
         widths.push_back(chip->frame().width());
         EXPECT_EQ(chip->frame().height(), 37);
     }
     EXPECT_EQ(names, (std::vector<std::string> { "万龙", "万龙夜场", "太舞滑雪小镇" }));
     ASSERT_EQ(widths.size(), 3u);
-    EXPECT_EQ(xs(*cell->snowView), (std::vector<double> { 0, widths[0] + 10, widths[0] + widths[1] + 20 }));
+    EXPECT_EQ(xs(area("snowView")), (std::vector<double> { 0, widths[0] + 10, widths[0] + widths[1] + 20 }));
 }
 
 TEST_F(TalentCell, ResortChipsEndInsideTheCard)
@@ -425,9 +435,9 @@ TEST_F(TalentCell, ResortChipsEndInsideTheCard)
         { "severVOList",
             Json::array({ Json { { "id", 1 }, { "name", "万龙滑雪场" } }, Json { { "id", 2 }, { "name", "万龙夜场" } },
                 Json { { "id", 3 }, { "name", "富龙四季滑雪场" } }, Json { { "id", 4 }, { "name", "太舞" } } }) } });
-    const double room = cell->snowView->bounds().width();
+    const double room = area("snowView").bounds().width();
     std::vector<std::string> shown;
-    for (const auto& chip : cell->snowView->subviews()) {
+    for (const auto& chip : area("snowView").subviews()) {
         if (chip->isHidden())
             continue;
         EXPECT_LE(chip->frame().maxX(), room + 1e-9) << static_cast<ui::Button&>(*chip).currentTitle();
@@ -441,9 +451,9 @@ TEST_F(TalentCell, ResortChipsEndInsideTheCard)
     EXPECT_EQ(shown[2].substr(shown[2].size() - std::string("…").size()), "…");
 
     fill({ { "snowResortsId", "4" }, { "severVOList", Json::array({ Json { { "id", 4 }, { "name", "太舞" } } }) } });
-    ASSERT_EQ(cell->snowView->subviews().size(), 1u);
-    EXPECT_FALSE(cell->snowView->subviews()[0]->isHidden());
-    EXPECT_EQ(static_cast<ui::Button&>(*cell->snowView->subviews()[0]).currentTitle(), "太舞");
+    ASSERT_EQ(area("snowView").subviews().size(), 1u);
+    EXPECT_FALSE(area("snowView").subviews()[0]->isHidden());
+    EXPECT_EQ(static_cast<ui::Button&>(*area("snowView").subviews()[0]).currentTitle(), "太舞");
 }
 
 TEST_F(TalentCell, WrappedResortChipsShowEveryResortAndPushThePicturesDown)
@@ -456,10 +466,10 @@ TEST_F(TalentCell, WrappedResortChipsShowEveryResortAndPushThePicturesDown)
         { "severVOList",
             Json::array({ Json { { "id", 1 }, { "name", "万龙滑雪场" } }, Json { { "id", 2 }, { "name", "万龙夜场" } },
                 Json { { "id", 3 }, { "name", "富龙四季滑雪场" } }, Json { { "id", 4 }, { "name", wide } } }) } });
-    const double room = cell->snowView->bounds().width();
+    const double room = area("snowView").bounds().width();
     std::vector<std::string> titles;
     std::vector<double> ys;
-    for (const auto& chip : cell->snowView->subviews()) {
+    for (const auto& chip : area("snowView").subviews()) {
         EXPECT_FALSE(chip->isHidden());
         EXPECT_LE(chip->frame().maxX(), room + 1e-9);
         titles.push_back(static_cast<ui::Button&>(*chip).currentTitle());
@@ -469,9 +479,9 @@ TEST_F(TalentCell, WrappedResortChipsShowEveryResortAndPushThePicturesDown)
     EXPECT_EQ(ys, (std::vector<double> { 0, 0, 47, 94 }));
     EXPECT_EQ((std::vector<std::string>(titles.begin(), titles.begin() + 3)), (std::vector<std::string> { "万龙滑雪场", "万龙夜场", "富龙四季滑雪场" }));
     EXPECT_EQ(titles[3].substr(titles[3].size() - std::string("…").size()), "…");
-    EXPECT_EQ(cell->snowView->frame().height(), 131);
-    EXPECT_EQ(cell->pictureView->frame().y(), 213 + 94);
-    EXPECT_EQ(cell->contentLabel->frame().y(), 309 + 94);
+    EXPECT_EQ(area("snowView").frame().height(), 131);
+    EXPECT_EQ(area("pictureView").frame().y(), 213 + 94);
+    EXPECT_EQ(label("contentLabel").frame().y(), 309 + 94);
     const auto post = FNCoachTalentInfoModel::fromJson({ { "snowResortsId", "1,2,3,4" },
         { "severVOList",
             Json::array({ Json { { "id", 1 }, { "name", "万龙滑雪场" } }, Json { { "id", 2 }, { "name", "万龙夜场" } },
@@ -480,15 +490,15 @@ TEST_F(TalentCell, WrappedResortChipsShowEveryResortAndPushThePicturesDown)
 
     // One row's chips leave everything where it was.
     fill({ { "snowResortsId", "4" }, { "severVOList", Json::array({ Json { { "id", 4 }, { "name", "太舞" } } }) } });
-    EXPECT_EQ(cell->snowView->frame().height(), 37);
-    EXPECT_EQ(cell->pictureView->frame().y(), 213);
+    EXPECT_EQ(area("snowView").frame().height(), 37);
+    EXPECT_EQ(area("pictureView").frame().y(), 213);
 }
 
 TEST_F(TalentCell, PicturesStand102ApartInAStripOfTheirWidth)
 {
     fill({ { "url", "https://a.test/1.png,https://a.test/2.png,https://a.test/3.png" } });
-    ASSERT_EQ(cell->pictureView->subviews().size(), 1u);
-    auto* strip = dynamic_cast<ui::ScrollView*>(cell->pictureView->subviews().front().get());
+    ASSERT_EQ(area("pictureView").subviews().size(), 1u);
+    auto* strip = dynamic_cast<ui::ScrollView*>(area("pictureView").subviews().front().get());
     ASSERT_TRUE(strip);
     EXPECT_EQ(xs(*strip), (std::vector<double> { 0, 102, 204 }));
     EXPECT_EQ(strip->contentSize().width, 306);
@@ -501,17 +511,17 @@ TEST_F(TalentCell, AReusedCellKeepsNothingOfThePostBefore)
     fill({ { "userName", "甲" }, { "sex", "2" }, { "title", "满" }, { "type", "1,2" }, { "typeTime", "1" }, { "startTime", "2027-01-01" },
         { "snowResortsId", "3" }, { "severVOList", Json::array({ Json { { "id", 3 }, { "name", "万龙" } } }) }, { "url", "https://a.test/1.png" },
         { "content", "正文" } });
-    ASSERT_EQ(cell->typeView->subviews().size(), 2u);
+    ASSERT_EQ(area("typeView").subviews().size(), 2u);
     fill({ { "userName", Json() }, { "sex", "0" }, { "title", "空" }, { "type", "" }, { "typeTime", "" }, { "snowResortsId", "9" } });
-    EXPECT_EQ(cell->userName->text(), "");
-    EXPECT_FALSE(cell->genderImg->image());
-    EXPECT_TRUE(cell->typeView->subviews().empty());
-    EXPECT_EQ(cell->timeLabel->text(), "");
-    EXPECT_TRUE(cell->snowView->subviews().empty());
-    auto* strip = dynamic_cast<ui::ScrollView*>(cell->pictureView->subviews().front().get());
+    EXPECT_EQ(label("userName").text(), "");
+    EXPECT_FALSE(viewIn<ui::ImageView>(*cell, "genderImg").image());
+    EXPECT_TRUE(area("typeView").subviews().empty());
+    EXPECT_EQ(label("timeLabel").text(), "");
+    EXPECT_TRUE(area("snowView").subviews().empty());
+    auto* strip = dynamic_cast<ui::ScrollView*>(area("pictureView").subviews().front().get());
     ASSERT_TRUE(strip);
     EXPECT_TRUE(strip->subviews().empty());
-    EXPECT_EQ(cell->contentLabel->text(), "");
+    EXPECT_EQ(label("contentLabel").text(), "");
 }
 
 TEST_F(Lobby, RowsOpenTheCoachPageThePostDetailsAndThePostersProfile)
@@ -521,7 +531,7 @@ TEST_F(Lobby, RowsOpenTheCoachPageThePostDetailsAndThePostersProfile)
     server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(500, "教练不存在"));
     server.reply("POST", "/app/serveRole/findDetail", jsonReply(500, "内容不存在"));
     auto coaches = openList<FNProfessionalCoachVC>();
-    coaches->didSelectRowAtIndexPath(*coaches->tableview, ui::IndexPath::forRow(0, 0));
+    coaches->didSelectRowAtIndexPath(table(*coaches), ui::IndexPath::forRow(0, 0));
     app.settle();
     auto* coachPage = dynamic_cast<FNCoachDetailsVC*>(top());
     ASSERT_TRUE(coachPage);
@@ -529,8 +539,8 @@ TEST_F(Lobby, RowsOpenTheCoachPageThePostDetailsAndThePostersProfile)
     waitForReplies();
 
     auto talents = openList<FNSkiAssistantVC>();
-    EXPECT_EQ(talents->heightForRowAtIndexPath(*talents->tableview, ui::IndexPath::forRow(0, 0)), 351);
-    talents->didSelectRowAtIndexPath(*talents->tableview, ui::IndexPath::forRow(0, 0));
+    EXPECT_EQ(talents->heightForRowAtIndexPath(table(*talents), ui::IndexPath::forRow(0, 0)), 351);
+    talents->didSelectRowAtIndexPath(table(*talents), ui::IndexPath::forRow(0, 0));
     app.settle();
     auto* details = dynamic_cast<FNTheContentPostDetailsVC*>(top());
     ASSERT_TRUE(details);
@@ -539,9 +549,9 @@ TEST_F(Lobby, RowsOpenTheCoachPageThePostDetailsAndThePostersProfile)
     waitForReplies();
     navigation->popViewController(false);
     app.settle();
-    auto* cell = dynamic_cast<FNSkiAssistantCell*>(talents->tableview->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    auto* cell = dynamic_cast<FNSkiAssistantCell*>(table(*talents).cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(cell);
-    cell->TouchPersonHeadImage(*cell->userIcon);
+    viewIn<ui::Button>(*cell, "userIcon").sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     app.settle();
     auto* profile = dynamic_cast<FNSkiingPersonalDetailsVC*>(top());
     ASSERT_TRUE(profile);
@@ -571,6 +581,7 @@ public:
         app.advance(0.5);
         app.settle();
     }
+    static ui::Button& button(FNIntelligentMatchingView& form, const char* id) { return viewIn<ui::Button>(form, id); }
     std::vector<Json> got;
     bool stillShown = false;
     std::shared_ptr<FNIntelligentMatchingView> form;
@@ -587,34 +598,34 @@ TEST_F(Matching, TheCriteriaFollowTheChoicesInTheirOrder)
         { "untouched", [](Matching&, FNIntelligentMatchingView&) {}, Json { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } } },
         { "ticket then accompany",
             [](Matching& t, FNIntelligentMatchingView& f) {
-                t.tap(*f.AmateurBtn);
-                t.tap(*f.ticketpoolingBtn);
-                t.tap(*f.skaterBtn);
+                t.tap(button(f, "AmateurBtn"));
+                t.tap(button(f, "ticketpoolingBtn"));
+                t.tap(button(f, "skaterBtn"));
             },
             Json { { "roleType", 2 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 }, { "type", "3,1" } } },
         { "unselected",
             [](Matching& t, FNIntelligentMatchingView& f) {
-                t.tap(*f.AmateurBtn);
-                t.tap(*f.skaterBtn);
-                t.tap(*f.CarPoolingBtn);
-                t.tap(*f.skaterBtn);
-                t.tap(*f.nanBtn);
-                f.textField->setText("3");
+                t.tap(button(f, "AmateurBtn"));
+                t.tap(button(f, "skaterBtn"));
+                t.tap(button(f, "CarPoolingBtn"));
+                t.tap(button(f, "skaterBtn"));
+                t.tap(button(f, "nanBtn"));
+                viewIn<ui::TextField>(f, "numberField").setText("3");
             },
             Json { { "roleType", 2 }, { "number", "3" }, { "sex", 1 }, { "snowId", 0 }, { "type", "2" } } },
         { "back to coach drops the types",
             [](Matching& t, FNIntelligentMatchingView& f) {
-                t.tap(*f.AmateurBtn);
-                t.tap(*f.CarPoolingBtn);
-                t.tap(*f.professionBtn);
+                t.tap(button(f, "AmateurBtn"));
+                t.tap(button(f, "CarPoolingBtn"));
+                t.tap(button(f, "professionBtn"));
             },
             Json { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } } },
         { "and forth keeps them",
             [](Matching& t, FNIntelligentMatchingView& f) {
-                t.tap(*f.AmateurBtn);
-                t.tap(*f.CarPoolingBtn);
-                t.tap(*f.professionBtn);
-                t.tap(*f.AmateurBtn);
+                t.tap(button(f, "AmateurBtn"));
+                t.tap(button(f, "CarPoolingBtn"));
+                t.tap(button(f, "professionBtn"));
+                t.tap(button(f, "AmateurBtn"));
             },
             Json { { "roleType", 2 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 }, { "type", "2" } } },
     };
@@ -623,7 +634,7 @@ TEST_F(Matching, TheCriteriaFollowTheChoicesInTheirOrder)
         got.clear();
         auto shown = showForm();
         c.act(*this, *shown);
-        tap(*shown->confirmButton);
+        tap(button(*shown, "matchButton"));
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0], c.expected);
         EXPECT_TRUE(stillShown); // the block runs before the form goes
@@ -636,27 +647,27 @@ TEST_F(Matching, TheCardGrowsUpwardForTheServiceTypes)
     auto shown = showForm();
     const auto& screen = ui::Screen::main();
     const double scale = screen.width / 375;
-    EXPECT_TRUE(shown->skaterBtn->isHidden());
-    EXPECT_EQ(shown->NumberPeopleLabel->frame().y(), std::ceil(130 * scale));
+    EXPECT_TRUE(button(*shown, "skaterBtn").isHidden());
+    EXPECT_EQ(viewIn(*shown, "NumberPeopleLabel").frame().y(), std::ceil(130 * scale));
     const double bottom = shown->alertView->frame().maxY();
-    tap(*shown->AmateurBtn);
-    EXPECT_FALSE(shown->skaterBtn->isHidden());
+    tap(button(*shown, "AmateurBtn"));
+    EXPECT_FALSE(button(*shown, "skaterBtn").isHidden());
     EXPECT_EQ(shown->alertView->frame().height(), std::ceil(473 * scale));
-    EXPECT_EQ(shown->NumberPeopleLabel->frame().y(), std::ceil(166 * scale));
+    EXPECT_EQ(viewIn(*shown, "NumberPeopleLabel").frame().y(), std::ceil(166 * scale));
     EXPECT_DOUBLE_EQ(shown->alertView->frame().maxY(), bottom);
-    tap(*shown->professionBtn);
-    EXPECT_TRUE(shown->skaterBtn->isHidden());
+    tap(button(*shown, "professionBtn"));
+    EXPECT_TRUE(button(*shown, "skaterBtn").isHidden());
     EXPECT_EQ(shown->alertView->frame().height(), std::ceil(437 * scale));
     EXPECT_DOUBLE_EQ(shown->alertView->frame().maxY(), bottom);
     // The rows under "人数" follow it.
-    EXPECT_GT(shown->confirmButton->frame().y(), shown->selectedView->frame().maxY());
-    EXPECT_LE(shown->cancelButton->frame().maxY(), shown->alertView->frame().height());
+    EXPECT_GT(button(*shown, "matchButton").frame().y(), button(*shown, "selectedView").frame().maxY());
+    EXPECT_LE(button(*shown, "cancelBtn").frame().maxY(), shown->alertView->frame().height());
 }
 
 TEST_F(Matching, TheMaskAndCancelCloseWithoutAnswering)
 {
     auto shown = showForm();
-    tap(*shown->cancelButton);
+    tap(button(*shown, "cancelBtn"));
     EXPECT_FALSE(shown->superview());
     shown = showForm();
     ASSERT_TRUE(driver.raw().tapAt({ 20, 40 }).ok);
@@ -669,7 +680,7 @@ TEST_F(Matching, TheMaskAndCancelCloseWithoutAnswering)
 TEST_F(Matching, TheResortDropdownOpensUnderTheFieldAndNamesTheChoice)
 {
     auto shown = showForm();
-    tap(*shown->selectedView);
+    tap(button(*shown, "selectedView"));
     waitForReplies();
     FNRankingSkiResortView* dropdown = nullptr;
     for (const auto& child : ui::Application::shared().keyWindow()->subviews())
@@ -678,7 +689,7 @@ TEST_F(Matching, TheResortDropdownOpensUnderTheFieldAndNamesTheChoice)
     ASSERT_TRUE(dropdown);
     auto* alertView = findViewNamed(*dropdown, "alertView");
     ASSERT_TRUE(alertView);
-    const ui::Rect field = shown->selectedView->convertRectTo(shown->selectedView->bounds(), nullptr);
+    const ui::Rect field = button(*shown, "selectedView").convertRectTo(button(*shown, "selectedView").bounds(), nullptr);
     // 375 points wide: the card's inset is the 10 points of the offset.
     ASSERT_EQ(ui::Screen::main().width, 375);
     EXPECT_DOUBLE_EQ(alertView->frame().x(), field.x());
@@ -690,9 +701,9 @@ TEST_F(Matching, TheResortDropdownOpensUnderTheFieldAndNamesTheChoice)
     resorts->delegate()->didSelectRowAtIndexPath(*resorts, ui::IndexPath::forRow(0, 0));
     app.advance(0.5);
     app.settle();
-    EXPECT_EQ(shown->selectedView->currentTitle(), "渔阳滑雪场");
-    EXPECT_TRUE(shown->selectLabel->isHidden());
-    tap(*shown->confirmButton);
+    EXPECT_EQ(button(*shown, "selectedView").currentTitle(), "渔阳滑雪场");
+    EXPECT_TRUE(viewIn(*shown, "selectLabel").isHidden());
+    tap(button(*shown, "matchButton"));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]["snowId"], 12);
 }
@@ -721,7 +732,7 @@ TEST_F(Lobby, ResultsAskByTheRoleAndSendTheCriteriaUnchanged)
         server.clearRequests();
         auto results = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(c.criteria); });
         waitForReplies();
-        EXPECT_EQ(results->headerLabel->text(), c.header);
+        EXPECT_EQ(viewIn<ui::Label>(*results, "headerLabel").text(), c.header);
         const size_t asked = server.requests("/app/userPersonaInfo/matching").size() + server.requests("/app/serveRole/matching").size();
         if (!c.path) {
             EXPECT_EQ(asked, 0u);
@@ -740,14 +751,14 @@ TEST_F(Lobby, ResultsPageByTenAndSayWhenNothingMatched)
     server.replyOnce("POST", "/app/userPersonaInfo/matching", devserver::Reply::json(listReply(Json::array())));
     auto results = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(coach); });
     waitForReplies();
-    EXPECT_EQ(results->coachListArray.size(), 10u);
-    EXPECT_EQ(results->footerState(), NetPagerFooterState::Idle);
-    EXPECT_EQ(results->heightForRowAtIndexPath(*results->tableview, ui::IndexPath::forRow(0, 0)), 140);
+    EXPECT_EQ(results->testView().coachListArray.size(), 10u);
+    EXPECT_EQ(results->testView().footerState, NetPagerFooterState::Idle);
+    EXPECT_EQ(results->heightForRowAtIndexPath(table(*results), ui::IndexPath::forRow(0, 0)), 140);
     ASSERT_TRUE(driver.scrollToBottom("#tableview"));
     waitForReplies();
-    EXPECT_EQ(results->coachListArray.size(), 10u);
-    EXPECT_EQ(results->footerState(), NetPagerFooterState::NoMoreData);
-    results->didSelectRowAtIndexPath(*results->tableview, ui::IndexPath::forRow(3, 0));
+    EXPECT_EQ(results->testView().coachListArray.size(), 10u);
+    EXPECT_EQ(results->testView().footerState, NetPagerFooterState::NoMoreData);
+    results->didSelectRowAtIndexPath(table(*results), ui::IndexPath::forRow(3, 0));
     server.reply("POST", "/app/userPersonaInfo/findOne", jsonReply(500, "教练不存在"));
     app.settle();
     auto* page = dynamic_cast<FNCoachDetailsVC*>(top());
@@ -758,16 +769,16 @@ TEST_F(Lobby, ResultsPageByTenAndSayWhenNothingMatched)
     server.reply("POST", "/app/serveRole/matching", listReply(Json::array()));
     auto none = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(Json { { "roleType", 2 }, { "type", "" } }); });
     waitForReplies();
-    EXPECT_EQ(none->heightForRowAtIndexPath(*none->tableview, ui::IndexPath::forRow(0, 0)), 363);
+    EXPECT_EQ(none->heightForRowAtIndexPath(table(*none), ui::IndexPath::forRow(0, 0)), 363);
 
-    EXPECT_TRUE(lobbyEmptyViewShows(*none->tableview));
+    EXPECT_TRUE(lobbyEmptyViewShows(table(*none)));
     EXPECT_TRUE(driver.shows("未匹配到符合您要求的内容"));
-    for (const auto& child : none->tableview->subviews())
+    for (const auto& child : table(*none).subviews())
         if (auto* empty = dynamic_cast<LPNoDataView*>(child.get())) {
             EXPECT_EQ(empty->label->font(), ui::Font::system(15, ui::FontWeight::Medium));
             EXPECT_EQ(empty->label->textColor(), ui::Color::rgb255(0x1D, 0x25, 0x3D));
         }
-    EXPECT_EQ(none->footerState(), NetPagerFooterState::Hidden);
+    EXPECT_EQ(none->testView().footerState, NetPagerFooterState::Hidden);
     // A post whose resorts wrap onto a second row gets a row that much taller.
     Json posts = Json::array({ Json { { "id", 1 }, { "snowResortsId", "1" }, { "severVOList", Json::array({ Json { { "id", 1 }, { "name", "太舞" } } }) } },
         Json { { "id", 2 }, { "snowResortsId", "1,2,3" },
@@ -777,10 +788,10 @@ TEST_F(Lobby, ResultsPageByTenAndSayWhenNothingMatched)
     server.reply("POST", "/app/serveRole/matching", listReply(posts));
     auto talents = open<FNMatchingResultVC>([&](FNMatchingResultVC& screen) { screen.setDataDict(Json { { "roleType", 2 }, { "type", "" } }); });
     waitForReplies();
-    ASSERT_EQ(talents->talentListArray.size(), 2u);
-    EXPECT_EQ(talents->heightForRowAtIndexPath(*talents->tableview, ui::IndexPath::forRow(0, 0)), 363);
-    EXPECT_EQ(talents->heightForRowAtIndexPath(*talents->tableview, ui::IndexPath::forRow(1, 0)), 363 + 47);
-    auto* wrapped = dynamic_cast<FNSkiAssistantCell*>(talents->tableview->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+    ASSERT_EQ(talents->testView().talentListArray.size(), 2u);
+    EXPECT_EQ(talents->heightForRowAtIndexPath(table(*talents), ui::IndexPath::forRow(0, 0)), 363);
+    EXPECT_EQ(talents->heightForRowAtIndexPath(table(*talents), ui::IndexPath::forRow(1, 0)), 363 + 47);
+    auto* wrapped = dynamic_cast<FNSkiAssistantCell*>(table(*talents).cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
     ASSERT_TRUE(wrapped);
     EXPECT_TRUE(wrapped->wrapsResortChips);
 }
@@ -808,14 +819,14 @@ TEST_F(Lobby, TheCentreButtonPushesANewResultsScreenForEachConfirmation)
     app.settle();
     auto* results = dynamic_cast<FNMatchingResultVC*>(top());
     ASSERT_TRUE(results);
-    EXPECT_EQ(results->dataDict, (Json { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } }));
+    EXPECT_EQ(results->testView().dataDict, (Json { { "roleType", 1 }, { "number", "" }, { "sex", 2 }, { "snowId", 0 } }));
     waitForReplies();
     // A swipe in the lobby moves between the two lists.
     navigation->popViewController(false);
     app.settle();
     ASSERT_TRUE(driver.tap("滑雪达人"));
     waitForReplies();
-    EXPECT_EQ(centre->lobby()->categoryView->selectedIndex(), 1);
+    EXPECT_EQ(viewIn<category::TitleBar>(*centre, "lobbyTabs").selectedIndex(), 1);
     EXPECT_TRUE(driver.shows("帖子0"));
 }
 

@@ -1,6 +1,7 @@
 // The coach's wallet: the amounts, the withdrawal with its WeChat binding, the monthly withdrawal
 // records and income.
 
+#include "AssistViews.h"
 #include "ListsFixture.h"
 #include "firna/assist/FNWithdrawVC.h"
 
@@ -11,7 +12,9 @@
 #include "firna/assist/FNWithdrawalRecordCell.h"
 #include "firna/assist/FNWithdrawalRecordVC.h"
 #include "firna/common/ColorCategory.h"
-#include "firna/common/FNWeChatAuth.h"
+#include "firna/common/FNWeChatAuthorizer.h"
+#include "firna/common/FNWeChatOpenIdExchange.h"
+#include "firna/common/FNWeChatOpenIdHttpExchange.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/Calendar.h"
@@ -74,10 +77,15 @@ protected:
         waitForReplies();
         return screen;
     }
+    // The button's action, as a tap runs it.
+    static void press(FNWithdrawVC& screen, const char* button)
+    {
+        viewIn<ui::Button>(screen, button).sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    }
     void withdraw(FNWithdrawVC& screen, const std::string& text)
     {
-        screen.amountField->setText(text);
-        screen.TouchToSave(*screen.withdrawButton);
+        viewIn<ui::TextField>(screen, "amountField").setText(text);
+        press(screen, "withdrawButton");
         waitForReplies();
     }
     // WeChat opens the app with an answer.
@@ -120,12 +128,12 @@ TEST_F(Wallet, TypedAmountsAreReadStrictlyIntoWholeFen)
 TEST_F(Wallet, TheScreenShowsTheFeeTheRulesAndTheAmount)
 {
     auto screen = openWithdraw(12345, true);
-    EXPECT_EQ(screen->availableLabel->text(), "可提现金额￥123.45");
-    EXPECT_EQ(screen->premiumLabel->text(), "(提现手续费5%)");
-    EXPECT_EQ(screen->ruleLabel2->text(), "每月可提现三次");
+    EXPECT_EQ(viewIn<ui::Label>(*screen, "availableLabel").text(), "可提现金额￥123.45");
+    EXPECT_EQ(viewIn<ui::Label>(*screen, "premiumLabel").text(), "(提现手续费5%)");
+    EXPECT_EQ(viewIn<ui::Label>(*screen, "ruleLabel2").text(), "每月可提现三次");
     server.reply("POST", "/app/agreement/findData", jsonReply(200, "成功", Json { { "premium", 0 }, { "payoutsRules", "" } }));
     auto free = openWithdraw(12345, true);
-    EXPECT_EQ(free->premiumLabel->text(), "(提现手续费0%)");
+    EXPECT_EQ(viewIn<ui::Label>(*free, "premiumLabel").text(), "(提现手续费0%)");
 }
 
 TEST_F(Wallet, TheBindingIsCheckedFirstThenTheAmount)
@@ -162,9 +170,9 @@ TEST_F(Wallet, TheBindingIsCheckedFirstThenTheAmount)
         } else if (c.bound) {
             ASSERT_EQ(applied.size(), 1u);
             EXPECT_EQ(applied[0], (Json { { "amount", c.sent } }));
-            EXPECT_FALSE(screen->SuccessView->isHidden());
-            EXPECT_TRUE(screen->WithdraView->isHidden());
-            EXPECT_TRUE(screen->ruleLabel2->isHidden());
+            EXPECT_FALSE(viewIn(*screen, "SuccessView").isHidden());
+            EXPECT_TRUE(viewIn(*screen, "WithdraView").isHidden());
+            EXPECT_TRUE(viewIn<ui::Label>(*screen, "ruleLabel2").isHidden());
         } else {
             EXPECT_TRUE(applied.empty());
             EXPECT_FALSE(driver.showsToast("请输入提现金额"));
@@ -177,17 +185,17 @@ TEST_F(Wallet, TheBindingIsCheckedFirstThenTheAmount)
 TEST_F(Wallet, WithdrawAllSendsExactlyTheAvailableAmountUnlessItIsTooSmall)
 {
     auto screen = openWithdraw(12345, true);
-    screen->TouchToAllWithdra(*screen->withdrawButton);
-    EXPECT_EQ(screen->amountField->text(), "123.45");
-    screen->TouchToSave(*screen->withdrawButton);
+    press(*screen, "allButton");
+    EXPECT_EQ(viewIn<ui::TextField>(*screen, "amountField").text(), "123.45");
+    press(*screen, "withdrawButton");
     waitForReplies();
     ASSERT_EQ(bodies("/app/coachPurseRecord/apply").size(), 1u);
     EXPECT_EQ(bodies("/app/coachPurseRecord/apply")[0]["amount"], 12345);
 
     server.clearRequests();
     auto small = openWithdraw(4999, true);
-    small->TouchToAllWithdra(*small->withdrawButton);
-    small->TouchToSave(*small->withdrawButton);
+    press(*small, "allButton");
+    press(*small, "withdrawButton");
     waitForReplies();
     EXPECT_TRUE(driver.showsToast("提现金额有误"));
     EXPECT_TRUE(server.requests("/app/coachPurseRecord/apply").empty());
@@ -201,18 +209,18 @@ TEST_F(Wallet, TheButtonSendsOnceUntilTheFlowEnds)
     server.reply("POST", "/app/coachPurseRecord/apply", jsonReply(500, "余额不足"));
     auto screen = open<FNWithdrawVC>([&](FNWithdrawVC& s) { s.setAvailableAmount(12345); });
     waitForReplies();
-    screen->amountField->setText("60");
-    screen->TouchToSave(*screen->withdrawButton);
-    screen->TouchToSave(*screen->withdrawButton);
+    viewIn<ui::TextField>(*screen, "amountField").setText("60");
+    press(*screen, "withdrawButton");
+    press(*screen, "withdrawButton");
     ASSERT_TRUE(app.pumpUntil([&] { return server.heldCount() == 1; }));
-    EXPECT_TRUE(screen->isBusy());
+    EXPECT_TRUE(screen->testView().isBusy);
     server.release();
     waitForReplies();
     EXPECT_EQ(server.requests("/app/userPersonaInfo/getStatus").size(), 1u);
     EXPECT_EQ(server.requests("/app/coachPurseRecord/apply").size(), 1u);
     EXPECT_TRUE(driver.showsToast("余额不足"));
-    EXPECT_TRUE(screen->SuccessView->isHidden()) << "a refusal leaves the form";
-    EXPECT_FALSE(screen->isBusy());
+    EXPECT_TRUE(viewIn(*screen, "SuccessView").isHidden()) << "a refusal leaves the form";
+    EXPECT_FALSE(screen->testView().isBusy);
 }
 
 TEST_F(Wallet, AnUnboundCoachIsBoundThroughWeChatWithTheAnsweringStateOnly)
@@ -225,8 +233,8 @@ TEST_F(Wallet, AnUnboundCoachIsBoundThroughWeChatWithTheAnsweringStateOnly)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].scope, "snsapi_userinfo");
     EXPECT_GE(sent[0].state.size(), 32u);
-    EXPECT_TRUE(screen->isBusy());
-    screen->TouchToSave(*screen->withdrawButton);
+    EXPECT_TRUE(screen->testView().isBusy);
+    press(*screen, "withdrawButton");
     waitForReplies();
     EXPECT_EQ(server.requests("/app/userPersonaInfo/getStatus").size(), 1u) << "taps wait for WeChat's answer";
 
@@ -237,7 +245,7 @@ TEST_F(Wallet, AnUnboundCoachIsBoundThroughWeChatWithTheAnsweringStateOnly)
     const auto bound = bodies("/app/userPersonaInfo/setUserPersonaInfo");
     ASSERT_EQ(bound.size(), 1u);
     EXPECT_EQ(bound[0], (Json { { "wxOpenid", "o-secret-openid" } }));
-    EXPECT_FALSE(screen->isBusy());
+    EXPECT_FALSE(screen->testView().isBusy);
     EXPECT_TRUE(server.requests("/app/coachPurseRecord/apply").empty()) << "the coach taps again";
     // The state is used up.
     answer("code-2", sent[0].state);
@@ -256,7 +264,7 @@ TEST_F(Wallet, ATurnedDownOrFailedBindingEndsTheFlowAndOnlyTheServersRefusalIsSa
     auto screen = openWithdraw(12345, false);
     withdraw(*screen, "60");
     answer("", wechat::WeChatApi::shared().authRequests().back().state); // turned down
-    EXPECT_FALSE(screen->isBusy());
+    EXPECT_FALSE(screen->testView().isBusy);
     EXPECT_TRUE(exchange->codes.empty());
     EXPECT_TRUE(server.requests("/app/userPersonaInfo/setUserPersonaInfo").empty());
 
@@ -264,7 +272,7 @@ TEST_F(Wallet, ATurnedDownOrFailedBindingEndsTheFlowAndOnlyTheServersRefusalIsSa
     withdraw(*screen, "60");
     answer("code-3", wechat::WeChatApi::shared().authRequests().back().state);
     EXPECT_FALSE(driver.showsToast("微信绑定失败")) << "a failed exchange ends the flow without a message";
-    EXPECT_FALSE(screen->isBusy());
+    EXPECT_FALSE(screen->testView().isBusy);
     EXPECT_TRUE(server.requests("/app/userPersonaInfo/setUserPersonaInfo").empty());
     app.advance(1.5);
 
@@ -273,26 +281,26 @@ TEST_F(Wallet, ATurnedDownOrFailedBindingEndsTheFlowAndOnlyTheServersRefusalIsSa
     withdraw(*screen, "60");
     answer("code-4", wechat::WeChatApi::shared().authRequests().back().state);
     EXPECT_TRUE(driver.showsToast("绑定失败"));
-    EXPECT_FALSE(screen->isBusy());
+    EXPECT_FALSE(screen->testView().isBusy);
 }
 
 TEST_F(Wallet, ComingBackFromWeChatWithoutAnAnswerFreesTheButton)
 {
     auto screen = openWithdraw(12345, false);
     withdraw(*screen, "60");
-    ASSERT_TRUE(screen->isBusy());
+    ASSERT_TRUE(screen->testView().isBusy);
     const std::string first = wechat::WeChatApi::shared().authRequests().back().state;
     // A return that is not from WeChat's trip (the app never left) changes nothing.
     ui::Application::shared().resignActive();
     ui::Application::shared().becomeActive();
-    EXPECT_TRUE(screen->isBusy());
+    EXPECT_TRUE(screen->testView().isBusy);
 
     // The user switches to WeChat, then back without deciding: no answer arrives.
     wechat::WeChatApi::shared().abandonAuthRequest();
     ui::Application::shared().enterBackground();
     ui::Application::shared().enterForeground();
     waitForReplies();
-    EXPECT_FALSE(screen->isBusy());
+    EXPECT_FALSE(screen->testView().isBusy);
     EXPECT_FALSE(FNWeChatAuthorizer::shared().isPending());
     withdraw(*screen, "60");
     ASSERT_EQ(wechat::WeChatApi::shared().authRequests().size(), 2u) << "the next tap asks WeChat again";
@@ -351,22 +359,22 @@ TEST_F(Wallet, TheWalletShowsItsAmountsAndIsReadOnEveryAppearance)
     auto wallet = open<FNMyWalletVC>();
     waitForReplies();
     EXPECT_EQ(wallet->title(), "我的钱包");
-    EXPECT_EQ(wallet->payoutsLabel->text(), "300.05");
-    EXPECT_EQ(wallet->carryLabel->text(), "提现中金额：120.00");
-    EXPECT_EQ(wallet->availableLabel->text(), "可提现金额：888.00");
+    EXPECT_EQ(viewIn<ui::Label>(*wallet, "payoutsLabel").text(), "300.05");
+    EXPECT_EQ(viewIn<ui::Label>(*wallet, "carryLabel").text(), "提现中金额：120.00");
+    EXPECT_EQ(viewIn<ui::Label>(*wallet, "availableLabel").text(), "可提现金额：888.00");
     server.reply("POST", "/app/userPersonaInfo/getStatus", jsonReply(200, "成功", Json(true)));
     ASSERT_TRUE(driver.tap("#walletRow1000"));
     app.settle();
     auto* withdraw = dynamic_cast<FNWithdrawVC*>(top());
     ASSERT_TRUE(withdraw);
-    EXPECT_EQ(withdraw->availableAmount, 88800);
+    EXPECT_EQ(withdraw->testView().availableAmount, 88800);
     waitForReplies();
     server.reply("POST", "/app/coachPurse/findMy",
         jsonReply(200, "成功", Json { { "id", 1 }, { "amount", 82800 }, { "carryAmount", 18000 }, { "payoutsAmount", 30005 } }));
     navigation->popViewController(false);
     app.settle();
     waitForReplies();
-    EXPECT_EQ(wallet->availableLabel->text(), "可提现金额：828.00");
+    EXPECT_EQ(viewIn<ui::Label>(*wallet, "availableLabel").text(), "可提现金额：828.00");
     EXPECT_EQ(server.requests("/app/coachPurse/findMy").size(), 2u);
 }
 
@@ -392,12 +400,11 @@ TEST_F(Wallet, WithdrawalRecordsShowTheirStatusAmountAndCause)
     auto screen = open<FNWithdrawalRecordVC>();
     waitForReplies();
     EXPECT_EQ(screen->title(), "提现记录");
-    EXPECT_EQ(screen->detailLabel->text(), "本月已提现￥300.00/待审核￥123.45");
+    EXPECT_EQ(viewIn<ui::Label>(*screen, "detailLabel").text(), "本月已提现￥300.00/待审核￥123.45");
     const auto now = core::Calendar().components(core::Clock::shared().now());
     char month[16];
     std::snprintf(month, sizeof month, "%lld-%02d", static_cast<long long>(now.year), now.month);
-    EXPECT_EQ(screen->selectTime, month);
-    EXPECT_EQ(screen->SelectDateBtn->currentTitle(), month);
+    EXPECT_EQ(viewIn<ui::Button>(*screen, "SelectDateBtn").currentTitle(), month);
     EXPECT_EQ(bodies("/app/coachPurseRecord/findList")[0], (Json { { "page", 1 }, { "size", 10 }, { "data", { { "date", month }, { "userUid", "" } } } }));
 
     struct Case {
@@ -412,21 +419,21 @@ TEST_F(Wallet, WithdrawalRecordsShowTheirStatusAmountAndCause)
         { "提现失败", "+50.00", "#F53131", true },
         { "", "", nullptr, false },
     };
-    auto cell = FNBaseViewCell::cellWithTableView<FNWithdrawalRecordCell>(*screen->tableview);
+    auto cell = FNBaseViewCell::cellWithTableView<FNWithdrawalRecordCell>(viewIn<ui::TableView>(*screen, "tableview"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        cell->setModel(screen->dataArray[i]);
-        EXPECT_EQ(cell->statusLabel->text(), cases[i].status);
-        EXPECT_EQ(cell->withDrawnNum->text(), cases[i].amount);
+        cell->setModel(screen->testView().dataArray[i]);
+        EXPECT_EQ(viewIn<ui::Label>(*cell, "statusLabel").text(), cases[i].status);
+        EXPECT_EQ(viewIn<ui::Label>(*cell, "withDrawnNum").text(), cases[i].amount);
         if (cases[i].colour) {
-            EXPECT_EQ(cell->withDrawnNum->textColor(), colorWithHexString(cases[i].colour));
+            EXPECT_EQ(viewIn<ui::Label>(*cell, "withDrawnNum").textColor(), colorWithHexString(cases[i].colour));
         }
-        EXPECT_EQ(cell->reasonLabel->isHidden(), !cases[i].cause);
-        EXPECT_EQ(FNWithdrawalRecordVC::causeRowHeight(screen->dataArray[i]), cases[i].cause ? std::ceil(45 * ui::Screen::main().width / 375) : 0);
-        EXPECT_EQ(cell->purseIdLabel->text(), "#" + std::to_string(i + 1));
-        EXPECT_EQ(cell->availableLabel->text(), "可提现余额：￥88.80");
+        EXPECT_EQ(viewIn<ui::Label>(*cell, "reasonLabel").isHidden(), !cases[i].cause);
+        EXPECT_EQ(FNWithdrawalRecordVC::causeRowHeight(screen->testView().dataArray[i]), cases[i].cause ? std::ceil(45 * ui::Screen::main().width / 375) : 0);
+        EXPECT_EQ(viewIn<ui::Label>(*cell, "purseIdLabel").text(), "#" + std::to_string(i + 1));
+        EXPECT_EQ(viewIn<ui::Label>(*cell, "availableLabel").text(), "可提现余额：￥88.80");
     }
-    EXPECT_EQ(screen->footerState(), NetPagerFooterState::Hidden);
+    EXPECT_EQ(screen->testView().footerState, NetPagerFooterState::Hidden);
 }
 
 TEST_F(Wallet, AnotherMonthEmptiesTheListAtOnceAndTheOldMonthsLateReplyIsDropped)
@@ -436,24 +443,24 @@ TEST_F(Wallet, AnotherMonthEmptiesTheListAtOnceAndTheOldMonthsLateReplyIsDropped
     server.replyOnce("POST", "/app/coachPurseRecord/findList", devserver::Reply::json(monthReply(Json { { "withdrawn", 500 }, { "auditAmount", 0 } }, Json::array({ withdrawal(7, 100, 2), withdrawal(8, 100, 2) }))));
     auto screen = open<FNWithdrawalRecordVC>();
     waitForReplies();
-    ASSERT_EQ(screen->dataArray.size(), 2u);
+    ASSERT_EQ(screen->testView().dataArray.size(), 2u);
     // Pull down: the month's first page again, held back.
     server.replyOnce("POST", "/app/coachPurseRecord/findList", slow);
     ASSERT_TRUE(driver.pullDown("#tableview"));
     ASSERT_TRUE(app.pumpUntil([&] { return server.heldCount() == 1; }));
     server.replyOnce("POST", "/app/coachPurseRecord/findList", devserver::Reply::json(monthReply(Json { { "withdrawn", 0 }, { "auditAmount", 0 } }, Json::array())));
     screen->selectWithSelectTime("2026-03", "2026", "03");
-    EXPECT_TRUE(screen->dataArray.empty());
-    EXPECT_EQ(screen->tableview->numberOfRowsInSection(0), 0);
-    EXPECT_EQ(screen->SelectDateBtn->currentTitle(), "2026-03");
-    ASSERT_TRUE(app.pumpUntil([&] { return screen->detailLabel->text() == "本月已提现￥0.00/待审核￥0.00"; }));
+    EXPECT_TRUE(screen->testView().dataArray.empty());
+    EXPECT_EQ(viewIn<ui::TableView>(*screen, "tableview").numberOfRowsInSection(0), 0);
+    EXPECT_EQ(viewIn<ui::Button>(*screen, "SelectDateBtn").currentTitle(), "2026-03");
+    ASSERT_TRUE(app.pumpUntil([&] { return viewIn<ui::Label>(*screen, "detailLabel").text() == "本月已提现￥0.00/待审核￥0.00"; }));
     server.release();
     waitForReplies();
-    EXPECT_TRUE(screen->dataArray.empty()) << "the old month's reply came late";
-    EXPECT_EQ(screen->detailLabel->text(), "本月已提现￥0.00/待审核￥0.00");
+    EXPECT_TRUE(screen->testView().dataArray.empty()) << "the old month's reply came late";
+    EXPECT_EQ(viewIn<ui::Label>(*screen, "detailLabel").text(), "本月已提现￥0.00/待审核￥0.00");
     EXPECT_EQ(bodies("/app/coachPurseRecord/findList").back()["data"]["date"], "2026-03");
     bool empty = false;
-    for (const auto& child : screen->tableview->subviews())
+    for (const auto& child : viewIn<ui::TableView>(*screen, "tableview").subviews())
         if (auto* view = dynamic_cast<LPNoDataView*>(child.get()))
             empty = !view->isHidden();
     EXPECT_TRUE(empty);
@@ -467,15 +474,15 @@ TEST_F(Wallet, IncomeShowsWholeYuanBesideTwoDecimalTotals)
     auto screen = open<FNIncomeDetailVC>();
     waitForReplies();
     EXPECT_EQ(screen->title(), "收益明细");
-    EXPECT_EQ(screen->detailLabel->text(), "累计收益￥12345.67/本月收益￥124.44");
-    EXPECT_EQ(bodies("/app/serveOrder/findPage")[0]["data"], (Json { { "date", screen->selectTime } }));
-    auto cell = FNBaseViewCell::cellWithTableView<FNIncomeDetailCell>(*screen->tableview);
-    cell->setModel(screen->dataArray[0]);
-    EXPECT_EQ(cell->amountLabel->text(), "123元");
-    EXPECT_EQ(cell->codeLabel->text(), "A1");
-    cell->setModel(screen->dataArray[1]);
-    EXPECT_EQ(cell->amountLabel->text(), "0元");
-    EXPECT_EQ(cell->endTimeLabel->text(), "");
+    EXPECT_EQ(viewIn<ui::Label>(*screen, "detailLabel").text(), "累计收益￥12345.67/本月收益￥124.44");
+    EXPECT_EQ(bodies("/app/serveOrder/findPage")[0]["data"], (Json { { "date", viewIn<ui::Button>(*screen, "SelectDateBtn").currentTitle() } }));
+    auto cell = FNBaseViewCell::cellWithTableView<FNIncomeDetailCell>(viewIn<ui::TableView>(*screen, "tableview"));
+    cell->setModel(screen->testView().dataArray[0]);
+    EXPECT_EQ(viewIn<ui::Label>(*cell, "amountLabel").text(), "123元");
+    EXPECT_EQ(viewIn<ui::Label>(*cell, "codeLabel").text(), "A1");
+    cell->setModel(screen->testView().dataArray[1]);
+    EXPECT_EQ(viewIn<ui::Label>(*cell, "amountLabel").text(), "0元");
+    EXPECT_EQ(viewIn<ui::Label>(*cell, "endTimeLabel").text(), "");
 }
 
 }

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "ScreenViews.h"
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DSBaActivityView.h"
@@ -34,13 +35,13 @@ TEST_F(LoadingIndicator, StaysUntilEveryShowIsMatchedThenFadesOut)
     EXPECT_EQ(view->alpha(), 1);
 
     DSBaActivityView::hideActiviTy();
-    EXPECT_EQ(view->showTimes, 1);
+    EXPECT_EQ(DSBaActivityView::currentShowTimes(), 1);
     EXPECT_EQ(view->alpha(), 1);
     EXPECT_TRUE(driver.shows("Loading..."));
 
     ui::Animation::clearHistory();
     DSBaActivityView::hideActiviTy();
-    EXPECT_EQ(view->showTimes, 0);
+    EXPECT_EQ(DSBaActivityView::currentShowTimes(), 0);
     EXPECT_EQ(view->alpha(), 0);
     ASSERT_NE(ui::Animation::last(), nullptr);
     EXPECT_EQ(ui::Animation::last()->duration, 0.25);
@@ -81,13 +82,13 @@ TEST_F(LoadingIndicator, IsARingOfTenPulsingDotsOverItsText)
 {
     DSBaActivityView::showActiviTy();
     auto view = DSBaActivityView::shared();
-    const ui::Layer& ring = *view->reaplicator;
+    const ui::Layer& ring = view->testView().reaplicator;
     EXPECT_EQ(ring.kind(), ui::Layer::Kind::Replicator);
     EXPECT_EQ(ring.frame.size, (ui::Size { 50, 50 }));
     EXPECT_EQ(ring.instanceCount, 10);
     EXPECT_NEAR(ring.instanceRotation, 2 * M_PI / 10, 1e-12);
     EXPECT_EQ(ring.instanceDelay, 0.1);
-    const ui::Layer& dot = *view->showlayer;
+    const ui::Layer& dot = view->testView().showlayer;
     EXPECT_EQ(dot.frame.size, (ui::Size { 8, 8 }));
     EXPECT_EQ(dot.backgroundColor, colorWithHexString("#A0C728"));
     EXPECT_EQ(dot.transformScale, 0.01);
@@ -95,10 +96,11 @@ TEST_F(LoadingIndicator, IsARingOfTenPulsingDotsOverItsText)
     ASSERT_NE(pulse, nullptr);
     EXPECT_EQ(pulse->values, (std::vector<double> { 1, 0.1 }));
     EXPECT_EQ(pulse->duration, 1);
-    EXPECT_EQ(view->label->text(), "Loading...");
-    EXPECT_EQ(view->label->font().pointSize, 12);
-    EXPECT_EQ(view->label->frame().origin.y, ring.frame.origin.y + 50 + 5);
-    EXPECT_EQ(view->label->frame().size.height, 20);
+    auto& label = *findViewNamed<ui::Label>(*view, "label");
+    EXPECT_EQ(label.text(), "Loading...");
+    EXPECT_EQ(label.font().pointSize, 12);
+    EXPECT_EQ(label.frame().origin.y, ring.frame.origin.y + 50 + 5);
+    EXPECT_EQ(label.frame().size.height, 20);
 }
 
 TEST_F(LoadingIndicator, TakesTheAppearanceOfTheScreenOnTop)
@@ -107,10 +109,10 @@ TEST_F(LoadingIndicator, TakesTheAppearanceOfTheScreenOnTop)
     app.setRoot(screen);
     screen->view()->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::Dark);
     DSBaActivityView::showActiviTy();
-    EXPECT_EQ(DSBaActivityView::shared()->label->textColor(), ui::Color::whiteColor());
+    EXPECT_EQ(findViewNamed<ui::Label>(*DSBaActivityView::shared(), "label")->textColor(), ui::Color::whiteColor());
     screen->view()->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::Light);
     DSBaActivityView::showActiviTy();
-    EXPECT_EQ(DSBaActivityView::shared()->label->textColor(), ui::Color::black());
+    EXPECT_EQ(findViewNamed<ui::Label>(*DSBaActivityView::shared(), "label")->textColor(), ui::Color::black());
 }
 
 class Toasts : public ScreenTest {
@@ -263,7 +265,7 @@ TEST(SpareFeedbackViews, TheBallAnimationKeepsOneViewAndStopsWithItsBalls)
     EXPECT_EQ(host->subviews()[0], second);
     EXPECT_EQ(second->frame(), host->bounds());
     EXPECT_EQ(second->backgroundColor(), ui::Color::rgb255(240, 240, 240, 0.5));
-    EXPECT_EQ(second->blurView->frame(), (ui::Rect { { 100, 150 }, { 100, 100 } }));
+    EXPECT_EQ(findViewNamed(*second, "blurView")->frame(), (ui::Rect { { 100, 150 }, { 100, 100 } }));
     ASSERT_EQ(second->balls().size(), 3u);
     EXPECT_EQ(second->balls()[0]->backgroundColor, ui::Color::rgb255(54, 136, 250));
     EXPECT_EQ(second->balls()[2]->backgroundColor, ui::Color::rgb255(234, 67, 69));
@@ -280,7 +282,7 @@ TEST(SpareFeedbackViews, TheBallAnimationKeepsOneViewAndStopsWithItsBalls)
     DSBeiAnimationLoading::hideInView(*host);
     EXPECT_TRUE(host->subviews().empty());
     EXPECT_TRUE(second->balls().empty());
-    EXPECT_TRUE(second->blurView->layer().sublayers().empty());
+    EXPECT_TRUE(findViewNamed(*second, "blurView")->layer().sublayers().empty());
 }
 
 TEST(SpareFeedbackViews, TheNestedTableRunsItsPanWithOtherPansOnly)

@@ -1,5 +1,6 @@
 #include "ListViews.h"
 #include "ListsFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/account/lists/FNFavoriteListController.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
@@ -74,7 +75,7 @@ TEST_F(FavoriteList, EachKindLoadsItsListUnderItsTitle)
         ASSERT_EQ(screen->testView().ArrList.size(), 2u);
         auto* first = tile(*screen, 0);
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->contentLabel->text(), "标题1");
+        EXPECT_EQ(findViewNamed<ui::Label>(*first, "contentLabel")->text(), "标题1");
         EXPECT_EQ(first->loveBtn->currentTitle(), "12");
         EXPECT_TRUE(first->loveBtn->isSelected());
         EXPECT_EQ(!first->collectionButton->isHidden(), kind.cancelButton);

@@ -2,6 +2,7 @@
 // server.
 #include "../CoachViews.h"
 #include "ListsFixture.h"
+#include "ScreenViews.h"
 
 #include "firna/assist/FNAidCenterVC.h"
 #include "firna/assist/FNCourseDetailsVC.h"
@@ -161,10 +162,10 @@ TEST_F(CoachPage, CardsAndRowHeights)
     app.settle();
     auto* details = dynamic_cast<FNCourseDetailsVC*>(top());
     ASSERT_TRUE(details);
-    EXPECT_EQ(details->sModel.itemId, 101);
+    EXPECT_EQ(details->testView().sModel.itemId, 101);
     waitForReplies();
     EXPECT_EQ(bodies("/app/serveRole/findOneDetail").back(), (Json { { "id", 101 } }));
-    EXPECT_EQ(details->snowListView->subviews().size(), 1u);
+    EXPECT_EQ(findViewNamed(*details->view(), "snowView")->subviews().size(), 1u);
     navigation->popViewController(false);
     app.settle();
 

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The picker's white card and its buttons.
+ui::View& card(CXDatePickerView& picker) { return *picker.viewWithIdentifier("buttomView"); }
+ui::Button* button(CXDatePickerView& picker, const char* identifier) { return dynamic_cast<ui::Button*>(picker.viewWithIdentifier(identifier)); }
+
 CXDate pickerAt(const std::string& text, const std::string& pattern = "yyyy-MM-dd HH:mm:ss")
 {
     auto date = CXCategory::cx_date(text, pattern);
@@ -112,13 +116,13 @@ TEST_F(WheelPicker, CourseDayPickerOfTheBookingScreen)
     ASSERT_TRUE(driver->selectPickerRow("#datePicker", 1, 14));
     // The buttons stand on the wheel's lowest 52 points: the wheel shows the selected day and the
     // days either side of it, whole, in the 184 points above them, and none under the buttons.
-    const double barTop = picker->cancelButton.lock()->frame().y();
+    const double barTop = button(*picker, "cancelButton")->frame().y();
     EXPECT_EQ(barTop, 184);
     for (long row = 11; row <= 17; ++row) {
         ui::View* shown = wheel.viewForRow(row, 1);
         EXPECT_EQ(shown != nullptr, row >= 13 && row <= 15) << "day row " << row;
         if (shown) {
-            EXPECT_LE(shown->convertRectTo(shown->bounds(), picker->buttomView.get()).maxY(), barTop) << "day row " << row;
+            EXPECT_LE(shown->convertRectTo(shown->bounds(), &card(*picker)).maxY(), barTop) << "day row " << row;
         }
     }
     ASSERT_TRUE(driver->tap("确定"));
@@ -154,9 +158,9 @@ TEST_F(WheelPicker, SlidesInAndOnlyTheDimOrCancelCloseIt)
     {
         auto picker = CXDatePickerView::initWithDateStyle(3, [&](std::optional<CXDate>) { ++calls; });
         EXPECT_EQ(picker->frame(), ui::Screen::bounds());
-        EXPECT_EQ(ui::rectText(picker->buttomView->frame()), "(15,812,315,236)");
+        EXPECT_EQ(ui::rectText(card(*picker).frame()), "(15,812,315,236)");
         EXPECT_EQ(ui::rectText(picker->datePicker()->frame()), "(0,0,345,236)");
-        EXPECT_EQ(picker->buttomView->layer().cornerRadius, 23);
+        EXPECT_EQ(card(*picker).layer().cornerRadius, 23);
         ui::Animation::clearHistory();
         picker->show();
         weak = picker;
@@ -166,10 +170,10 @@ TEST_F(WheelPicker, SlidesInAndOnlyTheDimOrCancelCloseIt)
     EXPECT_EQ(topView(), picker.get());
     ASSERT_NE(ui::Animation::last(), nullptr);
     EXPECT_EQ(ui::Animation::last()->duration, 0.25);
-    EXPECT_EQ(ui::rectText(picker->buttomView->frame()), "(15,561,345,236)");
+    EXPECT_EQ(ui::rectText(card(*picker).frame()), "(15,561,345,236)");
     EXPECT_EQ(picker->backgroundColor()->hexText(), "#00000080");
-    auto cancel = picker->cancelButton.lock();
-    auto done = picker->confirmButton.lock();
+    auto cancel = button(*picker, "cancelButton");
+    auto done = button(*picker, "confirmButton");
     ASSERT_TRUE(cancel && done);
     EXPECT_EQ(ui::rectText(cancel->frame()), "(0,184,176,35)");
     EXPECT_EQ(ui::rectText(done->frame()), "(169,184,176,35)");
@@ -186,7 +190,7 @@ TEST_F(WheelPicker, SlidesInAndOnlyTheDimOrCancelCloseIt)
 
     // A tap on the dim closes it without a report.
     ASSERT_TRUE(driver->tapAt(ui::Point { 100, 200 }));
-    EXPECT_EQ(ui::rectText(picker->buttomView->frame()), "(0,812,375,236)");
+    EXPECT_EQ(ui::rectText(card(*picker).frame()), "(0,812,375,236)");
     EXPECT_EQ(picker->backgroundColor()->hexText(), "#00000000");
     picker.reset();
     time.advance(0.25);
@@ -208,7 +212,7 @@ TEST_F(WheelPicker, WholeDayModeReportsDaysHoursAndMinutes)
     picker->dateLabelUnitStyle = 1;
     picker->show();
     auto& wheel = *picker->datePicker();
-    EXPECT_EQ(picker->manager->unitArray(), (std::vector<std::string> { "天", "时", "分" }));
+    EXPECT_EQ(picker->testView().manager.unitArray(), (std::vector<std::string> { "天", "时", "分" }));
     EXPECT_EQ(rowLabel(wheel, 0, 0).text(), "00天");
     EXPECT_EQ(rowLabel(wheel, 1, 0).text(), "01天");
     EXPECT_EQ(wheel.numberOfRowsInComponent(0), 32); // January: "00" and 31 days
@@ -288,19 +292,19 @@ TEST_F(WheelPicker, HeightsAndButtonSettings)
 {
     auto picker = CXDatePickerView::initWithDateStyle(8, {});
     picker->setTopViewHeight(40);
-    EXPECT_EQ(ui::rectText(picker->buttomView->frame()), "(15,0,345,276)");
+    EXPECT_EQ(ui::rectText(card(*picker).frame()), "(15,0,345,276)");
     EXPECT_EQ(ui::rectText(picker->datePicker()->frame()), "(0,40,345,236)");
-    EXPECT_EQ(picker->cancelButton.lock()->frame().y(), 224);
+    EXPECT_EQ(button(*picker, "cancelButton")->frame().y(), 224);
     picker->setPickerRowHeight(50);
     EXPECT_EQ(picker->rowHeightForComponent(*picker->datePicker(), 1), 50);
 
     picker->setDoneButtonTitle("完成");
     picker->setCancelButtonColor(ui::Color::rgb255(1, 2, 3));
-    EXPECT_EQ(picker->confirmButton.lock()->currentTitle(), "完成");
-    EXPECT_EQ(picker->cancelButton.lock()->currentTitleColor(), ui::Color::rgb255(1, 2, 3));
+    EXPECT_EQ(button(*picker, "confirmButton")->currentTitle(), "完成");
+    EXPECT_EQ(button(*picker, "cancelButton")->currentTitleColor(), ui::Color::rgb255(1, 2, 3));
 
     picker->show();
-    EXPECT_EQ(ui::rectText(picker->buttomView->frame()), "(15,521,345,276)");
+    EXPECT_EQ(ui::rectText(card(*picker).frame()), "(15,521,345,276)");
     EXPECT_EQ(picker->datePicker()->selectedTitles(), (std::vector<std::string> { "16", "00" }));
 }
 

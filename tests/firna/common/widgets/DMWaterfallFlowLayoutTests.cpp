@@ -211,7 +211,7 @@ TEST(DMWaterfallFlowLayout, PlacesItemsHeadersAndFooters)
         grid.prepare();
         auto& layout = *grid.layout;
 
-        const auto placed = layout.attrsArray();
+        const auto placed = layout.testView().attrsArray;
         ASSERT_EQ(placed.size(), c.expected.size());
         for (size_t i = 0; i < placed.size(); ++i) {
             SCOPED_TRACE("element " + std::to_string(i));
@@ -236,8 +236,8 @@ TEST(DMWaterfallFlowLayout, SinglePrecisionStartDiffersFromTheComputedStart)
     Grid grid(&d);
     grid.prepare();
     auto& layout = *grid.layout;
-    ASSERT_EQ(layout.columnHeightArray().size(), 1u);
-    EXPECT_EQ(layout.columnHeightArray()[0][1], static_cast<float>(123.4)); // the empty column keeps its start
+    ASSERT_EQ(layout.testView().columnHeightArray.size(), 1u);
+    EXPECT_EQ(layout.testView().columnHeightArray[0][1], static_cast<float>(123.4)); // the empty column keeps its start
     EXPECT_DOUBLE_EQ(layout.layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(0, 0))->frame.y(), header1234 + 5);
 }
 
@@ -247,7 +247,7 @@ TEST(DMWaterfallFlowLayout, WithoutDelegateEveryItemIsFlatInTheLeftColumn)
     counts.items = { 3 };
     Grid grid(nullptr, 375, 375, &counts);
     grid.prepare();
-    const auto placed = grid.layout->attrsArray();
+    const auto placed = grid.layout->testView().attrsArray;
     ASSERT_EQ(placed.size(), 3u);
     for (const auto& attributes : placed) {
         EXPECT_EQ(attributes.frame, ui::Rect(0, 10, 182.5, 0));
@@ -291,9 +291,9 @@ TEST(DMWaterfallFlowLayout, PreparingAgainStartsFromScratchWithTheNewWidth)
     grid.view->setFrame(ui::Rect(0, 0, 320, 600));
     grid.prepare();
     auto& layout = *grid.layout;
-    ASSERT_EQ(layout.attrsArray().size(), 3u);
+    ASSERT_EQ(layout.testView().attrsArray.size(), 3u);
     EXPECT_EQ(layout.layoutAttributesForItemAtIndexPath(ui::IndexPath::forItem(2, 0))->frame, ui::Rect(0, 105, 157.5, 100));
-    EXPECT_EQ(layout.columnHeightArray().size(), 1u);
+    EXPECT_EQ(layout.testView().columnHeightArray.size(), 1u);
     EXPECT_DOUBLE_EQ(d.askedWidths.back(), 157.5);
 }
 
@@ -351,7 +351,7 @@ TEST(DMWaterfallFlowLayout, ARectGetsExactlyTheElementsItMeets)
                 SCOPED_TRACE(std::to_string(top) + " + " + std::to_string(height));
                 std::vector<ui::IndexPath> expected, found;
                 std::vector<Kind> expectedKinds, foundKinds;
-                for (const auto& a : grid.layout->attrsArray())
+                for (const auto& a : grid.layout->testView().attrsArray)
                     if (a.frame.intersects(rect))
                         expected.push_back(a.indexPath), expectedKinds.push_back(kindOf(a));
                 for (const auto& a : grid.layout->layoutAttributesForElementsInRect(rect))
@@ -370,7 +370,7 @@ namespace {
 std::vector<ui::Rect> framesOf(const DMWaterfallFlowLayout& layout)
 {
     std::vector<ui::Rect> frames;
-    for (const auto& a : layout.attrsArray())
+    for (const auto& a : layout.testView().attrsArray)
         frames.push_back(a.frame);
     return frames;
 }
@@ -402,7 +402,7 @@ TEST(DMWaterfallFlowLayout, AppendedItemsArePlacedAsAFreshLayoutPlacesThem)
         again.prepare();
         EXPECT_EQ(framesOf(*grid.layout), framesOf(*again.layout)) << c.what;
         EXPECT_EQ(grid.layout->collectionViewContentSize(), again.layout->collectionViewContentSize()) << c.what;
-        EXPECT_EQ(grid.layout->columnHeightArray(), again.layout->columnHeightArray()) << c.what;
+        EXPECT_EQ(grid.layout->testView().columnHeightArray, again.layout->testView().columnHeightArray) << c.what;
     }
 
     // Fewer items than before (a new first page): placed again from the top.
@@ -413,8 +413,8 @@ TEST(DMWaterfallFlowLayout, AppendedItemsArePlacedAsAFreshLayoutPlacesThem)
     shrunk.itemHeights[0] = { 365, 365 };
     grid.layout->itemsAppended();
     grid.prepare();
-    ASSERT_EQ(grid.layout->attrsArray().size(), 2u);
-    EXPECT_EQ(grid.layout->attrsArray()[0].frame.height(), 365);
+    ASSERT_EQ(grid.layout->testView().attrsArray.size(), 2u);
+    EXPECT_EQ(grid.layout->testView().attrsArray[0].frame.height(), 365);
 }
 
 }

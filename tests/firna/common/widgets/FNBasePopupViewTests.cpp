@@ -204,7 +204,7 @@ TEST_F(Sheet, ViewHeightIsUsedAsGivenForTheRestingPlace)
     auto popup = FNDropOutLineView::initTitle("清理缓存", "清理缓存会提高运行效率，但图片加载会变慢，你确定要清理缓存？", "确定", {});
     popup->setViewHeight(297);
     popup->show();
-    EXPECT_EQ(popup->ViewHeight, 297);
+    EXPECT_EQ(popup->alertView->frame().height(), 297);
     EXPECT_EQ(ui::rectText(popup->alertView->frame()), "(10,471,355,297)");
     // Content keeps its place from the card's top.
     auto* content = popup->viewWithIdentifier("contentLabel");

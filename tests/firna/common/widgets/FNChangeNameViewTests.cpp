@@ -10,6 +10,9 @@
 
 namespace {
 
+// The sheet's number field.
+ui::TextField& numberField(FNChangeNameView& sheet) { return dynamic_cast<ui::TextField&>(*sheet.viewWithIdentifier("textField")); }
+
 class PhoneSheet : public PopupFixture {
 protected:
     std::shared_ptr<FNChangeNameView> showSheet()
@@ -49,14 +52,14 @@ TEST_F(PhoneSheet, ChecksTheNumberThenTheUsersOwnInThatOrder)
         accepted.clear();
         log.clear();
         auto popup = showSheet();
-        popup->textField->setText(r.typed);
+        numberField(*popup).setText(r.typed);
         ASSERT_TRUE(driver->tap("确定"));
         EXPECT_EQ(log.lines().front(), "sendet.tag = 0") << "logged before any check";
         EXPECT_EQ(toastOn(*popup), r.toast);
         if (*r.toast) {
             EXPECT_TRUE(accepted.empty());
             EXPECT_EQ(popup->superview(), window.get()) << "the sheet stays open";
-            EXPECT_EQ(popup->textField->text(), r.typed) << "the text stays for correction";
+            EXPECT_EQ(numberField(*popup).text(), r.typed) << "the text stays for correction";
             time.advance(1);
             EXPECT_EQ(toastOn(*popup), "") << "the toast goes after one second";
             popup->dismiss();
@@ -79,7 +82,7 @@ TEST_F(PhoneSheet, AnyValidNumberPassesWhenNoPhoneIsStored)
 TEST_F(PhoneSheet, KeepsElevenCharactersButWaitsForChineseComposition)
 {
     auto popup = showSheet();
-    auto& field = *popup->textField;
+    auto& field = numberField(*popup);
     driver->type("#textField", "138000011112");
     EXPECT_EQ(field.text(), "13800001111");
     field.setText("");
@@ -111,7 +114,7 @@ TEST_F(PhoneSheet, CancelAndMaskDoNotCallTheBlock)
 {
     for (const char* closer : { "取消", "#bgView" }) {
         auto popup = showSheet();
-        popup->textField->setText("13900002222");
+        numberField(*popup).setText("13900002222");
         ASSERT_TRUE(driver->tap(closer)) << closer;
         time.advance(0.2);
         EXPECT_EQ(popup->superview(), nullptr) << closer;
@@ -126,7 +129,7 @@ TEST_F(PhoneSheet, CardLayoutFocusAndKeyboard)
     EXPECT_EQ(ui::rectText(card.frame()), "(10,522,355,246)");
     auto* title = dynamic_cast<ui::Label*>(popup->viewWithIdentifier("titleLabel"));
     EXPECT_EQ(title->text(), "紧急联系人电话");
-    auto& field = *popup->textField;
+    auto& field = numberField(*popup);
     EXPECT_EQ(field.frame(), ui::Rect(26, 80, 303, 55));
     EXPECT_EQ(field.keyboardType, ui::KeyboardType::NumberPad);
     EXPECT_EQ(field.textAlignment, ui::TextAlignment::Center);

@@ -6,6 +6,8 @@
 #include "platform/core/Settings.h"
 #include "platform/render/Renderer.h"
 
+#include "ScreenViews.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,9 +17,19 @@ namespace {
 
 FNCircleListDataModel listed(const core::Json& fields) { return FNCircleListDataModel::fromJson(fields); }
 
-std::string avatarName(const FNPersonHomeCollectionCell& tile)
+// A part of the tile by its identifier.
+template <typename T = ui::View>
+T& part(FNPersonHomeCollectionCell& tile, const std::string& identifier)
 {
-    auto image = tile.userHead->imageForState(ui::ControlState::Normal);
+    auto* found = findViewNamed<T>(tile, identifier);
+    if (!found)
+        throw std::runtime_error("no view #" + identifier);
+    return *found;
+}
+
+std::string avatarName(FNPersonHomeCollectionCell& tile)
+{
+    auto image = part<ui::Button>(tile, "userHead").imageForState(ui::ControlState::Normal);
     return image ? image->name() : "";
 }
 
@@ -40,14 +52,14 @@ TEST(FNPersonHomeCollectionCell, ShowsAListedPost)
         SCOPED_TRACE(c.fields.dump());
         FNPersonHomeCollectionCell tile;
         tile.setModel(listed(c.fields));
-        EXPECT_EQ(!tile.PlayImage->isHidden(), c.playMark);
-        EXPECT_EQ(tile.userName->text(), c.name);
+        EXPECT_EQ(!part(tile, "PlayImage").isHidden(), c.playMark);
+        EXPECT_EQ(part<ui::Label>(tile, "userName").text(), c.name);
         EXPECT_EQ(tile.loveBtn->currentTitle(), c.likes);
         EXPECT_EQ(tile.loveBtn->isSelected(), c.liked);
         EXPECT_TRUE(tile.collectionButton->isHidden());
         EXPECT_TRUE(tile.deleteButton->isHidden());
         EXPECT_EQ(avatarName(tile), "DefaultAvatar");
-        EXPECT_EQ(tile.userHead->layer().cornerRadius, 10);
+        EXPECT_EQ(part(tile, "userHead").layer().cornerRadius, 10);
     }
 }
 
@@ -59,9 +71,9 @@ TEST(FNPersonHomeCollectionCell, AReusedTileKeepsNothingOfItsLastPost)
     // A like state the app does not know shows the button unselected rather than the last post's.
     tile.setModel(listed({ { "id", "2" }, { "type", "2" }, { "love", 7 } }));
     EXPECT_FALSE(tile.loveBtn->isSelected());
-    EXPECT_TRUE(tile.PlayImage->isHidden());
-    EXPECT_EQ(tile.userName->text(), "");
-    EXPECT_EQ(tile.contentLabel->text(), "");
+    EXPECT_TRUE(part(tile, "PlayImage").isHidden());
+    EXPECT_EQ(part<ui::Label>(tile, "userName").text(), "");
+    EXPECT_EQ(part<ui::Label>(tile, "contentLabel").text(), "");
     EXPECT_EQ(tile.loveBtn->currentTitle(), "0");
 }
 
@@ -81,7 +93,7 @@ TEST(FNPersonHomeCollectionCell, ButtonsHandTheirPostToTheBlocks)
     tile.type = 1;
     tile.loveBtn->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(loved, "42");
-    EXPECT_EQ(tile.userHead->layer().cornerRadius, 0);
+    EXPECT_EQ(part(tile, "userHead").layer().cornerRadius, 0);
 
     tile.collectionButton->setHidden(false);
     tile.collectionButton->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
@@ -100,9 +112,9 @@ TEST(FNPersonHomeCollectionCell, ButtonsHandTheirPostToTheBlocks)
 
     // Both modes fetch a cover that is not cached yet; a refused address asks nothing.
     bare.setFModel(FNCircleOneModel::fromJson({ { "id", "43" }, { "cover", "https://img.example.test/c.png" } }));
-    EXPECT_EQ(bare.coveImage->imageURL(), "https://img.example.test/c.png");
+    EXPECT_EQ(part<ui::ImageView>(bare, "coveImage").imageURL(), "https://img.example.test/c.png");
     bare.setModel(listed({ { "id", "44" }, { "cover", "file:///etc/hosts" } }));
-    EXPECT_EQ(bare.coveImage->imageURL(), "");
+    EXPECT_EQ(part<ui::ImageView>(bare, "coveImage").imageURL(), "");
 }
 
 TEST(CirclePostRecords, MapNumbersToTextAndToleratesMissingKeys)

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The sheet's wheel date picker.
+ui::DatePicker& picker(FNSelectDateTimeView& sheet) { return dynamic_cast<ui::DatePicker&>(*sheet.viewWithIdentifier("datePicker")); }
+
 std::string text(double moment)
 {
     return core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(moment);
@@ -33,11 +36,11 @@ TEST_F(DateTimeSheet, OnlyTypeOneShowsTheTimeOfDay)
     for (auto [type, mode] : table) {
         SCOPED_TRACE(type);
         auto sheet = FNSelectDateTimeView::initDataType(type, {});
-        EXPECT_EQ(sheet->datePicker->datePickerMode(), mode);
-        EXPECT_EQ(sheet->datePicker->locale, "zh_GB");
-        EXPECT_EQ(sheet->datePicker->preferredDatePickerStyle, ui::DatePickerStyle::Wheels);
-        EXPECT_FALSE(sheet->datePicker->minimumDate().has_value());
-        EXPECT_FALSE(sheet->datePicker->maximumDate().has_value());
+        EXPECT_EQ(picker(*sheet).datePickerMode(), mode);
+        EXPECT_EQ(picker(*sheet).locale, "zh_GB");
+        EXPECT_EQ(picker(*sheet).preferredDatePickerStyle, ui::DatePickerStyle::Wheels);
+        EXPECT_FALSE(picker(*sheet).minimumDate().has_value());
+        EXPECT_FALSE(picker(*sheet).maximumDate().has_value());
     }
 }
 
@@ -47,7 +50,7 @@ TEST_F(DateTimeSheet, CardLayout)
     sheet->show();
     // Card 236 + 34 high, 10 in from the sides, resting 10 + 34 above the bottom edge.
     EXPECT_EQ(ui::rectText(sheet->alertView->frame()), "(10,498,355,270)");
-    EXPECT_EQ(ui::rectText(sheet->datePicker->frame()), "(0,0,355,190)");
+    EXPECT_EQ(ui::rectText(picker(*sheet).frame()), "(0,0,355,190)");
     auto* cancel = dynamic_cast<ui::Button*>(sheet->alertView->viewWithIdentifier("cancelBtn"));
     auto* ok = dynamic_cast<ui::Button*>(sheet->alertView->viewWithIdentifier("OkBtn"));
     ASSERT_TRUE(cancel && ok);
@@ -62,7 +65,7 @@ TEST_F(DateTimeSheet, CardLayout)
 
     // Each wheel shows whole rows only, at most five (fewer at January and the 1st, which have no
     // rows above them), none cut by the wheel's edges or standing under the buttons.
-    auto& wheel = sheet->datePicker->pickerView();
+    auto& wheel = picker(*sheet).pickerView();
     wheel.layoutIfNeeded();
     const auto& columns = wheel.subviews().front()->subviews();
     ASSERT_EQ(columns.size(), 3u);
