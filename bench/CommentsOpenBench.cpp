@@ -10,6 +10,7 @@
 #include "BenchRatios.h"
 
 #include "firna/circle/FNImageCircleDetailsVC.h"
+#include "firna/net/NetRequestManager.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
@@ -69,9 +70,11 @@ bool settled()
     return net::HttpClient::totalActiveCount() == 0 && core::BackgroundExecutor::shared().busyCount() == 0;
 }
 
-// The post's screen opened in `window` until its comments show.
+// The post's screen opened in `window` until its comments show. Opened cold: the request layer
+// keeps no tagged reply of an earlier open, so the list comes whole and is decoded.
 std::shared_ptr<FNImageCircleDetailsVC> openPost(ui::Window& window, size_t threads)
 {
+    NetRequestManager::forgetTaggedReplies();
     auto screen = std::make_shared<FNImageCircleDetailsVC>();
     screen->setItemId("1");
     window.setRootViewController(ui::NavigationController::create(screen));

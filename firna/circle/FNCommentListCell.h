@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNCommentModel.h"
+#include "firna/circle/FNCommentArray.h"
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firna/circle/FNCommentModel.h"
+#include "firna/circle/FNCommentArray.h"
 #include "firna/common/FNCircleOneModel.h"
 #include "firna/common/widgets/FNBasePopupView.h"
 #include "platform/core/NotificationCenter.h"

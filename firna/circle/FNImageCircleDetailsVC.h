@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/circle/FNCommentModel.h"
+#include "firna/circle/FNCommentArray.h"
 #include "firna/common/FNCircleOneModel.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/NotificationCenter.h"
