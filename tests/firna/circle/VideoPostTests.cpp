@@ -4,6 +4,7 @@
 #include "ListsFixture.h"
 
 #include "firna/circle/FNCircleUserHomeController.h"
+#include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNCommentListView.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"

@@ -1,6 +1,7 @@
 // The device tab while the helmet is connected: push-to-talk; and the customer-service and
 // data-plan pages.
 #include "ConnectedTabFixture.h"
+#include "firna/common/ColorCategory.h"
 
 #include "firna/device/FNDataRechargeVC.h"
 #include "firna/device/FNOnlineServiceVC.h"
