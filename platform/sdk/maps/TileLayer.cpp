@@ -2,13 +2,19 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Threads.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/Screen.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <numbers>
+#include <thread>
 
 namespace maps {
 
@@ -282,6 +288,90 @@ void TileMemory::clear()
     m_bytes = 0;
 }
 
+// --- The decoder's threads
+
+namespace {
+    std::atomic<size_t> gDecoderBusy { 0 }; // jobs queued or running
+}
+
+struct TileDecoder::State {
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> jobs;
+    size_t running = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+TileDecoder& TileDecoder::shared()
+{
+    static TileDecoder decoder;
+    return decoder;
+}
+
+TileDecoder::TileDecoder()
+    : m_state(std::make_unique<State>())
+{
+    const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, TileLayer::kMaxLoads);
+    for (size_t i = 0; i < count; ++i)
+        m_state->threads.push_back(core::startThread("the map tiles' decoder", [state = m_state.get()] {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock lock(state->mutex);
+                    state->wake.wait(lock, [&] { return state->stopping || !state->jobs.empty(); });
+                    if (state->jobs.empty())
+                        return;
+                    job = std::move(state->jobs.front());
+                    state->jobs.pop_front();
+                    ++state->running;
+                }
+                try {
+                    job();
+                } catch (...) {
+                    core::log("map tile decoder: a job failed and was dropped");
+                }
+                job = nullptr;
+                std::lock_guard lock(state->mutex);
+                --state->running;
+                --gDecoderBusy;
+                state->idle.notify_all();
+            }
+        }));
+}
+
+TileDecoder::~TileDecoder()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->wake.notify_all();
+    for (auto& t : m_state->threads)
+        t.join();
+}
+
+void TileDecoder::async(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->jobs.push_back(std::move(job));
+        ++gDecoderBusy;
+    }
+    m_state->wake.notify_one();
+}
+
+size_t TileDecoder::busyCount() { return gDecoderBusy.load(); }
+
+void TileDecoder::waitIdle()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->idle.wait(lock, [&] { return m_state->jobs.empty() && m_state->running == 0; });
+}
+
+size_t TileDecoder::threadCount() const { return m_state->threads.size(); }
+
 // --- One map's layer
 
 namespace {
@@ -340,28 +430,67 @@ void TileLayer::update(loc::Coordinate center, double zoom, ui::Size size, bool 
     }
 }
 
-void TileLayer::start(const TileKey&, const std::string& url)
+void TileLayer::start(const TileKey& key, const std::string& url)
 {
     m_loading.insert(url);
     std::weak_ptr<TileLayer> weak = weak_from_this();
     // A tile longer than a tile can be is not read past that bound.
     ui::ImageCache::shared().loadImage(
-        url, [weak, url](ui::ImagePtr image, bool ok) {
+        url, [weak, key, url](ui::ImagePtr image, bool ok) {
             auto self = weak.lock();
             if (!self)
                 return;
             if (!ok || !image)
                 return self->arrived(url, false, image != nullptr);
-            // The picture is decoded off the main loop; the tile is kept and shown back on it.
-            core::BackgroundExecutor::shared().async<TileMemory::Surface>([image] { return TileMemory::decode(*image); },
-                [weak, url](TileMemory::Surface surface) {
+            // The picture is decoded off the main loop, and scaled there for the camera that
+            // waits for it; the tile is kept and shown back on the main loop.
+            struct Decoded {
+                TileMemory::Surface surface;
+                Scaled scaled;
+            };
+            auto decoded = std::make_shared<Decoded>();
+            const auto pixels = self->drawnPixels(key);
+            TileDecoder::shared().async([image, url, pixels, decoded, weak] {
+                try {
+                    decoded->surface = TileMemory::decode(*image);
+                    if (auto* raw = decoded->surface.get();
+                        raw && pixels && (pixels->first != cairo_image_surface_get_width(raw) || pixels->second != cairo_image_surface_get_height(raw)))
+                        if (auto copy = scaledCopy(raw, pixels->first, pixels->second))
+                            decoded->scaled = Scaled { decoded->surface, pixels->first, pixels->second, copy };
+                } catch (const std::exception&) {
+                    // Out of memory, say: the tile is left out as one that is not a picture.
+                    *decoded = Decoded {};
+                }
+                core::RunLoop::main().post([url, decoded, weak] {
                     // Kept for every map even when this one has gone meanwhile.
-                    const bool kept = TileMemory::shared().insert(url, surface);
-                    if (auto self = weak.lock())
-                        self->arrived(url, kept, true);
+                    const bool kept = TileMemory::shared().insert(url, decoded->surface);
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    if (kept && decoded->scaled.surface)
+                        self->m_scaled[url] = decoded->scaled;
+                    self->arrived(url, kept, true);
                 });
+            });
         },
         kMaxTileBytes);
+}
+
+std::optional<std::pair<int, int>> TileLayer::drawnPixels(const TileKey& key) const
+{
+    const double scale = ui::Screen::main().scale;
+    if (!(scale > 0))
+        return std::nullopt;
+    for (const auto& tile : m_cover.tiles)
+        if (tile.inView && tile.key == key) {
+            // As draw() places it: each edge on the nearest whole device pixel.
+            const int width = static_cast<int>(std::round(tile.rect.maxX() * scale) - std::round(tile.rect.minX() * scale));
+            const int height = static_cast<int>(std::round(tile.rect.maxY() * scale) - std::round(tile.rect.minY() * scale));
+            if (width <= 0 || height <= 0 || width > 4 * kMaxTilePixels || height > 4 * kMaxTilePixels)
+                return std::nullopt;
+            return std::make_pair(width, height);
+        }
+    return std::nullopt;
 }
 
 void TileLayer::arrived(const std::string& url, bool kept, bool picture)
@@ -424,6 +553,8 @@ void TileLayer::draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center
             gaps = true;
             continue;
         }
+        // A tile that is not opaque shows the ground through it, never what lies under the map.
+        gaps = gaps || cairo_image_surface_get_format(surface.get()) != CAIRO_FORMAT_RGB24;
         --up;
         const double w = cairo_image_surface_get_width(surface.get()), h = cairo_image_surface_get_height(surface.get());
         const double parts = std::exp2(up);

@@ -223,7 +223,7 @@ protected:
             for (auto& p : list)
                 p();
             app.settle();
-            core::BackgroundExecutor::shared().waitIdle();
+            maps::TileDecoder::shared().waitIdle();
             app.settle();
         }
     }
@@ -369,7 +369,7 @@ TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
             for (const auto& url : asked)
                 EXPECT_NE(url.find("/std/" + std::to_string(c.level) + "/"), std::string::npos) << "asked at another level: " << url;
             deliverAll();
-            core::BackgroundExecutor::shared().waitIdle();
+            maps::TileDecoder::shared().waitIdle();
             app.settle();
             EXPECT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
         }
@@ -396,13 +396,13 @@ TEST_F(TileLoading, AMapWithNoAreaAsksForNoTile)
     EXPECT_FALSE(asked.empty());
 }
 
-// The pictures are decoded on a background thread and kept and shown back on the main loop: a
-// busy background leaves the main loop free, and the tile comes when its decoding is done.
+// The pictures are decoded on the decoder's threads and kept and shown back on the main loop: a
+// busy decoder leaves the main loop free, and the tile comes when its decoding is done.
 TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
 {
     auto map = showMap({ 43.434, 126.6237 }, 14);
     ASSERT_FALSE(pending.empty());
-    // Both background threads held, and let go whatever happens in the test.
+    // Every decoder thread held, and let go whatever happens in the test.
     struct Hold {
         std::mutex mutex;
         std::condition_variable changed;
@@ -421,9 +421,12 @@ TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
         std::function<void()> letGo;
         ~Release() { letGo(); }
     } releaseAtEnd { letGo };
-    auto& background = core::BackgroundExecutor::shared();
-    for (int i = 0; i < 2; ++i)
-        background.async([hold] {
+    auto& decoder = maps::TileDecoder::shared();
+    // A view's tiles arriving together are decoded side by side.
+    const int threads = static_cast<int>(decoder.threadCount());
+    EXPECT_GE(threads, 2);
+    for (int i = 0; i < threads; ++i)
+        decoder.async([hold] {
             std::unique_lock lock(hold->mutex);
             ++hold->holding;
             hold->changed.notify_all();
@@ -431,7 +434,7 @@ TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
         });
     {
         std::unique_lock lock(hold->mutex);
-        ASSERT_TRUE(hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->holding == 2; }));
+        ASSERT_TRUE(hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->holding == threads; }));
     }
     const auto& layer = map->tileLayer();
     const std::string first = maps::tileAddress(layer.pattern(), layer.cover().tiles.front().key);
@@ -445,16 +448,38 @@ TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
     EXPECT_EQ(layer.generation(), generation);
     EXPECT_EQ(layer.loadingCount(), list.size()) << "still loading while they are decoded";
     letGo();
-    background.waitIdle();
+    decoder.waitIdle();
     EXPECT_FALSE(maps::TileMemory::shared().contains(first)) << "kept off the main loop";
     app.settle();
     EXPECT_TRUE(maps::TileMemory::shared().contains(first));
     EXPECT_GT(layer.shownCount(), 0u);
     EXPECT_GT(layer.generation(), generation);
     deliverAll();
-    background.waitIdle();
+    decoder.waitIdle();
     app.settle();
     EXPECT_EQ(layer.shownCount(), layer.viewCount());
+}
+
+// Tiles that arrive for a camera between two levels come scaled, off the main loop, to the size
+// that camera draws them at: the map shows them as it shows tiles it scales as it draws.
+TEST_F(TileLoading, TilesScaledAsTheyArriveLookLikeTilesScaledWhenDrawn)
+{
+    auto map = showMap({ 43.434, 126.6237 }, 14.3);
+    deliverAll();
+    ASSERT_GT(map->tileLayer().viewCount(), 0u);
+    ASSERT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    const auto arrived = render::draw(*map, 2);
+    // Drawn at the next level (its tiles on their way) and back: scaled as it draws this time.
+    map->setZoomLevel(14.6, false);
+    app.settle();
+    EXPECT_FALSE(render::draw(*map, 2).isNull());
+    map->setZoomLevel(14.3, false);
+    app.settle();
+    const auto drawn = render::draw(*map, 2);
+    ASSERT_EQ(drawn.width(), arrived.width());
+    EXPECT_TRUE(drawn.rgba() == arrived.rgba());
+    // The tiles' colours, not the ground: the quarters of a level 14 tile.
+    EXPECT_NE(drawn.colorAt({ 10, 10 }).hexText(), "#ECF0E8");
 }
 
 class CameraWatcher : public maps::MapViewDelegate {
@@ -544,7 +569,7 @@ TEST_F(TileLoading, ATileRefusedIsKeptNowhere)
     deliverAll();
     for (int round = 0; round < 20 && map->tileLayer().loadingCount() > 0; ++round) {
         app.settle();
-        core::BackgroundExecutor::shared().waitIdle();
+        maps::TileDecoder::shared().waitIdle();
         app.settle();
     }
     ASSERT_FALSE(bounds.empty());
