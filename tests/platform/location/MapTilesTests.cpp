@@ -460,6 +460,36 @@ TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
     EXPECT_EQ(layer.shownCount(), layer.viewCount());
 }
 
+// A map's first drawing goes straight onto the screen; drawn again unchanged, it is copied from a
+// drawing kept of it: all look alike, wherever the map stands on the screen.
+TEST_F(TileLoading, AMapDrawnAgainUnchangedLooksTheSame)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto map = maps::MapView::create(ui::Rect(10, 30, 300, 400));
+    map->setCenterCoordinate({ 43.434, 126.6237 }, false);
+    map->setZoomLevel(14.3, false);
+    struct Lines : maps::MapViewDelegate {
+        std::shared_ptr<maps::OverlayRenderer> rendererForOverlay(maps::MapView&, const std::shared_ptr<maps::Overlay>& o) override
+        {
+            auto r = std::make_shared<maps::PolylineRenderer>(std::dynamic_pointer_cast<maps::Polyline>(o));
+            r->strokeColor = kYellow;
+            r->lineWidth = 3;
+            return r;
+        }
+    };
+    auto lines = std::make_shared<Lines>();
+    map->setDelegate(lines);
+    screen.view()->addSubview(map);
+    app.settle();
+    map->addOverlay(maps::Polyline::create({ map->convertPointToCoordinate({ 20, 20 }), map->convertPointToCoordinate({ 280, 380 }) }));
+    deliverAll();
+    ASSERT_GT(map->tileLayer().viewCount(), 0u);
+    ASSERT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    const auto first = render::draw(*screen.view(), 2);
+    for (int again = 0; again < 2; ++again)
+        EXPECT_TRUE(render::draw(*screen.view(), 2).rgba() == first.rgba()) << "drawing " << again + 2;
+}
+
 // Tiles that arrive for a camera between two levels come scaled, off the main loop, to the size
 // that camera draws them at: the map shows them as it shows tiles it scales as it draws.
 TEST_F(TileLoading, TilesScaledAsTheyArriveLookLikeTilesScaledWhenDrawn)
