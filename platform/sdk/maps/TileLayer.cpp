@@ -7,11 +7,15 @@
 #include "platform/ui/Screen.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
+#include <csetjmp>
+#include <cstring>
 #include <deque>
 #include <numbers>
 #include <thread>
@@ -186,10 +190,132 @@ bool TileMemory::contains(const std::string& url) const
 
 bool TileMemory::insert(const std::string& url, const ui::Image& image) { return !url.empty() && insert(url, decode(image)); }
 
+namespace {
+
+    // A PNG tile read straight into the surface it is drawn from: libpng gives each pixel as
+    // blue, green, red and alpha bytes, which on a little-endian machine is the drawing's own
+    // pixel (an opaque tile's pixels are then the surface's as they come).
+    struct PngBytes {
+        const std::string& bytes;
+        size_t at = 0;
+    };
+
+    void readPngBytes(png_structp png, png_bytep out, png_size_t count)
+    {
+        auto* source = static_cast<PngBytes*>(png_get_io_ptr(png));
+        if (count > source->bytes.size() - source->at)
+            png_error(png, "cut short");
+        std::memcpy(out, source->bytes.data() + source->at, count);
+        source->at += count;
+    }
+
+    void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+    void pngWarned(png_structp, png_const_charp) { }
+
+    // The header and the transforms to 8-bit blue, green, red, alpha; no C++ object lives in a
+    // frame that libpng may jump out of.
+    bool readPngHeader(png_structp png, png_infop info, PngBytes* source, png_uint_32* width, png_uint_32* height)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_set_read_fn(png, source, readPngBytes);
+        png_read_info(png, info);
+        *width = png_get_image_width(png, info);
+        *height = png_get_image_height(png, info);
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        return png_get_rowbytes(png, info) == size_t(*width) * 4 && png_get_channels(png, info) == 4 && png_get_bit_depth(png, info) == 8;
+    }
+
+    bool readPngRows(png_structp png, png_bytep* rows)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        // The chunks after the pixels are not read, as for every picture of the program.
+        png_read_image(png, rows);
+        return true;
+    }
+
+    // Null when the bytes are not a PNG of a tile's size read whole; `png` false when they are
+    // not a PNG at all.
+    TileMemory::Surface decodePngTile(const std::string& bytes, bool& png)
+    {
+        png = bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
+        if (!png)
+            return nullptr;
+        png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+        png_infop info = reader ? png_create_info_struct(reader) : nullptr;
+        PngBytes source { bytes };
+        png_uint_32 width = 0, height = 0;
+        TileMemory::Surface surface;
+        if (info && readPngHeader(reader, info, &source, &width, &height) && width > 0 && height > 0 && width <= kMaxTilePixels
+            && height <= kMaxTilePixels) {
+            cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
+            if (cairo_surface_status(raw) == CAIRO_STATUS_SUCCESS) {
+                surface = TileMemory::Surface(raw, cairo_surface_destroy);
+                cairo_surface_flush(raw);
+                unsigned char* data = cairo_image_surface_get_data(raw);
+                const size_t stride = size_t(cairo_image_surface_get_stride(raw));
+                std::vector<png_bytep> rows(height);
+                for (size_t y = 0; y < height; ++y)
+                    rows[y] = data + y * stride;
+                if (readPngRows(reader, rows.data()))
+                    cairo_surface_mark_dirty(raw);
+                else
+                    surface = nullptr;
+            } else
+                cairo_surface_destroy(raw);
+        }
+        png_destroy_read_struct(&reader, info ? &info : nullptr, nullptr);
+        if (!surface)
+            return nullptr;
+        cairo_surface_t* read = surface.get();
+        const unsigned char* data = cairo_image_surface_get_data(read);
+        const size_t stride = size_t(cairo_image_surface_get_stride(read));
+        bool opaque = true;
+        for (size_t y = 0; y < height && opaque; ++y)
+            for (size_t x = 0; x < width && opaque; ++x)
+                opaque = data[y * stride + x * 4 + 3] == 255;
+        // An opaque tile is drawn over what lies under it without blending.
+        if (opaque)
+            return surface;
+        cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+        if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(raw);
+            return nullptr;
+        }
+        TileMemory::Surface blended(raw, cairo_surface_destroy);
+        cairo_surface_flush(raw);
+        unsigned char* out = cairo_image_surface_get_data(raw);
+        const size_t outStride = size_t(cairo_image_surface_get_stride(raw));
+        for (size_t y = 0; y < height; ++y) {
+            const unsigned char* p = data + y * stride;
+            auto* row = reinterpret_cast<uint32_t*>(out + y * outStride);
+            for (size_t x = 0; x < width; ++x, p += 4) {
+                uint32_t a = p[3];
+                row[x] = (a << 24) | ((p[2] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[0] * a / 255);
+            }
+        }
+        cairo_surface_mark_dirty(raw);
+        return blended;
+    }
+
+}
+
 TileMemory::Surface TileMemory::decode(const ui::Image& image)
 {
     if (!acceptableTile(image))
         return nullptr;
+    if constexpr (std::endian::native == std::endian::little) {
+        bool png = false;
+        if (auto surface = decodePngTile(image.data(), png); surface || png)
+            return surface;
+    }
     auto bitmap = image.bitmap();
     if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 || bitmap->width > kMaxTilePixels || bitmap->height > kMaxTilePixels)
         return nullptr;

@@ -12,9 +12,11 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PictureBudget.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +176,53 @@ TEST(TileMemory, ATileTooLargeOrBrokenIsLeftOut)
         }
         EXPECT_EQ(memory.insert(c.what, *c.image), c.kept);
         EXPECT_EQ(memory.contains(c.what), c.kept);
+    }
+}
+
+// A tile's pixels as its picture has them, in the drawing's form: an opaque tile as it is, a
+// translucent one multiplied by its alpha; a JPEG tile too.
+TEST(TileMemory, ATilesPixelsAreItsPictures)
+{
+    auto pixels = [](uint8_t alpha) {
+        std::vector<uint8_t> rgba(16 * 16 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = 200;
+            rgba[i + 1] = 100;
+            rgba[i + 2] = 50;
+            rgba[i + 3] = alpha;
+        }
+        return rgba;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        cairo_format_t format;
+        uint32_t pixel; // 0xAARRGGBB, premultiplied
+        int slack; // per channel
+    };
+    const Case cases[] = {
+        { "an opaque PNG", ui::Image::fromPixels(16, 16, pixels(255))->pngData(), CAIRO_FORMAT_RGB24, 0xFFC86432u, 0 },
+        { "a translucent PNG", ui::Image::fromPixels(16, 16, pixels(128))->pngData(), CAIRO_FORMAT_ARGB32,
+            (128u << 24) | ((200u * 128 / 255) << 16) | ((100u * 128 / 255) << 8) | (50u * 128 / 255), 0 },
+        { "a JPEG", ui::encodeJpeg(16, 16, pixels(255).data(), 95), CAIRO_FORMAT_RGB24, 0xFFC86432u, 6 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = ui::Image::fromData(c.bytes);
+        ASSERT_TRUE(image);
+        auto surface = maps::TileMemory::decode(*image);
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(cairo_image_surface_get_format(surface.get()), c.format);
+        ASSERT_EQ(cairo_image_surface_get_width(surface.get()), 16);
+        const auto* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        for (int y : { 0, 7, 15 })
+            for (int x : { 0, 9, 15 }) {
+                const uint32_t got = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                for (int shift : { 24, 16, 8, 0 })
+                    EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.pixel >> shift) & 0xFF), c.slack)
+                        << "at " << x << "," << y << ", bits " << shift;
+            }
     }
 }
 
