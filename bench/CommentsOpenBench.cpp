@@ -12,6 +12,7 @@
 #include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/net/NetRequestManager.h"
 
+#include "platform/core/JsonArrayText.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -129,6 +130,32 @@ void parseReply(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(result->response.body.size());
 }
 BENCHMARK(parseReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same reply checked with its list kept as text, as the screen's request takes it.
+void keepReplyAsText(benchmark::State& state)
+{
+    PostServer post(5000);
+    net::HttpClient client;
+    net::HttpRequest request;
+    request.url = post.server.baseUrl() + "/app/circle/commentsFind?id=1";
+    std::optional<net::HttpResult> result;
+    client.send(request, [&](net::HttpResult r) { result = std::move(r); });
+    core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 30);
+    if (!result || result->response.status != 200) {
+        state.SkipWithError("the comment list did not come");
+        return;
+    }
+    for (auto _ : state) {
+        auto kept = core::parseJsonKeepingArray(std::string(result->response.body), "data");
+        if (!kept || !kept->array) {
+            state.SkipWithError("the list was refused");
+            break;
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * result->response.body.size()));
+}
+BENCHMARK(keepReplyAsText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void postComment(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/JsonArrayText.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Image.h"
@@ -235,6 +236,55 @@ TEST_F(RequestLayer, ATaggedReplyIsKeptAndANotModifiedAnswerHandsTheSameDecodedC
     EXPECT_EQ(get().reply["data"][0]["id"], 2);
     EXPECT_FALSE(server.requests("/app/tagged").back().hasHeader("If-None-Match"));
     LPUserDefaults::removeValueWithKey("LoginToken");
+    NetRequestManager::forgetTaggedReplies();
+}
+
+// The comment list's `data` stays the text it came in: checked whole, each element decoded and
+// normalised as it is read, kept with its tag, and a list with one bad byte anywhere still fails.
+TEST_F(RequestLayer, AListKeptAsTextIsCheckedWholeAndDecodedAsRead)
+{
+    NetRequestManager::forgetTaggedReplies();
+    const std::string good = R"({"status":200,"n":3.14159265,"data":[{"id":1,"x":3.14159265,"c":[{"y":true}]},7,"雪"]})";
+    std::string body = good;
+    server.respond("GET", "/app/circle/commentsFind", [&](const devserver::RecordedRequest& r) {
+        devserver::Reply reply = r.header("If-None-Match") == "\"t1\"" && body == good ? devserver::Reply::json("", 304) : devserver::Reply::json(body);
+        reply.headers.emplace_back("ETag", body == good ? "\"t1\"" : "\"t2\"");
+        return reply;
+    });
+    struct Got {
+        bool success = false;
+        core::Json reply;
+        std::shared_ptr<const core::JsonArrayText> list, other;
+    };
+    auto get = [&] {
+        Got got;
+        bool done = false;
+        NetApiManager::requestcirclecommentsFindWithParam({ { "id", "1" } }, [&](bool success, const core::Json& reply) {
+            got = { success, reply, NetRequestManager::listOfReply(reply), NetRequestManager::listOfReply(core::Json(reply)) };
+            done = true;
+        });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 10));
+        return got;
+    };
+    const Got first = get();
+    ASSERT_TRUE(first.success);
+    EXPECT_EQ(first.reply, (core::Json { { "status", 200 }, { "n", 3.141593 }, { "data", core::Json::array() } }));
+    ASSERT_TRUE(first.list);
+    EXPECT_FALSE(first.other) << "only the reply handed has a list";
+    ASSERT_EQ(first.list->size(), 3u);
+    EXPECT_EQ(NetRequestManager::listElement(*first.list, 0), (core::Json { { "id", 1 }, { "x", 3.141593 }, { "c", { { { "y", 1 } } } } }));
+    EXPECT_EQ(first.list->kindAt(1), '7');
+    EXPECT_EQ(NetRequestManager::listElement(*first.list, 2), "雪");
+
+    const Got again = get();
+    EXPECT_EQ(server.requests("/app/circle/commentsFind").back().replyStatus, 304);
+    EXPECT_EQ(again.list, first.list) << "the kept list, not sent nor checked again";
+
+    body = "{\"status\":200,\"data\":[{\"a\":\"ok\"},{\"b\":\"\xff\"}]}";
+    const Got bad = get();
+    EXPECT_FALSE(bad.success);
+    EXPECT_EQ(bad.reply, body) << "the failure text is the body as it came";
+    EXPECT_FALSE(bad.list);
     NetRequestManager::forgetTaggedReplies();
 }
 

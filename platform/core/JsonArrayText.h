@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// An array of a JSON text, kept as that text: where each of its elements stands, each one made
+// into a value only when asked for. A list of thousands of records costs one pass over its text,
+// not thousands of values. Made by parseJsonKeepingArray, which has checked the whole text.
+class JsonArrayText {
+public:
+    struct Element {
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    JsonArrayText(std::shared_ptr<const std::string> text, std::vector<Element> elements);
+
+    size_t size() const { return m_elements.size(); }
+    bool empty() const { return m_elements.empty(); }
+    // The element's first character: '{' an object, '[' an array, '"' a text, 't' or 'f' a
+    // boolean, 'n' null, anything else a number.
+    char kindAt(size_t i) const { return (*m_text)[m_elements.at(i).begin]; }
+    std::string_view textAt(size_t i) const;
+    // The i-th element as a value, as parseJson makes it.
+    Json at(size_t i) const;
+
+private:
+    std::shared_ptr<const std::string> m_text;
+    std::vector<Element> m_elements;
+};
+
+struct JsonWithArrayText {
+    // The text's value, with [] standing for the array kept as text.
+    Json value;
+    // The top-level object's array kept as text; null when the text has none of that name (its
+    // value is then all in `value`).
+    std::shared_ptr<const JsonArrayText> array;
+};
+
+// Parses `text` as parseJson does: the same texts are refused (malformed JSON, invalid UTF-8,
+// nesting deeper than `maxDepth`) and the same values made, except that when the top-level value
+// is an object whose member `key` is an array, that array is kept as text (JsonArrayText) and
+// `value` holds [] in its place. With a key given twice the last one counts, as in parseJson.
+// Parsed, the text is taken over, not copied; refused, it is left as it was.
+std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::string_view key, size_t maxDepth = 512);
+
+}
