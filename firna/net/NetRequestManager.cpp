@@ -199,8 +199,9 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
     if (!blank) {
         std::optional<core::Json> parsed;
         if (enty->listAsText) {
-            // The list stays the text it came in: its elements are decoded as they are read.
-            if (auto kept = core::parseJsonKeepingArray(std::move(body), "data", NetRequestManager::kMaxReplyDepth)) {
+            // The list stays the text it came in: its elements are decoded as they are read. The
+            // list kept of this address spares checking again what the new one starts with.
+            if (auto kept = core::parseJsonKeepingArray(std::move(body), "data", NetRequestManager::kMaxReplyDepth, conditional.kept.list.get())) {
                 parsed = std::move(kept->value);
                 list = std::move(kept->array);
             }

@@ -57,9 +57,7 @@ namespace {
             } else if (!value(0)) {
                 return false;
             }
-            skipSpace();
-            // A NUL byte ends the text for the parser too.
-            return m_p == m_end || *m_p == 0;
+            return atEnd();
         }
 
         // The span of the array kept (from its '[' to past its ']'), and its elements.
@@ -68,6 +66,13 @@ namespace {
         std::vector<JsonArrayText::Element> elements;
 
     private:
+        bool atEnd()
+        {
+            skipSpace();
+            // A NUL byte ends the text for the parser too.
+            return m_p == m_end || *m_p == 0;
+        }
+
         [[gnu::always_inline]] void skipSpace()
         {
             // Most replies have no space between their tokens.
@@ -337,6 +342,24 @@ namespace {
             return true;
         }
 
+        // After a value in a container: -1 malformed, 1 the container closed by `close`, 0 a comma
+        // and the next value's start.
+        [[gnu::always_inline]] int next(unsigned char close)
+        {
+            skipSpace();
+            if (m_p >= m_end)
+                return -1;
+            if (*m_p == close) {
+                ++m_p;
+                return 1;
+            }
+            if (*m_p != ',')
+                return -1;
+            ++m_p;
+            skipSpace();
+            return 0;
+        }
+
         bool object(size_t depth, bool topLevel)
         {
             if (depth > m_maxDepth)
@@ -347,47 +370,48 @@ namespace {
                 ++m_p;
                 return true;
             }
+            return members(depth, topLevel);
+        }
+
+        // From a member's name to the end of its object.
+        bool members(size_t depth, bool topLevel)
+        {
             while (true) {
-                if (m_p >= m_end || *m_p != '"')
+                if (!member(depth, topLevel))
                     return false;
-                bool isKey = false;
-                bool escaped = false;
-                if (topLevel ? !name(isKey) : !text(escaped))
-                    return false;
-                skipSpace();
-                if (m_p >= m_end || *m_p != ':')
-                    return false;
-                ++m_p;
-                skipSpace();
-                if (topLevel && isKey) {
-                    // The last member of that name counts: one that is not an array hides an
-                    // array before it.
-                    found = false;
-                    elements.clear();
-                    if (m_p < m_end && *m_p == '[') {
-                        arrayBegin = static_cast<size_t>(m_p - m_begin);
-                        if (!array(depth + 1, &elements))
-                            return false;
-                        arrayEnd = static_cast<size_t>(m_p - m_begin);
-                        found = true;
-                    } else if (!value(depth)) {
-                        return false;
-                    }
-                } else if (!value(depth)) {
-                    return false;
-                }
-                skipSpace();
-                if (m_p >= m_end)
-                    return false;
-                if (*m_p == '}') {
-                    ++m_p;
-                    return true;
-                }
-                if (*m_p != ',')
-                    return false;
-                ++m_p;
-                skipSpace();
+                const int after = next('}');
+                if (after != 0)
+                    return after == 1;
             }
+        }
+
+        bool member(size_t depth, bool topLevel)
+        {
+            if (m_p >= m_end || *m_p != '"')
+                return false;
+            bool isKey = false;
+            bool escaped = false;
+            if (topLevel ? !name(isKey) : !text(escaped))
+                return false;
+            skipSpace();
+            if (m_p >= m_end || *m_p != ':')
+                return false;
+            ++m_p;
+            skipSpace();
+            if (!topLevel || !isKey)
+                return value(depth);
+            // The last member of that name counts: one that is not an array hides an array
+            // before it.
+            found = false;
+            elements.clear();
+            if (m_p >= m_end || *m_p != '[')
+                return value(depth);
+            arrayBegin = static_cast<size_t>(m_p - m_begin);
+            if (!array(depth + 1, &elements))
+                return false;
+            arrayEnd = static_cast<size_t>(m_p - m_begin);
+            found = true;
+            return true;
         }
 
         bool array(size_t depth, std::vector<JsonArrayText::Element>* noted)
@@ -400,26 +424,52 @@ namespace {
                 ++m_p;
                 return true;
             }
+            return elementsFrom(depth, noted);
+        }
+
+        // From an element's start to the end of its array.
+        bool elementsFrom(size_t depth, std::vector<JsonArrayText::Element>* noted)
+        {
             while (true) {
                 const size_t begin = static_cast<size_t>(m_p - m_begin);
                 if (!value(depth))
                     return false;
                 if (noted)
                     noted->push_back({ begin, static_cast<size_t>(m_p - m_begin) });
-                skipSpace();
-                if (m_p >= m_end)
-                    return false;
-                if (*m_p == ']') {
-                    ++m_p;
-                    return true;
-                }
-                if (*m_p != ',')
-                    return false;
-                ++m_p;
-                skipSpace();
+                const int after = next(']');
+                if (after != 0)
+                    return after == 1;
             }
         }
 
+    public:
+        // Scans the text as scan() does, knowing that its first `same` bytes are those of the text
+        // `earlier` was kept from: the elements that end within them stand where they stood, and
+        // the scan takes up the array after the last of them, in the state a scan from the start
+        // would be in there (a pass depends only on the bytes before it). False when malformed.
+        bool scanAfter(const std::vector<JsonArrayText::Element>& earlier, size_t earlierBegin, size_t same)
+        {
+            size_t kept = 0;
+            while (kept < earlier.size() && earlier[kept].end <= same)
+                ++kept;
+            if (kept == 0)
+                return scan();
+            elements.assign(earlier.begin(), earlier.begin() + static_cast<ptrdiff_t>(kept));
+            m_p = m_begin + elements.back().end;
+            // Where the array stands: the top-level object's member (depth 1), its elements at 2.
+            const int after = next(']');
+            if (after < 0 || (after == 0 && !elementsFrom(2, &elements)))
+                return false;
+            arrayBegin = earlierBegin;
+            arrayEnd = static_cast<size_t>(m_p - m_begin);
+            found = true;
+            const int rest = next('}');
+            if (rest < 0 || (rest == 0 && !members(1, true)))
+                return false;
+            return atEnd();
+        }
+
+    private:
         const unsigned char* m_begin;
         const unsigned char* m_p;
         const unsigned char* m_end;
@@ -427,11 +477,27 @@ namespace {
         size_t m_maxDepth;
     };
 
+    // How many bytes two texts share from their start (compared a block at a time).
+    size_t sharedStart(std::string_view a, std::string_view b)
+    {
+        const size_t length = std::min(a.size(), b.size());
+        constexpr size_t kBlock = 4096;
+        size_t at = 0;
+        while (at + kBlock <= length && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0)
+            at += kBlock;
+        while (at < length && a[at] == b[at])
+            ++at;
+        return at;
+    }
+
 }
 
-JsonArrayText::JsonArrayText(std::shared_ptr<const std::string> text, std::vector<Element> elements)
+JsonArrayText::JsonArrayText(std::shared_ptr<const std::string> text, std::vector<Element> elements, size_t arrayBegin, std::string key, size_t maxDepth)
     : m_text(std::move(text))
     , m_elements(std::move(elements))
+    , m_arrayBegin(arrayBegin)
+    , m_key(std::move(key))
+    , m_maxDepth(maxDepth)
 {
 }
 
@@ -447,10 +513,13 @@ Json JsonArrayText::at(size_t i) const
     return parseJson(textAt(i), static_cast<size_t>(-1)).value_or(Json());
 }
 
-std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::string_view key, size_t maxDepth)
+std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::string_view key, size_t maxDepth, const JsonArrayText* earlier)
 {
     Scanner scanner(text, key, maxDepth);
-    if (!scanner.scan())
+    const bool checked = earlier && !earlier->m_elements.empty() && earlier->m_key == key && earlier->m_maxDepth == maxDepth
+        ? scanner.scanAfter(earlier->m_elements, earlier->m_arrayBegin, sharedStart(text, *earlier->m_text))
+        : scanner.scan();
+    if (!checked)
         return std::nullopt;
     JsonWithArrayText out;
     if (!scanner.found) {
@@ -468,7 +537,9 @@ std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::
     if (!value)
         return std::nullopt;
     out.value = std::move(*value);
-    out.array = std::make_shared<const JsonArrayText>(std::make_shared<const std::string>(std::move(text)), std::move(scanner.elements));
+    const size_t arrayBegin = scanner.arrayBegin;
+    out.array = std::make_shared<const JsonArrayText>(
+        std::make_shared<const std::string>(std::move(text)), std::move(scanner.elements), arrayBegin, std::string(key), maxDepth);
     return out;
 }
 

@@ -11,6 +11,8 @@
 
 namespace core {
 
+struct JsonWithArrayText;
+
 // An array of a JSON text, kept as that text: where each of its elements stands, each one made
 // into a value only when asked for. A list of thousands of records costs one pass over its text,
 // not thousands of values. Made by parseJsonKeepingArray, which has checked the whole text.
@@ -20,7 +22,9 @@ public:
         size_t begin = 0;
         size_t end = 0;
     };
-    JsonArrayText(std::shared_ptr<const std::string> text, std::vector<Element> elements);
+    // The elements of the array standing at `arrayBegin` of `text`, a member `key` of its
+    // top-level object, checked to a depth of `maxDepth`.
+    JsonArrayText(std::shared_ptr<const std::string> text, std::vector<Element> elements, size_t arrayBegin, std::string key, size_t maxDepth);
 
     size_t size() const { return m_elements.size(); }
     bool empty() const { return m_elements.empty(); }
@@ -32,8 +36,12 @@ public:
     Json at(size_t i) const;
 
 private:
+    friend std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&&, std::string_view, size_t, const JsonArrayText*);
     std::shared_ptr<const std::string> m_text;
     std::vector<Element> m_elements;
+    size_t m_arrayBegin = 0;
+    std::string m_key;
+    size_t m_maxDepth = 0;
 };
 
 struct JsonWithArrayText {
@@ -49,6 +57,9 @@ struct JsonWithArrayText {
 // is an object whose member `key` is an array, that array is kept as text (JsonArrayText) and
 // `value` holds [] in its place. With a key given twice the last one counts, as in parseJson.
 // Parsed, the text is taken over, not copied; refused, it is left as it was.
-std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::string_view key, size_t maxDepth = 512);
+// `earlier`, the array kept from an earlier text of the same source (a list asked for again),
+// spares the pass over what the two texts share from their start: a list that grew or changed
+// near its end is checked from there on. The result is the same with or without it.
+std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::string_view key, size_t maxDepth = 512, const JsonArrayText* earlier = nullptr);
 
 }

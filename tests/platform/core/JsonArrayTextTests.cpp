@@ -11,9 +11,9 @@ using core::Json;
 namespace {
 
 // The value parseJsonKeepingArray stands for: the kept array's elements put back in its place.
-std::optional<Json> wholeValue(const std::string& text, const std::string& key = "data", size_t maxDepth = 512)
+std::optional<Json> wholeValue(const std::string& text, const std::string& key = "data", size_t maxDepth = 512, const core::JsonArrayText* earlier = nullptr)
 {
-    auto parsed = core::parseJsonKeepingArray(std::string(text), key, maxDepth);
+    auto parsed = core::parseJsonKeepingArray(std::string(text), key, maxDepth, earlier);
     if (!parsed)
         return std::nullopt;
     Json value = parsed->value;
@@ -27,12 +27,13 @@ std::optional<Json> wholeValue(const std::string& text, const std::string& key =
     return value;
 }
 
-// Accepts what parseJson accepts, and stands for the same value.
-void expectSameAsParse(const std::string& text, size_t maxDepth = 512)
+// Accepts what parseJson accepts, and stands for the same value; also when checked after the
+// array kept of an earlier text.
+void expectSameAsParse(const std::string& text, size_t maxDepth = 512, const core::JsonArrayText* earlier = nullptr)
 {
     SCOPED_TRACE(testing::PrintToString(text));
     const auto expected = core::parseJson(text, maxDepth);
-    const auto got = wholeValue(text, "data", maxDepth);
+    const auto got = wholeValue(text, "data", maxDepth, earlier);
     ASSERT_EQ(expected.has_value(), got.has_value());
     if (expected) {
         EXPECT_EQ(*expected, *got);
@@ -174,6 +175,7 @@ TEST(JsonArrayText, MutatedRepliesAgreeWithParseJson)
     const std::string reply = R"({"status":200,"msg":"成功","data":[{"id":1,"content":"今天的雪很好\n\"粉雪\"","children":[{"id":2,"love":0,"x":-1.5e3}]},)"
                               R"({"id":3,"userName":"\u963f\u96ea","number":7,"ok":true,"no":null}]})";
     expectSameAsParse(reply);
+    const auto earlier = core::parseJsonKeepingArray(std::string(reply), "data")->array;
     std::mt19937 random(7);
     const std::string bytes = "{}[]\",:\\ u0-1.eE+tfn\x80\xBF\xE4\xC0\xED\xF4\x1F";
     for (int round = 0; round < 20000; ++round) {
@@ -194,7 +196,50 @@ TEST(JsonArrayText, MutatedRepliesAgreeWithParseJson)
             break;
         }
         expectSameAsParse(mutated);
+        // The same text checked after the reply's kept array: whatever changed, wherever.
+        expectSameAsParse(mutated, 512, earlier.get());
         if (HasFailure())
             break;
     }
+}
+
+// A list asked for again is checked from where it stops matching the one kept: what it grew by,
+// what changed in it, and what comes after it are all checked, and a kept array of another name
+// or depth is not used.
+TEST(JsonArrayText, ALaterTextIsCheckedAfterWhatItSharesWithTheKeptOne)
+{
+    const std::string before = R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}],"msg":"成功"})";
+    const auto kept = core::parseJsonKeepingArray(std::string(before), "data")->array;
+    ASSERT_EQ(kept->size(), 3u);
+    const std::string later[] = {
+        before,
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3},{"id":4}],"msg":"成功"})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3},{"id":4,"c":"\xff"}],"msg":"成功"})",
+        "{\"status\":200,\"data\":[{\"id\":1,\"c\":\"雪\"},{\"id\":2},{\"id\":3},{\"id\":4,\"c\":\"\xff\"}],\"msg\":\"成功\"}",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}],"msg":"成功","data":{"a":1}})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}],"msg":"成功","data":[9]})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}],"msg":"成功",})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2}],"msg":"成功"})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2}, {"id":3}],"msg":"成功"})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}]})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}],"msg":"成功"}x)",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}])",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3},])",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":[[[[1]]]]}]})",
+        R"({"status":201,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}],"msg":"成功"})",
+        R"({"status":200,"data":[{"id":1,"c":"冰"},{"id":2},{"id":3}],"msg":"成功"})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"}{"id":2},{"id":3}],"msg":"成功"})",
+        R"({"status":200,"data":[{"id":1,"c":"雪"},{"id":2},{"id":3}],"msg":"成功"})" + std::string(1, '\0') + "trailing",
+        "",
+    };
+    for (const std::string& text : later) {
+        expectSameAsParse(text, 512, kept.get());
+        expectSameAsParse(text, 5, kept.get());
+        expectSameAsParse(text, 4, kept.get());
+    }
+    // Kept under another name, the array is not taken for this one.
+    const auto other = core::parseJsonKeepingArray(R"({"status":200,"list":[{"id":1}],"data":[7]})", "list")->array;
+    auto parsed = core::parseJsonKeepingArray(R"({"status":200,"list":[{"id":1}],"data":[7]})", "data", 512, other.get());
+    ASSERT_TRUE(parsed && parsed->array);
+    EXPECT_EQ(parsed->array->at(0), 7);
 }
