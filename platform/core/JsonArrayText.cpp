@@ -431,11 +431,11 @@ namespace {
         bool elementsFrom(size_t depth, std::vector<JsonArrayText::Element>* noted)
         {
             while (true) {
-                const size_t begin = static_cast<size_t>(m_p - m_begin);
+                const unsigned char* begin = m_p;
                 if (!value(depth))
                     return false;
                 if (noted)
-                    noted->push_back({ begin, static_cast<size_t>(m_p - m_begin) });
+                    noted->push_back({ static_cast<size_t>(begin - m_begin), static_cast<size_t>(m_p - m_begin), static_cast<char>(*begin) });
                 const int after = next(']');
                 if (after != 0)
                     return after == 1;

@@ -21,6 +21,7 @@ public:
     struct Element {
         size_t begin = 0;
         size_t end = 0;
+        char kind = 0; // its first character
     };
     // The elements of the array standing at `arrayBegin` of `text`, a member `key` of its
     // top-level object, checked to a depth of `maxDepth`.
@@ -30,7 +31,7 @@ public:
     bool empty() const { return m_elements.empty(); }
     // The element's first character: '{' an object, '[' an array, '"' a text, 't' or 'f' a
     // boolean, 'n' null, anything else a number.
-    char kindAt(size_t i) const { return (*m_text)[m_elements.at(i).begin]; }
+    char kindAt(size_t i) const { return m_elements.at(i).kind; }
     std::string_view textAt(size_t i) const;
     // The i-th element as a value, as parseJson makes it.
     Json at(size_t i) const;
