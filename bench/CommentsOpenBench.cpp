@@ -49,9 +49,19 @@ std::string postWithThreads(long threads)
     return nlohmann::json { { "posts", posts }, { "comments", comments }, { "me", { { "userUid", "0001" } } } }.dump();
 }
 
-// The demo server with the post, and the app's requests going to it.
+// The demo server with the post, and the app's requests going to it. It keeps the record of
+// requests the demo server keeps (the last 1,000, bodies cut at 64 KB), not a test server's whole
+// bodies.
+devserver::DevServer::Options demoOptions()
+{
+    devserver::DevServer::Options options;
+    options.recordLimit = 1000;
+    options.recordBodyLimit = 64 * 1024;
+    return options;
+}
+
 struct PostServer {
-    devserver::DevServer server;
+    devserver::DevServer server { demoOptions() };
     std::shared_ptr<devserver::CircleService> circle;
     bool up = false;
     explicit PostServer(long threads)

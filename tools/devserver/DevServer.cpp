@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -428,7 +429,8 @@ struct DevServer::Impl {
     std::string readOutUploads(std::string body) const
     {
         static const std::string mark = "upload:demo/";
-        if (body.find(mark) == std::string::npos)
+        // memmem: a list of thousands of records says "u" often, which string::find stops at.
+        if (!memmem(body.data(), body.size(), mark.data(), mark.size()))
             return body;
         const std::string root = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port) + "/api/demo/";
         for (size_t at = 0; (at = body.find(mark, at)) != std::string::npos; at += root.size())
