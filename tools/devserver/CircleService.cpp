@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
@@ -34,13 +35,12 @@ struct CircleService::State {
     std::vector<std::string> viewed; // the posts the demo user opened, the latest first
     int64_t nextCommentId = 1;
     std::atomic<uint64_t> changes { 0 }; // moves after each request that may have changed the above
-    // Moves whenever a comment (or anything a comment list reads: the posts, the names, the upload
-    // root) may have changed: the lists kept below are written again after it.
-    uint64_t commentsVersion = 0;
-    // Each post's comment list as last written, with its entity tag, while commentsVersion stays
-    // what it was then: a list of thousands of threads is written once, not for every request.
+    // Each post's comment list as last written, with its entity tag: a list of thousands of
+    // threads is written once, not for every request. A change drops the kept lists it may touch
+    // (dropListsShowing; all of them when it touches what every list reads: the comments at large,
+    // the upload root), and they are written whole at their next request; a new thread is added to
+    // its post's kept list (threadAdded).
     struct WrittenList {
-        uint64_t version = 0;
         std::string etag;
         std::string body;
     };
@@ -54,6 +54,7 @@ struct CircleService::State {
         return std::string(text);
     }();
     uint64_t tagsGiven = 0;
+    std::string newTag() { return "\"" + tagPrefix + "-" + std::to_string(++tagsGiven) + "\""; }
     const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
 
     // Where the comments are, by their place in `comments`: by id, each post's threads (its
@@ -65,6 +66,7 @@ struct CircleService::State {
         std::unordered_map<std::string, std::vector<size_t>> threads; // by post id
         std::unordered_map<int64_t, std::vector<size_t>> replies; // by the id they answer
         std::unordered_map<std::string, int64_t> perPost; // comments of each post, replies included
+        bool repeatedIds = false; // two stored comments share an id
     };
     mutable CommentIndex index;
 
@@ -73,7 +75,8 @@ struct CircleService::State {
         const nlohmann::json& comment = comments[at];
         const std::string postId = textOf(comment.value("circleId", nlohmann::json()));
         const int64_t superior = fieldIntegerOr(comment, "superiorId", 0);
-        index.byId.emplace(fieldIntegerOr(comment, "id", 0), at);
+        if (!index.byId.emplace(fieldIntegerOr(comment, "id", 0), at).second)
+            index.repeatedIds = true;
         if (superior == 0)
             index.threads[postId].push_back(at);
         else
@@ -91,6 +94,40 @@ struct CircleService::State {
         }
         return index;
     }
+
+    // The post whose comment list shows the comment of this id: the post of the thread it is
+    // under, or "" when no list shows it (no such comment, or what it answers is gone or leads
+    // round). None while ids repeat: replies then show under each comment of their id, in any
+    // thread of any post.
+    std::optional<std::string> postShowing(int64_t id) const
+    {
+        const CommentIndex& at = commentIndex();
+        if (at.repeatedIds)
+            return std::nullopt;
+        // With ids that do not repeat each comment answers at most one other: a walk longer than
+        // the comments goes round.
+        for (size_t steps = 0; steps <= comments.size(); ++steps) {
+            const auto found = at.byId.find(id);
+            if (found == at.byId.end())
+                return std::string();
+            const nlohmann::json& comment = comments[found->second];
+            id = fieldIntegerOr(comment, "superiorId", 0);
+            if (id == 0)
+                return textOf(comment.value("circleId", nlohmann::json()));
+        }
+        return std::string();
+    }
+
+    // The kept comment lists of these posts (of all posts when none) are written whole at their
+    // next request.
+    void dropLists(const std::optional<std::string>& postId)
+    {
+        if (postId)
+            writtenLists.erase(*postId);
+        else
+            writtenLists.clear();
+    }
+    void dropListsShowing(int64_t commentId) { dropLists(postShowing(commentId)); }
 
     // A post as it goes out: "upload:PATH" addresses of its cover and pictures read as PATH under
     // the upload root.
@@ -217,10 +254,24 @@ struct CircleService::State {
         const std::string mine = me.value("userUid", "");
         if (mine.empty() || textOf(found->value("userUid", nlohmann::json())) != mine)
             return answer(500, "无权删除该帖子");
+        // Its list goes (a later post may take its id), and so do the lists its comments show
+        // in (a reply stored with this post may answer a comment of another).
+        std::set<std::string> touched { id };
+        bool everyList = false;
+        for (const auto& comment : comments)
+            if (textOf(comment.value("circleId", nlohmann::json())) == id) {
+                const auto showing = postShowing(fieldIntegerOr(comment, "id", 0));
+                everyList = everyList || !showing;
+                if (showing)
+                    touched.insert(*showing);
+            }
+        if (everyList)
+            dropLists(std::nullopt);
+        for (const auto& postId : touched)
+            dropLists(postId);
         std::erase_if(posts, [&](const nlohmann::json& p) { return textOf(p["id"]) == id; });
         std::erase_if(comments, [&](const nlohmann::json& c) { return textOf(c.value("circleId", nlohmann::json())) == id; });
         index.built = false;
-        ++commentsVersion;
         std::erase(viewed, id);
         return answer(200, "删除成功");
     }
@@ -418,12 +469,10 @@ struct CircleService::State {
         std::lock_guard lock(mutex);
         if (!post(postId))
             return answer(500, "帖子不存在");
-        WrittenList& list = writtenLists[postId];
-        if (list.etag.empty() || list.version != commentsVersion) {
-            list.body = writeComments(postId);
-            list.version = commentsVersion;
-            list.etag = "\"" + tagPrefix + "-" + std::to_string(++tagsGiven) + "\"";
-        }
+        auto kept = writtenLists.find(postId);
+        if (kept == writtenLists.end())
+            kept = writtenLists.emplace(postId, WrittenList { newTag(), writeComments(postId) }).first;
+        const WrittenList& list = kept->second;
         Reply reply;
         if (tagMatches(ifNoneMatch, list.etag)) {
             reply.status = 304;
@@ -471,6 +520,28 @@ struct CircleService::State {
         }
         body += "]}";
         return body;
+    }
+
+    // A new thread (the comment at `at`, the last stored) goes at the end of its post's kept
+    // list, written as a whole write writes it, under a new tag. A comment already answered (an
+    // id some stored reply names) is left to the next request's whole write.
+    void threadAdded(size_t at)
+    {
+        const nlohmann::json& comment = comments[at];
+        auto kept = writtenLists.find(textOf(comment.value("circleId", nlohmann::json())));
+        if (kept == writtenLists.end())
+            return;
+        std::string& body = kept->second.body;
+        if (commentIndex().replies.count(fieldIntegerOr(comment, "id", 0)) || !body.ends_with("]}")) {
+            writtenLists.erase(kept);
+            return;
+        }
+        body.resize(body.size() - 2);
+        if (body.back() != '[')
+            body += ',';
+        CommentsWriter(*this, body).thread(at);
+        body += "]}";
+        kept->second.etag = newTag();
     }
 
     // A user's posts, newest first, paged by the body's `page` and `size` (a `pageVo`).
@@ -550,9 +621,12 @@ struct CircleService::State {
             { "content", content }, { "userUid", me.value("userUid", "") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "cerateTime", clockText("yyyy-MM-dd HH:mm:ss") }, { "number", 0 }, { "love", 0 } };
         comments.push_back(std::move(comment));
-        ++commentsVersion;
         if (index.built)
             indexComment(comments.size() - 1);
+        if (superior == 0)
+            threadAdded(comments.size() - 1);
+        else
+            dropListsShowing(superior);
         return answer(200, "评论成功");
     }
 
@@ -571,7 +645,7 @@ struct CircleService::State {
             return answer(500, "评论不存在");
         const bool liked = fieldIntegerOr(*comment, "love", 0) != 0;
         (*comment)["love"] = liked ? 0 : 1;
-        ++commentsVersion;
+        dropListsShowing(fieldIntegerOr(body, "id", 0));
         (*comment)["number"] = std::max<int64_t>(0, fieldIntegerOr(*comment, "number", 0) + (liked ? -1 : 1));
         return answer(200, "操作成功");
     }
@@ -601,9 +675,9 @@ struct CircleService::State {
                     if (const int64_t replyId = fieldIntegerOr(comments[reply], "id", 0); doomed.insert(replyId).second)
                         open.push_back(replyId);
         }
+        dropListsShowing(id);
         std::erase_if(comments, [&](const nlohmann::json& c) { return doomed.count(fieldIntegerOr(c, "id", 0)) != 0; });
         index.built = false;
-        ++commentsVersion;
         return answer(200, "删除成功");
     }
 
@@ -732,7 +806,7 @@ void CircleService::install(DevServer& server)
     {
         std::lock_guard lock(state->mutex);
         state->host = &server;
-        ++state->commentsVersion;
+        state->dropLists(std::nullopt); // their upload addresses are under the new root
     }
     server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
     server.respond("POST", "/app/circle/findCollection", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Favourites); });
@@ -803,7 +877,7 @@ void CircleService::setOwnNameAndAvatar(const std::string& name, const std::stri
                 entry["userName"] = name;
                 entry["userUrl"] = avatar;
             }
-    ++s.commentsVersion;
+    s.dropLists(std::nullopt);
     s.changes.fetch_add(1);
 }
 
@@ -839,7 +913,7 @@ bool CircleService::restoreState(const nlohmann::json& state, bool apply)
         m_state->posts = std::move(posts);
         m_state->comments = std::move(comments);
         m_state->index.built = false;
-        ++m_state->commentsVersion;
+        m_state->dropLists(std::nullopt);
         m_state->followed = std::move(followed);
         m_state->followTimes = std::move(followTimes);
         m_state->followOrder = std::move(followOrder);
