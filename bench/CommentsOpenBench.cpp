@@ -7,6 +7,8 @@
 //   list's reply;
 // - comment_post: a comment sent from the screen's field, to the list and the post fetched again
 //   and shown (as the screen does after a send), on the 5,000-thread post ÷ on the 50-thread one.
+//   The list kept of the earlier open is brought up to date by a splice of its text (the new
+//   thread alone) and checked from where it changed; the second ask comes back 304.
 #include "BenchRatios.h"
 
 #include "firna/circle/FNImageCircleDetailsVC.h"

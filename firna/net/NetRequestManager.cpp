@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/TextSplice.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCodec.h"
@@ -135,6 +136,7 @@ void keepTagged(std::string key, std::string etag, KeptReply reply)
 // What a GET sent with a tag knows: where its reply is kept and the copy it was sent for.
 struct Conditional {
     std::string key;
+    std::string etag; // the tag the request carried
     KeptReply kept;
 };
 
@@ -185,6 +187,24 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
         return;
     }
 
+    // Changed since the list kept, and sent as a splice of its text: the new text is made from
+    // the kept one, then checked from where they part as a whole reply would be.
+    size_t same = 0;
+    if (conditional.kept.list && result.ok() && result.response.status == net::kStatusIMUsed) {
+        std::optional<std::string> text;
+        if (result.response.header("IM") == net::kSpliceManipulation && result.response.header("Delta-Base") == conditional.etag)
+            text = net::applySpliceBody(conditional.kept.list->text(), result.response.body, &same);
+        if (!text) {
+            core::logLine("reply splice does not fit the list kept");
+            forgetTagged(conditional.key);
+            std::string failure = NetRequestManager::returnStringWithError(result);
+            hide();
+            call(false, core::Json(failure));
+            return;
+        }
+        result.response.body = std::move(*text);
+    }
+
     if (!result.ok()) {
         std::string text = NetRequestManager::returnStringWithError(result);
         hide();
@@ -201,7 +221,7 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
         if (enty->listAsText) {
             // The list stays the text it came in: its elements are decoded as they are read. The
             // list kept of this address spares checking again what the new one starts with.
-            if (auto kept = core::parseJsonKeepingArray(std::move(body), "data", NetRequestManager::kMaxReplyDepth, conditional.kept.list.get())) {
+            if (auto kept = core::parseJsonKeepingArray(std::move(body), "data", NetRequestManager::kMaxReplyDepth, conditional.kept.list.get(), same)) {
                 parsed = std::move(kept->value);
                 list = std::move(kept->array);
             }
@@ -278,6 +298,10 @@ void sendGet(const std::shared_ptr<NetRequestEnty>& enty, net::HttpRequest reque
     conditional.key = std::move(key);
     if (const TaggedReply* kept = findTagged(conditional.key)) {
         request.headers.emplace_back("If-None-Match", kept->etag);
+        // A list kept as its text can be brought up to date by a splice of that text.
+        if (kept->kept.list)
+            request.headers.emplace_back("A-IM", net::kSpliceManipulation);
+        conditional.etag = kept->etag;
         conditional.kept = kept->kept;
     }
     ++flights()[conditional.key].inFlight;

@@ -478,11 +478,11 @@ namespace {
     };
 
     // How many bytes two texts share from their start (compared a block at a time).
-    size_t sharedStart(std::string_view a, std::string_view b)
+    size_t sharedStart(std::string_view a, std::string_view b, size_t known)
     {
         const size_t length = std::min(a.size(), b.size());
         constexpr size_t kBlock = 4096;
-        size_t at = 0;
+        size_t at = std::min(known, length);
         while (at + kBlock <= length && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0)
             at += kBlock;
         while (at < length && a[at] == b[at])
@@ -513,11 +513,11 @@ Json JsonArrayText::at(size_t i) const
     return parseJson(textAt(i), static_cast<size_t>(-1)).value_or(Json());
 }
 
-std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::string_view key, size_t maxDepth, const JsonArrayText* earlier)
+std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::string_view key, size_t maxDepth, const JsonArrayText* earlier, size_t same)
 {
     Scanner scanner(text, key, maxDepth);
     const bool checked = earlier && !earlier->m_elements.empty() && earlier->m_key == key && earlier->m_maxDepth == maxDepth
-        ? scanner.scanAfter(earlier->m_elements, earlier->m_arrayBegin, sharedStart(text, *earlier->m_text))
+        ? scanner.scanAfter(earlier->m_elements, earlier->m_arrayBegin, sharedStart(text, *earlier->m_text, same))
         : scanner.scan();
     if (!checked)
         return std::nullopt;

@@ -33,11 +33,13 @@ public:
     // boolean, 'n' null, anything else a number.
     char kindAt(size_t i) const { return m_elements.at(i).kind; }
     std::string_view textAt(size_t i) const;
+    // The whole text the array was kept from.
+    const std::string& text() const { return *m_text; }
     // The i-th element as a value, as parseJson makes it.
     Json at(size_t i) const;
 
 private:
-    friend std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&&, std::string_view, size_t, const JsonArrayText*);
+    friend std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&&, std::string_view, size_t, const JsonArrayText*, size_t);
     std::shared_ptr<const std::string> m_text;
     std::vector<Element> m_elements;
     size_t m_arrayBegin = 0;
@@ -60,7 +62,10 @@ struct JsonWithArrayText {
 // Parsed, the text is taken over, not copied; refused, it is left as it was.
 // `earlier`, the array kept from an earlier text of the same source (a list asked for again),
 // spares the pass over what the two texts share from their start: a list that grew or changed
-// near its end is checked from there on. The result is the same with or without it.
-std::optional<JsonWithArrayText> parseJsonKeepingArray(std::string&& text, std::string_view key, size_t maxDepth = 512, const JsonArrayText* earlier = nullptr);
+// near its end is checked from there on. The result is the same with or without it. A caller that
+// made `text` out of the earlier one knows how many bytes they share from the start (`same`); they
+// are not compared again.
+std::optional<JsonWithArrayText> parseJsonKeepingArray(
+    std::string&& text, std::string_view key, size_t maxDepth = 512, const JsonArrayText* earlier = nullptr, size_t same = 0);
 
 }

@@ -1,6 +1,7 @@
 // The demo server's circle: the two feeds' orders and pages, and the like that flips.
 #include "ServiceClient.h"
 
+#include "platform/net/TextSplice.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/DevServer.h"
@@ -284,6 +285,73 @@ json postsOfTheDemoUser(int count)
 
 // A change touches the kept lists of the posts it shows in, no others; new threads are added to
 // the kept text. Either way each list reads as a whole write of it would.
+// A client that keeps the list as it was before the last new thread, and asks for splices,
+// gets that thread alone (226 IM Used), and what it makes of it is the list as a whole write
+// sends it; otherwise the list comes whole.
+TEST(CircleServiceComments, ANewThreadGoesAsASpliceToAClientKeepingTheListBeforeIt)
+{
+    json document = json::parse(circleDocument(2));
+    document["comments"] = json::array({ { { "id", 10 }, { "circleId", 1 }, { "superiorId", 0 }, { "content", "a" } } });
+    document["me"] = { { "userUid", "0001" }, { "userName", "雪友" } };
+    auto service = devserver::CircleService::create(document.dump());
+    devserver::DevServer server;
+    ASSERT_TRUE(service && server.start());
+    service->install(server);
+    net::HttpClient http;
+    auto fetch = [&](const std::string& tag, const std::string& manipulations = "splice") {
+        net::HttpRequest request;
+        request.url = server.baseUrl() + "/app/circle/commentsFind?id=1";
+        if (!tag.empty())
+            request.headers.emplace_back("If-None-Match", tag);
+        if (!manipulations.empty())
+            request.headers.emplace_back("A-IM", manipulations);
+        std::optional<net::HttpResult> result;
+        http.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        return result ? result->response : net::HttpResponse();
+    };
+    testing_support::ServiceClient client { server };
+    auto insert = [&](int superior, const std::string& content) {
+        return client.post("circle/commentsInsert", { { "circleId", 1 }, { "superiorId", superior }, { "content", content } })["status"];
+    };
+
+    auto kept = fetch("");
+    ASSERT_EQ(kept.status, 200);
+    for (const char* content : { "b", "c" }) {
+        SCOPED_TRACE(content);
+        ASSERT_EQ(insert(0, content), 200);
+        const auto splice = fetch(kept.header("ETag"), "gzip, splice;q=1");
+        ASSERT_EQ(splice.status, net::kStatusIMUsed);
+        EXPECT_EQ(splice.header("IM"), "splice");
+        EXPECT_EQ(splice.header("Delta-Base"), kept.header("ETag"));
+        const auto whole = fetch("", "");
+        ASSERT_EQ(whole.status, 200);
+        EXPECT_EQ(splice.header("ETag"), whole.header("ETag"));
+        EXPECT_EQ(net::applySpliceBody(kept.body, splice.body), whole.body);
+        EXPECT_LT(splice.body.size(), 200u) << "the new thread alone";
+        kept = whole;
+    }
+    EXPECT_EQ(fetch(kept.header("ETag")).status, 304);
+
+    // Two threads behind, without asking for splices, after a reply (which rewrites the list
+    // whole), or on a list that names a demo picture: the list whole.
+    const auto twoBehind = kept;
+    ASSERT_EQ(insert(0, "d"), 200);
+    ASSERT_EQ(insert(0, "e"), 200);
+    EXPECT_EQ(fetch(twoBehind.header("ETag")).status, 200);
+    kept = fetch("");
+    ASSERT_EQ(insert(0, "f"), 200);
+    EXPECT_EQ(fetch(kept.header("ETag"), "").status, 200);
+    kept = fetch("");
+    ASSERT_EQ(insert(10, "g"), 200);
+    EXPECT_EQ(fetch(kept.header("ETag")).status, 200);
+    kept = fetch("");
+    ASSERT_EQ(insert(0, "看 upload:demo/snow.png"), 200);
+    const auto marked = fetch(kept.header("ETag"));
+    EXPECT_EQ(marked.status, 200);
+    EXPECT_EQ(marked.body.find("upload:demo/"), std::string::npos);
+}
+
 TEST(CircleServiceComments, AChangeRewritesOnlyTheListsItShowsIn)
 {
     json document = postsOfTheDemoUser(3);

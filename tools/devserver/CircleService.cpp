@@ -5,6 +5,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
+#include "platform/net/TextSplice.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,11 @@ struct CircleService::State {
     struct WrittenList {
         std::string etag;
         std::string body;
+        // The last thread added to it, as a splice of the text it had under `earlierTag`, for a
+        // client that keeps that text (a 226 answer); none after a whole write.
+        std::string earlierTag;
+        std::optional<net::TextSplice> added;
+        bool marked = false; // it names a demo picture the server reads out as it goes
     };
     std::unordered_map<std::string, WrittenList> writtenLists;
     // Tags are this state's own ("\"<instance>-<n>\""): a list kept by a client of another run
@@ -464,23 +470,54 @@ struct CircleService::State {
     // A post's comment list: its threads, oldest first, each with every reply under it. It
     // carries an entity tag; asked for with the tag of the list as it still is (If-None-Match),
     // the answer is 304 with no body.
-    Reply findComments(const std::string& postId, const std::string& ifNoneMatch)
+    Reply findComments(const std::string& postId, const std::string& ifNoneMatch, const std::string& manipulations)
     {
         std::lock_guard lock(mutex);
         if (!post(postId))
             return answer(500, "帖子不存在");
         auto kept = writtenLists.find(postId);
-        if (kept == writtenLists.end())
-            kept = writtenLists.emplace(postId, WrittenList { newTag(), writeComments(postId) }).first;
+        if (kept == writtenLists.end()) {
+            std::string body = writeComments(postId);
+            const bool marked = DevServer::hasUploadMark(body);
+            kept = writtenLists.emplace(postId, WrittenList { newTag(), std::move(body), {}, {}, marked }).first;
+        }
         const WrittenList& list = kept->second;
         Reply reply;
         if (tagMatches(ifNoneMatch, list.etag)) {
             reply.status = 304;
+        } else if (list.added && ifNoneMatch == list.earlierTag && namesSplice(manipulations)) {
+            // The client keeps the text as it was before the last thread: that thread alone.
+            reply = Reply::json(net::spliceBody(*list.added, list.body.size()), net::kStatusIMUsed);
+            reply.contentType = "text/plain; charset=utf-8";
+            reply.headers.emplace_back("IM", net::kSpliceManipulation);
+            reply.headers.emplace_back("Delta-Base", list.earlierTag);
         } else {
             reply = Reply::json(list.body);
         }
         reply.headers.emplace_back("ETag", list.etag);
         return reply;
+    }
+
+    // Whether an A-IM value (manipulations separated by commas, each perhaps with parameters)
+    // names the splice.
+    static bool namesSplice(std::string_view value)
+    {
+        size_t start = 0;
+        while (start <= value.size()) {
+            size_t comma = value.find(',', start);
+            if (comma == std::string_view::npos)
+                comma = value.size();
+            std::string_view one = value.substr(start, comma - start);
+            one = one.substr(0, one.find(';'));
+            while (!one.empty() && (one.front() == ' ' || one.front() == '\t'))
+                one.remove_prefix(1);
+            while (!one.empty() && (one.back() == ' ' || one.back() == '\t'))
+                one.remove_suffix(1);
+            if (one == net::kSpliceManipulation)
+                return true;
+            start = comma + 1;
+        }
+        return false;
     }
 
     // Whether an If-None-Match value ("*", or tags separated by commas, weak or strong) names `tag`.
@@ -536,11 +573,21 @@ struct CircleService::State {
             writtenLists.erase(kept);
             return;
         }
+        const size_t before = body.size();
         body.resize(body.size() - 2);
         if (body.back() != '[')
             body += ',';
         CommentsWriter(*this, body).thread(at);
         body += "]}";
+        // As a splice: what came in before the closing "]}". A text the server reads upload
+        // marks out of as it goes (DevServer) is not the text written here, so it has none.
+        const size_t offset = before - 2;
+        std::string inserted = body.substr(offset, body.size() - before);
+        kept->second.marked = kept->second.marked || DevServer::hasUploadMark(inserted);
+        kept->second.added.reset();
+        if (!kept->second.marked)
+            kept->second.added = net::TextSplice { offset, 0, std::move(inserted) };
+        kept->second.earlierTag = kept->second.etag;
         kept->second.etag = newTag();
     }
 
@@ -816,7 +863,7 @@ void CircleService::install(DevServer& server)
     server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->changed(state->collect(r.queryValue("id"))); });
     server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->changed(state->follow(r.json())); });
     server.respond("POST", "/app/userPublicity/findList", [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
-    server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id"), r.header("If-None-Match")); });
+    server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id"), r.header("If-None-Match"), r.header("A-IM")); });
     server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->changed(state->insertComment(r.json())); });
     server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->changed(state->loveComment(r.json())); });
     server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->changed(state->deleteComment(r.json())); });

@@ -356,8 +356,6 @@ namespace {
                     transfer->tooLarge = true;
                     return 0;
                 }
-                // Room for the whole body at once (within the bound), not grown as it comes.
-                transfer->response.body.reserve(static_cast<size_t>(length));
             }
             transfer->response.headers.emplace_back(std::move(name), std::move(value));
             return bytes;
