@@ -57,6 +57,7 @@ namespace {
         AVFrame* frame = nullptr;
         AVPacket* packet = nullptr;
         SwsContext* scaler = nullptr;
+        int scaledFrom[2] = { 0, 0 }, scaledTo[2] = { 0, 0 }; // the scaler's sizes
         int width = 0, height = 0;
         int64_t nextPts = 0;
         bool headerWritten = false;
@@ -142,6 +143,10 @@ namespace {
             // Screens are mostly still: a fast preset keeps up with the frames at a good quality.
             av_opt_set(codec->priv_data, "preset", "veryfast", 0);
             av_opt_set(codec->priv_data, "crf", "23", 0);
+            // A few frames in flight, each on a thread of the encoder's: its own choice (one and a
+            // half a core) keeps frames waiting on every core, and the screen being drawn meanwhile
+            // waits for them.
+            codec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
             rc = avcodec_open2(codec, encoder, nullptr);
             if (rc < 0) {
                 error = "cannot open the H.264 encoder: " + averror(rc);
@@ -199,18 +204,69 @@ namespace {
                 std::memset(frame->data[1], 128, static_cast<size_t>(frame->linesize[1]) * height / 2);
                 std::memset(frame->data[2], 128, static_cast<size_t>(frame->linesize[2]) * height / 2);
             }
-            scaler = sws_getCachedContext(scaler, w0, h0, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (!scaler) {
+            if (!convert(pixels, stride, w0, h0, x, y, w, h)) {
                 error = "cannot scale the frame";
                 return false;
             }
-            uint8_t* planes[3] = { frame->data[0] + y * frame->linesize[0] + x, frame->data[1] + (y / 2) * frame->linesize[1] + x / 2,
-                frame->data[2] + (y / 2) * frame->linesize[2] + x / 2 };
-            const uint8_t* source[1] = { pixels };
-            const int sourceStride[1] = { stride };
-            sws_scale(scaler, source, sourceStride, 0, h0, planes, frame->linesize);
             frame->pts = nextPts++;
             return drain(frame, error);
+        }
+
+        // The picture (cairo's layout, w0 × h0) converted and scaled to w × h at (x, y) in the
+        // frame. The converter works on a few bands of rows at once, each on a thread of its own.
+        bool convert(const uint8_t* pixels, int stride, int w0, int h0, int x, int y, int w, int h)
+        {
+            if (!scaler || scaledFrom[0] != w0 || scaledFrom[1] != h0 || scaledTo[0] != w || scaledTo[1] != h) {
+                sws_freeContext(scaler);
+                scaler = sws_alloc_context();
+                if (!scaler)
+                    return false;
+                const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+                av_opt_set_int(scaler, "srcw", w0, 0);
+                av_opt_set_int(scaler, "srch", h0, 0);
+                av_opt_set_int(scaler, "src_format", AV_PIX_FMT_BGRA, 0);
+                av_opt_set_int(scaler, "dstw", w, 0);
+                av_opt_set_int(scaler, "dsth", h, 0);
+                av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+                av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
+                av_opt_set_int(scaler, "threads", threads, 0);
+                if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+                    sws_freeContext(scaler);
+                    scaler = nullptr;
+                    return false;
+                }
+                scaledFrom[0] = w0;
+                scaledFrom[1] = h0;
+                scaledTo[0] = w;
+                scaledTo[1] = h;
+            }
+            // The converter takes frames: the picture is lent as one (never freed here) and the
+            // target is a view of the frame's region.
+            AVFrame* source = av_frame_alloc();
+            AVFrame* target = av_frame_alloc();
+            bool ok = source && target;
+            if (ok) {
+                source->buf[0] = av_buffer_create(
+                    const_cast<uint8_t*>(pixels), static_cast<size_t>(stride) * h0, [](void*, uint8_t*) {},
+                    nullptr, AV_BUFFER_FLAG_READONLY);
+                source->data[0] = const_cast<uint8_t*>(pixels);
+                source->linesize[0] = stride;
+                source->width = w0;
+                source->height = h0;
+                source->format = AV_PIX_FMT_BGRA;
+                ok = source->buf[0] && av_frame_ref(target, frame) >= 0;
+            }
+            if (ok) {
+                target->width = w;
+                target->height = h;
+                target->data[0] = frame->data[0] + y * frame->linesize[0] + x;
+                target->data[1] = frame->data[1] + (y / 2) * frame->linesize[1] + x / 2;
+                target->data[2] = frame->data[2] + (y / 2) * frame->linesize[2] + x / 2;
+                ok = sws_scale_frame(scaler, target, source) >= 0;
+            }
+            av_frame_free(&target);
+            av_frame_free(&source);
+            return ok;
         }
 
         bool finish(std::string& error) override
