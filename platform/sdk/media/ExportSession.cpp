@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -117,7 +118,17 @@ bool ExportSession::reencode(const std::string& path, std::string& error)
     if (!writer)
         return false;
     FrameRelay relay;
-    std::thread decoder([&] { decodeInto(relay, *movie, m_cancelled); });
+    std::thread decoder;
+    try {
+        decoder = std::thread([&] { decodeInto(relay, *movie, m_cancelled); });
+    } catch (const std::system_error&) {
+        // No thread to decode on: the export fails, the program goes on.
+        std::string ignored;
+        writer->finish(ignored);
+        std::filesystem::remove(path);
+        error = "no thread could be made for the export";
+        return false;
+    }
     bool ok = true;
     for (;;) {
         DecodedFrame frame;

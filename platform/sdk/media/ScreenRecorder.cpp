@@ -15,6 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -48,9 +49,15 @@ struct ScreenRecorder::Session {
 
     ~Session() { close(); }
 
-    void start()
+    // False when no thread could be made for the encoding (the recording does not start).
+    bool start()
     {
-        encoder = std::thread([this] { encode(); });
+        try {
+            encoder = std::thread([this] { encode(); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
     }
 
     // Encodes the frames drawn so far and ends the thread.
@@ -189,7 +196,11 @@ void ScreenRecorder::startRecording(std::function<void(std::optional<std::string
     session->writer = VideoWriter::open(session->path, w, h, kFramesPerSecond, error);
     if (!session->writer)
         return answer("the recording could not start: " + error);
-    session->start();
+    if (!session->start()) {
+        session->writer.reset();
+        std::filesystem::remove(session->path, ec);
+        return answer("the recording could not start: no thread could be made for its encoding");
+    }
     std::weak_ptr<Session> weak = session;
     session->frames = core::Timer::scheduled(1.0 / kFramesPerSecond, true, [weak](core::Timer& timer) {
         if (auto s = weak.lock())
