@@ -294,20 +294,25 @@ TEST_F(Movies, HostileLengthsAndCorruptPacketsStayBounded)
 TEST(MovieReader, DecodesEveryFrameInOrderAndTheFirstFrameReadsAsACover)
 {
     const std::string folder = tempFolder(), path = folder + "/clip.mp4";
-    ASSERT_TRUE(KnownClip::write(path, 2, 10));
-    int count = 0;
-    std::string error;
-    double last = -1;
-    auto movie = media::openMovie(path, nullptr, error);
-    ASSERT_TRUE(movie) << error;
-    media::DecodedFrame frame;
-    while (movie->next(frame, error)) {
-        EXPECT_GT(frame.time, last);
-        last = frame.time;
-        ++count;
+    // Movies shorter than the frames a decoder holds back to order them, one of a single frame:
+    // the first frame comes out ahead of the rest, and none of them twice or not at all.
+    for (const int frames : { 1, 3, 20 }) {
+        SCOPED_TRACE(frames);
+        ASSERT_TRUE(KnownClip::write(path, frames / 10.0, 10));
+        int count = 0;
+        std::string error;
+        double last = -1;
+        auto movie = media::openMovie(path, nullptr, error);
+        ASSERT_TRUE(movie) << error;
+        media::DecodedFrame frame;
+        while (movie->next(frame, error)) {
+            EXPECT_GT(frame.time, last);
+            last = frame.time;
+            ++count;
+        }
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_EQ(count, frames);
     }
-    EXPECT_TRUE(error.empty()) << error;
-    EXPECT_EQ(count, 20);
     std::filesystem::remove_all(folder);
 }
 
