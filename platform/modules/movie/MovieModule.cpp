@@ -353,11 +353,12 @@ namespace {
                 error = "cannot read the movie: " + averror(rc);
                 return false;
             }
-            rc = avformat_find_stream_info(m_format, nullptr);
-            if (rc < 0) {
-                error = "cannot read the movie's streams: " + averror(rc);
+            // A movie whose header tells all the first frame needs shows that frame before its
+            // streams are analysed (which decodes frames of its own): the analysis comes once the
+            // frame is out, before the decoder that plays the movie on is opened.
+            m_analysed = !headerSuffices();
+            if (m_analysed && !analyse(error))
                 return false;
-            }
             fillInfo();
             const AVCodec* decoder = nullptr;
             m_index = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
@@ -426,7 +427,7 @@ namespace {
             if (!playOn(error))
                 return false;
             dropReadAhead();
-            m_passOver = 0;
+            m_passOver = AV_NOPTS_VALUE;
             seconds = std::max(0.0, seconds);
             const int64_t target = static_cast<int64_t>(seconds / m_timeBase);
             int rc = av_seek_frame(m_format, m_index, target, AVSEEK_FLAG_BACKWARD);
@@ -525,7 +526,7 @@ namespace {
                 av_packet_unref(m_packet);
             }
             m_info.duration = std::min(end, kLongestMovie);
-            if (av_seek_frame(m_format, m_index, 0, AVSEEK_FLAG_BACKWARD) < 0 && avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, 0) < 0) {
+            if (!toStart()) {
                 error = "cannot go back to the movie's start";
                 return false;
             }
@@ -572,8 +573,53 @@ namespace {
             avcodec_free_context(&m_firstCodec);
             if (m_codec)
                 return true;
+            if (!m_analysed) {
+                // Analysed from the start, and read from there again.
+                m_analysed = true;
+                dropReadAhead();
+                m_ended = false;
+                if (m_readFromStart && !toStart()) {
+                    error = "cannot go back to the movie's start";
+                    return false;
+                }
+                if (!analyse(error))
+                    return false;
+            }
             m_codec = openCodec(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)), error);
             return m_codec != nullptr;
+        }
+
+        bool analyse(std::string& error)
+        {
+            const int rc = avformat_find_stream_info(m_format, nullptr);
+            if (rc < 0) {
+                error = "cannot read the movie's streams: " + averror(rc);
+                return false;
+            }
+            return true;
+        }
+
+        bool toStart() { return av_seek_frame(m_format, m_index, 0, AVSEEK_FLAG_BACKWARD) >= 0 || avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, 0) >= 0; }
+
+        // Whether the header alone gives the movie's first frame and facts, as the analysis of its
+        // streams would: an MPEG-4 or QuickTime movie of one video stream whose size, rate and
+        // length it states.
+        bool headerSuffices() const
+        {
+            if (!m_format->iformat || std::strcmp(m_format->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") != 0)
+                return false;
+            const AVStream* video = nullptr;
+            for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+                const AVStream* s = m_format->streams[i];
+                if (s->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+                    continue;
+                if (video)
+                    return false;
+                video = s;
+            }
+            return video && video->codecpar->codec_id != AV_CODEC_ID_NONE && video->codecpar->width > 0 && video->codecpar->height > 0
+                && video->avg_frame_rate.num > 0 && video->avg_frame_rate.den > 0 && video->duration > 0 && video->time_base.num > 0
+                && video->time_base.den > 0 && !(video->disposition & AV_DISPOSITION_ATTACHED_PIC);
         }
 
         void dropReadAhead()
@@ -594,6 +640,7 @@ namespace {
             constexpr size_t kReorderDepth = 16;
             bool shortcut = true;
             int64_t firstTime = AV_NOPTS_VALUE;
+            m_readFromStart = true;
             while (m_readAhead.size() <= kReorderDepth) {
                 if (av_read_frame(m_format, m_packet) < 0) {
                     m_ended = true;
@@ -626,7 +673,7 @@ namespace {
                 return false;
             if (avcodec_receive_frame(m_firstCodec, m_frame) < 0)
                 return false;
-            m_passOver = 1;
+            m_passOver = firstTime;
             return true;
         }
 
@@ -644,11 +691,13 @@ namespace {
             for (;;) {
                 int rc = avcodec_receive_frame(m_codec, m_frame);
                 if (rc == 0) {
-                    if (m_passOver > 0) {
-                        // Given out already, by the first frame's decoder.
-                        --m_passOver;
-                        av_frame_unref(m_frame);
-                        continue;
+                    if (m_passOver != AV_NOPTS_VALUE) {
+                        // Given out already, by the first frame's decoder: the frames up to it.
+                        if (m_frame->pts != AV_NOPTS_VALUE && m_frame->pts <= m_passOver) {
+                            av_frame_unref(m_frame);
+                            continue;
+                        }
+                        m_passOver = AV_NOPTS_VALUE;
                     }
                     return withinLimit(error);
                 }
@@ -755,7 +804,9 @@ namespace {
         AVCodecContext* m_firstCodec = nullptr; // the first frame's, until that frame is out
         bool m_firstPending = false;
         std::deque<AVPacket*> m_readAhead; // read for the first frame, still to be decoded
-        int m_passOver = 0; // frames given out already that the decoder decodes again
+        int64_t m_passOver = AV_NOPTS_VALUE; // the time of the first frame, given out already
+        bool m_analysed = false; // the streams
+        bool m_readFromStart = false; // packets were read since the movie was opened
         AVFrame* m_frame = nullptr;
         AVPacket* m_packet = nullptr;
         SwsContext* m_scaler = nullptr;
