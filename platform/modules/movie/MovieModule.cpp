@@ -653,7 +653,7 @@ namespace {
                 AVPacket* packet = av_packet_alloc();
                 if (!packet) {
                     av_packet_unref(m_packet);
-                    m_ended = true; // what is read ahead is all there is
+                    m_ended = true; // out of memory: what is read ahead is all that is decoded
                     return false;
                 }
                 av_packet_move_ref(packet, m_packet);
