@@ -372,10 +372,7 @@ namespace {
                     + std::to_string(stream->codecpar->height) + ")";
                 return false;
             }
-            // Only the video is read: every other stream's packets are dropped by the demuxer.
-            for (unsigned i = 0; i < m_format->nb_streams; ++i)
-                if (static_cast<int>(i) != m_index)
-                    m_format->streams[i]->discard = AVDISCARD_ALL;
+            readOnlyVideo(true);
             m_decoder = decoder;
             m_frame = av_frame_alloc();
             m_packet = av_packet_alloc();
@@ -574,19 +571,30 @@ namespace {
             if (m_codec)
                 return true;
             if (!m_analysed) {
-                // Analysed from the start, and read from there again.
+                // Every stream analysed from the start, as when the movie is opened, and the video
+                // read from there again.
                 m_analysed = true;
                 dropReadAhead();
                 m_ended = false;
-                if (m_readFromStart && !toStart()) {
-                    error = "cannot go back to the movie's start";
+                readOnlyVideo(false);
+                const bool ok = (!m_readFromStart || toStart()) && analyse(error);
+                readOnlyVideo(true);
+                if (!ok) {
+                    if (error.empty())
+                        error = "cannot go back to the movie's start";
                     return false;
                 }
-                if (!analyse(error))
-                    return false;
             }
             m_codec = openCodec(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)), error);
             return m_codec != nullptr;
+        }
+
+        // With `only`, every other stream's packets are dropped by the demuxer.
+        void readOnlyVideo(bool only)
+        {
+            for (unsigned i = 0; i < m_format->nb_streams; ++i)
+                if (static_cast<int>(i) != m_index)
+                    m_format->streams[i]->discard = only ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
         }
 
         bool analyse(std::string& error)
