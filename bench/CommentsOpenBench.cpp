@@ -7,11 +7,14 @@
 //   list's reply;
 // - comment_post: a comment sent from the screen's field, to the list and the post fetched again
 //   and shown (as the screen does after a send), on the 5,000-thread post ÷ on the 50-thread one.
+//   The list kept of the earlier open is brought up to date by a splice of its text (the new
+//   thread alone) and checked from where it changed; the second ask comes back 304.
 #include "BenchRatios.h"
 
 #include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/net/NetRequestManager.h"
 
+#include "platform/core/JsonArrayText.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -48,9 +51,19 @@ std::string postWithThreads(long threads)
     return nlohmann::json { { "posts", posts }, { "comments", comments }, { "me", { { "userUid", "0001" } } } }.dump();
 }
 
-// The demo server with the post, and the app's requests going to it.
+// The demo server with the post, and the app's requests going to it. It keeps the record of
+// requests the demo server keeps (the last 1,000, bodies cut at 64 KB), not a test server's whole
+// bodies.
+devserver::DevServer::Options demoOptions()
+{
+    devserver::DevServer::Options options;
+    options.recordLimit = 1000;
+    options.recordBodyLimit = 64 * 1024;
+    return options;
+}
+
 struct PostServer {
-    devserver::DevServer server;
+    devserver::DevServer server { demoOptions() };
     std::shared_ptr<devserver::CircleService> circle;
     bool up = false;
     explicit PostServer(long threads)
@@ -129,6 +142,32 @@ void parseReply(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(result->response.body.size());
 }
 BENCHMARK(parseReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same reply checked with its list kept as text, as the screen's request takes it.
+void keepReplyAsText(benchmark::State& state)
+{
+    PostServer post(5000);
+    net::HttpClient client;
+    net::HttpRequest request;
+    request.url = post.server.baseUrl() + "/app/circle/commentsFind?id=1";
+    std::optional<net::HttpResult> result;
+    client.send(request, [&](net::HttpResult r) { result = std::move(r); });
+    core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 30);
+    if (!result || result->response.status != 200) {
+        state.SkipWithError("the comment list did not come");
+        return;
+    }
+    for (auto _ : state) {
+        auto kept = core::parseJsonKeepingArray(std::string(result->response.body), "data");
+        if (!kept || !kept->array) {
+            state.SkipWithError("the list was refused");
+            break;
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * result->response.body.size()));
+}
+BENCHMARK(keepReplyAsText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void postComment(benchmark::State& state)
 {

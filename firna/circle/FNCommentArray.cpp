@@ -1,6 +1,7 @@
 #include "firna/circle/FNCommentArray.h"
 
 #include "firna/net/NetRequestManager.h"
+#include "platform/core/JsonArrayText.h"
 
 #include <utility>
 
@@ -12,7 +13,8 @@ FNCommentArray::FNCommentArray(core::Json records)
 }
 
 FNCommentArray::FNCommentArray(FNCommentRecords records)
-    : m_owner(std::move(records.reply))
+    : m_list(std::move(records.list))
+    , m_owner(std::move(records.reply))
     , m_records(m_owner ? records.records : nullptr)
 {
     indexRecords();
@@ -20,6 +22,14 @@ FNCommentArray::FNCommentArray(FNCommentRecords records)
 
 void FNCommentArray::indexRecords()
 {
+    if (m_list) {
+        m_at.reserve(m_list->size());
+        for (size_t i = 0; i < m_list->size(); ++i)
+            if (m_list->kindAt(i) == '{')
+                m_at.push_back(i);
+        m_models.resize(m_at.size());
+        return;
+    }
     if (!m_records || !m_records->is_array())
         return;
     m_at.reserve(m_records->size());
@@ -37,7 +47,8 @@ const FNCommentModel& FNCommentArray::operator[](size_t i) const
 {
     auto& model = m_models.at(i);
     if (!model)
-        model = std::make_unique<FNCommentModel>(FNCommentModel::fromJson((*m_records)[m_at[i]]));
+        model = std::make_unique<FNCommentModel>(
+            FNCommentModel::fromJson(m_list ? NetRequestManager::listElement(*m_list, m_at[i]) : (*m_records)[m_at[i]]));
     return *model;
 }
 
@@ -45,6 +56,8 @@ FNCommentModel& FNCommentArray::operator[](size_t i) { return const_cast<FNComme
 
 FNCommentRecords FNCommentsOfReply(const core::Json& reply)
 {
+    if (auto list = NetRequestManager::listOfReply(reply))
+        return { std::move(list), nullptr, nullptr };
     auto shared = NetRequestManager::shareReply(reply);
     if (!shared->is_object())
         return {};
@@ -52,5 +65,5 @@ FNCommentRecords FNCommentsOfReply(const core::Json& reply)
     if (data == shared->end())
         return {};
     const core::Json* records = &*data;
-    return { std::move(shared), records };
+    return { nullptr, std::move(shared), records };
 }

@@ -4,6 +4,7 @@
 #include "firna/common/UserSigProvider.h"
 #include "firna/net/MoninNet.h"
 #include "firna/net/NetInstance.h"
+#include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Crypto.h"
@@ -146,7 +147,13 @@ void NetApiManager::requestcircleCollectionWithParam(const core::Json& p, NetRes
 void NetApiManager::requestsnowResortsListFindWithParam(const core::Json& p, NetResponseHandle h) { send("snowResorts/find", POST, false, p, std::move(h)); }
 void NetApiManager::requestcirclefindOneWithParam(const core::Json& p, NetResponseHandle h) { send("circle/findOne", POST, false, p, std::move(h)); }
 void NetApiManager::requestuserPublicitypublicityWithParam(const core::Json& p, NetResponseHandle h) { send("userPublicity/publicity", POST, true, p, std::move(h)); }
-void NetApiManager::requestcirclecommentsFindWithParam(const core::Json& p, NetResponseHandle h) { send("circle/commentsFind", GET, true, p, std::move(h)); }
+void NetApiManager::requestcirclecommentsFindWithParam(const core::Json& p, NetResponseHandle h)
+{
+    // A post's comments can run to thousands of threads: rows are decoded as they show.
+    auto enty = NetApiManager::createEntyWithAppendURLString("circle/commentsFind", GET, p, std::move(h), true);
+    enty->listAsText = true;
+    NetRequestManager::requestWithEnty(enty);
+}
 void NetApiManager::requestusergetTouUserInfoWithParam(const core::Json& p, NetResponseHandle h) { send("user/getTouUserInfo", POST, true, p, std::move(h)); }
 void NetApiManager::requestcirclecommentsInsertWithParam(const core::Json& p, NetResponseHandle h) { send("circle/commentsInsert", POST, true, p, std::move(h)); }
 void NetApiManager::requestcirclecommentsLoveWithParam(const core::Json& p, NetResponseHandle h) { send("circle/commentsLove", POST, true, p, std::move(h)); }

@@ -70,7 +70,7 @@ public:
     static void requestsnowResortsListFindWithParam(const core::Json& param, NetResponseHandle handle); // "snowResorts/find" POST no
     static void requestcirclefindOneWithParam(const core::Json& param, NetResponseHandle handle); // "circle/findOne" POST no
     static void requestuserPublicitypublicityWithParam(const core::Json& param, NetResponseHandle handle); // "userPublicity/publicity" POST yes
-    static void requestcirclecommentsFindWithParam(const core::Json& param, NetResponseHandle handle); // "circle/commentsFind" GET yes
+    static void requestcirclecommentsFindWithParam(const core::Json& param, NetResponseHandle handle); // "circle/commentsFind" GET yes, its list kept as text (NetRequestManager::listOfReply)
     static void requestusergetTouUserInfoWithParam(const core::Json& param, NetResponseHandle handle); // "user/getTouUserInfo" POST yes
     static void requestcirclecommentsInsertWithParam(const core::Json& param, NetResponseHandle handle); // "circle/commentsInsert" POST yes
     static void requestcirclecommentsLoveWithParam(const core::Json& param, NetResponseHandle handle); // "circle/commentsLove" POST yes

@@ -45,4 +45,7 @@ public:
 
     // Whether building this request showed the loading indicator; the layer hides it once.
     bool showsActivity = false;
+    // A reply's `data` list of thousands of records is checked but kept as its text: the handler
+    // reads its elements one at a time (NetRequestManager::listOfReply).
+    bool listAsText = false;
 };

@@ -7,9 +7,11 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/Clock.h"
+#include "platform/core/JsonArrayText.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/TextSplice.h"
 #include "platform/net/UrlEncoding.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCodec.h"
@@ -84,14 +86,21 @@ core::Json* g_handedReply = nullptr;
 // hands out without a copy.
 std::shared_ptr<const core::Json> g_sharedReply;
 const core::Json* g_sharedHanded = nullptr;
+// The list kept as text of the reply a handler is running for (a request sent with listAsText).
+std::shared_ptr<const core::JsonArrayText> g_handedList;
+const core::Json* g_listHanded = nullptr;
 
 // The last tagged replies (ETag) of GET requests, decoded and normalised, by address and sign-in
 // token: asked for again, a request carries the tag (If-None-Match), and a 304 answer hands the
 // kept reply to the handler again, neither sent nor decoded a second time. Main thread only.
+struct KeptReply {
+    std::shared_ptr<const core::Json> reply;
+    std::shared_ptr<const core::JsonArrayText> list; // its `data` kept as text, if asked for so
+};
 struct TaggedReply {
     std::string key;
     std::string etag;
-    std::shared_ptr<const core::Json> reply;
+    KeptReply kept;
 };
 constexpr size_t kTaggedRepliesKept = 4;
 std::vector<TaggedReply>& taggedReplies()
@@ -115,7 +124,7 @@ void forgetTagged(const std::string& key)
     std::erase_if(taggedReplies(), [&](const TaggedReply& kept) { return kept.key == key; });
 }
 
-void keepTagged(std::string key, std::string etag, std::shared_ptr<const core::Json> reply)
+void keepTagged(std::string key, std::string etag, KeptReply reply)
 {
     forgetTagged(key);
     auto& kept = taggedReplies();
@@ -127,7 +136,8 @@ void keepTagged(std::string key, std::string etag, std::shared_ptr<const core::J
 // What a GET sent with a tag knows: where its reply is kept and the copy it was sent for.
 struct Conditional {
     std::string key;
-    std::shared_ptr<const core::Json> kept;
+    std::string etag; // the tag the request carried
+    KeptReply kept;
 };
 
 void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result, const Conditional& conditional)
@@ -136,32 +146,63 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
         if (enty->showsActivity)
             NetRequestManager::HiddView();
     };
-    auto call = [&](bool success, core::Json value) {
+    // The list kept as text goes with the reply it was taken from, for listOfReply.
+    auto withList = [&](const core::Json& value, std::shared_ptr<const core::JsonArrayText> list, auto handle) {
+        auto outerList = std::exchange(g_handedList, std::move(list));
+        const core::Json* outerListHanded = std::exchange(g_listHanded, &value);
+        handle();
+        g_handedList = std::move(outerList);
+        g_listHanded = outerListHanded;
+    };
+    auto call = [&](bool success, core::Json value, std::shared_ptr<const core::JsonArrayText> list = nullptr) {
         if (!enty->responseHandle)
             return;
-        core::Json* outer = std::exchange(g_handedReply, &value);
-        enty->responseHandle(success, value);
-        g_handedReply = outer;
+        withList(value, std::move(list), [&] {
+            core::Json* outer = std::exchange(g_handedReply, &value);
+            enty->responseHandle(success, value);
+            g_handedReply = outer;
+        });
     };
     // A kept reply handed to the handler as it is: takeReply copies it, shareReply shares it.
-    auto callShared = [&](std::shared_ptr<const core::Json> shared) {
+    auto callShared = [&](const KeptReply& kept) {
         if (!enty->responseHandle)
             return;
-        core::Json* outer = std::exchange(g_handedReply, nullptr);
-        auto outerShared = std::exchange(g_sharedReply, shared);
-        const core::Json* outerHanded = std::exchange(g_sharedHanded, shared.get());
-        enty->responseHandle(true, *shared);
-        g_handedReply = outer;
-        g_sharedReply = std::move(outerShared);
-        g_sharedHanded = outerHanded;
+        std::shared_ptr<const core::Json> shared = kept.reply;
+        withList(*shared, kept.list, [&] {
+            core::Json* outer = std::exchange(g_handedReply, nullptr);
+            auto outerShared = std::exchange(g_sharedReply, shared);
+            const core::Json* outerHanded = std::exchange(g_sharedHanded, shared.get());
+            enty->responseHandle(true, *shared);
+            g_handedReply = outer;
+            g_sharedReply = std::move(outerShared);
+            g_sharedHanded = outerHanded;
+        });
     };
     core::log("%s %d", enty->requestUrl.c_str(), result.response.status);
 
     // Not modified since the copy kept: that copy again.
-    if (conditional.kept && result.error == net::HttpErrorKind::BadStatus && result.response.status == 304) {
+    if (conditional.kept.reply && result.error == net::HttpErrorKind::BadStatus && result.response.status == 304) {
         hide();
         callShared(conditional.kept);
         return;
+    }
+
+    // Changed since the list kept, and sent as a splice of its text: the new text is made from
+    // the kept one, then checked from where they part as a whole reply would be.
+    size_t same = 0;
+    if (conditional.kept.list && result.ok() && result.response.status == net::kStatusIMUsed) {
+        std::optional<std::string> text;
+        if (result.response.header("IM") == net::kSpliceManipulation && result.response.header("Delta-Base") == conditional.etag)
+            text = net::applySpliceBody(conditional.kept.list->text(), result.response.body, &same);
+        if (!text) {
+            core::logLine("reply splice does not fit the list kept");
+            forgetTagged(conditional.key);
+            std::string failure = NetRequestManager::returnStringWithError(result);
+            hide();
+            call(false, core::Json(failure));
+            return;
+        }
+        result.response.body = std::move(*text);
     }
 
     if (!result.ok()) {
@@ -172,10 +213,21 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
     }
 
     core::Json reply;
-    const std::string& body = result.response.body;
+    std::shared_ptr<const core::JsonArrayText> list;
+    std::string& body = result.response.body;
     bool blank = body.find_first_not_of(" \t\r\n") == std::string::npos;
     if (!blank) {
-        auto parsed = core::parseJson(body, NetRequestManager::kMaxReplyDepth);
+        std::optional<core::Json> parsed;
+        if (enty->listAsText) {
+            // The list stays the text it came in: its elements are decoded as they are read. The
+            // list kept of this address spares checking again what the new one starts with.
+            if (auto kept = core::parseJsonKeepingArray(std::move(body), "data", NetRequestManager::kMaxReplyDepth, conditional.kept.list.get(), same)) {
+                parsed = std::move(kept->value);
+                list = std::move(kept->array);
+            }
+        } else {
+            parsed = core::parseJson(body, NetRequestManager::kMaxReplyDepth);
+        }
         if (!parsed) {
             // Not JSON (or nested too deep): a failure whose text is the body.
             core::logLine("reply is not JSON");
@@ -197,13 +249,13 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
             if (etag.empty()) {
                 forgetTagged(conditional.key);
             } else {
-                auto shared = std::make_shared<const core::Json>(std::move(reply));
-                keepTagged(conditional.key, etag, shared);
-                callShared(std::move(shared));
+                KeptReply kept { std::make_shared<const core::Json>(std::move(reply)), std::move(list) };
+                keepTagged(conditional.key, etag, kept);
+                callShared(kept);
                 return;
             }
         }
-        call(true, std::move(reply));
+        call(true, std::move(reply), std::move(list));
         return;
     }
     if (NetRequestManager::commonCheckErrorCode(reply) && core::integer(reply, "status") == 403) {
@@ -219,7 +271,7 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
         }
         loginExpired();
     }
-    call(true, std::move(reply));
+    call(true, std::move(reply), std::move(list));
 }
 
 }
@@ -246,7 +298,11 @@ void sendGet(const std::shared_ptr<NetRequestEnty>& enty, net::HttpRequest reque
     conditional.key = std::move(key);
     if (const TaggedReply* kept = findTagged(conditional.key)) {
         request.headers.emplace_back("If-None-Match", kept->etag);
-        conditional.kept = kept->reply;
+        // A list kept as its text can be brought up to date by a splice of that text.
+        if (kept->kept.list)
+            request.headers.emplace_back("A-IM", net::kSpliceManipulation);
+        conditional.etag = kept->etag;
+        conditional.kept = kept->kept;
     }
     ++flights()[conditional.key].inFlight;
     NetRequestManager::initHttpManager().send(std::move(request), [enty, conditional = std::move(conditional)](net::HttpResult result) {
@@ -394,6 +450,18 @@ std::shared_ptr<const core::Json> NetRequestManager::shareReply(const core::Json
     if (g_sharedReply && &reply == g_sharedHanded)
         return g_sharedReply;
     return std::make_shared<const core::Json>(takeReply(reply));
+}
+
+std::shared_ptr<const core::JsonArrayText> NetRequestManager::listOfReply(const core::Json& reply)
+{
+    return &reply == g_listHanded ? g_handedList : nullptr;
+}
+
+core::Json NetRequestManager::listElement(const core::JsonArrayText& list, size_t i)
+{
+    core::Json element = list.at(i);
+    normaliseInPlace(element);
+    return element;
 }
 
 void NetRequestManager::forgetTaggedReplies()

@@ -9,6 +9,10 @@
 class MoninNet;
 class NetRequestEnty;
 
+namespace core {
+class JsonArrayText;
+}
+
 namespace objectstore {
 class Client;
 }
@@ -34,6 +38,7 @@ struct NetAppHooks {
 // response-handler contract (see NetResponseHandle):
 //   - offline: (NO, null) before requestWithEnty returns; nothing is sent;
 //   - GET: the reply normalised (every number as its "%lf" decimal; integers exact), (YES, reply);
+//     a request with `listAsText` keeps the reply's `data` list as its text (see listOfReply);
 //     a reply tagged by the server (ETag) is kept, the last few of them: the same address asked
 //     for again (with the same sign-in) carries the tag, and a 304 answer hands the kept reply;
 //   - POST: as GET, then a reply whose `status` is 403: in guest mode ("lookaroundstatus" "1") the
@@ -62,6 +67,12 @@ public:
     // keeps (a tagged one) is shared with it, with no copy; any other is moved out as takeReply
     // does.
     static std::shared_ptr<const core::Json> shareReply(const core::Json& reply);
+    // In a response handler of a request sent with `listAsText` (NetRequestEnty): the reply's
+    // `data` list, kept as the text it came in and shared (never copied; the reply handed to the
+    // handler holds [] in its place); null for any other reply, or one with no list there.
+    static std::shared_ptr<const core::JsonArrayText> listOfReply(const core::Json& reply);
+    // An element of such a list, decoded and normalised as every reply is.
+    static core::Json listElement(const core::JsonArrayText& list, size_t i);
     // Drops the tagged replies kept (tests).
     static void forgetTaggedReplies();
 

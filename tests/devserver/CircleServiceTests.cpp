@@ -1,12 +1,20 @@
 // The demo server's circle: the two feeds' orders and pages, and the like that flips.
 #include "ServiceClient.h"
 
+#include "platform/net/TextSplice.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/CircleService.h"
 #include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -195,6 +203,219 @@ TEST(CircleServiceComments, AListAskedForWithItsTagIsNotSentAgainUntilItChanges)
     const auto liked = fetch(run, newer);
     EXPECT_EQ(liked.status, 200);
     EXPECT_EQ(json::parse(liked.body)["data"][0]["children"][0]["love"], 1);
+}
+
+// A change to the circle and the posts whose comment lists it changes.
+struct ListStep {
+    std::string what;
+    std::function<void(devserver::CircleService&, testing_support::ServiceClient&)> change;
+    std::set<int> changed;
+};
+
+std::function<void(devserver::CircleService&, testing_support::ServiceClient&)> sent(const std::string& path, const json& body)
+{
+    return [path, body](devserver::CircleService&, testing_support::ServiceClient& client) {
+        EXPECT_EQ(client.post(path, body)["status"], 200) << path << " " << body;
+    };
+}
+
+// Makes the circle of `document` go through `steps`; after each, every list of `posts` is the
+// text a whole write of the same state gives, byte for byte (a second service, restored to the
+// state, writes it), asked for with its last tag it comes anew under a new tag when the step
+// changed that post and is answered 304 under the same tag otherwise.
+void expectListsFollow(const json& document, const std::vector<int>& posts, const std::vector<ListStep>& steps)
+{
+    devserver::DevServer server, wholeServer;
+    auto service = devserver::CircleService::create(document.dump());
+    auto whole = devserver::CircleService::create(document.dump());
+    ASSERT_TRUE(service && whole && server.start() && wholeServer.start());
+    service->install(server);
+    whole->install(wholeServer);
+    testing_support::ServiceClient client { server };
+    net::HttpClient http;
+    auto fetch = [&](devserver::DevServer& on, int post, const std::string& tag) {
+        net::HttpRequest request;
+        request.url = on.baseUrl() + "/app/circle/commentsFind?id=" + std::to_string(post);
+        if (!tag.empty())
+            request.headers.emplace_back("If-None-Match", tag);
+        std::optional<net::HttpResult> result;
+        http.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        return result ? result->response : net::HttpResponse();
+    };
+    std::map<int, std::string> tags;
+    auto check = [&](const std::string& after, const std::set<int>& changed) {
+        ASSERT_TRUE(whole->restoreState(service->saveState()));
+        for (int post : posts) {
+            SCOPED_TRACE(after + ", post " + std::to_string(post));
+            const auto expected = fetch(wholeServer, post, "");
+            const auto plain = fetch(server, post, "");
+            EXPECT_EQ(plain.body, expected.body);
+            if (expected.header("ETag").empty()) { // the post is gone
+                EXPECT_EQ(plain.header("ETag"), "");
+                continue;
+            }
+            const auto asked = fetch(server, post, tags[post]);
+            EXPECT_EQ(asked.header("ETag"), plain.header("ETag"));
+            if (changed.count(post)) {
+                EXPECT_EQ(asked.status, 200);
+                EXPECT_NE(asked.header("ETag"), tags[post]);
+            } else {
+                EXPECT_EQ(asked.status, 304);
+                EXPECT_EQ(asked.header("ETag"), tags[post]);
+            }
+            tags[post] = asked.header("ETag");
+        }
+    };
+    check("at the start", std::set<int>(posts.begin(), posts.end()));
+    for (const auto& step : steps) {
+        step.change(*service, client);
+        check(step.what, step.changed);
+    }
+}
+
+json postsOfTheDemoUser(int count)
+{
+    json document = json::parse(circleDocument(count));
+    document["me"] = { { "userUid", "0001" }, { "userName", "我" } };
+    for (auto& post : document["posts"])
+        post["userUid"] = "0001";
+    return document;
+}
+
+// A change touches the kept lists of the posts it shows in, no others; new threads are added to
+// the kept text. Either way each list reads as a whole write of it would.
+// A client that keeps the list as it was before the last new thread, and asks for splices,
+// gets that thread alone (226 IM Used), and what it makes of it is the list as a whole write
+// sends it; otherwise the list comes whole.
+TEST(CircleServiceComments, ANewThreadGoesAsASpliceToAClientKeepingTheListBeforeIt)
+{
+    json document = json::parse(circleDocument(2));
+    document["comments"] = json::array({ { { "id", 10 }, { "circleId", 1 }, { "superiorId", 0 }, { "content", "a" } } });
+    document["me"] = { { "userUid", "0001" }, { "userName", "雪友" } };
+    auto service = devserver::CircleService::create(document.dump());
+    devserver::DevServer server;
+    ASSERT_TRUE(service && server.start());
+    service->install(server);
+    net::HttpClient http;
+    auto fetch = [&](const std::string& tag, const std::string& manipulations = "splice") {
+        net::HttpRequest request;
+        request.url = server.baseUrl() + "/app/circle/commentsFind?id=1";
+        if (!tag.empty())
+            request.headers.emplace_back("If-None-Match", tag);
+        if (!manipulations.empty())
+            request.headers.emplace_back("A-IM", manipulations);
+        std::optional<net::HttpResult> result;
+        http.send(request, [&](net::HttpResult r) { result = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+        return result ? result->response : net::HttpResponse();
+    };
+    testing_support::ServiceClient client { server };
+    auto insert = [&](int superior, const std::string& content) {
+        return client.post("circle/commentsInsert", { { "circleId", 1 }, { "superiorId", superior }, { "content", content } })["status"];
+    };
+
+    auto kept = fetch("");
+    ASSERT_EQ(kept.status, 200);
+    for (const char* content : { "b", "c" }) {
+        SCOPED_TRACE(content);
+        ASSERT_EQ(insert(0, content), 200);
+        const auto splice = fetch(kept.header("ETag"), "gzip, splice;q=1");
+        ASSERT_EQ(splice.status, net::kStatusIMUsed);
+        EXPECT_EQ(splice.header("IM"), "splice");
+        EXPECT_EQ(splice.header("Delta-Base"), kept.header("ETag"));
+        const auto whole = fetch("", "");
+        ASSERT_EQ(whole.status, 200);
+        EXPECT_EQ(splice.header("ETag"), whole.header("ETag"));
+        EXPECT_EQ(net::applySpliceBody(kept.body, splice.body), whole.body);
+        EXPECT_LT(splice.body.size(), 200u) << "the new thread alone";
+        kept = whole;
+    }
+    EXPECT_EQ(fetch(kept.header("ETag")).status, 304);
+
+    // Two threads behind, without asking for splices, after a reply (which rewrites the list
+    // whole), or on a list that names a demo picture: the list whole.
+    const auto twoBehind = kept;
+    ASSERT_EQ(insert(0, "d"), 200);
+    ASSERT_EQ(insert(0, "e"), 200);
+    EXPECT_EQ(fetch(twoBehind.header("ETag")).status, 200);
+    kept = fetch("");
+    ASSERT_EQ(insert(0, "f"), 200);
+    EXPECT_EQ(fetch(kept.header("ETag"), "").status, 200);
+    kept = fetch("");
+    ASSERT_EQ(insert(10, "g"), 200);
+    EXPECT_EQ(fetch(kept.header("ETag")).status, 200);
+    kept = fetch("");
+    ASSERT_EQ(insert(0, "看 upload:demo/snow.png"), 200);
+    const auto marked = fetch(kept.header("ETag"));
+    EXPECT_EQ(marked.status, 200);
+    EXPECT_EQ(marked.body.find("upload:demo/"), std::string::npos);
+}
+
+TEST(CircleServiceComments, AChangeRewritesOnlyTheListsItShowsIn)
+{
+    json document = postsOfTheDemoUser(3);
+    // Post 1 has a thread with a reply, post 2 one thread; 30 is stored with post 2 but answers a
+    // thread of post 1, so shows there; post 3 has none.
+    document["comments"] = json::array({
+        { { "id", 10 }, { "circleId", 1 }, { "superiorId", 0 }, { "content", "a" }, { "userUid", "0002" }, { "number", 0 }, { "love", 0 } },
+        { { "id", 11 }, { "circleId", 1 }, { "superiorId", 10 }, { "content", "b" }, { "userUid", "0002" }, { "number", 0 }, { "love", 0 } },
+        { { "id", 20 }, { "circleId", 2 }, { "superiorId", 0 }, { "content", "c" }, { "userUid", "0002" }, { "number", 0 }, { "love", 0 } },
+        { { "id", 30 }, { "circleId", 2 }, { "superiorId", 10 }, { "content", "d" }, { "userUid", "0002" }, { "number", 0 }, { "love", 0 } },
+    });
+    auto insert = [](int post, int superior, const char* content) {
+        return sent("circle/commentsInsert", { { "circleId", post }, { "superiorId", superior }, { "content", content } });
+    };
+    auto love = [](int id) { return sent("circle/commentsLove", { { "id", id } }); };
+    auto remove = [](int id) { return sent("circle/commentsDelete", { { "id", std::to_string(id) } }); };
+    // New comments take ids from 31 on.
+    expectListsFollow(document, { 1, 2, 3 },
+        {
+            { "a thread on post 1", insert(1, 0, "e"), { 1 } }, // 31
+            { "a thread on post 2", insert(2, 0, "引号\"和\\反斜杠"), { 2 } }, // 32
+            { "a thread on post 3, which had none", insert(3, 0, "f"), { 3 } }, // 33
+            { "a second thread on post 3", insert(3, 0, "g"), { 3 } }, // 34
+            { "a reply to the new thread on post 1", insert(1, 31, "h"), { 1 } }, // 35
+            { "a reply stored with post 2 to a thread of post 1", insert(2, 10, "i"), { 1 } }, // 36
+            { "a thread on post 1 after the reply", insert(1, 0, "j"), { 1 } }, // 37
+            { "a like of a thread of post 2", love(20), { 2 } },
+            { "a like of the reply post 2 stores and post 1 shows", love(30), { 1 } },
+            { "the like taken back", love(30), { 1 } },
+            { "a like of a new thread", love(37), { 1 } },
+            { "a reply to a reply", insert(1, 36, "k"), { 1 } }, // 38
+            { "a thread deleted with its replies", remove(10), { 1 } },
+            { "the first thread of post 3 deleted", remove(33), { 3 } },
+            { "the last one of post 3 deleted", remove(34), { 3 } },
+            { "a thread on post 3 again", insert(3, 0, "l"), { 3 } }, // 39
+            { "the demo user's new name, on their comments", [](devserver::CircleService& service, testing_support::ServiceClient&) { service.setOwnNameAndAvatar("新名字", ""); }, { 1, 2, 3 } },
+            { "a reply stored with post 3 to a thread of post 2", insert(3, 32, "m"), { 2 } }, // 40
+            { "a thread on post 2", insert(2, 0, "n"), { 2 } }, // 41
+            { "post 3 deleted, with the reply post 2 shows", sent("circle/deleted", { { "id", 3 } }), { 2 } },
+            { "a new post takes the id 3", sent("circle/insert", { { "title", "t" }, { "text", "x" }, { "type", 2 }, { "content", "a.png" } }), { 3 } },
+            { "a thread on the new post 3", insert(3, 0, "o"), { 3 } }, // 42
+        });
+}
+
+// While ids repeat, a reply shows under each comment of the id it answers, on any post; a stored
+// reply that answers an id no comment has yet shows under the new comment that takes it, without
+// the replies under it the list showed before.
+TEST(CircleServiceComments, RepeatedIdsAndWaitingRepliesShowWhereAWholeWriteShowsThem)
+{
+    json document = postsOfTheDemoUser(2);
+    document["comments"] = json::array({
+        { { "id", 10 }, { "circleId", 1 }, { "superiorId", 0 }, { "content", "a" } },
+        { { "id", 10 }, { "circleId", 2 }, { "superiorId", 0 }, { "content", "b" } },
+        { { "id", 13 }, { "circleId", 2 }, { "superiorId", 0 }, { "content", "c" } },
+        { { "id", 13 }, { "circleId", 2 }, { "superiorId", 14 }, { "content", "d" } },
+        { { "id", 12 }, { "circleId", 2 }, { "superiorId", 13 }, { "content", "e" } },
+    });
+    // New comments take ids from 14 on.
+    expectListsFollow(document, { 1, 2 },
+        {
+            { "a thread on post 2 that a stored reply answers", sent("circle/commentsInsert", { { "circleId", 2 }, { "superiorId", 0 }, { "content", "f" } }), { 2 } },
+            { "a reply to the repeated id", sent("circle/commentsInsert", { { "circleId", 2 }, { "superiorId", 10 }, { "content", "g" } }), { 1, 2 } },
+            { "a like of it", sent("circle/commentsLove", { { "id", 15 } }), { 1, 2 } },
+        });
 }
 
 // Every field of a stored comment goes out as it is stored, escapes and all; avatars kept as

@@ -5,6 +5,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
+#include "platform/net/TextSplice.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
@@ -34,15 +36,19 @@ struct CircleService::State {
     std::vector<std::string> viewed; // the posts the demo user opened, the latest first
     int64_t nextCommentId = 1;
     std::atomic<uint64_t> changes { 0 }; // moves after each request that may have changed the above
-    // Moves whenever a comment (or anything a comment list reads: the posts, the names, the upload
-    // root) may have changed: the lists kept below are written again after it.
-    uint64_t commentsVersion = 0;
-    // Each post's comment list as last written, with its entity tag, while commentsVersion stays
-    // what it was then: a list of thousands of threads is written once, not for every request.
+    // Each post's comment list as last written, with its entity tag: a list of thousands of
+    // threads is written once, not for every request. A change drops the kept lists it may touch
+    // (dropListsShowing; all of them when it touches what every list reads: the comments at large,
+    // the upload root), and they are written whole at their next request; a new thread is added to
+    // its post's kept list (threadAdded).
     struct WrittenList {
-        uint64_t version = 0;
         std::string etag;
         std::string body;
+        // The last thread added to it, as a splice of the text it had under `earlierTag`, for a
+        // client that keeps that text (a 226 answer); none after a whole write.
+        std::string earlierTag;
+        std::optional<net::TextSplice> added;
+        bool marked = false; // it names a demo picture the server reads out as it goes
     };
     std::unordered_map<std::string, WrittenList> writtenLists;
     // Tags are this state's own ("\"<instance>-<n>\""): a list kept by a client of another run
@@ -54,6 +60,7 @@ struct CircleService::State {
         return std::string(text);
     }();
     uint64_t tagsGiven = 0;
+    std::string newTag() { return "\"" + tagPrefix + "-" + std::to_string(++tagsGiven) + "\""; }
     const DevServer* host = nullptr; // the server it answers on: its upload root is host's /api/
 
     // Where the comments are, by their place in `comments`: by id, each post's threads (its
@@ -65,6 +72,7 @@ struct CircleService::State {
         std::unordered_map<std::string, std::vector<size_t>> threads; // by post id
         std::unordered_map<int64_t, std::vector<size_t>> replies; // by the id they answer
         std::unordered_map<std::string, int64_t> perPost; // comments of each post, replies included
+        bool repeatedIds = false; // two stored comments share an id
     };
     mutable CommentIndex index;
 
@@ -73,7 +81,8 @@ struct CircleService::State {
         const nlohmann::json& comment = comments[at];
         const std::string postId = textOf(comment.value("circleId", nlohmann::json()));
         const int64_t superior = fieldIntegerOr(comment, "superiorId", 0);
-        index.byId.emplace(fieldIntegerOr(comment, "id", 0), at);
+        if (!index.byId.emplace(fieldIntegerOr(comment, "id", 0), at).second)
+            index.repeatedIds = true;
         if (superior == 0)
             index.threads[postId].push_back(at);
         else
@@ -91,6 +100,40 @@ struct CircleService::State {
         }
         return index;
     }
+
+    // The post whose comment list shows the comment of this id: the post of the thread it is
+    // under, or "" when no list shows it (no such comment, or what it answers is gone or leads
+    // round). None while ids repeat: replies then show under each comment of their id, in any
+    // thread of any post.
+    std::optional<std::string> postShowing(int64_t id) const
+    {
+        const CommentIndex& at = commentIndex();
+        if (at.repeatedIds)
+            return std::nullopt;
+        // With ids that do not repeat each comment answers at most one other: a walk longer than
+        // the comments goes round.
+        for (size_t steps = 0; steps <= comments.size(); ++steps) {
+            const auto found = at.byId.find(id);
+            if (found == at.byId.end())
+                return std::string();
+            const nlohmann::json& comment = comments[found->second];
+            id = fieldIntegerOr(comment, "superiorId", 0);
+            if (id == 0)
+                return textOf(comment.value("circleId", nlohmann::json()));
+        }
+        return std::string();
+    }
+
+    // The kept comment lists of these posts (of all posts when none) are written whole at their
+    // next request.
+    void dropLists(const std::optional<std::string>& postId)
+    {
+        if (postId)
+            writtenLists.erase(*postId);
+        else
+            writtenLists.clear();
+    }
+    void dropListsShowing(int64_t commentId) { dropLists(postShowing(commentId)); }
 
     // A post as it goes out: "upload:PATH" addresses of its cover and pictures read as PATH under
     // the upload root.
@@ -217,10 +260,24 @@ struct CircleService::State {
         const std::string mine = me.value("userUid", "");
         if (mine.empty() || textOf(found->value("userUid", nlohmann::json())) != mine)
             return answer(500, "无权删除该帖子");
+        // Its list goes (a later post may take its id), and so do the lists its comments show
+        // in (a reply stored with this post may answer a comment of another).
+        std::set<std::string> touched { id };
+        bool everyList = false;
+        for (const auto& comment : comments)
+            if (textOf(comment.value("circleId", nlohmann::json())) == id) {
+                const auto showing = postShowing(fieldIntegerOr(comment, "id", 0));
+                everyList = everyList || !showing;
+                if (showing)
+                    touched.insert(*showing);
+            }
+        if (everyList)
+            dropLists(std::nullopt);
+        for (const auto& postId : touched)
+            dropLists(postId);
         std::erase_if(posts, [&](const nlohmann::json& p) { return textOf(p["id"]) == id; });
         std::erase_if(comments, [&](const nlohmann::json& c) { return textOf(c.value("circleId", nlohmann::json())) == id; });
         index.built = false;
-        ++commentsVersion;
         std::erase(viewed, id);
         return answer(200, "删除成功");
     }
@@ -413,25 +470,54 @@ struct CircleService::State {
     // A post's comment list: its threads, oldest first, each with every reply under it. It
     // carries an entity tag; asked for with the tag of the list as it still is (If-None-Match),
     // the answer is 304 with no body.
-    Reply findComments(const std::string& postId, const std::string& ifNoneMatch)
+    Reply findComments(const std::string& postId, const std::string& ifNoneMatch, const std::string& manipulations)
     {
         std::lock_guard lock(mutex);
         if (!post(postId))
             return answer(500, "帖子不存在");
-        WrittenList& list = writtenLists[postId];
-        if (list.etag.empty() || list.version != commentsVersion) {
-            list.body = writeComments(postId);
-            list.version = commentsVersion;
-            list.etag = "\"" + tagPrefix + "-" + std::to_string(++tagsGiven) + "\"";
+        auto kept = writtenLists.find(postId);
+        if (kept == writtenLists.end()) {
+            std::string body = writeComments(postId);
+            const bool marked = DevServer::hasUploadMark(body);
+            kept = writtenLists.emplace(postId, WrittenList { newTag(), std::move(body), {}, {}, marked }).first;
         }
+        const WrittenList& list = kept->second;
         Reply reply;
         if (tagMatches(ifNoneMatch, list.etag)) {
             reply.status = 304;
+        } else if (list.added && ifNoneMatch == list.earlierTag && namesSplice(manipulations)) {
+            // The client keeps the text as it was before the last thread: that thread alone.
+            reply = Reply::json(net::spliceBody(*list.added, list.body.size()), net::kStatusIMUsed);
+            reply.contentType = "text/plain; charset=utf-8";
+            reply.headers.emplace_back("IM", net::kSpliceManipulation);
+            reply.headers.emplace_back("Delta-Base", list.earlierTag);
         } else {
             reply = Reply::json(list.body);
         }
         reply.headers.emplace_back("ETag", list.etag);
         return reply;
+    }
+
+    // Whether an A-IM value (manipulations separated by commas, each perhaps with parameters)
+    // names the splice.
+    static bool namesSplice(std::string_view value)
+    {
+        size_t start = 0;
+        while (start <= value.size()) {
+            size_t comma = value.find(',', start);
+            if (comma == std::string_view::npos)
+                comma = value.size();
+            std::string_view one = value.substr(start, comma - start);
+            one = one.substr(0, one.find(';'));
+            while (!one.empty() && (one.front() == ' ' || one.front() == '\t'))
+                one.remove_prefix(1);
+            while (!one.empty() && (one.back() == ' ' || one.back() == '\t'))
+                one.remove_suffix(1);
+            if (one == net::kSpliceManipulation)
+                return true;
+            start = comma + 1;
+        }
+        return false;
     }
 
     // Whether an If-None-Match value ("*", or tags separated by commas, weak or strong) names `tag`.
@@ -471,6 +557,38 @@ struct CircleService::State {
         }
         body += "]}";
         return body;
+    }
+
+    // A new thread (the comment at `at`, the last stored) goes at the end of its post's kept
+    // list, written as a whole write writes it, under a new tag. A comment already answered (an
+    // id some stored reply names) is left to the next request's whole write.
+    void threadAdded(size_t at)
+    {
+        const nlohmann::json& comment = comments[at];
+        auto kept = writtenLists.find(textOf(comment.value("circleId", nlohmann::json())));
+        if (kept == writtenLists.end())
+            return;
+        std::string& body = kept->second.body;
+        if (commentIndex().replies.count(fieldIntegerOr(comment, "id", 0)) || !body.ends_with("]}")) {
+            writtenLists.erase(kept);
+            return;
+        }
+        const size_t before = body.size();
+        body.resize(body.size() - 2);
+        if (body.back() != '[')
+            body += ',';
+        CommentsWriter(*this, body).thread(at);
+        body += "]}";
+        // As a splice: what came in before the closing "]}". A text the server reads upload
+        // marks out of as it goes (DevServer) is not the text written here, so it has none.
+        const size_t offset = before - 2;
+        std::string inserted = body.substr(offset, body.size() - before);
+        kept->second.marked = kept->second.marked || DevServer::hasUploadMark(inserted);
+        kept->second.added.reset();
+        if (!kept->second.marked)
+            kept->second.added = net::TextSplice { offset, 0, std::move(inserted) };
+        kept->second.earlierTag = kept->second.etag;
+        kept->second.etag = newTag();
     }
 
     // A user's posts, newest first, paged by the body's `page` and `size` (a `pageVo`).
@@ -550,9 +668,12 @@ struct CircleService::State {
             { "content", content }, { "userUid", me.value("userUid", "") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "cerateTime", clockText("yyyy-MM-dd HH:mm:ss") }, { "number", 0 }, { "love", 0 } };
         comments.push_back(std::move(comment));
-        ++commentsVersion;
         if (index.built)
             indexComment(comments.size() - 1);
+        if (superior == 0)
+            threadAdded(comments.size() - 1);
+        else
+            dropListsShowing(superior);
         return answer(200, "评论成功");
     }
 
@@ -571,7 +692,7 @@ struct CircleService::State {
             return answer(500, "评论不存在");
         const bool liked = fieldIntegerOr(*comment, "love", 0) != 0;
         (*comment)["love"] = liked ? 0 : 1;
-        ++commentsVersion;
+        dropListsShowing(fieldIntegerOr(body, "id", 0));
         (*comment)["number"] = std::max<int64_t>(0, fieldIntegerOr(*comment, "number", 0) + (liked ? -1 : 1));
         return answer(200, "操作成功");
     }
@@ -601,9 +722,9 @@ struct CircleService::State {
                     if (const int64_t replyId = fieldIntegerOr(comments[reply], "id", 0); doomed.insert(replyId).second)
                         open.push_back(replyId);
         }
+        dropListsShowing(id);
         std::erase_if(comments, [&](const nlohmann::json& c) { return doomed.count(fieldIntegerOr(c, "id", 0)) != 0; });
         index.built = false;
-        ++commentsVersion;
         return answer(200, "删除成功");
     }
 
@@ -732,7 +853,7 @@ void CircleService::install(DevServer& server)
     {
         std::lock_guard lock(state->mutex);
         state->host = &server;
-        ++state->commentsVersion;
+        state->dropLists(std::nullopt); // their upload addresses are under the new root
     }
     server.respond("POST", "/app/circle/findOne", [state](const RecordedRequest& r) { return state->findOne(r.json()); });
     server.respond("POST", "/app/circle/findCollection", [state](const RecordedRequest& r) { return state->ownList(r.json(), State::Own::Favourites); });
@@ -742,7 +863,7 @@ void CircleService::install(DevServer& server)
     server.respond("GET", "/app/circle/collection", [state](const RecordedRequest& r) { return state->changed(state->collect(r.queryValue("id"))); });
     server.respond("POST", "/app/userPublicity/publicity", [state](const RecordedRequest& r) { return state->changed(state->follow(r.json())); });
     server.respond("POST", "/app/userPublicity/findList", [state](const RecordedRequest& r) { return state->publicityList(r.json()); });
-    server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id"), r.header("If-None-Match")); });
+    server.respond("GET", "/app/circle/commentsFind", [state](const RecordedRequest& r) { return state->findComments(r.queryValue("id"), r.header("If-None-Match"), r.header("A-IM")); });
     server.respond("POST", "/app/circle/commentsInsert", [state](const RecordedRequest& r) { return state->changed(state->insertComment(r.json())); });
     server.respond("POST", "/app/circle/commentsLove", [state](const RecordedRequest& r) { return state->changed(state->loveComment(r.json())); });
     server.respond("POST", "/app/circle/commentsDelete", [state](const RecordedRequest& r) { return state->changed(state->deleteComment(r.json())); });
@@ -803,7 +924,7 @@ void CircleService::setOwnNameAndAvatar(const std::string& name, const std::stri
                 entry["userName"] = name;
                 entry["userUrl"] = avatar;
             }
-    ++s.commentsVersion;
+    s.dropLists(std::nullopt);
     s.changes.fetch_add(1);
 }
 
@@ -839,7 +960,7 @@ bool CircleService::restoreState(const nlohmann::json& state, bool apply)
         m_state->posts = std::move(posts);
         m_state->comments = std::move(comments);
         m_state->index.built = false;
-        ++m_state->commentsVersion;
+        m_state->dropLists(std::nullopt);
         m_state->followed = std::move(followed);
         m_state->followTimes = std::move(followTimes);
         m_state->followOrder = std::move(followOrder);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
@@ -428,7 +429,7 @@ struct DevServer::Impl {
     std::string readOutUploads(std::string body) const
     {
         static const std::string mark = "upload:demo/";
-        if (body.find(mark) == std::string::npos)
+        if (!DevServer::hasUploadMark(body))
             return body;
         const std::string root = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port) + "/api/demo/";
         for (size_t at = 0; (at = body.find(mark, at)) != std::string::npos; at += root.size())
@@ -945,6 +946,13 @@ std::vector<std::string> DevServer::objectPaths() const
     for (auto& entry : m_impl->objects)
         out.push_back(entry.first);
     return out;
+}
+
+bool DevServer::hasUploadMark(std::string_view body)
+{
+    // memmem: a list of thousands of records says "u" often, which string::find stops at.
+    static constexpr std::string_view kMark = "upload:demo/";
+    return memmem(body.data(), body.size(), kMark.data(), kMark.size()) != nullptr;
 }
 
 void DevServer::installAsAppServer() const

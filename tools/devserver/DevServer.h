@@ -174,6 +174,9 @@ public:
     // the program's bin/ (installed, or in the build tree), or demo/ beside it; empty when none is
     // there.
     static std::string demoDir();
+    // Whether a JSON reply's text names a demo picture ("upload:demo/PATH"), which the server
+    // reads out as an address under its upload root as the reply goes.
+    static bool hasUploadMark(std::string_view body);
 
     // When set, object uploads (PUT) must carry a valid object-store signature made with this
     // key; others are refused with 403.

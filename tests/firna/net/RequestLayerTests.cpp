@@ -7,8 +7,10 @@
 #include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/JsonArrayText.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/TextSplice.h"
 #include "platform/ui/Image.h"
 
 #include <arpa/inet.h>
@@ -235,6 +237,108 @@ TEST_F(RequestLayer, ATaggedReplyIsKeptAndANotModifiedAnswerHandsTheSameDecodedC
     EXPECT_EQ(get().reply["data"][0]["id"], 2);
     EXPECT_FALSE(server.requests("/app/tagged").back().hasHeader("If-None-Match"));
     LPUserDefaults::removeValueWithKey("LoginToken");
+    NetRequestManager::forgetTaggedReplies();
+}
+
+// The comment list's `data` stays the text it came in: checked whole, each element decoded and
+// normalised as it is read, kept with its tag, and a list with one bad byte anywhere still fails.
+TEST_F(RequestLayer, AListKeptAsTextIsCheckedWholeAndDecodedAsRead)
+{
+    NetRequestManager::forgetTaggedReplies();
+    const std::string good = R"({"status":200,"n":3.14159265,"data":[{"id":1,"x":3.14159265,"c":[{"y":true}]},7,"雪"]})";
+    std::string body = good;
+    server.respond("GET", "/app/circle/commentsFind", [&](const devserver::RecordedRequest& r) {
+        devserver::Reply reply = r.header("If-None-Match") == "\"t1\"" && body == good ? devserver::Reply::json("", 304) : devserver::Reply::json(body);
+        reply.headers.emplace_back("ETag", body == good ? "\"t1\"" : "\"t2\"");
+        return reply;
+    });
+    struct Got {
+        bool success = false;
+        core::Json reply;
+        std::shared_ptr<const core::JsonArrayText> list, other;
+    };
+    auto get = [&] {
+        Got got;
+        bool done = false;
+        NetApiManager::requestcirclecommentsFindWithParam({ { "id", "1" } }, [&](bool success, const core::Json& reply) {
+            got = { success, reply, NetRequestManager::listOfReply(reply), NetRequestManager::listOfReply(core::Json(reply)) };
+            done = true;
+        });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 10));
+        return got;
+    };
+    const Got first = get();
+    ASSERT_TRUE(first.success);
+    EXPECT_EQ(first.reply, (core::Json { { "status", 200 }, { "n", 3.141593 }, { "data", core::Json::array() } }));
+    ASSERT_TRUE(first.list);
+    EXPECT_FALSE(first.other) << "only the reply handed has a list";
+    ASSERT_EQ(first.list->size(), 3u);
+    EXPECT_EQ(NetRequestManager::listElement(*first.list, 0), (core::Json { { "id", 1 }, { "x", 3.141593 }, { "c", { { { "y", 1 } } } } }));
+    EXPECT_EQ(first.list->kindAt(1), '7');
+    EXPECT_EQ(NetRequestManager::listElement(*first.list, 2), "雪");
+
+    const Got again = get();
+    EXPECT_EQ(server.requests("/app/circle/commentsFind").back().replyStatus, 304);
+    EXPECT_EQ(again.list, first.list) << "the kept list, not sent nor checked again";
+
+    body = "{\"status\":200,\"data\":[{\"a\":\"ok\"},{\"b\":\"\xff\"}]}";
+    const Got bad = get();
+    EXPECT_FALSE(bad.success);
+    EXPECT_EQ(bad.reply, body) << "the failure text is the body as it came";
+    EXPECT_FALSE(bad.list);
+    NetRequestManager::forgetTaggedReplies();
+}
+
+// A list kept as its text asks for splices of it: a 226 answer based on the tag it keeps makes the
+// new list out of the kept one, checked as a whole reply is; a splice on another base, or one
+// that makes a malformed list, fails, and the kept list is dropped.
+TEST_F(RequestLayer, AListKeptAsTextIsBroughtUpToDateByASpliceOfIt)
+{
+    NetRequestManager::forgetTaggedReplies();
+    const std::string one = R"({"status":200,"data":[{"id":1}]})", two = R"({"status":200,"data":[{"id":1},{"id":2}]})";
+    auto splice = [](const std::string& before, const std::string& after, const std::string& base, const std::string& tag) {
+        devserver::Reply reply = devserver::Reply::json(net::spliceBody(net::spliceBetween(before, after), after.size()), net::kStatusIMUsed);
+        reply.contentType = "text/plain";
+        reply.headers = { { "IM", "splice" }, { "Delta-Base", base }, { "ETag", tag } };
+        return reply;
+    };
+    std::vector<devserver::Reply> answers;
+    answers.push_back(devserver::Reply::json(one));
+    answers.back().headers = { { "ETag", "\"t1\"" } };
+    answers.push_back(splice(one, two, "\"t1\"", "\"t2\""));
+    answers.push_back(splice(two, two + "x", "\"t2\"", "\"t3\"")); // no longer JSON
+    answers.push_back(splice(two, one, "\"t1\"", "\"t4\"")); // not the tag kept
+    answers.push_back(devserver::Reply::json(two));
+    answers.back().headers = { { "ETag", "\"t2\"" } };
+    size_t next = 0;
+    server.respond("GET", "/app/circle/commentsFind", [&](const devserver::RecordedRequest&) { return answers.at(next++); });
+    auto get = [&] {
+        std::pair<bool, std::shared_ptr<const core::JsonArrayText>> got;
+        bool done = false;
+        NetApiManager::requestcirclecommentsFindWithParam({ { "id", "1" } }, [&](bool success, const core::Json& reply) {
+            got = { success, NetRequestManager::listOfReply(reply) };
+            done = true;
+        });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return done; }, 10));
+        return got;
+    };
+    ASSERT_TRUE(get().first);
+    const auto spliced = get();
+    ASSERT_TRUE(spliced.first && spliced.second);
+    ASSERT_EQ(spliced.second->size(), 2u);
+    EXPECT_EQ(spliced.second->text(), two);
+    EXPECT_EQ(NetRequestManager::listElement(*spliced.second, 1), (core::Json { { "id", 2 } }));
+    EXPECT_FALSE(get().first) << "a splice that makes a malformed list";
+    EXPECT_FALSE(get().first) << "a splice on another base";
+    ASSERT_TRUE(get().first);
+    const auto seen = server.requests("/app/circle/commentsFind");
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_FALSE(seen[0].hasHeader("A-IM"));
+    EXPECT_EQ(seen[1].header("If-None-Match"), "\"t1\"");
+    EXPECT_EQ(seen[1].header("A-IM"), "splice");
+    EXPECT_EQ(seen[2].header("If-None-Match"), "\"t2\"");
+    EXPECT_EQ(seen[3].header("If-None-Match"), "\"t2\"") << "a malformed reply leaves the list kept";
+    EXPECT_FALSE(seen[4].hasHeader("If-None-Match")) << "the list kept went with the splice that did not fit it";
     NetRequestManager::forgetTaggedReplies();
 }
 
