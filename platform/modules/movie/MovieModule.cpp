@@ -15,6 +15,7 @@ extern "C" {
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <deque>
 #include <thread>
 #include <utility>
 
@@ -57,6 +58,7 @@ namespace {
         AVFrame* frame = nullptr;
         AVPacket* packet = nullptr;
         SwsContext* scaler = nullptr;
+        int scaledFrom[2] = { 0, 0 }, scaledTo[2] = { 0, 0 }; // the scaler's sizes
         int width = 0, height = 0;
         int64_t nextPts = 0;
         bool headerWritten = false;
@@ -142,6 +144,10 @@ namespace {
             // Screens are mostly still: a fast preset keeps up with the frames at a good quality.
             av_opt_set(codec->priv_data, "preset", "veryfast", 0);
             av_opt_set(codec->priv_data, "crf", "23", 0);
+            // A few frames in flight, each on a thread of the encoder's: its own choice (one and a
+            // half a core) keeps frames waiting on every core, and the screen being drawn meanwhile
+            // waits for them.
+            codec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
             rc = avcodec_open2(codec, encoder, nullptr);
             if (rc < 0) {
                 error = "cannot open the H.264 encoder: " + averror(rc);
@@ -199,18 +205,69 @@ namespace {
                 std::memset(frame->data[1], 128, static_cast<size_t>(frame->linesize[1]) * height / 2);
                 std::memset(frame->data[2], 128, static_cast<size_t>(frame->linesize[2]) * height / 2);
             }
-            scaler = sws_getCachedContext(scaler, w0, h0, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (!scaler) {
+            if (!convert(pixels, stride, w0, h0, x, y, w, h)) {
                 error = "cannot scale the frame";
                 return false;
             }
-            uint8_t* planes[3] = { frame->data[0] + y * frame->linesize[0] + x, frame->data[1] + (y / 2) * frame->linesize[1] + x / 2,
-                frame->data[2] + (y / 2) * frame->linesize[2] + x / 2 };
-            const uint8_t* source[1] = { pixels };
-            const int sourceStride[1] = { stride };
-            sws_scale(scaler, source, sourceStride, 0, h0, planes, frame->linesize);
             frame->pts = nextPts++;
             return drain(frame, error);
+        }
+
+        // The picture (cairo's layout, w0 × h0) converted and scaled to w × h at (x, y) in the
+        // frame. The converter works on a few bands of rows at once, each on a thread of its own.
+        bool convert(const uint8_t* pixels, int stride, int w0, int h0, int x, int y, int w, int h)
+        {
+            if (!scaler || scaledFrom[0] != w0 || scaledFrom[1] != h0 || scaledTo[0] != w || scaledTo[1] != h) {
+                sws_freeContext(scaler);
+                scaler = sws_alloc_context();
+                if (!scaler)
+                    return false;
+                const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+                av_opt_set_int(scaler, "srcw", w0, 0);
+                av_opt_set_int(scaler, "srch", h0, 0);
+                av_opt_set_int(scaler, "src_format", AV_PIX_FMT_BGRA, 0);
+                av_opt_set_int(scaler, "dstw", w, 0);
+                av_opt_set_int(scaler, "dsth", h, 0);
+                av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+                av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
+                av_opt_set_int(scaler, "threads", threads, 0);
+                if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+                    sws_freeContext(scaler);
+                    scaler = nullptr;
+                    return false;
+                }
+                scaledFrom[0] = w0;
+                scaledFrom[1] = h0;
+                scaledTo[0] = w;
+                scaledTo[1] = h;
+            }
+            // The converter takes frames: the picture is lent as one (never freed here) and the
+            // target is a view of the frame's region.
+            AVFrame* source = av_frame_alloc();
+            AVFrame* target = av_frame_alloc();
+            bool ok = source && target;
+            if (ok) {
+                source->buf[0] = av_buffer_create(
+                    const_cast<uint8_t*>(pixels), static_cast<size_t>(stride) * h0, [](void*, uint8_t*) {},
+                    nullptr, AV_BUFFER_FLAG_READONLY);
+                source->data[0] = const_cast<uint8_t*>(pixels);
+                source->linesize[0] = stride;
+                source->width = w0;
+                source->height = h0;
+                source->format = AV_PIX_FMT_BGRA;
+                ok = source->buf[0] && av_frame_ref(target, frame) >= 0;
+            }
+            if (ok) {
+                target->width = w;
+                target->height = h;
+                target->data[0] = frame->data[0] + y * frame->linesize[0] + x;
+                target->data[1] = frame->data[1] + (y / 2) * frame->linesize[1] + x / 2;
+                target->data[2] = frame->data[2] + (y / 2) * frame->linesize[2] + x / 2;
+                ok = sws_scale_frame(scaler, target, source) >= 0;
+            }
+            av_frame_free(&target);
+            av_frame_free(&source);
+            return ok;
         }
 
         bool finish(std::string& error) override
@@ -311,8 +368,10 @@ namespace {
         ~Decoder() override
         {
             sws_freeContext(m_scaler);
+            dropReadAhead();
             av_packet_free(&m_packet);
             av_frame_free(&m_frame);
+            avcodec_free_context(&m_firstCodec);
             avcodec_free_context(&m_codec);
             avformat_close_input(&m_format);
             if (m_io) {
@@ -350,11 +409,12 @@ namespace {
                 error = "cannot read the movie: " + averror(rc);
                 return false;
             }
-            rc = avformat_find_stream_info(m_format, nullptr);
-            if (rc < 0) {
-                error = "cannot read the movie's streams: " + averror(rc);
+            // A movie whose header tells all the first frame needs shows that frame before its
+            // streams are analysed (which decodes frames of its own): the analysis comes once the
+            // frame is out, before the decoder that plays the movie on is opened.
+            m_analysed = !headerSuffices();
+            if (m_analysed && !analyse(error))
                 return false;
-            }
             fillInfo();
             const AVCodec* decoder = nullptr;
             m_index = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
@@ -368,26 +428,21 @@ namespace {
                     + std::to_string(stream->codecpar->height) + ")";
                 return false;
             }
-            // Only the video is read: every other stream's packets are dropped by the demuxer.
-            for (unsigned i = 0; i < m_format->nb_streams; ++i)
-                if (static_cast<int>(i) != m_index)
-                    m_format->streams[i]->discard = AVDISCARD_ALL;
-            m_codec = avcodec_alloc_context3(decoder);
+            readOnlyVideo(true);
+            m_decoder = decoder;
             m_frame = av_frame_alloc();
             m_packet = av_packet_alloc();
-            if (!m_codec || !m_frame || !m_packet || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+            if (!m_frame || !m_packet) {
                 error = "out of memory";
                 return false;
             }
-            // A few frames decoded at once, each on a thread of the codec's: a phone's decoder is
-            // hardware of its own, and one core alone falls behind a movie played through quickly.
-            m_codec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-            m_codec->thread_type = FF_THREAD_FRAME;
-            rc = avcodec_open2(m_codec, decoder, nullptr);
-            if (rc < 0) {
-                error = "cannot open the movie's decoder: " + averror(rc);
+            // The first frame comes from a decoder on this thread alone, which starts at once and
+            // gives it out without waiting for the frames after it; the decoder that plays the
+            // movie on, on threads of its own, is opened once that frame is out.
+            m_firstCodec = openCodec(1, error);
+            if (!m_firstCodec)
                 return false;
-            }
+            m_firstPending = true;
             m_timeBase = av_q2d(stream->time_base);
             AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
             m_frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30;
@@ -422,6 +477,10 @@ namespace {
         {
             error.clear();
             m_held.reset();
+            if (!playOn(error))
+                return false;
+            dropReadAhead();
+            m_passOver = AV_NOPTS_VALUE;
             seconds = std::max(0.0, seconds);
             const int64_t target = static_cast<int64_t>(seconds / m_timeBase);
             int rc = av_seek_frame(m_format, m_index, target, AVSEEK_FLAG_BACKWARD);
@@ -520,7 +579,7 @@ namespace {
                 av_packet_unref(m_packet);
             }
             m_info.duration = std::min(end, kLongestMovie);
-            if (av_seek_frame(m_format, m_index, 0, AVSEEK_FLAG_BACKWARD) < 0 && avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, 0) < 0) {
+            if (!toStart()) {
                 error = "cannot go back to the movie's start";
                 return false;
             }
@@ -536,19 +595,175 @@ namespace {
             return convert(out, time, duration, error);
         }
 
+        // A decoder for the video stream on `threads` threads (frame by frame when more than one);
+        // null with `error` when it cannot be opened.
+        AVCodecContext* openCodec(int threads, std::string& error)
+        {
+            AVCodecContext* codec = avcodec_alloc_context3(m_decoder);
+            if (!codec || avcodec_parameters_to_context(codec, m_format->streams[m_index]->codecpar) < 0) {
+                avcodec_free_context(&codec);
+                error = "out of memory";
+                return nullptr;
+            }
+            codec->thread_count = threads;
+            codec->thread_type = FF_THREAD_FRAME;
+            const int rc = avcodec_open2(codec, m_decoder, nullptr);
+            if (rc < 0) {
+                avcodec_free_context(&codec);
+                error = "cannot open the movie's decoder: " + averror(rc);
+                return nullptr;
+            }
+            return codec;
+        }
+
+        // From the first frame on, the movie is decoded by the decoder that plays it: a few
+        // frames at once, each on a thread of the codec's (a phone's decoder is hardware of its
+        // own, and one core alone falls behind a movie played through quickly). The first
+        // frame's decoder is let go of.
+        bool playOn(std::string& error)
+        {
+            m_firstPending = false;
+            avcodec_free_context(&m_firstCodec);
+            if (m_codec)
+                return true;
+            if (!m_analysed) {
+                // Every stream analysed from the start, as when the movie is opened, and the video
+                // read from there again.
+                m_analysed = true;
+                dropReadAhead();
+                m_ended = false;
+                readOnlyVideo(false);
+                const bool ok = (!m_readFromStart || toStart()) && analyse(error);
+                readOnlyVideo(true);
+                if (!ok) {
+                    if (error.empty())
+                        error = "cannot go back to the movie's start";
+                    return false;
+                }
+            }
+            m_codec = openCodec(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)), error);
+            return m_codec != nullptr;
+        }
+
+        // With `only`, every other stream's packets are dropped by the demuxer.
+        void readOnlyVideo(bool only)
+        {
+            for (unsigned i = 0; i < m_format->nb_streams; ++i)
+                if (static_cast<int>(i) != m_index)
+                    m_format->streams[i]->discard = only ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+        }
+
+        bool analyse(std::string& error)
+        {
+            const int rc = avformat_find_stream_info(m_format, nullptr);
+            if (rc < 0) {
+                error = "cannot read the movie's streams: " + averror(rc);
+                return false;
+            }
+            return true;
+        }
+
+        bool toStart() { return av_seek_frame(m_format, m_index, 0, AVSEEK_FLAG_BACKWARD) >= 0 || avformat_seek_file(m_format, -1, INT64_MIN, 0, 0, 0) >= 0; }
+
+        // Whether the header alone gives the movie's first frame and facts, as the analysis of its
+        // streams would: an MPEG-4 or QuickTime movie of one video stream whose size, rate and
+        // length it states.
+        bool headerSuffices() const
+        {
+            if (!m_format->iformat || std::strcmp(m_format->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") != 0)
+                return false;
+            const AVStream* video = nullptr;
+            for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+                const AVStream* s = m_format->streams[i];
+                if (s->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+                    continue;
+                if (video)
+                    return false;
+                video = s;
+            }
+            return video && video->codecpar->codec_id != AV_CODEC_ID_NONE && video->codecpar->width > 0 && video->codecpar->height > 0
+                && video->avg_frame_rate.num > 0 && video->avg_frame_rate.den > 0 && video->duration > 0 && video->time_base.num > 0
+                && video->time_base.den > 0 && !(video->disposition & AV_DISPOSITION_ATTACHED_PIC);
+        }
+
+        void dropReadAhead()
+        {
+            for (AVPacket* packet : m_readAhead)
+                av_packet_free(&packet);
+            m_readAhead.clear();
+        }
+
+        // The movie's first frame into m_frame, decoded from its first packet alone, when that
+        // is a key frame no later packet shows before (a B-frame shown earlier would be the
+        // first). The packets read are decoded again, from the first, by the decoder that plays
+        // the movie, which passes over the frame given out here. False when the first frame must
+        // come from that decoder (`error` stays empty unless the movie cannot be read).
+        bool firstFrame()
+        {
+            // Up to the most frames a decoder holds back to put them in order.
+            constexpr size_t kReorderDepth = 16;
+            bool shortcut = true;
+            int64_t firstTime = AV_NOPTS_VALUE;
+            m_readFromStart = true;
+            while (m_readAhead.size() <= kReorderDepth) {
+                if (av_read_frame(m_format, m_packet) < 0) {
+                    m_ended = true;
+                    break;
+                }
+                if (m_packet->stream_index != m_index) {
+                    av_packet_unref(m_packet);
+                    continue;
+                }
+                AVPacket* packet = av_packet_alloc();
+                if (!packet) {
+                    av_packet_unref(m_packet);
+                    m_ended = true; // out of memory: what is read ahead is all that is decoded
+                    return false;
+                }
+                av_packet_move_ref(packet, m_packet);
+                if (m_readAhead.empty()) {
+                    firstTime = packet->pts;
+                    shortcut = (packet->flags & AV_PKT_FLAG_KEY) && !(packet->flags & AV_PKT_FLAG_DISCARD) && firstTime != AV_NOPTS_VALUE;
+                } else if (packet->pts != AV_NOPTS_VALUE && packet->pts < firstTime) {
+                    shortcut = false;
+                }
+                m_readAhead.push_back(packet);
+                if (!shortcut)
+                    break;
+            }
+            if (!shortcut || m_readAhead.empty() || !m_firstCodec)
+                return false;
+            if (avcodec_send_packet(m_firstCodec, m_readAhead.front()) < 0 || avcodec_send_packet(m_firstCodec, nullptr) < 0)
+                return false;
+            if (avcodec_receive_frame(m_firstCodec, m_frame) < 0)
+                return false;
+            m_passOver = firstTime;
+            return true;
+        }
+
         // Decodes the next frame into m_frame: false at the end or on failure (`error` set).
         bool receive(std::string& error)
         {
+            if (m_firstPending) {
+                m_firstPending = false;
+                if (firstFrame())
+                    return withinLimit(error);
+            }
+            if (!m_codec && !playOn(error))
+                return false;
             int bad = 0;
             for (;;) {
                 int rc = avcodec_receive_frame(m_codec, m_frame);
                 if (rc == 0) {
-                    if (!withinMovieLimit(m_frame->width, m_frame->height)) {
-                        av_frame_unref(m_frame);
-                        error = "a frame of the movie is too large";
-                        return false;
+                    if (m_passOver != AV_NOPTS_VALUE) {
+                        // Given out already, by the first frame's decoder: the frames up to it.
+                        if (m_frame->pts != AV_NOPTS_VALUE && m_frame->pts <= m_passOver) {
+                            av_frame_unref(m_frame);
+                            continue;
+                        }
+                        m_passOver = AV_NOPTS_VALUE;
                     }
-                    return true;
+                    return withinLimit(error);
                 }
                 if (rc == AVERROR_EOF)
                     return false;
@@ -561,12 +776,18 @@ namespace {
                 }
                 if (m_draining)
                     return false;
-                if (m_ended) {
+                if (!m_readAhead.empty()) {
+                    av_packet_move_ref(m_packet, m_readAhead.front());
+                    av_packet_free(&m_readAhead.front());
+                    m_readAhead.pop_front();
+                    rc = 0;
+                } else if (m_ended) {
                     avcodec_send_packet(m_codec, nullptr);
                     m_draining = true;
                     continue;
+                } else {
+                    rc = av_read_frame(m_format, m_packet);
                 }
-                rc = av_read_frame(m_format, m_packet);
                 if (rc < 0) {
                     m_ended = true;
                     continue;
@@ -581,6 +802,15 @@ namespace {
                 }
                 av_packet_unref(m_packet);
             }
+        }
+
+        bool withinLimit(std::string& error)
+        {
+            if (withinMovieLimit(m_frame->width, m_frame->height))
+                return true;
+            av_frame_unref(m_frame);
+            error = "a frame of the movie is too large";
+            return false;
         }
 
         // When the frame in m_frame shows and for how long; the next frame without a time of its
@@ -633,7 +863,14 @@ namespace {
         AVFormatContext* m_format = nullptr;
         AVIOContext* m_io = nullptr;
         MemoryReader m_memory;
-        AVCodecContext* m_codec = nullptr;
+        const AVCodec* m_decoder = nullptr;
+        AVCodecContext* m_codec = nullptr; // the decoder that plays the movie, once it is opened
+        AVCodecContext* m_firstCodec = nullptr; // the first frame's, until that frame is out
+        bool m_firstPending = false;
+        std::deque<AVPacket*> m_readAhead; // read for the first frame, still to be decoded
+        int64_t m_passOver = AV_NOPTS_VALUE; // the time of the first frame, given out already
+        bool m_analysed = false; // the streams
+        bool m_readFromStart = false; // packets were read since the movie was opened
         AVFrame* m_frame = nullptr;
         AVPacket* m_packet = nullptr;
         SwsContext* m_scaler = nullptr;

@@ -5,8 +5,13 @@
 #include "platform/core/RunLoop.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace media {
 
@@ -52,28 +57,104 @@ void ExportSession::finish(ExportStatus status, std::string error)
     m_status = status;
 }
 
+namespace {
+
+    // Frames handed from the thread that decodes them to the one that encodes them, a few in
+    // turn: the next frame is decoded while the last one is encoded.
+    struct FrameRelay {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<DecodedFrame> decoded; // oldest first
+        std::vector<DecodedFrame> spare = std::vector<DecodedFrame>(3); // encoded, to be decoded into
+        bool ended = false; // no more frames come (the movie's end or a failure)
+        bool stopped = false; // the encoding side gave up
+        std::string error; // why the decoding failed
+    };
+
+    // The decoding side: every frame of the movie, in order, until the end or `stopped`.
+    void decodeInto(FrameRelay& relay, MovieDecoder& movie, const std::atomic<bool>& cancelled)
+    {
+        for (;;) {
+            DecodedFrame frame;
+            {
+                std::unique_lock lock(relay.mutex);
+                relay.changed.wait(lock, [&] { return relay.stopped || !relay.spare.empty(); });
+                if (relay.stopped)
+                    return;
+                frame = std::move(relay.spare.back());
+                relay.spare.pop_back();
+            }
+            std::string error;
+            const bool got = !cancelled && movie.next(frame, error);
+            {
+                std::lock_guard lock(relay.mutex);
+                if (got) {
+                    relay.decoded.push_back(std::move(frame));
+                } else {
+                    relay.error = error;
+                    relay.ended = true;
+                }
+            }
+            relay.changed.notify_all();
+            if (!got)
+                return;
+        }
+    }
+
+}
+
 bool ExportSession::reencode(const std::string& path, std::string& error)
 {
     if (std::filesystem::exists(path)) {
         error = "output file exists";
         return false;
     }
-    auto info = probeMovie(m_asset->path(), error);
-    if (!info)
+    auto movie = openMovie(m_asset->path(), nullptr, error);
+    if (!movie)
         return false;
-    if (info->videoStreams == 0) {
-        error = "the movie has no video";
-        return false;
-    }
-    int rate = info->frameRate > 0 ? static_cast<int>(std::lround(info->frameRate)) : 30;
+    const double frameRate = movie->info().frameRate;
+    int rate = frameRate > 0 ? static_cast<int>(std::lround(frameRate)) : 30;
     auto writer = VideoWriter::open(path, 1280, 720, rate, error);
     if (!writer)
         return false;
-    bool ok = readMovieFrames(
-        m_asset->path(), [&](const uint8_t* pixels, int stride, int w, int h) {
-            return !m_cancelled && writer->addFrame(pixels, stride, w, h, error);
-        },
-        error);
+    FrameRelay relay;
+    std::thread decoder;
+    try {
+        decoder = std::thread([&] { decodeInto(relay, *movie, m_cancelled); });
+    } catch (const std::system_error&) {
+        // No thread to decode on: the export fails, the program goes on.
+        std::string ignored;
+        writer->finish(ignored);
+        std::filesystem::remove(path);
+        error = "no thread could be made for the export";
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        DecodedFrame frame;
+        {
+            std::unique_lock lock(relay.mutex);
+            relay.changed.wait(lock, [&] { return relay.ended || !relay.decoded.empty(); });
+            if (relay.decoded.empty())
+                break;
+            frame = std::move(relay.decoded.front());
+            relay.decoded.pop_front();
+        }
+        ok = !m_cancelled && writer->addFrame(frame.pixels.data(), frame.stride, frame.width, frame.height, error);
+        {
+            std::lock_guard lock(relay.mutex);
+            relay.spare.push_back(std::move(frame));
+            relay.stopped = !ok;
+        }
+        relay.changed.notify_all();
+        if (!ok)
+            break;
+    }
+    decoder.join();
+    if (ok && !relay.error.empty()) {
+        error = relay.error;
+        ok = false;
+    }
     ok = writer->finish(error) && ok && !m_cancelled;
     if (!ok)
         std::filesystem::remove(path);

@@ -23,7 +23,8 @@ const char* exportStatusName(ExportStatus status);
 // Writes an asset to a new file. The pass-through preset copies the streams into an MPEG-4
 // container without re-encoding them (libavformat, in the movie module); with network use
 // optimised the movie header goes before the media data ("fast start"). The 1280 × 720 preset re-encodes the video as
-// H.264 (libavcodec); the movie's sound is not carried over. Other presets that re-encode fail.
+// H.264 (libavcodec), the next frame decoded on a thread of its own while the last one is
+// encoded; the movie's sound is not carried over. Other presets that re-encode fail.
 // An existing output file is never overwritten: the export fails.
 class ExportSession : public std::enable_shared_from_this<ExportSession> {
 public:

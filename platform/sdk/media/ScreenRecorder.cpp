@@ -11,7 +11,13 @@
 
 #include <cairo.h>
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace media {
 
@@ -21,23 +27,109 @@ namespace {
 
 }
 
+// The frames are drawn on the main loop and encoded on a thread of the recording's own, a few
+// pictures in turn: the next frame is drawn while the last one is encoded. When every picture
+// waits to be encoded, drawing waits for one to come back.
 struct ScreenRecorder::Session {
+    static constexpr size_t kPictures = 3;
+
     std::unique_ptr<VideoWriter> writer;
     std::shared_ptr<core::Timer> frames;
-    render::Picture picture;
     std::string path;
-    std::string error;
+    int captured = 0;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<render::Picture> drawn; // waiting to be encoded, oldest first
+    std::vector<render::Picture> spare; // encoded, to be drawn over
+    size_t pictures = 0; // made so far
+    bool closing = false;
+    std::string error; // the first failure; nothing is encoded after it
+    std::thread encoder;
+
+    ~Session() { close(); }
+
+    // False when no thread could be made for the encoding (the recording does not start).
+    bool start()
+    {
+        try {
+            encoder = std::thread([this] { encode(); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+    // Encodes the frames drawn so far and ends the thread.
+    void close()
+    {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        changed.notify_all();
+        if (encoder.joinable())
+            encoder.join();
+    }
+
+    std::string failure()
+    {
+        std::lock_guard lock(mutex);
+        return error;
+    }
+
+    void encode()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return closing || !drawn.empty(); });
+            if (drawn.empty())
+                return;
+            render::Picture picture = std::move(drawn.front());
+            drawn.pop_front();
+            const bool failed = !error.empty();
+            lock.unlock();
+            std::string why;
+            cairo_surface_t* s = picture.surface();
+            const bool ok = failed
+                || writer->addFrame(cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s), picture.width(), picture.height(), why);
+            lock.lock();
+            if (!ok && error.empty())
+                error = why.empty() ? "a frame could not be encoded" : why;
+            spare.push_back(std::move(picture));
+            changed.notify_all();
+        }
+    }
 
     void capture()
     {
         ui::Window* window = ui::Application::shared().keyWindow();
-        if (!window || !writer || !error.empty())
+        if (!window || !writer)
             return;
+        render::Picture picture;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return !error.empty() || !spare.empty() || pictures < kPictures; });
+            if (!error.empty())
+                return;
+            if (spare.empty()) {
+                ++pictures;
+            } else {
+                picture = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
         render::redraw(*window, picture, ui::Screen::main().scale);
-        cairo_surface_t* s = picture.surface();
-        if (!s)
-            return;
-        writer->addFrame(cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s), picture.width(), picture.height(), error);
+        {
+            std::lock_guard lock(mutex);
+            if (!picture.surface()) {
+                --pictures;
+                return;
+            }
+            drawn.push_back(std::move(picture));
+            ++captured;
+        }
+        changed.notify_all();
     }
 };
 
@@ -71,7 +163,7 @@ void ScreenRecorder::reset()
 
 bool ScreenRecorder::isAvailable() const { return core::read(phoneSettings().get().availability) != "unavailable"; }
 
-int ScreenRecorder::framesRecorded() const { return m_session && m_session->writer ? m_session->writer->frameCount() : 0; }
+int ScreenRecorder::framesRecorded() const { return m_session ? m_session->captured : 0; }
 
 void ScreenRecorder::startRecording(std::function<void(std::optional<std::string> error)> handler)
 {
@@ -104,6 +196,11 @@ void ScreenRecorder::startRecording(std::function<void(std::optional<std::string
     session->writer = VideoWriter::open(session->path, w, h, kFramesPerSecond, error);
     if (!session->writer)
         return answer("the recording could not start: " + error);
+    if (!session->start()) {
+        session->writer.reset();
+        std::filesystem::remove(session->path, ec);
+        return answer("the recording could not start: no thread could be made for its encoding");
+    }
     std::weak_ptr<Session> weak = session;
     session->frames = core::Timer::scheduled(1.0 / kFramesPerSecond, true, [weak](core::Timer& timer) {
         if (auto s = weak.lock())
@@ -127,9 +224,10 @@ void ScreenRecorder::stopRecording(std::function<void(std::string movieURL, std:
         failure = "no recording is running";
     } else {
         session->frames->invalidate();
-        std::string error = session->error;
-        if (!session->writer->finish(error) || !session->error.empty())
-            failure = "the recording failed: " + (session->error.empty() ? error : session->error);
+        session->close();
+        std::string error = session->failure();
+        if (!error.empty() || !session->writer->finish(error))
+            failure = "the recording failed: " + error;
         else
             url = "file://" + session->path;
     }

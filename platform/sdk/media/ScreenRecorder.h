@@ -13,7 +13,8 @@ class VideoWriter;
 
 // The system's screen recorder: while it records, the app's window is drawn 30 times a second
 // (on the clock) into a movie (H.264 in MPEG-4, the phone's pixels, no sound) in the data
-// folder's "ScreenRecordings". Whether recording is possible ("available", the default, or
+// folder's "ScreenRecordings"; the frames are encoded on a thread of the recording's own while
+// the next ones are drawn. Whether recording is possible ("available", the default, or
 // "unavailable") and how the person answers the system's question at each start ("allow", the
 // default, or "deny") are the phone's, read when needed (setPhoneSettings).
 // Handlers run on the main loop.
@@ -37,6 +38,7 @@ public:
     // Stops; the handler gets the movie's file URL ("file://…"), or an error text.
     void stopRecording(std::function<void(std::string movieURL, std::optional<std::string> error)> handler);
 
+    // The frames the running recording has taken so far.
     int framesRecorded() const;
 
 private:

@@ -48,6 +48,21 @@ size_t find(const std::vector<uint8_t>& bytes, const char* text, size_t from = 0
     return std::string::npos;
 }
 
+// Zeroes every length the header gives: the movie's, the track's and the media's. False when
+// one of those boxes is missing.
+bool zeroLengths(std::vector<uint8_t>& bytes)
+{
+    for (const char* box : { "mvhd", "tkhd", "mdhd" }) {
+        size_t at = find(bytes, box);
+        if (at == std::string::npos)
+            return false;
+        const bool v1 = bytes[at + 4] == 1;
+        const size_t field = at + 4 + 4 + (v1 ? 16 : 8) + (std::strcmp(box, "tkhd") == 0 ? (v1 ? 8 : 8) : 4);
+        std::memset(&bytes[field], 0, v1 ? 8 : 4);
+    }
+    return true;
+}
+
 class Movies : public ::testing::Test {
 protected:
     void SetUp() override
@@ -194,14 +209,7 @@ TEST_F(Movies, FramesComeDecodedAtTheSizeTheViewShowsThem)
 TEST_F(Movies, AMovieWithoutALengthInItsHeaderStillPlays)
 {
     auto bytes = readBytes(clip);
-    // Zero every length the header gives: the movie's, the track's and the media's.
-    for (const char* box : { "mvhd", "tkhd", "mdhd" }) {
-        size_t at = find(bytes, box);
-        ASSERT_NE(at, std::string::npos) << box;
-        const bool v1 = bytes[at + 4] == 1;
-        const size_t field = at + 4 + 4 + (v1 ? 16 : 8) + (std::strcmp(box, "tkhd") == 0 ? (v1 ? 8 : 8) : 4);
-        std::memset(&bytes[field], 0, v1 ? 8 : 4);
-    }
+    ASSERT_TRUE(zeroLengths(bytes));
     load(bytes);
     settle();
     ASSERT_TRUE(failure.empty()) << failure;
@@ -294,20 +302,40 @@ TEST_F(Movies, HostileLengthsAndCorruptPacketsStayBounded)
 TEST(MovieReader, DecodesEveryFrameInOrderAndTheFirstFrameReadsAsACover)
 {
     const std::string folder = tempFolder(), path = folder + "/clip.mp4";
-    ASSERT_TRUE(KnownClip::write(path, 2, 10));
-    int count = 0;
-    std::string error;
-    double last = -1;
-    auto movie = media::openMovie(path, nullptr, error);
-    ASSERT_TRUE(movie) << error;
-    media::DecodedFrame frame;
-    while (movie->next(frame, error)) {
-        EXPECT_GT(frame.time, last);
-        last = frame.time;
-        ++count;
+    // The first frame comes out ahead of the rest; none comes twice or not at all, and they are
+    // the frames a seek to the start gives: in movies shorter than the frames a decoder holds
+    // back to order them, one of a single frame, and one whose header gives no length.
+    const struct {
+        int frames;
+        bool lengthless;
+    } cases[] = { { 1, false }, { 3, false }, { 20, false }, { 20, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << (c.lengthless ? " frames, no length" : " frames"));
+        ASSERT_TRUE(KnownClip::write(path, c.frames / 10.0, 10));
+        if (c.lengthless) {
+            auto bytes = readBytes(path);
+            ASSERT_TRUE(zeroLengths(bytes));
+            std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        auto times = [&path](bool fromASeek) {
+            std::vector<double> seen;
+            std::string error;
+            auto movie = media::openMovie(path, nullptr, error);
+            EXPECT_TRUE(movie) << error;
+            if (!movie || (fromASeek && !movie->seek(0, error)))
+                return seen;
+            media::DecodedFrame frame;
+            while (movie->next(frame, error))
+                seen.push_back(frame.time);
+            EXPECT_TRUE(error.empty()) << error;
+            return seen;
+        };
+        const std::vector<double> fromStart = times(false);
+        ASSERT_EQ(fromStart.size(), static_cast<size_t>(c.frames));
+        for (size_t i = 1; i < fromStart.size(); ++i)
+            EXPECT_GT(fromStart[i], fromStart[i - 1]);
+        EXPECT_EQ(times(true), fromStart);
     }
-    EXPECT_TRUE(error.empty()) << error;
-    EXPECT_EQ(count, 20);
     std::filesystem::remove_all(folder);
 }
 

@@ -13,4 +13,5 @@ firna_test_suite(test_platform_sdk
 # Movies read, decoded and played (they load the movie module).
 firna_test_suite(test_platform_media
     ${CMAKE_CURRENT_LIST_DIR}/MovieTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecordingTests.cpp
 )
