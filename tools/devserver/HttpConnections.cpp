@@ -810,8 +810,11 @@ void ConnectionServer::serve()
             ++impl.serving;
         }
         Impl* owner = &impl;
-        if (!impl.pool->submit([owner, c] {
+        if (!impl.pool->submit([owner, c]() mutable {
                 owner->serveRequest(c);
+                // The connection's bytes go first (unless it is kept for its next request), so
+                // that what is given back includes them.
+                c.reset();
                 owner->giveBackMemory(true);
             })) {
             {
