@@ -7,6 +7,7 @@
 #include "platform/core/TimerSource.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/calendar/EventStore.h"
+#include "platform/sdk/maps/TileLayer.h"
 #include "platform/sdk/player/FrameQueue.h"
 
 #include <algorithm>
@@ -50,7 +51,8 @@ bool Runner::settleWithin(double realSeconds)
     auto& loop = core::RunLoop::main();
     const bool idle = loop.pumpUntil([] {
         return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
-            && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0;
+            && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0
+            && maps::TileDecoder::busyCount() == 0;
     },
         std::max(0.0, realSeconds));
     loop.runPending();

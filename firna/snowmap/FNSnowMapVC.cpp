@@ -31,6 +31,9 @@ FNSnowMapVC::~FNSnowMapVC()
 void FNSnowMapVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
+    // The opaque map covers the whole view: the background gradient under it never shows.
+    if (layer_Bg)
+        layer_Bg->hidden = true;
     if (auto* navigation = navigationController())
         navigation->setNavigationBarHidden(true, false);
     maps::MapView::setTerrainEnabled(true);

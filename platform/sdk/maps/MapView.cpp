@@ -751,8 +751,13 @@ bool MapView::drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<
         std::snprintf(dot, sizeof dot, "|user %.9f,%.9f", m_userLocation->location.coordinate.latitude, m_userLocation->location.coordinate.longitude);
         key += dot;
     }
-    if (key != m_kept.key || !m_kept.surface || cairo_image_surface_get_width(m_kept.surface.get()) != width
-        || cairo_image_surface_get_height(m_kept.surface.get()) != height) {
+    // A drawing shown once (a camera's first, each of a map that moves, each while tiles come)
+    // goes straight onto the screen: it is kept when it is asked for again unchanged.
+    if (key != m_kept.key) {
+        m_kept = Kept { std::move(key), nullptr };
+        return false;
+    }
+    if (!m_kept.surface || cairo_image_surface_get_width(m_kept.surface.get()) != width || cairo_image_surface_get_height(m_kept.surface.get()) != height) {
         cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(raw);
@@ -764,7 +769,7 @@ bool MapView::drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<
         draw(own);
         cairo_destroy(own);
         cairo_surface_flush(raw);
-        m_kept = Kept { std::move(key), std::shared_ptr<cairo_surface_t>(raw, cairo_surface_destroy) };
+        m_kept.surface = std::shared_ptr<cairo_surface_t>(raw, cairo_surface_destroy);
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);

@@ -172,7 +172,8 @@ public:
     // Draws the map's own content (ground, tiles, lines) by `draw`, into a copy that is kept and
     // shown again while nothing it shows changes: the camera, the tiles, the lines and their
     // looks, the user's dot, the pixel size. False when the drawing cannot be copied (a transform
-    // other than a scale and a move by whole pixels): the caller then draws it itself.
+    // other than a scale and a move by whole pixels) or is new (a copy is made when the same
+    // drawing is asked for a second time): the caller then draws it itself.
     bool drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<void(cairo_t*)>& draw) const;
     // The map as drawn: its tiles (a plain ground without a tile source) with its lines and the
     // user's dot, copied from its last drawing when nothing changed; its markers are subviews.

@@ -2,13 +2,23 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Threads.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/Screen.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <csetjmp>
+#include <cstring>
+#include <deque>
 #include <numbers>
+#include <thread>
 
 namespace maps {
 
@@ -180,10 +190,132 @@ bool TileMemory::contains(const std::string& url) const
 
 bool TileMemory::insert(const std::string& url, const ui::Image& image) { return !url.empty() && insert(url, decode(image)); }
 
+namespace {
+
+    // A PNG tile read straight into the surface it is drawn from: libpng gives each pixel as
+    // blue, green, red and alpha bytes, which on a little-endian machine is the drawing's own
+    // pixel (an opaque tile's pixels are then the surface's as they come).
+    struct PngBytes {
+        const std::string& bytes;
+        size_t at = 0;
+    };
+
+    void readPngBytes(png_structp png, png_bytep out, png_size_t count)
+    {
+        auto* source = static_cast<PngBytes*>(png_get_io_ptr(png));
+        if (count > source->bytes.size() - source->at)
+            png_error(png, "cut short");
+        std::memcpy(out, source->bytes.data() + source->at, count);
+        source->at += count;
+    }
+
+    void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+    void pngWarned(png_structp, png_const_charp) { }
+
+    // The header and the transforms to 8-bit blue, green, red, alpha; no C++ object lives in a
+    // frame that libpng may jump out of.
+    bool readPngHeader(png_structp png, png_infop info, PngBytes* source, png_uint_32* width, png_uint_32* height)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_set_read_fn(png, source, readPngBytes);
+        png_read_info(png, info);
+        *width = png_get_image_width(png, info);
+        *height = png_get_image_height(png, info);
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        return png_get_rowbytes(png, info) == size_t(*width) * 4 && png_get_channels(png, info) == 4 && png_get_bit_depth(png, info) == 8;
+    }
+
+    bool readPngRows(png_structp png, png_bytep* rows)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        // The chunks after the pixels are not read, as for every picture of the program.
+        png_read_image(png, rows);
+        return true;
+    }
+
+    // Null when the bytes are not a PNG of a tile's size read whole; `png` false when they are
+    // not a PNG at all.
+    TileMemory::Surface decodePngTile(const std::string& bytes, bool& png)
+    {
+        png = bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
+        if (!png)
+            return nullptr;
+        png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+        png_infop info = reader ? png_create_info_struct(reader) : nullptr;
+        PngBytes source { bytes };
+        png_uint_32 width = 0, height = 0;
+        TileMemory::Surface surface;
+        if (info && readPngHeader(reader, info, &source, &width, &height) && width > 0 && height > 0 && width <= kMaxTilePixels
+            && height <= kMaxTilePixels) {
+            cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
+            if (cairo_surface_status(raw) == CAIRO_STATUS_SUCCESS) {
+                surface = TileMemory::Surface(raw, cairo_surface_destroy);
+                cairo_surface_flush(raw);
+                unsigned char* data = cairo_image_surface_get_data(raw);
+                const size_t stride = size_t(cairo_image_surface_get_stride(raw));
+                std::vector<png_bytep> rows(height);
+                for (size_t y = 0; y < height; ++y)
+                    rows[y] = data + y * stride;
+                if (readPngRows(reader, rows.data()))
+                    cairo_surface_mark_dirty(raw);
+                else
+                    surface = nullptr;
+            } else
+                cairo_surface_destroy(raw);
+        }
+        png_destroy_read_struct(&reader, info ? &info : nullptr, nullptr);
+        if (!surface)
+            return nullptr;
+        cairo_surface_t* read = surface.get();
+        const unsigned char* data = cairo_image_surface_get_data(read);
+        const size_t stride = size_t(cairo_image_surface_get_stride(read));
+        bool opaque = true;
+        for (size_t y = 0; y < height && opaque; ++y)
+            for (size_t x = 0; x < width && opaque; ++x)
+                opaque = data[y * stride + x * 4 + 3] == 255;
+        // An opaque tile is drawn over what lies under it without blending.
+        if (opaque)
+            return surface;
+        cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+        if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(raw);
+            return nullptr;
+        }
+        TileMemory::Surface blended(raw, cairo_surface_destroy);
+        cairo_surface_flush(raw);
+        unsigned char* out = cairo_image_surface_get_data(raw);
+        const size_t outStride = size_t(cairo_image_surface_get_stride(raw));
+        for (size_t y = 0; y < height; ++y) {
+            const unsigned char* p = data + y * stride;
+            auto* row = reinterpret_cast<uint32_t*>(out + y * outStride);
+            for (size_t x = 0; x < width; ++x, p += 4) {
+                uint32_t a = p[3];
+                row[x] = (a << 24) | ((p[2] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[0] * a / 255);
+            }
+        }
+        cairo_surface_mark_dirty(raw);
+        return blended;
+    }
+
+}
+
 TileMemory::Surface TileMemory::decode(const ui::Image& image)
 {
     if (!acceptableTile(image))
         return nullptr;
+    if constexpr (std::endian::native == std::endian::little) {
+        bool png = false;
+        if (auto surface = decodePngTile(image.data(), png); surface || png)
+            return surface;
+    }
     auto bitmap = image.bitmap();
     if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 || bitmap->width > kMaxTilePixels || bitmap->height > kMaxTilePixels)
         return nullptr;
@@ -282,6 +414,90 @@ void TileMemory::clear()
     m_bytes = 0;
 }
 
+// --- The decoder's threads
+
+namespace {
+    std::atomic<size_t> gDecoderBusy { 0 }; // jobs queued or running
+}
+
+struct TileDecoder::State {
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> jobs;
+    size_t running = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+TileDecoder& TileDecoder::shared()
+{
+    static TileDecoder decoder;
+    return decoder;
+}
+
+TileDecoder::TileDecoder()
+    : m_state(std::make_unique<State>())
+{
+    const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, TileLayer::kMaxLoads);
+    for (size_t i = 0; i < count; ++i)
+        m_state->threads.push_back(core::startThread("the map tiles' decoder", [state = m_state.get()] {
+            for (;;) {
+                std::function<void()> job;
+                {
+                    std::unique_lock lock(state->mutex);
+                    state->wake.wait(lock, [&] { return state->stopping || !state->jobs.empty(); });
+                    if (state->jobs.empty())
+                        return;
+                    job = std::move(state->jobs.front());
+                    state->jobs.pop_front();
+                    ++state->running;
+                }
+                try {
+                    job();
+                } catch (...) {
+                    core::log("map tile decoder: a job failed and was dropped");
+                }
+                job = nullptr;
+                std::lock_guard lock(state->mutex);
+                --state->running;
+                --gDecoderBusy;
+                state->idle.notify_all();
+            }
+        }));
+}
+
+TileDecoder::~TileDecoder()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->wake.notify_all();
+    for (auto& t : m_state->threads)
+        t.join();
+}
+
+void TileDecoder::async(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->jobs.push_back(std::move(job));
+        ++gDecoderBusy;
+    }
+    m_state->wake.notify_one();
+}
+
+size_t TileDecoder::busyCount() { return gDecoderBusy.load(); }
+
+void TileDecoder::waitIdle()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->idle.wait(lock, [&] { return m_state->jobs.empty() && m_state->running == 0; });
+}
+
+size_t TileDecoder::threadCount() const { return m_state->threads.size(); }
+
 // --- One map's layer
 
 namespace {
@@ -340,28 +556,67 @@ void TileLayer::update(loc::Coordinate center, double zoom, ui::Size size, bool 
     }
 }
 
-void TileLayer::start(const TileKey&, const std::string& url)
+void TileLayer::start(const TileKey& key, const std::string& url)
 {
     m_loading.insert(url);
     std::weak_ptr<TileLayer> weak = weak_from_this();
     // A tile longer than a tile can be is not read past that bound.
     ui::ImageCache::shared().loadImage(
-        url, [weak, url](ui::ImagePtr image, bool ok) {
+        url, [weak, key, url](ui::ImagePtr image, bool ok) {
             auto self = weak.lock();
             if (!self)
                 return;
             if (!ok || !image)
                 return self->arrived(url, false, image != nullptr);
-            // The picture is decoded off the main loop; the tile is kept and shown back on it.
-            core::BackgroundExecutor::shared().async<TileMemory::Surface>([image] { return TileMemory::decode(*image); },
-                [weak, url](TileMemory::Surface surface) {
+            // The picture is decoded off the main loop, and scaled there for the camera that
+            // waits for it; the tile is kept and shown back on the main loop.
+            struct Decoded {
+                TileMemory::Surface surface;
+                Scaled scaled;
+            };
+            auto decoded = std::make_shared<Decoded>();
+            const auto pixels = self->drawnPixels(key);
+            TileDecoder::shared().async([image, url, pixels, decoded, weak] {
+                try {
+                    decoded->surface = TileMemory::decode(*image);
+                    if (auto* raw = decoded->surface.get();
+                        raw && pixels && (pixels->first != cairo_image_surface_get_width(raw) || pixels->second != cairo_image_surface_get_height(raw)))
+                        if (auto copy = scaledCopy(raw, pixels->first, pixels->second))
+                            decoded->scaled = Scaled { decoded->surface, pixels->first, pixels->second, copy };
+                } catch (const std::exception&) {
+                    // Out of memory, say: the tile is left out as one that is not a picture.
+                    *decoded = Decoded {};
+                }
+                core::RunLoop::main().post([url, decoded, weak] {
                     // Kept for every map even when this one has gone meanwhile.
-                    const bool kept = TileMemory::shared().insert(url, surface);
-                    if (auto self = weak.lock())
-                        self->arrived(url, kept, true);
+                    const bool kept = TileMemory::shared().insert(url, decoded->surface);
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    if (kept && decoded->scaled.surface)
+                        self->m_scaled[url] = decoded->scaled;
+                    self->arrived(url, kept, true);
                 });
+            });
         },
         kMaxTileBytes);
+}
+
+std::optional<std::pair<int, int>> TileLayer::drawnPixels(const TileKey& key) const
+{
+    const double scale = ui::Screen::main().scale;
+    if (!(scale > 0))
+        return std::nullopt;
+    for (const auto& tile : m_cover.tiles)
+        if (tile.inView && tile.key == key) {
+            // As draw() places it: each edge on the nearest whole device pixel.
+            const int width = static_cast<int>(std::round(tile.rect.maxX() * scale) - std::round(tile.rect.minX() * scale));
+            const int height = static_cast<int>(std::round(tile.rect.maxY() * scale) - std::round(tile.rect.minY() * scale));
+            if (width <= 0 || height <= 0 || width > 4 * kMaxTilePixels || height > 4 * kMaxTilePixels)
+                return std::nullopt;
+            return std::make_pair(width, height);
+        }
+    return std::nullopt;
 }
 
 void TileLayer::arrived(const std::string& url, bool kept, bool picture)
@@ -424,6 +679,8 @@ void TileLayer::draw(cairo_t* cr, const ui::Rect& bounds, loc::Coordinate center
             gaps = true;
             continue;
         }
+        // A tile that is not opaque shows the ground through it, never what lies under the map.
+        gaps = gaps || cairo_image_surface_get_format(surface.get()) != CAIRO_FORMAT_RGB24;
         --up;
         const double w = cairo_image_surface_get_width(surface.get()), h = cairo_image_surface_get_height(surface.get());
         const double parts = std::exp2(up);

@@ -120,9 +120,33 @@ private:
     size_t m_limit = kDefaultLimit;
 };
 
+// The threads that decode arrived tiles for every map: as many side by side as a map has loads
+// under way (no more than the machine's cores, at least two), so that a view's tiles arriving
+// together are decoded together. Started at the first job.
+class TileDecoder {
+public:
+    static TileDecoder& shared();
+    ~TileDecoder();
+    TileDecoder(const TileDecoder&) = delete;
+    TileDecoder& operator=(const TileDecoder&) = delete;
+
+    void async(std::function<void()> job);
+    // Jobs queued or running now (none when the decoder was never used; it is not started).
+    static size_t busyCount();
+    // Blocks until every queued job has finished (tests).
+    void waitIdle();
+    size_t threadCount() const;
+
+private:
+    TileDecoder();
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 // One map's tiles: what the camera needs, the loads under way and the tiles that failed. It
-// loads only what its cover holds, a few at a time, and decodes each arrived picture on a
-// background thread, keeping and showing it back on the main loop; a tile that failed is not
+// loads only what its cover holds, a few at a time, and decodes each arrived picture on the tile
+// decoder's threads (scaled there too, to the size the camera draws it at on the screen, when
+// that is not its own), keeping and showing it back on the main loop; a tile that failed is not
 // asked for again by this layer.
 class TileLayer : public std::enable_shared_from_this<TileLayer> {
 public:
@@ -153,6 +177,9 @@ public:
 
 private:
     void start(const TileKey& key, const std::string& url);
+    // The device pixels (width, height) a tile in view covers when the camera of now draws it at
+    // the screen's scale; nothing for a tile out of view.
+    std::optional<std::pair<int, int>> drawnPixels(const TileKey& key) const;
     // A load ended: the tile kept (decoded), or left out (`picture`: a picture came but was refused).
     void arrived(const std::string& url, bool kept, bool picture);
     // Tiles drawn at a size other than their own, scaled once for that size and kept while they

@@ -12,9 +12,11 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/Dump.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PictureBudget.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,6 +179,53 @@ TEST(TileMemory, ATileTooLargeOrBrokenIsLeftOut)
     }
 }
 
+// A tile's pixels as its picture has them, in the drawing's form: an opaque tile as it is, a
+// translucent one multiplied by its alpha; a JPEG tile too.
+TEST(TileMemory, ATilesPixelsAreItsPictures)
+{
+    auto pixels = [](uint8_t alpha) {
+        std::vector<uint8_t> rgba(16 * 16 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = 200;
+            rgba[i + 1] = 100;
+            rgba[i + 2] = 50;
+            rgba[i + 3] = alpha;
+        }
+        return rgba;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        cairo_format_t format;
+        uint32_t pixel; // 0xAARRGGBB, premultiplied
+        int slack; // per channel
+    };
+    const Case cases[] = {
+        { "an opaque PNG", ui::Image::fromPixels(16, 16, pixels(255))->pngData(), CAIRO_FORMAT_RGB24, 0xFFC86432u, 0 },
+        { "a translucent PNG", ui::Image::fromPixels(16, 16, pixels(128))->pngData(), CAIRO_FORMAT_ARGB32,
+            (128u << 24) | ((200u * 128 / 255) << 16) | ((100u * 128 / 255) << 8) | (50u * 128 / 255), 0 },
+        { "a JPEG", ui::encodeJpeg(16, 16, pixels(255).data(), 95), CAIRO_FORMAT_RGB24, 0xFFC86432u, 6 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto image = ui::Image::fromData(c.bytes);
+        ASSERT_TRUE(image);
+        auto surface = maps::TileMemory::decode(*image);
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(cairo_image_surface_get_format(surface.get()), c.format);
+        ASSERT_EQ(cairo_image_surface_get_width(surface.get()), 16);
+        const auto* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        for (int y : { 0, 7, 15 })
+            for (int x : { 0, 9, 15 }) {
+                const uint32_t got = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                for (int shift : { 24, 16, 8, 0 })
+                    EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.pixel >> shift) & 0xFF), c.slack)
+                        << "at " << x << "," << y << ", bits " << shift;
+            }
+    }
+}
+
 class TileLoading : public ScreenTest {
 protected:
     void SetUp() override
@@ -223,7 +272,7 @@ protected:
             for (auto& p : list)
                 p();
             app.settle();
-            core::BackgroundExecutor::shared().waitIdle();
+            maps::TileDecoder::shared().waitIdle();
             app.settle();
         }
     }
@@ -369,7 +418,7 @@ TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
             for (const auto& url : asked)
                 EXPECT_NE(url.find("/std/" + std::to_string(c.level) + "/"), std::string::npos) << "asked at another level: " << url;
             deliverAll();
-            core::BackgroundExecutor::shared().waitIdle();
+            maps::TileDecoder::shared().waitIdle();
             app.settle();
             EXPECT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
         }
@@ -396,13 +445,13 @@ TEST_F(TileLoading, AMapWithNoAreaAsksForNoTile)
     EXPECT_FALSE(asked.empty());
 }
 
-// The pictures are decoded on a background thread and kept and shown back on the main loop: a
-// busy background leaves the main loop free, and the tile comes when its decoding is done.
+// The pictures are decoded on the decoder's threads and kept and shown back on the main loop: a
+// busy decoder leaves the main loop free, and the tile comes when its decoding is done.
 TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
 {
     auto map = showMap({ 43.434, 126.6237 }, 14);
     ASSERT_FALSE(pending.empty());
-    // Both background threads held, and let go whatever happens in the test.
+    // Every decoder thread held, and let go whatever happens in the test.
     struct Hold {
         std::mutex mutex;
         std::condition_variable changed;
@@ -421,9 +470,12 @@ TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
         std::function<void()> letGo;
         ~Release() { letGo(); }
     } releaseAtEnd { letGo };
-    auto& background = core::BackgroundExecutor::shared();
-    for (int i = 0; i < 2; ++i)
-        background.async([hold] {
+    auto& decoder = maps::TileDecoder::shared();
+    // A view's tiles arriving together are decoded side by side.
+    const int threads = static_cast<int>(decoder.threadCount());
+    EXPECT_GE(threads, 2);
+    for (int i = 0; i < threads; ++i)
+        decoder.async([hold] {
             std::unique_lock lock(hold->mutex);
             ++hold->holding;
             hold->changed.notify_all();
@@ -431,7 +483,7 @@ TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
         });
     {
         std::unique_lock lock(hold->mutex);
-        ASSERT_TRUE(hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->holding == 2; }));
+        ASSERT_TRUE(hold->changed.wait_for(lock, std::chrono::seconds(10), [&] { return hold->holding == threads; }));
     }
     const auto& layer = map->tileLayer();
     const std::string first = maps::tileAddress(layer.pattern(), layer.cover().tiles.front().key);
@@ -445,16 +497,68 @@ TEST_F(TileLoading, TilesAreDecodedOffTheMainLoopAndShownBackOnIt)
     EXPECT_EQ(layer.generation(), generation);
     EXPECT_EQ(layer.loadingCount(), list.size()) << "still loading while they are decoded";
     letGo();
-    background.waitIdle();
+    decoder.waitIdle();
     EXPECT_FALSE(maps::TileMemory::shared().contains(first)) << "kept off the main loop";
     app.settle();
     EXPECT_TRUE(maps::TileMemory::shared().contains(first));
     EXPECT_GT(layer.shownCount(), 0u);
     EXPECT_GT(layer.generation(), generation);
     deliverAll();
-    background.waitIdle();
+    decoder.waitIdle();
     app.settle();
     EXPECT_EQ(layer.shownCount(), layer.viewCount());
+}
+
+// A map's first drawing goes straight onto the screen; drawn again unchanged, it is copied from a
+// drawing kept of it: all look alike, wherever the map stands on the screen.
+TEST_F(TileLoading, AMapDrawnAgainUnchangedLooksTheSame)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto map = maps::MapView::create(ui::Rect(10, 30, 300, 400));
+    map->setCenterCoordinate({ 43.434, 126.6237 }, false);
+    map->setZoomLevel(14.3, false);
+    struct Lines : maps::MapViewDelegate {
+        std::shared_ptr<maps::OverlayRenderer> rendererForOverlay(maps::MapView&, const std::shared_ptr<maps::Overlay>& o) override
+        {
+            auto r = std::make_shared<maps::PolylineRenderer>(std::dynamic_pointer_cast<maps::Polyline>(o));
+            r->strokeColor = kYellow;
+            r->lineWidth = 3;
+            return r;
+        }
+    };
+    auto lines = std::make_shared<Lines>();
+    map->setDelegate(lines);
+    screen.view()->addSubview(map);
+    app.settle();
+    map->addOverlay(maps::Polyline::create({ map->convertPointToCoordinate({ 20, 20 }), map->convertPointToCoordinate({ 280, 380 }) }));
+    deliverAll();
+    ASSERT_GT(map->tileLayer().viewCount(), 0u);
+    ASSERT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    const auto first = render::draw(*screen.view(), 2);
+    for (int again = 0; again < 2; ++again)
+        EXPECT_TRUE(render::draw(*screen.view(), 2).rgba() == first.rgba()) << "drawing " << again + 2;
+}
+
+// Tiles that arrive for a camera between two levels come scaled, off the main loop, to the size
+// that camera draws them at: the map shows them as it shows tiles it scales as it draws.
+TEST_F(TileLoading, TilesScaledAsTheyArriveLookLikeTilesScaledWhenDrawn)
+{
+    auto map = showMap({ 43.434, 126.6237 }, 14.3);
+    deliverAll();
+    ASSERT_GT(map->tileLayer().viewCount(), 0u);
+    ASSERT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    const auto arrived = render::draw(*map, 2);
+    // Drawn at the next level (its tiles on their way) and back: scaled as it draws this time.
+    map->setZoomLevel(14.6, false);
+    app.settle();
+    EXPECT_FALSE(render::draw(*map, 2).isNull());
+    map->setZoomLevel(14.3, false);
+    app.settle();
+    const auto drawn = render::draw(*map, 2);
+    ASSERT_EQ(drawn.width(), arrived.width());
+    EXPECT_TRUE(drawn.rgba() == arrived.rgba());
+    // The tiles' colours, not the ground: the quarters of a level 14 tile.
+    EXPECT_NE(drawn.colorAt({ 10, 10 }).hexText(), "#ECF0E8");
 }
 
 class CameraWatcher : public maps::MapViewDelegate {
@@ -544,7 +648,7 @@ TEST_F(TileLoading, ATileRefusedIsKeptNowhere)
     deliverAll();
     for (int round = 0; round < 20 && map->tileLayer().loadingCount() > 0; ++round) {
         app.settle();
-        core::BackgroundExecutor::shared().waitIdle();
+        maps::TileDecoder::shared().waitIdle();
         app.settle();
     }
     ASSERT_FALSE(bounds.empty());
