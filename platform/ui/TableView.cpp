@@ -235,8 +235,10 @@ double TableView::heightOfRow(const IndexPath& path)
         return h;
     if (rowHeight >= 0)
         return rowHeight;
-    if (auto it = m_measured.find(path); it != m_measured.end())
-        return it->second;
+    // Rows are measured as they show: a long table's other rows lie outside the measured ones.
+    if (!m_measured.empty() && !(path < m_measured.begin()->first) && !(m_measured.rbegin()->first < path))
+        if (auto it = m_measured.find(path); it != m_measured.end())
+            return it->second;
     return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
 }
 
