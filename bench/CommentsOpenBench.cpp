@@ -123,17 +123,26 @@ void openComments(benchmark::State& state)
 }
 BENCHMARK(openComments)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The comment list's reply of the 5,000-thread post, parsed into a JSON value and nothing more.
-void parseReply(benchmark::State& state)
+// The comment list's reply of the post, as it comes whole.
+std::optional<net::HttpResult> fetchReply(const PostServer& post)
 {
-    PostServer post(5000);
     net::HttpClient client;
     net::HttpRequest request;
     request.url = post.server.baseUrl() + "/app/circle/commentsFind?id=1";
     std::optional<net::HttpResult> result;
     client.send(request, [&](net::HttpResult r) { result = std::move(r); });
     core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 30);
-    if (!result || result->response.status != 200) {
+    if (!result || result->response.status != 200)
+        return std::nullopt;
+    return result;
+}
+
+// The comment list's reply of the 5,000-thread post, parsed into a JSON value and nothing more.
+void parseReply(benchmark::State& state)
+{
+    PostServer post(5000);
+    const auto result = fetchReply(post);
+    if (!result) {
         state.SkipWithError("the comment list did not come");
         return;
     }
@@ -147,13 +156,8 @@ BENCHMARK(parseReply)->Unit(benchmark::kMillisecond)->UseRealTime();
 void keepReplyAsText(benchmark::State& state)
 {
     PostServer post(5000);
-    net::HttpClient client;
-    net::HttpRequest request;
-    request.url = post.server.baseUrl() + "/app/circle/commentsFind?id=1";
-    std::optional<net::HttpResult> result;
-    client.send(request, [&](net::HttpResult r) { result = std::move(r); });
-    core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 30);
-    if (!result || result->response.status != 200) {
+    const auto result = fetchReply(post);
+    if (!result) {
         state.SkipWithError("the comment list did not come");
         return;
     }

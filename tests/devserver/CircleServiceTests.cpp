@@ -100,6 +100,20 @@ std::string shape(const json& list)
     return out;
 }
 
+// A post's comment list as the server answers it, asked for with these headers.
+net::HttpResponse fetchComments(net::HttpClient& http, const devserver::DevServer& on, int post, const devserver::Headers& headers = {})
+{
+    net::HttpRequest request;
+    request.url = on.baseUrl() + "/app/circle/commentsFind?id=" + std::to_string(post);
+    for (const auto& [name, value] : headers)
+        if (!value.empty())
+            request.headers.emplace_back(name, value);
+    std::optional<net::HttpResult> result;
+    http.send(request, [&](net::HttpResult r) { result = std::move(r); });
+    EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
+    return result ? result->response : net::HttpResponse();
+}
+
 TEST(CircleServiceComments, ThreadsNestTheirRepliesAndGoWithThem)
 {
     // Two threads on post 1 (10, 20), replies under replies, one comment on post 2; an id that
@@ -165,16 +179,7 @@ TEST(CircleServiceComments, AListAskedForWithItsTagIsNotSentAgainUntilItChanges)
     start(run);
     start(other);
     net::HttpClient http;
-    auto fetch = [&](Run& on, const std::string& tag) {
-        net::HttpRequest request;
-        request.url = on.server.baseUrl() + "/app/circle/commentsFind?id=1";
-        if (!tag.empty())
-            request.headers.emplace_back("If-None-Match", tag);
-        std::optional<net::HttpResult> result;
-        http.send(request, [&](net::HttpResult r) { result = std::move(r); });
-        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
-        return result ? result->response : net::HttpResponse();
-    };
+    auto fetch = [&](Run& on, const std::string& tag) { return fetchComments(http, on.server, 1, { { "If-None-Match", tag } }); };
     testing_support::ServiceClient client { run.server };
     auto contents = [](const net::HttpResponse& response) { return shape(json::parse(response.body, nullptr, false)["data"]); };
 
@@ -233,16 +238,7 @@ void expectListsFollow(const json& document, const std::vector<int>& posts, cons
     whole->install(wholeServer);
     testing_support::ServiceClient client { server };
     net::HttpClient http;
-    auto fetch = [&](devserver::DevServer& on, int post, const std::string& tag) {
-        net::HttpRequest request;
-        request.url = on.baseUrl() + "/app/circle/commentsFind?id=" + std::to_string(post);
-        if (!tag.empty())
-            request.headers.emplace_back("If-None-Match", tag);
-        std::optional<net::HttpResult> result;
-        http.send(request, [&](net::HttpResult r) { result = std::move(r); });
-        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
-        return result ? result->response : net::HttpResponse();
-    };
+    auto fetch = [&](devserver::DevServer& on, int post, const std::string& tag) { return fetchComments(http, on, post, { { "If-None-Match", tag } }); };
     std::map<int, std::string> tags;
     auto check = [&](const std::string& after, const std::set<int>& changed) {
         ASSERT_TRUE(whole->restoreState(service->saveState()));
@@ -299,16 +295,7 @@ TEST(CircleServiceComments, ANewThreadGoesAsASpliceToAClientKeepingTheListBefore
     service->install(server);
     net::HttpClient http;
     auto fetch = [&](const std::string& tag, const std::string& manipulations = "splice") {
-        net::HttpRequest request;
-        request.url = server.baseUrl() + "/app/circle/commentsFind?id=1";
-        if (!tag.empty())
-            request.headers.emplace_back("If-None-Match", tag);
-        if (!manipulations.empty())
-            request.headers.emplace_back("A-IM", manipulations);
-        std::optional<net::HttpResult> result;
-        http.send(request, [&](net::HttpResult r) { result = std::move(r); });
-        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return result.has_value(); }, 20));
-        return result ? result->response : net::HttpResponse();
+        return fetchComments(http, server, 1, { { "If-None-Match", tag }, { "A-IM", manipulations } });
     };
     testing_support::ServiceClient client { server };
     auto insert = [&](int superior, const std::string& content) {
