@@ -366,6 +366,7 @@ struct BackgroundExecutor::State {
     size_t running = 0;
     bool stopping = false;
     std::vector<std::thread> threads;
+    std::string what;
 };
 
 size_t BackgroundExecutor::busyCount() const
@@ -374,11 +375,14 @@ size_t BackgroundExecutor::busyCount() const
     return m_state->jobs.size() + m_state->running;
 }
 
-BackgroundExecutor::BackgroundExecutor()
+size_t BackgroundExecutor::threadCount() const { return m_state->threads.size(); }
+
+BackgroundExecutor::BackgroundExecutor(size_t threads, std::string what)
     : m_state(std::make_unique<State>())
 {
-    for (int i = 0; i < 2; ++i) {
-        m_state->threads.push_back(startThread("the background queue", [state = m_state.get()]() {
+    m_state->what = std::move(what);
+    for (size_t i = 0; i < std::max<size_t>(1, threads); ++i) {
+        m_state->threads.push_back(startThread(m_state->what.c_str(), [state = m_state.get()]() {
             for (;;) {
                 std::function<void()> job;
                 {
@@ -390,7 +394,7 @@ BackgroundExecutor::BackgroundExecutor()
                     state->jobs.pop_front();
                     ++state->running;
                 }
-                runGuarded(job, "background queue");
+                runGuarded(job, state->what.c_str());
                 job = nullptr;
                 std::lock_guard lock(state->mutex);
                 --state->running;
@@ -413,7 +417,7 @@ BackgroundExecutor::~BackgroundExecutor()
 
 BackgroundExecutor& BackgroundExecutor::shared()
 {
-    static BackgroundExecutor executor;
+    static BackgroundExecutor executor(2, "the background queue");
     return executor;
 }
 

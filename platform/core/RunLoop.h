@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 
 struct pollfd;
 
@@ -139,8 +140,14 @@ private:
 // Work off the main thread whose result comes back to the main queue.
 class BackgroundExecutor {
 public:
+    // The program's shared queue, on two threads.
     static BackgroundExecutor& shared();
+    // A queue of its own on `threads` threads (at least one); `what` names its work in the
+    // messages about it.
+    BackgroundExecutor(size_t threads, std::string what);
     ~BackgroundExecutor();
+    BackgroundExecutor(const BackgroundExecutor&) = delete;
+    BackgroundExecutor& operator=(const BackgroundExecutor&) = delete;
 
     void async(std::function<void()> work);
     // Runs `work` on a background thread, then `done` on the main loop.
@@ -156,9 +163,9 @@ public:
     void waitIdle();
     // Jobs queued or running now (the runner waits for none).
     size_t busyCount() const;
+    size_t threadCount() const;
 
 private:
-    BackgroundExecutor();
     struct State;
     std::unique_ptr<State> m_state;
 };

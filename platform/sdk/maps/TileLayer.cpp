@@ -420,16 +420,6 @@ namespace {
     std::atomic<size_t> gDecoderBusy { 0 }; // jobs queued or running
 }
 
-struct TileDecoder::State {
-    mutable std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable idle;
-    std::deque<std::function<void()>> jobs;
-    size_t running = 0;
-    bool stopping = false;
-    std::vector<std::thread> threads;
-};
-
 TileDecoder& TileDecoder::shared()
 {
     static TileDecoder decoder;
@@ -437,66 +427,29 @@ TileDecoder& TileDecoder::shared()
 }
 
 TileDecoder::TileDecoder()
-    : m_state(std::make_unique<State>())
+    : m_queue(std::clamp<size_t>(std::thread::hardware_concurrency(), 2, TileLayer::kMaxLoads), "the map tiles' decoder")
 {
-    const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, TileLayer::kMaxLoads);
-    for (size_t i = 0; i < count; ++i)
-        m_state->threads.push_back(core::startThread("the map tiles' decoder", [state = m_state.get()] {
-            for (;;) {
-                std::function<void()> job;
-                {
-                    std::unique_lock lock(state->mutex);
-                    state->wake.wait(lock, [&] { return state->stopping || !state->jobs.empty(); });
-                    if (state->jobs.empty())
-                        return;
-                    job = std::move(state->jobs.front());
-                    state->jobs.pop_front();
-                    ++state->running;
-                }
-                try {
-                    job();
-                } catch (...) {
-                    core::log("map tile decoder: a job failed and was dropped");
-                }
-                job = nullptr;
-                std::lock_guard lock(state->mutex);
-                --state->running;
-                --gDecoderBusy;
-                state->idle.notify_all();
-            }
-        }));
 }
 
-TileDecoder::~TileDecoder()
-{
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->stopping = true;
-    }
-    m_state->wake.notify_all();
-    for (auto& t : m_state->threads)
-        t.join();
-}
+TileDecoder::~TileDecoder() = default;
 
 void TileDecoder::async(std::function<void()> job)
 {
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->jobs.push_back(std::move(job));
-        ++gDecoderBusy;
-    }
-    m_state->wake.notify_one();
+    ++gDecoderBusy;
+    m_queue.async([job = std::move(job)] {
+        // Counted down however the job ends (the queue logs and drops one that throws).
+        struct Done {
+            ~Done() { --gDecoderBusy; }
+        } done;
+        job();
+    });
 }
 
 size_t TileDecoder::busyCount() { return gDecoderBusy.load(); }
 
-void TileDecoder::waitIdle()
-{
-    std::unique_lock lock(m_state->mutex);
-    m_state->idle.wait(lock, [&] { return m_state->jobs.empty() && m_state->running == 0; });
-}
+void TileDecoder::waitIdle() { m_queue.waitIdle(); }
 
-size_t TileDecoder::threadCount() const { return m_state->threads.size(); }
+size_t TileDecoder::threadCount() const { return m_queue.threadCount(); }
 
 // --- One map's layer
 

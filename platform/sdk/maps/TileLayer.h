@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/RunLoop.h"
 #include "platform/location/Location.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -139,8 +140,7 @@ public:
 
 private:
     TileDecoder();
-    struct State;
-    std::unique_ptr<State> m_state;
+    core::BackgroundExecutor m_queue;
 };
 
 // One map's tiles: what the camera needs, the loads under way and the tiles that failed. It
