@@ -309,7 +309,9 @@ double DemoMapService::height(loc::Coordinate c, double detail, const std::vecto
         // The ridges fade out towards the summit, where they would meet in a point.
         double fade = std::min(1.0, std::pow(d / (reach * 0.35), 2));
         double h = p->baseHeight * 0.85 + rise * (1 - 0.12 * fade + 0.12 * fade * ridges) + (land - 200) * 0.8;
-        ground = std::max(ground, h);
+        // The mountain's foot runs out into the land around it, with no step where it ends.
+        const double foot = std::clamp((1.5 - d / reach) / 0.35, 0.0, 1.0);
+        ground = std::max(ground, land + (h - land) * foot * foot * (3 - 2 * foot));
     }
     return ground;
 }
