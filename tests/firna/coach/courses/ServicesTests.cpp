@@ -25,6 +25,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
@@ -224,6 +225,7 @@ TEST_F(Services, TheSearchDictionary)
     ASSERT_TRUE(driver.type("#phoneField", "13900001111"));
     ASSERT_TRUE(driver.pressReturn("#phoneField"));
     ASSERT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the search takes the keyboard off the results";
     EXPECT_EQ(posted[0], (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
     EXPECT_TRUE(posted[0]["snowResortsId"].is_number());
 
