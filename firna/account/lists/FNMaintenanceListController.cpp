@@ -1,6 +1,5 @@
 #include "firna/account/lists/FNMaintenanceListController.h"
 
-#include "firna/common/ToolUtils.h"
 
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/common/ColorCategory.h"
@@ -24,16 +23,6 @@ int64_t FNMaintenanceListController::page() const
     return m_pager ? m_pager->page() : 1;
 }
 
-double FNMaintenanceListController::rowHeightForModel(const FNMaintenanceInfoModel& request, double screenWidth)
-{
-    const bool waiting = request.status == MaintenanceStatusWaiting;
-    double height = ToolUtils::getLabelHeightWithText(request.content, screenWidth - 74, FNMaintenanceListCell::descFont());
-    height += waiting ? 97 : 247;
-    if (!FNMaintenanceListCell::pictureAddresses(request.img).empty()) // as many as the cell shows
-        height += waiting ? 105 : 120;
-    return height;
-}
-
 void FNMaintenanceListController::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
@@ -43,6 +32,9 @@ void FNMaintenanceListController::viewDidLoad()
     tableview->setIdentifier("tableview");
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     tableview->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    // Each row is as tall as its card (the cell measures it).
+    tableview->rowHeight = ui::AutomaticDimension;
+    tableview->estimatedRowHeight = 247;
     tableview->setTableFooterView(ui::View::create());
     tableview->keyboardDismissMode = ui::ScrollViewKeyboardDismissMode::OnDrag;
     tableview->setDataSource(this);
@@ -107,13 +99,6 @@ std::shared_ptr<ui::TableViewCell> FNMaintenanceListController::cellForRowAtInde
     if (indexPath.row >= 0 && indexPath.row < static_cast<long>(ArrList.size()))
         cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
     return cell;
-}
-
-double FNMaintenanceListController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
-{
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return 0;
-    return rowHeightForModel(ArrList[static_cast<size_t>(indexPath.row)], ui::Screen::main().width);
 }
 
 void FNMaintenanceListController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
