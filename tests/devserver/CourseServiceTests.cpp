@@ -230,7 +230,7 @@ protected:
         service = devserver::CourseService::create(kResorts, kOrders);
         ASSERT_TRUE(service);
         service->install(server);
-        service->setOwnPhone([] { return std::string("13900009999"); });
+        service->setOwnProfile([] { return json { { "phone", "13900009999" }, { "name", "雪山飞狐" }, { "avatar", "a.png" } }; });
     }
     devserver::DevServer server;
     testing_support::ServiceClient client { server };
@@ -254,6 +254,14 @@ TEST_F(CourseServiceOrders, TheCoachListsTheOrdersOnTheirCoursesAndTheCustomerSe
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]["userName"], "林海雪原");
     EXPECT_EQ(own[0]["phone"], "13900002000") << "the coach's phone on the customer's card";
+
+    // The ratings on the other coach's page: the user's own, under the name the profile holds.
+    const auto ratings = client.post("serveOrder/findList", { { "page", 1 }, { "data", { { "userUid", "10002" } } } })["data"]["list"];
+    ASSERT_EQ(ratings.size(), 1u);
+    EXPECT_EQ(ratings[0]["name"], "雪山飞狐");
+    EXPECT_EQ(ratings[0]["url"], "a.png");
+    EXPECT_EQ(client.post("serveOrder/findList", { { "page", 1 }, { "data", { { "userUid", "10001" } } } })["data"]["list"][0]["name"], "用户10011")
+        << "a customer without a profile here";
 
     // The coach's income: the completed order on their own course, dated by its lessons.
     EXPECT_EQ(service->income(), json::array({ { { "code", "202701010502" }, { "name", "单板入门" }, { "amount", 2000 },

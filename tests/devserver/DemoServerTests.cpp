@@ -322,6 +322,9 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 EXPECT_EQ(booked[0]["userName"], "林海雪原") << "the coach's card";
                 EXPECT_EQ(booked[0]["phone"], "13900002000") << "the coach's phone to call";
                 EXPECT_EQ(booked[0]["dayTime"], "2026-01-01");
+                // The user's rating of an earlier lesson on the coach's page carries the new name.
+                const auto ratings = client->post("serveOrder/findList", page({ { "userUid", "10100" } }))["data"]["list"];
+                EXPECT_TRUE(ids(ratings, "name").count("新昵称")) << ratings;
                 // The signed-in coach's orders are their customers', none of them the user's own.
                 const auto mine = client->post("serveOrder/find", page())["data"]["list"];
                 ASSERT_FALSE(mine.empty());

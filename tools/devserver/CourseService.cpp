@@ -271,13 +271,13 @@ struct CourseService::State {
 
     std::vector<nlohmann::json> coaches;
     std::function<nlohmann::json()> ownCoach; // the signed-in coach's record as it stands, or null
-    std::function<std::string()> ownPhoneLookup; // the signed-in user's phone as it stands
+    std::function<nlohmann::json()> ownProfile; // the signed-in user's profile as it stands
 
     // The signed-in user's phone: their profile's, else their coach record's.
     std::string ownPhone() const
     {
-        if (ownPhoneLookup)
-            if (std::string phone = ownPhoneLookup(); !phone.empty())
+        if (ownProfile)
+            if (std::string phone = fieldText(ownProfile(), "phone"); !phone.empty())
                 return phone;
         const auto* own = coachOf(me);
         return own ? own->value("phone", "") : "";
@@ -345,18 +345,22 @@ struct CourseService::State {
         return page(body, rows);
     }
 
-    // The customers' ratings of a coach: the completed orders, as evaluations.
+    // The customers' ratings of a coach: the completed orders, as evaluations; the signed-in
+    // user's own with their name and picture as their profile holds them now.
     Reply coachEvaluations(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
         const std::string coach = fieldText(body.value("data", nlohmann::json::object()), "userUid");
+        const nlohmann::json own = ownProfile ? ownProfile() : nlohmann::json();
         std::vector<nlohmann::json> made;
         for (const auto& order : orders)
-            if (!coach.empty() && std::to_string(order.value("coachUid", int64_t(0))) == coach && order.value("status", int64_t(0)) == 2)
-                made.push_back({ { "star", order.value("star", int64_t(0)) }, { "url", "" }, { "userName", order.value("phone", "") },
+            if (!coach.empty() && std::to_string(order.value("coachUid", int64_t(0))) == coach && order.value("status", int64_t(0)) == 2) {
+                const bool mine = order.value("userUid", "") == me && !fieldText(own, "name").empty();
+                made.push_back({ { "star", order.value("star", int64_t(0)) }, { "url", mine ? fieldText(own, "avatar") : "" }, { "userName", order.value("phone", "") },
                     { "userUid", order.value("userUid", "") }, { "appraise", order.value("appraise", "") },
-                    { "name", "用户" + order.value("userUid", "") },
+                    { "name", mine ? fieldText(own, "name") : "用户" + order.value("userUid", "") },
                     { "finishTime", fieldText(order, "finishTime").empty() ? order.value("dayTime", "") : fieldText(order, "finishTime") } });
+            }
         std::vector<const nlohmann::json*> rows;
         for (const auto& row : made)
             rows.push_back(&row);
@@ -896,10 +900,10 @@ void CourseService::setOwnCoach(std::function<nlohmann::json()> record)
     m_state->ownCoach = std::move(record);
 }
 
-void CourseService::setOwnPhone(std::function<std::string()> phone)
+void CourseService::setOwnProfile(std::function<nlohmann::json()> profile)
 {
     std::lock_guard lock(m_state->mutex);
-    m_state->ownPhoneLookup = std::move(phone);
+    m_state->ownProfile = std::move(profile);
 }
 
 nlohmann::json CourseService::income() const

@@ -57,9 +57,10 @@ public:
     // count of their certificates; null while they have none): the coach list, the coach page and
     // the appointment cards show the signed-in coach as it says, the document's entry otherwise.
     void setOwnCoach(std::function<nlohmann::json()> record);
-    // Where the signed-in user's phone comes from (their profile's): an order they make keeps it
-    // as its customer's phone. Without it, their coach record's.
-    void setOwnPhone(std::function<std::string()> phone);
+    // Where the signed-in user's profile comes from (`phone`, `name`, `avatar`, as they stand): an
+    // order they make keeps its phone as the customer's (without it, their coach record's), and
+    // their ratings on a coach's page show its name and picture.
+    void setOwnProfile(std::function<nlohmann::json()> profile);
     // The signed-in coach's income as the wallet lists it: one row per completed order of theirs
     // ({"code", "name", "amount" in fen, "startTime" and "endTime" "yyyy-MM-dd HH:mm:ss", the
     // order's day with its first slot's start and last slot's end}), the latest service first.

@@ -286,10 +286,11 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
         // The signed-in coach shows as their persona record says, with their own certificates.
         courses->setOwnCoach([persona] { return persona->ownRecord(); });
-        // The wallet's income is the coach's completed orders; the user's bookings carry their phone.
+        // The wallet's income is the coach's completed orders; the user's bookings carry their
+        // phone, their ratings their name and picture.
         persona->setIncome([courses] { return courses->income(); });
         if (account)
-            courses->setOwnPhone([account] { return ownText(account->profile(), "phone"); });
+            courses->setOwnProfile([account] { return account->profile(); });
     } else
         assembly.missing("courses", "courses.json", resortsDocument && coursesDocument ? error : std::string("cannot be read"));
     // The demo's own map: its tiles, the resort at a position and the resorts' routes.
