@@ -21,6 +21,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -466,6 +467,7 @@ std::string post(const std::string& path, const std::string& headers, const std:
 
 TEST_F(DemoServerTest, OnlyTheProgramReachesItsServerAStrangerGetsNoTokenAndWritesNothing)
 {
+    const int dumpable = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
     auto demo = devserver::DemoServer::start({});
     ASSERT_TRUE(demo);
     const int port = demo->server().port();
@@ -519,6 +521,12 @@ TEST_F(DemoServerTest, OnlyTheProgramReachesItsServerAStrangerGetsNoTokenAndWrit
     EXPECT_EQ(picture.response.body.substr(1, 3), "PNG");
     for (const auto& request : demo->server().requests())
         EXPECT_FALSE(request.hasHeader("X-Firna-Program-Key")) << request.path;
+
+    // Nor can another process of the user read the key out of the program's memory: while the
+    // server runs the process is not dumpable (no /proc/PID/mem, no attaching, no core file).
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    demo->stop();
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), dumpable);
 }
 
 TEST(DemoMessagingDirectory, OnlyThePeersPictureAddressesAreRewritten)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AtomicFile.h"
@@ -21,8 +22,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <utility>
+
+#include <sys/prctl.h>
 
 namespace devserver {
 
@@ -46,6 +50,31 @@ namespace {
 
     // 64 hexadecimal characters from the system's random source.
     std::string throwAwayKey() { return core::randomToken(32); }
+
+    // While a demo server runs, the process is not dumpable: a process of the same user can
+    // neither read its memory (the program key) through /proc/PID/mem nor attach to it, and a
+    // crash leaves no core file holding the key. The setting the process had before comes back
+    // when the last demo server stops.
+    std::mutex undumpableMutex;
+    size_t undumpableServers = 0;
+    int dumpableBefore = 1;
+
+    void holdUndumpable()
+    {
+        std::lock_guard lock(undumpableMutex);
+        if (undumpableServers++ == 0) {
+            const int before = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+            dumpableBefore = before < 0 ? 1 : before;
+            ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+        }
+    }
+
+    void releaseUndumpable()
+    {
+        std::lock_guard lock(undumpableMutex);
+        if (undumpableServers > 0 && --undumpableServers == 0)
+            ::prctl(PR_SET_DUMPABLE, dumpableBefore, 0, 0, 0);
+    }
 
     class Assembly {
     public:
@@ -202,6 +231,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     const std::string programKey = core::randomToken(32);
     if (programKey.empty())
         return nullptr;
+    holdUndumpable();
+    demo->m_undumpable = true;
     server.admitOnly(kProgramHeader, programKey);
     if (!server.start())
         return nullptr;
@@ -364,7 +395,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
                 name, [service] { return service->saveState(); }, [service](const nlohmann::json& kept, bool apply) { return service->restoreState(kept, apply); }, changes);
         };
         keep("teams", teams);
-        keep("circle", circle);
+        if (circle)
+            circle->keepIn(*demo->m_state);
         keep("courses", courses);
         keep("records", records);
         keep("helmet", helmet);
@@ -411,7 +443,13 @@ void DemoServer::stop()
     for (const auto& setting : m_mapSettings)
         core::Settings::clear(setting);
     m_mapSettings.clear();
+    // What waits for a save that writes (the posts opened) is written now.
+    if (std::string error; m_state && !m_state->save(&error))
+        core::logLine("demo server: the demo's state is not kept (" + error + ")");
     m_state.reset();
+    if (m_undumpable)
+        releaseUndumpable();
+    m_undumpable = false;
 }
 
 std::string addressDirectoryPictures(const std::string& directory, const std::string& uploadRoot)
