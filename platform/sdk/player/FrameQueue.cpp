@@ -1,6 +1,7 @@
 #include "platform/sdk/player/FrameQueue.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Threads.h"
 
 #include <algorithm>
 
@@ -59,11 +60,18 @@ FrameQueue::FrameQueue(std::shared_ptr<media::MovieDecoder> movie, std::function
     , m_movie(std::move(movie))
     , m_arrived(std::move(arrived))
 {
-    {
-        std::lock_guard lock(m_mutex);
-        recountLocked();
+    // The thread first, then the count: a queue without its thread never counts as busy, and
+    // its movie fails out loud (the player says it cannot play it) instead of waiting forever.
+    std::string problem;
+    m_thread = core::tryStartThread(
+        "a movie's frames", [this] { work(); }, &problem);
+    std::lock_guard lock(m_mutex);
+    if (!m_thread.joinable()) {
+        m_failure = problem;
+        tellArrived();
+        return;
     }
-    m_thread = std::thread([this] { work(); });
+    recountLocked();
 }
 
 FrameQueue::~FrameQueue()
@@ -77,7 +85,8 @@ FrameQueue::~FrameQueue()
         }
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool FrameQueue::hasWork() const { return m_seekPending || (!m_ended && m_failure.empty() && m_frames.size() < kCapacity); }
@@ -170,6 +179,16 @@ size_t FrameQueue::queued() const
     return m_frames.size();
 }
 
+// The main loop hears of new frames (or the end, or a failure); the arrival counts as work until
+// it is handled (or dropped).
+void FrameQueue::tellArrived()
+{
+    core::RunLoop::main().post([arrived = m_arrived, token = std::make_shared<Busy>()] {
+        if (arrived)
+            arrived();
+    });
+}
+
 void FrameQueue::work()
 {
     std::unique_lock lock(m_mutex);
@@ -213,11 +232,7 @@ void FrameQueue::work()
             m_failure = error;
         else
             m_ended = true;
-        // The main loop hears of it; the arrival counts as work until it is handled (or dropped).
-        core::RunLoop::main().post([arrived = m_arrived, token = std::make_shared<Busy>()] {
-            if (arrived)
-                arrived();
-        });
+        tellArrived();
         recountLocked();
     }
 }

@@ -55,6 +55,7 @@ public:
 
 private:
     void work();
+    void tellArrived();
     bool hasWork() const;
     // Whether the frame due at m_wanted is still to be decoded (caller holds m_mutex).
     bool needed() const;

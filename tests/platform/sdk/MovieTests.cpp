@@ -3,6 +3,7 @@
 #include "TestClock.h"
 #include "TestMovies.h"
 
+#include "platform/core/Threads.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/media/MovieFile.h"
@@ -253,6 +254,33 @@ TEST_F(Movies, BadMoviesFailThroughTheCallbackAndKeepTheName)
         EXPECT_FALSE(engine->isPlaying());
         EXPECT_EQ(shown(), nullptr);
     }
+}
+
+// A movie whose frames get no thread fails out loud, and leaves nothing counted as busy: later
+// waits for the movies to settle do not wait for it.
+TEST_F(Movies, AMovieWithoutAThreadForItsFramesFailsAndLeavesNothingBusy)
+{
+    auto before = core::setThreadStarter([](const char* what, std::function<void()> body) -> std::thread {
+        if (std::string(what) == "a movie's frames")
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    load(readBytes(clip));
+    const bool settled = core::RunLoop::main().pumpUntil(
+        [] { return core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0; }, 5);
+    core::RunLoop::main().runPending();
+    core::setThreadStarter(before);
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(player::FrameQueue::busyCount(), 0u);
+    EXPECT_NE(failure.find("no thread could be made for a movie's frames"), std::string::npos) << failure;
+    EXPECT_FALSE(engine->isPlaying());
+    EXPECT_EQ(shown(), nullptr);
+    // With threads back, the same engine plays the next movie.
+    failure.clear();
+    load(readBytes(clip));
+    settle();
+    EXPECT_TRUE(failure.empty()) << failure;
+    EXPECT_NE(shown(), nullptr);
 }
 
 TEST_F(Movies, HostileLengthsAndCorruptPacketsStayBounded)
