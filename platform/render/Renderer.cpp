@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
 #include "platform/render/DrawnView.h"
 #include "platform/render/KeyboardPanel.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -1102,32 +1104,133 @@ void drawInto(cairo_t* cr, ui::View& view)
     painter.drawView(view);
 }
 
+namespace {
+
+    // Draws the laid out `view` into `picture` (of its size), within `area` (pixels) when given.
+    void paint(ui::View& view, Picture& picture, double scale, const PixelArea* area)
+    {
+        const ui::Rect bounds = view.bounds();
+        cairo_t* cr = cairo_create(picture.surface());
+        if (area) {
+            cairo_rectangle(cr, area->x, area->y, area->width, area->height);
+            cairo_clip(cr);
+        }
+        // The ground: white under a window, clear under any other view.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        if (dynamic_cast<ui::Window*>(&view))
+            cairo_set_source_rgb(cr, 1, 1, 1);
+        else
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -bounds.x(), -bounds.y());
+        drawInto(cr, view);
+        if (auto* window = dynamic_cast<ui::Window*>(&view))
+            drawKeyboardOf(cr, *window);
+        cairo_destroy(cr);
+        cairo_surface_flush(picture.surface());
+    }
+
+    // Whether `picture` can be drawn into for `view` at `scale` as it is.
+    bool fits(const ui::View& view, const Picture& picture, double scale, int& w, int& h)
+    {
+        const ui::Rect bounds = view.bounds();
+        w = std::max(1, static_cast<int>(std::lround(bounds.width() * scale)));
+        h = std::max(1, static_cast<int>(std::lround(bounds.height() * scale)));
+        return !picture.isNull() && picture.width() == w && picture.height() == h && picture.scale() == scale;
+    }
+
+    struct ContentChangeLog {
+        uint64_t changes = 0, tasks = 0;
+        std::vector<std::weak_ptr<ui::View>> views; // each once; a few (the movies on screen)
+    };
+    ContentChangeLog& contentChangeLog()
+    {
+        static ContentChangeLog log;
+        return log;
+    }
+
+}
+
+void ContentChanges::changed(ui::View& view)
+{
+    auto& log = contentChangeLog();
+    ++log.changes;
+    view.setNeedsDisplay();
+    std::erase_if(log.views, [](const std::weak_ptr<ui::View>& v) { return v.expired(); });
+    for (const auto& v : log.views)
+        if (v.lock().get() == &view)
+            return;
+    log.views.push_back(view.weak_from_this());
+}
+
+void ContentChanges::taskBegins() { ++contentChangeLog().tasks; }
+uint64_t ContentChanges::changes() { return contentChangeLog().changes; }
+uint64_t ContentChanges::tasks() { return contentChangeLog().tasks; }
+
+std::vector<std::weak_ptr<ui::View>> ContentChanges::take() { return std::exchange(contentChangeLog().views, {}); }
+
 void redraw(ui::View& view, Picture& picture, double scale)
 {
     view.layoutIfNeeded();
-    ui::Rect bounds = view.bounds();
-    int w = std::max(1, static_cast<int>(std::lround(bounds.width() * scale)));
-    int h = std::max(1, static_cast<int>(std::lround(bounds.height() * scale)));
-    if (picture.isNull() || picture.width() != w || picture.height() != h || picture.scale() != scale)
+    int w = 0, h = 0;
+    if (!fits(view, picture, scale, w, h))
         picture = Picture(w, h, scale);
     if (picture.isNull())
         return;
-    cairo_t* cr = cairo_create(picture.surface());
-    // The ground: white under a window, clear under any other view.
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (dynamic_cast<ui::Window*>(&view))
-        cairo_set_source_rgb(cr, 1, 1, 1);
-    else
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -bounds.x(), -bounds.y());
-    drawInto(cr, view);
-    if (auto* window = dynamic_cast<ui::Window*>(&view))
-        drawKeyboardOf(cr, *window);
-    cairo_destroy(cr);
-    cairo_surface_flush(picture.surface());
+    paint(view, picture, scale, nullptr);
+}
+
+PixelArea Redrawer::redraw(ui::View& view, Picture& picture, double scale)
+{
+    auto& loop = core::RunLoop::main();
+    int w = 0, h = 0;
+    // Nothing but content changes since the last drawing: no other task ran, and every change
+    // the views counted was one of those.
+    const bool onlyContent = !m_whole && m_view == &view && fits(view, picture, scale, w, h) && !view.needsLayout()
+        && loop.tasksRun() - m_tasks == ContentChanges::tasks() - m_contentTasks
+        && ui::View::displayChanges() - m_changes == ContentChanges::changes() - m_contentChanges;
+    const auto changed = ContentChanges::take();
+    PixelArea drawn;
+    if (onlyContent) {
+        // The changed views' rectangles, in whole pixels of the picture.
+        const ui::Rect bounds = view.bounds();
+        double left = 0, top = 0, right = 0, bottom = 0;
+        bool any = false;
+        for (const auto& weak : changed) {
+            auto changedView = weak.lock();
+            if (!changedView || !changedView->isDescendantOf(view))
+                continue;
+            const ui::Rect r = changedView->convertRectTo(changedView->bounds(), &view);
+            const double l = (r.x() - bounds.x()) * scale, t = (r.y() - bounds.y()) * scale;
+            const double rr = (r.maxX() - bounds.x()) * scale, b = (r.maxY() - bounds.y()) * scale;
+            left = any ? std::min(left, l) : l;
+            top = any ? std::min(top, t) : t;
+            right = any ? std::max(right, rr) : rr;
+            bottom = any ? std::max(bottom, b) : b;
+            any = true;
+        }
+        if (any) {
+            drawn.x = std::clamp(static_cast<int>(std::floor(left)), 0, w);
+            drawn.y = std::clamp(static_cast<int>(std::floor(top)), 0, h);
+            drawn.width = std::clamp(static_cast<int>(std::ceil(right)), 0, w) - drawn.x;
+            drawn.height = std::clamp(static_cast<int>(std::ceil(bottom)), 0, h) - drawn.y;
+        }
+        if (!drawn.empty())
+            paint(view, picture, scale, &drawn);
+    } else {
+        render::redraw(view, picture, scale);
+        drawn = PixelArea { 0, 0, picture.width(), picture.height(), true };
+    }
+    // What the drawing itself changed is in this picture.
+    m_whole = picture.isNull();
+    m_view = &view;
+    m_tasks = loop.tasksRun();
+    m_changes = ui::View::displayChanges();
+    m_contentTasks = ContentChanges::tasks();
+    m_contentChanges = ContentChanges::changes();
+    return drawn;
 }
 
 Picture draw(ui::View& view, double scale)
