@@ -1,26 +1,13 @@
 #include "firna/account/lists/FNMaintenanceListController.h"
 
-#include "firna/common/ToolUtils.h"
-
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/widgets/FNListChrome.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 
 #include <nlohmann/json.hpp>
-
-double FNMaintenanceListController::rowHeightForModel(const FNMaintenanceInfoModel& request, double screenWidth)
-{
-    const bool waiting = request.status == MaintenanceStatusWaiting;
-    double height = ToolUtils::getLabelHeightWithText(request.content, screenWidth - 74, FNMaintenanceListCell::descFont());
-    height += waiting ? 97 : 247;
-    if (!FNMaintenanceListCell::pictureAddresses(request.img).empty()) // as many as the cell shows
-        height += waiting ? 105 : 120;
-    return height;
-}
 
 void FNMaintenanceListController::viewDidLoad()
 {
@@ -28,6 +15,9 @@ void FNMaintenanceListController::viewDidLoad()
     setTitle("历史维保记录");
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    // Each row is as tall as its card (the cell measures it).
+    tableview->rowHeight = ui::AutomaticDimension;
+    tableview->estimatedRowHeight = 247;
     loadPages(ArrList,
         Pages {
             .path = "maintenance/find",
@@ -54,11 +44,4 @@ std::shared_ptr<ui::TableViewCell> FNMaintenanceListController::cellForRowAtInde
     if (indexPath.row >= 0 && indexPath.row < static_cast<long>(ArrList.size()))
         cell->setModel(ArrList[static_cast<size_t>(indexPath.row)]);
     return cell;
-}
-
-double FNMaintenanceListController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
-{
-    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(ArrList.size()))
-        return 0;
-    return rowHeightForModel(ArrList[static_cast<size_t>(indexPath.row)], ui::Screen::main().width);
 }

@@ -17,12 +17,8 @@ public:
     };
     TestView testView() const { return { ArrList }; }
 
-    // The row height of a request at a screen width.
-    static double rowHeightForModel(const FNMaintenanceInfoModel& request, double screenWidth);
-
     long numberOfRowsInSection(ui::TableView&, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
 
 protected:
     void viewDidLoad() override;

@@ -10,6 +10,7 @@
 #include "firna/snowmap/FNUPLoadNewSnowPoint.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
@@ -109,6 +110,7 @@ TEST_F(LitFields, TheSearchReloadsTheShownPagesWithTheNameAndPagingFollowsTheRul
     ASSERT_TRUE(driver.type("#searchField", "北大湖"));
     ASSERT_TRUE(driver.pressReturn("#searchField"));
     app.waitForReplies();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the search takes the keyboard off the results";
     EXPECT_EQ(bodies().back(), query(1, 1, "北大湖")) << "only the lit page exists yet";
     EXPECT_EQ(table(*lit).numberOfRowsInSection(0), 5);
     EXPECT_FALSE(pages.page(1));

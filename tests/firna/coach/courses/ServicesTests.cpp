@@ -26,6 +26,7 @@
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 #include "tools/devserver/CourseService.h"
@@ -116,6 +117,52 @@ TEST(CourseCards, RowHeights)
     EXPECT_EQ(FNMyServiceListCell::dayText("2027-01-05", "2027-01-07"), "2027-01-05-2027-01-07");
     EXPECT_EQ(FNMyServiceListCell::dayText("", "2027-01-07"), "2027-01-07");
     EXPECT_EQ(FNMyServiceListCell::dayText("", ""), "");
+}
+
+// Every order card holds what it shows: the design height when that is room enough, taller when
+// its last line needs it (an order in progress without slots, paid ¥0.00), its last line 20
+// above the card's foot.
+TEST(CourseCards, OrderCardsAreTallEnoughForWhatTheyHold)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<FNServiceOrderCell> cell;
+        int slots;
+        const char* last;
+    };
+    auto make = [](auto cell) {
+        cell->awakeFromNib();
+        return std::static_pointer_cast<FNServiceOrderCell>(cell);
+    };
+    const Case cases[] = {
+        { "in progress, no slots", make(std::make_shared<FNServiceOrderingCell>()), 0, "contactButton" },
+        { "in progress, one slot", make(std::make_shared<FNServiceOrderingCell>()), 1, "contactButton" },
+        { "in progress, five slots", make(std::make_shared<FNServiceOrderingCell>()), 5, "contactButton" },
+        { "cancelled, no slots", make(std::make_shared<FNServiceCancelCell>()), 0, "reasonLabel" },
+        { "completed, three slots", make(std::make_shared<FNServiceCompleteCell>()), 3, "reasonLabel" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json fields = order(504, 2, c.slots);
+        fields["amount"] = 0;
+        const auto model = FNServiceOrderInfoModel::fromJson(fields);
+        c.cell->setModel(model);
+        const double height = c.cell->fittingHeight(375);
+        c.cell->setFrame(ui::Rect(0, 0, 375, height));
+        c.cell->layoutIfNeeded();
+        const ui::View& card = partNamed<ui::View>(*c.cell, "card");
+        ui::View& last = partNamed<ui::View>(*c.cell, c.last);
+        const double lastBottom = last.convertRectTo(last.bounds(), c.cell.get()).maxY();
+        EXPECT_LE(lastBottom + 20, card.frame().maxY() + 1e-9);
+        EXPECT_GE(height, card.frame().maxY());
+        const double design = dynamic_cast<FNServiceOrderingCell*>(c.cell.get()) ? FNServiceOrderingCell::rowHeight(model)
+            : dynamic_cast<FNServiceCancelCell*>(c.cell.get())                  ? FNServiceCancelCell::rowHeight(model)
+                                                                                : FNServiceCompleteCell::rowHeight(model);
+        EXPECT_GE(height, design) << "never below the design height";
+        if (lastBottom + 20 + 6 <= design) {
+            EXPECT_EQ(height, design) << "the design height when it is room enough";
+        }
+    }
 }
 
 // --- The screen
@@ -224,6 +271,7 @@ TEST_F(Services, TheSearchDictionary)
     ASSERT_TRUE(driver.type("#phoneField", "13900001111"));
     ASSERT_TRUE(driver.pressReturn("#phoneField"));
     ASSERT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the search takes the keyboard off the results";
     EXPECT_EQ(posted[0], (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
     EXPECT_TRUE(posted[0]["snowResortsId"].is_number());
 
@@ -404,7 +452,7 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(cancelled.testView().footerState, NetPagerFooterState::Hidden) << "fewer than 20 shown";
     EXPECT_EQ(partNamed<ui::Label>(*cancelled.cellForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), "codeLabel").text(), "#NO3");
     EXPECT_FALSE(showsEmptyView(table(cancelled)));
-    EXPECT_EQ(cancelled.heightForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), 417);
+    EXPECT_EQ(table(cancelled).rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 417);
 
     auto* cell = dynamic_cast<FNServiceCancelCell*>(table(cancelled).visibleCells()[0]);
     ASSERT_TRUE(cell);
