@@ -51,6 +51,15 @@ void cannotGoOn(const std::string& what)
 
 std::thread startThread(const char* what, std::function<void()> body)
 {
+    std::string problem;
+    std::thread thread = tryStartThread(what, std::move(body), &problem);
+    if (!thread.joinable())
+        cannotGoOn(problem);
+    return thread;
+}
+
+std::thread tryStartThread(const char* what, std::function<void()> body, std::string* problem)
+{
     ThreadStarter make;
     {
         std::lock_guard lock(g_mutex);
@@ -58,14 +67,17 @@ std::thread startThread(const char* what, std::function<void()> body)
     }
     try {
         std::thread thread = make ? make(what, std::move(body)) : std::thread(std::move(body));
-        if (thread.joinable())
-            return thread;
-        cannotGoOn(std::string("no thread could be made for ") + what);
+        if (!thread.joinable() && problem)
+            *problem = std::string("no thread could be made for ") + what;
+        return thread;
     } catch (const std::system_error& error) {
-        cannotGoOn(std::string("no thread could be made for ") + what + " (" + error.code().message() + ")");
+        if (problem)
+            *problem = std::string("no thread could be made for ") + what + " (" + error.code().message() + ")";
     } catch (const std::bad_alloc&) {
-        cannotGoOn(std::string("no thread could be made for ") + what + " (out of memory)");
+        if (problem)
+            *problem = std::string("no thread could be made for ") + what + " (out of memory)";
     }
+    return {};
 }
 
 bool canMakeThread(std::string* problem)

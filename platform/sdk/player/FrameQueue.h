@@ -26,7 +26,10 @@ public:
     FrameQueue(const FrameQueue&) = delete;
     FrameQueue& operator=(const FrameQueue&) = delete;
 
-    // Main thread. Frames from `seconds` on are decoded next; what is queued is dropped.
+    // Main thread. Frames from `seconds` on are decoded next; what is queued is dropped. A frame
+    // kept from a recent seek that shows at `seconds` shows at once (scrubbing back and forth
+    // over the same stretch decodes nothing again); otherwise the key frame the decoder starts
+    // from shows while the frame at `seconds` decodes.
     void seek(double seconds);
     // Main thread. The decoded frame that shows at `seconds` (null while none is decoded yet);
     // frames before it are dropped, and the decoder goes on filling the queue. A time well ahead
@@ -55,6 +58,7 @@ public:
 
 private:
     void work();
+    void tellArrived();
     bool hasWork() const;
     // Whether the frame due at m_wanted is still to be decoded (caller holds m_mutex).
     bool needed() const;
@@ -65,7 +69,13 @@ private:
     struct Spares;
     std::shared_ptr<media::DecodedFrame> spareFrame();
 
+    // The frames last sought to, most recent last: a few, bounded in bytes.
+    static constexpr size_t kSoughtKept = 8;
+    static constexpr size_t kSoughtBytes = size_t(32) << 20;
+    void keepSoughtLocked(const std::shared_ptr<const media::DecodedFrame>& frame);
+
     std::shared_ptr<Spares> m_spares;
+    std::deque<std::shared_ptr<const media::DecodedFrame>> m_sought;
     std::shared_ptr<media::MovieDecoder> m_movie;
     std::function<void()> m_arrived;
     mutable std::mutex m_mutex;
@@ -75,6 +85,7 @@ private:
     bool m_ended = false;
     bool m_anyFrame = false;
     bool m_seekPending = false;
+    bool m_seekExact = false; // the decoder's seek is to a frame the main loop waits for
     double m_seekTo = 0;
     double m_wanted = 0; // the time the main loop last asked for
     int m_outputWidth = 0, m_outputHeight = 0; // asked for by the main loop

@@ -90,10 +90,18 @@ TEST_F(LitFields, TheSearchReloadsTheShownPagesWithTheNameAndPagingFollowsTheRul
     auto* uploadButton = findViewNamed<ui::Button>(*lit->view(), "uploadButton");
     ASSERT_TRUE(uploadButton);
     EXPECT_TRUE(uploadButton->isHidden());
-    // The list ends within its page, the upload button's place under it.
+    // The list fills its page while the upload button is hidden; shown, the button has its place
+    // under the list.
+    lit->view()->layoutIfNeeded();
+    EXPECT_EQ(table(*lit).frame(), lit->view()->bounds());
+    uploadButton->setHidden(false);
+    lit->view()->setNeedsLayout();
     lit->view()->layoutIfNeeded();
     EXPECT_EQ(table(*lit).frame().maxY(), uploadButton->frame().y() - 10);
     EXPECT_LE(uploadButton->frame().maxY(), lit->view()->bounds().height());
+    uploadButton->setHidden(true);
+    lit->view()->setNeedsLayout();
+    lit->view()->layoutIfNeeded();
     // The counts and the lit page's first load.
     auto sent = bodies();
     ASSERT_EQ(sent.size(), 3u);

@@ -179,12 +179,15 @@ protected:
             posted.push_back(n.objectAs<Json>() ? *n.objectAs<Json>() : Json());
         });
     }
-    // The screen with the demo coach's courses and orders behind it.
+    // The screen with the demo's courses and orders behind it, every course made the signed-in
+    // coach's (45 of them: three pages).
     std::shared_ptr<FNMyServiceVC> openWithDemo()
     {
         auto resorts = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
-        auto courses = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
-        devserver::CourseService::create(*resorts, *courses)->install(server);
+        auto courses = Json::parse(storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json").value_or("{}"));
+        for (auto& course : courses["courses"])
+            course["userUid"] = courses["me"];
+        devserver::CourseService::create(*resorts, courses.dump())->install(server);
         return openScreen();
     }
     std::shared_ptr<FNMyServiceVC> openScreen()
