@@ -266,6 +266,9 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     assembly.installLists(account);
     auto persona = PersonaService::create("10001");
     persona->requireToken(gate->token());
+    // The coach's wallet starts with its amounts and withdrawal records.
+    if (auto wallet = assembly.read("wallet.json"); !wallet || !persona->setWallet(*wallet, &error))
+        assembly.missing("wallet", "wallet.json", wallet ? error : std::string("cannot be read"));
     persona->install(server);
     auto helmet = HelmetService::create();
     helmet->install(server);
@@ -298,9 +301,12 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     auto recordsDocument = assembly.read("app/userSkiingRecord/find.json");
     auto totalsDocument = assembly.read("app/userSkiing/getUserSkiing.json");
     auto records = recordsDocument && totalsDocument ? SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr;
-    if (records)
+    if (records) {
         records->install(server);
-    else
+        // The records answer their owner's name and picture as the profile holds them.
+        if (account)
+            records->setOwner([account] { return account->profile(); });
+    } else
         assembly.missing("ski records", "app/userSkiingRecord/find.json", error.empty() ? "cannot be read" : error);
     auto resortsDocument = assembly.read("app/snowResorts/find.json");
     auto coursesDocument = assembly.read("courses.json");
@@ -311,6 +317,11 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
         // The signed-in coach shows as their persona record says, with their own certificates.
         courses->setOwnCoach([persona] { return persona->ownRecord(); });
+        // The wallet's income is the coach's completed orders; the user's bookings carry their
+        // phone, their ratings their name and picture.
+        persona->setIncome([courses] { return courses->income(); });
+        if (account)
+            courses->setOwnProfile([account] { return account->profile(); });
     } else
         assembly.missing("courses", "courses.json", resortsDocument && coursesDocument ? error : std::string("cannot be read"));
     // The demo's own map: its tiles, the resort at a position and the resorts' routes.
