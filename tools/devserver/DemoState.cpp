@@ -496,7 +496,7 @@ bool DemoState::saveLocked(std::string* error, bool* news, bool lazy)
         std::string file;
         std::string text;
         uint64_t seen;
-        std::string log; // a journal's new log, empty until its first addition
+        std::string log; // a journal's new log (no file until its first addition)
     };
     struct Addition {
         Section* section;
