@@ -32,7 +32,7 @@ check() {
         case "$settings" in *"$o"*) ;; *) echo "FAIL scripts/$script $args (preset $preset) does not set $o"; failures=$((failures + 1)) ;; esac
     done
 }
-check run -- 'FIRNA_BUILD_TESTS="OFF"' 'FIRNA_BUILD_BENCH="OFF"' 'FIRNA_SANITIZE="OFF"'
+check run -- 'FIRNA_BUILD_TESTS="OFF"' 'FIRNA_BUILD_BENCH="OFF"' 'FIRNA_SANITIZE="OFF"' 'CMAKE_BUILD_TYPE="Run"' 'FIRNA_UNITY="ON"'
 check test -- 'FIRNA_BUILD_TESTS="ON"' 'FIRNA_BUILD_BENCH="OFF"' 'FIRNA_SANITIZE="OFF"' 'CMAKE_BUILD_TYPE="Check"'
 check test --asan -- 'FIRNA_BUILD_TESTS="ON"' 'FIRNA_SANITIZE="ON"'
 check test --tsan -- 'FIRNA_BUILD_TESTS="ON"' 'FIRNA_TSAN="ON"' 'FIRNA_SANITIZE="OFF"'
