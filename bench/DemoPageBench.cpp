@@ -49,9 +49,7 @@ void demoPage(benchmark::State& state)
         circle->restoreState(kept);
 
         devserver::DemoState demoState(folder);
-        demoState.add(
-            "circle", [circle] { return circle->saveState(); }, [circle](const nlohmann::json& s, bool apply) { return circle->restoreState(s, apply); },
-            [circle] { return circle->changeCount(); });
+        circle->keepIn(demoState);
         demoState.keepUploads(server);
         demoState.load();
         std::string error;

@@ -1,7 +1,8 @@
 // video_fps_1x and video_cpu: the player playing a 30 fps 720 × 1280 movie on the wall clock in a
 // window-sized view drawn at 1 pixel a point (375 × 667 pixels, as the desktop window draws it at
 // scale 1): the player's own clock, frame queue and main loop, the screen drawn whenever its
-// movie frame changed. video_fps_1x: the frames drawn a second ÷ 30 (the frame's time on screen
+// movie frame changed, as the desktop window draws it (render::Redrawer: only the movie's
+// rectangle while nothing but its frames changed). video_fps_1x: the frames drawn a second ÷ 30 (the frame's time on screen
 // ÷ the wall time per frame drawn). video_cpu: the process's CPU time over the same wall time,
 // in cores (the decoder's thread included).
 #include "BenchMovies.h"
@@ -47,6 +48,7 @@ void playerInWindow(benchmark::State& state)
     engine->setAssetURL(tenSecondMovie());
     auto& loop = core::RunLoop::main();
     render::Picture picture;
+    render::Redrawer redrawer;
     std::shared_ptr<const media::DecodedFrame> last;
     auto turn = [&] {
         loop.pumpUntil([] { return false; }, 0.002);
@@ -54,7 +56,7 @@ void playerInWindow(benchmark::State& state)
         if (!frame || frame == last)
             return false;
         last = frame;
-        render::redraw(*screen, picture, 1);
+        redrawer.redraw(*screen, picture, 1);
         return true;
     };
     // The movie opened and its first frames shown (the view tells the decoder its size).

@@ -1,7 +1,8 @@
 # Every folder names its sources in its own list (sources.cmake, or one list per part where
 # several hands work in one folder); a CMakeLists.txt names its folder's lists. Neither may leave
 # a source out without a word: a named list that is missing fails the configure, and so does a
-# test source that no list names (firna_require_listed).
+# source that no list names, of the tests (firna_require_listed) as of the app, the platform and
+# the tools (firna_require_built).
 
 # firna_include_lists(LIST...): includes each list, a path from the calling CMakeLists.txt's
 # folder, in the caller's scope; a missing one fails the configure and names the file that lists it.
@@ -45,22 +46,28 @@ function(firna_require_listed root)
     if(unlisted)
         file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${root})
         list(JOIN unlisted "\n  ${where}/" shown)
-        message(FATAL_ERROR "test sources that no list names (they would never be built; name each "
+        message(FATAL_ERROR "sources that no list names (they would never be built; name each "
             "in its folder's sources.cmake):\n  ${where}/${shown}")
     endif()
 endfunction()
 
-# The sources of TARGET..., as absolute paths, in OUT (generator expressions left out).
+# The sources of TARGET..., its own and those it gives what links it, as absolute paths, in OUT
+# (generator expressions left out, but for the path a $<BUILD_INTERFACE:...> names).
 function(firna_target_sources out)
     set(all "")
     foreach(target IN LISTS ARGN)
-        get_target_property(sources ${target} SOURCES)
-        if(NOT sources)
-            continue()
-        endif()
+        set(sources "")
+        foreach(property IN ITEMS SOURCES INTERFACE_SOURCES)
+            get_target_property(named ${target} ${property})
+            if(named)
+                list(APPEND sources ${named})
+            endif()
+        endforeach()
         get_target_property(dir ${target} SOURCE_DIR)
         foreach(source IN LISTS sources)
-            if(source MATCHES "^\\$<")
+            if(source MATCHES "^\\$<BUILD_INTERFACE:(.*)>$")
+                set(source ${CMAKE_MATCH_1})
+            elseif(source MATCHES "^\\$<")
                 continue()
             endif()
             cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE absolute)
@@ -68,4 +75,27 @@ function(firna_target_sources out)
         endforeach()
     endforeach()
     set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# Every target of DIR and the folders below it, in OUT.
+function(firna_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        firna_targets_below(${sub} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# firna_require_built(ROOT...): fails the configure when a .cpp file under one of the ROOT folders
+# (paths from the top) is a source of no target of the project, as firna_require_listed does for
+# the tests. Called once every target exists.
+function(firna_require_built)
+    firna_targets_below(${PROJECT_SOURCE_DIR} targets)
+    firna_target_sources(sources ${targets})
+    foreach(root IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH root BASE_DIRECTORY ${PROJECT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE absolute)
+        firna_require_listed(${absolute} ${sources})
+    endforeach()
 endfunction()

@@ -16,18 +16,7 @@ set(FIRNA_UNITY_ALONE
     platform/ui/ImageCodec.cpp
 )
 
-# Every target of DIR and the folders below it.
-function(firna_targets_below dir out)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(sub IN LISTS subdirs)
-        firna_targets_below(${sub} below)
-        list(APPEND targets ${below})
-    endforeach()
-    set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
-# Called once every target exists: marks the listed sources in each target that compiles them.
+# Called once every target exists (firna_targets_below is in SourceLists.cmake): marks the listed sources in each target that compiles them.
 function(firna_unity_finish)
     if(NOT FIRNA_UNITY)
         return()

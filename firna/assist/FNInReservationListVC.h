@@ -1,7 +1,6 @@
 #pragma once
 
 #include "firna/assist/FNReservationListBase.h"
-#include "firna/base/FNBaseViewController.h"
 #include "firna/common/FNCourseOrderModels.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -15,14 +14,12 @@
 class FNInReservationListVC : public FNReservationListBase {
 public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
     // 400 without slots, else 370 + 29 a slot.
-    static double rowHeight(const FNCourseOrderInfoModel& order);
+    static double rowHeight(const FNCourseOrderInfoModel& order) { return FNReservationListBase::rowHeight(order, 400); }
 
 protected:
     void viewDidLoad() override;
-    int64_t requestedStatus() const override { return ServeOrderStatusBooked; }
-    double estimatedRowHeight() const override;
+    Orders orders() const override;
 
 private:
     core::ObserverToken m_changed;

@@ -14,49 +14,39 @@
 
 void FNReservationListBase::viewDidLoad()
 {
-    FNBaseViewController::viewDidLoad();
+    FNPagedListScreen::viewDidLoad();
     if (layer_Bg)
         layer_Bg->hidden = true;
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     tableview->rowHeight = ui::AutomaticDimension;
-    tableview->estimatedRowHeight = estimatedRowHeight();
+    const Orders shown = orders();
+    tableview->estimatedRowHeight = shown.estimatedRowHeight;
     m_pager = NetPager::create(10, [](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::commonReuqestWithUrl("serveOrder/userList", request.params(), NetRequestTypePOST, true, std::move(done));
     });
-    m_pager->setFilters(core::Json { { "status", requestedStatus() } });
+    m_pager->setFilters(core::Json { { "status", shown.status } });
     m_pager->bindRows(ArrList);
     m_pager->pageLoaded = [this](const core::Json& data) { model = FNCourseOrderListModel::fromJson(data); };
     FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [this] { updateData(); }, [this] { getOrderList(); });
+        *m_pager, *tableview, *view(), [this] { refreshData(); }, [this] { loadMore(); });
     m_pager->refresh();
 }
 
 void FNReservationListBase::viewDidLayoutSubviews()
 {
-    FNBaseViewController::viewDidLayoutSubviews();
+    FNPagedListScreen::viewDidLayoutSubviews();
     if (tableview)
         tableview->setFrame(view()->bounds());
 }
 
 FNReservationListBase::TestView FNReservationListBase::testView() const
 {
-    return { ArrList, m_pager ? m_pager->page() : 1, m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden };
+    return { ArrList, page(), m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden };
 }
 
-void FNReservationListBase::updateData()
+double FNReservationListBase::rowHeight(const FNCourseOrderInfoModel& order, double slotless)
 {
-    if (m_pager)
-        m_pager->refresh();
-}
-
-void FNReservationListBase::getOrderList()
-{
-    if (m_pager)
-        m_pager->loadMore();
-}
-
-void FNReservationListBase::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
-{
-    table.deselectRowAtIndexPath(path, true);
+    const auto slots = static_cast<double>(order.serveOrderDetailList.size());
+    return slots == 0 ? slotless : slotless - 30 + 29 * slots;
 }

@@ -13,6 +13,7 @@
 #include "firna/net/NetApiManager.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/ui/ImageView.h"
@@ -28,6 +29,14 @@ std::optional<int64_t> FNWithdrawVC::amountInFen(const std::string& text)
         return std::nullopt;
     size_t last = text.find_last_not_of(" \t");
     return FNFenFromYuanText(text.substr(first, last - first + 1));
+}
+
+bool FNWithdrawVC::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& replacement)
+{
+    const std::string& text = field.text();
+    const std::string result = core::text::utf16Substring(text, 0, range.location) + replacement
+        + core::text::utf16Substring(text, range.location + range.length, core::text::utf16Length(text));
+    return FNIsMoneyTyping(result);
 }
 
 void FNWithdrawVC::viewDidLoad()
@@ -59,6 +68,7 @@ void FNWithdrawVC::viewDidLoad()
     amountField->setIdentifier("amountField");
     amountField->setPlaceholder("请输入提现金额");
     amountField->keyboardType = ui::KeyboardType::DecimalPad;
+    amountField->setDelegate(this);
     amountField->setFont(ui::Font::boldSystem(26));
     WithdraView->addSubview(amountField);
     auto line = ui::View::create(ui::Rect(20, 110, W - 70, 1));

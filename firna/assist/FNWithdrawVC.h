@@ -22,13 +22,15 @@ struct AuthResponse;
 // is stored on the server; then the coach taps again. The amount is read strictly into whole fen
 // and must lie between 50.00 yuan and `availableAmount`. From the tap until the flow ends, further
 // taps are ignored. An accepted withdrawal shows the success view in place of the form.
-class FNWithdrawVC : public FNBaseViewController {
+class FNWithdrawVC : public FNBaseViewController, public ui::TextFieldDelegate {
 public:
     void setAvailableAmount(int64_t fen) { availableAmount = fen; }
 
     // The whole fen of a typed amount: digits with at most two decimals, above zero, blanks around
     // allowed; nothing for anything else.
     static std::optional<int64_t> amountInFen(const std::string& text);
+    // The amount field takes only what a money amount may become (FNIsMoneyTyping).
+    bool shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
 
     // For tests: whether a withdrawal flow is under way (the button ignores taps) and the amount
     // the wallet handed in.

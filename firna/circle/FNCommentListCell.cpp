@@ -1,24 +1,14 @@
 #include "firna/circle/FNCommentListCell.h"
-#include "platform/core/Text.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TextField.h"
 
-#include "firna/circle/FNCircleUserHomeController.h"
-#include "firna/circle/FNImageCircleDetailsVC.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
-#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/ZKTools.h"
-#include "firna/net/NetApiManager.h"
-#include "firna/social/friends/FNPersonalHomeVC.h"
-#include "platform/core/RunLoop.h"
+#include "platform/core/Text.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TextMetrics.h"
-#include "platform/ui/VisibleViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,83 +354,4 @@ void FNCommentListCell::userIconTapped(const std::string& userUid)
     if (userHeaderIconClick)
         userHeaderIconClick(userUid);
     FNOpenUserHome(userUid);
-}
-
-void FNOpenUserHome(const std::string& userUid)
-{
-    ui::ViewController* top = ui::visibleViewController();
-    auto* navigation = top ? top->navigationController() : nullptr;
-    if (!navigation)
-        return;
-    auto user = ZKTools::shareInstance().UserInfo();
-    const bool own = user && !userUid.empty() && user->userUid == userUid;
-    for (const auto& screen : navigation->viewControllers()) {
-        if (own && dynamic_cast<FNPersonalHomeVC*>(screen.get())) {
-            navigation->popToViewController(*screen, true);
-            return;
-        }
-        if (auto* home = dynamic_cast<FNCircleUserHomeController*>(screen.get()); !own && home && home->userUid() == userUid) {
-            navigation->popToViewController(*screen, true);
-            return;
-        }
-    }
-    std::shared_ptr<ui::ViewController> page;
-    if (own) {
-        page = std::make_shared<FNPersonalHomeVC>();
-    } else {
-        auto home = std::make_shared<FNCircleUserHomeController>();
-        home->setUserUid(userUid);
-        page = home;
-    }
-    page->hidesBottomBarWhenPushed = true;
-    navigation->pushViewController(page, true);
-}
-
-void FNAddCommentPen(ui::TextField& field)
-{
-    auto holder = ui::View::create(ui::Rect(0, 0, 36, 36));
-    auto pen = ui::ImageView::create(ui::Rect(8, 8, 16, 16));
-    pen->setImage(ui::Image::named("tianxiepingjia"));
-    holder->addSubview(pen);
-    field.leftView = holder;
-    field.leftViewMode = ui::TextFieldViewMode::Always;
-}
-
-void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, std::function<void()> remove)
-{
-    auto sheet = ui::AlertController::create("", "", ui::AlertControllerStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction::create("回复", ui::AlertActionStyle::Default, [reply](ui::AlertAction&) { reply(); }));
-    sheet->addAction(ui::AlertAction::create("删除", ui::AlertActionStyle::Default, [remove](ui::AlertAction&) { remove(); }));
-    sheet->addAction(ui::AlertAction::create("取消", ui::AlertActionStyle::Cancel));
-    on.presentViewController(sheet, true);
-}
-
-void FNOfferCommentMenu(ui::ViewController& on, const std::string& postAuthorUid, const FNCommentModel& comment, std::function<void()> reply,
-    std::function<void()> remove)
-{
-    auto user = ZKTools::shareInstance().UserInfo();
-    if (!user || !FNImageCircleDetailsVC::mayManage(user->userUid, postAuthorUid, comment.userUid))
-        return;
-    FNPresentCommentMenu(on, std::move(reply), std::move(remove));
-}
-
-void FNShowMoreReplies(FNCommentArray& comments, ui::TableView& table, const ui::IndexPath& path)
-{
-    if (path.row < 0 || path.row >= static_cast<long>(comments.size()))
-        return;
-    comments[static_cast<size_t>(path.row)].moreType += 1;
-    table.reloadRowsAtIndexPaths({ path });
-}
-
-void FNDeleteComment(const FNCommentModel& comment, std::function<bool(bool success, const core::Json& reply)> refused,
-    std::function<void()> deleted)
-{
-    if (comment.itemId == 0)
-        return;
-    NetApiManager::commonReuqestWithUrl("circle/commentsDelete", core::Json { { "id", std::to_string(comment.itemId) } }, NetRequestTypePOST, true,
-        [refused = std::move(refused), deleted = std::move(deleted)](bool success, const core::Json& reply) {
-            if (refused(success, reply))
-                return;
-            core::RunLoop::main().post(deleted);
-        });
 }

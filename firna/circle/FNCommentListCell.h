@@ -9,11 +9,6 @@
 #include "platform/ui/TableViewCell.h"
 
 #include "platform/core/Json.h"
-#include "platform/core/WhileAlive.h"
-
-namespace ui {
-class TableView;
-}
 
 #include <functional>
 #include <memory>
@@ -22,7 +17,7 @@ class TableView;
 
 // One top-level comment with all its replies flattened into one column under it (each reply
 // before the replies to it), three more each time the more row is tapped (the count lives in the
-// record's `moreType`). Every action goes back to the owning screen through a block; by itself the
+// record's `moreType`). Every action goes back to the comment thread that shows it (FNCommentThread) through a block; by itself the
 // cell only opens a user's home page when an avatar is tapped. The rows size themselves.
 class FNCommentListCell : public ui::TableViewCell {
 public:
@@ -95,43 +90,3 @@ private:
     double expandViewH = 0;
     std::vector<std::shared_ptr<ui::View>> m_rows;
 };
-
-// Where a tap on a user leads: the signed-in user's own home page for their own id, another
-// user's circle home otherwise. A page on the stack showing that user is popped back to; if there
-// is none, a new one is pushed (animated, bottom bar hidden).
-void FNOpenUserHome(const std::string& userUid);
-
-namespace ui {
-class TextField;
-class ViewController;
-}
-
-// The comment fields' pen: a 36 × 36 left view with "tianxiepingjia" at (8, 8, 16, 16), always shown.
-void FNAddCommentPen(ui::TextField& field);
-
-// What a comment list answers to its cells (the comment cell's five blocks), held weakly.
-template <class Owner>
-void FNWireCommentCell(FNCommentListCell& cell, std::weak_ptr<Owner> owner, void (Owner::*like)(const FNCommentModel&),
-    void (Owner::*reply)(const FNCommentModel&), void (Owner::*expand)(const ui::IndexPath&), void (Owner::*menu)(const FNCommentModel&),
-    std::function<void(const std::string&)> avatar)
-{
-    cell.likeButtonClick = core::whileAlive(owner, like);
-    cell.repeatButtonClick = core::whileAlive(owner, reply);
-    cell.refreshCellHeight = core::whileAlive(owner, expand);
-    cell.commendCellLongPressClick = core::whileAlive(owner, menu);
-    cell.userHeaderIconClick = std::move(avatar);
-}
-
-// The long-press menu of a comment on `on`: "回复", "删除" (at once) and "取消".
-void FNPresentCommentMenu(ui::ViewController& on, std::function<void()> reply, std::function<void()> remove);
-// The menu as a comment list offers it: only to the signed-in author of the post
-// (`postAuthorUid`) or of the comment; nothing for anyone else.
-void FNOfferCommentMenu(ui::ViewController& on, const std::string& postAuthorUid, const FNCommentModel& comment, std::function<void()> reply,
-    std::function<void()> remove);
-// "展开更多回复" of a row: three more replies of its comment, the row drawn again.
-void FNShowMoreReplies(FNCommentArray& comments, ui::TableView& table, const ui::IndexPath& path);
-// Deletes a comment ("circle/commentsDelete" with its id; none for a comment without one).
-// `refused` answers the reply (true: a failure shown, or nothing to go on with); after a success
-// `deleted` runs on the next turn of the main loop.
-void FNDeleteComment(const FNCommentModel& comment, std::function<bool(bool success, const core::Json& reply)> refused,
-    std::function<void()> deleted);

@@ -1,25 +1,15 @@
 #include "firna/circle/FNCommentListView.h"
 
-#include "firna/circle/FNCommentListCell.h"
-#include "firna/circle/FNImageCircleDetailsVC.h"
-#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
-#include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/ZKTools.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
-#include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetResponseEnvelope.h"
-#include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -93,9 +83,6 @@ void FNCommentListView::setAlertView()
     tableview->rowHeight = ui::AutomaticDimension;
     tableview->estimatedRowHeight = sheetDp(100);
     tableview->keyboardDismissMode = ui::ScrollViewKeyboardDismissMode::OnDrag;
-    tableview->registerCellClass<FNCommentListCell>(FNCommentListCell::reuseIdentifier);
-    tableview->setDataSource(this);
-    tableview->setDelegate(this);
     alertView->addSubview(tableview);
 
     inputBar = ui::View::create();
@@ -111,9 +98,34 @@ void FNCommentListView::setAlertView()
     commentTF->setFont(ui::Font::system(FNScaledFontSize(16)));
     commentTF->returnKeyType = ui::ReturnKeyType::Send;
     FNAddCommentPen(*commentTF);
-    commentTF->setDelegate(this);
     inputBar->addSubview(commentTF);
     placeInputBar(0);
+    attachComments();
+}
+
+void FNCommentListView::attachComments()
+{
+    std::weak_ptr<FNCommentListView> weak = self();
+    m_comments->attach(tableview, commentTF,
+        FNCommentThread::Links {
+            .refused = [this](bool success, const core::Json& reply) { return refused(success, reply); },
+            .toast = core::whileAlive(weak, [](FNCommentListView& view, const std::string& text) { showLoadingMeg(view, text, 1); }),
+            .menuScreen = [] { return ui::visibleViewController(); },
+            .listed = core::whileAlive(weak, [](FNCommentListView& view) {
+                core::RunLoop::main().post([keep = view.self()] { keep->titleLabel->setText("共" + std::to_string(keep->m_comments->count()) + "条评论"); });
+            }),
+            .sent = core::whileAlive(weak, &FNCommentListView::changed),
+            .deleted = core::whileAlive(weak, &FNCommentListView::changed),
+            .avatarTapped = core::whileAlive(weak, [](FNCommentListView& view, const std::string&) { view.close(); }),
+            // A late reply still reaches the sheet, also once it has closed.
+            .hold = [this]() -> std::shared_ptr<void> { return self(); },
+        });
+}
+
+void FNCommentListView::changed()
+{
+    if (newCommentSendSuccess)
+        newCommentSendSuccess();
 }
 
 void FNCommentListView::placeInputBar(double keyboardHeight)
@@ -167,125 +179,6 @@ bool FNCommentListView::refused(bool success, const core::Json& reply)
 
 void FNCommentListView::setModel(const FNCircleOneModel& post)
 {
-    model = post;
-    circleId = core::integerOf(core::Json(post.itemId), 0);
-    superiorId = 0;
     titleLabel->setText("共" + std::to_string(post.comments) + "条评论");
-    requestcirclecommentsFindWithParam();
+    m_comments->setPost(post.itemId, post.userUid);
 }
-
-// Every handler holds the sheet until it has run, so a late reply still reaches it.
-void FNCommentListView::requestcirclecommentsFindWithParam()
-{
-    auto keep = self();
-    NetApiManager::requestcirclecommentsFindWithParam(core::Json { { "id", model.itemId } }, [keep](bool success, const core::Json& reply) {
-        core::logLine(std::string("circle/commentsFind: ") + (success ? "answered" : "failed"));
-        keep->isRequesting = false;
-        if (keep->refused(success, reply))
-            return;
-        // The reply is kept as it came: rows are made from it as they show.
-        keep->commentArray = FNCommentArray(FNCommentsOfReply(reply));
-        keep->tableview->reloadData();
-        core::RunLoop::main().post([keep] { keep->titleLabel->setText("共" + std::to_string(keep->commentArray.size()) + "条评论"); });
-    });
-}
-
-bool FNCommentListView::textFieldShouldReturn(ui::TextField& field)
-{
-    field.resignFirstResponder();
-    if (field.text().empty())
-        return true;
-    if (model.itemId.empty()) {
-        showLoadingMeg(*this, kNoPostYet, 1); // the typed text stays
-        return true;
-    }
-    requestcirclecommentsInsertWithParam();
-    return true;
-}
-
-void FNCommentListView::requestcirclecommentsInsertWithParam()
-{
-    const std::string text = commentTF->text();
-    core::Json body { { "circleId", circleId }, { "superiorId", superiorId }, { "content", text } };
-    auto keep = self();
-    NetApiManager::requestcirclecommentsInsertWithParam(body, [keep, text](bool success, const core::Json& reply) {
-        core::logLine(std::string("circle/commentsInsert: ") + (success ? "answered" : "failed"));
-        keep->isRequesting = false;
-        if (keep->refused(success, reply))
-            return; // the typed text stays in the field
-        if (keep->commentTF->text() == text)
-            keep->commentTF->setText("");
-        keep->circleId = core::integerOf(core::Json(keep->model.itemId), 0);
-        keep->superiorId = 0;
-        keep->requestcirclecommentsFindWithParam();
-        if (keep->newCommentSendSuccess)
-            keep->newCommentSendSuccess();
-    });
-}
-
-void FNCommentListView::repeatButtonClickWithModel(const FNCommentModel& comment)
-{
-    commentTF->becomeFirstResponder();
-    // The target is the user's last choice; choosing blocks nothing else.
-    circleId = comment.circleId;
-    superiorId = comment.itemId;
-}
-
-void FNCommentListView::likeButtonClickWithModel(const FNCommentModel& comment)
-{
-    likeButtonId = comment.itemId;
-    if (isRequesting)
-        return;
-    isRequesting = true;
-    auto keep = self();
-    NetApiManager::requestcirclecommentsLoveWithParam(core::Json { { "id", likeButtonId } }, [keep](bool success, const core::Json& reply) {
-        core::logLine(std::string("circle/commentsLove: ") + (success ? "answered" : "failed"));
-        keep->isRequesting = false;
-        if (keep->refused(success, reply))
-            return;
-        core::RunLoop::main().post([keep] { keep->requestcirclecommentsFindWithParam(); });
-    });
-}
-
-void FNCommentListView::refreshCommentDataWithIndex(const ui::IndexPath& indexPath) { FNShowMoreReplies(commentArray, *tableview, indexPath); }
-
-void FNCommentListView::popAlertView(const FNCommentModel& comment)
-{
-    ui::ViewController* top = ui::visibleViewController();
-    if (!top)
-        return;
-    std::weak_ptr<FNCommentListView> weak = self();
-    FNOfferCommentMenu(
-        *top, model.userUid, comment,
-        core::whileAlive(weak, [comment](FNCommentListView& view) { view.repeatButtonClickWithModel(comment); }),
-        core::whileAlive(weak, [comment](FNCommentListView& view) { view.deleteCommentData(comment); }));
-}
-
-void FNCommentListView::deleteCommentData(const FNCommentModel& comment)
-{
-    auto keep = self();
-    FNDeleteComment(
-        comment, [keep](bool success, const core::Json& reply) { return keep->refused(success, reply); },
-        [keep] {
-            keep->requestcirclecommentsFindWithParam();
-            if (keep->newCommentSendSuccess)
-                keep->newCommentSendSuccess();
-        });
-}
-
-std::shared_ptr<ui::TableViewCell> FNCommentListView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
-{
-    auto cell = std::dynamic_pointer_cast<FNCommentListCell>(table.dequeueReusableCell(FNCommentListCell::reuseIdentifier, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(commentArray.size()))
-        return cell;
-    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    cell->indexPath = indexPath;
-    cell->setModel(commentArray[static_cast<size_t>(indexPath.row)]);
-    std::weak_ptr<FNCommentListView> weak = self();
-    FNWireCommentCell<FNCommentListView>(*cell, weak, &FNCommentListView::likeButtonClickWithModel, &FNCommentListView::repeatButtonClickWithModel,
-        &FNCommentListView::refreshCommentDataWithIndex, &FNCommentListView::popAlertView,
-        core::whileAlive(weak, [](FNCommentListView& view, const std::string&) { view.close(); }));
-    return cell;
-}
-
-void FNCommentListView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) { table.deselectRowAtIndexPath(path, true); }

@@ -1,6 +1,5 @@
 #include "firna/circle/FNImageCircleDetailsVC.h"
 
-#include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/ButtonClickRange.h"
 #include "firna/common/ColorCategory.h"
@@ -10,15 +9,14 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
-#include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/banner/CycleScrollView.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -73,7 +71,7 @@ void FNImageCircleDetailsVC::viewDidLoad()
     if (layer_Bg)
         layer_Bg->hidden = true;
     view()->setBackgroundColor(ui::Color::whiteColor());
-    isRequesting = false;
+    m_comments->setBusy(false);
     buildTopBar();
     buildInputBar();
     buildHeader();
@@ -85,11 +83,9 @@ void FNImageCircleDetailsVC::viewDidLoad()
     tableview->keyboardDismissMode = ui::ScrollViewKeyboardDismissMode::OnDrag;
     tableview->rowHeight = ui::AutomaticDimension;
     tableview->estimatedRowHeight = std::ceil(detailDp(100));
-    tableview->registerCellClass<FNCommentListCell>(FNCommentListCell::reuseIdentifier);
     tableview->setTableHeaderView(headerView);
     tableview->setTableFooterView(ui::View::create());
-    tableview->setDataSource(this);
-    tableview->setDelegate(this);
+    attachComments();
     view()->insertSubviewBelow(tableview, *inputView);
     const double top = topView->frame().maxY();
     tableview->setFrame(ui::Rect(0, top, view()->bounds().width(), std::max(0.0, inputView->frame().minY() - top)));
@@ -269,7 +265,6 @@ void FNImageCircleDetailsVC::buildInputBar()
     commentTF->setFont(ui::Font::system(FNScaledFontSize(16)));
     commentTF->returnKeyType = ui::ReturnKeyType::Send;
     FNAddCommentPen(*commentTF);
-    commentTF->setDelegate(this);
     inputView->addSubview(commentTF);
 
     auto makeButton = [&](const char* identifier, const char* image, const char* selected, double x) {
@@ -328,17 +323,15 @@ bool FNImageCircleDetailsVC::refused(bool success, const core::Json& reply)
 
 void FNImageCircleDetailsVC::requestcirclefindOneWithParam()
 {
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
     // Without a post id the body is empty, as the request's own rule has it.
     const core::Json body = itemId.empty() ? core::Json::object() : core::Json { { "type", itemId } };
-    NetApiManager::requestcirclefindOneWithParam(body, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self || self->refused(success, reply))
+    NetApiManager::requestcirclefindOneWithParam(body, core::whileAlive(this, [](FNImageCircleDetailsVC& self, bool success, const core::Json& reply) {
+        if (self.refused(success, reply))
             return;
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
         if (data.is_object())
-            self->setModel(FNCircleOneModel::fromJson(data), data);
-    });
+            self.setModel(FNCircleOneModel::fromJson(data), data);
+    }));
 }
 
 std::string FNImageCircleDetailsVC::postTime(const std::string& createTime)
@@ -355,8 +348,6 @@ std::string FNImageCircleDetailsVC::postTime(const std::string& createTime)
 void FNImageCircleDetailsVC::setModel(const FNCircleOneModel& post, const core::Json& raw)
 {
     model = post;
-    circleId = core::integerOf(core::Json(model.itemId), 0);
-    superiorId = 0;
 
     // The follow button: hidden on the user's own post, else by the follow state.
     auto user = ZKTools::shareInstance().UserInfo();
@@ -394,7 +385,7 @@ void FNImageCircleDetailsVC::setModel(const FNCircleOneModel& post, const core::
     createFriendButton();
     commentCountLabel->setText("共" + std::to_string(model.comments) + "条评论");
     layoutHeader();
-    requestcirclecommentsFindWithParam();
+    m_comments->setPost(model.itemId, model.userUid);
 }
 
 std::vector<ui::Rect> FNImageCircleDetailsVC::chipFrames(const std::vector<double>& widths, double width, double& blockHeight)
@@ -473,18 +464,14 @@ bool FNImageCircleDetailsVC::refusedWithoutPost()
 
 void FNImageCircleDetailsVC::toggleThenReload(void (*send)(const core::Json&, NetResponseHandle), const core::Json& body)
 {
-    if (isRequesting || refusedWithoutPost())
+    if (m_comments->busy() || refusedWithoutPost())
         return;
-    isRequesting = true;
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    send(body, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->isRequesting = false;
-        if (!self->refused(success, reply))
-            self->requestcirclefindOneWithParam();
-    });
+    m_comments->setBusy(true);
+    send(body, core::whileAlive(this, [](FNImageCircleDetailsVC& self, bool success, const core::Json& reply) {
+        self.m_comments->setBusy(false);
+        if (!self.refused(success, reply))
+            self.requestcirclefindOneWithParam();
+    }));
 }
 
 void FNImageCircleDetailsVC::followButtonClickEvent()
@@ -509,147 +496,30 @@ void FNImageCircleDetailsVC::TouchToPersonalHomeVC()
 
 // MARK: - Comments
 
-void FNImageCircleDetailsVC::requestcirclecommentsFindWithParam()
+void FNImageCircleDetailsVC::attachComments()
 {
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestcirclecommentsFindWithParam(core::Json { { "id", model.itemId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->isRequesting = false;
-        if (self->refused(success, reply))
-            return;
-        // The reply is kept as it came: rows are made from it as they show.
-        self->commentArray = FNCommentArray(FNCommentsOfReply(reply));
-        self->tableview->reloadData();
-    });
-}
-
-void FNImageCircleDetailsVC::requestcirclecommentsInsertWithParam()
-{
-    const std::string text = commentTF->text();
-    core::Json body { { "circleId", circleId }, { "superiorId", superiorId }, { "content", text } };
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestcirclecommentsInsertWithParam(body, [weak, text](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->isRequesting = false;
-        if (self->refused(success, reply))
-            return; // the typed text stays in the field
-        // Sent: the field empties only now, so a failed send loses nothing.
-        if (self->commentTF->text() == text)
-            self->commentTF->setText("");
-        self->circleId = core::integerOf(core::Json(self->model.itemId), 0);
-        self->superiorId = 0;
-        self->requestcirclecommentsFindWithParam();
-        self->requestcirclefindOneWithParam();
-        core::RunLoop::main().post([weak] {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            screen->model.comments += 1;
-            screen->commentButton->setTitle(std::to_string(screen->model.comments));
-            layoutButtonTitleImageEdgeInsetsWithStyle(*screen->commentButton, 1, 4);
-        });
-    });
-}
-
-bool FNImageCircleDetailsVC::textFieldShouldReturn(ui::TextField& field)
-{
-    field.resignFirstResponder();
-    if (field.text().empty() || refusedWithoutPost())
-        return true; // the typed text stays for when the post is there
-    requestcirclecommentsInsertWithParam();
-    return true;
-}
-
-void FNImageCircleDetailsVC::likeButtonClick(const FNCommentModel& comment)
-{
-    likeButtonId = comment.itemId;
-    if (isRequesting)
-        return;
-    isRequesting = true;
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    NetApiManager::requestcirclecommentsLoveWithParam(core::Json { { "id", likeButtonId } }, [weak](bool success, const core::Json& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->isRequesting = false;
-        if (self->refused(success, reply))
-            return;
-        core::RunLoop::main().post([weak] {
-            if (auto screen = weak.lock())
-                screen->requestcirclecommentsFindWithParam();
-        });
-    });
-}
-
-void FNImageCircleDetailsVC::repeatButtonClick(const FNCommentModel& comment)
-{
-    commentTF->becomeFirstResponder();
-    circleId = comment.circleId;
-    superiorId = comment.itemId;
-}
-
-void FNImageCircleDetailsVC::refreshCommentDataWithIndex(const ui::IndexPath& indexPath) { FNShowMoreReplies(commentArray, *tableview, indexPath); }
-
-bool FNImageCircleDetailsVC::mayManage(const std::string& signedInUid, const std::string& postAuthorUid, const std::string& commentAuthorUid)
-{
-    if (signedInUid.empty())
-        return false;
-    return signedInUid == postAuthorUid || signedInUid == commentAuthorUid;
-}
-
-void FNImageCircleDetailsVC::popAlertView(const FNCommentModel& comment)
-{
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    FNOfferCommentMenu(
-        *this, model.userUid, comment,
-        [weak, comment] {
-            if (auto self = weak.lock())
-                self->repeatButtonClick(comment);
-        },
-        [weak, comment] {
-            if (auto self = weak.lock())
-                self->deleteCommentData(comment);
+    m_comments->attach(tableview, commentTF,
+        FNCommentThread::Links {
+            .refused = [this](bool success, const core::Json& reply) { return refused(success, reply); },
+            .toast = core::whileAlive(this, &FNImageCircleDetailsVC::toast),
+            .menuScreen = [this]() -> ui::ViewController* { return this; },
+            .listed = {},
+            .sent = core::whileAlive(this, &FNImageCircleDetailsVC::commentSent),
+            .deleted = core::whileAlive(this, [](FNImageCircleDetailsVC& self) { self.requestcirclefindOneWithParam(); }),
+            .avatarTapped = {},
+            .hold = {}, // a reply that comes after the screen has gone is dropped
         });
 }
 
-void FNImageCircleDetailsVC::deleteCommentData(const FNCommentModel& comment)
+// Sent: the post is asked for again, and the button counts the comment on the next turn already.
+void FNImageCircleDetailsVC::commentSent()
 {
-    std::weak_ptr<FNImageCircleDetailsVC> weak = weakSelf(this);
-    FNDeleteComment(
-        comment,
-        [weak](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            return !self || self->refused(success, reply);
-        },
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->requestcirclecommentsFindWithParam();
-                self->requestcirclefindOneWithParam();
-            }
-        });
-}
-
-std::shared_ptr<ui::TableViewCell> FNImageCircleDetailsVC::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
-{
-    auto cell = std::dynamic_pointer_cast<FNCommentListCell>(table.dequeueReusableCell(FNCommentListCell::reuseIdentifier, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(commentArray.size()))
-        return cell;
-    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    cell->indexPath = indexPath;
-    cell->setModel(commentArray[static_cast<size_t>(indexPath.row)]);
-    FNWireCommentCell<FNImageCircleDetailsVC>(*cell, weakSelf(this), &FNImageCircleDetailsVC::likeButtonClick,
-        &FNImageCircleDetailsVC::repeatButtonClick, &FNImageCircleDetailsVC::refreshCommentDataWithIndex, &FNImageCircleDetailsVC::popAlertView,
-        [](const std::string&) {});
-    return cell;
-}
-
-void FNImageCircleDetailsVC::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
-{
-    table.deselectRowAtIndexPath(indexPath, true);
+    requestcirclefindOneWithParam();
+    core::RunLoop::main().post(core::whileAlive(this, [](FNImageCircleDetailsVC& self) {
+        self.model.comments += 1;
+        self.commentButton->setTitle(std::to_string(self.model.comments));
+        layoutButtonTitleImageEdgeInsetsWithStyle(*self.commentButton, 1, 4);
+    }));
 }
 
 // MARK: - Keyboard

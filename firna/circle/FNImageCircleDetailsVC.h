@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/circle/FNCommentArray.h"
+#include "firna/circle/FNCommentThread.h"
 #include "firna/common/FNCircleOneModel.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/NotificationCenter.h"
@@ -19,7 +19,6 @@
 namespace banner {
 class CycleScrollView;
 }
-class FNCommentListCell;
 
 // The follow button of the post screens by the follow state: "已关注" (2) grey on white,
 // "互相关注" (3) accent on white, else "关注" white on the accent colour; a 1-point border.
@@ -27,16 +26,13 @@ void FNApplyFollowLook(ui::Button& button, int64_t concern);
 
 // A picture post: a top bar with the author and a follow button; a table whose header shows the
 // pictures in a carousel, the title, the text, the co-creators and the posting time, and whose
-// rows are the post's threaded comments; and an input bar with the comment field and the like,
+// rows are the post's threaded comments (FNCommentThread); and an input bar with the comment field and the like,
 // favourite and comment buttons. The opener sets the post id; the screen loads the post itself
 // ("circle/findOne") and reloads it after every follow, like, favourite, comment sent or deleted.
 //
 // Like, favourite, follow and comment like share one busy flag: while one is on its way, taps on
 // any of them are ignored; every reply of theirs clears it, whatever its outcome.
-class FNImageCircleDetailsVC : public FNBaseViewController,
-                               public ui::TableViewDataSource,
-                               public ui::TableViewDelegate,
-                               public ui::TextFieldDelegate {
+class FNImageCircleDetailsVC : public FNBaseViewController {
 public:
     void setItemId(std::string id) { itemId = std::move(id); }
 
@@ -46,8 +42,6 @@ public:
     // "MM-dd HH:mm" of a creation time, read in any offset and written eight hours east of
     // Greenwich; "" when it does not read.
     static std::string postTime(const std::string& createTime);
-    // Whether the signed-in user may delete the comment: its author or the post's.
-    static bool mayManage(const std::string& signedInUid, const std::string& postAuthorUid, const std::string& commentAuthorUid);
 
     // For tests: the post and its comments as they arrived, the busy flag and the reply target.
     struct TestView {
@@ -58,7 +52,11 @@ public:
         const int64_t& circleId;
         const int64_t& superiorId;
     };
-    TestView testView() const { return { itemId, model, commentArray, isRequesting, circleId, superiorId }; }
+    TestView testView() const
+    {
+        const auto comments = m_comments->testView();
+        return { itemId, model, comments.commentArray, comments.isRequesting, comments.circleId, comments.superiorId };
+    }
 
 protected:
     void viewDidLoad() override;
@@ -68,12 +66,8 @@ protected:
 private:
     std::string itemId;
     FNCircleOneModel model;
-    bool isRequesting = false;
-    // The reply target: the post and the comment the next comment answers (0: none).
-    int64_t circleId = 0;
-    int64_t superiorId = 0;
-    int64_t likeButtonId = 0;
-    FNCommentArray commentArray;
+    // The comments, whose busy flag the post's follow, like and favourite share.
+    std::shared_ptr<FNCommentThread> m_comments = std::make_shared<FNCommentThread>();
 
     // Top bar.
     std::shared_ptr<ui::View> topView;
@@ -106,19 +100,9 @@ private:
     void collectButtonClickEvent();
     void TouchToPersonalHomeVC();
 
-    // The comments.
-    void requestcirclecommentsFindWithParam();
-    void requestcirclecommentsInsertWithParam();
-    void likeButtonClick(const FNCommentModel& comment);
-    void repeatButtonClick(const FNCommentModel& comment);
-    void refreshCommentDataWithIndex(const ui::IndexPath& indexPath);
-    void popAlertView(const FNCommentModel& comment);
-    void deleteCommentData(const FNCommentModel& comment);
-
-    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(commentArray.size()); }
-    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    bool textFieldShouldReturn(ui::TextField&) override;
+    // The comments: the thread's links, and the count on the comment button after a send.
+    void attachComments();
+    void commentSent();
 
     void buildTopBar();
     void buildHeader();

@@ -1,7 +1,13 @@
 #include "firna/circle/FNPostScreens.h"
 
+#include "firna/circle/FNCircleUserHomeController.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
+#include "firna/common/FNUserInfoModel.h"
+#include "firna/common/ZKTools.h"
+#include "firna/social/friends/FNPersonalHomeVC.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/VisibleViewController.h"
 
 std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, const std::string& itemId)
 {
@@ -19,4 +25,34 @@ std::shared_ptr<ui::ViewController> FNPostScreenFor(const std::string& type, con
     }
     details->hidesBottomBarWhenPushed = true;
     return details;
+}
+
+void FNOpenUserHome(const std::string& userUid)
+{
+    ui::ViewController* top = ui::visibleViewController();
+    auto* navigation = top ? top->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto user = ZKTools::shareInstance().UserInfo();
+    const bool own = user && !userUid.empty() && user->userUid == userUid;
+    for (const auto& screen : navigation->viewControllers()) {
+        if (own && dynamic_cast<FNPersonalHomeVC*>(screen.get())) {
+            navigation->popToViewController(*screen, true);
+            return;
+        }
+        if (auto* home = dynamic_cast<FNCircleUserHomeController*>(screen.get()); !own && home && home->userUid() == userUid) {
+            navigation->popToViewController(*screen, true);
+            return;
+        }
+    }
+    std::shared_ptr<ui::ViewController> page;
+    if (own) {
+        page = std::make_shared<FNPersonalHomeVC>();
+    } else {
+        auto home = std::make_shared<FNCircleUserHomeController>();
+        home->setUserUid(userUid);
+        page = home;
+    }
+    page->hidesBottomBarWhenPushed = true;
+    navigation->pushViewController(page, true);
 }

@@ -1,7 +1,6 @@
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 
 #include "firna/circle/FNCircleUserHomeController.h"
-#include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNCommentListView.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/ButtonClickRange.h"

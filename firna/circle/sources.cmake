@@ -3,6 +3,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentArray.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCommentListCell.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNCommentThread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNImageCircleDetailsVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleUserHomeController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GKDYVideoPortraitView.cpp

@@ -2,7 +2,7 @@
 
 #include "firna/base/FNBaseViewCell.h"
 #include "firna/coach/FNOwnList.h"
-#include "firna/coach/FNPagedListScreen.h"
+#include "firna/base/FNPagedListScreen.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WhileAlive.h"

@@ -57,6 +57,17 @@ std::optional<int64_t> FNFenFromYuanText(const std::string& text)
     return total;
 }
 
+bool FNIsMoneyTyping(const std::string& text)
+{
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string places = point == std::string::npos ? std::string() : text.substr(point + 1);
+    auto digits = [](const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; };
+    if (!digits(whole) || !digits(places) || places.size() > 2)
+        return false;
+    return whole.size() < 2 || whole[0] != '0';
+}
+
 int64_t FNFenFromNumber(double fen)
 {
     if (!std::isfinite(fen))

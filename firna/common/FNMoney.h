@@ -23,6 +23,10 @@ std::string FNSignedPriceText(int64_t fen);
 // ("19.99" → 1999, "0.5" and ".5" → 50, "12" → 1200); nothing for anything else ("", "abc", "12.345",
 // "0", "-1", "1e3", " 5").
 std::optional<int64_t> FNFenFromYuanText(const std::string& text);
+// Whether a money field may hold `text` while it is typed: empty, or a yuan amount without a
+// leading zero ("0" alone before the point) and with at most two places ("12", "0.5", "12.",
+// ".5"; not "050", "00", "1.234", "1.2.3", "-1").
+bool FNIsMoneyTyping(const std::string& text);
 // The whole fen of an amount the server sends in fen as a JSON number (19950 or 19950.0): rounded
 // to the nearest fen once, when it is read.
 int64_t FNFenFromNumber(double fen);

@@ -1,16 +1,13 @@
-// The device tab's smart button (the rest of FNDeviceVC is in FNDeviceVC.cpp): the entry to its
-// page with the two modes, and the button as the team chat's push-to-talk key: key-down presses
-// the chat's voice button, or brings the user to the team chat; key-up releases it.
-#include "firna/device/FNDeviceVC.h"
+#include "firna/device/FNDeviceSmartButton.h"
 
 #include "firna/common/LPUserDefaults.h"
 #include "firna/common/widgets/FNBasePopupView.h"
-#include "firna/device/FNDeviceCardView.h"
-#include "firna/device/FNOnlineServiceVC.h"
+#include "firna/device/FNHelmetFrames.h"
 #include "firna/device/FNSmartButtonVC.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
 #include "platform/core/Log.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -27,9 +24,21 @@ FNGroupChatController* chatOnTop()
 
 }
 
-void FNDeviceVC::smartButtonDown()
+FNDeviceSmartButton::FNDeviceSmartButton(Links links)
+    : m_links(std::move(links))
 {
-    BLEButtonDown = true;
+}
+
+FNDeviceSmartButton::~FNDeviceSmartButton() = default;
+
+void FNDeviceSmartButton::afterDelay(double seconds, std::function<void(FNDeviceSmartButton&)> work)
+{
+    core::RunLoop::main().postAfter(seconds, core::whileAlive(this, [work = std::move(work)](FNDeviceSmartButton& self) { work(self); }));
+}
+
+void FNDeviceSmartButton::keyWentDown()
+{
+    m_keyDown = true;
     ui::ViewController* top = ui::visibleViewController();
     if (auto* window = ui::Application::shared().keyWindow()) {
         for (auto& subview : std::vector(window->subviews())) {
@@ -47,20 +56,20 @@ void FNDeviceVC::smartButtonDown()
         return;
     }
     // A presented screen: it goes first, then the same on what is under it.
-    top->dismissViewController(false, core::whileAlive(this, [](FNDeviceVC& self) {
-        self.afterDelay(0.2, [](FNDeviceVC& tab) {
+    top->dismissViewController(false, core::whileAlive(this, [](FNDeviceSmartButton& self) {
+        self.afterDelay(0.2, [](FNDeviceSmartButton& button) {
             if (auto* chat = chatOnTop()) {
                 core::log("智能按钮 按下,在组队聊天页面 = %s", chat->className().c_str());
                 chat->touchDownVoiceButton(true);
                 return;
             }
             if (auto* screen = ui::visibleViewController())
-                tab.pushToTalkOn(screen);
+                button.pushToTalkOn(screen);
         });
     }));
 }
 
-void FNDeviceVC::pushToTalkOn(ui::ViewController* top)
+void FNDeviceSmartButton::pushToTalkOn(ui::ViewController* top)
 {
     if (auto* chat = dynamic_cast<FNGroupChatController*>(top)) {
         chat->touchDownVoiceButton(true);
@@ -72,62 +81,72 @@ void FNDeviceVC::pushToTalkOn(ui::ViewController* top)
         shell->setSelectedIndex(1);
     if (navigation)
         navigation->popToRootViewController(false);
-    afterDelay(0.5, [](FNDeviceVC&) {
+    afterDelay(0.5, [](FNDeviceSmartButton&) {
         if (auto* team = dynamic_cast<FNTeamMemberListVC*>(ui::visibleViewController()))
             team->jumpToChatVCButton();
     });
 }
 
-void FNDeviceVC::smartButtonUp()
+void FNDeviceSmartButton::keyWentUp()
 {
     core::log("智能按钮 松开");
-    if (!BLEButtonDown)
+    if (!m_keyDown)
         return;
-    BLEButtonDown = false;
+    m_keyDown = false;
     if (auto* chat = chatOnTop())
         chat->touchDownVoiceButton(false);
 }
 
-// --- The smart-button entry and the service page
+// --- The smart-button page
 
-void FNDeviceVC::ToouchToSmartButton(ui::Button&)
+void FNDeviceSmartButton::open()
 {
     if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
-        return showLoginAlertView();
-    if (!DeviceView->smartButtonConnected())
-        return searchDevice("", "");
-    smartBottonVC = std::make_shared<FNSmartButtonVC>();
-    smartBottonVC->titleStr = smartDeviceName();
-    smartBottonVC->smartButtonStatus = buttonState();
-    smartBottonVC->deviceStatus = helmetState();
-    smartBottonVC->selectConnectModel = core::whileAlive(this, [](FNDeviceVC& self, long mode) {
-        self.returnType = mode;
+        return m_links.signIn();
+    const Devices devices = m_links.devices();
+    if (!devices.buttonShownConnected)
+        return m_links.search("", "");
+    m_page = std::make_shared<FNSmartButtonVC>();
+    m_page->titleStr = devices.buttonName;
+    m_page->smartButtonStatus = devices.buttonState;
+    m_page->deviceStatus = devices.helmetState;
+    m_page->selectConnectModel = core::whileAlive(this, [](FNDeviceSmartButton& self, long mode) {
+        self.m_mode = mode;
         if (mode == 2) {
-            if (!self.deviceMacAddress.empty())
+            if (!self.m_helmetMac.empty())
                 self.exchangeToDeviceButtonClickEvent();
             else
-                self.senderBLECmd(FNHelmetFrames::MacQuery);
+                self.m_links.sendToHelmet(FNHelmetFrames::MacQuery);
         } else if (mode == 1) {
-            self.searchDevice("", "1");
+            self.m_links.search("", "1");
         }
     });
-    smartBottonVC->hidesBottomBarWhenPushed = true;
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(smartBottonVC, true);
+    m_page->hidesBottomBarWhenPushed = true;
+    m_links.push(m_page);
 }
 
-void FNDeviceVC::TouchToOnlineService(ui::Button&)
+void FNDeviceSmartButton::buttonConnected(const std::string& name)
 {
-    auto page = std::make_shared<FNOnlineServiceVC>();
-    page->hidesBottomBarWhenPushed = true;
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(page, true);
+    if (m_page)
+        m_page->updateConnectStatus(true, name);
 }
 
-void FNDeviceVC::exchangeToDeviceButtonClickEvent()
+void FNDeviceSmartButton::connectFailed()
+{
+    if (m_mode > 0 && m_page)
+        m_page->updateConnectStatus(false, "");
+}
+
+void FNDeviceSmartButton::macReported(const std::string& mac)
+{
+    m_helmetMac = mac;
+    exchangeToDeviceButtonClickEvent();
+}
+
+void FNDeviceSmartButton::exchangeToDeviceButtonClickEvent()
 {
     // Success is reported only when the pairing command really went to the button.
-    bool sent = smartButtonSenderBLECmd(FNHelmetFrames::pairingCommand(deviceMacAddress));
-    if (smartBottonVC && returnType == 2)
-        smartBottonVC->updateConnectStatus(sent, "");
+    bool sent = m_links.sendToButton(FNHelmetFrames::pairingCommand(m_helmetMac));
+    if (m_page && m_mode == 2)
+        m_page->updateConnectStatus(sent, "");
 }

@@ -1,6 +1,5 @@
-// The device tab's assembly: its load, the card and the panels, the link as the session reports
-// it and the search (binding and the helmet record are in FNDeviceBinding.cpp, the smart button's
-// page and push-to-talk in FNDeviceSmartButton.cpp).
+// The device tab's assembly: its load, the card, the panels and the parts, the link as the
+// session reports it and the search.
 #include "firna/device/FNDeviceVC.h"
 
 #include "firna/common/ColorCategory.h"
@@ -8,6 +7,8 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNAlertMessageView.h"
+#include "firna/common/LPUserDefaults.h"
+#include "firna/device/FNDeviceBinding.h"
 #include "firna/device/FNDeviceCardView.h"
 #include "firna/device/FNDeviceFoundView.h"
 #include "firna/device/FNDeviceLightPanel.h"
@@ -16,14 +17,16 @@
 #include "firna/device/FNDevicePositioningPanel.h"
 #include "firna/device/FNDeviceTeamPanel.h"
 #include "firna/device/FNHelmetFrames.h"
+#include "firna/device/FNDeviceSmartButton.h"
+#include "firna/device/FNOnlineServiceVC.h"
 #include "firna/device/FNSearchDeviceView.h"
-#include "firna/device/FNSmartButtonVC.h"
 #include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
 #include <cmath>
@@ -95,8 +98,8 @@ FNDeviceVC::~FNDeviceVC() = default;
 void FNDeviceVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    returnType = 0;
     std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
+    makeParts();
     m_groupUpdate = core::NotificationCenter::defaultCenter().addObserver("centralManagerCreateGroupUpdate",
         core::whileAlive(this, [](FNDeviceVC& self, const core::Notification&) { self.requestgetUserTeamWithParam(); }));
     m_logout = core::NotificationCenter::defaultCenter().addObserver("LoginOutButtonClickEvent",
@@ -104,22 +107,103 @@ void FNDeviceVC::viewDidLoad()
     initCustomView();
     startLocation();
     UpdateDeviceModelViewState(0);
-    requestgetUserHelmetWithParam("");
-    requestUserInfoWithParam();
+    m_binding->requestgetUserHelmetWithParam("");
+    m_binding->requestUserInfoWithParam();
     m_sessionListener = std::make_shared<SessionListener>(weak);
     session = DeviceSession::create(m_sessionListener);
-    session->setMatchCode(helmetModel.matchCode);
+    session->setMatchCode(m_binding->helmet().matchCode);
 }
 
 void FNDeviceVC::viewWillAppear(bool animated)
 {
     FNBaseViewController::viewWillAppear(animated);
-    returnType = 0;
+    m_smartButton->resetMode();
 }
 
-void FNDeviceVC::afterDelay(double seconds, std::function<void(FNDeviceVC&)> work)
+// --- The parts
+
+void FNDeviceVC::makeParts()
 {
-    core::RunLoop::main().postAfter(seconds, core::whileAlive(this, [work = std::move(work)](FNDeviceVC& self) { work(self); }));
+    auto signIn = core::whileAlive(this, [](FNDeviceVC& self) { self.showLoginAlertView(); });
+    m_binding = std::make_shared<FNDeviceBinding>(FNDeviceBinding::Links {
+        .bluetoothStatus = [this] { return bluetoothStatus(); },
+        .problem = core::whileAlive(this, &FNDeviceVC::showRequestProblem),
+        .recordAnswered = core::whileAlive(this, [](FNDeviceVC& self) {
+            if (auto* header = refresh::RefreshHeader::of(*self.scrollView))
+                header->endRefreshing();
+        }),
+        .recordArrived = core::whileAlive(this, [](FNDeviceVC& self, const std::string& RFID) {
+            if (self.session)
+                self.session->setMatchCode(self.m_binding->helmet().matchCode);
+            self.helmetRecordArrived(RFID);
+        }),
+        .bound = core::whileAlive(this, [](FNDeviceVC& self, const std::string& blueName) {
+            if (self.session)
+                self.session->setBoundBlueName(blueName);
+        }),
+        .unbound = core::whileAlive(this, &FNDeviceVC::helmetUnbound),
+        .present = core::whileAlive(this, [](FNDeviceVC& self, std::shared_ptr<ui::ViewController> screen) { self.presentViewController(screen, true); }),
+        .signIn = signIn,
+    });
+    m_smartButton = std::make_shared<FNDeviceSmartButton>(FNDeviceSmartButton::Links {
+        .search = core::whileAlive(this, &FNDeviceVC::searchDevice),
+        .sendToHelmet = [this](const std::string& frame) { return senderBLECmd(frame); },
+        .sendToButton = [this](const std::string& frame) { return smartButtonSenderBLECmd(frame); },
+        .devices = [this] {
+            return FNDeviceSmartButton::Devices { smartDeviceName(), buttonState(), helmetState(), DeviceView->smartButtonConnected() };
+        },
+        .push = core::whileAlive(this, [](FNDeviceVC& self, std::shared_ptr<ui::ViewController> screen) {
+            if (auto* navigation = self.navigationController())
+                navigation->pushViewController(screen, true);
+        }),
+        .signIn = signIn,
+    });
+}
+
+// A bound helmet shows the card, loads the team and searches for what is not connected yet.
+void FNDeviceVC::helmetRecordArrived(const std::string& RFID)
+{
+    const FNUserHelmetModel& helmetModel = m_binding->helmet();
+    const bool bound = helmetModel.status != "0";
+    scrollView->setHidden(!bound);
+    NorDeviceView->setHidden(bound);
+    if (!bound)
+        return;
+    UpdateDeviceConnectionState();
+    requestgetUserTeamWithParam();
+    DeviceView->showHelmet(helmetModel.matchCode, helmetModel.typePic);
+    core::log("self.peripheral.state =%ld", helmetState());
+    if (helmetState() == 0)
+        searchDevice(helmetModel.matchCode, RFID);
+    else if (buttonState() == 0)
+        searchDevice("", "");
+    GPSModeSelectView->showAddressOf(loc::Coordinate { static_cast<double>(std::strtof(helmetModel.lat.c_str(), nullptr)),
+        static_cast<double>(std::strtof(helmetModel.lon.c_str(), nullptr)) });
+}
+
+void FNDeviceVC::helmetUnbound()
+{
+    // The captain's unbinding disbands the team, a member's leaves it.
+    if (core::truthyOf(teamModel().captain))
+        requestdisbandHelmetTeamWithParam();
+    else
+        requestleaveHelmetTeamWithParam();
+    // Both devices are released: an unbound button no longer drives anything.
+    if (session) {
+        session->forget(DeviceSession::Device::Helmet);
+        session->forget(DeviceSession::Device::Button);
+    }
+    DeviceSession::forgetTrustedHelmet();
+    UpdateDeviceConnectionState();
+    updateSmartButtonStatus();
+}
+
+void FNDeviceVC::TouchToOnlineService(ui::Button&)
+{
+    auto page = std::make_shared<FNOnlineServiceVC>();
+    page->hidesBottomBarWhenPushed = true;
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(page, true);
 }
 
 // --- The card and the panels
@@ -135,7 +219,7 @@ void FNDeviceVC::buildNoDeviceView(double top, double height)
     addDeviceButton->setTitleColor(ui::Color::whiteColor());
     addDeviceButton->setBackgroundColor(baseColor());
     addDeviceButton->layer().cornerRadius = 15;
-    addDeviceButton->addTarget(this, &FNDeviceVC::ToouchAddDeviceButton, ui::ControlEvent::TouchUpInside);
+    addDeviceButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { m_binding->addDevice(); });
     NorDeviceView->addSubview(addDeviceButton);
     view()->addSubview(NorDeviceView);
 }
@@ -153,7 +237,7 @@ void FNDeviceVC::initCustomView()
     scrollView->setHidden(true);
     view()->addSubview(scrollView);
     std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
-    auto header = refresh::RefreshHeader::create(core::whileAlive(this, [](FNDeviceVC& self) { self.requestgetUserHelmetWithParam(""); }));
+    auto header = refresh::RefreshHeader::create(core::whileAlive(this, [](FNDeviceVC& self) { self.m_binding->requestgetUserHelmetWithParam(""); }));
     refresh::RefreshHeader::attach(*scrollView, header);
 
     // The card's buttons run the tab's actions (the card lives as long as the tab).
@@ -162,10 +246,10 @@ void FNDeviceVC::initCustomView()
     DeviceView = ui::make<FNDeviceCardView>(ui::Rect(15, 10, cardWidth, DeviceView_Height),
         FNDeviceCardView::Actions {
             .panelSwitch = [this](ui::Button& b) { ToouchDeviceModelViewToggleButton(b); },
-            .smartButton = [this](ui::Button& b) { ToouchToSmartButton(b); },
+            .smartButton = [this](ui::Button&) { m_smartButton->open(); },
             .onlineService = [this](ui::Button& b) { TouchToOnlineService(b); },
-            .unbind = [this](ui::Button& b) { ToouchUnbindButton(b); },
-            .bluetoothGuide = [this](ui::Button& b) { TouchBluetoothGuide(b); },
+            .unbind = [this](ui::Button&) { m_binding->unbind(); },
+            .bluetoothGuide = [this](ui::Button&) { m_binding->bluetoothGuide(); },
         });
     scrollView->addSubview(DeviceView);
 
@@ -292,9 +376,9 @@ void FNDeviceVC::searchDevice(const std::string& name, const std::string& RFID)
         if (auto popup = shown.lock())
             popup->dismiss();
     });
-    if (returnType == 0)
+    if (m_smartButton->mode() == 0)
         m_searchView->show();
-    if (!session || !session->search(name, RFID, returnType == 1))
+    if (!session || !session->search(name, RFID, m_smartButton->mode() == 1))
         m_searchView->dismiss();
 }
 
@@ -325,8 +409,7 @@ void FNDeviceVC::searchMatched()
 void FNDeviceVC::deviceConnected(DeviceSession::Device which)
 {
     if (which == DeviceSession::Device::Button) {
-        if (smartBottonVC)
-            smartBottonVC->updateConnectStatus(true, smartDeviceName());
+        m_smartButton->buttonConnected(smartDeviceName());
         updateSmartButtonStatus();
     } else {
         UpdateDeviceConnectionState();
@@ -338,26 +421,23 @@ void FNDeviceVC::connectFailed(bool asked)
     // Only an attempt the user asked for alerts: a reconnection fails silently.
     if (asked)
         FNAlertMessageView::initFileModelbuttonClick("提示", "蓝牙设备连接失败，请重试。", "知道了", [](const std::string&) {})->show();
-    if (returnType > 0 && smartBottonVC)
-        smartBottonVC->updateConnectStatus(false, "");
+    m_smartButton->connectFailed();
 }
 
 void FNDeviceVC::reportHeard(const FNHelmetFrames::Report& report)
 {
     DeviceView->showReport(report);
-    if (report.mac) {
-        deviceMacAddress = *report.mac;
-        exchangeToDeviceButtonClickEvent();
-    }
+    if (report.mac)
+        m_smartButton->macReported(*report.mac);
     if (report.lightState) {
         core::log("查询灯效状态 = %s", report.lightState->c_str());
         lightStateReported(*report.lightState);
     }
     // Presses count only from the chosen smart button (the receiver reads FC and 00 only there).
     if (report.buttonDown)
-        smartButtonDown();
+        m_smartButton->keyWentDown();
     if (report.buttonUp)
-        smartButtonUp();
+        m_smartButton->keyWentUp();
 }
 
 bool FNDeviceVC::senderBLECmd(const std::string& frame)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/common/FNUserHelmetModel.h"
 #include "firna/device/DeviceSession.h"
 #include "firna/social/teams/FNUserIsTeamModel.h"
 #include "platform/core/NotificationCenter.h"
@@ -9,32 +8,29 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 
+class FNDeviceBinding;
 class FNDeviceCardView;
 class FNDeviceLightPanel;
 class FNDeviceNoTeamPanel;
 class FNDeviceNotConnectedPanel;
 class FNDevicePositioningPanel;
+class FNDeviceSmartButton;
 class FNDeviceTeamPanel;
 class FNSearchDeviceView;
-class FNSmartButtonVC;
 
 // The device tab: the one owner of the Bluetooth session (DeviceSession, made when the screen
 // first loads). It assembles the device card and the panels below it (light, positioning, no
-// team, team, not connected), routes what the session reports to them, loads the bound-helmet
-// record and the user's profile, has the session search for the helmet by its match code and for
+// team, team, not connected), the bound helmet's part (FNDeviceBinding: the record, binding and
+// unbinding) and the smart button's (FNDeviceSmartButton: its page and push-to-talk), routes what
+// the session reports to them, has the session search for the helmet by its match code and for
 // the smart button, and shows the search and found popups and the alerts.
 class FNDeviceVC : public FNBaseViewController {
 public:
     ~FNDeviceVC() override;
 
-    // The binding code and helmet name of a scanned text, or nothing.
-    static std::optional<std::pair<std::string, std::string>> bindingCode(const std::string& text);
     // "%.3d%.3d%.3d" of the colour's components times 255, cut to whole numbers.
     static std::string lampColorText(const ui::Color& colour);
 
@@ -62,36 +58,23 @@ private:
     long bluetoothStatus() const { return session ? session->bluetoothStatus() : 0; }
     // The advertised name of the smart button last connected through a search.
     std::string smartDeviceName() const { return session ? session->smartDeviceName() : std::string(); }
-    bool BLEButtonDown = false;
-    long returnType = 0;
-    std::string deviceMacAddress;
 
     void searchDevice(const std::string& name, const std::string& RFID);
     void UpdateDeviceConnectionState();
     void updateSmartButtonStatus();
     void UpdateDeviceModelViewState(long state);
-    void exchangeToDeviceButtonClickEvent();
     // The two senders: a frame goes only to a connected device whose write characteristic is
     // known; true when it was queued.
     bool senderBLECmd(const std::string& frame);
     bool smartButtonSenderBLECmd(const std::string& frame);
-    void requestgetUserHelmetWithParam(const std::string& RFID);
-    void requestUserInfoWithParam();
 
     // Actions.
     void ToouchDeviceModelViewToggleButton(ui::Button& sender);
-    void ToouchToSmartButton(ui::Button&);
     void TouchToOnlineService(ui::Button&);
 
-    // Binding and unbinding (the helmet's QR code, the unbind sheet).
-    void ToouchAddDeviceButton(ui::Button&);
-    void ToouchUnbindButton(ui::Button&);
-    void TouchBluetoothGuide(ui::Button&);
-    // The scanned text: a binding code is a URL whose query carries `rfid` and `blue_name` (with
-    // "KV-"); anything else is refused with "无效二维码".
-    void scanned(const std::string& text);
-    void requestHelmetbindWithParam(const std::string& rfid, const std::string& blueName);
-    void requestHelmetRelieveWithParam();
+    // The bound helmet's part and the smart button's, and what follows their replies here.
+    void makeParts();
+    void helmetUnbound();
 
     // The team panels (FNDeviceTeamPanel holds the team and its requests).
     const FNUserIsTeamModel& teamModel() const;
@@ -111,10 +94,6 @@ private:
     void startLocation();
     void requestgetUsermodifyGpsWithParam();
 
-    // Push-to-talk: the smart button's key went down or came up.
-    void smartButtonDown();
-    void smartButtonUp();
-
     void initCustomView();
     void buildNoDeviceView(double top, double height);
     // What the session reports.
@@ -127,8 +106,6 @@ private:
     long buttonState() const { return session ? session->buttonState() : 0; }
     void showRequestProblem(const std::string& text);
     void helmetRecordArrived(const std::string& RFID);
-    void afterDelay(double seconds, std::function<void(FNDeviceVC&)> work);
-    void pushToTalkOn(ui::ViewController* top);
 
     // The screen without a bound helmet, and the card with its panels.
     std::shared_ptr<ui::View> NorDeviceView;
@@ -142,8 +119,8 @@ private:
     std::shared_ptr<FNDeviceNoTeamPanel> notTeamView;
     std::shared_ptr<FNDeviceTeamPanel> yetTeamView;
 
-    FNUserHelmetModel helmetModel;
-    std::shared_ptr<FNSmartButtonVC> smartBottonVC;
+    std::shared_ptr<FNDeviceBinding> m_binding;
+    std::shared_ptr<FNDeviceSmartButton> m_smartButton;
     std::shared_ptr<DeviceSession::Observer> m_sessionListener;
     std::shared_ptr<FNSearchDeviceView> m_searchView;
     core::ObserverToken m_logout;

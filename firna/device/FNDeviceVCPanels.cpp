@@ -3,6 +3,7 @@
 #include "firna/device/FNDeviceVC.h"
 
 #include "firna/device/FNDeviceLightPanel.h"
+#include "firna/device/FNDeviceSmartButton.h"
 #include "firna/device/FNDevicePositioningPanel.h"
 #include "firna/device/FNDeviceTeamPanel.h"
 #include "platform/ui/TabBarController.h"
@@ -43,5 +44,8 @@ void FNDeviceVC::logoutNotification()
 
 FNDeviceVC::TestView FNDeviceVC::testView() const
 {
-    return TestView { session.get(), BLEButtonDown, returnType, deviceMacAddress };
+    static const std::string none;
+    if (!m_smartButton)
+        return TestView { session.get(), false, 0, none };
+    return TestView { session.get(), m_smartButton->keyDown(), m_smartButton->mode(), m_smartButton->helmetMac() };
 }

@@ -162,6 +162,7 @@ void FNSnowParkListController::snowResortsNameWithParam()
 
 void FNSnowParkListController::search(const std::string& text)
 {
+    view()->endEditing(true); // the keyboard goes down over the results
     searchString = text;
     m_pager->setFilters(core::Json { { "name", searchString } });
     m_pager->refresh();

@@ -2,10 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <mutex>
-#include <pthread.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -51,24 +49,14 @@ void cannotGoOn(const std::string& what)
 
 std::thread startThread(const char* what, std::function<void()> body)
 {
-    ThreadStarter make;
-    {
-        std::lock_guard lock(g_mutex);
-        make = starter();
-    }
-    try {
-        std::thread thread = make ? make(what, std::move(body)) : std::thread(std::move(body));
-        if (thread.joinable())
-            return thread;
-        cannotGoOn(std::string("no thread could be made for ") + what);
-    } catch (const std::system_error& error) {
-        cannotGoOn(std::string("no thread could be made for ") + what + " (" + error.code().message() + ")");
-    } catch (const std::bad_alloc&) {
-        cannotGoOn(std::string("no thread could be made for ") + what + " (out of memory)");
-    }
+    std::string problem;
+    std::thread thread = tryStartThread(what, std::move(body), &problem);
+    if (!thread.joinable())
+        cannotGoOn(problem);
+    return thread;
 }
 
-bool canMakeThread(std::string* problem)
+std::thread tryStartThread(const char* what, std::function<void()> body, std::string* problem)
 {
     ThreadStarter make;
     {
@@ -76,29 +64,18 @@ bool canMakeThread(std::string* problem)
         make = starter();
     }
     try {
-        if (make) {
-            std::thread probe = make("a probe", [] {});
-            if (!probe.joinable())
-                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-            probe.join();
-            return true;
-        }
-        // With the system's default attributes, as a library's own thread is made.
-        pthread_t probe;
-        const int error = ::pthread_create(
-            &probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
-        if (error != 0) {
-            if (problem)
-                *problem = std::strerror(error);
-            return false;
-        }
-        ::pthread_join(probe, nullptr);
-        return true;
+        std::thread thread = make ? make(what, std::move(body)) : std::thread(std::move(body));
+        if (!thread.joinable() && problem)
+            *problem = std::string("no thread could be made for ") + what;
+        return thread;
     } catch (const std::system_error& error) {
         if (problem)
-            *problem = error.code().message();
-        return false;
+            *problem = std::string("no thread could be made for ") + what + " (" + error.code().message() + ")";
+    } catch (const std::bad_alloc&) {
+        if (problem)
+            *problem = std::string("no thread could be made for ") + what + " (out of memory)";
     }
+    return {};
 }
 
 }

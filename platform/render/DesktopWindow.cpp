@@ -255,18 +255,26 @@ void DesktopWindow::release(ui::Point point)
 void DesktopWindow::redraw(bool force)
 {
     Picture& picture = m_frame;
-    render::redraw(*m_window, picture, m_scale);
+    if (force || m_needsRedraw)
+        m_redrawer.invalidate();
+    const PixelArea drawn = m_redrawer.redraw(*m_window, picture, m_scale);
     ++m_framesDrawn;
     // What the drawing itself laid out is in this frame.
     m_needsRedraw = false;
     m_seenTasks = core::RunLoop::main().tasksRun();
     m_seenChanges = ui::View::displayChanges();
     cairo_surface_t* surface = picture.surface();
-    if (!surface)
+    if (!surface || drawn.empty())
         return;
     cairo_surface_flush(surface);
     int stride = cairo_image_surface_get_stride(surface);
     const char* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(surface));
+    if (!drawn.whole) {
+        // A movie's next frame: handed over where it lies, as it is.
+        m_sdl->surface->presentArea(reinterpret_cast<const uint8_t*>(data), stride, drawn.x, drawn.y, drawn.width, drawn.height);
+        m_shownPixels.clear();
+        return;
+    }
     std::string pixels(data, static_cast<size_t>(stride) * picture.height());
     if (!force && pixels == m_shownPixels)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Picture.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
@@ -76,8 +77,9 @@ private:
     ui::Window* m_window = nullptr;
     double m_scale = 1;
     bool m_open = false;
-    std::string m_shownPixels;
+    std::string m_shownPixels; // of the last whole frame shown (empty after a part was shown)
     Picture m_frame;
+    Redrawer m_redrawer;
     bool m_needsRedraw = true;
     uint64_t m_framesDrawn = 0;
     // What the last frame saw: the main loop's work and the views' changes up to it.

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/core/Text.h"
 #include "platform/render/DrawnView.h"
 #include "platform/render/KeyboardPanel.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -353,6 +355,12 @@ namespace {
         void drawPlaceholder(const ui::Image& image, const ui::Rect& box, const std::optional<ui::Color>& tint);
         void drawLabel(const ui::Label& label, const ui::Rect& bounds);
         void drawTextField(const ui::TextField& field, const ui::Rect& bounds);
+        struct TextPiece {
+            size_t from = 0, to = 0; // bytes
+            double width = 0;
+            bool whole = false; // the piece reaches the text's start (or end)
+        };
+        TextPiece pieceOf(const std::string& text, size_t at, bool forward, double enough, const ui::Font& font);
         void drawTextView(const ui::TextView& view, const ui::Rect& bounds);
         void drawSwitch(const ui::Switch& control, const ui::Rect& bounds);
         void drawBadge(const ui::TabBarButton& button);
@@ -859,6 +867,28 @@ namespace {
             m_text.drawLines(lines, label.font(), label.textColor(), bounds, alignment, vertical);
     }
 
+    // The text on one side of byte `at` (after it when `forward`), a whole number of code
+    // points, grown until it is at least `enough` points wide in the real face or takes the whole
+    // side: what of a long text can show around a place in it, laid out without the rest.
+    Painter::TextPiece Painter::pieceOf(const std::string& text, size_t at, bool forward, double enough, const ui::Font& font)
+    {
+        auto continuation = [&](size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+        size_t edge = at, taken = 0;
+        for (size_t wanted = 32;; wanted *= 2) {
+            for (; taken < wanted && (forward ? edge < text.size() : edge > 0); ++taken) {
+                if (forward)
+                    for (++edge; edge < text.size() && continuation(edge); ++edge) { }
+                else
+                    for (--edge; edge > 0 && continuation(edge); --edge) { }
+            }
+            const size_t from = forward ? at : edge, to = forward ? edge : at;
+            const bool whole = forward ? edge == text.size() : edge == 0;
+            const double width = from == to ? 0 : m_text.width(std::string_view(text).substr(from, to - from), font);
+            if (whole || width >= enough)
+                return TextPiece { from, to, width, whole };
+        }
+    }
+
     void Painter::drawTextField(const ui::TextField& field, const ui::Rect& bounds)
     {
         ui::Rect box = bounds;
@@ -875,40 +905,64 @@ namespace {
         if (field.rightView && shows(field.rightViewMode))
             box = ui::Rect(box.x(), box.y(), box.width() - field.rightView->frame().width(), box.height());
         auto alignment = drawnAlignment(field.textAlignment);
-        std::string shown = field.text();
-        if (field.secureTextEntry) {
-            shown.clear();
+        std::string dots;
+        if (field.secureTextEntry)
             for (size_t i = 0, n = core::text::decodeUtf8(field.text()).size(); i < n; ++i)
-                shown += "\u2022";
-        }
+                dots += "\u2022";
+        const std::string& shown = field.secureTextEntry ? dots : field.text();
         // A focused field whose text is wider than its box scrolls it: the caret, and the end of
         // what is typed when the caret is there, stay in view; the text is cut at the box's
-        // edges, not ended with an ellipsis.
+        // edges, not ended with an ellipsis. Only the text around the caret that can show is laid
+        // out: however long the text, a key costs the same.
         constexpr double kCaretWidth = 2, kCaretRoom = 4; // the caret and a little room after it
-        const double fullWidth = field.isFirstResponder() && !shown.empty() ? m_text.width(shown, field.font()) : 0;
-        if (fullWidth + kCaretWidth > box.width()) {
-            const size_t caret = field.selectedRange().location;
-            std::string before = core::text::utf16Substring(field.text(), 0, caret);
-            if (field.secureTextEntry) {
-                const size_t dots = core::text::decodeUtf8(before).size();
-                before.clear();
-                for (size_t i = 0; i < dots; ++i)
-                    before += "\u2022";
+        if (field.isFirstResponder() && !shown.empty()) {
+            size_t caret = field.caretByteOffset();
+            if (field.secureTextEntry)
+                caret = core::text::decodeUtf8(std::string_view(field.text()).substr(0, caret)).size() * std::string_view("\u2022").size();
+            // Each side measured well past the box, so that a character cut at a piece's far end
+            // lies outside it.
+            const double enough = box.width() + 2 * field.font().lineHeight();
+            const TextPiece before = pieceOf(shown, caret, false, enough, field.font());
+            const TextPiece after = pieceOf(shown, caret, true, enough, field.font());
+            std::string drawn;
+            double drawnX = 0, drawnWidth = 0, caretX = 0;
+            if (before.whole && after.whole) {
+                // Short enough to lay out whole.
+                const double fullWidth = m_text.width(shown, field.font());
+                const double caretAt = caret == shown.size() ? fullWidth : before.width;
+                const double shift = std::max(0.0, std::min(fullWidth + kCaretWidth + kCaretRoom - box.width(), caretAt));
+                drawn = fullWidth + kCaretWidth > box.width() ? shown : std::string();
+                drawnX = box.x() - shift;
+                drawnWidth = fullWidth;
+                caretX = box.x() + caretAt - shift;
+            } else if (!after.whole || after.width + kCaretWidth + kCaretRoom >= box.width()) {
+                // The caret at the box's left edge, the text after it running on to the right.
+                drawn = shown.substr(caret, after.to - caret);
+                drawnX = caretX = box.x();
+                drawnWidth = after.width;
+            } else {
+                // The end of the text at the box's right edge (less the caret's room), the caret
+                // before what follows it.
+                drawn = shown.substr(before.from);
+                drawnWidth = m_text.width(drawn, field.font());
+                const double end = box.maxX() - kCaretWidth - kCaretRoom;
+                drawnX = end - drawnWidth;
+                caretX = end - after.width;
             }
-            const double caretX = before.size() == shown.size() ? fullWidth : m_text.width(before, field.font());
-            const double shift = std::max(0.0, std::min(fullWidth + kCaretWidth + kCaretRoom - box.width(), caretX));
-            cairo_save(m_cr);
-            cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
-            cairo_clip(m_cr);
-            m_text.drawLines({ shown }, field.font(), field.textColor.value_or(ui::Color::black()),
-                ui::Rect(box.x() - shift, box.y(), fullWidth + 2 * kCaretWidth, box.height()), ui::TextAlignment::Left,
-                TextPainter::Vertical::Center);
-            const double h = field.font().lineHeight();
-            setSource(m_cr, field.tintColor().value_or(kSystemBlue));
-            cairo_rectangle(m_cr, box.x() + caretX - shift, box.midY() - h / 2, kCaretWidth, h);
-            cairo_fill(m_cr);
-            cairo_restore(m_cr);
-            return;
+            if (!drawn.empty()) {
+                cairo_save(m_cr);
+                cairo_rectangle(m_cr, box.x(), box.y(), box.width(), box.height());
+                cairo_clip(m_cr);
+                m_text.drawLines({ drawn }, field.font(), field.textColor.value_or(ui::Color::black()),
+                    ui::Rect(drawnX, box.y(), drawnWidth + 2 * kCaretWidth, box.height()), ui::TextAlignment::Left,
+                    TextPainter::Vertical::Center);
+                const double h = field.font().lineHeight();
+                setSource(m_cr, field.tintColor().value_or(kSystemBlue));
+                cairo_rectangle(m_cr, caretX, box.midY() - h / 2, kCaretWidth, h);
+                cairo_fill(m_cr);
+                cairo_restore(m_cr);
+                return;
+            }
         }
         if (shown.empty()) {
             if (field.attributedPlaceholder())
@@ -944,8 +998,24 @@ namespace {
         ui::Rect box(bounds.x() + inset.left + kPadding, bounds.y() + inset.top, bounds.width() - inset.left - inset.right - 2 * kPadding,
             bounds.height() - inset.top - inset.bottom);
         const auto alignment = drawnAlignment(view.textAlignment);
-        auto lines = view.text().empty() ? std::vector<std::string> {} : ui::TextMetrics::lines(view.text(), view.font(), box.width());
-        m_text.drawLines(lines, view.font(), view.textColor.value_or(ui::Color::black()), box, alignment, TextPainter::Vertical::Top);
+        // The lines the view wrapped its text into (kept between keys), when it wrapped them for
+        // this box; only those inside what is drawn are laid out.
+        const auto& wrapped = view.wrappedLines();
+        std::vector<std::string> ownLines;
+        if (!view.text().empty() && !(wrapped.maxWidth() == box.width() && wrapped.font() == view.font()))
+            ownLines = ui::TextMetrics::lines(view.text(), view.font(), box.width());
+        const std::vector<std::string>& lines = view.text().empty() ? ownLines : ownLines.empty() ? wrapped.lines()
+                                                                                                  : ownLines;
+        const double lineHeight = view.font().lineHeight();
+        double clipLeft, clipTop, clipRight, clipBottom;
+        cairo_clip_extents(m_cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
+        const auto rowAt = [&](double y) {
+            return static_cast<size_t>(std::clamp(std::floor((y - box.y()) / lineHeight), 0.0, static_cast<double>(lines.size())));
+        };
+        for (size_t row = rowAt(clipTop), last = std::min(lines.size(), rowAt(clipBottom) + 1); row < last; ++row)
+            m_text.drawLines({ lines[row] }, view.font(), view.textColor.value_or(ui::Color::black()),
+                ui::Rect(box.x(), box.y() + lineHeight * static_cast<double>(row), box.width(), lineHeight), alignment,
+                TextPainter::Vertical::Top);
         if (!focused)
             return;
         // The caret stands after the text: at the end of its last line, or at the start of a
@@ -957,7 +1027,6 @@ namespace {
             ++row;
             last.clear();
         }
-        const double lineHeight = view.font().lineHeight();
         const double textWidth = last.empty() ? 0 : std::min(box.width(), m_text.width(last, view.font()));
         double x = box.x() + textWidth;
         if (alignment == ui::TextAlignment::Center)
@@ -1035,32 +1104,133 @@ void drawInto(cairo_t* cr, ui::View& view)
     painter.drawView(view);
 }
 
+namespace {
+
+    // Draws the laid out `view` into `picture` (of its size), within `area` (pixels) when given.
+    void paint(ui::View& view, Picture& picture, double scale, const PixelArea* area)
+    {
+        const ui::Rect bounds = view.bounds();
+        cairo_t* cr = cairo_create(picture.surface());
+        if (area) {
+            cairo_rectangle(cr, area->x, area->y, area->width, area->height);
+            cairo_clip(cr);
+        }
+        // The ground: white under a window, clear under any other view.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        if (dynamic_cast<ui::Window*>(&view))
+            cairo_set_source_rgb(cr, 1, 1, 1);
+        else
+            cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -bounds.x(), -bounds.y());
+        drawInto(cr, view);
+        if (auto* window = dynamic_cast<ui::Window*>(&view))
+            drawKeyboardOf(cr, *window);
+        cairo_destroy(cr);
+        cairo_surface_flush(picture.surface());
+    }
+
+    // Whether `picture` can be drawn into for `view` at `scale` as it is.
+    bool fits(const ui::View& view, const Picture& picture, double scale, int& w, int& h)
+    {
+        const ui::Rect bounds = view.bounds();
+        w = std::max(1, static_cast<int>(std::lround(bounds.width() * scale)));
+        h = std::max(1, static_cast<int>(std::lround(bounds.height() * scale)));
+        return !picture.isNull() && picture.width() == w && picture.height() == h && picture.scale() == scale;
+    }
+
+    struct ContentChangeLog {
+        uint64_t changes = 0, tasks = 0;
+        std::vector<std::weak_ptr<ui::View>> views; // each once; a few (the movies on screen)
+    };
+    ContentChangeLog& contentChangeLog()
+    {
+        static ContentChangeLog log;
+        return log;
+    }
+
+}
+
+void ContentChanges::changed(ui::View& view)
+{
+    auto& log = contentChangeLog();
+    ++log.changes;
+    view.setNeedsDisplay();
+    std::erase_if(log.views, [](const std::weak_ptr<ui::View>& v) { return v.expired(); });
+    for (const auto& v : log.views)
+        if (v.lock().get() == &view)
+            return;
+    log.views.push_back(view.weak_from_this());
+}
+
+void ContentChanges::taskBegins() { ++contentChangeLog().tasks; }
+uint64_t ContentChanges::changes() { return contentChangeLog().changes; }
+uint64_t ContentChanges::tasks() { return contentChangeLog().tasks; }
+
+std::vector<std::weak_ptr<ui::View>> ContentChanges::take() { return std::exchange(contentChangeLog().views, {}); }
+
 void redraw(ui::View& view, Picture& picture, double scale)
 {
     view.layoutIfNeeded();
-    ui::Rect bounds = view.bounds();
-    int w = std::max(1, static_cast<int>(std::lround(bounds.width() * scale)));
-    int h = std::max(1, static_cast<int>(std::lround(bounds.height() * scale)));
-    if (picture.isNull() || picture.width() != w || picture.height() != h || picture.scale() != scale)
+    int w = 0, h = 0;
+    if (!fits(view, picture, scale, w, h))
         picture = Picture(w, h, scale);
     if (picture.isNull())
         return;
-    cairo_t* cr = cairo_create(picture.surface());
-    // The ground: white under a window, clear under any other view.
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (dynamic_cast<ui::Window*>(&view))
-        cairo_set_source_rgb(cr, 1, 1, 1);
-    else
-        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -bounds.x(), -bounds.y());
-    drawInto(cr, view);
-    if (auto* window = dynamic_cast<ui::Window*>(&view))
-        drawKeyboardOf(cr, *window);
-    cairo_destroy(cr);
-    cairo_surface_flush(picture.surface());
+    paint(view, picture, scale, nullptr);
+}
+
+PixelArea Redrawer::redraw(ui::View& view, Picture& picture, double scale)
+{
+    auto& loop = core::RunLoop::main();
+    int w = 0, h = 0;
+    // Nothing but content changes since the last drawing: no other task ran, and every change
+    // the views counted was one of those.
+    const bool onlyContent = !m_whole && m_view == &view && fits(view, picture, scale, w, h) && !view.needsLayout()
+        && loop.tasksRun() - m_tasks == ContentChanges::tasks() - m_contentTasks
+        && ui::View::displayChanges() - m_changes == ContentChanges::changes() - m_contentChanges;
+    const auto changed = ContentChanges::take();
+    PixelArea drawn;
+    if (onlyContent) {
+        // The changed views' rectangles, in whole pixels of the picture.
+        const ui::Rect bounds = view.bounds();
+        double left = 0, top = 0, right = 0, bottom = 0;
+        bool any = false;
+        for (const auto& weak : changed) {
+            auto changedView = weak.lock();
+            if (!changedView || !changedView->isDescendantOf(view))
+                continue;
+            const ui::Rect r = changedView->convertRectTo(changedView->bounds(), &view);
+            const double l = (r.x() - bounds.x()) * scale, t = (r.y() - bounds.y()) * scale;
+            const double rr = (r.maxX() - bounds.x()) * scale, b = (r.maxY() - bounds.y()) * scale;
+            left = any ? std::min(left, l) : l;
+            top = any ? std::min(top, t) : t;
+            right = any ? std::max(right, rr) : rr;
+            bottom = any ? std::max(bottom, b) : b;
+            any = true;
+        }
+        if (any) {
+            drawn.x = std::clamp(static_cast<int>(std::floor(left)), 0, w);
+            drawn.y = std::clamp(static_cast<int>(std::floor(top)), 0, h);
+            drawn.width = std::clamp(static_cast<int>(std::ceil(right)), 0, w) - drawn.x;
+            drawn.height = std::clamp(static_cast<int>(std::ceil(bottom)), 0, h) - drawn.y;
+        }
+        if (!drawn.empty())
+            paint(view, picture, scale, &drawn);
+    } else {
+        render::redraw(view, picture, scale);
+        drawn = PixelArea { 0, 0, picture.width(), picture.height(), true };
+    }
+    // What the drawing itself changed is in this picture.
+    m_whole = picture.isNull();
+    m_view = &view;
+    m_tasks = loop.tasksRun();
+    m_changes = ui::View::displayChanges();
+    m_contentTasks = ContentChanges::tasks();
+    m_contentChanges = ContentChanges::changes();
+    return drawn;
 }
 
 Picture draw(ui::View& view, double scale)

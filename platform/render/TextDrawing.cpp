@@ -14,10 +14,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace render {
@@ -66,6 +71,115 @@ namespace {
     guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0); }
 
     void setSource(cairo_t* cr, const ui::Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+
+}
+
+namespace {
+
+    // Text laid out once and kept: redrawing a screen (a video's labels, thirty times a second)
+    // lays out none of its unchanged lines again. One context and its layouts for each thread
+    // that draws text; the context follows the drawing's scale, and its layouts lay themselves
+    // out again only when that changes.
+    class LayoutCache {
+    public:
+        static LayoutCache& current()
+        {
+            static thread_local LayoutCache cache;
+            return cache;
+        }
+        ~LayoutCache()
+        {
+            for (auto& [key, layout] : m_uses)
+                g_object_unref(layout);
+            if (m_context)
+                g_object_unref(m_context);
+        }
+
+        PangoContext* context()
+        {
+            if (!m_context) {
+                m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+                // Outlines as they are, unhinted and unrounded, so pictures do not depend on the
+                // scale's rounding.
+                cairo_font_options_t* options = cairo_font_options_create();
+                cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+                cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+                cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+                pango_cairo_context_set_font_options(m_context, options);
+                cairo_font_options_destroy(options);
+            }
+            return m_context;
+        }
+        // The context follows what `cr` draws at (its scale and turn; where it draws does not
+        // matter to a layout).
+        void follow(cairo_t* cr)
+        {
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            const std::array<double, 4> linear { m.xx, m.yx, m.xy, m.yy };
+            if (m_followed && linear == m_linear)
+                return;
+            pango_cairo_update_context(cr, context());
+            m_linear = linear;
+            m_followed = true;
+        }
+        // The layout kept for `key`, made by `make` when there is none. A long text is not kept:
+        // the caller then owns what comes back (`kept` false).
+        PangoLayout* layout(const std::string& key, const std::function<void(PangoLayout*)>& make, bool& kept)
+        {
+            if (auto it = m_index.find(key); it != m_index.end()) {
+                m_uses.splice(m_uses.begin(), m_uses, it->second);
+                kept = true;
+                return it->second->second;
+            }
+            PangoLayout* made = pango_layout_new(context());
+            make(made);
+            kept = key.size() <= kLongestKept;
+            if (!kept)
+                return made;
+            m_uses.emplace_front(key, made);
+            m_index[m_uses.front().first] = m_uses.begin();
+            if (m_uses.size() > kKept) {
+                m_index.erase(m_uses.back().first);
+                g_object_unref(m_uses.back().second);
+                m_uses.pop_back();
+            }
+            return made;
+        }
+
+    private:
+        static constexpr size_t kKept = 512;
+        static constexpr size_t kLongestKept = 4096;
+        PangoContext* m_context = nullptr;
+        std::array<double, 4> m_linear {};
+        bool m_followed = false;
+        std::list<std::pair<std::string, PangoLayout*>> m_uses; // most recently used first
+        std::unordered_map<std::string_view, std::list<std::pair<std::string, PangoLayout*>>::iterator> m_index;
+    };
+
+    // A held layout: released after use unless the cache keeps it.
+    struct HeldLayout {
+        PangoLayout* layout;
+        bool kept;
+        HeldLayout(PangoLayout* held, bool inCache)
+            : layout(held)
+            , kept(inCache)
+        {
+        }
+        HeldLayout(const HeldLayout&) = delete;
+        HeldLayout& operator=(const HeldLayout&) = delete;
+        ~HeldLayout()
+        {
+            if (!kept)
+                g_object_unref(layout);
+        }
+    };
+
+    // What tells one font from another in a layout's key.
+    std::string fontKey(const ui::Font& font)
+    {
+        return std::to_string(static_cast<int>(font.weight)) + "/" + std::to_string(std::max(1.0, font.pointSize));
+    }
 
 }
 
@@ -163,27 +277,30 @@ TextPainter::TextPainter(cairo_t* cr)
     : m_cr(cr)
 {
     pinFonts();
-    m_context = pango_cairo_create_context(cr);
-    // Outlines as they are, unhinted and unrounded, so pictures do not depend on the scale's rounding.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(m_context, options);
-    cairo_font_options_destroy(options);
+    m_context = LayoutCache::current().context();
 }
 
-TextPainter::~TextPainter() { g_object_unref(m_context); }
+TextPainter::~TextPainter() = default;
 
-double TextPainter::width(const std::string& text, const ui::Font& font)
+double TextPainter::width(std::string_view text, const ui::Font& font)
 {
-    PangoLayout* layout = pango_layout_new(m_context);
-    auto d = describeFont(font);
-    pango_layout_set_font_description(layout, d.get());
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    LayoutCache& cache = LayoutCache::current();
+    cache.follow(m_cr);
+    std::string key = "w" + fontKey(font); // measured as a whole text, not as one line
+    key += '\x1f';
+    key += text;
+    bool kept = false;
+    PangoLayout* layout = cache.layout(
+        key,
+        [&](PangoLayout* made) {
+            auto d = describeFont(font);
+            pango_layout_set_font_description(made, d.get());
+            pango_layout_set_text(made, text.data(), static_cast<int>(text.size()));
+        },
+        kept);
+    const HeldLayout held { layout, kept };
     PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
+    pango_layout_get_extents(held.layout, nullptr, &logical);
     return double(logical.width) / PANGO_SCALE;
 }
 
@@ -204,69 +321,103 @@ void TextPainter::drawLine(const std::string& text, const std::vector<ui::TextRu
 {
     if (text.empty())
         return;
-    pango_cairo_update_context(m_cr, m_context);
-    PangoLayout* layout = pango_layout_new(m_context);
-    auto d = describeFont(font);
-    pango_layout_set_font_description(layout, d.get());
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    LayoutCache& cache = LayoutCache::current();
+    cache.follow(m_cr);
 
-    // The inline pictures of this line: where their text starts in it, their name, side and drop.
-    struct Picture {
-        int index;
+    // The parts of the runs in this line: where they start and end in it, and their run.
+    struct Part {
+        size_t from, to;
         const ui::TextRun* run;
     };
-    std::vector<Picture> pictures;
-    PangoAttrList* attributes = pango_attr_list_new();
+    std::vector<Part> parts;
     if (runs) {
         size_t start = 0;
         for (const auto& run : *runs) {
             size_t runStart = start, runEnd = start + run.text.size();
             start = runEnd;
             size_t from = std::max(runStart, runsOffset), to = std::min(runEnd, runsOffset + text.size());
-            if (from >= to)
-                continue;
-            auto add = [&](PangoAttribute* a) {
-                a->start_index = static_cast<guint>(from - runsOffset);
-                a->end_index = static_cast<guint>(to - runsOffset);
-                pango_attr_list_insert(attributes, a);
-            };
-            if (run.font)
-                add(pango_attr_font_desc_new(describeFont(*run.font).get()));
-            if (run.color) {
-                add(pango_attr_foreground_new(channel(run.color->red), channel(run.color->green), channel(run.color->blue)));
-                add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color->alpha))));
-            }
-            if (run.underline)
-                add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-            if (run.strikethrough)
-                add(pango_attr_strikethrough_new(TRUE));
-            if (run.backgroundColor)
-                add(pango_attr_background_new(channel(run.backgroundColor->red), channel(run.backgroundColor->green),
-                    channel(run.backgroundColor->blue)));
-            if (!run.attachmentImage.empty()) {
-                // An inline picture keeps its square of space, standing on the baseline less its drop.
-                int side = static_cast<int>(run.attachmentSide * PANGO_SCALE);
-                int lowered = static_cast<int>(run.attachmentLowered * PANGO_SCALE);
-                PangoRectangle box { 0, lowered - side, side, side };
-                add(pango_attr_shape_new(&box, &box));
-                pictures.push_back({ static_cast<int>(from - runsOffset), &run });
-            }
+            if (from < to)
+                parts.push_back({ from - runsOffset, to - runsOffset, &run });
         }
     }
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
+    // The layout's key: the font, each part's looks and the text (colours of plain text are
+    // the drawing's, not the layout's).
+    std::string key = fontKey(font);
+    for (const auto& part : parts) {
+        const ui::TextRun& run = *part.run;
+        key += '\x1e' + std::to_string(part.from) + "-" + std::to_string(part.to);
+        if (run.font)
+            key += "f" + fontKey(*run.font);
+        if (run.color)
+            key += "c" + run.color->hexText();
+        if (run.underline)
+            key += "u";
+        if (run.strikethrough)
+            key += "s";
+        if (run.backgroundColor)
+            key += "b" + run.backgroundColor->hexText();
+        if (!run.attachmentImage.empty())
+            key += "p" + std::to_string(run.attachmentSide) + "/" + std::to_string(run.attachmentLowered);
+    }
+    key += '\x1f';
+    key += text;
+    bool kept = false;
+    PangoLayout* layout = cache.layout(
+        key,
+        [&](PangoLayout* made) {
+            auto d = describeFont(font);
+            pango_layout_set_font_description(made, d.get());
+            pango_layout_set_text(made, text.data(), static_cast<int>(text.size()));
+            pango_layout_set_single_paragraph_mode(made, TRUE);
+            PangoAttrList* attributes = pango_attr_list_new();
+            for (const auto& part : parts) {
+                const ui::TextRun& run = *part.run;
+                auto add = [&](PangoAttribute* a) {
+                    a->start_index = static_cast<guint>(part.from);
+                    a->end_index = static_cast<guint>(part.to);
+                    pango_attr_list_insert(attributes, a);
+                };
+                if (run.font)
+                    add(pango_attr_font_desc_new(describeFont(*run.font).get()));
+                if (run.color) {
+                    add(pango_attr_foreground_new(channel(run.color->red), channel(run.color->green), channel(run.color->blue)));
+                    add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color->alpha))));
+                }
+                if (run.underline)
+                    add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+                if (run.strikethrough)
+                    add(pango_attr_strikethrough_new(TRUE));
+                if (run.backgroundColor)
+                    add(pango_attr_background_new(channel(run.backgroundColor->red), channel(run.backgroundColor->green),
+                        channel(run.backgroundColor->blue)));
+                if (!run.attachmentImage.empty()) {
+                    // An inline picture keeps its square of space, standing on the baseline less its drop.
+                    int side = static_cast<int>(run.attachmentSide * PANGO_SCALE);
+                    int lowered = static_cast<int>(run.attachmentLowered * PANGO_SCALE);
+                    PangoRectangle box { 0, lowered - side, side, side };
+                    add(pango_attr_shape_new(&box, &box));
+                }
+            }
+            pango_layout_set_attributes(made, attributes);
+            pango_attr_list_unref(attributes);
+        },
+        kept);
+    const HeldLayout held { layout, kept };
+    std::unique_ptr<PangoLayout, decltype(&g_object_unref)> cut(nullptr, g_object_unref);
 
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     double w = double(logical.width) / PANGO_SCALE, h = double(logical.height) / PANGO_SCALE;
     // The real face is a little wider than the layout's metrics now and then: such a line is
-    // narrowed to its box; a line much too long is cut with an ellipsis.
+    // narrowed to its box; a line much too long is cut with an ellipsis (on a copy: the kept
+    // layout stays whole).
     double squeeze = 1;
     if (w > lineBox.width() && lineBox.width() > 0) {
         if (w <= lineBox.width() * kMostSqueeze) {
             squeeze = lineBox.width() / w;
         } else {
+            cut.reset(pango_layout_copy(layout));
+            layout = cut.get();
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
             pango_layout_set_width(layout, static_cast<int>(lineBox.width() * kMostSqueeze * PANGO_SCALE));
             pango_layout_get_extents(layout, nullptr, &logical);
@@ -289,16 +440,16 @@ void TextPainter::drawLine(const std::string& text, const std::vector<ui::TextRu
     pango_cairo_show_layout(m_cr, layout);
     if (drawPicture) {
         const double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-        for (const auto& picture : pictures) {
+        for (const auto& part : parts) {
+            if (part.run->attachmentImage.empty())
+                continue;
             PangoRectangle at;
-            pango_layout_index_to_pos(layout, picture.index, &at);
-            const double side = picture.run->attachmentSide;
-            drawPicture(picture.run->attachmentImage,
-                ui::Rect(double(at.x) / PANGO_SCALE, baseline + picture.run->attachmentLowered - side, side, side));
+            pango_layout_index_to_pos(layout, static_cast<int>(part.from), &at);
+            const double side = part.run->attachmentSide;
+            drawPicture(part.run->attachmentImage, ui::Rect(double(at.x) / PANGO_SCALE, baseline + part.run->attachmentLowered - side, side, side));
         }
     }
     cairo_restore(m_cr);
-    g_object_unref(layout);
 }
 
 void TextPainter::drawLines(const std::vector<std::string>& lines, const ui::Font& font, const ui::Color& color, const ui::Rect& box,

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -42,7 +43,7 @@ public:
     void drawAttributed(const ui::AttributedString& text, const std::vector<std::string>& lines, const ui::Font& font,
         const ui::Color& color, const ui::Rect& box, ui::TextAlignment alignment, Vertical vertical);
     // The drawn width of one line in the real face.
-    double width(const std::string& text, const ui::Font& font);
+    double width(std::string_view text, const ui::Font& font);
     // The family of the face that draws the font.
     std::string family(const ui::Font& font);
     // Draws an inline picture of attributed text (its name, its square in the current user

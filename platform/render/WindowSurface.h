@@ -10,7 +10,7 @@
 
 namespace render {
 
-inline constexpr int kWindowSystemVersion = 2;
+inline constexpr int kWindowSystemVersion = 3;
 
 // What the person did, in points of the window.
 struct WindowEvent {
@@ -52,6 +52,9 @@ public:
     virtual bool eventsWaiting() = 0;
     // Shows 32-bit pixels (cairo's ARGB layout) from the top left corner.
     virtual void present(const uint8_t* pixels, int stride, int width, int height) = 0;
+    // Shows the part `x`, `y`, `width` × `height` of such pixels anew (`pixels` is the whole
+    // picture's first pixel): only that part is handed over, the rest shows as it was.
+    virtual void presentArea(const uint8_t* pixels, int stride, int x, int y, int width, int height) = 0;
     // What the window shows, read back into `pixels` (pixelWidth × pixelHeight).
     virtual bool readPixels(uint8_t* pixels, int stride) const = 0;
 };

@@ -81,6 +81,8 @@ public:
     void setInputLanguage(std::string language) override { m_edit.inputLanguage = std::move(language); }
     TextRange selectedRange() const { return m_edit.selection; }
     void setSelectedRange(TextRange range);
+    // Where the caret (the selection's start) stands in the UTF-8 text, in bytes.
+    size_t caretByteOffset() const { return m_edit.byteOffset(m_edit.selection.location); }
 
     // --- The keyboard's side (the driver types through these)
     // Inserts at the caret, or replaces the marked text; false when the delegate refused.

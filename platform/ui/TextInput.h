@@ -88,6 +88,8 @@ public:
     void replace(TextRange range, const std::string& replacement, bool markResult);
     // The text of `range` (clamped).
     std::string substring(TextRange range) const;
+    // Where the code point at UTF-16 index `unit` starts in the UTF-8 text (clamped to the end).
+    size_t byteOffset(size_t unit) const { return locate(unit).byte; }
 
 private:
     struct Place {

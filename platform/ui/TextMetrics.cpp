@@ -3,6 +3,7 @@
 #include "platform/core/Text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace ui {
@@ -364,6 +365,72 @@ Size TextMetrics::measure(std::string_view utf8, const Font& font, double maxWid
     if (maxWidth > 0)
         w = std::min(w, maxWidth);
     return Size { w, static_cast<double>(ls.size()) * font.lineHeight() };
+}
+
+const std::vector<std::string>& WrappedLines::update(std::string_view text, const Font& font, double maxWidth)
+{
+    if (!(font == m_font) || maxWidth != m_maxWidth) {
+        m_paragraphs.clear();
+        m_lines.clear();
+        m_font = font;
+        m_maxWidth = maxWidth;
+    }
+    // The text's paragraphs; an empty text has none (and no lines).
+    std::vector<std::string_view> paragraphs;
+    for (size_t at = 0; !text.empty();) {
+        const size_t end = text.find('\n', at);
+        paragraphs.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos)
+            break;
+        at = end + 1;
+    }
+    // The paragraphs kept from the last text, at its start and at its end.
+    const size_t oldCount = m_paragraphs.size(), newCount = paragraphs.size();
+    size_t front = 0, back = 0;
+    // The last paragraph wraps without a line break after it: it is kept only as the last one.
+    while (front < oldCount && front < newCount && (front + 1 == oldCount) == (front + 1 == newCount)
+        && m_paragraphs[front].text == paragraphs[front])
+        ++front;
+    while (back < oldCount - front && back < newCount - front && m_paragraphs[oldCount - 1 - back].text == paragraphs[newCount - 1 - back])
+        ++back;
+    if (front == oldCount && front == newCount)
+        return m_lines;
+    // A paragraph before a line break wraps with the break (what a line ending in dropped spaces
+    // leaves behind is a line of its own then), less the empty line the break itself would start.
+    auto wrapParagraph = [&](size_t i) {
+        if (i + 1 < newCount) {
+            std::string withBreak(paragraphs[i]);
+            withBreak += '\n';
+            auto lines = TextMetrics::lines(withBreak, font, maxWidth);
+            lines.pop_back();
+            return lines;
+        }
+        auto lines = TextMetrics::lines(paragraphs[i], font, maxWidth);
+        if (lines.empty())
+            lines.emplace_back(); // the empty line after a text's last line break
+        return lines;
+    };
+    size_t firstLine = 0;
+    for (size_t i = 0; i < front; ++i)
+        firstLine += m_paragraphs[i].lines;
+    size_t oldLines = 0;
+    for (size_t i = front; i < oldCount - back; ++i)
+        oldLines += m_paragraphs[i].lines;
+    std::vector<std::string> lines;
+    std::vector<Paragraph> changed;
+    for (size_t i = front; i < newCount - back; ++i) {
+        auto wrapped = wrapParagraph(i);
+        changed.push_back(Paragraph { std::string(paragraphs[i]), wrapped.size() });
+        std::move(wrapped.begin(), wrapped.end(), std::back_inserter(lines));
+    }
+    const auto lineAt = m_lines.begin() + static_cast<long>(firstLine);
+    m_lines.erase(lineAt, lineAt + static_cast<long>(oldLines));
+    m_lines.insert(m_lines.begin() + static_cast<long>(firstLine), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    const auto paragraphAt = m_paragraphs.begin() + static_cast<long>(front);
+    m_paragraphs.erase(paragraphAt, paragraphAt + static_cast<long>(oldCount - back - front));
+    m_paragraphs.insert(m_paragraphs.begin() + static_cast<long>(front), std::make_move_iterator(changed.begin()),
+        std::make_move_iterator(changed.end()));
+    return m_lines;
 }
 
 }

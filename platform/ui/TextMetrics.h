@@ -65,4 +65,28 @@ public:
     static Font lineFont(const AttributedString& text, const Font& base);
 };
 
+// A text's lines as TextMetrics::lines wraps them, kept between edits: a text is wrapped one
+// paragraph (a run of text between line breaks) at a time, and after a change only the
+// paragraphs that changed are wrapped again. A text view keeps one for its text.
+class WrappedLines {
+public:
+    // The lines of `text` at `maxWidth` in `font`, the same as TextMetrics::lines(text, font,
+    // maxWidth).
+    const std::vector<std::string>& update(std::string_view text, const Font& font, double maxWidth);
+    const std::vector<std::string>& lines() const { return m_lines; }
+    // What the lines were last wrapped for.
+    const Font& font() const { return m_font; }
+    double maxWidth() const { return m_maxWidth; }
+
+private:
+    struct Paragraph {
+        std::string text; // without its line break
+        size_t lines = 0;
+    };
+    std::vector<Paragraph> m_paragraphs;
+    std::vector<std::string> m_lines;
+    Font m_font;
+    double m_maxWidth = -1;
+};
+
 }

@@ -47,8 +47,9 @@ std::string TextView::markedText() const
 void TextView::updateContentSize()
 {
     double width = std::max(0.0, bounds().width() - textContainerInset.left - textContainerInset.right - 10);
-    Size s = TextMetrics::measure(m_edit.text().empty() ? " " : m_edit.text(), m_font, width);
-    setContentSize(Size { bounds().width(), s.height + textContainerInset.top + textContainerInset.bottom });
+    // An empty text takes the height of one line.
+    const size_t lines = m_edit.text().empty() ? 1 : m_wrapped.update(m_edit.text(), m_font, width).size();
+    setContentSize(Size { bounds().width(), double(lines) * m_font.lineHeight() + textContainerInset.top + textContainerInset.bottom });
 }
 
 void TextView::boundsSizeChanged()

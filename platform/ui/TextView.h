@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <optional>
 
@@ -70,6 +71,9 @@ public:
     void touchesEnded(const Touch& touch) override;
     void describe(ViewDescription& d) const override;
     std::vector<std::string> shownTexts() const override { return { m_edit.text() }; }
+    // The text's lines as last wrapped for the content size (the width inside the insets and the
+    // drawn padding): kept between keys, so a redraw does not wrap the text again.
+    const WrappedLines& wrappedLines() const { return m_wrapped; }
 
 protected:
     void boundsSizeChanged() override;
@@ -80,6 +84,7 @@ private:
     void updateContentSize();
 
     TextEditState m_edit;
+    WrappedLines m_wrapped;
     Font m_font = Font::system(12);
     DelegateRef<TextViewDelegate> m_delegate;
 };

@@ -1,6 +1,7 @@
 // The demo server's courses: what a course form sends is checked and stored, and read back with
 // its resorts' names.
 #include "ServiceClient.h"
+#include "TestClock.h"
 
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/CourseService.h"
@@ -205,6 +206,90 @@ TEST(CourseServiceOwnCoach, TheSignedInCoachShowsAsTheirOwnRecordSays)
     EXPECT_EQ(card()["sex"], "2");
     EXPECT_EQ(card()["number"], 1);
     EXPECT_EQ(client.post("userPersonaInfo/matching", { { "page", 1 }, { "data", { { "sex", "2" } } } })["data"]["list"].size(), 1u);
+}
+
+// A signed-in coach (10001) with one course, another coach (10002) with one, and orders on both.
+const char* const kOrders = R"({"me":"10001",
+    "courses":[{"id":5,"userUid":"10001","title":"单板入门","snowResortsId":"3,1","price":1000,"maxNumber":2,"startTime":"2027-01-05","endTime":"2027-01-07",
+                 "dateTimesVOList":[{"startTime":"09:00:00","endTime":"11:00:00"},{"startTime":"13:00:00","endTime":"15:00:00"}]},
+               {"id":6,"userUid":"10002","title":"刻滑","snowResortsId":"1","price":2000,"maxNumber":1,"startTime":"2027-01-05","endTime":"2027-01-06",
+                 "dateTimesVOList":[{"startTime":"10:00:00","endTime":"12:00:00"}]}],
+    "coaches":[{"userUid":"10001","name":"雪山飞狐","phone":"13900001111"},{"userUid":"10002","name":"林海雪原","phone":"13900002000"}],
+    "orders":[{"id":501,"serveRoleId":"5","name":"单板入门","code":"202701010501","coachUid":10001,"userUid":"10010","phone":"13600010010","snowResortsId":"1",
+               "dayTime":"2027-01-06","status":1,"amount":1000,"serveOrderDetailList":[{"id":1,"startTime":"13:00:00","endTime":"15:00:00"}]},
+              {"id":502,"serveRoleId":"5","name":"单板入门","code":"202701010502","coachUid":10001,"userUid":"10011","phone":"13600010011","snowResortsId":"3",
+               "dayTime":"2027-01-05","status":2,"amount":2000,"serveOrderDetailList":[{"id":2,"startTime":"09:00:00","endTime":"11:00:00"},{"id":3,"startTime":"13:00:00","endTime":"15:00:00"}]},
+              {"id":503,"serveRoleId":"6","name":"刻滑","code":"202701010503","coachUid":10002,"userUid":"10001","phone":"13900001111","snowResortsId":"1",
+               "dayTime":"2027-01-06","status":2,"amount":2000,"serveOrderDetailList":[{"id":4,"startTime":"10:00:00","endTime":"12:00:00"}]}]})";
+
+class CourseServiceOrders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        service = devserver::CourseService::create(kResorts, kOrders);
+        ASSERT_TRUE(service);
+        service->install(server);
+        service->setOwnProfile([] { return json { { "phone", "13900009999" }, { "name", "雪山飞狐" }, { "avatar", "a.png" } }; });
+    }
+    devserver::DevServer server;
+    testing_support::ServiceClient client { server };
+    std::shared_ptr<devserver::CourseService> service;
+};
+
+TEST_F(CourseServiceOrders, TheCoachListsTheOrdersOnTheirCoursesAndTheCustomerSeesTheCoachsPhone)
+{
+    auto codes = [&](const std::string& path, const json& filter) {
+        std::vector<std::string> out;
+        const json reply = client.post(path, { { "page", 1 }, { "data", filter } });
+        for (const auto& order : reply["data"]["list"])
+            out.push_back(order.value("code", ""));
+        return out;
+    };
+    using Codes = std::vector<std::string>;
+    EXPECT_EQ(codes("serveOrder/find", json::object()), (Codes { "202701010501", "202701010502" })) << "not the user's own booking of 10002";
+    EXPECT_EQ(codes("serveOrder/find", { { "phone", "13600010011" } }), Codes { "202701010502" });
+    EXPECT_EQ(codes("serveOrder/find", { { "snowResortsId", "1" }, { "status", 1 } }), Codes { "202701010501" });
+    const auto own = client.post("serveOrder/userList", { { "page", 1 }, { "data", { { "status", 2 } } } })["data"]["list"];
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]["userName"], "林海雪原");
+    EXPECT_EQ(own[0]["phone"], "13900002000") << "the coach's phone on the customer's card";
+
+    // The ratings on the other coach's page: the user's own, under the name the profile holds.
+    const auto ratings = client.post("serveOrder/findList", { { "page", 1 }, { "data", { { "userUid", "10002" } } } })["data"]["list"];
+    ASSERT_EQ(ratings.size(), 1u);
+    EXPECT_EQ(ratings[0]["name"], "雪山飞狐");
+    EXPECT_EQ(ratings[0]["url"], "a.png");
+    EXPECT_EQ(client.post("serveOrder/findList", { { "page", 1 }, { "data", { { "userUid", "10001" } } } })["data"]["list"][0]["name"], "用户10011")
+        << "a customer without a profile here";
+
+    // The coach's income: the completed order on their own course, dated by its lessons.
+    EXPECT_EQ(service->income(), json::array({ { { "code", "202701010502" }, { "name", "单板入门" }, { "amount", 2000 },
+                                     { "startTime", "2027-01-05 09:00:00" }, { "endTime", "2027-01-05 15:00:00" } } }));
+}
+
+TEST_F(CourseServiceOrders, TheBookingFormStartsAtTheClocksDayAndCountsTheStoredOrders)
+{
+    testing_support::VirtualTime time(1799193600); // 2027-01-06 08:00 Beijing time
+    const auto form = client.post("serveRole/findOneDetail", { { "id", 5 } })["data"]["listVOList"];
+    ASSERT_EQ(form.size(), 3u) << "the 6th, one without a date, the 7th: the 5th has passed";
+    EXPECT_EQ(form[0]["dayTime"], "2027-01-06");
+    EXPECT_EQ(form[2]["dayTime"], "2027-01-07");
+    // The stored order of the 6th at 北大湖 (the second resort) takes its afternoon slot.
+    const auto& beidahu = form[0]["severVOList"][1]["serveRoleTimeList"];
+    EXPECT_EQ(beidahu[0]["number"], 0);
+    EXPECT_EQ(beidahu[1]["number"], 1);
+    // A booking is its customer's: their phone on the coach's list, the course on the order.
+    ASSERT_EQ(client.post("wxPay/wxCreateOrder", { { "serverRoleId", "5" }, { "snowResortsId", "1" }, { "serveRoleTimeList", { { { "id", beidahu[1]["id"] } } } } })["status"], 200);
+    EXPECT_EQ(client.post("serveRole/findOneDetail", { { "id", 5 } })["data"]["listVOList"][0]["severVOList"][1]["serveRoleTimeList"][1]["number"], 2);
+    EXPECT_EQ(client.post("wxPay/wxCreateOrder", { { "serverRoleId", "5" }, { "snowResortsId", "1" }, { "serveRoleTimeList", { { { "id", beidahu[1]["id"] } } } } })["msg"], "该时段已约满");
+    const auto made = client.post("serveOrder/find", { { "page", 1 }, { "data", { { "phone", "13900009999" } } } })["data"]["list"];
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]["serveRoleId"], "5");
+    EXPECT_EQ(made[0]["dayTime"], "2027-01-06");
+    // A slot of a day gone by is not offered.
+    const int64_t past = beidahu[1]["id"].get<int64_t>() - 100;
+    EXPECT_EQ(client.post("wxPay/wxCreateOrder", { { "serverRoleId", "5" }, { "snowResortsId", "1" }, { "serveRoleTimeList", { { { "id", past } } } } })["msg"], "时段不存在");
 }
 
 TEST(CourseServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)

@@ -1,6 +1,7 @@
 // The demo folder agrees with itself, read as files: its dates against the demo's clock, its
 // people's names and pictures from file to file, its totals against their rows, its order codes
-// against the ones the server makes.
+// against the ones the server makes, its orders against their courses, its wallet against the
+// orders it was paid for.
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/DevServer.h"
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -106,9 +108,13 @@ TEST_F(DemoFolder, WhatHappenedLiesBeforeTheClockAndWhatIsPlannedAfterIt)
             if (!when)
                 continue;
             ++dates;
-            // The days a course or a service post is offered on, and the day of a lesson not
-            // given (booked or cancelled), lie ahead; everything else has happened.
-            const bool offered = file == "courses.json" && object.contains("title") && (key == "startTime" || key == "endTime");
+            // The days a service post is offered on, the last day of a course (whose first may
+            // have passed, with its lessons given, or lie ahead), and the day of a lesson not
+            // given (booked or cancelled) lie ahead; everything else has happened.
+            const bool course = object.contains("dateTimesVOList");
+            if (course && key == "startTime")
+                continue;
+            const bool offered = file == "courses.json" && object.contains("title") && (course ? key == "endTime" : key == "startTime" || key == "endTime");
             const bool lessonAhead = file == "courses.json" && key == "dayTime" && object.value("status", 0) != 2;
             if (offered || lessonAhead)
                 EXPECT_GE(*when, kDemoClock - kBeijing) << file << ": " << key << " " << value << " lies before the clock's day";
@@ -225,14 +231,8 @@ TEST_F(DemoFolder, OrdersAndMessagesAreThoseOfOthersAndAgreeWithTheirCourses)
         coachPhones[text(coach, "userUid")] = text(coach, "phone");
     const std::regex twelveDigits(R"(\d{12})");
     const std::regex clockTime(R"(\d{2}:\d{2}:\d{2})");
-    std::map<std::string, int64_t> prices;
-    for (const auto& course : courses["courses"])
-        prices[text(course, "title")] = course.value("price", int64_t(0));
     for (const auto& order : courses["orders"]) {
         SCOPED_TRACE(order.value("id", 0));
-        ASSERT_TRUE(prices.count(text(order, "name"))) << "an order of a course that is not there";
-        EXPECT_EQ(order.value("amount", int64_t(-1)), prices[text(order, "name")] * static_cast<int64_t>(order["serveOrderDetailList"].size()))
-            << "an order costs its course's price for each of its lessons";
         // The server's own codes: the day of the order and four digits.
         EXPECT_TRUE(std::regex_match(text(order, "code"), twelveDigits)) << order["code"];
         EXPECT_EQ(text(order, "code").substr(0, 8), std::regex_replace(order.value("createTime", "").substr(0, 10), std::regex("-"), ""));
@@ -259,6 +259,169 @@ TEST_F(DemoFolder, OrdersAndMessagesAreThoseOfOthersAndAgreeWithTheirCourses)
             for (const char* key : { "title", "userName", "userUrl", "cover" })
                 EXPECT_EQ(row[key], (*found->second)[key]) << list << ": " << row["id"] << " " << key;
         }
+}
+
+// Days since 1970-01-01 of a "yyyy-MM-dd" text (its first ten characters), Beijing time.
+int64_t dayOf(const std::string& text) { return (moment(text.substr(0, 10)).value_or(0) + kBeijing) / 86400; }
+
+TEST_F(DemoFolder, CoursesAreSpreadOverTheCoachesEachAtItsCoachsResorts)
+{
+    const auto& courses = document("courses.json");
+    const std::string me = text(courses, "me");
+    std::map<std::string, const json*> coaches;
+    for (const auto& coach : courses["coaches"])
+        coaches[text(coach, "userUid")] = &coach;
+    std::map<std::string, int> perCoach;
+    for (const auto& course : courses["courses"]) {
+        SCOPED_TRACE(text(course, "title"));
+        const std::string owner = text(course, "userUid");
+        ++perCoach[owner];
+        ASSERT_TRUE(coaches.count(owner)) << "a course of somebody who is no coach: " << owner;
+        EXPECT_LE(text(course, "startTime"), text(course, "endTime"));
+        EXPECT_FALSE(course["dateTimesVOList"].empty()) << "a course with no slot cannot be booked";
+        // Its resorts are its coach's (the coach list's resort filter finds the coach of each).
+        std::set<std::string> ofCoach;
+        std::stringstream ids(text(*coaches[owner], "snowResortsId"));
+        for (std::string id; std::getline(ids, id, ',');)
+            ofCoach.insert(id);
+        std::stringstream offered(text(course, "snowResortsId"));
+        for (std::string id; std::getline(offered, id, ',');)
+            EXPECT_TRUE(ofCoach.count(id)) << "resort " << id << " is not one of " << owner << "'s";
+    }
+    // The signed-in coach keeps a few for the coach's side; the others give the rest, so booking
+    // a course is booking somebody else.
+    EXPECT_GT(perCoach[me], 0);
+    EXPECT_LT(perCoach[me] * 4, static_cast<int>(courses["courses"].size())) << "the signed-in user gives most courses";
+    EXPECT_GT(perCoach.size(), 10u);
+}
+
+TEST_F(DemoFolder, EveryOrderIsOnItsCoursesDaysResortsAndSlotsAtItsPrice)
+{
+    const auto& courses = document("courses.json");
+    std::map<std::string, const json*> byId;
+    for (const auto& course : courses["courses"])
+        byId[text(course, "id")] = &course;
+    std::map<std::string, std::string> resortNames;
+    for (const auto& resort : document("app/snowResorts/find.json")["data"]["list"])
+        resortNames[text(resort, "id")] = text(resort, "name");
+    std::map<std::string, std::string> phones; // a customer's phone, the same on each of their orders
+    phones[document("app/user/userInfo.json")["data"].value("userUid", "")] = document("app/user/userInfo.json")["data"].value("phone", "");
+    std::map<std::string, int64_t> taken; // booked or given lessons per course, day, resort and slot
+    std::set<std::string> customersOfMine;
+    for (const auto& order : courses["orders"]) {
+        SCOPED_TRACE(order.value("id", 0));
+        const auto found = byId.find(text(order, "serveRoleId"));
+        ASSERT_NE(found, byId.end()) << "an order of a course that is not there";
+        const json& course = *found->second;
+        EXPECT_EQ(text(order, "name"), text(course, "title"));
+        EXPECT_EQ(text(order, "coachUid"), text(course, "userUid"));
+        EXPECT_NE(text(order, "userUid"), text(course, "userUid")) << "a coach booking their own course";
+        if (text(order, "coachUid") == text(courses, "me"))
+            customersOfMine.insert(text(order, "userUid"));
+        if (phones.count(text(order, "userUid"))) {
+            EXPECT_EQ(text(order, "phone"), phones[text(order, "userUid")]) << "a customer with two phones";
+        }
+        phones[text(order, "userUid")] = text(order, "phone");
+        // One of the course's days, at one of its resorts.
+        const int64_t day = dayOf(text(order, "dayTime"));
+        EXPECT_GE(day, dayOf(text(course, "startTime"))) << order["dayTime"] << " before the course's days";
+        EXPECT_LE(day, dayOf(text(course, "endTime"))) << order["dayTime"] << " after the course's days";
+        const std::string resort = text(order, "snowResortsId");
+        EXPECT_NE(("," + text(course, "snowResortsId") + ",").find("," + resort + ","), std::string::npos) << "resort " << resort;
+        EXPECT_EQ(text(order, "snowResortsName"), resortNames[resort]);
+        // Slots of the course, none twice, at its price each.
+        const auto& lessons = order["serveOrderDetailList"];
+        EXPECT_FALSE(lessons.empty()) << "an order of no lesson";
+        std::set<std::string> chosen;
+        std::string first = "99", last;
+        for (const auto& lesson : lessons) {
+            const std::string times = text(lesson, "startTime") + "-" + text(lesson, "endTime");
+            bool offered = false;
+            for (const auto& slot : course["dateTimesVOList"])
+                offered = offered || text(slot, "startTime") + "-" + text(slot, "endTime") == times;
+            EXPECT_TRUE(offered) << times << " is no slot of " << course["title"];
+            EXPECT_TRUE(chosen.insert(times).second) << times << " twice";
+            first = std::min(first, text(lesson, "startTime"));
+            last = std::max(last, text(lesson, "endTime"));
+            if (order.value("status", 0) != 3) {
+                EXPECT_LE(++taken[text(course, "id") + " " + text(order, "dayTime") + " " + resort + " " + times], course.value("maxNumber", int64_t(0)))
+                    << times << " is booked past the course's people per slot";
+            }
+        }
+        EXPECT_EQ(order.value("amount", int64_t(-1)), course.value("price", int64_t(0)) * static_cast<int64_t>(lessons.size()))
+            << "an order costs its course's price for each of its lessons";
+        // Ordered after the course was published and before its lesson; completed after it,
+        // cancelled after it was ordered.
+        const std::string lessonStart = text(order, "dayTime") + " " + first, lessonEnd = text(order, "dayTime") + " " + last;
+        EXPECT_GT(text(order, "createTime"), text(course, "createTime"));
+        EXPECT_LT(text(order, "createTime"), lessonStart);
+        if (order.value("status", 0) == 2) {
+            EXPECT_GE(text(order, "finishTime"), lessonEnd);
+        }
+        if (order.value("status", 0) == 3) {
+            EXPECT_GT(text(order, "cancelTime"), text(order, "createTime"));
+        }
+    }
+    EXPECT_GT(customersOfMine.size(), 1u) << "the signed-in coach's orders come from other users";
+}
+
+TEST_F(DemoFolder, SkiRecordsNameTheirOwnerByIdOnly)
+{
+    // The server answers each record with its owner's name and picture as the profile holds them
+    // then: a record that kept a copy would show a renamed user's old name.
+    const std::string me = document("app/user/userInfo.json")["data"].value("userUid", "");
+    const auto& records = document("app/userSkiingRecord/find.json")["data"]["list"];
+    ASSERT_FALSE(records.empty());
+    for (const auto& record : records) {
+        EXPECT_EQ(text(record, "userUid"), me) << record["id"];
+        EXPECT_FALSE(record.contains("userName") || record.contains("url")) << record["id"] << " keeps its owner's name or picture";
+    }
+}
+
+TEST_F(DemoFolder, TheWalletIsWhatTheCoachsLessonsEarnedLessTheWithdrawalsAtTheirTimes)
+{
+    const auto& courses = document("courses.json");
+    const std::string me = text(courses, "me");
+    // The income of each completed lesson of the signed-in coach, when its service ended.
+    std::vector<std::pair<std::string, int64_t>> earned;
+    for (const auto& order : courses["orders"])
+        if (text(order, "coachUid") == me && order.value("status", 0) == 2)
+            earned.emplace_back(text(order, "dayTime") + " " + text(order["serveOrderDetailList"].back(), "endTime"), order.value("amount", int64_t(0)));
+    ASSERT_GT(earned.size(), 2u);
+    const auto& wallet = document("wallet.json");
+    const auto& records = wallet["withdrawals"];
+    ASSERT_GT(records.size(), 2u);
+    int64_t taken = 0, paid = 0, asked = 0;
+    std::set<std::string> times;
+    // Oldest first: each balance is what was earned by the record's time less what was taken.
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const auto& record = *it;
+        SCOPED_TRACE(text(record, "id"));
+        const std::string when = text(record, "createTime");
+        EXPECT_TRUE(times.insert(when).second) << "two withdrawals at one time";
+        if (it != records.rbegin()) {
+            EXPECT_GT(when, text(*std::prev(it), "createTime")) << "the records are not newest first";
+        }
+        int64_t byThen = 0;
+        for (const auto& [end, amount] : earned)
+            byThen += end <= when ? amount : 0;
+        const int64_t amount = record.value("amount", int64_t(0));
+        const int status = record.value("status", 0);
+        EXPECT_GE(amount, 5000);
+        if (status != 3) // a refused one was given back
+            taken += amount;
+        paid += status == 2 ? amount : 0;
+        asked += status == 1 ? amount : 0;
+        EXPECT_GE(byThen - taken, 0) << "more withdrawn than earned by " << when;
+        EXPECT_EQ(record.value("remainingAmount", int64_t(-1)), byThen - taken) << when;
+        EXPECT_EQ(text(record, "userUid"), me);
+    }
+    int64_t total = 0;
+    for (const auto& [end, amount] : earned)
+        total += amount;
+    EXPECT_EQ(wallet["payoutsAmount"], paid);
+    EXPECT_EQ(wallet["carryAmount"], asked);
+    EXPECT_EQ(wallet["amount"], total - taken);
 }
 
 }

@@ -21,6 +21,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -108,6 +109,7 @@ TEST_F(DemoServerTest, AFolderWithoutItsDocumentsStartsAndSaysWhatIsMissing)
         "warning: no demo lit snow fields (" + dir + "/app/userSnow/find.json: cannot be read)",
         "warning: no demo market points (" + dir + "/app/markerPoints/getMarkerPointsList.GET.json: cannot be read)",
         "warning: no demo resorts (" + dir + "/app/snowResorts/find.json: cannot be read)",
+        "warning: no demo wallet (" + dir + "/wallet.json: cannot be read)",
         "warning: no demo friends (" + dir + "/app/userFriend/find.json: cannot be read)",
         "warning: no demo messages (" + dir + "/app/userMessage/find.json: cannot be read)",
         "warning: no demo maintenance requests (" + dir + "/app/maintenance/find.json: cannot be read)",
@@ -150,6 +152,7 @@ TEST_F(DemoServerTest, KeptStateSetAsideIsSaidAndAFreshStartForgetsIt)
 // same data folder.
 TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
 {
+    time.clock().set(1767225600); // the runner's start: 2026-01-01 08:00 Beijing time
     devserver::DemoServer::Options options;
     options.dataDir = folder.string();
     options.keepState = true;
@@ -202,6 +205,12 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 ASSERT_EQ(members.size(), 3u);
                 EXPECT_EQ(members[2]["name"], "新昵称") << "and the team's member list";
                 EXPECT_EQ(client->post("userSkiingRecord/top", { { "date", 3 }, { "type", 1 } })["data"]["name"], "新昵称") << "and the leaderboards";
+                const auto records = client->post("userSkiingRecord/find", page())["data"]["list"];
+                EXPECT_FALSE(records.empty());
+                for (const auto& record : records) {
+                    EXPECT_EQ(record["userName"], "新昵称") << "and every ski record, the stored ones too";
+                    EXPECT_EQ(record["url"], demo->baseUrl() + "/api/avatar.png");
+                }
             } },
         { "a position upload (in the team joined above)", [&] { return client->post("user/modifyGps", { { "latitude", "43.434000" }, { "longitude", "126.623700" } }); },
             [&] {
@@ -297,6 +306,62 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                         EXPECT_EQ(row["number"], 1);
                     }
                 EXPECT_EQ(listed, 1u) << "the coach list";
+            } },
+        { "a lesson booked with another coach",
+            [&] {
+                const auto course = client->post("serveRole/findServeList", page({ { "userUid", "10100" } }))["data"]["list"].at(0);
+                const auto form = client->post("serveRole/findOneDetail", { { "id", course["id"] } })["data"];
+                const auto& day = form["listVOList"].at(0);
+                EXPECT_EQ(day["dayTime"], "2026-01-01") << "the form starts at the clock's day";
+                const auto& resort = day["severVOList"].at(0);
+                return client->post("wxPay/wxCreateOrder", { { "serverRoleId", std::to_string(course["id"].get<int64_t>()) },
+                    { "snowResortsId", std::to_string(resort["id"].get<int64_t>()) }, { "serveRoleTimeList", { { { "id", resort["serveRoleTimeList"].at(0)["id"] } } } } });
+            },
+            [&] {
+                const auto booked = client->post("serveOrder/userList", page({ { "status", 1 } }))["data"]["list"];
+                ASSERT_FALSE(booked.empty());
+                EXPECT_EQ(booked[0]["userName"], "林海雪原") << "the coach's card";
+                EXPECT_EQ(booked[0]["phone"], "13900002000") << "the coach's phone to call";
+                EXPECT_EQ(booked[0]["dayTime"], "2026-01-01");
+                // The user's rating of an earlier lesson on the coach's page carries the new name.
+                const auto ratings = client->post("serveOrder/findList", page({ { "userUid", "10100" } }))["data"]["list"];
+                EXPECT_TRUE(ids(ratings, "name").count("新昵称")) << ratings;
+                // The signed-in coach's orders are their customers', none of them the user's own.
+                const auto mine = client->post("serveOrder/find", page())["data"]["list"];
+                ASSERT_FALSE(mine.empty());
+                for (const auto& order : mine) {
+                    EXPECT_EQ(order["coachUid"], 10001);
+                    EXPECT_NE(order["userUid"], "10001") << order["id"];
+                }
+            } },
+        { "a withdrawal",
+            [&] {
+                client->post("userPersonaInfo/setUserPersonaInfo", { { "wxOpenid", "o-demo" } });
+                return client->post("coachPurseRecord/apply", { { "amount", 10000 } });
+            },
+            [&] {
+                auto month = [&](const char* path, const char* date) { return client->post(path, page({ { "date", date } }))["data"]; };
+                const auto january = month("coachPurseRecord/findList", "2026-01")["pageVo"]["list"];
+                ASSERT_EQ(january.size(), 1u) << "the one made now";
+                EXPECT_EQ(january[0]["createTime"].get<std::string>().substr(0, 10), "2026-01-01");
+                const auto december = month("coachPurseRecord/findList", "2025-12")["pageVo"]["list"];
+                EXPECT_EQ(ids(december, "createTime").size(), 3u) << "each made at its own time";
+                // The income is the coach's December lessons, each dated by its service.
+                const auto income = month("serveOrder/findPage", "2025-12");
+                const auto& rows = income["pageVo"]["list"];
+                EXPECT_EQ(rows.size(), 5u);
+                int64_t sum = 0;
+                for (const auto& row : rows) {
+                    EXPECT_EQ(row["startTime"].get<std::string>().substr(0, 7), "2025-12") << row;
+                    EXPECT_LT(row["startTime"], row["endTime"]);
+                    sum += row["amount"].get<int64_t>();
+                }
+                EXPECT_EQ(income["mothAmount"], sum);
+                EXPECT_EQ(income["totalAmount"], sum);
+                EXPECT_EQ(month("serveOrder/findPage", "2026-01")["mothAmount"], 0);
+                const auto wallet = client->post("coachPurse/findMy")["data"];
+                EXPECT_EQ(wallet["amount"].get<int64_t>() + wallet["carryAmount"].get<int64_t>() + wallet["payoutsAmount"].get<int64_t>(), sum)
+                    << "what was earned is withdrawable, asked for or paid out";
             } },
     };
     for (const auto& c : cases) {
@@ -402,6 +467,7 @@ std::string post(const std::string& path, const std::string& headers, const std:
 
 TEST_F(DemoServerTest, OnlyTheProgramReachesItsServerAStrangerGetsNoTokenAndWritesNothing)
 {
+    const int dumpable = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
     auto demo = devserver::DemoServer::start({});
     ASSERT_TRUE(demo);
     const int port = demo->server().port();
@@ -455,6 +521,12 @@ TEST_F(DemoServerTest, OnlyTheProgramReachesItsServerAStrangerGetsNoTokenAndWrit
     EXPECT_EQ(picture.response.body.substr(1, 3), "PNG");
     for (const auto& request : demo->server().requests())
         EXPECT_FALSE(request.hasHeader("X-Firna-Program-Key")) << request.path;
+
+    // Nor can another process of the user read the key out of the program's memory: while the
+    // server runs the process is not dumpable (no /proc/PID/mem, no attaching, no core file).
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    demo->stop();
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), dumpable);
 }
 
 TEST(DemoMessagingDirectory, OnlyThePeersPictureAddressesAreRewritten)

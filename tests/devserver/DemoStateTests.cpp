@@ -40,9 +40,7 @@ struct DemoRun {
         records->install(server);
         state.add(
             "teams", [t = teams] { return t->saveState(); }, [t = teams](const nlohmann::json& s, bool apply) { return t->restoreState(s, apply); });
-        state.add(
-            "circle", [c = circle] { return c->saveState(); }, [c = circle](const nlohmann::json& s, bool apply) { return c->restoreState(s, apply); },
-            [c = circle] { return c->changeCount(); });
+        circle->keepIn(state);
         state.add(
             "records", [r = records] { return r->saveState(); }, [r = records](const nlohmann::json& s, bool apply) { return r->restoreState(s, apply); });
         state.keepUploads(server);
@@ -50,8 +48,14 @@ struct DemoRun {
         state.watch(server);
     }
 
-    // The server stops first: no request reaches the state being destroyed.
-    ~DemoRun() { server.stop(); }
+    // The server stops first: no request reaches the state being destroyed. Then what waits
+    // for a save that writes is written, as the demo server does when it stops.
+    ~DemoRun()
+    {
+        server.stop();
+        if (saveAtStop)
+            state.save();
+    }
 
     nlohmann::json post(int64_t id)
     {
@@ -73,6 +77,7 @@ struct DemoRun {
     std::shared_ptr<devserver::SkiRecordService> records;
     devserver::DemoState state;
     std::string message;
+    bool saveAtStop = true; // false: the run ends as a kill would end it
 };
 
 class DemoStateTest : public ::testing::Test {
@@ -102,6 +107,35 @@ protected:
     }
 
     static std::string longPath() { return "/uploads/" + std::string(150, 'p') + ".jpg"; }
+
+    nlohmann::json keptState() const { return nlohmann::json::parse(storage::readWholeFile(folder + "/state.json").value_or("{}")); }
+    // The files state.json names: the sections' files and logs, the uploads' files.
+    std::set<std::string> namedFiles() const
+    {
+        std::set<std::string> named;
+        const auto kept = keptState();
+        for (const auto& [name, entry] : kept["sections"].items())
+            for (const char* key : { "file", "log" })
+                if (entry.contains(key))
+                    named.insert(entry[key].get<std::string>());
+        for (const auto& upload : kept["uploads"])
+            named.insert(upload["file"].get<std::string>());
+        return named;
+    }
+    std::string sectionPath(const std::string& section, const char* key = "file") const
+    {
+        return folder + "/sections/" + keptState()["sections"][section].value(key, "");
+    }
+    // The circle as a run before the circle's sections kept it: one document, with the server's
+    // addresses marked.
+    static std::string circleAsOneDocument(DemoRun& run)
+    {
+        std::string text = run.circle->saveState().dump();
+        const std::string address = run.server.baseUrl() + "/";
+        for (size_t at; (at = text.find(address)) != std::string::npos;)
+            text.replace(at, address.size(), "demo-server-root:/");
+        return text;
+    }
 
     std::string folder;
 };
@@ -245,11 +279,12 @@ TEST_F(DemoStateTest, AKillAtAnyStepOfASaveLeavesTheLastStateOrTheOneBeforeWhole
         const auto comments = again.comments(2024);
         ASSERT_FALSE(comments.empty());
         EXPECT_EQ(comments.back()["content"], replaced ? "二" : "一");
-        // What the stopped save left that the state does not name is gone: one file per upload
-        // and per section.
-        auto count = [](const std::string& path) { return std::distance(fs::directory_iterator(path), fs::directory_iterator()); };
-        EXPECT_EQ(count(folder + "/uploads"), 1);
-        EXPECT_EQ(count(folder + "/sections"), 3);
+        // What the stopped save left that the state does not name is gone.
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/uploads"), fs::directory_iterator()), 1);
+        const auto named = namedFiles();
+        for (const char* place : { "/uploads", "/sections" })
+            for (const auto& file : fs::directory_iterator(folder + place))
+                EXPECT_TRUE(named.count(file.path().filename().string())) << file.path();
     }
 }
 
@@ -334,8 +369,7 @@ TEST_F(DemoStateTest, AStateOfTheSingleFileLayoutIsReadAndReplaced)
         DemoRun run(folder + "-probe");
         run.client.get("circle/love?id=2024");
         run.client.post("circle/insert", { { "type", 1 }, { "title", "旧帖" }, { "text", "正文" }, { "content", run.server.baseUrl() + "/uploads/a.png" }, { "cover", run.server.baseUrl() + "/uploads/a.png" } });
-        auto saved = nlohmann::json::parse(storage::readWholeFile(run.state.stateFile()).value_or("{}"));
-        const std::string text = storage::readWholeFile(folder + "-probe/sections/" + saved["sections"]["circle"].value("file", "")).value_or("");
+        const std::string text = circleAsOneDocument(run);
         fs::remove_all(folder + "-probe");
         return text;
     }();
@@ -351,7 +385,7 @@ TEST_F(DemoStateTest, AStateOfTheSingleFileLayoutIsReadAndReplaced)
         EXPECT_EQ(run.server.object("/uploads/a.png").value_or(""), "png!");
         run.client.post("user/getUserTeam");
     }
-    EXPECT_EQ(nlohmann::json::parse(storage::readWholeFile(folder + "/state.json").value_or("{}")).value("version", 0), 2);
+    EXPECT_EQ(keptState().value("version", 0), 3);
     DemoRun again(folder);
     EXPECT_EQ(again.message, "");
     EXPECT_EQ(again.post(2024)["love"], 2);
@@ -365,8 +399,7 @@ TEST_F(DemoStateTest, ARunWithFewerServicesLeavesTheFilesOfTheOthers)
         // A run with the circle alone and no uploads reads the state and writes nothing.
         auto circle = devserver::CircleService::create(demoFile("circle.json"));
         devserver::DemoState state(folder);
-        state.add(
-            "circle", [circle] { return circle->saveState(); }, [circle](const nlohmann::json& s, bool apply) { return circle->restoreState(s, apply); });
+        circle->keepIn(state);
         EXPECT_EQ(state.load(), "");
     }
     DemoRun again(folder);
@@ -375,4 +408,158 @@ TEST_F(DemoStateTest, ARunWithFewerServicesLeavesTheFilesOfTheOthers)
     EXPECT_EQ(again.server.object("/uploads/a.png").value_or("").size(), 1008u);
 }
 
+TEST_F(DemoStateTest, AFolderOfTheSectionFilesLayoutComesBackWhole)
+{
+    // As the run before the circle's sections kept it: the circle whole in one section file.
+    changeEverything();
+    {
+        DemoRun run(folder);
+        run.client.post("circle/findOne", { { "type", "2025" } });
+        auto kept = keptState();
+        ASSERT_TRUE(storage::writeFileAtomically(folder + "/sections/circle-earlier.json", circleAsOneDocument(run)));
+        kept["version"] = 2;
+        kept["sections"]["circle"] = { { "file", "circle-earlier.json" } };
+        kept["sections"].erase("circle-comments");
+        kept["sections"].erase("circle-viewed");
+        run.saveAtStop = false;
+        run.server.stop();
+        ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json", kept.dump()));
+    }
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        DemoRun run(folder);
+        EXPECT_EQ(run.message, "");
+        EXPECT_EQ(run.post(2024)["love"], 2);
+        ASSERT_FALSE(run.comments(2024).empty());
+        EXPECT_EQ(run.comments(2024).back()["content"], "好雪！");
+        EXPECT_EQ(run.client.post("circle/findRecord", { { "page", 1 }, { "size", 10 } })["data"]["list"][0]["id"], 2025);
+        EXPECT_EQ(run.teamStatus(), "1");
+        EXPECT_EQ(run.server.object("/uploads/a.png").value_or("").size(), 1008u);
+        // The first request writes the state in this layout; the earlier file goes.
+        run.client.post("user/getUserTeam");
+        EXPECT_EQ(keptState().value("version", 0), 3);
+        EXPECT_FALSE(fs::exists(folder + "/sections/circle-earlier.json"));
+    }
+}
+
+TEST_F(DemoStateTest, ACommentIsALineAtTheEndOfItsLogAndOpeningAPostWritesNothing)
+{
+    auto comment = [](DemoRun& run, const std::string& text) {
+        return run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", text } })["status"];
+    };
+    auto opened = [](DemoRun& run) {
+        std::vector<int64_t> ids;
+        const auto reply = run.client.post("circle/findRecord", { { "page", 1 }, { "size", 10 } });
+        for (const auto& post : reply["data"]["list"])
+            ids.push_back(post["id"].get<int64_t>());
+        return ids;
+    };
+    std::vector<int64_t> before;
+    {
+        DemoRun run(folder);
+        before = opened(run);
+        run.client.get("circle/love?id=2024"); // the state written whole
+        const std::string state = storage::readWholeFile(folder + "/state.json").value_or("");
+        const std::string comments = storage::readWholeFile(sectionPath("circle-comments")).value_or("");
+        const auto written = fs::last_write_time(folder + "/state.json");
+        for (const char* text : { "一", "二", "三" })
+            EXPECT_EQ(comment(run, text), 200);
+        // Three lines at the end of the comments' log, and nothing else written.
+        const auto log = storage::readWholeFile(sectionPath("circle-comments", "log")).value_or("");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+        EXPECT_NE(log.find("\"三\""), std::string::npos);
+        EXPECT_EQ(storage::readWholeFile(folder + "/state.json").value_or(""), state);
+        EXPECT_EQ(fs::last_write_time(folder + "/state.json"), written);
+        EXPECT_EQ(storage::readWholeFile(sectionPath("circle-comments")).value_or(""), comments);
+        // Opening posts is a read: nothing is written for it...
+        const auto files = namedFiles();
+        run.client.post("circle/findOne", { { "type", "2025" } });
+        run.client.post("circle/findOne", { { "type", "2024" } });
+        EXPECT_EQ(storage::readWholeFile(folder + "/state.json").value_or(""), state);
+        EXPECT_EQ(storage::readWholeFile(sectionPath("circle-comments", "log")).value_or(""), log);
+        EXPECT_FALSE(fs::exists(sectionPath("circle-viewed", "log")));
+        run.saveAtStop = false; // ...so a kill now loses the posts opened since the last write
+    }
+    {
+        DemoRun run(folder);
+        EXPECT_EQ(run.message, "");
+        const auto comments = run.comments(2024);
+        ASSERT_GE(comments.size(), 3u);
+        EXPECT_EQ(comments[comments.size() - 3]["content"], "一");
+        EXPECT_EQ(comments.back()["content"], "三");
+        EXPECT_EQ(opened(run), before);
+        // ...which are kept with the next write (a line of their own log) and at a stop.
+        run.client.post("circle/findOne", { { "type", "2025" } });
+        run.client.post("circle/findOne", { { "type", "2024" } });
+        EXPECT_EQ(comment(run, "四"), 200);
+        EXPECT_TRUE(fs::exists(sectionPath("circle-viewed", "log")));
+        run.saveAtStop = false;
+    }
+    {
+        DemoRun run(folder);
+        EXPECT_EQ(run.message, "");
+        ASSERT_GE(opened(run).size(), 2u);
+        EXPECT_EQ(opened(run)[0], 2024);
+        EXPECT_EQ(opened(run)[1], 2025);
+        EXPECT_EQ(run.comments(2024).back()["content"], "四");
+        run.client.post("circle/findOne", { { "type", "2025" } });
+    }
+    DemoRun again(folder);
+    EXPECT_EQ(opened(again)[0], 2025) << "kept when the server stopped";
+    // Three comments more with ids of their own.
+    std::set<int64_t> ids;
+    for (const auto& c : again.comments(2024))
+        EXPECT_TRUE(ids.insert(c["id"].get<int64_t>()).second) << c.dump();
+}
+
+TEST_F(DemoStateTest, ALogLineCutShortByAKillIsNotThereAndALogOutgrowingItsFileIsFolded)
+{
+    {
+        DemoRun run(folder);
+        run.client.get("circle/love?id=2024");
+        run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "整行" } });
+    }
+    // A kill in the middle of the next line's write.
+    const std::string log = sectionPath("circle-comments", "log");
+    const std::string whole = storage::readWholeFile(log).value_or("");
+    ASSERT_FALSE(whole.empty());
+    {
+        std::ofstream out(log, std::ios::app);
+        out << R"([{"comments":{"id":999,"circleId":2024,"superiorId":0,"content":"半)";
+    }
+    {
+        DemoRun run(folder);
+        EXPECT_EQ(run.message, "");
+        EXPECT_EQ(run.comments(2024).back()["content"], "整行");
+        // The next line is not joined to the cut one.
+        run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "下一行" } });
+        // Comments up to twice the kept file (and past the least log): the log is folded into a new file and starts again.
+        const size_t file = fs::file_size(sectionPath("circle-comments"));
+        const std::string firstLog = sectionPath("circle-comments", "log");
+        for (int i = 0; i < 100 && sectionPath("circle-comments", "log") == firstLog; ++i)
+            run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "第" + std::to_string(i) + "条：" + std::string(200, 'x') } });
+        EXPECT_NE(sectionPath("circle-comments", "log"), firstLog);
+        EXPECT_GT(fs::file_size(sectionPath("circle-comments")), file);
+        EXPECT_FALSE(fs::exists(firstLog)) << "the folded log goes";
+        run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "最后" } });
+    }
+    {
+        DemoRun again(folder);
+        EXPECT_EQ(again.message, "");
+        std::vector<std::string> texts;
+        for (const auto& c : again.comments(2024))
+            texts.push_back(c["content"]);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "整行"), 1);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "下一行"), 1);
+        EXPECT_EQ(texts.back(), "最后");
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "半"), texts.end());
+    }
+    // A whole line that is not one a save wrote: the state is damaged and set aside.
+    {
+        std::ofstream out(sectionPath("circle-comments", "log"), std::ios::app);
+        out << R"([{"nothing":1}])" << '\n';
+    }
+    DemoRun damaged(folder);
+    EXPECT_NE(damaged.message.find("its circle-comments log cannot be read"), std::string::npos) << damaged.message;
+}
 }

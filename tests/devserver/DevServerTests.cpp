@@ -634,6 +634,61 @@ TEST(DevServerConnections, SlowBodiesHoldNoWorkerAndTheBodiesHeldAreBounded)
     EXPECT_EQ(server.requests("/app/ok").size(), 4u) << "no partial body reached a handler";
 }
 
+TEST(DevServerConnections, StrangersTricklingLargeBodiesLeaveTheProgramItsRoom)
+{
+    // The budget of bodies in flight as the demo server has it: 64 MB, bodies up to 16 MB.
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    server.admitOnly("X-Key", "k");
+    server.reply("POST", "/app/ok", R"({"status":200})");
+    const std::string length = std::to_string(16 * 1024 * 1024);
+    // Six clients without the key whose 16 MB bodies would trickle in: each is refused as its
+    // head arrives, before a byte of its body is sent, and the connection is closed.
+    std::vector<int> strangers;
+    for (int i = 0; i < 6; ++i) {
+        const int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        const std::string head = "POST /app/ok HTTP/1.1\r\nHost: a\r\nContent-Length: " + length + "\r\n\r\n";
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        strangers.push_back(fd);
+    }
+    for (int fd : strangers) {
+        const std::string answer = readUntilClosed(fd);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 403", 0), 0u) << answer;
+        EXPECT_NE(answer.find("forbidden"), std::string::npos) << answer;
+        // Its body is not waited for: the connection is closed (an end, not a time-out).
+        char probe;
+        EXPECT_EQ(::recv(fd, &probe, 1, 0), 0);
+        ::close(fd);
+    }
+    // The program's own bodies have the whole budget while strangers keep coming: four bodies
+    // of 16 MB held at once, each one's head in and its body trickling.
+    std::vector<int> strangersAgain, own;
+    for (int i = 0; i < 6; ++i) {
+        strangersAgain.push_back(connectTo(server.port()));
+        const std::string head = "POST /app/ok HTTP/1.1\r\nHost: a\r\nContent-Length: " + length + "\r\n\r\nxxxx";
+        ::send(strangersAgain.back(), head.data(), head.size(), MSG_NOSIGNAL);
+    }
+    for (int i = 0; i < 4; ++i) {
+        own.push_back(connectTo(server.port()));
+        const std::string head = "POST /app/ok HTTP/1.1\r\nHost: a\r\nX-Key: k\r\nConnection: close\r\nContent-Length: " + length + "\r\n\r\n";
+        ::send(own.back(), head.data(), head.size(), MSG_NOSIGNAL);
+    }
+    const std::string body(16 * 1024 * 1024, 'b');
+    for (int fd : own) {
+        std::thread writer([fd, &body] { ::send(fd, body.data(), body.size(), MSG_NOSIGNAL); });
+        const std::string answer = readUntilClosed(fd);
+        writer.join();
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 100);
+        ::close(fd);
+    }
+    for (int fd : strangersAgain) {
+        EXPECT_EQ(readUntilClosed(fd).rfind("HTTP/1.1 403", 0), 0u);
+        ::close(fd);
+    }
+    EXPECT_EQ(server.requests("/app/ok").size(), 4u) << "the strangers' requests reach nothing and are not recorded";
+}
+
 TEST(DevServerConnections, ARequestNoThreadCanBeMadeForIsRefusedAndServingGoesOn)
 {
     // No worker is made ahead, so every request needs a thread of its own until one is idle:

@@ -123,9 +123,24 @@ protected:
     void SetUp() override
     {
         PersonaServiceTest::SetUp();
+        ASSERT_TRUE(persona->setWallet(R"({"amount":88800,"carryAmount":12000,"payoutsAmount":30000,"withdrawals":[
+            {"id":9003,"userUid":"10001","amount":12000,"status":1,"cause":"","createTime":"2025-12-28 10:00:00","remainingAmount":88800},
+            {"id":9002,"userUid":"10001","amount":5000,"status":3,"cause":"收款账户信息有误","createTime":"2025-12-22 10:00:00","remainingAmount":100800},
+            {"id":9001,"userUid":"10001","amount":30000,"status":2,"cause":"","createTime":"2025-11-16 10:00:00","remainingAmount":100800}]})"));
+        persona->setIncome([this] { return income; });
         ASSERT_EQ(post("userPersona/addApplication", { { "roleType", 1 }, { "name", "雪山飞狐" }, { "phone", "139" }, { "text", "单板" } })["status"], 200);
         time.advance(60);
     }
+    nlohmann::json month(const char* path, const std::string& date)
+    {
+        return post(path, { { "page", 1 }, { "size", 10 }, { "data", { { "date", date }, { "userUid", "" } } } });
+    }
+    // The orders' income as the lookup gives it at each request.
+    nlohmann::json income = nlohmann::json::array({
+        { { "code", "202512140502" }, { "name", "双板进阶小班 2" }, { "amount", 41850 }, { "startTime", "2025-12-21 09:00:00" }, { "endTime", "2025-12-21 16:00:00" } },
+        { { "code", "202511300501" }, { "name", "单板入门私教 1" }, { "amount", 19950 }, { "startTime", "2025-12-09 09:00:00" }, { "endTime", "2025-12-09 11:00:00" } },
+        { { "code", "202511010500" }, { "name", "单板入门私教 1" }, { "amount", 20000 }, { "startTime", "2025-11-30 23:00:00" }, { "endTime", "2025-12-01 01:00:00" } },
+    });
 };
 
 TEST_F(WalletServiceTest, AWithdrawalNeedsTheBindingAndMovesTheAmountIntoARecord)
@@ -143,39 +158,62 @@ TEST_F(WalletServiceTest, AWithdrawalNeedsTheBindingAndMovesTheAmountIntoARecord
     EXPECT_EQ(wallet["amount"], 78800);
     EXPECT_EQ(wallet["carryAmount"], 22000);
 
-    const std::string month = core::DateFormatter("yyyy-MM").stringFromDate(core::Clock::shared().now());
-    auto records = post("coachPurseRecord/findList", { { "page", 1 }, { "size", 10 }, { "data", { { "date", month }, { "userUid", "" } } } });
+    // The new record is dated when it was asked for, in the clock's month; the others keep theirs.
+    const std::string now = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
+    auto records = month("coachPurseRecord/findList", now.substr(0, 7));
     ASSERT_EQ(records["status"], 200) << records.dump();
-    EXPECT_EQ(records["data"]["withdrawn"], 30000);
-    EXPECT_EQ(records["data"]["auditAmount"], 22000);
-    const auto& list = records["data"]["pageVo"]["list"];
-    ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[0]["amount"], 10000);
-    EXPECT_EQ(list[0]["status"], 1);
-    EXPECT_EQ(list[0]["remainingAmount"], 78800);
-    // Each record's balance is the one before it (older, below it) with its amount taken, or
-    // given back when the withdrawal was refused.
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
-        const int64_t amount = list[i]["amount"].get<int64_t>();
-        EXPECT_EQ(list[i]["remainingAmount"].get<int64_t>(), list[i + 1]["remainingAmount"].get<int64_t>() + (list[i]["status"] == 3 ? amount : -amount))
-            << list[i].dump();
-    }
-    EXPECT_EQ(post("coachPurseRecord/findList", { { "data", { { "date", "2001-01" } } } })["data"]["pageVo"]["list"].size(), 0u);
-    EXPECT_EQ(post("coachPurseRecord/findList", { { "data", { { "date", "bad" } } } })["status"], 500);
+    ASSERT_EQ(records["data"]["pageVo"]["list"].size(), 1u);
+    const auto made = records["data"]["pageVo"]["list"][0];
+    EXPECT_EQ(made["amount"], 10000);
+    EXPECT_EQ(made["status"], 1);
+    EXPECT_EQ(made["id"], 9004) << "after the start's records";
+    EXPECT_EQ(made["createTime"], now);
+    EXPECT_EQ(made["remainingAmount"], 78800);
+    EXPECT_EQ(records["data"]["withdrawn"], 0);
+    EXPECT_EQ(records["data"]["auditAmount"], 10000);
+    // December: one in review and one refused, counted by their own times.
+    const auto december = month("coachPurseRecord/findList", "2025-12")["data"];
+    EXPECT_EQ(december["pageVo"]["list"].size(), 2u);
+    EXPECT_EQ(december["withdrawn"], 0);
+    EXPECT_EQ(december["auditAmount"], 12000);
+    EXPECT_EQ(month("coachPurseRecord/findList", "2025-11")["data"]["withdrawn"], 30000);
+    EXPECT_EQ(month("coachPurseRecord/findList", "2001-01")["data"]["pageVo"]["list"].size(), 0u);
+    EXPECT_EQ(month("coachPurseRecord/findList", "bad")["status"], 500);
+}
 
-    auto income = post("serveOrder/findPage", { { "page", 1 }, { "size", 10 }, { "data", { { "date", month } } } })["data"];
-    // The totals are the rows' sums, and each row is whole yuan, as the rows show it.
-    const auto& rows = income["pageVo"]["list"];
-    ASSERT_EQ(rows.size(), 2u);
-    int64_t sum = 0;
-    for (const auto& row : rows) {
-        sum += row["amount"].get<int64_t>();
-        EXPECT_EQ(row["amount"].get<int64_t>() % 100, 0) << row.dump();
-        EXPECT_EQ(row["code"].get<std::string>().size(), 12u) << row.dump();
-        EXPECT_LE(row["endTime"].get<std::string>(), core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now()));
+TEST_F(WalletServiceTest, IncomeIsCountedInTheMonthItsServiceStarted)
+{
+    const struct {
+        const char* month;
+        size_t rows;
+        int64_t monthAmount;
+    } months[] = { { "2025-12", 2, 41850 + 19950 }, { "2025-11", 1, 20000 }, { "2026-01", 0, 0 } };
+    for (const auto& m : months) {
+        const auto data = month("serveOrder/findPage", m.month)["data"];
+        EXPECT_EQ(data["pageVo"]["list"].size(), m.rows) << m.month;
+        EXPECT_EQ(data["mothAmount"], m.monthAmount) << m.month;
+        EXPECT_EQ(data["totalAmount"], 41850 + 19950 + 20000) << m.month;
     }
-    EXPECT_EQ(income["mothAmount"], sum);
-    EXPECT_EQ(income["totalAmount"], sum);
+    // Each row as the orders give it: the service's own start and end.
+    const auto row = month("serveOrder/findPage", "2025-11")["data"]["pageVo"]["list"][0];
+    EXPECT_EQ(row["startTime"], "2025-11-30 23:00:00");
+    EXPECT_EQ(row["endTime"], "2025-12-01 01:00:00");
+    // Looked up at each request: an order completed since shows at once.
+    income.push_back({ { "code", "202601010503" }, { "name", "刻滑" }, { "amount", 100 }, { "startTime", "2026-01-01 09:00:00" }, { "endTime", "2026-01-01 10:00:00" } });
+    EXPECT_EQ(month("serveOrder/findPage", "2026-01")["data"]["mothAmount"], 100);
+    EXPECT_EQ(month("serveOrder/findPage", "bad")["status"], 500);
+}
+
+TEST(WalletServiceStart, AWalletDocumentThatIsNotOneIsRefused)
+{
+    auto persona = devserver::PersonaService::create("10001", 60);
+    for (const char* document : { "", "[]", R"({"amount":1,"carryAmount":0,"payoutsAmount":0})", R"({"amount":1.5,"carryAmount":0,"payoutsAmount":0,"withdrawals":[]})",
+             R"({"amount":1,"carryAmount":0,"payoutsAmount":0,"withdrawals":[{"id":1,"amount":5000,"status":1}]})" }) {
+        std::string error;
+        EXPECT_FALSE(persona->setWallet(document, &error)) << document;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(persona->setWallet(R"({"amount":1,"carryAmount":0,"payoutsAmount":0,"withdrawals":[]})"));
 }
 
 TEST_F(WalletServiceTest, TheCodeExchangeGivesAnOpenidForACode)

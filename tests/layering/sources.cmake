@@ -23,3 +23,19 @@ set_tests_properties(source_lists_unlisted PROPERTIES PASS_REGULAR_EXPRESSION "n
     FAIL_REGULAR_EXPRESSION "ATests|Stray|Input")
 set_tests_properties(source_lists_missing PROPERTIES
     PASS_REGULAR_EXPRESSION "fixture/lists/suite/gone.cmake, listed in source_lists_case.cmake, is[ \n]+missing")
+
+# The same check over the app's, the platform's and the tools' folders (firna_require_built), on
+# the project fixture/built configured afresh: every source named, it configures; with one left
+# out of its list (two folders down), the configure fails naming it alone.
+foreach(case built unbuilt)
+    set(all ON)
+    if(case STREQUAL "unbuilt")
+        set(all OFF)
+    endif()
+    add_test(NAME source_lists_${case} COMMAND ${CMAKE_COMMAND} --fresh -S ${CMAKE_CURRENT_LIST_DIR}/fixture/built
+        -B ${CMAKE_CURRENT_BINARY_DIR}/source_lists_${case} -DLIST_ALL=${all} -DSOURCE_LISTS=${PROJECT_SOURCE_DIR}/cmake/SourceLists.cmake)
+    firna_test_labels(source_lists_${case} program)
+endforeach()
+set_tests_properties(source_lists_built PROPERTIES PASS_REGULAR_EXPRESSION "Generating done")
+set_tests_properties(source_lists_unbuilt PROPERTIES PASS_REGULAR_EXPRESSION "never be built.*app/room/Lost.cpp"
+    FAIL_REGULAR_EXPRESSION "App.cpp|Tool.cpp|Generating done")

@@ -1,5 +1,6 @@
 #include "PictureProbes.h"
 
+#include "platform/core/Text.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextDrawing.h"
 #include "platform/sdk/hud/ProgressHud.h"
@@ -566,6 +567,58 @@ TEST(Renderer, AFocusedFieldScrollsToTheCaretAtTheEndOfALongText)
     auto early = caret();
     ASSERT_TRUE(early) << "a caret near the start scrolls back into view";
     EXPECT_LT(*early, 60);
+    field->resignFirstResponder();
+}
+
+// A focused field draws only the text around its caret: a field holding a long text shows what
+// a field holding only the part that fits would show, at the end and with the caret inside.
+TEST(Renderer, AFocusedFieldWithALongTextShowsWhatAShortOneWouldAroundTheCaret)
+{
+    auto window = ui::Window::create(ui::Rect(0, 0, 200, 50));
+    window->makeKeyAndVisible();
+    auto field = ui::TextField::create(ui::Rect(0, 0, 200, 40));
+    window->addSubview(field);
+    std::string filler, fillerEnd; // and its last dozen words
+    for (int i = 0; i < 2000; ++i)
+        (i < 1988 ? filler : fillerEnd) += i % 3 ? "雪 " : "ski😀";
+    filler += fillerEnd;
+    const std::string end = "powder 雪道 HHH", start = "雪道 powder day on the slopes of 北大湖 all morning";
+    struct Case {
+        const char* name;
+        std::string longText, shortText;
+        size_t longCaret, shortCaret; // UTF-16
+        bool secure;
+    } cases[] = {
+        { "the caret at the end", filler + end, fillerEnd + end, 0, 0, false },
+        { "the caret inside", filler + start + filler, start + filler.substr(0, 300), 0, 0, false },
+        { "a password", std::string(5000, 'x') + "yz", std::string(60, 'x') + "yz", 0, 0, true },
+    };
+    cases[0].longCaret = core::text::utf16Length(cases[0].longText);
+    cases[0].shortCaret = core::text::utf16Length(cases[0].shortText);
+    cases[1].longCaret = core::text::utf16Length(filler);
+    cases[2].longCaret = 5002;
+    cases[2].shortCaret = 62;
+    auto picture = [&](const std::string& text, size_t caret, bool secure) {
+        field->secureTextEntry = secure;
+        field->setText(text);
+        field->setSelectedRange(ui::TextRange { caret, 0 });
+        return render::draw(*field, 2);
+    };
+    ASSERT_TRUE(field->becomeFirstResponder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const render::Picture seen = picture(c.longText, c.longCaret, c.secure);
+        const render::Picture expected = picture(c.shortText, c.shortCaret, c.secure);
+        ASSERT_EQ(seen.width(), expected.width());
+        int ink = 0, differing = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x) {
+                ink += expected.pixel(x, y).alpha > 0.5;
+                differing += !near(seen.pixel(x, y), expected.pixel(x, y), 60);
+            }
+        EXPECT_GT(ink, 500) << "the text shows";
+        EXPECT_LT(differing, 40) << "of " << ink << " pixels of ink";
+    }
     field->resignFirstResponder();
 }
 

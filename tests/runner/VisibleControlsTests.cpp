@@ -197,6 +197,8 @@ std::vector<std::string> overlappingTexts(ui::Window& window)
 void playTour(const std::string& file)
 {
     testing_support::AppHarness app;
+    // The tours are written for the runner's clock: 2026-01-01 08:00 Beijing time.
+    app.time.clock().set(1767225600);
     render::installNamedPictureSizes();
     render::installHtmlPages();
     std::ostringstream out, err;

@@ -1,5 +1,6 @@
 #include "tools/devserver/CircleService.h"
 
+#include "tools/devserver/DemoState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -36,6 +38,67 @@ struct CircleService::State {
     std::vector<std::string> viewed; // the posts the demo user opened, the latest first
     int64_t nextCommentId = 1;
     std::atomic<uint64_t> changes { 0 }; // moves after each request that may have changed the above
+
+    // The parts kept apart in a DemoState (keepIn), each with a version that moves with every
+    // change to it (under `mutex`): the posts and follows, the comments and the posts opened.
+    // The last two grow: since `wholeAt` (the version of the last other change) each version
+    // added one comment (the list was `listAt` long then) or one post opened (openedSince).
+    enum Part { Posts,
+        Comments,
+        Viewed,
+        kParts };
+    struct PartVersion {
+        std::atomic<uint64_t> version { 0 };
+        uint64_t wholeAt = 0;
+        size_t listAt = 0;
+    };
+    std::array<PartVersion, kParts> parts;
+    std::vector<std::string> openedSince; // the posts opened since Viewed's last other change, oldest first
+    static constexpr size_t kMostOpenedKept = 4096; // past it, the posts opened are written whole
+    void rewrote(Part part)
+    {
+        PartVersion& kept = parts[part];
+        kept.wholeAt = kept.version.load() + 1;
+        kept.version.store(kept.wholeAt);
+        if (part == Comments)
+            kept.listAt = comments.size();
+        if (part == Viewed)
+            openedSince.clear();
+    }
+    void rewroteAll()
+    {
+        for (Part part : { Posts, Comments, Viewed })
+            rewrote(part);
+    }
+    // A part's document as kept (under `mutex`); the posts opened oldest first, as a list that
+    // grows at its end.
+    nlohmann::json partDocument(Part part) const
+    {
+        if (part == Posts)
+            return { { "posts", posts }, { "followed", followed }, { "followTimes", followTimes }, { "followOrder", followOrder } };
+        if (part == Comments)
+            return { { "comments", comments }, { "nextCommentId", nextCommentId } };
+        return { { "opened", std::vector<std::string>(viewed.rbegin(), viewed.rend()) } };
+    }
+    // What a growing part gained since version `since` (under `mutex`), each {"comments": comment}
+    // or {"opened": id}, oldest first; nullopt when it changed otherwise since then.
+    std::optional<std::vector<nlohmann::json>> addedSince(Part part, uint64_t since, uint64_t& version) const
+    {
+        const PartVersion& kept = parts[part];
+        version = kept.version.load();
+        if (since < kept.wholeAt || since > version)
+            return std::nullopt;
+        std::vector<nlohmann::json> added;
+        for (uint64_t at = since - kept.wholeAt; at < version - kept.wholeAt; ++at) {
+            if (part == Comments && kept.listAt + at < comments.size())
+                added.push_back({ { "comments", comments[kept.listAt + at] } });
+            else if (part == Viewed && at < openedSince.size())
+                added.push_back({ { "opened", openedSince[at] } });
+            else
+                return std::nullopt;
+        }
+        return added;
+    }
     // Each post's comment list as last written, with its entity tag: a list of thousands of
     // threads is written once, not for every request. A change drops the kept lists it may touch
     // (dropListsShowing; all of them when it touches what every list reads: the comments at large,
@@ -212,6 +275,12 @@ struct CircleService::State {
         std::erase(viewed, id);
         viewed.insert(viewed.begin(), id);
         changes.fetch_add(1);
+        if (openedSince.size() >= kMostOpenedKept) {
+            rewrote(Viewed);
+            return;
+        }
+        openedSince.push_back(id);
+        parts[Viewed].version.fetch_add(1);
     }
 
     // The demo user's favourites and liked posts, newest first, and the posts they opened, the
@@ -279,6 +348,7 @@ struct CircleService::State {
         std::erase_if(comments, [&](const nlohmann::json& c) { return textOf(c.value("circleId", nlohmann::json())) == id; });
         index.built = false;
         std::erase(viewed, id);
+        rewroteAll();
         return answer(200, "删除成功");
     }
 
@@ -291,6 +361,7 @@ struct CircleService::State {
         const bool kept = fieldIntegerOr(*found, "collectionStatus", 1) == 2;
         (*found)["collectionStatus"] = kept ? 1 : 2;
         (*found)["collection"] = std::max<int64_t>(0, fieldIntegerOr(*found, "collection", 0) + (kept ? -1 : 1));
+        rewrote(Posts);
         return answer(200, kept ? "已取消收藏" : "收藏成功");
     }
 
@@ -300,6 +371,7 @@ struct CircleService::State {
         const std::string uid = body.is_object() && body.contains("publicityUid") ? textOf(body["publicityUid"]) : "";
         if (uid.empty())
             return answer(500, "用户不存在");
+        rewrote(Posts);
         if (followed.erase(uid)) {
             followTimes.erase(uid);
             followOrder.erase(std::remove(followOrder.begin(), followOrder.end(), uid), followOrder.end());
@@ -649,6 +721,7 @@ struct CircleService::State {
             { "userUrl", me.value("userUrl", "") }, { "userUid", me.value("userUid", "") }, { "thumbs", 0 }, { "love", 1 },
             { "createTime", clockText("yyyy-MM-dd'T'HH:mm:ss.SSS'+08:00'") }, { "creation", fieldIntegerOr(body, "creation", 1) },
             { "users", users } });
+        rewrote(Posts);
         return answer(200, "发布成功");
     }
 
@@ -668,6 +741,7 @@ struct CircleService::State {
             { "content", content }, { "userUid", me.value("userUid", "") }, { "userName", me.value("userName", "") },
             { "userUrl", me.value("userUrl", "") }, { "cerateTime", clockText("yyyy-MM-dd HH:mm:ss") }, { "number", 0 }, { "love", 0 } };
         comments.push_back(std::move(comment));
+        parts[Comments].version.fetch_add(1);
         if (index.built)
             indexComment(comments.size() - 1);
         if (superior == 0)
@@ -694,6 +768,7 @@ struct CircleService::State {
         (*comment)["love"] = liked ? 0 : 1;
         dropListsShowing(fieldIntegerOr(body, "id", 0));
         (*comment)["number"] = std::max<int64_t>(0, fieldIntegerOr(*comment, "number", 0) + (liked ? -1 : 1));
+        rewrote(Comments);
         return answer(200, "操作成功");
     }
 
@@ -725,6 +800,7 @@ struct CircleService::State {
         dropListsShowing(id);
         std::erase_if(comments, [&](const nlohmann::json& c) { return doomed.count(fieldIntegerOr(c, "id", 0)) != 0; });
         index.built = false;
+        rewrote(Comments);
         return answer(200, "删除成功");
     }
 
@@ -778,6 +854,7 @@ struct CircleService::State {
             const bool liked = fieldIntegerOr(post, "love", 1) == 2;
             post["love"] = liked ? 1 : 2;
             post["thumbs"] = std::max<int64_t>(0, fieldIntegerOr(post, "thumbs", 0) + (liked ? -1 : 1));
+            rewrote(Posts);
             return answer(200, "操作成功");
         }
         return answer(500, "帖子不存在");
@@ -839,6 +916,7 @@ std::shared_ptr<CircleService> CircleService::create(const std::string& document
             return fail("\"viewed\" names a post that is not in \"posts\": " + id.dump());
         state->viewed.push_back(textOf(id));
     }
+    state->rewroteAll(); // the start of each kept part
     auto service = std::shared_ptr<CircleService>(new CircleService());
     service->m_state = std::move(state);
     return service;
@@ -925,6 +1003,8 @@ void CircleService::setOwnNameAndAvatar(const std::string& name, const std::stri
                 entry["userUrl"] = avatar;
             }
     s.dropLists(std::nullopt);
+    s.rewrote(State::Posts);
+    s.rewrote(State::Comments);
     s.changes.fetch_add(1);
 }
 
@@ -938,38 +1018,116 @@ nlohmann::json CircleService::saveState() const
         { "viewed", m_state->viewed } };
 }
 
+namespace {
+
+    // A kept part back (with `apply` false only checked), all of it or nothing. The posts' part
+    // may be saveState's whole document, as earlier runs kept the circle: its comments and the
+    // posts opened come back with it.
+    bool restorePart(CircleService::State& s, CircleService::State::Part part, const nlohmann::json& state, bool apply)
+    {
+        using State = CircleService::State;
+        try {
+            std::optional<std::vector<nlohmann::json>> posts, comments;
+            std::set<std::string> followed;
+            std::map<std::string, std::string> followTimes;
+            std::vector<std::string> followOrder;
+            int64_t nextCommentId = 1;
+            std::optional<std::vector<std::string>> viewed;
+            if (part == State::Posts) {
+                posts = state.at("posts").get<std::vector<nlohmann::json>>();
+                followed = state.at("followed").get<std::set<std::string>>();
+                followTimes = state.value("followTimes", nlohmann::json::object()).get<std::map<std::string, std::string>>();
+                followOrder = state.value("followOrder", nlohmann::json(followed)).get<std::vector<std::string>>();
+                if (std::set<std::string>(followOrder.begin(), followOrder.end()) != followed || followOrder.size() != followed.size())
+                    return false;
+                if (state.contains("comments")) {
+                    comments = state.at("comments").get<std::vector<nlohmann::json>>();
+                    nextCommentId = state.at("nextCommentId").get<int64_t>();
+                }
+                if (state.contains("viewed"))
+                    viewed = state.at("viewed").get<std::vector<std::string>>();
+            } else if (part == State::Comments) {
+                comments = state.at("comments").get<std::vector<nlohmann::json>>();
+                nextCommentId = state.at("nextCommentId").get<int64_t>();
+            } else {
+                // Opened oldest first, again and again: the latest first, once each.
+                const auto opened = state.at("opened").get<std::vector<std::string>>();
+                std::set<std::string> once;
+                viewed.emplace();
+                for (auto id = opened.rbegin(); id != opened.rend(); ++id)
+                    if (once.insert(*id).second)
+                        viewed->push_back(*id);
+            }
+            auto withIds = [](const std::optional<std::vector<nlohmann::json>>& list) {
+                return !list || std::all_of(list->begin(), list->end(), [](auto& item) { return item.is_object() && item.contains("id"); });
+            };
+            if (!withIds(posts) || !withIds(comments))
+                return false;
+            if (!apply)
+                return true;
+            // Comments added after the document was written (its log) come after its next id.
+            if (comments)
+                for (const auto& comment : *comments)
+                    nextCommentId = std::max(nextCommentId, fieldIntegerOr(comment, "id", 0) + 1);
+            std::lock_guard lock(s.mutex);
+            if (posts) {
+                s.posts = std::move(*posts);
+                s.followed = std::move(followed);
+                s.followTimes = std::move(followTimes);
+                s.followOrder = std::move(followOrder);
+                s.rewrote(State::Posts);
+            }
+            if (comments) {
+                s.comments = std::move(*comments);
+                s.nextCommentId = nextCommentId;
+                s.index.built = false;
+                s.dropLists(std::nullopt);
+                s.rewrote(State::Comments);
+            }
+            if (viewed) {
+                s.viewed = std::move(*viewed);
+                s.rewrote(State::Viewed);
+            }
+            s.changes.fetch_add(1);
+            return true;
+        } catch (const nlohmann::json::exception&) {
+            return false;
+        }
+    }
+
+}
+
 bool CircleService::restoreState(const nlohmann::json& state, bool apply)
 {
-    try {
-        auto posts = state.at("posts").get<std::vector<nlohmann::json>>();
-        auto comments = state.at("comments").get<std::vector<nlohmann::json>>();
-        auto followed = state.at("followed").get<std::set<std::string>>();
-        auto followTimes = state.value("followTimes", nlohmann::json::object()).get<std::map<std::string, std::string>>();
-        auto followOrder = state.value("followOrder", nlohmann::json(followed)).get<std::vector<std::string>>();
-        if (std::set<std::string>(followOrder.begin(), followOrder.end()) != followed || followOrder.size() != followed.size())
-            return false;
-        const auto nextCommentId = state.at("nextCommentId").get<int64_t>();
-        auto viewed = state.value("viewed", nlohmann::json::array()).get<std::vector<std::string>>();
-        const bool objects = std::all_of(posts.begin(), posts.end(), [](auto& p) { return p.is_object() && p.contains("id"); })
-            && std::all_of(comments.begin(), comments.end(), [](auto& c) { return c.is_object() && c.contains("id"); });
-        if (!objects)
-            return false;
-        if (!apply)
-            return true;
-        std::lock_guard lock(m_state->mutex);
-        m_state->posts = std::move(posts);
-        m_state->comments = std::move(comments);
-        m_state->index.built = false;
-        m_state->dropLists(std::nullopt);
-        m_state->followed = std::move(followed);
-        m_state->followTimes = std::move(followTimes);
-        m_state->followOrder = std::move(followOrder);
-        m_state->nextCommentId = nextCommentId;
-        m_state->viewed = std::move(viewed);
-        m_state->changes.fetch_add(1);
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
+    return state.is_object() && state.contains("comments") && restorePart(*m_state, State::Posts, state, apply);
+}
+
+void CircleService::keepIn(DemoState& kept)
+{
+    auto s = m_state;
+    kept.add(
+        "circle",
+        [s] {
+            std::lock_guard lock(s->mutex);
+            return s->partDocument(State::Posts);
+        },
+        [s](const nlohmann::json& document, bool apply) { return restorePart(*s, State::Posts, document, apply); },
+        [s] { return s->parts[State::Posts].version.load(); });
+    for (auto [name, part] : { std::pair { "circle-comments", State::Comments }, std::pair { "circle-viewed", State::Viewed } }) {
+        DemoState::Journal journal;
+        journal.save = [s, part](uint64_t& version) {
+            std::lock_guard lock(s->mutex);
+            version = s->parts[part].version.load();
+            return s->partDocument(part);
+        };
+        journal.added = [s, part](uint64_t since, uint64_t& version) {
+            std::lock_guard lock(s->mutex);
+            return s->addedSince(part, since, version);
+        };
+        journal.restore = [s, part](const nlohmann::json& document, bool apply) { return restorePart(*s, part, document, apply); };
+        journal.changes = [s, part] { return s->parts[part].version.load(); };
+        journal.lazy = part == State::Viewed;
+        kept.addJournal(name, std::move(journal));
     }
 }
 

@@ -9,6 +9,7 @@
 
 namespace devserver {
 
+class DemoState;
 class DevServer;
 
 // The demo server's circle of posts, behind the feed requests under /app/: "circle/find" (POST
@@ -72,6 +73,12 @@ public:
     // Grows after each request that may have changed what saveState returns (and after a restore):
     // while it stands still, saveState is what it was.
     uint64_t changeCount() const;
+    // Keeps the same in `state` (a demo that remembers its runs) in three sections, so that a
+    // change writes only its own: "circle" (the posts and follows; it reads saveState's whole
+    // document too, as earlier runs kept it), "circle-comments" (a journal: a new comment is one
+    // line added to its log) and "circle-viewed" (the posts opened, oldest first: a lazy journal,
+    // as opening a post is a read).
+    void keepIn(DemoState& state);
 
     struct State;
 

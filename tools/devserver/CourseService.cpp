@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <variant>
 
@@ -93,7 +94,7 @@ struct CourseService::State {
         const auto status = fieldInteger(filter, "status");
         std::vector<const nlohmann::json*> rows;
         for (const auto& order : orders) {
-            if (status && order.value("status", int64_t(0)) != *status)
+            if (fieldText(order, "coachUid") != me || (status && order.value("status", int64_t(0)) != *status))
                 continue;
             if (!resort.empty() && order.value("snowResortsId", "") != resort)
                 continue;
@@ -270,6 +271,41 @@ struct CourseService::State {
 
     std::vector<nlohmann::json> coaches;
     std::function<nlohmann::json()> ownCoach; // the signed-in coach's record as it stands, or null
+    std::function<nlohmann::json()> ownProfile; // the signed-in user's profile as it stands
+
+    // The signed-in user's phone: their profile's, else their coach record's.
+    std::string ownPhone() const
+    {
+        if (ownProfile)
+            if (std::string phone = fieldText(ownProfile(), "phone"); !phone.empty())
+                return phone;
+        const auto* own = coachOf(me);
+        return own ? own->value("phone", "") : "";
+    }
+
+    // The signed-in coach's income: a row for each of their completed orders (its code, course,
+    // amount and the service's start and end on its day), the latest service first.
+    nlohmann::json income() const
+    {
+        std::vector<nlohmann::json> rows;
+        for (const auto& order : orders) {
+            if (fieldText(order, "coachUid") != me || order.value("status", int64_t(0)) != 2)
+                continue;
+            std::string from, to;
+            for (const auto& detail : order.value("serveOrderDetailList", nlohmann::json::array())) {
+                const std::string start = fieldText(detail, "startTime"), end = fieldText(detail, "endTime");
+                if (!start.empty() && (from.empty() || start < from))
+                    from = start;
+                if (end > to)
+                    to = end;
+            }
+            const std::string day = fieldText(order, "dayTime");
+            rows.push_back({ { "code", fieldText(order, "code") }, { "name", fieldText(order, "name") }, { "amount", order.value("amount", int64_t(0)) },
+                { "startTime", from.empty() ? day : day + " " + from }, { "endTime", to.empty() ? day : day + " " + to } });
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const nlohmann::json& a, const nlohmann::json& b) { return a["startTime"] > b["startTime"]; });
+        return rows;
+    }
 
     // A coach as others see them now: the signed-in coach with what their own persona record
     // holds (name, picture, sex, board, signature, certificate count).
@@ -309,18 +345,22 @@ struct CourseService::State {
         return page(body, rows);
     }
 
-    // The customers' ratings of a coach: the completed orders, as evaluations.
+    // The customers' ratings of a coach: the completed orders, as evaluations; the signed-in
+    // user's own with their name and picture as their profile holds them now.
     Reply coachEvaluations(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
         const std::string coach = fieldText(body.value("data", nlohmann::json::object()), "userUid");
+        const nlohmann::json own = ownProfile ? ownProfile() : nlohmann::json();
         std::vector<nlohmann::json> made;
         for (const auto& order : orders)
-            if (!coach.empty() && std::to_string(order.value("coachUid", int64_t(0))) == coach && order.value("status", int64_t(0)) == 2)
-                made.push_back({ { "star", order.value("star", int64_t(0)) }, { "url", "" }, { "userName", order.value("phone", "") },
+            if (!coach.empty() && std::to_string(order.value("coachUid", int64_t(0))) == coach && order.value("status", int64_t(0)) == 2) {
+                const bool mine = order.value("userUid", "") == me && !fieldText(own, "name").empty();
+                made.push_back({ { "star", order.value("star", int64_t(0)) }, { "url", mine ? fieldText(own, "avatar") : "" }, { "userName", order.value("phone", "") },
                     { "userUid", order.value("userUid", "") }, { "appraise", order.value("appraise", "") },
-                    { "name", "用户" + order.value("userUid", "") },
+                    { "name", mine ? fieldText(own, "name") : "用户" + order.value("userUid", "") },
                     { "finishTime", fieldText(order, "finishTime").empty() ? order.value("dayTime", "") : fieldText(order, "finishTime") } });
+            }
         std::vector<const nlohmann::json*> rows;
         for (const auto& row : made)
             rows.push_back(&row);
@@ -502,10 +542,42 @@ struct CourseService::State {
         std::snprintf(text, sizeof text, "%04d%c%02d%c%02d", static_cast<int>(year), separator, month, separator, date);
         return text;
     }
-    // A slot's id: the course, the day of the course, the resort and the slot.
+    // A slot's id: the course, the day of the course (counted from its first), the resort and the slot.
+    static constexpr int64_t kMostCourseDays = 1000;
     static int64_t slotId(int64_t course, int64_t day, size_t resort, size_t slot)
     {
         return course * 100000 + day * 100 + static_cast<int64_t>(resort) * 10 + static_cast<int64_t>(slot);
+    }
+    // The id of the course's slot an order's booked time stands for (its day, resort and times),
+    // or nothing when the course offers no such slot.
+    std::optional<int64_t> slotOf(const nlohmann::json& course, const nlohmann::json& order, const nlohmann::json& detail) const
+    {
+        const auto first = dayNumber(course.value("startTime", "")), last = dayNumber(course.value("endTime", ""));
+        const auto day = dayNumber(fieldText(order, "dayTime"));
+        if (!first || !last || !day || *day < *first || *day > *last || *day - *first >= kMostCourseDays)
+            return std::nullopt;
+        const auto resortIds = split(course.value("snowResortsId", ""));
+        const auto resort = std::find(resortIds.begin(), resortIds.end(), fieldText(order, "snowResortsId"));
+        const auto& times = course.value("dateTimesVOList", nlohmann::json::array());
+        for (size_t t = 0; resort != resortIds.end() && resort - resortIds.begin() < 10 && t < times.size() && t < 10; ++t)
+            if (times[t].value("startTime", "") == fieldText(detail, "startTime") && times[t].value("endTime", "") == fieldText(detail, "endTime"))
+                return slotId(course.value("id", int64_t(0)), *day - *first, static_cast<size_t>(resort - resortIds.begin()), t);
+        return std::nullopt;
+    }
+    // A stored order's booked times that name no slot yet are its course's slots (`timeId`), so
+    // they count on the booking form.
+    void linkSlots(nlohmann::json& order) const
+    {
+        const std::string courseText = fieldText(order, "serveRoleId");
+        const auto* course = courseText.empty() || courseText.size() > 12 || courseText.find_first_not_of("0123456789") != std::string::npos
+            ? nullptr
+            : courseById(std::stoll(courseText));
+        if (!course || !order.contains("serveOrderDetailList") || !order["serveOrderDetailList"].is_array())
+            return;
+        for (auto& detail : order["serveOrderDetailList"])
+            if (detail.is_object() && !detail.contains("timeId"))
+                if (auto slot = slotOf(*course, order, detail))
+                    detail["timeId"] = *slot;
     }
     // People booked on a slot (orders booked or completed).
     int64_t booked(int64_t slot) const
@@ -537,15 +609,18 @@ struct CourseService::State {
     }
 
     // The booking form of a course: its bookable days (one a day from its first to its last, at
-    // most 31; a day without a date follows the first), each with the course's resorts and its
-    // daily slots, every slot with its bookings so far.
+    // most 31, none before the clock's day; a day without a date follows the first), each with the
+    // course's resorts and its daily slots, every slot with its bookings so far.
     nlohmann::json bookingDetail(const nlohmann::json& course) const
     {
         const int64_t id = course.value("id", int64_t(0));
         const auto first = dayNumber(course.value("startTime", "")), last = dayNumber(course.value("endTime", ""));
         nlohmann::json days = nlohmann::json::array();
         const auto resortIds = split(course.value("snowResortsId", ""));
-        for (int64_t d = 0; first && last && *first + d <= *last && d < 31; ++d) {
+        const auto today = dayNumber(core::DateFormatter("yyyy-MM-dd").stringFromDate(core::Clock::shared().now()));
+        // A slot's id counts the days from the course's first, so it stays the same from day to day.
+        const int64_t from = first && today ? std::max<int64_t>(0, *today - *first) : 0;
+        for (int64_t d = from; first && last && *first + d <= *last && d < from + 31 && d < kMostCourseDays; ++d) {
             const std::string day = dayText(*first + d, '-');
             nlohmann::json resortsOfDay = nlohmann::json::array();
             for (size_t r = 0; r < resortIds.size(); ++r) {
@@ -562,7 +637,7 @@ struct CourseService::State {
                     { "name", name == resorts.end() ? std::string() : name->second }, { "serveRoleTimeList", slots } });
             }
             days.push_back({ { "dayTime", day }, { "severVOList", resortsOfDay } });
-            if (d == 0)
+            if (d == from)
                 days.push_back({ { "severVOList", nlohmann::json::array() } });
         }
         nlohmann::json detail = course;
@@ -631,10 +706,12 @@ struct CourseService::State {
         const nlohmann::json coachRecord = stored ? coachNow(*stored) : nlohmann::json();
         const auto* coach = stored ? &coachRecord : nullptr;
         auto resortName = resorts.find(resort);
-        nlohmann::json order { { "id", orderId }, { "name", course->value("title", "") },
+        // The order keeps its customer's phone (the coach's list shows it); the customer's own
+        // list shows the coach's.
+        nlohmann::json order { { "id", orderId }, { "name", course->value("title", "") }, { "serveRoleId", std::to_string(courseId) },
             { "code", orderCode(now, orderId) }, { "snowResortsId", resort },
             { "snowResortsName", resortName == resorts.end() ? std::string() : resortName->second },
-            { "coachUid", std::stoll(std::string("0").append(coachUid, 0, 12)) }, { "phone", coach ? coach->value("phone", "") : "" }, { "userUid", me },
+            { "coachUid", std::stoll(std::string("0").append(coachUid, 0, 12)) }, { "phone", ownPhone() }, { "userPhone", ownPhone() }, { "userUid", me },
             { "userName", coach ? coach->value("name", "") : "" }, { "userUrl", coach ? coach->value("avatar", "") : "" },
             { "sex", coach ? coach->value("sex", "") : "" }, { "skill", coach ? coach->value("skill", "") : "" },
             { "number", coach ? coach->value("number", int64_t(0)) : 0 }, { "dayTime", day },
@@ -667,6 +744,7 @@ struct CourseService::State {
             const auto coachUid = fieldText(order, "coachUid");
             if (const auto* stored = coachOf(coachUid)) {
                 const nlohmann::json coach = coachNow(*stored);
+                row["phone"] = coach.value("phone", "");
                 row["userName"] = coach.value("name", "");
                 row["userUrl"] = coach.value("avatar", "");
                 row["sex"] = coach.value("sex", "");
@@ -799,6 +877,7 @@ std::shared_ptr<CourseService> CourseService::create(const std::string& resortsD
             if (!order.is_object())
                 return fail("an order is not an object");
             state->orders.push_back(order);
+            state->linkSlots(state->orders.back());
         }
     }
     auto service = std::shared_ptr<CourseService>(new CourseService);
@@ -819,6 +898,18 @@ void CourseService::setOwnCoach(std::function<nlohmann::json()> record)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->ownCoach = std::move(record);
+}
+
+void CourseService::setOwnProfile(std::function<nlohmann::json()> profile)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->ownProfile = std::move(profile);
+}
+
+nlohmann::json CourseService::income() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->income();
 }
 
 void CourseService::install(DevServer& server)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AtomicFile.h"
@@ -21,8 +22,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <utility>
+
+#include <sys/prctl.h>
 
 namespace devserver {
 
@@ -46,6 +50,31 @@ namespace {
 
     // 64 hexadecimal characters from the system's random source.
     std::string throwAwayKey() { return core::randomToken(32); }
+
+    // While a demo server runs, the process is not dumpable: a process of the same user can
+    // neither read its memory (the program key) through /proc/PID/mem nor attach to it, and a
+    // crash leaves no core file holding the key. The setting the process had before comes back
+    // when the last demo server stops.
+    std::mutex undumpableMutex;
+    size_t undumpableServers = 0;
+    int dumpableBefore = 1;
+
+    void holdUndumpable()
+    {
+        std::lock_guard lock(undumpableMutex);
+        if (undumpableServers++ == 0) {
+            const int before = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+            dumpableBefore = before < 0 ? 1 : before;
+            ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+        }
+    }
+
+    void releaseUndumpable()
+    {
+        std::lock_guard lock(undumpableMutex);
+        if (undumpableServers > 0 && --undumpableServers == 0)
+            ::prctl(PR_SET_DUMPABLE, dumpableBefore, 0, 0, 0);
+    }
 
     class Assembly {
     public:
@@ -202,6 +231,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     const std::string programKey = core::randomToken(32);
     if (programKey.empty())
         return nullptr;
+    holdUndumpable();
+    demo->m_undumpable = true;
     server.admitOnly(kProgramHeader, programKey);
     if (!server.start())
         return nullptr;
@@ -235,6 +266,9 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     assembly.installLists(account);
     auto persona = PersonaService::create("10001");
     persona->requireToken(gate->token());
+    // The coach's wallet starts with its amounts and withdrawal records.
+    if (auto wallet = assembly.read("wallet.json"); !wallet || !persona->setWallet(*wallet, &error))
+        assembly.missing("wallet", "wallet.json", wallet ? error : std::string("cannot be read"));
     persona->install(server);
     auto helmet = HelmetService::create();
     helmet->install(server);
@@ -267,9 +301,12 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     auto recordsDocument = assembly.read("app/userSkiingRecord/find.json");
     auto totalsDocument = assembly.read("app/userSkiing/getUserSkiing.json");
     auto records = recordsDocument && totalsDocument ? SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr;
-    if (records)
+    if (records) {
         records->install(server);
-    else
+        // The records answer their owner's name and picture as the profile holds them.
+        if (account)
+            records->setOwner([account] { return account->profile(); });
+    } else
         assembly.missing("ski records", "app/userSkiingRecord/find.json", error.empty() ? "cannot be read" : error);
     auto resortsDocument = assembly.read("app/snowResorts/find.json");
     auto coursesDocument = assembly.read("courses.json");
@@ -280,6 +317,11 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
         persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
         // The signed-in coach shows as their persona record says, with their own certificates.
         courses->setOwnCoach([persona] { return persona->ownRecord(); });
+        // The wallet's income is the coach's completed orders; the user's bookings carry their
+        // phone, their ratings their name and picture.
+        persona->setIncome([courses] { return courses->income(); });
+        if (account)
+            courses->setOwnProfile([account] { return account->profile(); });
     } else
         assembly.missing("courses", "courses.json", resortsDocument && coursesDocument ? error : std::string("cannot be read"));
     // The demo's own map: its tiles, the resort at a position and the resorts' routes.
@@ -353,7 +395,8 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
                 name, [service] { return service->saveState(); }, [service](const nlohmann::json& kept, bool apply) { return service->restoreState(kept, apply); }, changes);
         };
         keep("teams", teams);
-        keep("circle", circle);
+        if (circle)
+            circle->keepIn(*demo->m_state);
         keep("courses", courses);
         keep("records", records);
         keep("helmet", helmet);
@@ -400,7 +443,13 @@ void DemoServer::stop()
     for (const auto& setting : m_mapSettings)
         core::Settings::clear(setting);
     m_mapSettings.clear();
+    // What waits for a save that writes (the posts opened) is written now.
+    if (std::string error; m_state && !m_state->save(&error))
+        core::logLine("demo server: the demo's state is not kept (" + error + ")");
     m_state.reset();
+    if (m_undumpable)
+        releaseUndumpable();
+    m_undumpable = false;
 }
 
 std::string addressDirectoryPictures(const std::string& directory, const std::string& uploadRoot)

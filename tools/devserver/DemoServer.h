@@ -18,7 +18,8 @@ class DemoState;
 // another, the demo's lists (help texts, leaderboards, lit fields, market points, resorts), the
 // settings that point the app at it (server, object store with its upload key, WeChat, the
 // customer-service page and hotline, the map's tiles), and, when asked, what the requests change
-// kept in the data folder from one run to the next.
+// kept in the data folder from one run to the next. While it runs the process is not dumpable
+// (no core file, and no other process of the user reads its memory or attaches to it).
 class DemoServer {
 public:
     struct Options {
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<DemoState> m_state;
     std::string m_origin; // the server's address, private to this program while it runs
     std::vector<std::string> m_mapSettings; // set by this server, cleared when it stops
+    bool m_undumpable = false; // the process is not dumpable while it runs
 };
 
 // A messaging directory ({"users": [{"faceURL", ...}], ...}) whose peers' pictures named

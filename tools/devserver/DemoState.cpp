@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace devserver {
 
@@ -24,8 +27,13 @@ namespace {
 
     // 1: one state.json holding the sections and the upload list, uploads named by their path.
     // 2: state.json names the sections' files and the uploads' files, each named by its content.
+    // 3: as 2, and a journal's section names its log too; the circle is kept in three sections.
     constexpr int kSingleFileVersion = 1;
-    constexpr int kStateVersion = 2;
+    constexpr int kSectionFilesVersion = 2;
+    constexpr int kStateVersion = 3;
+    // A journal's log is folded into a new file of its section once it would grow past the
+    // section's file, or past this for a small one.
+    constexpr size_t kLeastLogBytes = 16 * 1024;
     // The most a kept document is nested: the services' documents nest a few levels.
     constexpr size_t kMostDepth = 64;
 
@@ -152,6 +160,80 @@ namespace {
 
     std::string megabytes(size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
 
+    // Puts the additions of a journal's log into its document: each whole line is what one save
+    // added, a list of {"LIST": item}. A line a kill cut short (no newline yet) is not there:
+    // `whole` gets the bytes before it. False when a whole line is not one a save wrote.
+    bool replayLog(nlohmann::json& document, std::string_view log, size_t& whole)
+    {
+        whole = 0;
+        for (size_t at = 0;;) {
+            const size_t end = log.find('\n', at);
+            if (end == std::string_view::npos)
+                return true;
+            auto line = core::parseJson(log.substr(at, end - at), kMostDepth);
+            if (!line || !line->is_array() || !shallow(*line) || !document.is_object())
+                return false;
+            for (auto& record : *line) {
+                if (!record.is_object() || record.size() != 1)
+                    return false;
+                auto list = document.find(record.begin().key());
+                if (list == document.end() || !list->is_array())
+                    return false;
+                list->push_back(std::move(record.begin().value()));
+            }
+            at = end + 1;
+            whole = at;
+        }
+    }
+
+    void syncFolder(const std::string& folder)
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+    // Appends `line` (ending in a newline) to the log at `path` in `folder`, whose whole lines
+    // take `whole` bytes: what a failed append left after them is cut off first, so a line is
+    // never joined to another. With `flush`, flushed to disk before it returns (the folder too
+    // when the log is new). False (with `error` the errno) when it could not be written whole.
+    bool appendLine(const std::string& folder, const std::string& path, size_t whole, std::string_view line, bool flush, int& error)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            error = errno;
+            return false;
+        }
+        struct stat info { };
+        bool ok = ::fstat(fd, &info) == 0;
+        if (ok && (!S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) < whole)) {
+            errno = EIO; // not the log as written: the section is written whole instead
+            ok = false;
+        }
+        if (ok && static_cast<size_t>(info.st_size) != whole)
+            ok = ::ftruncate(fd, static_cast<off_t>(whole)) == 0;
+        for (size_t done = 0; ok && done < line.size();) {
+            const ssize_t n = ::pwrite(fd, line.data() + done, line.size() - done, static_cast<off_t>(whole + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
+                ok = false;
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+        ok = ok && (!flush || ::fdatasync(fd) == 0);
+        error = ok ? 0 : errno;
+        ::close(fd);
+        if (ok && flush && whole == 0)
+            syncFolder(folder);
+        return ok;
+    }
+
     std::string readProblem(const storage::FileRead& read, size_t bound)
     {
         if (read.error == EFBIG)
@@ -183,10 +265,32 @@ void DemoState::add(std::string name, Save save, Restore restore, Changes change
     m_sections.push_back(std::move(section));
 }
 
+void DemoState::addJournal(std::string name, Journal journal)
+{
+    std::lock_guard lock(m_mutex);
+    Section section;
+    section.name = std::move(name);
+    section.saveAt = std::move(journal.save);
+    section.added = std::move(journal.added);
+    section.restore = std::move(journal.restore);
+    section.changes = std::move(journal.changes);
+    section.lazy = journal.lazy;
+    m_sections.push_back(std::move(section));
+}
+
 void DemoState::keepUploads(DevServer& server)
 {
     std::lock_guard lock(m_mutex);
     m_uploads = &server;
+}
+
+std::string DemoState::serverRoot()
+{
+    // The address it had while it ran: a save after the server stopped (what waited for one)
+    // marks the same addresses.
+    if (m_uploads && m_uploads->isRunning())
+        m_root = m_uploads->baseUrl();
+    return m_root;
 }
 
 void DemoState::setSaveStepHook(std::function<bool(SaveStep)> hook)
@@ -203,11 +307,12 @@ std::string DemoState::load()
     const storage::FileRead read = storage::readFile(path, kMostStateBytes);
     if (read.status == storage::FileRead::Status::Missing)
         return {};
-    const std::string root = m_uploads ? m_uploads->baseUrl() : std::string();
+    const std::string root = serverRoot();
     std::string why;
     int version = 0;
     std::map<std::string, nlohmann::json> documents; // by section, as the services read them
     std::map<std::string, std::pair<std::string, size_t>> files; // by section: its file and size
+    std::map<std::string, std::pair<std::string, size_t>> logs; // by journal: its log and its whole lines' bytes
     nlohmann::json uploads = nlohmann::json::array();
     if (read.status == storage::FileRead::Status::Failed) {
         why = readProblem(read, kMostStateBytes);
@@ -219,7 +324,7 @@ std::string DemoState::load()
         else if (!shallow(document))
             why = "it is nested too deep";
         else if (!document.contains("version") || !document["version"].is_number_integer()
-            || (document["version"] != kSingleFileVersion && document["version"] != kStateVersion) || !kept || !kept->is_object())
+            || document["version"] < kSingleFileVersion || document["version"] > kStateVersion || !kept || !kept->is_object())
             why = "it is not a state this program wrote";
         else
             version = document["version"].get<int>();
@@ -251,6 +356,26 @@ std::string DemoState::load()
                 if (!shallow(part)) {
                     why = "its " + section.name + " is nested too deep";
                     break;
+                }
+                // A journal's additions since its file was written (a log not there yet holds none).
+                if (entry.contains("log")) {
+                    if (!safeFileName(entry["log"])) {
+                        why = "its " + section.name + " cannot be read";
+                        break;
+                    }
+                    const std::string logName = entry["log"].get<std::string>();
+                    const auto log = storage::readFile(m_folder + "/sections/" + logName, budget);
+                    if (log.status == storage::FileRead::Status::Failed) {
+                        why = "its " + section.name + " log cannot be read: " + readProblem(log, kMostStateBytes);
+                        break;
+                    }
+                    size_t whole = 0;
+                    if (!replayLog(part, log.content, whole)) {
+                        why = "its " + section.name + " log cannot be read";
+                        break;
+                    }
+                    budget -= log.content.size();
+                    logs[section.name] = { logName, whole };
                 }
             }
             readAddresses(part, root);
@@ -284,23 +409,30 @@ std::string DemoState::load()
         auto document = documents.find(section.name);
         if (document != documents.end())
             section.restore(document->second, true);
-        // A section of the single-file layout (or one not kept) is written at the next save.
+        // A section of an earlier layout (or one not kept) is written at the next save (which
+        // removes the earlier file).
         auto file = files.find(section.name);
-        section.written = file != files.end();
-        if (section.written) {
+        section.written = file != files.end() && version == kStateVersion;
+        if (file != files.end())
             section.file = file->second.first;
+        if (section.written) {
             section.bytes = file->second.second;
             section.seen = section.changes ? section.changes() : 0;
+            if (auto log = logs.find(section.name); log != logs.end()) {
+                section.log = log->second.first;
+                section.logBytes = log->second.second;
+            }
         }
     }
     m_written = version == kStateVersion ? read.content : std::string();
+    const bool namesFiles = version >= kSectionFilesVersion;
     // Uploads whose file is missing or cut short are left out (the rest came back). The list is
     // newest first: stored oldest first, they keep their order for the bound.
     size_t lost = 0;
     for (auto it = uploads.rbegin(); it != uploads.rend(); ++it) {
         const auto& item = *it;
         const std::string objectPath = item["path"].get<std::string>();
-        const std::string name = version == kStateVersion ? item["file"].get<std::string>() : singleFileUploadName(objectPath);
+        const std::string name = namesFiles ? item["file"].get<std::string>() : singleFileUploadName(objectPath);
         auto bytes = name.empty() ? std::nullopt : storage::readWholeFile(m_folder + "/uploads/" + name, kMostUploadBytes);
         if (!bytes || bytes->size() != item["size"].get<uint64_t>()) {
             ++lost;
@@ -312,15 +444,17 @@ std::string DemoState::load()
             if (info.path == objectPath)
                 m_uploadFiles[objectPath] = { name, size, info.version };
     }
-    if (version == kStateVersion) {
+    if (namesFiles) {
         // Every file state.json names stays, those of sections this run has no service for too.
         std::set<std::string> named;
         const auto kept = nlohmann::json::parse(read.content);
-        auto nameOf = [](const nlohmann::json& entry) {
-            return entry.is_object() && entry.contains("file") && entry["file"].is_string() ? entry["file"].get<std::string>() : std::string();
+        auto nameOf = [](const nlohmann::json& entry, const char* key = "file") {
+            return entry.is_object() && entry.contains(key) && entry[key].is_string() ? entry[key].get<std::string>() : std::string();
         };
-        for (const auto& [name, entry] : kept["sections"].items())
+        for (const auto& [name, entry] : kept["sections"].items()) {
             named.insert("sections/" + nameOf(entry));
+            named.insert("sections/" + nameOf(entry, "log"));
+        }
         if (kept.contains("uploads") && kept["uploads"].is_array())
             for (const auto& item : kept["uploads"])
                 named.insert("uploads/" + nameOf(item));
@@ -348,32 +482,71 @@ void DemoState::removeUnnamedFiles(const std::set<std::string>& named)
 bool DemoState::save(std::string* error)
 {
     std::lock_guard lock(m_mutex);
-    return saveLocked(error);
+    return saveLocked(error, nullptr, true);
 }
 
-bool DemoState::saveLocked(std::string* error, bool* news)
+bool DemoState::saveLocked(std::string* error, bool* news, bool lazy)
 {
     if (news)
         *news = false;
-    // What the state is now: each section's text (made only when it may have changed) and the
-    // uploads that fit the bound.
+    // What the state is now: each section's text (made only when it may have changed), a
+    // journal's additions as the line for its log, and the uploads that fit the bound.
     struct Pending {
         Section* section;
         std::string file;
         std::string text;
         uint64_t seen;
+        std::string log; // a journal's new log (no file until its first addition)
+    };
+    struct Addition {
+        Section* section;
+        std::string line;
+        uint64_t seen;
     };
     std::vector<Pending> pending;
-    const std::string root = m_uploads ? m_uploads->baseUrl() : std::string();
+    std::vector<Addition> additions;
+    const std::string root = serverRoot();
     size_t total = 0;
     nlohmann::json sections = nlohmann::json::object();
-    for (auto& section : m_sections) {
-        if (section.changes && section.written && section.changes() == section.seen) {
-            total += section.bytes;
-            sections[section.name] = { { "file", section.file } };
-            continue;
+    auto entry = [](const std::string& file, const std::string& log) {
+        nlohmann::json named = { { "file", file } };
+        if (!log.empty())
+            named["log"] = log;
+        return named;
+    };
+    // A section as written, when it was.
+    auto asWritten = [&](const Section& section) {
+        if (section.written) {
+            total += section.bytes + section.logBytes;
+            sections[section.name] = entry(section.file, section.log);
         }
-        const uint64_t seen = section.changes ? section.changes() : 0;
+    };
+    auto plan = [&](Section& section) {
+        const bool journal = static_cast<bool>(section.saveAt);
+        uint64_t seen = section.changes ? section.changes() : 0;
+        if (section.changes && section.written && seen == section.seen)
+            return asWritten(section);
+        // A journal's additions alone go at the end of its log, while the log stays within its bound.
+        if (journal && section.written && !section.logFailed) {
+            uint64_t now = 0;
+            if (auto added = section.added(section.seen, now)) {
+                std::string line;
+                if (!added->empty()) {
+                    for (auto& record : *added)
+                        markAddresses(record, root);
+                    line = nlohmann::json(std::move(*added)).dump() + "\n";
+                }
+                if (section.logBytes + line.size() <= std::max(section.bytes, kLeastLogBytes)) {
+                    asWritten(section);
+                    total += line.size();
+                    if (line.empty())
+                        section.seen = now;
+                    else
+                        additions.push_back({ &section, std::move(line), now });
+                    return;
+                }
+            }
+        }
         std::string text, file;
         if (section.changes && !section.unsavedFile.empty() && section.unsavedSeen == seen) {
             text = std::move(section.unsaved);
@@ -382,18 +555,27 @@ bool DemoState::saveLocked(std::string* error, bool* news)
         } else {
             section.unsaved = std::string();
             section.unsavedFile.clear();
-            nlohmann::json document = section.save();
+            nlohmann::json document = journal ? section.saveAt(seen) : section.save();
             markAddresses(document, root);
             text = document.dump();
             file = sectionFileName(section.name, text);
         }
         total += text.size();
-        sections[section.name] = { { "file", file } };
-        if (section.written && file == section.file)
+        if (section.written && file == section.file && section.logBytes == 0) {
             section.seen = seen;
-        else
-            pending.push_back({ &section, std::move(file), std::move(text), seen });
-    }
+            sections[section.name] = entry(section.file, section.log);
+            return;
+        }
+        // A journal written whole starts a log of its own: the one before may hold what the new
+        // file holds already.
+        std::string log = journal ? file.substr(0, file.size() - 5) + "-" + core::randomToken(4) + ".log" : std::string();
+        sections[section.name] = entry(file, log);
+        pending.push_back({ &section, std::move(file), std::move(text), seen, std::move(log) });
+    };
+    for (auto& section : m_sections)
+        if (!section.lazy)
+            plan(section);
+
     nlohmann::json uploads = nlohmann::json::array();
     std::map<std::string, Upload> uploadFiles;
     std::map<std::string, std::string> newUploads; // file name -> bytes
@@ -421,12 +603,32 @@ bool DemoState::saveLocked(std::string* error, bool* news)
             uploads.push_back({ { "path", info.path }, { "contentType", info.contentType }, { "size", upload.size }, { "file", upload.file } });
         }
     }
-    const std::string text = nlohmann::json { { "version", kStateVersion }, { "sections", sections }, { "uploads", uploads } }.dump();
-    if (text == m_written && pending.empty()) {
+    auto stateText = [&] { return nlohmann::json { { "version", kStateVersion }, { "sections", sections }, { "uploads", uploads } }.dump(); };
+    // The lazy journals are written only with something else (or when asked to).
+    if (!lazy) {
+        const size_t before = total;
+        for (const auto& section : m_sections)
+            if (section.lazy)
+                asWritten(section);
+        lazy = !pending.empty() || !additions.empty() || stateText() != m_written;
+        if (lazy)
+            total = before;
+    }
+    if (lazy)
+        for (auto& section : m_sections)
+            if (section.lazy) {
+                sections.erase(section.name);
+                plan(section);
+            }
+    const std::string text = stateText();
+    if (text == m_written && pending.empty() && additions.empty()) {
         m_uploadFiles = std::move(uploadFiles); // the same files, newer versions
         return true;
     }
 
+    std::string attempt = text;
+    for (const auto& addition : additions)
+        attempt += addition.line;
     auto fail = [&](const std::string& what) {
         if (error)
             *error = what;
@@ -437,8 +639,8 @@ bool DemoState::saveLocked(std::string* error, bool* news)
                 part.section->unsavedSeen = part.seen;
             }
         if (news)
-            *news = text != m_failedAttempt;
-        m_failedAttempt = text;
+            *news = attempt != m_failedAttempt;
+        m_failedAttempt = attempt;
         return false;
     };
     auto failWith = [&](const std::string& what, int code) { return fail(what + ": " + std::strerror(code)); };
@@ -458,38 +660,59 @@ bool DemoState::saveLocked(std::string* error, bool* news)
         if (!storage::writeFileAtomically(folder + "/" + name, bytes, 0600, &written))
             return failWith("cannot write " + folder + "/" + name, written);
     }
+    const std::string sectionFolder = m_folder + "/sections";
     for (const auto& part : pending) {
-        const std::string folder = m_folder + "/sections";
-        if (!storage::AppFolders::makeDirectories(folder))
-            return failWith("cannot make " + folder, errno);
+        if (!storage::AppFolders::makeDirectories(sectionFolder))
+            return failWith("cannot make " + sectionFolder, errno);
         int written = 0;
-        if (!storage::writeFileAtomically(folder + "/" + part.file, part.text, 0600, &written))
-            return failWith("cannot write " + folder + "/" + part.file, written);
+        if (!storage::writeFileAtomically(sectionFolder + "/" + part.file, part.text, 0600, &written))
+            return failWith("cannot write " + sectionFolder + "/" + part.file, written);
     }
     if (stopped(SaveStep::FilesWritten))
         return fail("stopped");
-    int written = 0;
-    if (!storage::writeFileAtomically(stateFile(), text, 0600, &written))
-        return failWith("cannot write " + stateFile(), written);
-    m_written = text;
-    m_failedAttempt.clear();
-    // What the state no longer names goes, now that it is not the state.
     std::set<std::string> stale;
-    for (auto& part : pending) {
-        if (part.section->written && part.section->file != part.file)
-            stale.insert("sections/" + part.section->file);
-        part.section->written = true;
-        part.section->file = part.file;
-        part.section->bytes = part.text.size();
-        part.section->seen = part.seen;
+    if (text != m_written) {
+        int written = 0;
+        if (!storage::writeFileAtomically(stateFile(), text, 0600, &written))
+            return failWith("cannot write " + stateFile(), written);
+        m_written = text;
+        // What the state no longer names goes, now that it is not the state.
+        for (auto& part : pending) {
+            Section& section = *part.section;
+            if (!section.file.empty() && section.file != part.file)
+                stale.insert("sections/" + section.file);
+            if (!section.log.empty() && section.log != part.log)
+                stale.insert("sections/" + section.log);
+            section.written = true;
+            section.file = part.file;
+            section.bytes = part.text.size();
+            section.seen = part.seen;
+            section.log = part.log;
+            section.logBytes = 0;
+            section.logFailed = false;
+        }
+        pending.clear();
+        std::set<std::string> named;
+        for (const auto& [path, upload] : uploadFiles)
+            named.insert(upload.file);
+        for (const auto& [path, upload] : m_uploadFiles)
+            if (!named.count(upload.file))
+                stale.insert("uploads/" + upload.file);
     }
-    std::set<std::string> named;
-    for (const auto& [path, upload] : uploadFiles)
-        named.insert(upload.file);
-    for (const auto& [path, upload] : m_uploadFiles)
-        if (!named.count(upload.file))
-            stale.insert("uploads/" + upload.file);
-    m_uploadFiles = std::move(uploadFiles);
+    m_uploadFiles = std::move(uploadFiles); // named by the state now (or the same files, newer versions)
+    // The journals' additions, a line each at the end of the log the state names (a lazy one's
+    // not flushed to disk: it may be lost as what waits for a save may be).
+    for (const auto& addition : additions) {
+        Section& section = *addition.section;
+        int code = 0;
+        if (!appendLine(sectionFolder, sectionFolder + "/" + section.log, section.logBytes, addition.line, !section.lazy, code)) {
+            section.logFailed = true;
+            return failWith("cannot write " + sectionFolder + "/" + section.log, code);
+        }
+        section.logBytes += addition.line.size();
+        section.seen = addition.seen;
+    }
+    m_failedAttempt.clear();
     if (stopped(SaveStep::StateReplaced))
         return true;
     for (const auto& file : stale)
@@ -505,7 +728,7 @@ void DemoState::watch(DevServer& server)
         std::lock_guard lock(m_mutex);
         std::string error;
         bool news = false;
-        if (saveLocked(&error, &news)) {
+        if (saveLocked(&error, &news, false)) {
             m_failing = false;
             return std::nullopt;
         }

@@ -103,6 +103,21 @@ struct SkiRecordService::State {
     std::vector<nlohmann::json> records; // newest first
     nlohmann::json totals; // the document's
     int64_t nextId = 20000;
+    std::function<nlohmann::json()> owner; // the signed-in user's profile, as it stands
+
+    // The owner's id, name and picture now; an empty name and picture without a profile.
+    nlohmann::json ownerNow() const
+    {
+        nlohmann::json who = { { "userUid", "10001" } };
+        if (!owner)
+            return who;
+        const auto profile = owner();
+        if (!fieldText(profile, "userUid").empty())
+            who["userUid"] = fieldText(profile, "userUid");
+        who["userName"] = fieldText(profile, "name");
+        who["url"] = fieldText(profile, "avatar");
+        return who;
+    }
 
     // The totals of the stored records: their days (by their dates), hours and kilometres.
     nlohmann::json totalsNow()
@@ -166,10 +181,10 @@ void SkiRecordService::install(DevServer& server)
         char km[32];
         std::snprintf(km, sizeof km, "%.3f", fieldNumber(body, "km").value_or(0));
         record["km"] = km;
-        record["userUid"] = "10001";
-        record["userName"] = "雪山飞狐";
-        if (fieldText(record, "url").empty())
-            record["url"] = "upload:demo/avatars/10001.png"; // the demo user's drawn avatar
+        // The owner is kept by id: the name and picture are the profile's when asked for.
+        record["userUid"] = state->ownerNow()["userUid"];
+        record.erase("userName");
+        record.erase("url");
         state->records.insert(state->records.begin(), record);
         return answer(200, "成功");
     });
@@ -177,16 +192,31 @@ void SkiRecordService::install(DevServer& server)
         const auto body = request.json();
         std::lock_guard lock(state->mutex);
         const std::string resort = body.is_object() && body.contains("data") ? fieldText(body["data"], "snowResorts") : "";
+        // Each record as it is answered: with its owner's name and picture as they are now.
+        const nlohmann::json owner = state->owner ? state->ownerNow() : nlohmann::json();
+        std::vector<nlohmann::json> answered;
+        for (const auto& record : state->records) {
+            if (!resort.empty() && fieldText(record, "snowResorts").find(resort) == std::string::npos)
+                continue;
+            answered.push_back(record);
+            if (owner.is_object() && fieldText(record, "userUid") == fieldText(owner, "userUid"))
+                answered.back().update(owner);
+        }
         std::vector<const nlohmann::json*> rows;
-        for (const auto& record : state->records)
-            if (resort.empty() || fieldText(record, "snowResorts").find(resort) != std::string::npos)
-                rows.push_back(&record);
+        for (const auto& record : answered)
+            rows.push_back(&record);
         return answer(200, "成功", pageOf(body, rows));
     });
     server.respond("POST", "/app/userSkiing/getUserSkiing", [state](const RecordedRequest&) { return answer(200, "成功", state->totalsNow()); });
 }
 
 nlohmann::json SkiRecordService::totals() const { return m_state->totalsNow(); }
+
+void SkiRecordService::setOwner(std::function<nlohmann::json()> profile)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->owner = std::move(profile);
+}
 
 nlohmann::json HelmetService::saveState() const
 {

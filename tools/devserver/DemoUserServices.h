@@ -35,9 +35,10 @@ private:
 // document's records at the start, then each "userSkiingRecord/insert" first, newest first,
 // twenty a page unless `size` says, `data.snowResorts` narrowing to a resort) and the totals of
 // "userSkiing/getUserSkiing" (the sums of the stored records: their days by their dates, hours,
-// kilometres; the totals document's other fields as they stand). The record document is the
-// canned "userSkiingRecord/find" reply, the totals document the canned "userSkiing/getUserSkiing"
-// reply.
+// kilometres; the totals document's other fields as they stand). A record keeps its owner's id
+// only: its `userName` and `url` are the owner's name and picture as the owner's profile holds
+// them when the list is asked for. The record document is the canned "userSkiingRecord/find"
+// reply, the totals document the canned "userSkiing/getUserSkiing" reply.
 class SkiRecordService {
 public:
     // Nullptr (and `error` set) when a document is not such a reply.
@@ -46,6 +47,10 @@ public:
     void install(DevServer& server);
     // The totals as "userSkiing/getUserSkiing" answers them now (`day`, `time`, `mileage`).
     nlohmann::json totals() const;
+    // Where the records' owner comes from: the signed-in user's profile as it stands (`userUid`,
+    // `name`, `avatar`). Without it the records are the demo user's (10001) and answer what
+    // they hold.
+    void setOwner(std::function<nlohmann::json()> profile);
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

@@ -116,6 +116,13 @@ namespace {
         res.set_header("Content-Type", contentType);
     }
 
+    // The answer to a request without the program's key.
+    void refuse(httplib::Response& res)
+    {
+        res.status = 403;
+        setBody(res, envelope(403, "forbidden"), "application/json; charset=utf-8");
+    }
+
     // Sends `data` from the shared bytes as the reply goes out, without a copy of them.
     void setSharedBody(httplib::Response& res, std::shared_ptr<const std::string> data, const std::string& contentType)
     {
@@ -257,9 +264,9 @@ struct DevServer::Impl {
     // `req` is the server's own: its body and parts are taken, not copied.
     void handle(httplib::Request& req, httplib::Response& res)
     {
+        // (Over plain HTTP the head was checked already; over TLS this is the check.)
         if (!admitted(req)) {
-            res.status = 403;
-            setBody(res, envelope(403, "forbidden"), "application/json; charset=utf-8");
+            refuse(res);
             return;
         }
         uint64_t arrival = 0;
@@ -628,14 +635,24 @@ bool DevServer::start()
         limits.bytesInFlight = std::max(options.maxBytesInFlight, 2 * options.maxBodyBytes);
         limits.mostWorkers = connections;
         limits.idleWorkerSeconds = idleEnd;
-        auto plain = std::make_unique<ConnectionServer>(limits, [impl](httplib::Request& req, httplib::Response& res) {
-            try {
-                impl->handle(req, res);
-            } catch (...) {
-                res = httplib::Response();
-                serverError(res);
-            }
-        });
+        // A request without the program's key is refused as its head arrives: its body is never
+        // read, so strangers cannot take the room the program's own bodies need.
+        auto admittedHead = [impl](const httplib::Request& head, httplib::Response& refusal) {
+            if (impl->admitted(head))
+                return true;
+            refuse(refusal);
+            return false;
+        };
+        auto plain = std::make_unique<ConnectionServer>(
+            limits, [impl](httplib::Request& req, httplib::Response& res) {
+                try {
+                    impl->handle(req, res);
+                } catch (...) {
+                    res = httplib::Response();
+                    serverError(res);
+                }
+            },
+            admittedHead);
         const int port = plain->bindLoopback();
         if (port <= 0)
             return false;

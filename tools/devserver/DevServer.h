@@ -157,8 +157,10 @@ public:
     using Gate = std::function<std::optional<Reply>(const RecordedRequest&)>;
     void setGate(Gate gate);
     // Only requests carrying `header: value` are served: any other is answered 403 before the
-    // gate and every rule, reaches no service and is not recorded. The header is left out of
-    // what is recorded. (The embedded demo server: only the program that made it knows the value.)
+    // gate and every rule, reaches no service and is not recorded. Over plain HTTP it is answered
+    // as soon as its head is in, its body never read nor counted against Options::maxBytesInFlight,
+    // and its connection is closed. The header is left out of what is recorded. (The embedded
+    // demo server: only the program that made it knows the value.)
     void admitOnly(std::string header, std::string value);
     // Lets every reply held so far go out. Requests that arrive later wait for the next release,
     // so wait for arrivals first (heldCount) when the order matters.

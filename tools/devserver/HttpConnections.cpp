@@ -320,8 +320,9 @@ namespace {
 
     // A short answer sent without waiting (the socket does not block); then the connection ends.
     // What the client sent and nobody read is taken first (as much as is there, up to a bound):
-    // closing over unread bytes would reset the connection and could lose the answer.
-    void answerAndClose(int fd, int status)
+    // closing over unread bytes would reset the connection and could lose the answer. `body`
+    // (of `contentType`) is a few hundred bytes at most.
+    void answerAndClose(int fd, int status, std::string_view body = {}, std::string_view contentType = {})
     {
         char chunk[16 * 1024];
         for (size_t drained = 0; drained < 1024 * 1024;) {
@@ -330,7 +331,11 @@ namespace {
                 break;
             drained += static_cast<size_t>(got);
         }
-        const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+        std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) + "\r\nConnection: close\r\n";
+        if (!contentType.empty())
+            answer += "Content-Type: " + std::string(contentType) + "\r\n";
+        answer += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        answer += body;
         (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::shutdown(fd, SHUT_WR);
         ::close(fd);
@@ -487,6 +492,7 @@ namespace {
 struct ConnectionServer::Impl {
     ConnectionLimits limits;
     Handler handler;
+    HeadCheck headCheck;
     int listener = -1;
     int wakeFd = -1;
     std::atomic<bool> running { false };
@@ -592,10 +598,10 @@ struct ConnectionServer::Impl {
     }
 
     // Ends a connection held by the accept loop, with a short answer or none.
-    void drop(Connection& c, int status)
+    void drop(Connection& c, int status, std::string_view body = {}, std::string_view contentType = {})
     {
         if (status)
-            answerAndClose(c.fd, status);
+            answerAndClose(c.fd, status, body, contentType);
         else
             ::close(c.fd);
         c.fd = -1;
@@ -696,13 +702,165 @@ struct ConnectionServer::Impl {
         }
         wake(); // room for the listening queue
     }
+
+    // What the bytes gathered so far allow: the head read (its check passed and its body's room
+    // reserved), a refusal, or more waiting. True when the connection was dropped.
+    bool advance(Connection& c, double now)
+    {
+        if (c.stage != Stage::Waiting || !c.arriving)
+            return false;
+        const int status = readHead(c, limits);
+        if (status == 0)
+            return false;
+        if (status != 200) {
+            drop(c, status);
+            return true;
+        }
+        // A request its head refuses goes no further: its body is never read or given room.
+        if (headCheck) {
+            httplib::Response refusal;
+            if (!headCheck(c.request, refusal)) {
+                drop(c, refusal.status >= 400 && refusal.status <= 599 ? refusal.status : 403, refusal.body, refusal.get_header_value("Content-Type"));
+                return true;
+            }
+        }
+        if (!reserve(c)) {
+            drop(c, 503);
+            return true;
+        }
+        c.stage = Stage::Body;
+        // A large body arrives into room made for it once (growing the buffer as it comes would
+        // hold up to twice its length).
+        if (c.bodyLength > 64 * 1024) {
+            c.buffer.erase(0, c.offset);
+            c.offset = 0;
+            c.buffer.reserve(c.headLength + c.bodyLength);
+        }
+        if (!c.whole()) {
+            c.deadline = now + limits.bodySeconds;
+            // A client that waits to be told to send its body is told.
+            if (sameWord(c.request.get_header_value("Expect"), "100-continue")) {
+                static const char goOn[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                (void)::send(c.fd, goOn, sizeof goOn - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+        return false;
+    }
+
+    // Reads what a waiting connection has (`events` as polled) and moves its request on. True
+    // when a whole request is there to serve; otherwise the connection waits on, or it was
+    // dropped (its fd is -1 then): gone, refused or out of time.
+    bool readFrom(Connection& c, short events, double now)
+    {
+        // Requests sent one behind the other: the next one may be here already.
+        if (c.recheck) {
+            c.recheck = false;
+            if (advance(c, now))
+                return false;
+        }
+        bool gone = false;
+        if (events & (POLLIN | POLLHUP | POLLERR)) {
+            char chunk[16 * 1024];
+            for (;;) {
+                // A head is read in chunks up to its bound; a body no further than its end.
+                size_t room = sizeof chunk;
+                if (c.stage == Stage::Body)
+                    room = std::min(room, c.headLength + c.bodyLength - std::min(c.unread(), c.headLength + c.bodyLength));
+                else if (c.unread() > limits.headBytes)
+                    room = 0;
+                if (room == 0)
+                    break;
+                const ssize_t got = ::recv(c.fd, chunk, room, 0);
+                if (got > 0) {
+                    if (!c.arriving) {
+                        c.arriving = true;
+                        // A kept-alive connection's next request has its own time; a new
+                        // connection's time began when it opened.
+                        c.deadline = c.served > 0 ? now + limits.headSeconds : std::min(c.deadline, now + limits.headSeconds);
+                    }
+                    c.buffer.append(chunk, static_cast<size_t>(got));
+                    if (advance(c, now))
+                        return false;
+                    continue;
+                }
+                if (got < 0 && errno == EINTR)
+                    continue;
+                gone = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                break;
+            }
+        }
+        if (c.whole())
+            return true;
+        if (gone)
+            drop(c, 0);
+        else if (c.deadline <= now)
+            drop(c, c.arriving ? 408 : 0); // an idle kept-alive one just closes
+        return false;
+    }
+
+    // A whole request goes to a worker; when none can take it, it is refused.
+    void dispatch(std::shared_ptr<Connection> c)
+    {
+        {
+            std::lock_guard lock(mutex);
+            busy.insert(c->fd);
+            ++serving;
+        }
+        if (!pool->submit([this, c]() mutable {
+                serveRequest(c);
+                // The connection's bytes go first (unless it is kept for its next request), so
+                // that what is given back includes them.
+                c.reset();
+                giveBackMemory(true);
+            })) {
+            {
+                std::lock_guard lock(mutex);
+                busy.erase(c->fd);
+                --serving;
+            }
+            drop(*c, 503);
+        }
+    }
+
+    // New connections, while there is room for them, join `waiting`.
+    void acceptNew(std::vector<std::shared_ptr<Connection>>& waiting, double now)
+    {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (open >= limits.openConnections)
+                    break;
+            }
+            sockaddr_in peer {};
+            socklen_t length = sizeof peer;
+            const int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0)
+                break;
+            ++accepted;
+            int yes = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            auto c = std::make_shared<Connection>();
+            c->fd = fd;
+            char text[INET_ADDRSTRLEN] = "";
+            ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+            c->remoteIp = text;
+            c->remotePort = ntohs(peer.sin_port);
+            c->deadline = now + limits.headSeconds; // one that says nothing is let go too
+            {
+                std::lock_guard lock(mutex);
+                ++open;
+            }
+            waiting.push_back(std::move(c));
+        }
+    }
 };
 
-ConnectionServer::ConnectionServer(ConnectionLimits limits, Handler handler)
+ConnectionServer::ConnectionServer(ConnectionLimits limits, Handler handler, HeadCheck check)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->limits = std::move(limits);
     m_impl->handler = std::move(handler);
+    m_impl->headCheck = std::move(check);
 }
 
 ConnectionServer::~ConnectionServer()
@@ -763,69 +921,8 @@ void ConnectionServer::serve()
     Impl& impl = *m_impl;
     if (impl.listener < 0 || !impl.pool)
         return;
-    const ConnectionLimits& limits = impl.limits;
     std::vector<std::shared_ptr<Connection>> waiting; // between requests, or gathering one
     impl.running = true;
-
-    // What the bytes gathered so far allow: the head read (and its body's room reserved), a
-    // refusal, or more waiting. True when the connection was dropped.
-    auto advance = [&impl, &limits](Connection& c, double now) {
-        if (c.stage == Stage::Waiting && c.arriving) {
-            const int status = readHead(c, limits);
-            if (status == 0)
-                return false;
-            if (status != 200) {
-                impl.drop(c, status);
-                return true;
-            }
-            if (!impl.reserve(c)) {
-                impl.drop(c, 503);
-                return true;
-            }
-            c.stage = Stage::Body;
-            // A large body arrives into room made for it once (growing the buffer as it comes
-            // would hold up to twice its length).
-            if (c.bodyLength > 64 * 1024) {
-                c.buffer.erase(0, c.offset);
-                c.offset = 0;
-                c.buffer.reserve(c.headLength + c.bodyLength);
-            }
-            if (!c.whole()) {
-                c.deadline = now + limits.bodySeconds;
-                // A client that waits to be told to send its body is told.
-                if (sameWord(c.request.get_header_value("Expect"), "100-continue")) {
-                    static const char goOn[] = "HTTP/1.1 100 Continue\r\n\r\n";
-                    (void)::send(c.fd, goOn, sizeof goOn - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-                }
-            }
-        }
-        return false;
-    };
-
-    // A whole request goes to a worker; when none can take it, it is refused.
-    auto dispatch = [&impl](std::shared_ptr<Connection> c) {
-        {
-            std::lock_guard lock(impl.mutex);
-            impl.busy.insert(c->fd);
-            ++impl.serving;
-        }
-        Impl* owner = &impl;
-        if (!impl.pool->submit([owner, c]() mutable {
-                owner->serveRequest(c);
-                // The connection's bytes go first (unless it is kept for its next request), so
-                // that what is given back includes them.
-                c.reset();
-                owner->giveBackMemory(true);
-            })) {
-            {
-                std::lock_guard lock(impl.mutex);
-                impl.busy.erase(c->fd);
-                --impl.serving;
-            }
-            impl.drop(*c, 503);
-        }
-    };
-
     std::vector<pollfd> polled;
     while (!impl.stopping) {
         size_t open;
@@ -840,7 +937,7 @@ void ConnectionServer::serve()
         double nextDeadline = now + 1;
         for (auto& c : waiting)
             nextDeadline = std::min(nextDeadline, c->deadline);
-        const bool accepting = open < limits.openConnections;
+        const bool accepting = open < impl.limits.openConnections;
         polled.clear();
         polled.push_back({ impl.wakeFd, POLLIN, 0 });
         polled.push_back({ accepting ? impl.listener : -1, POLLIN, 0 });
@@ -860,90 +957,17 @@ void ConnectionServer::serve()
         std::vector<std::shared_ptr<Connection>> ready;
         for (size_t i = 0, n = waiting.size(); i < n; ++i) {
             auto& c = waiting[i];
-            // Requests sent one behind the other: the next one may be here already.
-            if (c->recheck) {
-                c->recheck = false;
-                if (advance(*c, now)) {
-                    c.reset();
-                    continue;
-                }
-            }
-            bool gone = false;
-            if (polled[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
-                char chunk[16 * 1024];
-                for (;;) {
-                    // A head is read in chunks up to its bound; a body no further than its end.
-                    size_t room = sizeof chunk;
-                    if (c->stage == Stage::Body)
-                        room = std::min(room, c->headLength + c->bodyLength - std::min(c->unread(), c->headLength + c->bodyLength));
-                    else if (c->unread() > limits.headBytes)
-                        room = 0;
-                    if (room == 0)
-                        break;
-                    const ssize_t got = ::recv(c->fd, chunk, room, 0);
-                    if (got > 0) {
-                        if (!c->arriving) {
-                            c->arriving = true;
-                            // A kept-alive connection's next request has its own time; a new
-                            // connection's time began when it opened.
-                            c->deadline = c->served > 0 ? now + limits.headSeconds : std::min(c->deadline, now + limits.headSeconds);
-                        }
-                        c->buffer.append(chunk, static_cast<size_t>(got));
-                        if (advance(*c, now))
-                            break;
-                        continue;
-                    }
-                    if (got < 0 && errno == EINTR)
-                        continue;
-                    gone = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-                    break;
-                }
-            }
-            if (c->fd < 0)
-                c.reset();
-            else if (c->whole())
+            if (impl.readFrom(*c, polled[i + 2].revents, now))
                 ready.push_back(std::move(c));
-            else if (gone)
-                impl.drop(*c, 0);
-            else if (c->deadline <= now)
-                impl.drop(*c, c->arriving ? 408 : 0); // an idle kept-alive one just closes
-            if (c && c->fd < 0)
+            else if (c->fd < 0)
                 c.reset();
         }
         waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
         impl.giveBackMemory(false); // bodies of connections let go
         for (auto& c : ready)
-            dispatch(std::move(c));
-        // New connections, while there is room for them.
-        if (accepting && (polled[1].revents & POLLIN)) {
-            for (;;) {
-                {
-                    std::lock_guard lock(impl.mutex);
-                    if (impl.open >= limits.openConnections)
-                        break;
-                }
-                sockaddr_in peer {};
-                socklen_t length = sizeof peer;
-                const int fd = ::accept4(impl.listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (fd < 0)
-                    break;
-                ++impl.accepted;
-                int yes = 1;
-                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-                auto c = std::make_shared<Connection>();
-                c->fd = fd;
-                char text[INET_ADDRSTRLEN] = "";
-                ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-                c->remoteIp = text;
-                c->remotePort = ntohs(peer.sin_port);
-                c->deadline = now + limits.headSeconds; // one that says nothing is let go too
-                {
-                    std::lock_guard lock(impl.mutex);
-                    ++impl.open;
-                }
-                waiting.push_back(std::move(c));
-            }
-        }
+            impl.dispatch(std::move(c));
+        if (accepting && (polled[1].revents & POLLIN))
+            impl.acceptNew(waiting, now);
     }
     for (auto& c : waiting)
         impl.drop(*c, 0);

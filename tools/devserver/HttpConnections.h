@@ -89,8 +89,13 @@ struct ConnectionLimits {
 class ConnectionServer {
 public:
     using Handler = std::function<void(httplib::Request&, httplib::Response&)>;
+    // Looks at a request as soon as its head is read (on the accept loop's thread, so it must be
+    // quick): false refuses it with `refusal` (a short answer, its body whole; a status outside
+    // 400-599 goes out as 403), sent at once, and the connection is closed. A refused request's
+    // body is never read and takes none of the bytes in flight.
+    using HeadCheck = std::function<bool(const httplib::Request& head, httplib::Response& refusal)>;
 
-    ConnectionServer(ConnectionLimits limits, Handler handler);
+    ConnectionServer(ConnectionLimits limits, Handler handler, HeadCheck check = {});
     ~ConnectionServer();
     ConnectionServer(const ConnectionServer&) = delete;
     ConnectionServer& operator=(const ConnectionServer&) = delete;

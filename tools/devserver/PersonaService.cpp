@@ -230,13 +230,14 @@ struct PersonaService::State {
         return answer(200, "成功", persona);
     }
 
-    // --- The coach's wallet: its amounts (fen), withdrawal records and income, made at the
-    // first look, dated in the clock's month.
+    // --- The coach's wallet: its amounts (fen) and withdrawal records, made at the first look
+    // from the wallet's start; the income rows come from the orders when they are asked for.
 
     nlohmann::json wallet;
     std::vector<nlohmann::json> withdrawals;
-    std::vector<nlohmann::json> income;
     int64_t nextWithdrawal = 9001;
+    nlohmann::json startWallet = nlohmann::json::object(); // {amount, carryAmount, payoutsAmount, withdrawals}
+    std::function<nlohmann::json()> income; // the coach's income rows, newest first
 
     static std::string clockTime(double moment) { return core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(moment); }
 
@@ -244,25 +245,12 @@ struct PersonaService::State {
     {
         if (wallet.is_object())
             return;
-        const double now = core::Clock::shared().now();
-        wallet = { { "id", 1 }, { "userUid", userUid }, { "amount", 88800 }, { "carryAmount", 12000 }, { "payoutsAmount", 30000 } };
-        auto record = [&](int64_t amount, int status, const std::string& cause, int64_t remaining) {
-            withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", amount }, { "status", status }, { "cause", cause }, { "createTime", clockTime(now) }, { "remainingAmount", remaining } });
-        };
-        // All at the first look, so all in the clock's month. Each record's balance is the one
-        // before it with its amount taken (paid or asked for) or given back (refused), and the
-        // newest one's is the wallet's.
-        record(30000, 2, "", 95800);
-        record(5000, 3, "收款账户信息有误", 100800);
-        record(12000, 1, "", 88800);
-        // The demo coach's completed orders (courses.json), earned in whole yuan, served before now.
-        const double start = clockTime(now - 7200).compare(0, 7, clockTime(now), 0, 7) == 0 ? now - 7200 : now;
-        income = {
-            { { "code", "202512020502" }, { "name", "双板进阶小班 2" }, { "amount", 41800 }, { "startTime", clockTime(start) },
-                { "endTime", clockTime(now) } },
-            { { "code", "202512110511" }, { "name", "刻滑技术提升 11" }, { "amount", 89700 }, { "startTime", clockTime(start) },
-                { "endTime", clockTime(now) } },
-        };
+        wallet = { { "id", 1 }, { "userUid", userUid } };
+        for (const char* key : { "amount", "carryAmount", "payoutsAmount" })
+            wallet[key] = startWallet.value(key, int64_t(0));
+        withdrawals = startWallet.value("withdrawals", std::vector<nlohmann::json>());
+        for (const auto& record : withdrawals)
+            nextWithdrawal = std::max(nextWithdrawal, record.value("id", int64_t(0)) + 1);
     }
 
     Reply findWallet()
@@ -312,9 +300,21 @@ struct PersonaService::State {
         return answer(200, "提现申请已提交");
     }
 
-    // A month ("yyyy-MM" in `data.date`) of records, with the month's totals, the page in `pageVo`.
+    // A month ("yyyy-MM" in `data.date`) of records, with the month's totals, the page in `pageVo`:
+    // withdrawals by the time they were asked for, income by the start of its service.
     Reply monthPage(const nlohmann::json& body, bool withdrawalsAsked)
     {
+        // The income is looked up before the lock: the orders' side asks this one for the
+        // coach's own record under its own lock.
+        std::function<nlohmann::json()> lookup;
+        {
+            std::lock_guard lock(mutex);
+            lookup = income;
+        }
+        std::vector<nlohmann::json> earned;
+        if (!withdrawalsAsked && lookup)
+            if (auto rows = lookup(); rows.is_array())
+                earned.assign(rows.begin(), rows.end());
         std::lock_guard lock(mutex);
         if (!approved())
             return answer(500, "尚未通过认证");
@@ -324,7 +324,7 @@ struct PersonaService::State {
             return answer(500, "日期不正确");
         std::vector<nlohmann::json> rows;
         int64_t first = 0, second = 0, all = 0;
-        for (const auto& row : withdrawalsAsked ? withdrawals : income) {
+        for (const auto& row : withdrawalsAsked ? withdrawals : earned) {
             all += row.value("amount", int64_t(0));
             const std::string time = withdrawalsAsked ? row.value("createTime", "") : row.value("startTime", "");
             if (time.compare(0, 7, month) != 0)
@@ -375,6 +375,31 @@ std::shared_ptr<PersonaService> PersonaService::create(std::string userUid, doub
 }
 
 nlohmann::json PersonaService::ownRecord() const { return m_state->ownCoach(); }
+
+bool PersonaService::setWallet(const std::string& document, std::string* error)
+{
+    auto start = core::parseJson(document).value_or(core::Json());
+    auto amountOk = [](const nlohmann::json& object, const char* key) { return object.contains(key) && object[key].is_number_integer(); };
+    bool good = start.is_object() && amountOk(start, "amount") && amountOk(start, "carryAmount") && amountOk(start, "payoutsAmount")
+        && start.contains("withdrawals") && start["withdrawals"].is_array();
+    for (const auto& record : good ? start["withdrawals"] : nlohmann::json::array())
+        good = good && record.is_object() && amountOk(record, "id") && amountOk(record, "amount") && amountOk(record, "status")
+            && record.contains("createTime") && record["createTime"].is_string();
+    if (!good) {
+        if (error)
+            *error = "a wallet needs whole amounts (amount, carryAmount, payoutsAmount) and withdrawals with id, amount, status and createTime";
+        return false;
+    }
+    std::lock_guard lock(m_state->mutex);
+    m_state->startWallet = std::move(start);
+    return true;
+}
+
+void PersonaService::setIncome(std::function<nlohmann::json()> rows)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->income = std::move(rows);
+}
 
 void PersonaService::requireToken(std::string token) { m_state->token = std::move(token); }
 
@@ -439,7 +464,7 @@ nlohmann::json PersonaService::saveState() const
     }
     return { { "application", application }, { "persona", s.persona }, { "certificates", s.certificates },
         { "nextCertificate", s.nextCertificate }, { "videos", s.videos }, { "nextVideo", s.nextVideo }, { "wallet", s.wallet },
-        { "withdrawals", s.withdrawals }, { "income", s.income }, { "nextWithdrawal", s.nextWithdrawal } };
+        { "withdrawals", s.withdrawals }, { "nextWithdrawal", s.nextWithdrawal } };
 }
 
 bool PersonaService::restoreState(const nlohmann::json& state, bool apply)
@@ -461,7 +486,6 @@ bool PersonaService::restoreState(const nlohmann::json& state, bool apply)
         const auto nextVideo = state.at("nextVideo").get<int64_t>();
         auto wallet = state.at("wallet");
         auto withdrawals = state.at("withdrawals").get<std::vector<nlohmann::json>>();
-        auto income = state.at("income").get<std::vector<nlohmann::json>>();
         const auto nextWithdrawal = state.at("nextWithdrawal").get<int64_t>();
         // An approved record carries its id as a number, which certificates are checked against.
         if (record && !(persona.is_object() && persona.contains("id") && persona["id"].is_number_integer()))
@@ -481,7 +505,6 @@ bool PersonaService::restoreState(const nlohmann::json& state, bool apply)
         s.nextVideo = nextVideo;
         s.wallet = std::move(wallet);
         s.withdrawals = std::move(withdrawals);
-        s.income = std::move(income);
         s.nextWithdrawal = nextWithdrawal;
         return true;
     } catch (const nlohmann::json::exception&) {

@@ -22,14 +22,14 @@ class DevServer;
 // (`id`); the display videos: "userVideo/findList", "userVideo/findOne", "userVideo/insert" and
 // "userVideo/modify" (`name`, `info`, `cover`, `url` required), "userVideo/deleted". Others see
 // them through "userCert/findListUser" and "userVideo/findListUser" (`data.userUid`). The approved
-// coach's wallet, made at the first look with records dated in the clock's month:
-// "coachPurse/findMy" (88,800 fen withdrawable), "userPersonaInfo/getStatus" (whether the persona
+// coach's wallet, made at the first look from its start (setWallet; none: nothing, no records):
+// "coachPurse/findMy" (the amounts), "userPersonaInfo/getStatus" (whether the persona
 // record holds a `wxOpenid`), "userPersonaInfo/setUserPersonaInfo" (stores a non-empty
 // `wxOpenid`), "coachPurseRecord/apply" (a bound coach's whole `amount` in fen from 5000 to the
 // withdrawable amount moves to `carryAmount` and makes a status-1 record),
-// "coachPurseRecord/findList" and "serveOrder/findPage" (`data.date` "yyyy-MM": the month's
-// withdrawal records of each status, each with the withdrawable balance after it, or its income
-// of two completed orders in whole yuan, with the totals, the page in `pageVo`). "/wechat/openid" stands for the server side of WeChat's code exchange: {"code"} gives
+// "coachPurseRecord/findList" and "serveOrder/findPage" (`data.date` "yyyy-MM": the withdrawal
+// records asked for in the month, each with the withdrawable balance after it, or the income rows
+// whose service started in it (setIncome), with the totals, the page in `pageVo`). "/wechat/openid" stands for the server side of WeChat's code exchange: {"code"} gives
 // {"openid"}.
 class PersonaService {
 public:
@@ -44,6 +44,13 @@ public:
     // The approved user's persona record with the count of their certificates (`number`), as
     // others see the coach; null before an approval.
     nlohmann::json ownRecord() const;
+    // The wallet's start, a document {"amount", "carryAmount", "payoutsAmount" (fen), "withdrawals":
+    // [{"id", "amount", "status" (1 in review, 2 paid, 3 refused), "cause", "createTime",
+    // "remainingAmount"}...] (newest first)}; false (and `error` set) when it is not one.
+    bool setWallet(const std::string& document, std::string* error = nullptr);
+    // Where the coach's income comes from, asked at each request: rows {"code", "name", "amount"
+    // (fen), "startTime", "endTime" ("yyyy-MM-dd HH:mm:ss")}, newest first.
+    void setIncome(std::function<nlohmann::json()> rows);
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

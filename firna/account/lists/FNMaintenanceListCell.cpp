@@ -15,7 +15,10 @@ constexpr double cardLeft = 12;
 constexpr double cardPadding = 20;
 constexpr double timeHeight = 20;
 constexpr double timeToText = 12;
-constexpr double resultHeight = 135;
+// The result area: its title 12 from the top, the answer from 40 and 12 clear of its foot.
+constexpr double resultTitleTop = 12, resultTextTop = 40, resultBottomPadding = 12;
+// The rows keep 25 points between cards.
+constexpr double rowGap = 25;
 constexpr double stripHeight = 90;
 constexpr double pictureStep = 102; // 90 points and 12 between pictures
 
@@ -144,6 +147,26 @@ void FNMaintenanceListCell::setModel(const FNMaintenanceInfoModel& newModel)
     setNeedsLayout();
 }
 
+double FNMaintenanceListCell::cardHeight(double width) const
+{
+    const double textWidth = width - 2 * textLeft;
+    const double textHeight = ui::TextMetrics::measure(descLabel->text(), descFont(), textWidth).height;
+    double content = timeHeight + timeToText + textHeight;
+    if (!pictureView->isHidden())
+        content = std::max(content, timeHeight + timeToText + textHeight + 15 + stripHeight);
+    if (!resultView->isHidden())
+        content = std::max(content, timeHeight + timeToText + textHeight + resultViewTopMagin + resultHeight(textWidth));
+    return content + 2 * cardPadding;
+}
+
+double FNMaintenanceListCell::resultHeight(double textWidth) const
+{
+    const double answer = ui::TextMetrics::measure(resultLabel->text(), resultLabel->font(), textWidth - 24).height;
+    return resultTextTop + answer + resultBottomPadding;
+}
+
+double FNMaintenanceListCell::fittingHeight(double width) { return cardHeight(width) + rowGap; }
+
 void FNMaintenanceListCell::layoutSubviews()
 {
     FNBaseViewCell::layoutSubviews();
@@ -152,14 +175,9 @@ void FNMaintenanceListCell::layoutSubviews()
     // Everything in the card starts where the text does, and ends as far from the right edge.
     const double textWidth = w - 2 * textLeft;
     const double textHeight = ui::TextMetrics::measure(descLabel->text(), descFont(), textWidth).height;
-    double content = timeHeight + timeToText + textHeight;
-    if (!pictureView->isHidden())
-        content = std::max(content, timeHeight + timeToText + textHeight + 15 + stripHeight);
-    if (!resultView->isHidden())
-        content = std::max(content, timeHeight + timeToText + textHeight + resultViewTopMagin + resultHeight);
-    const double cardHeight = content + 2 * cardPadding;
-    const double cardTop = std::max(0.0, (h - cardHeight) / 2);
-    m_card->setFrame(ui::Rect(cardLeft, cardTop, w - 2 * cardLeft, cardHeight));
+    const double card = cardHeight(w);
+    const double cardTop = std::max(0.0, (h - card) / 2);
+    m_card->setFrame(ui::Rect(cardLeft, cardTop, w - 2 * cardLeft, card));
 
     const double timeTop = cardTop + cardPadding;
     timeLabel->setFrame(ui::Rect(textLeft, timeTop, textWidth / 2, timeHeight));
@@ -169,9 +187,9 @@ void FNMaintenanceListCell::layoutSubviews()
     pictureView->setFrame(ui::Rect(textLeft, textTop + textHeight + 15, textWidth, stripHeight));
     for (auto& strip : pictureView->subviews())
         strip->setFrame(ui::Rect({ 0, 0 }, pictureView->bounds().size));
-    resultView->setFrame(ui::Rect(textLeft, textTop + textHeight + resultViewTopMagin, textWidth, resultHeight));
-    m_resultTitle->setFrame(ui::Rect(12, 12, textWidth - 24, 20));
-    // The answer reads from under its title; a long one is cut at the area's foot.
-    const double answerHeight = ui::TextMetrics::measure(resultLabel->text(), resultLabel->font(), textWidth - 24).height;
-    resultLabel->setFrame(ui::Rect(12, 40, textWidth - 24, std::min(answerHeight, resultHeight - 52)));
+    // The result area is as tall as its answer.
+    const double result = resultHeight(textWidth);
+    resultView->setFrame(ui::Rect(textLeft, textTop + textHeight + resultViewTopMagin, textWidth, result));
+    m_resultTitle->setFrame(ui::Rect(12, resultTitleTop, textWidth - 24, 20));
+    resultLabel->setFrame(ui::Rect(12, resultTextTop, textWidth - 24, result - resultTextTop - resultBottomPadding));
 }

@@ -30,8 +30,14 @@ public:
 
     void awakeFromNib() override;
     void layoutSubviews() override;
+    // The row's height at `width`: the card, as tall as what it shows, and the gap between rows.
+    double fittingHeight(double width) override;
 
 private:
+    double cardHeight(double width) const;
+    // The result area's height for its answer, wrapped at `textWidth` less its insets.
+    double resultHeight(double textWidth) const;
+
     std::shared_ptr<ui::Label> timeLabel;
     std::shared_ptr<ui::Label> statusLabel;
     std::shared_ptr<ui::Label> descLabel;

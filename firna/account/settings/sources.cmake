@@ -15,6 +15,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNTutorialListModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTutorialCell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNTutorialCard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNTutorialCardList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNUseTutorialVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNServiceDescriptionVC.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNToturialDetailController.cpp

@@ -66,7 +66,8 @@ std::shared_ptr<ui::Button> pickerButton(const std::string& identifier, double x
     button->setTitle(kUnset);
     button->titleLabel().setFont(ui::Font::system(15, ui::FontWeight::Medium));
     button->setTitleColor(colorWithHexString("#787C8B"));
-    button->setBackgroundColor(colorWithHexString("#F2F5F8"));
+    // White, as the form's fields are, so that the box reads as one on the grey form.
+    button->setBackgroundColor(ui::Color::whiteColor());
     button->layer().cornerRadius = 5;
     parent.addSubview(button);
     return button;
@@ -148,12 +149,10 @@ void FNPublishingServiceVC::viewDidLoad()
     priceField->keyboardType = ui::KeyboardType::DecimalPad;
 
     FNFormCaption(form, "服务日期");
-    // The day row: the two day boxes and "至" on white, from the form's left margin to the end of
-    // the second box, so the row ends with its last box.
+    // The day row: the two white day boxes with "至" between them on the form's grey, from the
+    // form's left margin to the end of the second box, so the row ends with its last box.
     dateRow = ui::View::create({ kSide, 0, scaled(0.45067) + scaled(0.33067), kRowHeight });
     dateRow->setIdentifier("dateRow");
-    dateRow->setBackgroundColor(ui::Color::whiteColor());
-    dateRow->layer().cornerRadius = 5; // the boxes' own rounding at both ends
     form.addSubview(dateRow);
     startDate = pickerButton("startDate", 0, *dateRow);
     startDate->addTarget(this, &FNPublishingServiceVC::TouchDay, ui::ControlEvent::TouchUpInside);
@@ -162,8 +161,7 @@ void FNPublishingServiceVC::viewDidLoad()
     endDate->addTarget(this, &FNPublishingServiceVC::TouchDay, ui::ControlEvent::TouchUpInside);
 
     FNFormCaption(form, "服务时段");
-    // The slot rows are white strips W − 15 wide; their container keeps to the form's margins and
-    // clips the strips' right ends (past the remove buttons), so every row ends on the margin.
+    // The slot rows are as wide as their container, which keeps to the form's margins.
     timeContainer = ui::View::create({ kSide, 0, width - 2 * kSide, m_timeHeight });
     timeContainer->setIdentifier("timeContainer");
     timeContainer->setClipsToBounds(true);
@@ -296,24 +294,27 @@ FNPublishingServiceVC::SlotRow& FNPublishingServiceVC::addSlotRow(int tag, doubl
 {
     SlotRow row;
     row.tag = tag;
-    row.view = ui::View::create({ 0, y, W() - kSide, kRowHeight });
+    // A row: the white start and end boxes with "至" between them on the form's grey, and the add
+    // and remove buttons, the remove button ending inside the row.
+    const double rowWidth = timeContainer->bounds().width();
+    row.view = ui::View::create({ 0, y, rowWidth, kRowHeight });
     row.view->setTag(tag);
     row.view->setIdentifier("slot" + std::to_string(tag));
-    row.view->setBackgroundColor(ui::Color::whiteColor());
-    row.view->layer().cornerRadius = 5;
     row.startButton = pickerButton("slotStart" + std::to_string(tag), 0, *row.view);
     row.startButton->addTarget(this, &FNPublishingServiceVC::TouchSlotTime, ui::ControlEvent::TouchUpInside);
     addToLabel(*row.view);
     row.endButton = pickerButton("slotEnd" + std::to_string(tag), scaled(0.45067), *row.view);
     row.endButton->addTarget(this, &FNPublishingServiceVC::TouchSlotTime, ui::ControlEvent::TouchUpInside);
     const double side = scaled(0.048);
-    auto add = ui::Button::create(ui::ButtonType::Custom, { scaled(0.808), (kRowHeight - side) / 2, side, side });
+    const double removeX = std::min(scaled(0.87467), rowWidth - side);
+    const double addX = removeX - (scaled(0.87467) - scaled(0.808));
+    auto add = ui::Button::create(ui::ButtonType::Custom, { addX, (kRowHeight - side) / 2, side, side });
     add->setIdentifier("slotAdd" + std::to_string(tag));
     add->setImage(ui::Image::named("Button_Add"));
     add->setTag(tag);
     add->addTarget(this, &FNPublishingServiceVC::TouchAddSlot, ui::ControlEvent::TouchUpInside);
     row.view->addSubview(add);
-    auto remove = ui::Button::create(ui::ButtonType::Custom, { scaled(0.87467), (kRowHeight - side) / 2, side, side });
+    auto remove = ui::Button::create(ui::ButtonType::Custom, { removeX, (kRowHeight - side) / 2, side, side });
     remove->setIdentifier("slotRemove" + std::to_string(tag));
     remove->setImage(ui::Image::named("Button_subtract"));
     remove->setTag(tag);

@@ -12,6 +12,10 @@ public:
     static double rowHeight(const FNServiceOrderInfoModel& order);
     void awakeFromNib() override;
 
+
+protected:
+    double designRowHeight() const override { return rowHeight(order()); }
+
 private:
     std::shared_ptr<ui::Label> cancelLabel;
     std::shared_ptr<ui::Label> reasonLabel;

@@ -6,8 +6,3 @@ std::shared_ptr<ui::TableViewCell> FNServiceCancelController::cellForRowAtIndexP
 {
     return orderCell<FNServiceCancelCell>(table, dataArray.at(static_cast<size_t>(path.row)));
 }
-
-double FNServiceCancelController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path)
-{
-    return FNServiceCancelCell::rowHeight(dataArray.at(static_cast<size_t>(path.row)));
-}

@@ -6,8 +6,3 @@ std::shared_ptr<ui::TableViewCell> FNServiceCompleteController::cellForRowAtInde
 {
     return orderCell<FNServiceCompleteCell>(table, dataArray.at(static_cast<size_t>(path.row)));
 }
-
-double FNServiceCompleteController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path)
-{
-    return FNServiceCompleteCell::rowHeight(dataArray.at(static_cast<size_t>(path.row)));
-}

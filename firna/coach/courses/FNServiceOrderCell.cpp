@@ -68,6 +68,20 @@ void FNServiceOrderCell::setModel(const FNServiceOrderInfoModel& order)
     setNeedsLayout();
 }
 
+double FNServiceOrderCell::fittingHeight(double width)
+{
+    ui::Rect frame = this->frame();
+    frame.size.width = width;
+    setFrame(frame);
+    setNeedsLayout();
+    layoutIfNeeded();
+    double bottom = 0;
+    for (const auto& view : m_below)
+        if (!view->isHidden())
+            bottom = std::max(bottom, view->frame().maxY());
+    return std::max(designRowHeight(), bottom + 20 + kInset);
+}
+
 void FNServiceOrderCell::addTimeViewSubViews(const std::string& text, const ui::Rect& frame)
 {
     FNAddTimeSlotLabel(*timeView, text, frame.x(), frame.y());

@@ -13,8 +13,14 @@ public:
 
     void awakeFromNib() override;
     void layoutSubviews() override;
+    // The row's height at `width`: the card's design height for its order, or more when what the
+    // card holds needs it (its last line 20 above the card's foot).
+    double fittingHeight(double width) override;
 
 protected:
+    // The card's design height for the order shown.
+    virtual double designRowHeight() const { return 0; }
+    const FNServiceOrderInfoModel& order() const { return model; }
     // A captioned line of the card ("预约日期" …), its value label returned.
     std::shared_ptr<ui::Label> addLine(const std::string& identifier, const std::string& caption);
     // Lines placed below the slot grid, in order.

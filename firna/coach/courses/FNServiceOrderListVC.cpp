@@ -4,6 +4,12 @@
 
 #include <cmath>
 
+void FNServiceOrderListVC::viewDidLoad()
+{
+    FNServiceTabBase::viewDidLoad();
+    tableview->rowHeight = ui::AutomaticDimension;
+}
+
 core::Json FNServiceOrderListVC::initialParams() const
 {
     return core::Json { { "status", orderStatus() }, { "snowResortsId", "" }, { "phone", "" } };

@@ -14,6 +14,8 @@ public:
     long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(dataArray.size()); }
 
 protected:
+    // The cards measure themselves (FNServiceOrderCell::fittingHeight).
+    void viewDidLoad() override;
     virtual int64_t orderStatus() const = 0;
     const char* listPath() const override { return "serveOrder/find"; }
     core::Json initialParams() const override;

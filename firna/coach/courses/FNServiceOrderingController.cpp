@@ -6,8 +6,3 @@ std::shared_ptr<ui::TableViewCell> FNServiceOrderingController::cellForRowAtInde
 {
     return orderCell<FNServiceOrderingCell>(table, dataArray.at(static_cast<size_t>(path.row)));
 }
-
-double FNServiceOrderingController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path)
-{
-    return FNServiceOrderingCell::rowHeight(dataArray.at(static_cast<size_t>(path.row)));
-}

@@ -9,7 +9,6 @@
 class FNServiceOrderingController : public FNServiceOrderListVC {
 public:
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
 
 protected:
     int64_t orderStatus() const override { return FNServiceOrderStatusOngoing; }

@@ -3,7 +3,7 @@
 #include "firna/base/FNBaseViewCell.h"
 #include "firna/base/FNBaseViewController.h"
 #include "firna/coach/FNOwnList.h"
-#include "firna/coach/FNPagedListScreen.h"
+#include "firna/base/FNPagedListScreen.h"
 #include "firna/coach/talent/FNTalentPostModels.h"
 
 #include "platform/core/NotificationCenter.h"

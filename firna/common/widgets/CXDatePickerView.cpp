@@ -54,17 +54,6 @@ std::shared_ptr<CXDatePickerView> CXDatePickerView::make(std::shared_ptr<CXDateP
     return view;
 }
 
-CXDatePickerView::CXDatePickerView() = default;
-
-CXDatePickerView::~CXDatePickerView()
-{
-    // The wheel may outlive the sheet for a moment (a reused row view); it must not call back.
-    if (m_datePicker) {
-        m_datePicker->setDataSource(nullptr);
-        m_datePicker->setDelegate(nullptr);
-    }
-}
-
 // --- Building --------------------------------------------------------------------------------
 
 void CXDatePickerView::buildSheet()
@@ -83,45 +72,22 @@ void CXDatePickerView::buildSheet()
     buttomView->onLayoutSubviews = [this](ui::View&) { placeButtons(); };
     addSubview(buttomView);
 
-    auto& picker = datePicker();
+    auto& picker = wheel();
+    picker->showsSelectionIndicator = true;
     picker->setFrame(ui::Rect(0, m_topViewHeight, W - 30, m_pickerViewHeight));
     buttomView->addSubview(picker);
     backYearView()->setFrame(ui::Rect(0, m_topViewHeight, W - 30, m_pickerViewHeight));
 
-    auto makeButton = [&](const char* title, const char* color, const char* identifier) {
-        auto button = ui::Button::create(ui::ButtonType::Custom);
-        button->setIdentifier(identifier);
-        button->setTitle(title);
-        button->setTitleColor(colorWithHexString(color));
-        button->titleLabel().setFont(ui::Font::system(FNScaledFontSize(17, W)));
-        button->layer().cornerRadius = std::ceil(W * 0.04);
-        button->setClipsToBounds(true);
-        buttomView->addSubview(button);
-        return button;
-    };
-    auto cancel = makeButton("取消", "#787C8B", "cancelButton");
-    cancel->addTarget(this, &CXDatePickerView::dismiss, ui::ControlEvent::TouchUpInside);
-    cancelButton = cancel;
-    auto done = makeButton("确定", "#2E6BE5", "confirmButton");
-    done->addTarget(this, &CXDatePickerView::confirm, ui::ControlEvent::TouchUpInside);
-    confirmButton = done;
+    auto buttons = addCardButtons(*buttomView, "cancelButton", "confirmButton");
+    buttons.cancel->addTarget(this, &CXDatePickerView::dismiss, ui::ControlEvent::TouchUpInside);
+    cancelButton = buttons.cancel;
+    buttons.confirm->addTarget(this, &CXDatePickerView::confirm, ui::ControlEvent::TouchUpInside);
+    confirmButton = buttons.confirm;
     placeButtons();
 
     auto tap = ui::TapGestureRecognizer::create([this](ui::GestureRecognizer&) { dismiss(); });
     tap->setDelegate(this);
     addGestureRecognizer(tap);
-}
-
-const std::shared_ptr<ui::PickerView>& CXDatePickerView::datePicker()
-{
-    if (!m_datePicker) {
-        m_datePicker = ui::PickerView::create();
-        m_datePicker->setIdentifier("datePicker");
-        m_datePicker->showsSelectionIndicator = true;
-        m_datePicker->setDataSource(this);
-        m_datePicker->setDelegate(this);
-    }
-    return m_datePicker;
 }
 
 const std::shared_ptr<ui::Label>& CXDatePickerView::backYearView()
@@ -138,17 +104,9 @@ const std::shared_ptr<ui::Label>& CXDatePickerView::backYearView()
 
 void CXDatePickerView::placeButtons()
 {
-    const double W = screenWidth();
-    const double width = std::ceil(W * 176 / 375);
-    const double height = std::ceil(W * 35 / 375);
-    const double y = buttomView->bounds().height() - std::ceil(W * 17 / 375) - height;
-    if (auto cancel = cancelButton.lock())
-        cancel->setFrame(ui::Rect(0, y, width, height));
-    if (auto done = confirmButton.lock())
-        done->setFrame(ui::Rect(buttomView->bounds().width() - width, y, width, height));
+    const double y = placeCardButtons(*buttomView, cancelButton.lock().get(), confirmButton.lock().get());
     // The buttons stand in front of the wheel's lowest points: the wheel shows no row under them.
-    if (m_datePicker)
-        m_datePicker->setObscuredBottom(std::max(0.0, m_datePicker->frame().maxY() - y));
+    wheel()->setObscuredBottom(std::max(0.0, wheel()->frame().maxY() - y));
 }
 
 void CXDatePickerView::layoutCard()
@@ -163,8 +121,7 @@ void CXDatePickerView::layoutCard()
 
 void CXDatePickerView::reloadWheel()
 {
-    if (m_datePicker)
-        m_datePicker->reloadAllComponents();
+    wheel()->reloadAllComponents();
 }
 
 // --- Showing ---------------------------------------------------------------------------------

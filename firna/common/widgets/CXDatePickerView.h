@@ -2,6 +2,7 @@
 
 #include "firna/common/widgets/CXCategory.h"
 #include "firna/common/widgets/CXDatePickerViewManager.h"
+#include "firna/common/widgets/FNWheelSheet.h"
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -22,7 +23,8 @@ class Label;
 
 // A sheet with spinning wheels for a moment at one of nine granularities (the styles of
 // CXDatePickerViewManager), or, in whole-day mode, a duration in days, hours and minutes.
-// The dimmed view covers the screen; the white card slides in above the bottom edge.
+// The dimmed view covers the screen; the white card (FNWheelSheet's wheel and buttons) slides in
+// above the bottom edge.
 //
 //   auto picker = CXDatePickerView::initWithDateStyle(6, [](std::optional<CXDate> day) { ... });
 //   picker->setMinLimitDate(first);
@@ -31,10 +33,7 @@ class Label;
 //
 // "确定" reports the moment the wheels stand on, cut to the style's pattern, then closes;
 // "取消" and a tap on the dim close without a report. A picker is shown once.
-class CXDatePickerView : public ui::View,
-                         private ui::PickerViewDataSource,
-                         private ui::PickerViewDelegate,
-                         private ui::GestureRecognizerDelegate {
+class CXDatePickerView : public FNWheelSheet, private ui::GestureRecognizerDelegate {
 public:
     // The chosen moment; nothing only in whole-day mode on day "00".
     using DoneBlock = std::function<void(std::optional<CXDate>)>;
@@ -48,8 +47,6 @@ public:
     // Whole-day mode of style 4: columns "天", "时", "分" from 00.
     static std::shared_ptr<CXDatePickerView> initWithZeroDayCompleteBlock(DoneZeroDayBlock completeBlock);
 
-    CXDatePickerView();
-    ~CXDatePickerView() override;
 
     // Adds the view to the key window and slides the card in.
     void show();
@@ -60,8 +57,8 @@ public:
     void confirm();
 
     // --- Parts
-    // The wheel, made on first use.
-    const std::shared_ptr<ui::PickerView>& datePicker();
+    // The wheel.
+    const std::shared_ptr<ui::PickerView>& datePicker() const { return wheel(); }
     // The background year label (selected year), made on first use; kept off the card.
     const std::shared_ptr<ui::Label>& backYearView();
     DoneBlock doneBlock;
@@ -146,7 +143,6 @@ private:
     std::weak_ptr<ui::Button> confirmButton;
     std::weak_ptr<ui::Button> cancelButton;
     std::shared_ptr<CXDatePickerViewManager> manager;
-    std::shared_ptr<ui::PickerView> m_datePicker;
     std::shared_ptr<ui::Label> m_backYearView;
     ui::Color m_datePickerColor = ui::Color::black();
     ui::Font m_datePickerFont = ui::Font::system(15);

@@ -4,6 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -72,6 +73,7 @@ void FNBasePopupView::addCard(const ui::Rect& startFrame)
     card->setBackgroundColor(ui::Color::whiteColor());
     card->setClipsToBounds(true);
     card->layer().cornerRadius = 20;
+    keyboard::KeyboardManager::markPopupCard(*card);
     addSubview(card);
     setAlertView(std::move(card));
 }

@@ -1,4 +1,5 @@
 #include "firna/common/widgets/PhotoPickerController.h"
+#include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
 
 #include "firna/common/widgets/PhotoPickerAlbum.h"
@@ -26,6 +27,22 @@ namespace {
     private:
         std::string m_name;
     };
+
+    constexpr double kCheckSide = 24;
+
+    // A round badge: white text on the accent colour, or an empty white ring.
+    std::shared_ptr<ui::Label> badge(const std::string& identifier, ui::Rect frame)
+    {
+        auto label = ui::Label::create(frame);
+        label->setIdentifier(identifier);
+        label->setFont(ui::Font::system(13, ui::FontWeight::Medium));
+        label->setTextColor(ui::Color::whiteColor());
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setClipsToBounds(true);
+        label->layer().cornerRadius = frame.height() / 2;
+        label->setUserInteractionEnabled(false); // a tap on it is a tap on what lies under it
+        return label;
+    }
 }
 
 PhotoPickerController::PhotoPickerController(std::shared_ptr<PhotoManager> manager)
@@ -64,6 +81,10 @@ void PhotoPickerController::viewDidLoad()
             handler(chosen);
     });
     view()->addSubview(done);
+    const double countSide = 20;
+    m_doneCount = badge("pickerDoneCount", { done->frame().x() - countSide + 8, done->frame().midY() - countSide / 2, countSide, countSide });
+    m_doneCount->setBackgroundColor(baseColor());
+    view()->addSubview(m_doneCount);
 
     const auto& items = Album::shared().items;
     const double size = (width - 4 * 5) / 3;
@@ -76,7 +97,31 @@ void PhotoPickerController::viewDidLoad()
         item->addTarget(ui::ControlEvent::TouchUpInside, [this, i](ui::Control&) { toggle(i); });
         view()->addSubview(item);
         m_itemButtons.push_back(item);
+        auto check = badge("albumCheck", { x + size - kCheckSide - 6, y + 6, kCheckSide, kCheckSide });
+        view()->addSubview(check);
+        m_checks.push_back(check);
     }
+    showChoice();
+}
+
+void PhotoPickerController::showChoice()
+{
+    for (size_t i = 0; i < m_checks.size(); ++i) {
+        auto at = std::find(m_chosen.begin(), m_chosen.end(), i);
+        auto& check = *m_checks[i];
+        if (at == m_chosen.end()) {
+            check.setText("");
+            check.setBackgroundColor(ui::Color::black().withAlpha(0.15));
+            check.layer().borderWidth = 1.5;
+            check.layer().borderColor = ui::Color::whiteColor();
+        } else {
+            check.setText(std::to_string(at - m_chosen.begin() + 1));
+            check.setBackgroundColor(baseColor());
+            check.layer().borderWidth = 0;
+        }
+    }
+    m_doneCount->setText(std::to_string(m_chosen.size()));
+    m_doneCount->setHidden(m_chosen.empty());
 }
 
 void PhotoPickerController::toggle(size_t index)
@@ -86,6 +131,7 @@ void PhotoPickerController::toggle(size_t index)
         m_chosen.erase(found);
         m_edited.erase(index);
         m_itemButtons[index]->setSelected(false);
+        showChoice();
         return;
     }
     const auto& items = Album::shared().items;
@@ -101,6 +147,7 @@ void PhotoPickerController::toggle(size_t index)
             self.m_edited[index] = edited;
             self.m_chosen.push_back(index);
             self.m_itemButtons[index]->setSelected(true);
+            self.showChoice();
         }));
         return;
     }
@@ -108,6 +155,7 @@ void PhotoPickerController::toggle(size_t index)
         return showLoadingMeg(*view(), trial.refusal(items[index]), 1); // said, not left silent
     m_chosen.push_back(index);
     m_itemButtons[index]->setSelected(true);
+    showChoice();
 }
 
 }

@@ -1,7 +1,6 @@
 #include "firna/common/widgets/SWCenterDatePickerView.h"
 #include "firna/common/DeviceUtils.h"
 
-#include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
@@ -54,16 +53,6 @@ std::shared_ptr<SWCenterDatePickerView> SWCenterDatePickerView::initDatePickerVi
     return view;
 }
 
-SWCenterDatePickerView::SWCenterDatePickerView() = default;
-
-SWCenterDatePickerView::~SWCenterDatePickerView()
-{
-    if (m_datePicker) {
-        m_datePicker->setDataSource(nullptr);
-        m_datePicker->setDelegate(nullptr);
-    }
-}
-
 double SWCenterDatePickerView::unit()
 {
     const auto& screen = ui::Screen::main();
@@ -83,27 +72,14 @@ void SWCenterDatePickerView::buildSheet()
     card->setFrame(ui::Rect(10, screen.height - DeviceUtils::vg_safeDistanceBottom() - 10 - height, W - 20, height));
     card->layer().cornerRadius = 22 * k;
 
-    auto& picker = datePicker();
+    auto& picker = wheel();
+    card->addSubview(picker);
     picker->setFrame(ui::Rect(0, 0, card->bounds().width(), std::ceil(W * 180 / 375)));
 
-    const double buttonWidth = std::ceil(W * 176 / 375);
-    const double buttonHeight = std::ceil(W * 35 / 375);
-    const double buttonY = height - std::ceil(W * 17 / 375) - buttonHeight;
-    auto makeButton = [&](const char* title, const char* color, const char* identifier, double x) {
-        auto button = ui::Button::create(ui::ButtonType::Custom, ui::Rect(x, buttonY, buttonWidth, buttonHeight));
-        button->setIdentifier(identifier);
-        button->setTitle(title);
-        button->setTitleColor(colorWithHexString(color));
-        button->titleLabel().setFont(ui::Font::system(FNScaledFontSize(17, W)));
-        button->layer().cornerRadius = std::ceil(W * 0.04);
-        button->setClipsToBounds(true);
-        card->addSubview(button);
-        return button;
-    };
-    auto cancel = makeButton("取消", "#787C8B", "cancelBtn", 0);
-    cancel->addTarget(this, &SWCenterDatePickerView::dismiss, ui::ControlEvent::TouchUpInside);
-    auto sure = makeButton("确定", "#2E6BE5", "sureBtn", card->bounds().width() - buttonWidth);
-    sure->addTarget(this, &SWCenterDatePickerView::sureBtnClick, ui::ControlEvent::TouchUpInside);
+    auto buttons = addCardButtons(*card, "cancelBtn", "sureBtn");
+    placeCardButtons(*card, buttons.cancel.get(), buttons.confirm.get());
+    buttons.cancel->addTarget(this, &SWCenterDatePickerView::dismiss, ui::ControlEvent::TouchUpInside);
+    buttons.confirm->addTarget(this, &SWCenterDatePickerView::sureBtnClick, ui::ControlEvent::TouchUpInside);
 }
 
 const std::shared_ptr<ui::View>& SWCenterDatePickerView::bgView()
@@ -116,18 +92,6 @@ const std::shared_ptr<ui::View>& SWCenterDatePickerView::bgView()
         addSubview(m_bgView);
     }
     return m_bgView;
-}
-
-const std::shared_ptr<ui::PickerView>& SWCenterDatePickerView::datePicker()
-{
-    if (!m_datePicker) {
-        m_datePicker = ui::PickerView::create();
-        m_datePicker->setIdentifier("datePicker");
-        m_datePicker->setDataSource(this);
-        m_datePicker->setDelegate(this);
-        bgView()->addSubview(m_datePicker);
-    }
-    return m_datePicker;
 }
 
 // --- Selection -------------------------------------------------------------------------------
@@ -151,7 +115,7 @@ void SWCenterDatePickerView::getNowDate(std::optional<double> date, bool animate
     DaysfromYear(kFirstYear + yearIndex, parts.month);
     dayIndex = std::min<long>(parts.day - 1, static_cast<long>(dayArray.size()) - 1);
 
-    auto& picker = datePicker();
+    auto& picker = wheel();
     picker->reloadAllComponents();
     picker->selectRow(yearIndex, 0, animated);
     picker->selectRow(monthIndex, 1, animated);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "firna/common/widgets/FNWheelSheet.h"
 #include "platform/ui/DelegateRef.h"
 #include "platform/ui/PickerView.h"
-#include "platform/ui/View.h"
 
 #include <memory>
 #include <optional>
@@ -24,8 +24,8 @@ public:
         const std::string& /*day*/) { }
 };
 
-// A popup with two wheels (year, month) or three (year, month, day) on a white card that pops in
-// above the bottom of the screen. A screen makes one when it loads, presets it and shows the same
+// A popup with two wheels (year, month) or three (year, month, day) on a white card (FNWheelSheet's
+// wheel and buttons) that pops in above the bottom of the screen. A screen makes one when it loads, presets it and shows the same
 // picker at each tap of its date button; the wheels keep the last choice between showings.
 //
 //   m_datePicker = SWCenterDatePickerView::initDatePickerViewWithType(0, this);
@@ -34,16 +34,13 @@ public:
 //   m_datePicker->showDatePickerView();
 //
 // Years run from 1970 to the year in which the picker is made.
-class SWCenterDatePickerView : public ui::View, private ui::PickerViewDataSource, private ui::PickerViewDelegate {
+class SWCenterDatePickerView : public FNWheelSheet {
 public:
     static constexpr long kFirstYear = 1970;
 
     // viewType 0: year and month; any other value: year, month and day. Starts on today.
     static std::shared_ptr<SWCenterDatePickerView> initDatePickerViewWithType(unsigned long viewType,
         SWCenterDatePickerViewDelegate* Delegate);
-
-    SWCenterDatePickerView();
-    ~SWCenterDatePickerView() override;
 
     void setDelegate(SWCenterDatePickerViewDelegate* delegate) { m_delegate = delegate; }
     SWCenterDatePickerViewDelegate* delegate() const { return m_delegate.get(); }
@@ -78,9 +75,8 @@ public:
     void didSelectRow(ui::PickerView&, long row, long component) override;
 
 private:
-    // The card and the wheel, made on first use.
+    // The card, made on first use.
     const std::shared_ptr<ui::View>& bgView();
-    const std::shared_ptr<ui::PickerView>& datePicker();
     // Hands the selection to the delegate and goes off the window.
     void sureBtnClick();
     // Pop-in: the view's scale through 0.1, 1.2, 0.9 and 1.0 over `dur` seconds.
@@ -103,6 +99,5 @@ private:
     std::string currentTime; // the preset text
     unsigned long viewType = 0;
     std::shared_ptr<ui::View> m_bgView;
-    std::shared_ptr<ui::PickerView> m_datePicker;
     ui::DelegateRef<SWCenterDatePickerViewDelegate> m_delegate;
 };

@@ -2,6 +2,7 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CXCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CXDatePickerViewManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FNWheelSheet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CXDatePickerView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNSelectDateTimeView.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SWCenterDatePickerView.cpp

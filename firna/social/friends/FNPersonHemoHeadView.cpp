@@ -219,6 +219,9 @@ void FNPersonHemoHeadView::layoutSubviews()
     }
 
     const double lowerTop = countsTop + s(44);
+    // The grey band reaches below the entries row (1 under it, as with a one-line signature), so
+    // a long signature lengthens it instead of cutting the counts.
+    gradientLayer->frame = ui::Rect(0, 0, std::ceil(kDesignWidth * width / 375), std::max(std::ceil(kDesignHeight * width / 375), lowerTop + s(41)));
     entriesView->setFrame(ui::Rect(0, lowerTop, width, s(40)));
     const double third = width / 3;
     const std::shared_ptr<ui::Label>* numbers[] = { &storeNum, &historyNum, &favoriteNum };

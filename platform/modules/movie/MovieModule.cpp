@@ -475,6 +475,65 @@ namespace {
 
         bool seek(double seconds, std::string& error) override
         {
+            if (!rewindTo(seconds, error))
+                return false;
+            DecodedFrame frame;
+            bool found = false;
+            if (!passTo(seconds, frame, found, error))
+                return false;
+            if (found)
+                m_held = std::move(frame);
+            return true;
+        }
+
+        bool seekShowingKeyFrame(double seconds, DecodedFrame& keyFrame, bool& shown, std::string& error) override
+        {
+            shown = false;
+            if (!rewindTo(seconds, error))
+                return false;
+            if (!receive(error))
+                return error.empty(); // nothing after it: the end
+            const auto [time, duration] = timing();
+            if (time + duration > seconds + 1e-6) {
+                // The key frame is the frame sought to.
+                DecodedFrame frame;
+                if (!convert(frame, time, duration, error))
+                    return false;
+                m_held = std::move(frame);
+                return true;
+            }
+            if (!convert(keyFrame, time, duration, error))
+                return false;
+            shown = true;
+            return true;
+        }
+
+        double keyFrameBefore(double seconds) override
+        {
+            if (!m_format || m_index < 0)
+                return -1;
+            AVStream* stream = m_format->streams[m_index];
+            const int at = av_index_search_timestamp(stream, static_cast<int64_t>(std::max(0.0, seconds) / m_timeBase), AVSEEK_FLAG_BACKWARD);
+            const AVIndexEntry* entry = at >= 0 ? avformat_index_get_entry(stream, at) : nullptr;
+            return entry && entry->timestamp != AV_NOPTS_VALUE ? double(entry->timestamp) * m_timeBase : -1;
+        }
+
+        bool nextShowing(double seconds, DecodedFrame& out, std::string& error) override
+        {
+            error.clear();
+            if (m_held) {
+                out = std::move(*m_held);
+                m_held.reset();
+                return true;
+            }
+            bool found = false;
+            return passTo(seconds, out, found, error) && found;
+        }
+
+    private:
+        // Goes back to the key frame at or before `seconds`, with nothing decoded or held.
+        bool rewindTo(double seconds, std::string& error)
+        {
             error.clear();
             m_held.reset();
             if (!playOn(error))
@@ -493,28 +552,9 @@ namespace {
             avcodec_flush_buffers(m_codec);
             m_ended = false;
             m_draining = false;
-            DecodedFrame frame;
-            bool found = false;
-            if (!passTo(seconds, frame, found, error))
-                return false;
-            if (found)
-                m_held = std::move(frame);
             return true;
         }
 
-        bool nextShowing(double seconds, DecodedFrame& out, std::string& error) override
-        {
-            error.clear();
-            if (m_held) {
-                out = std::move(*m_held);
-                m_held.reset();
-                return true;
-            }
-            bool found = false;
-            return passTo(seconds, out, found, error) && found;
-        }
-
-    private:
         // Decodes up to the frame that shows at `seconds` and converts it into `out` (whose
         // pixels are written over). Only that one is converted: the frames before it are passed
         // over as they come. Past the last frame, the last one; at the end already, none

@@ -135,6 +135,19 @@ namespace {
             SDL_RenderPresent(renderer);
         }
 
+        void presentArea(const uint8_t* pixels, int stride, int x, int y, int w, int h) override
+        {
+            const int right = std::min(x + w, width), bottom = std::min(y + h, height);
+            if (x < 0 || y < 0 || right <= x || bottom <= y)
+                return;
+            SDL_Rect area { x, y, right - x, bottom - y };
+            SDL_UpdateTexture(texture, &area, pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, stride);
+            SDL_Rect whole { 0, 0, width, height };
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, &whole, &whole);
+            SDL_RenderPresent(renderer);
+        }
+
         bool readPixels(uint8_t* pixels, int stride) const override
         {
             SDL_Rect area { 0, 0, width, height };

@@ -2,6 +2,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
@@ -91,6 +92,60 @@ void KeyboardManager::apply()
     }
 }
 
+namespace {
+    constexpr const char* kPopupCardKey = "keyboard.popupCard";
+
+    ui::View* popupCardHolding(ui::View& field)
+    {
+        for (ui::View* v = &field; v; v = v->superview())
+            if (v->associated<bool>(kPopupCardKey))
+                return v;
+        return nullptr;
+    }
+
+    bool insideBar(const ui::View& view)
+    {
+        for (const ui::View* v = &view; v; v = v->superview())
+            if (dynamic_cast<const ui::NavigationBar*>(v) || dynamic_cast<const ui::TabBar*>(v))
+                return true;
+        return false;
+    }
+
+    // The nearest visible button whose top is at or below `fieldRect`'s bottom (window points),
+    // among `root`'s descendants; on one level, the highest, then the leftmost.
+    ui::Button* firstButtonBelow(ui::View& root, const ui::Rect& fieldRect, ui::Window& window, ui::Rect& found)
+    {
+        ui::Button* best = nullptr;
+        std::vector<ui::View*> pending { &root };
+        while (!pending.empty()) {
+            ui::View* v = pending.back();
+            pending.pop_back();
+            if (v->isHidden() || v->alpha() <= 0)
+                continue;
+            if (auto* button = dynamic_cast<ui::Button*>(v)) {
+                const ui::Rect r = button->convertRectTo(button->bounds(), &window);
+                if (!r.isEmpty() && r.y() >= fieldRect.maxY() && !insideBar(*button)
+                    && (!best || r.y() < found.y() || (r.y() == found.y() && r.x() < found.x()))) {
+                    best = button;
+                    found = r;
+                }
+                continue; // a button's own parts are not buttons of the form
+            }
+            for (const auto& child : v->subviews())
+                pending.push_back(child.get());
+        }
+        return best;
+    }
+
+    ui::Rect unite(const ui::Rect& a, const ui::Rect& b)
+    {
+        const double x = std::min(a.minX(), b.minX()), y = std::min(a.minY(), b.minY());
+        return ui::Rect(x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y);
+    }
+}
+
+void KeyboardManager::markPopupCard(ui::View& card) { card.setAssociatedValue(kPopupCardKey, true); }
+
 void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
 {
     restore();
@@ -100,10 +155,46 @@ void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
     ui::View* field = window ? window->firstResponder() : nullptr;
     if (!field || !field->takesKeyboardInput() || field->isHidden())
         return;
-    const double limit = keyboardFrame.y() - keyboardDistanceFromTextField;
     const double top = window->safeAreaInsets().top;
+    auto inWindow = [window](const ui::View& v) { return v.convertRectTo(v.bounds(), window); };
+
+    // A popup's card that fits above the keyboard comes up whole, resting on the keyboard.
+    if (ui::View* card = popupCardHolding(*field)) {
+        const ui::Rect r = inWindow(*card);
+        if (r.height() <= keyboardFrame.y() - top) {
+            const double rest = std::min(r.maxY() - keyboardFrame.y(), r.y() - top);
+            if (rest <= 0)
+                return; // in sight already
+            m_lift.moved = card->weak_from_this();
+            m_lift.transform = card->transform();
+            m_lift.lifted = true;
+            ui::Transform t = m_lift.transform;
+            t.translateY -= rest;
+            card->setTransform(t);
+            return;
+        }
+    }
+
+    const double limit = keyboardFrame.y() - keyboardDistanceFromTextField;
+    // What must come into sight: the field, and the first button below it when both fit.
+    const ui::View* button = nullptr;
+    if (!insideBar(*field)) { // a field in a navigation bar has no form below it
+        const ui::Rect fieldRect = inWindow(*field);
+        for (ui::View* v = field->superview(); v && v != window; v = v->superview()) {
+            ui::Rect found;
+            if (ui::Button* below = firstButtonBelow(*v, fieldRect, *window, found)) {
+                if (unite(fieldRect, found).height() <= limit - top)
+                    button = below;
+                break;
+            }
+            if (dynamic_cast<ui::ScrollView*>(v) || v->superview() == window)
+                break; // the field's own list or screen ends the search
+        }
+    }
     auto needed = [&] {
-        ui::Rect r = field->convertRectTo(field->bounds(), window);
+        ui::Rect r = inWindow(*field);
+        if (button)
+            r = unite(r, inWindow(*button));
         // As far as the bottom must go up, but the top stays below the status bar.
         return std::min(r.maxY() - limit, r.y() - top);
     };
@@ -116,7 +207,7 @@ void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
         auto* scroll = dynamic_cast<ui::ScrollView*>(v);
         if (!scroll || !scroll->scrollEnabled || scroll->pagingEnabled)
             continue;
-        ui::Rect frame = scroll->convertRectTo(scroll->bounds(), window);
+        ui::Rect frame = inWindow(*scroll);
         double covered = frame.maxY() - limit;
         if (covered <= 0)
             continue;
@@ -138,7 +229,7 @@ void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
         screen = screen->superview();
     if (screen->superview() != window)
         return;
-    m_lift.screen = screen->weak_from_this();
+    m_lift.moved = screen->weak_from_this();
     m_lift.transform = screen->transform();
     m_lift.lifted = true;
     ui::Transform t = m_lift.transform;
@@ -151,8 +242,8 @@ void KeyboardManager::restore()
     Lift lift = std::move(m_lift);
     m_lift = {};
     if (lift.lifted)
-        if (auto screen = lift.screen.lock())
-            screen->setTransform(lift.transform);
+        if (auto moved = lift.moved.lock())
+            moved->setTransform(lift.transform);
     for (auto it = lift.scrolls.rbegin(); it != lift.scrolls.rend(); ++it)
         if (auto scroll = it->scrollView.lock()) {
             scroll->setContentInset(it->inset);

@@ -26,14 +26,22 @@ namespace keyboard {
 // focused, and the keyboard stays unless that action resigns it. Drags, long presses and a
 // picker's wheel never close it. Tests can post the keyboard notifications themselves.
 //
-// While enabled it also keeps the field that has the keyboard in sight: when the keyboard would
-// cover it, the scroll views around the field scroll (their bottom inset widened by the part the
-// keyboard covers), and what is still missing moves the field's screen (the window's view that
-// holds it) up, until the field's bottom is keyboardDistanceFromTextField above the keyboard's
-// top (its toolbar); never so far that the field's top passes under the status bar. A field
-// already in sight moves nothing; the lift is made on the turn of the main loop after the keyboard
-// shows, so that what a screen moves itself (a popup's card riding on the keyboard) counts. When
-// the keyboard goes, or another field takes it, everything moved returns to where it was.
+// While enabled it also keeps the field that has the keyboard in sight, with what belongs with it:
+//  - a field on a popup's card (markPopupCard): the whole card, when it fits between the status
+//    bar and the keyboard's top (its toolbar); the card itself moves up until its bottom rests
+//    on the keyboard;
+//  - otherwise the field and the first button below it (the nearest button under the field's
+//    bottom edge in the field's nearest container that holds one, not past a scroll view; never
+//    a navigation or tab bar's, none for a field in a navigation bar), when both fit above the
+//    keyboard; else the field alone. Its bottom (the button's, with one) ends
+//    keyboardDistanceFromTextField above the keyboard's top: the scroll views around the field
+//    scroll (their bottom inset widened by the part the keyboard covers), and what is still
+//    missing moves the field's screen (the window's view that holds it) up; never so far that
+//    the top passes under the status bar.
+// What is in sight already moves nothing; the lift is made on the turn of the main loop after the
+// keyboard shows, so that what a screen moves itself (a popup's card riding on the keyboard)
+// counts. When the keyboard goes, or another field takes it, everything moved returns to where it
+// was.
 class KeyboardManager {
 public:
     static KeyboardManager& shared();
@@ -55,6 +63,9 @@ public:
     // the screen, `height` high).
     static void postKeyboardWillShow(double height);
     static void postKeyboardWillHide();
+
+    // `card` is a popup's card: a field on it brings the whole card into sight when it fits.
+    static void markPopupCard(ui::View& card);
 
 private:
     void apply();
@@ -78,7 +89,7 @@ private:
     };
     struct Lift {
         std::vector<ScrollShift> scrolls;
-        std::weak_ptr<ui::View> screen;
+        std::weak_ptr<ui::View> moved; // the field's screen, or the popup's card
         ui::Transform transform;
         bool lifted = false;
     };

@@ -13,7 +13,7 @@
 
 namespace media {
 
-inline constexpr int kMovieCodecsVersion = 4;
+inline constexpr int kMovieCodecsVersion = 5;
 
 // Frames larger than this are refused from the stream's header, before anything is decoded (a
 // frame's pixels are held a few at a time while a movie plays).
@@ -76,6 +76,23 @@ public:
     }
     // Goes to `seconds`: the next frame is the one showing then.
     virtual bool seek(double seconds, std::string& error) = 0;
+    // Goes to `seconds` as seek() does, but stops at the key frame decoding starts from: when it
+    // shows before `seconds`, it comes converted into `keyFrame` (`shown` true) to show while the
+    // frame at `seconds` decodes; nextShowing(seconds) then gives that frame. A decoder without
+    // such a frame to show seeks (`shown` false).
+    virtual bool seekShowingKeyFrame(double seconds, DecodedFrame& keyFrame, bool& shown, std::string& error)
+    {
+        (void)keyFrame;
+        shown = false;
+        return seek(seconds, error);
+    }
+    // When the last key frame at or before `seconds` starts, as far as the movie's index tells
+    // (-1: unknown): decoding from it reaches `seconds` without the frames before it.
+    virtual double keyFrameBefore(double seconds)
+    {
+        (void)seconds;
+        return -1;
+    }
     // Frames decoded from now on come scaled to `width` × `height` pixels (the place they take on
     // screen), on the decoding thread; 0 × 0 gives the movie's own size.
     virtual void setOutputSize(int width, int height) = 0;

@@ -1,6 +1,7 @@
 #include "platform/sdk/player/FrameQueue.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/Threads.h"
 
 #include <algorithm>
 
@@ -9,6 +10,12 @@ namespace player {
 namespace {
 
     std::atomic<size_t>& busyQueues()
+    {
+        static std::atomic<size_t> count { 0 };
+        return count;
+    }
+    // Movies being opened and frames on their way to the main loop.
+    std::atomic<size_t>& busyOther()
     {
         static std::atomic<size_t> count { 0 };
         return count;
@@ -49,21 +56,28 @@ std::shared_ptr<media::DecodedFrame> FrameQueue::spareFrame()
     });
 }
 
-size_t FrameQueue::busyCount() { return busyQueues().load(); }
+size_t FrameQueue::busyCount(bool framesDue) { return busyOther().load() + (framesDue ? busyQueues().load() : 0); }
 
-FrameQueue::Busy::Busy() { ++busyQueues(); }
-FrameQueue::Busy::~Busy() { --busyQueues(); }
+FrameQueue::Busy::Busy() { ++busyOther(); }
+FrameQueue::Busy::~Busy() { --busyOther(); }
 
 FrameQueue::FrameQueue(std::shared_ptr<media::MovieDecoder> movie, std::function<void()> arrived)
     : m_spares(std::make_shared<Spares>())
     , m_movie(std::move(movie))
     , m_arrived(std::move(arrived))
 {
-    {
-        std::lock_guard lock(m_mutex);
-        recountLocked();
+    // The thread first, then the count: a queue without its thread never counts as busy, and
+    // its movie fails out loud (the player says it cannot play it) instead of waiting forever.
+    std::string problem;
+    m_thread = core::tryStartThread(
+        "a movie's frames", [this] { work(); }, &problem);
+    std::lock_guard lock(m_mutex);
+    if (!m_thread.joinable()) {
+        m_failure = problem;
+        tellArrived();
+        return;
     }
-    m_thread = std::thread([this] { work(); });
+    recountLocked();
 }
 
 FrameQueue::~FrameQueue()
@@ -77,7 +91,8 @@ FrameQueue::~FrameQueue()
         }
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 bool FrameQueue::hasWork() const { return m_seekPending || (!m_ended && m_failure.empty() && m_frames.size() < kCapacity); }
@@ -113,12 +128,35 @@ void FrameQueue::seek(double seconds)
         std::lock_guard lock(m_mutex);
         m_frames.clear();
         m_seekPending = true;
+        m_seekExact = true;
         m_seekTo = seconds;
         m_wanted = seconds;
+        constexpr double kEpsilon = 1e-6;
+        for (const auto& kept : m_sought)
+            if (kept->time <= seconds + kEpsilon && seconds < kept->time + kept->duration - kEpsilon) {
+                // Shown at once; the decoder goes on from the frame after it.
+                m_frames.push_back(kept);
+                m_seekExact = false;
+                m_seekTo = kept->time + kept->duration;
+                break;
+            }
         ++m_generation;
         recountLocked();
     }
     m_wake.notify_all();
+}
+
+void FrameQueue::keepSoughtLocked(const std::shared_ptr<const media::DecodedFrame>& frame)
+{
+    std::erase_if(m_sought, [&](const auto& kept) { return kept->time == frame->time; });
+    m_sought.push_back(frame);
+    size_t bytes = 0;
+    for (const auto& kept : m_sought)
+        bytes += kept->pixels.size();
+    while (m_sought.size() > kSoughtKept || (m_sought.size() > 1 && bytes > kSoughtBytes)) {
+        bytes -= m_sought.front()->pixels.size();
+        m_sought.pop_front();
+    }
 }
 
 std::shared_ptr<const media::DecodedFrame> FrameQueue::frameAt(double seconds)
@@ -170,6 +208,16 @@ size_t FrameQueue::queued() const
     return m_frames.size();
 }
 
+// The main loop hears of new frames (or the end, or a failure); the arrival counts as work until
+// it is handled (or dropped).
+void FrameQueue::tellArrived()
+{
+    core::RunLoop::main().post([arrived = m_arrived, token = std::make_shared<Busy>()] {
+        if (arrived)
+            arrived();
+    });
+}
+
 void FrameQueue::work()
 {
     std::unique_lock lock(m_mutex);
@@ -180,6 +228,7 @@ void FrameQueue::work()
             return;
         const uint64_t generation = m_generation;
         const bool seeking = m_seekPending;
+        const bool exact = m_seekExact;
         const double to = m_seekTo;
         // Frames that end before the time last asked for would be dropped unseen: they are
         // passed over in the decoder, never converted.
@@ -194,11 +243,35 @@ void FrameQueue::work()
         }
         std::string error;
         bool ok = true;
-        if (seeking) {
-            ok = m_movie->seek(to, error);
-        }
         auto frame = spareFrame();
-        bool got = ok && m_movie->nextShowing(seeking ? to : wanted, *frame, error);
+        bool got = false;
+        if (seeking && exact) {
+            // The key frame the decoder starts from shows at once while the frame sought to
+            // decodes after it.
+            bool keyShown = false;
+            ok = m_movie->seekShowingKeyFrame(to, *frame, keyShown, error);
+            m_decodedEnd = -1;
+            if (ok && keyShown) {
+                m_decodedEnd = frame->time + frame->duration;
+                std::lock_guard early(m_mutex);
+                if (generation == m_generation && !m_stop && m_frames.empty()) {
+                    m_frames.push_back(std::move(frame));
+                    m_anyFrame = true;
+                    tellArrived();
+                }
+                frame = spareFrame();
+            }
+        } else if (seeking) {
+            ok = m_movie->seek(to, error);
+        } else if (m_decodedEnd >= 0 && m_movie->keyFrameBefore(wanted) > m_decodedEnd + 1e-6) {
+            // A key frame between the frames decoded and the one due: decoding goes on from it,
+            // not through every frame before it (a clock run ahead, a wait in the runner).
+            ok = m_movie->seek(wanted, error);
+        }
+        if (!got && ok)
+            got = m_movie->nextShowing(seeking ? to : wanted, *frame, error);
+        if (got)
+            m_decodedEnd = frame->time + frame->duration;
         lock.lock();
         if (m_stop)
             return;
@@ -206,6 +279,8 @@ void FrameQueue::work()
             continue; // a seek came meanwhile: this frame is of the old place
         if (seeking)
             m_ended = false;
+        if (got && seeking && exact)
+            keepSoughtLocked(frame);
         if (got) {
             m_anyFrame = true;
             m_frames.push_back(std::move(frame));
@@ -213,11 +288,7 @@ void FrameQueue::work()
             m_failure = error;
         else
             m_ended = true;
-        // The main loop hears of it; the arrival counts as work until it is handled (or dropped).
-        core::RunLoop::main().post([arrived = m_arrived, token = std::make_shared<Busy>()] {
-            if (arrived)
-                arrived();
-        });
+        tellArrived();
         recountLocked();
     }
 }

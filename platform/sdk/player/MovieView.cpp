@@ -1,5 +1,6 @@
 #include "platform/sdk/player/MovieView.h"
 
+#include "platform/render/Renderer.h"
 #include "platform/ui/ViewDescription.h"
 
 #include <cairo.h>
@@ -21,7 +22,8 @@ void MovieView::setMovieFrame(std::shared_ptr<const media::DecodedFrame> frame)
     if (frame == m_frame)
         return;
     m_frame = std::move(frame);
-    setNeedsDisplay();
+    // Only the picture changed: a window draws again only where the view lies.
+    render::ContentChanges::changed(*this);
 }
 
 void MovieView::describe(ui::ViewDescription& d) const

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdk/media/Video.h"
 #include "platform/sdk/player/FrameQueue.h"
 #include "platform/sdk/player/MovieView.h"
@@ -166,6 +167,7 @@ void PlaybackEngine::opened(uint64_t generation, std::shared_ptr<media::MovieDec
     m_frameInterval = info.frameRate > 0 ? std::clamp(1.0 / info.frameRate, 1.0 / 60, 0.5) : 1.0 / 30;
     std::weak_ptr<PlaybackEngine> weak = weak_from_this();
     m_frames = std::make_unique<FrameQueue>(std::move(movie), [weak] {
+        render::ContentChanges::taskBegins(); // a frame came: only the picture changes
         if (auto self = weak.lock())
             self->showFrame();
     });
@@ -218,6 +220,7 @@ void PlaybackEngine::showFrame()
 void PlaybackEngine::frameTick()
 {
     m_frameTick = 0;
+    render::ContentChanges::taskBegins(); // the frame due shows: only the picture changes
     if (!m_playing || m_stalled)
         return;
     showFrame();

@@ -1,6 +1,7 @@
 #include "platform/sdk/popup/PopupPresenter.h"
 
 #include "platform/core/Log.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -81,6 +82,7 @@ void PopupPresenter::show(ui::View* host, double duration)
     }));
     container->addSubview(mask);
     container->addSubview(m_content);
+    keyboard::KeyboardManager::markPopupCard(*m_content);
     m_container = container;
     m_mask = mask;
     ui::View* raw = container.get();

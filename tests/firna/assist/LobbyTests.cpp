@@ -121,7 +121,9 @@ protected:
     void search(FNLobbyListPage& page, const std::string& name)
     {
         searchField(page).setText(name);
+        ASSERT_TRUE(searchField(page).becomeFirstResponder());
         page.textFieldShouldReturn(searchField(page));
+        EXPECT_FALSE(searchField(page).isFirstResponder()) << "the search takes the keyboard off the results";
         waitForReplies();
     }
 };

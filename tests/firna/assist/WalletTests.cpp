@@ -12,6 +12,7 @@
 #include "firna/assist/FNWithdrawalRecordCell.h"
 #include "firna/assist/FNWithdrawalRecordVC.h"
 #include "firna/common/ColorCategory.h"
+#include "firna/common/FNMoney.h"
 #include "firna/common/FNWeChatAuthorizer.h"
 #include "firna/common/FNWeChatOpenIdExchange.h"
 #include "firna/common/FNWeChatOpenIdHttpExchange.h"
@@ -123,6 +124,33 @@ TEST_F(Wallet, TypedAmountsAreReadStrictlyIntoWholeFen)
     };
     for (const auto& [text, fen] : cases)
         EXPECT_EQ(FNWithdrawVC::amountInFen(text), fen) << "\"" << text << "\"";
+}
+
+// The amount field takes keys only as far as they make a money amount: two places at most, no
+// leading zero before a digit.
+TEST_F(Wallet, TheAmountFieldTakesAtMostTwoPlacesAndNoLeadingZero)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "1.234", "1.23" },
+        { "050", "0" },
+        { "0.5", "0.5" },
+        { "00.05", "0.05" },
+        { "12.3.4", "12.34" },
+        { "123", "123" },
+        { ".5", ".5" },
+    };
+    auto screen = openWithdraw(12345, true);
+    auto& field = viewIn<ui::TextField>(*screen, "amountField");
+    for (const auto& [typed, held] : cases) {
+        SCOPED_TRACE(typed);
+        field.setText("");
+        ASSERT_TRUE(driver.type("#amountField", typed));
+        EXPECT_EQ(field.text(), held);
+    }
+    const std::pair<const char*, bool> typing[] = { { "", true }, { "0", true }, { "0.", true }, { "12.", true }, { "05", false },
+        { "00", false }, { "1.234", false }, { "1.2.3", false }, { "-1", false }, { "1e3", false }, { " 5", false } };
+    for (const auto& [text, ok] : typing)
+        EXPECT_EQ(FNIsMoneyTyping(text), ok) << '"' << text << '"';
 }
 
 TEST_F(Wallet, TheScreenShowsTheFeeTheRulesAndTheAmount)

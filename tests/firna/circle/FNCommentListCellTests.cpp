@@ -5,6 +5,7 @@
 
 #include "firna/circle/FNCircleUserHomeController.h"
 #include "firna/circle/FNCommentListCell.h"
+#include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNUserInfoModel.h"
 #include "firna/common/ZKTools.h"

@@ -1,7 +1,8 @@
 // The image post screen: binding the post (follow looks, pictures, time, co-creators), the busy
-// flag, and the inline comments (sending, replying, liking, the menu, deleting, the keyboard).
+// flag, and what the screen does around its comments (the order of the reloads, the count, the
+// keyboard); the comment thread itself is tested in CommentThreadTests.cpp.
 
-#include "ListsFixture.h"
+#include "PostScreenFixture.h"
 
 #include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
@@ -12,7 +13,6 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/banner/CycleScrollView.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
-#include "platform/ui/AlertController.h"
 
 #include <gtest/gtest.h>
 
@@ -39,38 +39,13 @@ Json post(const std::string& author = "10003")
 
 std::string ok(const Json& data) { return Json { { "status", 200 }, { "msg", "成功" }, { "data", data } }.dump(); }
 
-Json thread()
-{
-    Json replies = Json::array();
-    for (int i = 0; i < 4; ++i)
-        replies.push_back({ { "id", 10 + i }, { "circleId", 127 }, { "superiorId", 1 }, { "userUid", "10004" }, { "userName", "雪地精灵" },
-            { "content", "回复" + std::to_string(i) }, { "children", Json::array() } });
-    return Json::array({ { { "id", 1 }, { "circleId", 127 }, { "superiorId", 0 }, { "userUid", "10000" }, { "userName", "踏雪无痕" },
-                             { "content", "树间距有点窄" }, { "children", replies } },
-        { { "id", 2 }, { "circleId", 127 }, { "superiorId", 0 }, { "userUid", "10001" }, { "userName", "雪山飞狐" }, { "content", "好看" },
-            { "children", Json::array() } } });
-}
-
-class ImagePost : public ListsScreenTest {
+class ImagePost : public PostScreenTest {
 protected:
     void SetUp() override
     {
-        ListsScreenTest::SetUp();
-        keyboard::KeyboardManager::reset();
-        server.reply("GET", "/app/circle/commentsFind", ok(thread()));
+        PostScreenTest::SetUp();
+        server.reply("GET", "/app/circle/commentsFind", ok(postComments()));
         signInAs("10001");
-    }
-    void TearDown() override
-    {
-        ZKTools::shareInstance().setUserInfo(std::shared_ptr<const FNUserInfoModel> {});
-        keyboard::KeyboardManager::reset();
-        ListsScreenTest::TearDown();
-    }
-    void signInAs(const std::string& uid)
-    {
-        FNUserInfoModel me;
-        me.userUid = uid;
-        ZKTools::shareInstance().setUserInfo(me);
     }
     FNImageCircleDetailsVC& openPost(const Json& record = post())
     {
@@ -258,35 +233,17 @@ TEST_F(ImagePost, OneBusyFlagAcrossLikeFavouriteFollowAndCommentLike)
     EXPECT_EQ(bodies("/app/userPublicity/publicity").back(), (Json { { "publicityUid", "10003" } }));
 }
 
-TEST_F(ImagePost, ASentCommentResetsTheTargetCountsAndReloadsCommentsThenThePost)
+// The rest of the comments (targets, failed sends, likes, more replies, the menu) is the comment
+// thread's, tested on both its screens in CommentThreadTests.cpp.
+TEST_F(ImagePost, ASentCommentReloadsTheCommentsThenThePost)
 {
     openPost();
-    // A reply to a reply: that reply's own id goes as the superior.
-    auto& reply11 = *commentCell(0).replyRows()[1];
-    ASSERT_EQ(reply11.tag(), 11);
-    press(*findViewNamed<ui::Button>(reply11, "replyButton"));
-    EXPECT_EQ(screen->testView().superiorId, 11);
-    EXPECT_TRUE(commentField().isFirstResponder());
-
-    // A failed send keeps the text and the target.
-    server.replyOnce("POST", "/app/circle/commentsInsert", devserver::Reply::json(statusReply(500, "含有敏感词")));
-    ASSERT_TRUE(driver.type("#commentTF", "一起 去"));
-    ASSERT_TRUE(driver.pressReturn("#commentTF"));
-    waitForReplies();
-    EXPECT_TRUE(driver.showsToast("含有敏感词"));
-    EXPECT_EQ(commentField().text(), "一起 去");
-    EXPECT_EQ(screen->testView().superiorId, 11);
-
     server.clearRequests();
     server.replyOnce("POST", "/app/circle/commentsInsert", devserver::Reply::json(statusReply(200, "评论成功")));
     core::LogCapture log; // names each request as it is sent (they may reach the server in any order)
-    commentField().becomeFirstResponder();
+    ASSERT_TRUE(driver.type("#commentTF", "一起 去"));
     ASSERT_TRUE(driver.pressReturn("#commentTF"));
     waitForReplies();
-    EXPECT_EQ(bodies("/app/circle/commentsInsert"), (std::vector<Json> { { { "circleId", 127 }, { "superiorId", 11 }, { "content", "一起 去" } } }));
-    EXPECT_EQ(commentField().text(), "");
-    EXPECT_EQ(screen->testView().superiorId, 0);
-    EXPECT_EQ(screen->testView().circleId, 127);
     std::vector<std::string> order;
     std::istringstream lines(log.text());
     for (std::string line; std::getline(lines, line);) {
@@ -296,15 +253,6 @@ TEST_F(ImagePost, ASentCommentResetsTheTargetCountsAndReloadsCommentsThenThePost
     }
     EXPECT_EQ(order, (std::vector<std::string> { "/app/circle/commentsFind", "/app/circle/findOne", "/app/circle/commentsFind" }))
         << "the comments, the post, then the binding's comments";
-    EXPECT_FALSE(commentField().isFirstResponder());
-
-    // An empty field sends nothing; the keyboard still closes.
-    server.clearRequests();
-    commentField().becomeFirstResponder();
-    ASSERT_TRUE(driver.pressReturn("#commentTF"));
-    waitForReplies();
-    EXPECT_TRUE(server.requests("/app/circle/commentsInsert").empty());
-    EXPECT_FALSE(commentField().isFirstResponder());
 }
 
 TEST_F(ImagePost, TheCountOnTheButtonGrowsAsSoonAsASendSucceeds)
@@ -322,80 +270,6 @@ TEST_F(ImagePost, TheCountOnTheButtonGrowsAsSoonAsASendSucceeds)
     EXPECT_EQ(shown<ui::Button>("postCommentButton").currentTitle(), "3");
     server.release("post");
     waitForReplies();
-}
-
-TEST_F(ImagePost, MoreRepliesOneRowAtATimeAndAReloadFoldsThemBack)
-{
-    openPost();
-    comments().scrollToRowAtIndexPath({ 0, 0 }, ui::TableViewScrollPosition::Top, false);
-    auto* cell = dynamic_cast<FNCommentListCell*>(comments().cellForRowAtIndexPath({ 0, 0 }));
-    ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->replyRows().size(), 3u);
-    const double folded = comments().rectForRowAtIndexPath({ 0, 0 }).height();
-    press(*findViewNamed<ui::Button>(*cell, "expandButton"));
-    cell = dynamic_cast<FNCommentListCell*>(comments().cellForRowAtIndexPath({ 0, 0 }));
-    EXPECT_EQ(cell->replyRows().size(), 4u);
-    EXPECT_GT(comments().rectForRowAtIndexPath({ 0, 0 }).height(), folded) << "the row grew with its replies";
-    EXPECT_EQ(screen->testView().commentArray[0].moreType, 1);
-
-    // A comment like reloads the list: every comment folds back to three replies.
-    server.replyOnce("POST", "/app/circle/commentsLove", devserver::Reply::json(statusReply(200, "成功")));
-    press(*findViewNamed<ui::Button>(commentCell(1), "commentLikeButton"));
-    waitForReplies();
-    EXPECT_EQ(bodies("/app/circle/commentsLove"), (std::vector<Json> { { { "id", 2 } } }));
-    EXPECT_EQ(screen->testView().commentArray[0].moreType, 0);
-    cell = &commentCell(0);
-    EXPECT_EQ(cell->replyRows().size(), 3u);
-}
-
-TEST(ImagePostMenu, OnlyTheCommentsAuthorOrThePostsMayManageIt)
-{
-    struct Case {
-        const char* me;
-        const char* postAuthor;
-        const char* commentAuthor;
-        bool may;
-    };
-    for (const Case& c : { Case { "1", "1", "2", true }, Case { "2", "1", "2", true }, Case { "3", "1", "2", false }, Case { "", "", "", false } })
-        EXPECT_EQ(FNImageCircleDetailsVC::mayManage(c.me, c.postAuthor, c.commentAuthor), c.may) << c.me << c.postAuthor << c.commentAuthor;
-}
-
-TEST_F(ImagePost, TheLongPressMenuRepliesOrDeletesAndTheDeleteNamesTheCommentAsText)
-{
-    openPost();
-    // Comment 1 is by 10000, comment 2 ("好看") by the signed-in 10001.
-    commentCell(0);
-    ASSERT_TRUE(driver.longPress("树间距有点窄"));
-    app.settle();
-    EXPECT_FALSE(dynamic_cast<ui::AlertController*>(screen->presentedViewController())) << "neither author: no menu";
-
-    commentCell(1);
-    ASSERT_TRUE(driver.longPress("好看"));
-    app.settle();
-    ASSERT_TRUE(dynamic_cast<ui::AlertController*>(screen->presentedViewController()));
-    server.clearRequests();
-    server.replyOnce("POST", "/app/circle/commentsDelete", devserver::Reply::json(statusReply(200, "删除成功")));
-    ASSERT_TRUE(driver.triggerAlertAction("删除"));
-    waitForReplies();
-    EXPECT_EQ(bodies("/app/circle/commentsDelete"), (std::vector<Json> { { { "id", "2" } } }));
-    EXPECT_EQ(server.requests("/app/circle/commentsFind").size(), 2u) << "the comments, then the rebound post's";
-    EXPECT_EQ(server.requests("/app/circle/findOne").size(), 1u);
-
-    // A comment without an id is not sent.
-    server.clearRequests();
-    bool answered = false;
-    FNDeleteComment(
-        FNCommentModel {}, [&](bool, const Json&) { return answered = true; }, [&] { answered = true; });
-    waitForReplies();
-    EXPECT_TRUE(server.requests("/app/circle/commentsDelete").empty());
-    EXPECT_FALSE(answered);
-
-    // Without a signed-in profile: no menu.
-    ZKTools::shareInstance().setUserInfo(std::shared_ptr<const FNUserInfoModel> {});
-    commentCell(1);
-    ASSERT_TRUE(driver.longPress("好看"));
-    app.settle();
-    EXPECT_FALSE(dynamic_cast<ui::AlertController*>(screen->presentedViewController()));
 }
 
 TEST_F(ImagePost, TheKeyboardWidensTheFieldAndCarriesTheBar)

@@ -1,10 +1,9 @@
 // The video post: the player on the clock, the overlay's taps and slider, the bar's toggles and
-// the comment sheet.
+// the comment sheet's place and life (its comment thread is tested in CommentThreadTests.cpp).
 
-#include "ListsFixture.h"
+#include "PostScreenFixture.h"
 
 #include "firna/circle/FNCircleUserHomeController.h"
-#include "firna/circle/FNCommentListCell.h"
 #include "firna/circle/FNCommentListView.h"
 #include "firna/circle/FNPostScreens.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
@@ -20,7 +19,6 @@
 #include "platform/sdk/player/MovieView.h"
 #include "platform/sdk/player/Player.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
@@ -49,12 +47,11 @@ Json comments()
             { "children", Json::array() } } });
 }
 
-class VideoPost : public ListsScreenTest {
+class VideoPost : public PostScreenTest {
 protected:
     void SetUp() override
     {
-        ListsScreenTest::SetUp();
-        keyboard::KeyboardManager::reset();
+        PostScreenTest::SetUp();
         auto movie = storage::readWholeFile(devserver::DevServer::demoDir() + "/video/ski.mov");
         ASSERT_TRUE(movie);
         std::string error;
@@ -68,18 +65,6 @@ protected:
         server.reply("GET", "/api/demo/ski.mov", reply);
         server.reply("GET", "/app/circle/commentsFind", videoOk(comments()));
         signInAs("10001");
-    }
-    void TearDown() override
-    {
-        ZKTools::shareInstance().setUserInfo(std::shared_ptr<const FNUserInfoModel> {});
-        keyboard::KeyboardManager::reset();
-        ListsScreenTest::TearDown();
-    }
-    void signInAs(const std::string& uid)
-    {
-        FNUserInfoModel me;
-        me.userUid = uid;
-        ZKTools::shareInstance().setUserInfo(me);
     }
     Json post(const std::string& author = "10003", int users = 1) const
     {
@@ -485,70 +470,11 @@ protected:
         field(view).setText(text);
         returnKey(field(view));
     }
-    // The comment row's cell as the sheet's table shows it.
-    static FNCommentListCell& row(FNCommentListView& view, long index)
-    {
-        auto& table = *findViewNamed<ui::TableView>(view, "commentTable");
-        table.scrollToRowAtIndexPath({ 0, index }, ui::TableViewScrollPosition::Top, false);
-        return dynamic_cast<FNCommentListCell&>(*table.cellForRowAtIndexPath({ 0, index }));
-    }
     static void press(ui::View& root, const std::string& identifier)
     {
         findViewNamed<ui::Button>(root, identifier)->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
     }
 };
-
-TEST_F(CommentSheet, SendsCommentsAndRepliesToTheLastChosenTarget)
-{
-    auto& view = openSheet(post());
-    server.reply("POST", "/app/circle/commentsInsert", videoStatus(200, "评论成功"));
-    send(view, "");
-    EXPECT_TRUE(server.requests("/app/circle/commentsInsert").empty());
-    // The first comment's reply control, then the one of its reply (5).
-    press(row(view, 0), "commentReplyButton");
-    press(*row(view, 0).replyRows()[0], "replyButton");
-    send(view, "对");
-    waitForReplies();
-    send(view, "再来");
-    waitForReplies();
-    const auto sent = bodies("/app/circle/commentsInsert");
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], (Json { { "circleId", 101 }, { "superiorId", 5 }, { "content", "对" } })) << "the last choice";
-    EXPECT_EQ(sent[1], (Json { { "circleId", 101 }, { "superiorId", 0 }, { "content", "再来" } }));
-    EXPECT_EQ(server.requests("/app/circle/findOne").size(), 3u) << "each send reloads the post";
-
-    // A pending reply choice does not block likes; a failed send keeps the text.
-    server.reply("POST", "/app/circle/commentsLove", videoStatus(200, "点赞成功"));
-    press(row(view, 1), "commentReplyButton");
-    press(row(view, 1), "commentLikeButton");
-    waitForReplies();
-    const auto liked = bodies("/app/circle/commentsLove");
-    ASSERT_EQ(liked.size(), 1u);
-    EXPECT_EQ(liked[0], (Json { { "id", 2 } }));
-    server.reply("POST", "/app/circle/commentsInsert", videoStatus(500, "评论失败"));
-    send(view, "留着");
-    waitForReplies();
-    EXPECT_EQ(field(view).text(), "留着");
-}
-
-TEST_F(CommentSheet, TheMenuFollowsWhoMayManageAndDeleteSendsTheIdAsText)
-{
-    server.reply("POST", "/app/circle/commentsDelete", videoStatus(200, "删除成功"));
-    auto& theirs = openSheet(post("10003"));
-    row(theirs, 0);
-    ASSERT_TRUE(driver.longPress("好视频")); // someone else's comment on someone else's post
-    app.settle();
-    EXPECT_FALSE(dynamic_cast<ui::AlertController*>(top()->presentedViewController()));
-    row(theirs, 1);
-    ASSERT_TRUE(driver.longPress("想去")); // the user's own comment
-    app.settle();
-    ASSERT_TRUE(driver.triggerAlertAction("删除"));
-    waitForReplies();
-    const auto deleted = bodies("/app/circle/commentsDelete");
-    ASSERT_EQ(deleted.size(), 1u);
-    EXPECT_EQ(deleted[0], (Json { { "id", "2" } }));
-    EXPECT_EQ(server.requests("/app/circle/findOne").size(), 2u);
-}
 
 TEST_F(CommentSheet, ALateReplyStillReloadsThePostAfterTheSheetClosed)
 {

@@ -11,6 +11,7 @@
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/LPUserDefaults.h"
 #include "firna/device/FNBluetoothGuideView.h"
+#include "firna/device/FNDeviceBinding.h"
 #include "firna/device/FNDeviceColorPickerView.h"
 #include "firna/device/FNDeviceVC.h"
 #include "firna/net/NetRequestManager.h"

@@ -69,9 +69,9 @@ TEST_F(Binding, CodesThatAreNotBindingCodesAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FNDeviceVC::bindingCode(c.text).has_value(), c.binds);
+        EXPECT_EQ(FNDeviceBinding::bindingCode(c.text).has_value(), c.binds);
     }
-    EXPECT_EQ(FNDeviceVC::bindingCode(cases[2].text)->first, "3");
+    EXPECT_EQ(FNDeviceBinding::bindingCode(cases[2].text)->first, "3");
 
     server.reply("POST", "/app/user/getUserHelmet", reply(200, "成功", kUnbound));
     open();

@@ -22,6 +22,7 @@
 #include "platform/sdk/share/ActivityViewController.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "tools/devserver/DevServer.h"
 
@@ -431,6 +432,7 @@ TEST_F(MileageDiary, PagesOfTwentySearchByResortAndOpenTheTrajectory)
     ASSERT_TRUE(driver.tap("#searchButton"));
     app.waitForReplies();
     EXPECT_EQ(diary->numberOfRowsInSection(table, 0), 7);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the search takes the keyboard off the results";
     EXPECT_EQ(server.requests(path).back().json(), core::Json::parse(R"({"page":1,"size":20,"data":{"snowResorts":"北大湖"}})"));
 
     app.advance(1);

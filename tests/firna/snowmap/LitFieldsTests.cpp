@@ -10,6 +10,7 @@
 #include "firna/snowmap/FNUPLoadNewSnowPoint.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
@@ -89,10 +90,18 @@ TEST_F(LitFields, TheSearchReloadsTheShownPagesWithTheNameAndPagingFollowsTheRul
     auto* uploadButton = findViewNamed<ui::Button>(*lit->view(), "uploadButton");
     ASSERT_TRUE(uploadButton);
     EXPECT_TRUE(uploadButton->isHidden());
-    // The list ends within its page, the upload button's place under it.
+    // The list fills its page while the upload button is hidden; shown, the button has its place
+    // under the list.
+    lit->view()->layoutIfNeeded();
+    EXPECT_EQ(table(*lit).frame(), lit->view()->bounds());
+    uploadButton->setHidden(false);
+    lit->view()->setNeedsLayout();
     lit->view()->layoutIfNeeded();
     EXPECT_EQ(table(*lit).frame().maxY(), uploadButton->frame().y() - 10);
     EXPECT_LE(uploadButton->frame().maxY(), lit->view()->bounds().height());
+    uploadButton->setHidden(true);
+    lit->view()->setNeedsLayout();
+    lit->view()->layoutIfNeeded();
     // The counts and the lit page's first load.
     auto sent = bodies();
     ASSERT_EQ(sent.size(), 3u);
@@ -109,6 +118,7 @@ TEST_F(LitFields, TheSearchReloadsTheShownPagesWithTheNameAndPagingFollowsTheRul
     ASSERT_TRUE(driver.type("#searchField", "北大湖"));
     ASSERT_TRUE(driver.pressReturn("#searchField"));
     app.waitForReplies();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the search takes the keyboard off the results";
     EXPECT_EQ(bodies().back(), query(1, 1, "北大湖")) << "only the lit page exists yet";
     EXPECT_EQ(table(*lit).numberOfRowsInSection(0), 5);
     EXPECT_FALSE(pages.page(1));

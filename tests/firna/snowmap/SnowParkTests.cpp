@@ -4,6 +4,7 @@
 #include "firna/snowmap/FNMarketPointController.h"
 #include "firna/snowmap/FNSnowParkListController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
@@ -94,8 +95,15 @@ TEST_F(SnowPark, SearchesByNameTagAndButtonAndOpensMarketPoints)
     ASSERT_TRUE(driver.type("#searchField", "北大湖"));
     ASSERT_TRUE(driver.tap("搜索"));
     app.waitForReplies();
+    // A search, by the button or the return key, takes the keyboard off the results.
+    EXPECT_FALSE(searchField.isFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    ASSERT_TRUE(driver.type("#searchField", ""));
+    ASSERT_TRUE(searchField.isFirstResponder());
     ASSERT_TRUE(driver.pressReturn("#searchField"));
     app.waitForReplies();
+    EXPECT_FALSE(searchField.isFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(namesAsked(), (std::vector<std::string> { "", "天地", "北大湖", "北大湖" }));
 
     ASSERT_TRUE(driver.selectRow("#tableview", 0, 1));

@@ -3,6 +3,7 @@
 #include "TestClock.h"
 #include "TestMovies.h"
 
+#include "platform/core/Threads.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/media/MovieFile.h"
@@ -11,9 +12,11 @@
 #include "platform/sdk/player/MovieView.h"
 #include "platform/sdk/player/Player.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +209,63 @@ TEST_F(Movies, FramesComeDecodedAtTheSizeTheViewShowsThem)
     EXPECT_EQ(shown()->width, twice.width);
 }
 
+// Drawn again and again as a window draws, a screen playing a movie is drawn again only where
+// the movie lies while nothing but its frames changed, and comes out as drawn whole; any other
+// change draws it whole.
+TEST_F(Movies, OnlyTheMoviesRectangleIsDrawnAgainForItsNextFrame)
+{
+    auto host = ui::View::create();
+    host->setFrame(ui::Rect(0, 0, 100, 200));
+    auto label = ui::Label::create();
+    label->setFrame(ui::Rect(0, 0, 100, 40));
+    label->setText("雪道");
+    host->addSubview(label);
+    engine->view()->setFrame(ui::Rect(0, 100, 100, 100));
+    host->addSubview(engine->view());
+    load(readBytes(clip));
+    settle();
+    ASSERT_TRUE(shown());
+    render::Redrawer redrawer;
+    render::Picture picture;
+    EXPECT_TRUE(redrawer.redraw(*host, picture, 1).whole) << "the first drawing";
+    auto same = [&] {
+        const render::Picture whole = render::draw(*host, 1);
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += !nearColor(picture.pixel(x, y), whole.pixel(x, y), 0.01);
+        return differing;
+    };
+    const double before = shown()->time;
+    time.advance(0.25);
+    settle();
+    ASSERT_GT(shown()->time, before) << "a later frame shows";
+    const render::PixelArea area = redrawer.redraw(*host, picture, 1);
+    EXPECT_FALSE(area.whole);
+    EXPECT_EQ(area.x, 0);
+    EXPECT_EQ(area.y, 100);
+    EXPECT_EQ(area.width, 100);
+    EXPECT_EQ(area.height, 100);
+    EXPECT_EQ(same(), 0) << "as drawn whole";
+    EXPECT_TRUE(redrawer.redraw(*host, picture, 1).empty()) << "nothing changed since";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        { "a label's text", [&] { label->setText("滑雪"); } },
+        { "a look the views do not count", [&] { label->layer().backgroundColor = ui::Color::rgb255(200, 0, 0); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::RunLoop::main().post(c.change);
+        time.advance(0.1);
+        settle();
+        EXPECT_TRUE(redrawer.redraw(*host, picture, 1).whole);
+        EXPECT_EQ(same(), 0);
+    }
+}
+
 TEST_F(Movies, AMovieWithoutALengthInItsHeaderStillPlays)
 {
     auto bytes = readBytes(clip);
@@ -253,6 +313,33 @@ TEST_F(Movies, BadMoviesFailThroughTheCallbackAndKeepTheName)
         EXPECT_FALSE(engine->isPlaying());
         EXPECT_EQ(shown(), nullptr);
     }
+}
+
+// A movie whose frames get no thread fails out loud, and leaves nothing counted as busy: later
+// waits for the movies to settle do not wait for it.
+TEST_F(Movies, AMovieWithoutAThreadForItsFramesFailsAndLeavesNothingBusy)
+{
+    auto before = core::setThreadStarter([](const char* what, std::function<void()> body) -> std::thread {
+        if (std::string(what) == "a movie's frames")
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    load(readBytes(clip));
+    const bool settled = core::RunLoop::main().pumpUntil(
+        [] { return core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0; }, 5);
+    core::RunLoop::main().runPending();
+    core::setThreadStarter(before);
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(player::FrameQueue::busyCount(), 0u);
+    EXPECT_NE(failure.find("no thread could be made for a movie's frames"), std::string::npos) << failure;
+    EXPECT_FALSE(engine->isPlaying());
+    EXPECT_EQ(shown(), nullptr);
+    // With threads back, the same engine plays the next movie.
+    failure.clear();
+    load(readBytes(clip));
+    settle();
+    EXPECT_TRUE(failure.empty()) << failure;
+    EXPECT_NE(shown(), nullptr);
 }
 
 TEST_F(Movies, HostileLengthsAndCorruptPacketsStayBounded)
@@ -365,27 +452,25 @@ TEST(MovieReader, FramesEndingBeforeATimeArePassedOverAndAtTheEndTheLastOneComes
     }
     EXPECT_FALSE(movie->nextShowing(5, frame, error));
     EXPECT_TRUE(error.empty()) << error;
+    // A seek that shows its key frame first: the key frame (the first one here) comes, then the
+    // frame sought to; a seek to a key frame itself holds that frame for the next call.
+    bool shown = false;
+    ASSERT_TRUE(movie->seekShowingKeyFrame(1.25, frame, shown, error)) << error;
+    EXPECT_TRUE(shown);
+    EXPECT_NEAR(frame.time, 0, 1e-6);
+    EXPECT_TRUE(nearColor(colourAt(1, KnownClip::kHeight - 2), KnownClip::background(0)));
+    ASSERT_TRUE(movie->nextShowing(1.25, frame, error)) << error;
+    EXPECT_NEAR(frame.time, 1.2, 1e-6);
+    ASSERT_TRUE(movie->seekShowingKeyFrame(0.05, frame, shown, error)) << error;
+    EXPECT_FALSE(shown);
+    ASSERT_TRUE(movie->nextShowing(0.05, frame, error)) << error;
+    EXPECT_NEAR(frame.time, 0, 1e-6);
     std::filesystem::remove_all(folder);
 }
 
-// A movie whose frames after the first come only when let through.
-class GatedMovie : public media::MovieDecoder {
+// A test movie's frames let through one at a time: the first comes, the others when allowed.
+class FrameGate {
 public:
-    const media::MovieInfo& info() const override { return m_info; }
-    bool next(media::DecodedFrame& frame, std::string&) override
-    {
-        std::unique_lock lock(m_mutex);
-        m_open.wait(lock, [this] { return m_given < m_allowed; });
-        frame.width = frame.height = 2;
-        frame.stride = 8;
-        frame.pixels.assign(16, 0);
-        frame.time = m_given / 30.0;
-        frame.duration = 1 / 30.0;
-        ++m_given;
-        return true;
-    }
-    bool seek(double, std::string&) override { return true; }
-    void setOutputSize(int, int) override { }
     void allow(int frames)
     {
         std::lock_guard lock(m_mutex);
@@ -393,11 +478,40 @@ public:
         m_open.notify_all();
     }
 
+protected:
+    // Waits until one more frame may come; how many came before it.
+    int pass()
+    {
+        std::unique_lock lock(m_mutex);
+        m_open.wait(lock, [this] { return m_given < m_allowed; });
+        return m_given++;
+    }
+
 private:
-    media::MovieInfo m_info { "mp4", 1, 0, "h264", 2, 2, 10, 30 };
     std::mutex m_mutex;
     std::condition_variable m_open;
     int m_given = 0, m_allowed = 1;
+};
+
+// A movie whose frames after the first come only when let through.
+class GatedMovie : public media::MovieDecoder, public FrameGate {
+public:
+    const media::MovieInfo& info() const override { return m_info; }
+    bool next(media::DecodedFrame& frame, std::string&) override
+    {
+        const int given = pass();
+        frame.width = frame.height = 2;
+        frame.stride = 8;
+        frame.pixels.assign(16, 0);
+        frame.time = given / 30.0;
+        frame.duration = 1 / 30.0;
+        return true;
+    }
+    bool seek(double, std::string&) override { return true; }
+    void setOutputSize(int, int) override { }
+
+private:
+    media::MovieInfo m_info { "mp4", 1, 0, "h264", 2, 2, 10, 30 };
 };
 
 // Waiting for a queue means waiting for the frame due, not for the frames decoded ahead of it.
@@ -420,6 +534,83 @@ TEST(FrameQueueBusy, OnlyTheFrameDueCountsAsWork)
     movie->allow(100);
     queue.reset();
     core::RunLoop::main().runPending(); // the arrivals it posted
+    EXPECT_EQ(player::FrameQueue::busyCount(), 0u);
+}
+
+// A movie of 0.1 s frames with a key frame each second, whose frames after a key frame come
+// only when let through.
+class ScrubMovie : public media::MovieDecoder, public FrameGate {
+public:
+    const media::MovieInfo& info() const override { return m_info; }
+    bool next(media::DecodedFrame& frame, std::string& error) override { return nextShowing(m_at, frame, error); }
+    bool nextShowing(double seconds, media::DecodedFrame& frame, std::string&) override
+    {
+        pass();
+        make(frame, std::floor(std::max(seconds, m_at) * 10 + 1e-6) / 10);
+        m_at = frame.time + 0.1;
+        return true;
+    }
+    bool seek(double seconds, std::string&) override
+    {
+        m_at = seconds;
+        return true;
+    }
+    bool seekShowingKeyFrame(double seconds, media::DecodedFrame& key, bool& shown, std::string&) override
+    {
+        make(key, std::floor(seconds));
+        shown = key.time + 0.1 <= seconds;
+        m_at = seconds;
+        return true;
+    }
+    void setOutputSize(int, int) override { }
+
+private:
+    static void make(media::DecodedFrame& frame, double time)
+    {
+        frame.width = frame.height = 2;
+        frame.stride = 8;
+        frame.pixels.assign(16, 0);
+        frame.time = time;
+        frame.duration = 0.1;
+    }
+    media::MovieInfo m_info { "mp4", 1, 0, "h264", 2, 2, 10, 10 };
+    double m_at = 0;
+};
+
+// Scrubbing: the key frame shows at once while the frame sought to decodes, and a frame sought to
+// before shows again at once, with nothing to decode.
+TEST(FrameQueueScrub, TheKeyFrameShowsAtOnceAndFramesSoughtToBeforeAreKept)
+{
+    auto movie = std::make_shared<ScrubMovie>();
+    auto queue = std::make_unique<player::FrameQueue>(movie, nullptr);
+    auto& loop = core::RunLoop::main();
+    auto idle = [] { return player::FrameQueue::busyCount() == 0; };
+    ASSERT_TRUE(loop.pumpUntil(idle, 5));
+    auto timeAt = [&](double seconds) {
+        auto frame = queue->frameAt(seconds);
+        return frame ? frame->time : -1.0;
+    };
+
+    queue->seek(2.55);
+    movie->allow(1); // the frame decoding ahead when the seek came, dropped
+    ASSERT_TRUE(loop.pumpUntil([&] { return queue->queued() > 0; }, 5));
+    EXPECT_NEAR(timeAt(2.55), 2.0, 1e-9) << "the key frame, while the frame at 2.55 s decodes";
+    EXPECT_GT(player::FrameQueue::busyCount(), 0u) << "the frame sought to is still work";
+    movie->allow(1);
+    ASSERT_TRUE(loop.pumpUntil(idle, 5));
+    EXPECT_NEAR(timeAt(2.55), 2.5, 1e-9);
+
+    movie->allow(4); // the frames ahead after 2.5, then the seek below
+    queue->seek(7.25);
+    movie->allow(1);
+    ASSERT_TRUE(loop.pumpUntil(idle, 5));
+    EXPECT_NEAR(timeAt(7.25), 7.2, 1e-9);
+    // Back to where the scrub was: shown before anything is decoded.
+    queue->seek(2.58);
+    EXPECT_NEAR(timeAt(2.58), 2.5, 1e-9) << "kept from the earlier seek";
+    movie->allow(100);
+    queue.reset();
+    loop.runPending();
     EXPECT_EQ(player::FrameQueue::busyCount(), 0u);
 }
 

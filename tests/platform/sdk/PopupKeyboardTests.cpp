@@ -400,3 +400,102 @@ TEST_F(ScreenTest, TheKeyboardManagerLiftsTheFieldTheKeyboardWouldCover)
     EXPECT_EQ(presenter->container()->transform(), ui::Transform::identity());
     presenter->dismiss(false);
 }
+
+// What comes into sight with the field: a popup's card whole when it fits above the keyboard;
+// else the field and the first button below it when both fit (the button 10 above the keyboard's
+// toolbar); else the field alone.
+TEST_F(ScreenTest, TheKeyboardManagerKeepsTheCardOrTheFormsButtonInSight)
+{
+    auto& manager = keyboard::KeyboardManager::shared();
+    manager.setEnable(true);
+    manager.setToolbarDoneBarButtonItemText("完成");
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto view = screen.view();
+    auto& window = app.window();
+    auto inWindow = [&](ui::View& v) { return v.convertRectTo(v.bounds(), &window); };
+    auto field = [](ui::View& parent, const char* name, ui::Rect frame) {
+        auto f = ui::TextField::create(frame);
+        f->setIdentifier(name);
+        parent.addSubview(f);
+        return f;
+    };
+    auto button = [](ui::View& parent, const char* title, ui::Rect frame) {
+        auto b = ui::Button::create(ui::ButtonType::Custom, frame);
+        b->setTitle(title);
+        parent.addSubview(b);
+        return b;
+    };
+    auto type = [&](const char* name) {
+        ASSERT_TRUE(driver.type(name, "1"));
+        app.settle();
+    };
+    const double keyboardTop = 407, limit = keyboardTop - 10;
+
+    // A form: the field sits in a row of its own, its button is the row's sibling; a button beside
+    // the field and one in the navigation bar's place do not count.
+    auto row = ui::View::create(ui::Rect(30, 254, 315, 50));
+    view->addSubview(row);
+    auto password = field(*row, "passwordTF", ui::Rect(0, 0, 250, 49));
+    button(*row, "显示", ui::Rect(260, 0, 55, 49));
+    auto login = button(*view, "登录", ui::Rect(30, 369, 315, 48));
+    button(*view, "注册账号", ui::Rect(30, 480, 100, 30));
+    app.settle();
+    type("#passwordTF");
+    EXPECT_EQ(inWindow(*login).maxY(), limit) << "the button comes up with the field";
+    EXPECT_EQ(view->frame().y(), -(417 - limit));
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    EXPECT_EQ(view->frame().y(), 0);
+
+    // In a long form the button too far below to share the room with the field: the field alone.
+    auto form = ui::ScrollView::create(ui::Rect(0, 0, 375, 667));
+    form->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    form->setContentSize(ui::Size(375, 1200));
+    view->addSubview(form);
+    row->removeFromSuperview();
+    login->removeFromSuperview();
+    row->setFrame(ui::Rect(30, 380, 315, 50));
+    login->setFrame(ui::Rect(30, 380 + 50 + 340, 315, 48));
+    form->addSubview(row);
+    form->addSubview(login);
+    type("#passwordTF");
+    EXPECT_EQ(inWindow(*password).maxY(), limit);
+    EXPECT_GT(inWindow(*login).y(), keyboardTop);
+    EXPECT_EQ(view->frame().y(), 0) << "the form scrolls";
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    form->removeFromSuperview();
+
+    // A popup card that fits above the keyboard comes up whole, resting on it; its own frame stays.
+    auto card = ui::View::create(ui::Rect(0, 0, 300, 250));
+    auto inCard = field(*card, "nicknameTF", ui::Rect(20, 60, 260, 40));
+    button(*card, "确定", ui::Rect(20, 190, 260, 44));
+    auto presenter = popup::PopupPresenter::create(card);
+    presenter->show(view.get());
+    app.advance(popup::PopupPresenter::SpringDuration);
+    const ui::Rect resting = card->frame();
+    ASSERT_GT(inWindow(*card).maxY(), keyboardTop);
+    ASSERT_LT(inWindow(*inCard).maxY(), limit) << "the field alone is in sight already";
+    type("#nicknameTF");
+    EXPECT_EQ(inWindow(*card).maxY(), keyboardTop);
+    EXPECT_EQ(view->frame().y(), 0) << "the card moves, not the screen";
+    EXPECT_EQ(card->frame().size, resting.size);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    EXPECT_EQ(card->frame(), resting);
+    presenter->dismiss(false);
+
+    // A card too tall for the room above the keyboard: its field and the first button below it.
+    auto tall = ui::View::create(ui::Rect(0, 0, 355, 437));
+    auto number = field(*tall, "numberTF", ui::Rect(113, 119, 216, 42));
+    auto female = button(*tall, "女", ui::Rect(113, 180, 43, 24));
+    auto match = button(*tall, "智能匹配", ui::Rect(25, 295, 305, 55));
+    auto sheet = popup::PopupPresenter::create(tall);
+    sheet->layoutType = popup::Layout::Bottom;
+    sheet->show(view.get());
+    app.advance(popup::PopupPresenter::SpringDuration);
+    type("#numberTF");
+    EXPECT_EQ(inWindow(*female).maxY(), limit);
+    EXPECT_LT(inWindow(*number).y(), inWindow(*female).y());
+    EXPECT_GT(inWindow(*match).maxY(), keyboardTop) << "the rest of a tall card waits for the keyboard to go";
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    EXPECT_EQ(inWindow(*tall).maxY(), 667);
+    sheet->dismiss(false);
+}

@@ -123,6 +123,54 @@ TEST(TextMetricsModel, WidthsLinesAndWrapping)
     EXPECT_EQ(ui::TextMetrics::lines("一二三四五六七八九十", f, 30, 2).size(), 2u);
 }
 
+// Lines kept between edits are the lines of the whole text wrapped afresh, whatever the edit:
+// typing at the end, in a paragraph before others, line breaks added and taken away, spaces at a
+// break (which leave an empty line before a line break), a new width or font.
+TEST(WrappedLinesKept, EveryEditGivesTheLinesOfTheWholeText)
+{
+    const ui::Font f = ui::Font::system(10);
+    ui::WrappedLines kept;
+    auto check = [&](const std::string& text, const ui::Font& font, double width) {
+        EXPECT_EQ(kept.update(text, font, width), ui::TextMetrics::lines(text, font, width)) << "\"" << text << "\" at " << width;
+    };
+    const char* texts[] = {
+        "",
+        "ski snowboard",
+        "ski snowboard\n",
+        "ski snowboard\n\n",
+        "\n",
+        "\n\nski",
+        "aaaaaaaaaa      \nb",
+        "aaaaaaaaaa      ",
+        "一二三四五六七八九十，一二三\n  ski",
+        "一二三四五六七八九十，一二三\n  ski the powder\n\n（雪）",
+        "the powder\n\n（雪）",
+        "ski\nthe powder\n\n（雪）",
+        "",
+        "雪",
+    };
+    for (double width : { 50.0, 30.0, 0.0 })
+        for (const char* text : texts)
+            check(text, f, width);
+    check("ski snowboard\nthe powder", ui::Font::system(12), 50);
+    // Typed character by character and deleted again, at the end and before a later paragraph.
+    std::string text;
+    const std::string typed = "snow 雪很好，\n\npowder  day（雪）\n";
+    for (char c : typed) {
+        text += c;
+        check(text, f, 50);
+    }
+    while (!text.empty()) {
+        text.pop_back();
+        check(text, f, 50);
+    }
+    text = "first\nsecond paragraph\nthird";
+    for (const char* insert : { "x", " ", "\n", "很", "\n" }) {
+        text.insert(8, insert);
+        check(text, f, 40);
+    }
+}
+
 TEST(TextLines, AClosingMarkNeverStartsALineNorAnOpeningMarkEndsOne)
 {
     // Fifteen-point characters, six to a 90-point line.

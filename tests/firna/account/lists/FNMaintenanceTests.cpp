@@ -305,8 +305,11 @@ TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
     server.reply("POST", "/app/maintenance/find", pageReply(rows));
     auto screen = openList();
 
+    // Rows are as tall as their cards and 25 between them; the result area as tall as its answer
+    // (12 under its title's top, the answer from 40 and 12 clear of the foot).
     const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
-    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + 120 + text);
+    const double answer = ui::TextMetrics::measure("已更换灯板", ui::Font::system(14), 375 - 74 - 24).height;
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 97 + text + 135 + 52 + answer);
     EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
 
     auto* done = row(*screen, 0);
@@ -350,6 +353,29 @@ TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
     }
     EXPECT_DOUBLE_EQ(done->testView().card->frame().y(), waiting->testView().card->frame().y());
     EXPECT_DOUBLE_EQ(part<ui::View>(*done, "pictureView").frame().maxY() + 30, part<ui::View>(*done, "resultView").frame().y());
+    EXPECT_DOUBLE_EQ(part<ui::View>(*done, "resultView").frame().height(), 52 + answer);
+    EXPECT_DOUBLE_EQ(part<ui::Label>(*done, "resultLabel").frame().height(), answer);
+}
+
+// A long answer is read whole: the result area and the row grow with it.
+TEST_F(MaintenanceHistory, ALongResultGrowsItsAreaAndRow)
+{
+    core::Json rows = core::Json::array();
+    rows.push_back(request("done", 2, ""));
+    const std::string answer = "已更换灯板，并检查了电池与充电口，请在使用前充满电；若仍不亮请联系客服再次寄回检修，我们会尽快处理。";
+    rows[0]["result"] = answer;
+    server.reply("POST", "/app/maintenance/find", pageReply(rows));
+    auto screen = openList();
+    auto* done = row(*screen, 0);
+    ASSERT_NE(done, nullptr);
+    done->layoutIfNeeded();
+    const double answerHeight = ui::TextMetrics::measure(answer, ui::Font::system(14), 375 - 74 - 24).height;
+    ASSERT_GT(answerHeight, 3 * 14) << "the fixture's answer runs to several lines";
+    EXPECT_DOUBLE_EQ(part<ui::Label>(*done, "resultLabel").frame().height(), answerHeight);
+    EXPECT_DOUBLE_EQ(part<ui::View>(*done, "resultView").frame().height(), 52 + answerHeight);
+    const ui::Rect card = done->testView().card->frame();
+    EXPECT_NEAR(card.maxY() - part<ui::View>(*done, "resultView").frame().maxY(), 20, 1e-9);
+    EXPECT_NEAR(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), card.height() + 25, 1e-9);
 }
 
 TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)
@@ -360,7 +386,8 @@ TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)
     server.reply("POST", "/app/maintenance/find", pageReply(rows));
     auto screen = openList();
     const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
-    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + text);
+    const double answer = ui::TextMetrics::measure("已更换灯板", ui::Font::system(14), 375 - 74 - 24).height;
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 97 + text + 15 + 52 + answer);
     EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
     ASSERT_NE(row(*screen, 0), nullptr);
     EXPECT_TRUE(part<ui::View>(*row(*screen, 0), "pictureView").isHidden());

@@ -496,14 +496,34 @@ TEST_F(CourseForm, ChipsShowTheirGroundAndRowsKeepTheFormsMargin)
     EXPECT_EQ(inWindow(*form->testView().slotRows.front().startButton).x(), margin);
     EXPECT_EQ(inWindow(*form->testView().resortChips.front()).x(), margin);
     // Every row ends on the right margin of the fields, or before it: the day row with its last
-    // box, a slot strip (W − 15 wide) where its container clips it, past its remove button.
+    // box, a slot row as wide as its container, its remove button inside it.
     const double right = inWindow(partNamed<ui::TextField>(*form, "titleField")).maxX();
     EXPECT_EQ(inWindow(partNamed<ui::View>(*form, "dateRow")).maxX(), inWindow(partNamed<ui::Button>(*form, "endDate")).maxX());
     EXPECT_LE(inWindow(partNamed<ui::View>(*form, "dateRow")).maxX(), right);
-    EXPECT_EQ(form->testView().slotRows.front().view->frame().width(), ui::Screen::main().width - 15);
+    const auto& slot = form->testView().slotRows.front();
+    EXPECT_EQ(inWindow(*slot.view).maxX(), right);
     EXPECT_EQ(inWindow(partNamed<ui::View>(*form, "timeContainer")).maxX(), right);
-    EXPECT_TRUE(partNamed<ui::View>(*form, "timeContainer").clipsToBounds());
+    EXPECT_LE(inWindow(partNamed<ui::Button>(*form, "slotRemove1001")).maxX(), right);
+    EXPECT_LT(inWindow(partNamed<ui::Button>(*form, "slotAdd1001")).maxX(), inWindow(partNamed<ui::Button>(*form, "slotRemove1001")).x());
     EXPECT_LE(inWindow(partNamed<ui::View>(*form, "resortArea")).maxX(), right);
+    {
+        // The day and time boxes are white on the form's grey, and so is the ground of "至": the
+        // boxes read as boxes, "至" as the word between them.
+        auto& scroll = partNamed<ui::ScrollView>(*form, "formScroll");
+        scroll.setContentOffset({ 0, std::max(0.0, scroll.contentSize().height - scroll.bounds().height()) });
+        app.settle();
+        render::Picture picture = render::draw(app.window(), 2);
+        auto hex = [&](ui::Point p) { return picture.colorAt(p).hexText().substr(0, 7); };
+        for (const char* box : { "startDate", "endDate", "slotStart1001", "slotEnd1001" }) {
+            SCOPED_TRACE(box);
+            const ui::Rect r = inWindow(partNamed<ui::Button>(*form, box));
+            EXPECT_EQ(hex({ r.x() + 4, r.midY() }), "#FFFFFF");
+        }
+        const ui::Rect start = inWindow(*slot.startButton), end = inWindow(*slot.endButton);
+        EXPECT_EQ(hex({ (start.maxX() + end.x()) / 2, start.y() + 3 }), "#F2F5F8");
+        scroll.setContentOffset({ 0, 0 });
+        app.settle();
+    }
 
     ASSERT_EQ(form->testView().resortChips.size(), 1u);
     const ui::View& chip = *form->testView().resortChips.front();

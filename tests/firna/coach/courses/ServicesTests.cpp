@@ -26,6 +26,7 @@
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 #include "tools/devserver/CourseService.h"
@@ -118,6 +119,52 @@ TEST(CourseCards, RowHeights)
     EXPECT_EQ(FNMyServiceListCell::dayText("", ""), "");
 }
 
+// Every order card holds what it shows: the design height when that is room enough, taller when
+// its last line needs it (an order in progress without slots, paid ¥0.00), its last line 20
+// above the card's foot.
+TEST(CourseCards, OrderCardsAreTallEnoughForWhatTheyHold)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<FNServiceOrderCell> cell;
+        int slots;
+        const char* last;
+    };
+    auto make = [](auto cell) {
+        cell->awakeFromNib();
+        return std::static_pointer_cast<FNServiceOrderCell>(cell);
+    };
+    const Case cases[] = {
+        { "in progress, no slots", make(std::make_shared<FNServiceOrderingCell>()), 0, "contactButton" },
+        { "in progress, one slot", make(std::make_shared<FNServiceOrderingCell>()), 1, "contactButton" },
+        { "in progress, five slots", make(std::make_shared<FNServiceOrderingCell>()), 5, "contactButton" },
+        { "cancelled, no slots", make(std::make_shared<FNServiceCancelCell>()), 0, "reasonLabel" },
+        { "completed, three slots", make(std::make_shared<FNServiceCompleteCell>()), 3, "reasonLabel" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json fields = order(504, 2, c.slots);
+        fields["amount"] = 0;
+        const auto model = FNServiceOrderInfoModel::fromJson(fields);
+        c.cell->setModel(model);
+        const double height = c.cell->fittingHeight(375);
+        c.cell->setFrame(ui::Rect(0, 0, 375, height));
+        c.cell->layoutIfNeeded();
+        const ui::View& card = partNamed<ui::View>(*c.cell, "card");
+        ui::View& last = partNamed<ui::View>(*c.cell, c.last);
+        const double lastBottom = last.convertRectTo(last.bounds(), c.cell.get()).maxY();
+        EXPECT_LE(lastBottom + 20, card.frame().maxY() + 1e-9);
+        EXPECT_GE(height, card.frame().maxY());
+        const double design = dynamic_cast<FNServiceOrderingCell*>(c.cell.get()) ? FNServiceOrderingCell::rowHeight(model)
+            : dynamic_cast<FNServiceCancelCell*>(c.cell.get())                  ? FNServiceCancelCell::rowHeight(model)
+                                                                                : FNServiceCompleteCell::rowHeight(model);
+        EXPECT_GE(height, design) << "never below the design height";
+        if (lastBottom + 20 + 6 <= design) {
+            EXPECT_EQ(height, design) << "the design height when it is room enough";
+        }
+    }
+}
+
 // --- The screen
 
 class Services : public ListsScreenTest {
@@ -132,12 +179,15 @@ protected:
             posted.push_back(n.objectAs<Json>() ? *n.objectAs<Json>() : Json());
         });
     }
-    // The screen with the demo coach's courses and orders behind it.
+    // The screen with the demo's courses and orders behind it, every course made the signed-in
+    // coach's (45 of them: three pages).
     std::shared_ptr<FNMyServiceVC> openWithDemo()
     {
         auto resorts = storage::readWholeFile(devserver::DevServer::demoDir() + "/app/snowResorts/find.json");
-        auto courses = storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json");
-        devserver::CourseService::create(*resorts, *courses)->install(server);
+        auto courses = Json::parse(storage::readWholeFile(devserver::DevServer::demoDir() + "/courses.json").value_or("{}"));
+        for (auto& course : courses["courses"])
+            course["userUid"] = courses["me"];
+        devserver::CourseService::create(*resorts, courses.dump())->install(server);
         return openScreen();
     }
     std::shared_ptr<FNMyServiceVC> openScreen()
@@ -224,6 +274,7 @@ TEST_F(Services, TheSearchDictionary)
     ASSERT_TRUE(driver.type("#phoneField", "13900001111"));
     ASSERT_TRUE(driver.pressReturn("#phoneField"));
     ASSERT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the search takes the keyboard off the results";
     EXPECT_EQ(posted[0], (Json { { "snowResortsId", 0 }, { "phone", "13900001111" } }));
     EXPECT_TRUE(posted[0]["snowResortsId"].is_number());
 
@@ -301,6 +352,30 @@ TEST_F(Services, TheResortPicker)
     picker->backGroundTapped();
     EXPECT_TRUE(picker->isHidden());
     EXPECT_FALSE(snowButton.isSelected());
+}
+
+// A tab first shown after a search lists what the filter bar shows: its first load sends the
+// resort and phone searched; before any search it sends the unfiltered start.
+TEST_F(Services, ATabMadeAfterASearchStartsWithTheFilterShown)
+{
+    server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
+    auto screen = openScreen();
+    tab<FNServiceCancelController>(*screen, 1);
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], (Json { { "status", 3 }, { "snowResortsId", "" }, { "phone", "" } }))
+        << "nothing searched: the unfiltered start";
+
+    ASSERT_TRUE(driver.type("#phoneField", "13900001111"));
+    ASSERT_TRUE(driver.pressReturn("#phoneField"));
+    pickResort(0);
+    server.clearRequests();
+    auto& ongoing = tab<FNServiceOrderingController>(*screen, 2);
+    const Json shown { { "status", 1 }, { "snowResortsId", 3 }, { "phone", "13900001111" } };
+    ASSERT_EQ(bodies("/app/serveOrder/find").size(), 1u);
+    EXPECT_EQ(bodies("/app/serveOrder/find")[0]["data"], shown);
+    EXPECT_EQ(ongoing.testView().params, shown);
+    auto& completed = tab<FNServiceCompleteController>(*screen, 3);
+    EXPECT_EQ(completed.testView().params, (Json { { "status", 2 }, { "snowResortsId", 3 }, { "phone", "13900001111" } }));
 }
 
 TEST_F(Services, APullDownResetsTheResortAndEveryTabFollows)
@@ -404,7 +479,7 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(cancelled.testView().footerState, NetPagerFooterState::Hidden) << "fewer than 20 shown";
     EXPECT_EQ(partNamed<ui::Label>(*cancelled.cellForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), "codeLabel").text(), "#NO3");
     EXPECT_FALSE(showsEmptyView(table(cancelled)));
-    EXPECT_EQ(cancelled.heightForRowAtIndexPath(table(cancelled), ui::IndexPath::forRow(1, 0)), 417);
+    EXPECT_EQ(table(cancelled).rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 417);
 
     auto* cell = dynamic_cast<FNServiceCancelCell*>(table(cancelled).visibleCells()[0]);
     ASSERT_TRUE(cell);
@@ -419,8 +494,7 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(area->frame().height(), 80);
     EXPECT_EQ(reasonLabel.frame(), ui::Rect(12, 8, area->frame().width() - 24, 64));
 
-    // A filter carries each tab's own status; a tab made after it starts unfiltered and takes
-    // the next filter.
+    // A filter carries each tab's own status; a tab made after it starts with it.
     pickResort(0);
     waitForReplies();
     EXPECT_EQ(cancelled.testView().params, (Json { { "snowResortsId", 3 }, { "status", 3 } }));
@@ -428,9 +502,9 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     reviewed["appraise"] = "讲解很细致";
     server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array({ reviewed, order(8, 2) }))));
     auto& completed = tab<FNServiceCompleteController>(*screen, 3);
-    const Json unfiltered { { "status", 2 }, { "snowResortsId", "" }, { "phone", "" } };
-    EXPECT_EQ(completed.testView().params, unfiltered);
-    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], unfiltered) << "its first request is unfiltered";
+    const Json filtered { { "snowResortsId", 3 }, { "status", 2 } };
+    EXPECT_EQ(completed.testView().params, filtered);
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], filtered) << "its first request is the filter shown";
     ASSERT_EQ(table(completed).numberOfRowsInSection(0), 2);
     auto* done = dynamic_cast<FNServiceCompleteCell*>(table(completed).visibleCells()[0]);
     ASSERT_TRUE(done);

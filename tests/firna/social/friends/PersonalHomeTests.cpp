@@ -455,6 +455,39 @@ TEST_F(HomeHeader, TheProfileDecidesNameCountsSignatureAndBadge)
     }
 }
 
+// The grey band behind the profile ends under the entries row: at its design height for a
+// one-line signature, lower under a long one, so it never cuts the counts.
+TEST_F(HomeHeader, TheBandReachesBelowTheEntriesUnderAnySignature)
+{
+    auto band = [&]() -> ui::Rect {
+        for (const auto& layer : head->layer().sublayers())
+            if (layer->name == "gradientLayer")
+                return layer->frame;
+        return {};
+    };
+    head->setType(1);
+    std::string fiveLines; // 21 characters to a line at 375 points: five lines
+    for (int i = 0; i < 5 * 18; ++i)
+        fiveLines += "雪";
+    struct Case {
+        const char* name;
+        std::string signature;
+    } cases[] = { { "one line", "周末就去滑雪" }, { "five lines", fiveLines } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double height = FNPersonHemoHeadView::heightForSignature(c.signature, 375);
+        head->setFrame(ui::Rect(0, 0, 375, height));
+        head->setModel(profileWith({ { "signature", c.signature } }));
+        head->layoutIfNeeded();
+        const double entries = part("entriesView").frame().maxY();
+        EXPECT_GE(band().maxY(), entries);
+        EXPECT_GE(band().maxY(), label("fansTitle").frame().maxY());
+        EXPECT_GE(band().maxY(), 254) << "never shorter than the design";
+        EXPECT_LE(band().maxY(), std::max(254.0, entries + 1));
+        EXPECT_LE(band().maxY(), height) << "inside the header";
+    }
+}
+
 TEST_F(HomeHeader, TheTypeAndTheFollowStateDecideTheButtons)
 {
     head->setType(1);

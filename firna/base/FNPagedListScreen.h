@@ -1,0 +1,70 @@
+#pragma once
+
+#include "firna/base/FNBaseViewController.h"
+#include "firna/net/NetPager.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/TableView.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class LPNoDataView;
+
+// A screen of one paged table: the pager's page and footer, pull-down and load-more, and a row
+// tap that only takes the highlight away. Subclasses make the table and the pager in viewDidLoad,
+// the pager through loadPages or a list kit of their own.
+class FNPagedListScreen : public FNBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override { table.deselectRowAtIndexPath(path, true); }
+
+    // For tests: the page the next request asks for, and the load-more footer's state.
+    struct TestView {
+        int64_t page;
+        NetPagerFooterState footerState;
+    };
+    TestView testView() const { return { page(), m_pager ? m_pager->footerState() : NetPagerFooterState::Hidden }; }
+
+protected:
+    // What loadPages needs of a list besides its rows.
+    struct Pages {
+        // The list's path, asked with POST and logged with each reply ("path: reply").
+        std::string path;
+        // Each page's object, as it arrived.
+        std::function<void(const core::Json&)> pageLoaded;
+        // After each page the table reloads, then this runs (may be unset).
+        std::function<void()> shown;
+        // The empty-list view, covering the table when no row is left: its look (may be unset).
+        std::function<void(LPNoDataView&)> emptyLook;
+    };
+    // The pager of `tableview` (made already): twenty rows a page into `rows`, problems as
+    // one-second toasts on the screen, the empty-list view over the table, pull-down asking page
+    // 1 again and load-more the next; the first page is asked for at once.
+    template <class Row>
+    void loadPages(std::vector<Row>& rows, Pages pages)
+    {
+        m_pager = pagerOf(pages.path);
+        m_pager->bindRows(rows);
+        wirePages(std::move(pages));
+    }
+    // The page the next request asks for (1 before there is a pager).
+    int64_t page() const { return m_pager ? m_pager->page() : 1; }
+    void refreshData() { m_pager->refresh(); }
+    void loadMore()
+    {
+        if (m_pager)
+            m_pager->loadMore();
+    }
+
+    std::shared_ptr<ui::TableView> tableview;
+    std::shared_ptr<NetPager> m_pager;
+    core::ObserverToken m_token; // the notification that reloads the list
+
+private:
+    static std::shared_ptr<NetPager> pagerOf(const std::string& path);
+    void wirePages(Pages pages);
+};
