@@ -7,7 +7,9 @@
 // countdown): it counts for no command. The tour is played 3 times, each in a fresh process;
 // each command's time is its median of the three. The slowest command ÷ 100 ms, a tap's anchor:
 //   tour_slowest ratio VALUE
-// with the eight slowest commands (their line number, milliseconds and text) on the error stream.
+// with the eight slowest commands on the error stream: their line number, milliseconds and text,
+// and of those milliseconds the command's own and its waits' (in which the virtual clock runs
+// fast: timers fire and a playing movie's frames are decoded for the seconds that pass), apart.
 // The demo server's tile store is filled by an untimed first tour, as a tile server's is, unless
 // FIRNA_DEMO_TILE_STORE names one already.
 #include "firna/runner/Runner.h"
@@ -35,7 +37,9 @@ constexpr double kSettleSeconds = 3;
 struct Timed {
     size_t line = 0;
     std::string text;
-    double millis = 0;
+    double millis = 0; // the command and its short waits
+    double waitMillis = 0; // of which the waits
+    double waitSeconds = 0; // of virtual time
 };
 
 std::string trimmed(const std::string& line)
@@ -75,8 +79,11 @@ std::optional<std::vector<Timed>> playTour(const std::vector<std::string>& lines
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             // A short wait belongs to the command before it.
             if (wait) {
-                if (!timed.empty() && std::strtod(line.c_str() + 4, nullptr) <= kSettleSeconds)
+                if (const double seconds = std::strtod(line.c_str() + 4, nullptr); !timed.empty() && seconds <= kSettleSeconds) {
                     timed.back().millis += ms;
+                    timed.back().waitMillis += ms;
+                    timed.back().waitSeconds += seconds;
+                }
                 continue;
             }
             timed.push_back(Timed { i + 1, line, ms });
@@ -101,7 +108,8 @@ std::optional<std::vector<Timed>> playApart(const std::vector<std::string>& line
         auto timed = playTour(lines, data);
         std::string text;
         for (const auto& t : timed.value_or(std::vector<Timed> {}))
-            text += std::to_string(t.line) + " " + std::to_string(t.millis) + "\n";
+            text += std::to_string(t.line) + " " + std::to_string(t.millis) + " " + std::to_string(t.waitMillis) + " "
+                + std::to_string(t.waitSeconds) + "\n";
         for (size_t done = 0; done < text.size();) {
             const ssize_t n = ::write(out[1], text.data() + done, text.size() - done);
             if (n <= 0)
@@ -121,7 +129,7 @@ std::optional<std::vector<Timed>> playApart(const std::vector<std::string>& line
         return std::nullopt;
     std::vector<Timed> timed;
     std::istringstream in(text);
-    for (Timed t; in >> t.line >> t.millis;) {
+    for (Timed t; in >> t.line >> t.millis >> t.waitMillis >> t.waitSeconds;) {
         t.text = t.line - 1 < lines.size() ? trimmed(lines[t.line - 1]) : std::string();
         timed.push_back(t);
     }
@@ -153,7 +161,7 @@ int main()
             return 1;
         }
     }
-    std::map<size_t, std::vector<double>> times;
+    std::map<size_t, std::vector<Timed>> times;
     for (int play = 0; play < 3; ++play) {
         auto timed = playApart(lines, base / ("play" + std::to_string(play)));
         if (!timed || timed->empty()) {
@@ -162,17 +170,21 @@ int main()
             return 1;
         }
         for (const auto& t : *timed)
-            times[t.line].push_back(t.millis);
+            times[t.line].push_back(t);
     }
     cleanUp();
     std::vector<Timed> medians;
-    for (auto& [line, millis] : times) {
-        std::sort(millis.begin(), millis.end());
-        medians.push_back(Timed { line, trimmed(lines[line - 1]), millis[millis.size() / 2] });
+    for (auto& [line, plays] : times) {
+        std::sort(plays.begin(), plays.end(), [](const Timed& a, const Timed& b) { return a.millis < b.millis; });
+        Timed median = plays[plays.size() / 2];
+        median.text = trimmed(lines[line - 1]);
+        medians.push_back(median);
     }
     std::sort(medians.begin(), medians.end(), [](const Timed& a, const Timed& b) { return a.millis > b.millis; });
     for (size_t i = 0; i < std::min<size_t>(8, medians.size()); ++i)
-        std::fprintf(stderr, "tour_slowest: line %zu %.1f ms %s\n", medians[i].line, medians[i].millis, medians[i].text.c_str());
+        std::fprintf(stderr, "tour_slowest: line %zu %.1f ms (own %.1f ms, waits %.1f ms for %.0f s of virtual time) %s\n", medians[i].line,
+            medians[i].millis, medians[i].millis - medians[i].waitMillis, medians[i].waitMillis, medians[i].waitSeconds,
+            medians[i].text.c_str());
     std::printf("tour_slowest ratio %.3f\n", medians.front().millis / 100.0);
     return 0;
 }

@@ -1,6 +1,7 @@
 // firnaApp: the skier app on Linux, run from a terminal (see runner/Runner.h).
 #include "firna/runner/Runner.h"
 #include "platform/core/Threads.h"
+#include "platform/render/LibraryThreads.h"
 
 #include <exception>
 #include <new>
@@ -32,10 +33,8 @@ namespace {
 int main(int argc, char** argv)
 {
     std::set_terminate(endedByTheSystem);
-    // The text layout (Pango) makes a thread of its own when its fonts are first set up, and ends
-    // the program with a core dump when it cannot: that room is looked for first. The program's
-    // own threads say so themselves when they cannot be made (core::startThread).
-    if (std::string problem; !core::canMakeThread(&problem))
-        core::cannotGoOn("no thread could be made for the text layout's font setup (" + problem + ")");
+    // The program's own threads say so themselves when they cannot be made (core::startThread);
+    // the text layout's (Pango's, made through GLib whenever it needs them) say so from here on.
+    render::endPlainlyWhenLibraryThreadsFail();
     return runner::main(argc, argv);
 }

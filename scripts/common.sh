@@ -70,29 +70,66 @@ firna_build() {
         cmake --build "$build_dir" -j "$JOBS" "${targets[@]}"
         return
     fi
-    # The build's progress is one line, rewritten in place on a terminal (left out elsewhere);
-    # everything else the build says (errors, warnings) is printed whole (pipefail: the build's
-    # own status is the pipeline's).
+    # The build's progress: on a terminal one line, rewritten in place; elsewhere (a file, a pipe,
+    # tee) plain lines, at most one every 10 s and never 60 s without one, the ticker's lines
+    # saying when 10 s have passed. Everything else the build says (errors, warnings) is printed
+    # whole (pipefail: the build's own status is the pipeline's).
     local status=0 tty=0
     [ -t 2 ] && tty=1
     set -o pipefail
-    cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 | firna_progress "$tty" || status=$?
+    if [ "$tty" = 1 ]; then
+        cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 | firna_progress 1 || status=$?
+    else
+        firna_ticking cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 | firna_progress 0 || status=$?
+    fi
+    return "$status"
+}
+
+# firna_ticking COMMAND...: runs COMMAND with a line "@firna-tick" on standard output every 10 s
+# beside its own lines, until it ends; its status is COMMAND's. (The ticker's sleep never holds
+# the output open: the pipe ends when COMMAND does.)
+firna_ticking() {
+    (while sleep 10 </dev/null >/dev/null 2>&1; do echo "@firna-tick" || exit 0; done) &
+    local ticker=$! status=0
+    "$@" || status=$?
+    kill "$ticker" 2>/dev/null || true
+    wait "$ticker" 2>/dev/null || true
     return "$status"
 }
 
 # firna_progress TTY: make's lines on stdin; the progress lines ("[ 42%] Building CXX object
-# platform/…/Log.cpp.o") become one updating line on standard error when TTY is 1 and are left
-# out otherwise, with make's other chatter; every other line is passed on.
+# platform/…/Log.cpp.o") become one updating line on standard error when TTY is 1. When TTY is 0
+# they become plain lines on standard error ("[ 42%] Building CXX core/Log.cpp.o"): the first one,
+# then at a tick ("@firna-tick", firna_ticking's line every 10 s) the latest one when it is new,
+# or after five ticks without a line the latest again with "still building". make's other chatter
+# is left out; every other line is passed on.
 firna_progress() {
-    awk -v tty="$1" '
+    # mawk (Debian's awk) reads a pipe in blocks unless told to read it line by line.
+    local interactive=()
+    case "$(awk -W version 2>&1)" in *mawk*) interactive=(-W interactive) ;; esac
+    awk "${interactive[@]}" -v tty="$1" '
         function clear() { if (shown) { printf "\r\033[K" > "/dev/stderr"; fflush("/dev/stderr"); shown = 0 } }
+        function say(text) { print text > "/dev/stderr"; fflush("/dev/stderr"); quiet = 0; said = latest }
+        /^@firna-tick$/ {
+            if (tty == 1 || latest == "") next
+            quiet++
+            if (latest != said) say(latest)
+            else if (quiet >= 5) say(latest " (still building)")
+            next
+        }
         /^\[ *[0-9]+%\] / || /^Consolidate compiler generated dependencies of target / ||
         /^g?make(\[[0-9]+\])?: (Entering|Leaving) directory / || /^Scanning dependencies of target / {
-            if (tty == 1 && $0 !~ /Built target|Consolidate|Entering|Leaving|Scanning/) {
+            if ($0 !~ /Built target|Consolidate|Entering|Leaving|Scanning/) {
                 line = $0
                 sub(/ object .*\/CMakeFiles\/[^\/]*\.dir\//, " ", line)
                 if (length(line) > 100) line = substr(line, 1, 97) "..."
-                printf "\r\033[K%s", line > "/dev/stderr"; fflush("/dev/stderr"); shown = 1
+                if (tty == 1) {
+                    printf "\r\033[K%s", line > "/dev/stderr"; fflush("/dev/stderr"); shown = 1
+                } else {
+                    first = (latest == "")
+                    latest = line
+                    if (first) say(latest)
+                }
             }
             next
         }

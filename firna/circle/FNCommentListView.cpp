@@ -119,7 +119,7 @@ void FNCommentListView::attachComments()
             .deleted = core::whileAlive(weak, &FNCommentListView::changed),
             .avatarTapped = core::whileAlive(weak, [](FNCommentListView& view, const std::string&) { view.close(); }),
             // A late reply still reaches the sheet, also once it has closed.
-            .hold = [weak]() -> std::shared_ptr<void> { return weak.lock(); },
+            .hold = [this]() -> std::shared_ptr<void> { return self(); },
         });
 }
 

@@ -166,21 +166,16 @@ void FNCommentThread::offerMenu(const FNCommentModel& comment)
 
 void FNCommentThread::remove(const FNCommentModel& comment)
 {
-    std::shared_ptr<void> held = m_links.hold ? m_links.hold() : nullptr;
-    std::weak_ptr<FNCommentThread> weak = weak_from_this();
-    FNDeleteComment(
-        comment,
-        [weak, held](bool success, const core::Json& reply) {
-            auto self = weak.lock();
-            return !self || self->m_links.refused(success, reply);
-        },
-        [weak, held] {
-            if (auto self = weak.lock()) {
-                self->reload();
-                if (self->m_links.deleted)
-                    self->m_links.deleted();
-            }
-        });
+    FNDeleteComment(comment, whenAnswered([](FNCommentThread& self, bool success, const core::Json& reply) {
+        if (self.m_links.refused(success, reply))
+            return;
+        // Deleted: the list, and what the screen does after, on the next turn.
+        core::RunLoop::main().post(self.whenAnswered([](FNCommentThread& thread) {
+            thread.reload();
+            if (thread.m_links.deleted)
+                thread.m_links.deleted();
+        }));
+    }));
 }
 
 std::shared_ptr<ui::TableViewCell> FNCommentThread::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path)
@@ -214,15 +209,10 @@ void FNAddCommentPen(ui::TextField& field)
     field.leftViewMode = ui::TextFieldViewMode::Always;
 }
 
-void FNDeleteComment(const FNCommentModel& comment, std::function<bool(bool success, const core::Json& reply)> refused,
-    std::function<void()> deleted)
+void FNDeleteComment(const FNCommentModel& comment, std::function<void(bool success, const core::Json& reply)> answered)
 {
     if (comment.itemId == 0)
         return;
-    NetApiManager::commonReuqestWithUrl("circle/commentsDelete", core::Json { { "id", std::to_string(comment.itemId) } }, NetRequestTypePOST, true,
-        [refused = std::move(refused), deleted = std::move(deleted)](bool success, const core::Json& reply) {
-            if (refused(success, reply))
-                return;
-            core::RunLoop::main().post(deleted);
-        });
+    NetApiManager::commonReuqestWithUrl(
+        "circle/commentsDelete", core::Json { { "id", std::to_string(comment.itemId) } }, NetRequestTypePOST, true, std::move(answered));
 }

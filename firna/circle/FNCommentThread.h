@@ -107,8 +107,6 @@ private:
 
 // The comment fields' pen: a 36 × 36 left view with "tianxiepingjia" at (8, 8, 16, 16), always shown.
 void FNAddCommentPen(ui::TextField& field);
-// Deletes a comment ("circle/commentsDelete" with its id; none for a comment without one).
-// `refused` answers the reply (true: a failure shown, or nothing to go on with); after a success
-// `deleted` runs on the next turn of the main loop.
-void FNDeleteComment(const FNCommentModel& comment, std::function<bool(bool success, const core::Json& reply)> refused,
-    std::function<void()> deleted);
+// Deletes a comment ("circle/commentsDelete" with its id; none, and no answer, for a comment
+// without one); `answered` hears the reply.
+void FNDeleteComment(const FNCommentModel& comment, std::function<void(bool success, const core::Json& reply)> answered);

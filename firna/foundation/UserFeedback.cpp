@@ -9,7 +9,7 @@ public:
     void showNotice(const std::string&, unsigned) override { }
 };
 
-std::shared_ptr<UserFeedback>& installed()
+std::shared_ptr<UserFeedback>& installedFeedback()
 {
     static std::shared_ptr<UserFeedback> feedback;
     return feedback;
@@ -20,11 +20,11 @@ std::shared_ptr<UserFeedback>& installed()
 UserFeedback& UserFeedback::shared()
 {
     static NoFeedback none;
-    auto& feedback = installed();
+    auto& feedback = installedFeedback();
     return feedback ? *feedback : none;
 }
 
 void UserFeedback::install(std::shared_ptr<UserFeedback> feedback)
 {
-    installed() = std::move(feedback);
+    installedFeedback() = std::move(feedback);
 }

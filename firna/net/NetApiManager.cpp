@@ -12,7 +12,7 @@ namespace {
 constexpr int64_t GET = NetRequestTypeGET;
 constexpr int64_t POST = NetRequestTypePOST;
 
-std::shared_ptr<Api>& installed()
+std::shared_ptr<Api>& installedApi()
 {
     static std::shared_ptr<Api> api;
     return api;
@@ -51,13 +51,13 @@ void send(const std::string& path, int64_t type, bool indicator, const core::Jso
 
 void NetApiManager::install(std::shared_ptr<Api> api)
 {
-    installed() = std::move(api);
+    installedApi() = std::move(api);
 }
 
 Api& NetApiManager::api()
 {
     static HttpApi overHttp;
-    auto& api = installed();
+    auto& api = installedApi();
     return api ? *api : overHttp;
 }
 

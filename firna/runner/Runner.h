@@ -135,7 +135,9 @@ public:
     // Lets replies in flight arrive (for at most the reply bound) and runs what is due now.
     void settle();
     // The same for at most `realSeconds`; false when something was still busy at the end.
-    bool settleWithin(double realSeconds);
+    // `framesDue` false: a movie's frame due is not waited for (its opening and the frames on
+    // their way to the main loop still are): the steps within a wait, where no one looks.
+    bool settleWithin(double realSeconds, bool framesDue = true);
     // Lets `seconds` of (virtual or real) time pass, replies let in at each step.
     void letTimePass(double seconds);
     void requestQuit() { m_quit = true; }

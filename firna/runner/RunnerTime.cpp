@@ -46,12 +46,12 @@ void Runner::settle()
     settleWithin(m_options.replyBound);
 }
 
-bool Runner::settleWithin(double realSeconds)
+bool Runner::settleWithin(double realSeconds, bool framesDue)
 {
     auto& loop = core::RunLoop::main();
-    const bool idle = loop.pumpUntil([] {
+    const bool idle = loop.pumpUntil([framesDue] {
         return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
-            && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount() == 0
+            && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount(framesDue) == 0
             && maps::TileDecoder::busyCount() == 0;
     },
         std::max(0.0, realSeconds));
@@ -76,22 +76,25 @@ void Runner::letTimePass(double seconds)
     using std::chrono::steady_clock;
     const auto replyDeadline = steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(m_options.replyBound));
     bool warned = false;
-    auto step = [&] {
+    // A playing movie's frames are waited for at the end of the wait only: the seconds of movie
+    // in between are not decoded frame by frame (the player goes to the frame due from its key
+    // frame), and what shows at the end is the same frame.
+    auto step = [&](bool last) {
         const double budget = std::chrono::duration<double>(replyDeadline - steady_clock::now()).count();
-        if (!settleWithin(budget) && budget <= 0 && !warned) {
+        if (!settleWithin(budget, last) && budget <= 0 && !warned) {
             warned = true;
             m_err << "firnaApp: warning: replies still in flight after " << m_options.replyBound << " s; the wait goes on without them\n";
         }
     };
     const double end = core::Clock::shared().now() + seconds;
     for (;;) {
-        step();
+        step(false);
         double left = end - core::Clock::shared().now();
         if (left <= 0)
             break;
         loop.advance(std::min(left, kWaitStep));
     }
-    step();
+    step(true);
 }
 
 }

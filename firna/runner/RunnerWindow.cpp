@@ -36,11 +36,46 @@ namespace {
 
 std::string missingDesktop()
 {
-    // SDL would fall back to a window nobody sees; a driver asked for by name (SDL_VIDEODRIVER)
-    // is the person's choice.
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        return "no desktop to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return {};
+    auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const bool x11 = isSet("DISPLAY");
+    const bool wayland = isSet("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver) {
+        // SDL would fall back to a window nobody sees.
+        if (!x11 && !wayland)
+            return "no desktop to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return {};
+    }
+    // A driver asked for by name (SDL_VIDEODRIVER, one or several, comma separated) is the
+    // person's choice; the desktops' own drivers need their desktop, which is looked at here,
+    // before anything starts.
+    std::string needed;
+    const std::string drivers = driver;
+    size_t start = 0;
+    while (start <= drivers.size()) {
+        size_t end = drivers.find(',', start);
+        if (end == std::string::npos)
+            end = drivers.size();
+        const std::string name = drivers.substr(start, end - start);
+        if (name == "x11") {
+            if (x11)
+                return {};
+            needed += needed.empty() ? "DISPLAY" : " or DISPLAY";
+        } else if (name == "wayland") {
+            if (wayland)
+                return {};
+            needed += needed.empty() ? "WAYLAND_DISPLAY" : " or WAYLAND_DISPLAY";
+        } else if (!name.empty()) {
+            return {};
+        }
+        start = end + 1;
+    }
+    if (needed.empty())
+        return {};
+    return "no desktop to open a window on: SDL_VIDEODRIVER=" + drivers + " needs " + needed + ", which is not set";
 }
 
 bool Runner::openWindow()

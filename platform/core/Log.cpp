@@ -18,12 +18,11 @@ namespace {
 
 void logLine(std::string_view line)
 {
-    LogSink sink;
-    {
-        std::lock_guard lock(g_logMutex);
-        sink = sinkSlot();
-    }
-    if (sink) {
+    // The sink is called under the lock: setLogSink (a LogCapture going away) then waits for a
+    // line being written into the sink it replaces, and lines from several threads reach a sink
+    // one at a time. A sink therefore must not log itself.
+    std::lock_guard lock(g_logMutex);
+    if (const LogSink& sink = sinkSlot()) {
         sink(std::string(line));
         return;
     }

@@ -2,10 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <mutex>
-#include <pthread.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -78,39 +76,6 @@ std::thread tryStartThread(const char* what, std::function<void()> body, std::st
             *problem = std::string("no thread could be made for ") + what + " (out of memory)";
     }
     return {};
-}
-
-bool canMakeThread(std::string* problem)
-{
-    ThreadStarter make;
-    {
-        std::lock_guard lock(g_mutex);
-        make = starter();
-    }
-    try {
-        if (make) {
-            std::thread probe = make("a probe", [] {});
-            if (!probe.joinable())
-                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-            probe.join();
-            return true;
-        }
-        // With the system's default attributes, as a library's own thread is made.
-        pthread_t probe;
-        const int error = ::pthread_create(
-            &probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
-        if (error != 0) {
-            if (problem)
-                *problem = std::strerror(error);
-            return false;
-        }
-        ::pthread_join(probe, nullptr);
-        return true;
-    } catch (const std::system_error& error) {
-        if (problem)
-            *problem = error.code().message();
-        return false;
-    }
 }
 
 }

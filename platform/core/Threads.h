@@ -18,10 +18,6 @@ std::thread startThread(const char* what, std::function<void()> body);
 // says why; the program goes on.
 std::thread tryStartThread(const char* what, std::function<void()> body, std::string* problem = nullptr);
 
-// Whether a thread can be made now (one is made and ended at once): a library that ends the
-// program on its own when it cannot make one is called only after this says yes.
-bool canMakeThread(std::string* problem = nullptr);
-
 // Says "PROGRAM: cannot go on: WHAT" on the standard error and ends the program with status 1
 // at once (files are not flushed further, nothing of the program's state is saved).
 [[noreturn]] void cannotGoOn(const std::string& what);

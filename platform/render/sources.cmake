@@ -1,6 +1,7 @@
 # Drawing the view tree into pictures (cairo and pango) and the desktop window (SDL2, in the window module).
 target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/KeyboardPanel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LibraryThreads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NamedPictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Picture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Renderer.cpp

@@ -5,6 +5,7 @@ firna_test_suite(test_render
     ${CMAKE_CURRENT_LIST_DIR}/ScreenPictureTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NamedPicturesTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebPageTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LibraryThreadsTests.cpp
 )
 
 # The desktop window needs a display: its tests run as one program under a virtual X server.

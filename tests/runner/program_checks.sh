@@ -60,13 +60,16 @@ printf 'shot picture.jpg\n' >"$WORK/badshot.txt"
 expect 1 "shot of a name that is not .png" -- "$APP" --data-dir "$WORK/d8" --script "$WORK/badshot.txt"
 expect 1 "shots folder under a file" -- "$APP" --data-dir "$WORK/d8" --shots "$WORK/plainfile/sub" --script "$WORK/entry.txt"
 contains "$WORK/err" "--shots: the pictures' folder $WORK/plainfile/sub cannot be" "shots folder under a file"
-expect 1 "window without a desktop" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$APP" --data-dir "$WORK/d8" --window --script "$WORK/entry.txt"
-contains "$WORK/err" "no desktop to open a window on" "window without a desktop"
-# ... and says so before anything starts.
-if grep -q "demo server at" "$WORK/err"; then
-    echo "FAIL window without a desktop: the demo server started before the refusal"
-    failures=$((failures + 1))
-fi
+# A desktop driver asked for by name (SDL_VIDEODRIVER) without its desktop is refused the same way;
+# each refusal comes before anything starts.
+for driver in "" x11 wayland x11,wayland; do
+    expect 1 "window without a desktop (SDL_VIDEODRIVER=$driver)" -- env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$driver" "$APP" --data-dir "$WORK/d8" --window --script "$WORK/entry.txt"
+    contains "$WORK/err" "no desktop to open a window on" "window without a desktop (SDL_VIDEODRIVER=$driver)"
+    if grep -q "demo server at" "$WORK/err"; then
+        echo "FAIL window without a desktop (SDL_VIDEODRIVER=$driver): the demo server started before the refusal"
+        failures=$((failures + 1))
+    fi
+done
 # After the script, the window takes commands from standard input even when it is a pipe: quit
 # ends the run (the time-out only bounds a run that would not end).
 expect 0 "window, script and quit on a pipe" -- sh -c "printf 'expect 验证码登录\\nquit\\n' | SDL_VIDEODRIVER=offscreen timeout 60 \"$APP\" --data-dir \"$WORK/d8\" --window --script \"$WORK/entry.txt\""

@@ -79,6 +79,10 @@ void FNFavoriteListController::viewDidLoad()
             bar->setBackgroundImage(ui::Image::withColor(ui::Color::clear()));
     }
     setTitle(titleForType(type));
+    // One grey from the status bar to the bottom: the bar, the band above it and the grid.
+    if (layer_Bg)
+        layer_Bg->hidden = true;
+    view()->setBackgroundColor(colorWithHexString("#F7F7F7"));
 
     const ui::Rect bounds = view()->bounds();
     auto& grid = CollectionView();
@@ -110,6 +114,14 @@ void FNFavoriteListController::viewDidLoad()
         core::whileAlive(this, &FNFavoriteListController::requestusergetTouUserInfoWithParam));
 
     m_pager->refresh();
+}
+
+void FNFavoriteListController::viewWillAppear(bool animated)
+{
+    FNBaseViewController::viewWillAppear(animated);
+    if (m_appeared && m_pager)
+        m_pager->refresh();
+    m_appeared = true;
 }
 
 void FNFavoriteListController::requestusergetTouUserInfoWithParam()

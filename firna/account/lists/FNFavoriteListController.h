@@ -48,17 +48,22 @@ public:
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
     void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
 
-    // Waterfall: 2 columns 5 points apart, rows 5 points apart, no insets.
+    // Waterfall: 2 columns 5 points apart, rows 5 points apart, 10 points clear of the screen's
+    // sides (the tiles are cards, not edge-to-edge pictures).
     double heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double itemWidth) override;
     std::optional<long> columnCountInSection(DMWaterfallFlowLayout&, long) override { return 2; }
     std::optional<double> columnMarginInSection(DMWaterfallFlowLayout&, long) override { return 5; }
     std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, long) override { return 5; }
-    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, long) override { return ui::EdgeInsets {}; }
+    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, long) override { return ui::EdgeInsets { 0, 10, 0, 10 }; }
 
 protected:
     void viewDidLoad() override;
+    // Back on the list (from a post opened from it): page 1 again, so that the list shows what the
+    // server holds now (a favourite cancelled on the post is gone).
+    void viewWillAppear(bool animated) override;
 
 private:
+    bool m_appeared = false; // shown once already: a later appearance reloads
     // The next page to ask for.
     int64_t page() const;
     // The grid, made on first use.

@@ -103,9 +103,10 @@ void FNMyServiceVC::viewDidLoad()
     setSnowTitle("雪场");
 
     const double containerHeight = H - 50 - 60 - (S + 44) - std::ceil(0.208 * W) - DeviceUtils::vg_safeDistanceBottom();
-    // A tab is made the first time it is shown and starts unfiltered, whatever was searched
-    // before it existed; later searches reach it through "filterServiceListData".
-    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [](long index) -> std::shared_ptr<ui::ViewController> {
+    // A tab is made the first time it is shown; it starts with the filter the bar shows (unfiltered
+    // while nothing is searched), and later searches reach it through "filterServiceListData".
+    std::weak_ptr<FNMyServiceVC> weak = weakSelf(this);
+    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [weak](long index) -> std::shared_ptr<ui::ViewController> {
         std::shared_ptr<FNServiceTabBase> page;
         switch (index) {
         case 0:
@@ -121,6 +122,8 @@ void FNMyServiceVC::viewDidLoad()
             page = std::make_shared<FNServiceCompleteController>();
             break;
         }
+        if (auto self = weak.lock(); self && self->m_filter)
+            page->startWithFilter(*self->m_filter);
         page->view(); // the tab loads as it is made
         return page;
     });
@@ -224,5 +227,9 @@ void FNMyServiceVC::searchData()
         else
             showLoadingMeg(*view(), "请输入正确的手机号", 1);
     }
+    if (snowItemId != 0 || filter.contains("phone"))
+        m_filter = filter;
+    else
+        m_filter.reset();
     core::NotificationCenter::defaultCenter().post("filterServiceListData", filter);
 }

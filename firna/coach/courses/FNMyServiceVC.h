@@ -2,12 +2,14 @@
 
 #include "firna/base/FNBaseViewController.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace category {
@@ -46,6 +48,9 @@ private:
     void setSnowTitle(const std::string& title);
 
     std::string phoneNumber; // the last phone searched for
+    // The filter last posted when it narrows the lists (a resort or a phone); a tab made later
+    // starts with it, so that every tab lists what the filter bar shows.
+    std::optional<core::Json> m_filter;
     int64_t snowItemId = 0; // the chosen resort, 0 for none
 
     std::shared_ptr<category::TitleBar> categoryView;

@@ -14,7 +14,7 @@ void FNServiceTabBase::viewDidLoad()
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     tableview->estimatedRowHeight = estimatedRowHeight();
 
-    params = initialParams();
+    params = m_startFilter ? filterFrom(*m_startFilter) : initialParams();
     const std::string path = listPath();
     m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));

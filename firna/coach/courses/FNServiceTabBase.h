@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class NetPager;
 enum class NetPagerFooterState;
@@ -20,6 +21,11 @@ public:
     void getServiceListData();
 
     void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+    // Before the view loads: the filter the screen shows now (a "filterServiceListData" object),
+    // which the first load sends in place of the tab's unfiltered start, so that a tab made after
+    // a search lists what the filter on screen says.
+    void startWithFilter(core::Json filter) { m_startFilter = std::move(filter); }
 
     // For tests: the filter sent as `data`, the page the next request asks for and the
     // load-more footer's state.
@@ -52,6 +58,7 @@ private:
     void filterServiceListData(const core::Notification& notification);
 
     core::Json params = core::Json::object(); // the filter sent as `data`
+    std::optional<core::Json> m_startFilter;
     std::shared_ptr<NetPager> m_pager;
     core::ObserverToken m_filterToken;
 };

@@ -74,7 +74,8 @@ void FNMyCertificateCell::layoutSubviews()
     placeCard(6);
     nameLabel->setFrame({ 30, 18, W() - 140, 24 });
     editButton->setFrame({ W() - 90, 14, 60, 32 });
-    pictureStrip->setFrame({ scaled(0.04), 56, W() - scaled(0.08), scaled(0.24) });
+    // The pictures start where the name does, inside the card (15 in from the cell's sides).
+    pictureStrip->setFrame({ 30, 56, W() - 60, scaled(0.24) });
 }
 
 void FNMyCertificateCell::TouchEditButton(ui::Button&)

@@ -157,6 +157,8 @@ void FNTeachingAssistantPostsVC::viewDidLoad()
     form.addSubview(selectSnowResortButton);
     SnowResortView = ui::View::create({ kSide, 0, W() - s(30), 0 });
     SnowResortView->setIdentifier("SnowResortView");
+    // The chips' grey stands on white, as on the course form.
+    SnowResortView->setBackgroundColor(ui::Color::whiteColor());
     form.addSubview(SnowResortView);
 
     FNFormCaption(form, "最大人数");
@@ -300,7 +302,7 @@ void FNTeachingAssistantPostsVC::TouchSnowResortView(ui::Button& badge)
 
 void FNTeachingAssistantPostsVC::layoutChips()
 {
-    SnowResortView_height = FNLayoutResortChips(SnowResortViewBtnList, W() - s(30), s(15), 0);
+    SnowResortView_height = FNLayoutResortChips(SnowResortViewBtnList, W() - s(30), s(15), s(15));
     relayout();
 }
 

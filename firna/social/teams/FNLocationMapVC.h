@@ -21,6 +21,8 @@ class CustomAnnotationView2;
 // The map asks for the position only while the app is in use.
 class FNLocationMapVC : public ui::ViewController, public maps::MapViewDelegate {
 public:
+    // The map hides the tab bar on every route, so that its refresh button is never under it.
+    FNLocationMapVC() { hidesBottomBarWhenPushed = true; }
     ~FNLocationMapVC() override;
 
     std::string teamCode;

@@ -504,7 +504,6 @@ void FNTeamMemberListVC::TouchToLocationMapButton(ui::Button&)
         return;
     auto map = std::make_shared<FNLocationMapVC>();
     map->setTeamCode(teamModel.teamName);
-    map->hidesBottomBarWhenPushed = true;
     if (auto* navigation = navigationController())
         navigation->pushViewController(map, true);
 }

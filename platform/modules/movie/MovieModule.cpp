@@ -508,6 +508,16 @@ namespace {
             return true;
         }
 
+        double keyFrameBefore(double seconds) override
+        {
+            if (!m_format || m_index < 0)
+                return -1;
+            AVStream* stream = m_format->streams[m_index];
+            const int at = av_index_search_timestamp(stream, static_cast<int64_t>(std::max(0.0, seconds) / m_timeBase), AVSEEK_FLAG_BACKWARD);
+            const AVIndexEntry* entry = at >= 0 ? avformat_index_get_entry(stream, at) : nullptr;
+            return entry && entry->timestamp != AV_NOPTS_VALUE ? double(entry->timestamp) * m_timeBase : -1;
+        }
+
         bool nextShowing(double seconds, DecodedFrame& out, std::string& error) override
         {
             error.clear();

@@ -178,7 +178,7 @@ void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
     const double limit = keyboardFrame.y() - keyboardDistanceFromTextField;
     // What must come into sight: the field, and the first button below it when both fit.
     const ui::View* button = nullptr;
-    {
+    if (!insideBar(*field)) { // a field in a navigation bar has no form below it
         const ui::Rect fieldRect = inWindow(*field);
         for (ui::View* v = field->superview(); v && v != window; v = v->superview()) {
             ui::Rect found;

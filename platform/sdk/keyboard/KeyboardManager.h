@@ -32,11 +32,12 @@ namespace keyboard {
 //    on the keyboard;
 //  - otherwise the field and the first button below it (the nearest button under the field's
 //    bottom edge in the field's nearest container that holds one, not past a scroll view; never
-//    a navigation or tab bar's), when both fit above the keyboard; else the field alone. Its
-//    bottom (the button's, with one) ends keyboardDistanceFromTextField above the keyboard's top:
-//    the scroll views around the field scroll (their bottom inset widened by the part the
-//    keyboard covers), and what is still missing moves the field's screen (the window's view that
-//    holds it) up; never so far that the top passes under the status bar.
+//    a navigation or tab bar's, none for a field in a navigation bar), when both fit above the
+//    keyboard; else the field alone. Its bottom (the button's, with one) ends
+//    keyboardDistanceFromTextField above the keyboard's top: the scroll views around the field
+//    scroll (their bottom inset widened by the part the keyboard covers), and what is still
+//    missing moves the field's screen (the window's view that holds it) up; never so far that
+//    the top passes under the status bar.
 // What is in sight already moves nothing; the lift is made on the turn of the main loop after the
 // keyboard shows, so that what a screen moves itself (a popup's card riding on the keyboard)
 // counts. When the keyboard goes, or another field takes it, everything moved returns to where it

@@ -86,6 +86,13 @@ public:
         shown = false;
         return seek(seconds, error);
     }
+    // When the last key frame at or before `seconds` starts, as far as the movie's index tells
+    // (-1: unknown): decoding from it reaches `seconds` without the frames before it.
+    virtual double keyFrameBefore(double seconds)
+    {
+        (void)seconds;
+        return -1;
+    }
     // Frames decoded from now on come scaled to `width` × `height` pixels (the place they take on
     // screen), on the decoding thread; 0 × 0 gives the movie's own size.
     virtual void setOutputSize(int width, int height) = 0;

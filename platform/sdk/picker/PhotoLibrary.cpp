@@ -7,6 +7,7 @@
 #include "platform/core/Settings.h"
 #include "platform/sdk/media/Video.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/ui/ImageCodec.h"
 
 #include <atomic>
 #include <filesystem>
@@ -107,8 +108,10 @@ LibraryItem PhotoLibrary::videoItem(const std::string& path, const std::string& 
     auto asset = media::Asset::assetWithURL(path);
     item.duration = asset->duration();
     std::string error;
-    if (auto frame = media::ImageGenerator::create(asset)->copyImage(0, error))
-        item.image = ui::Image::fromData(media::pngData(*frame));
+    // The movie's first frame, as the album shows it (kept in memory and shown, never sent: the
+    // quick PNG setting, half the time of the small one).
+    if (auto frame = media::ImageGenerator::create(asset)->copyImage(0, error); frame && !frame->empty())
+        item.image = ui::Image::fromData(ui::encodePng(frame->width, frame->height, frame->rgba.data(), 0, ui::PngCompression::Fast));
     if (!item.image)
         item.image = ui::Image::withColor(ui::Color::rgb255(40, 44, 52), { 160, 90 });
     return item;

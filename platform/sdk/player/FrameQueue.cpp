@@ -14,6 +14,12 @@ namespace {
         static std::atomic<size_t> count { 0 };
         return count;
     }
+    // Movies being opened and frames on their way to the main loop.
+    std::atomic<size_t>& busyOther()
+    {
+        static std::atomic<size_t> count { 0 };
+        return count;
+    }
 
     // How far the clock may run ahead of the decoded frames before a seek is quicker than decoding
     // every frame up to it.
@@ -50,10 +56,10 @@ std::shared_ptr<media::DecodedFrame> FrameQueue::spareFrame()
     });
 }
 
-size_t FrameQueue::busyCount() { return busyQueues().load(); }
+size_t FrameQueue::busyCount(bool framesDue) { return busyOther().load() + (framesDue ? busyQueues().load() : 0); }
 
-FrameQueue::Busy::Busy() { ++busyQueues(); }
-FrameQueue::Busy::~Busy() { --busyQueues(); }
+FrameQueue::Busy::Busy() { ++busyOther(); }
+FrameQueue::Busy::~Busy() { --busyOther(); }
 
 FrameQueue::FrameQueue(std::shared_ptr<media::MovieDecoder> movie, std::function<void()> arrived)
     : m_spares(std::make_shared<Spares>())
@@ -244,7 +250,9 @@ void FrameQueue::work()
             // decodes after it.
             bool keyShown = false;
             ok = m_movie->seekShowingKeyFrame(to, *frame, keyShown, error);
+            m_decodedEnd = -1;
             if (ok && keyShown) {
+                m_decodedEnd = frame->time + frame->duration;
                 std::lock_guard early(m_mutex);
                 if (generation == m_generation && !m_stop && m_frames.empty()) {
                     m_frames.push_back(std::move(frame));
@@ -255,9 +263,15 @@ void FrameQueue::work()
             }
         } else if (seeking) {
             ok = m_movie->seek(to, error);
+        } else if (m_decodedEnd >= 0 && m_movie->keyFrameBefore(wanted) > m_decodedEnd + 1e-6) {
+            // A key frame between the frames decoded and the one due: decoding goes on from it,
+            // not through every frame before it (a clock run ahead, a wait in the runner).
+            ok = m_movie->seek(wanted, error);
         }
         if (!got && ok)
             got = m_movie->nextShowing(seeking ? to : wanted, *frame, error);
+        if (got)
+            m_decodedEnd = frame->time + frame->duration;
         lock.lock();
         if (m_stop)
             return;

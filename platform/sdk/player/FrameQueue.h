@@ -47,7 +47,8 @@ public:
     // Queues still decoding the frame due at the time last asked for (after a seek, its first),
     // and frames on the way to the main loop, in this process: the runner waits for none before
     // it goes on, as it does for replies. Filling the rest of the queue ahead does not count.
-    static size_t busyCount();
+    // `framesDue` false: only movies being opened and frames on their way count.
+    static size_t busyCount(bool framesDue = true);
     // Movie work on its way (a movie being opened) counts as busy while one of these lives.
     struct Busy {
         Busy();
@@ -90,6 +91,7 @@ private:
     double m_wanted = 0; // the time the main loop last asked for
     int m_outputWidth = 0, m_outputHeight = 0; // asked for by the main loop
     int m_decoderWidth = 0, m_decoderHeight = 0; // told the decoder (its thread only)
+    double m_decodedEnd = -1; // where the last frame decoded ends (its thread only; -1: none since a seek)
     uint64_t m_generation = 0;
     std::string m_failure;
     bool m_counted = false; // in busyCount

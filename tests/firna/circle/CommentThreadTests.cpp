@@ -259,8 +259,7 @@ class CommentWithoutId : public ListsScreenTest { };
 TEST_F(CommentWithoutId, ACommentWithoutAnIdIsNotSent)
 {
     bool answered = false;
-    FNDeleteComment(
-        FNCommentModel {}, [&](bool, const Json&) { return answered = true; }, [&] { answered = true; });
+    FNDeleteComment(FNCommentModel {}, [&](bool, const Json&) { answered = true; });
     waitForReplies();
     EXPECT_TRUE(server.requests("/app/circle/commentsDelete").empty());
     EXPECT_FALSE(answered);

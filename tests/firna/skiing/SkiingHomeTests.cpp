@@ -174,12 +174,18 @@ TEST_F(SkiingHome, TheTeamMapOpensOnlyForAMemberWithTheTeamsCode)
     app.advance(2);
 
     server.reply("POST", "/app/user/getUserTeam", reply(200, "成功", R"({"status":"1","teamName":"T-2048"})"));
+    server.reply("GET", "/app/helmetTeam/getListGps", reply(200, "成功", "[]"));
     ASSERT_TRUE(driver.tap("#groupLocationButton"));
     app.waitForReplies();
     app.settle();
     auto* map = dynamic_cast<FNLocationMapVC*>(stack().topViewController());
     ASSERT_TRUE(map);
     EXPECT_EQ(map->teamCode, "T-2048");
+    // The tab bar goes with the map, so its refresh button can be tapped.
+    const size_t asked = server.requests("/app/helmetTeam/getListGps").size();
+    ASSERT_TRUE(driver.tap("#refreshButton"));
+    app.waitForReplies();
+    EXPECT_EQ(server.requests("/app/helmetTeam/getListGps").size(), asked + 1);
 
     stack().popToRootViewController(false);
     app.settle();

@@ -232,7 +232,7 @@ std::thread refuseThread(const char*, std::function<void()>)
 }
 
 // A thread the system will not make: the program says which and ends with status 1 (no abort,
-// no core dump); whether one could be made is asked without making the program end.
+// no core dump).
 TEST(ThreadsDeathTest, AThreadThatCannotBeMadeEndsTheProgramWithStatusOneSayingWhich)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -256,12 +256,6 @@ TEST(ThreadsDeathTest, AThreadThatCannotBeMadeEndsTheProgramWithStatusOneSayingW
             ::testing::ExitedWithCode(1), c.said);
     }
 
-    auto before = core::setThreadStarter(refuseThread);
-    std::string problem;
-    EXPECT_FALSE(core::canMakeThread(&problem));
-    EXPECT_EQ(problem, "Resource temporarily unavailable");
-    core::setThreadStarter(before);
-    EXPECT_TRUE(core::canMakeThread());
     std::atomic<bool> ran { false };
     core::startThread("a test", [&ran] { ran = true; }).join();
     EXPECT_TRUE(ran);

@@ -188,7 +188,10 @@ TEST_F(FavoriteList, ATileOpensItsPostByType)
     EXPECT_EQ(tile(*screen, 0)->frame().height(), 330);
     EXPECT_EQ(tile(*screen, 1)->frame().height(), 365);
     EXPECT_EQ(tile(*screen, 2)->frame().height(), 365);
+    // Two columns of cards 5 apart and 10 clear of the screen's sides.
+    EXPECT_EQ(tile(*screen, 0)->frame().x(), 10);
     EXPECT_EQ(tile(*screen, 1)->frame().x(), 190);
+    EXPECT_EQ(tile(*screen, 1)->frame().maxX(), 365);
 
     ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 2));
     app.settle();
@@ -203,11 +206,35 @@ TEST_F(FavoriteList, ATileOpensItsPostByType)
 
     navigation->popViewController(false);
     app.settle();
+    waitForReplies(); // back on the list, page 1 again
     ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 1));
     app.settle();
     auto* video = dynamic_cast<FNVIideoCircleDetailsVC*>(top());
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->testView().itemId, "p2");
+}
+
+// A favourite cancelled on the post opened from the list is gone when the list shows again: the
+// list asks for page 1 each time it reappears.
+TEST_F(FavoriteList, TheListShowsWhatTheServerHoldsWhenItReappears)
+{
+    server.reply("POST", "/app/circle/findCollection", pageReply(posts(1, 3)));
+    auto screen = openList(1);
+    ASSERT_EQ(screen->testView().ArrList.size(), 3u);
+    const size_t asked = server.requests("/app/circle/findCollection").size();
+    ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 0));
+    app.settle();
+    ASSERT_NE(top(), screen.get());
+    EXPECT_EQ(server.requests("/app/circle/findCollection").size(), asked) << "nothing asked while the post is open";
+
+    server.reply("POST", "/app/circle/findCollection", pageReply(posts(2, 2)));
+    navigation->popViewController(false);
+    app.settle();
+    waitForReplies();
+    EXPECT_EQ(server.requests("/app/circle/findCollection").size(), asked + 1);
+    EXPECT_EQ(bodies("/app/circle/findCollection").back()["page"], 1);
+    ASSERT_EQ(screen->testView().ArrList.size(), 2u);
+    EXPECT_EQ(screen->testView().ArrList[0].itemId, "p2");
 }
 
 TEST_F(FavoriteList, TheRightBarActionOpensThePrivateMessages)

@@ -354,6 +354,30 @@ TEST_F(Services, TheResortPicker)
     EXPECT_FALSE(snowButton.isSelected());
 }
 
+// A tab first shown after a search lists what the filter bar shows: its first load sends the
+// resort and phone searched; before any search it sends the unfiltered start.
+TEST_F(Services, ATabMadeAfterASearchStartsWithTheFilterShown)
+{
+    server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
+    server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array())));
+    auto screen = openScreen();
+    tab<FNServiceCancelController>(*screen, 1);
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], (Json { { "status", 3 }, { "snowResortsId", "" }, { "phone", "" } }))
+        << "nothing searched: the unfiltered start";
+
+    ASSERT_TRUE(driver.type("#phoneField", "13900001111"));
+    ASSERT_TRUE(driver.pressReturn("#phoneField"));
+    pickResort(0);
+    server.clearRequests();
+    auto& ongoing = tab<FNServiceOrderingController>(*screen, 2);
+    const Json shown { { "status", 1 }, { "snowResortsId", 3 }, { "phone", "13900001111" } };
+    ASSERT_EQ(bodies("/app/serveOrder/find").size(), 1u);
+    EXPECT_EQ(bodies("/app/serveOrder/find")[0]["data"], shown);
+    EXPECT_EQ(ongoing.testView().params, shown);
+    auto& completed = tab<FNServiceCompleteController>(*screen, 3);
+    EXPECT_EQ(completed.testView().params, (Json { { "status", 2 }, { "snowResortsId", 3 }, { "phone", "13900001111" } }));
+}
+
 TEST_F(Services, APullDownResetsTheResortAndEveryTabFollows)
 {
     server.reply("POST", "/app/serveRole/find", jsonReply(200, "成功", orderPage(Json::array())));
@@ -470,8 +494,7 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     EXPECT_EQ(area->frame().height(), 80);
     EXPECT_EQ(reasonLabel.frame(), ui::Rect(12, 8, area->frame().width() - 24, 64));
 
-    // A filter carries each tab's own status; a tab made after it starts unfiltered and takes
-    // the next filter.
+    // A filter carries each tab's own status; a tab made after it starts with it.
     pickResort(0);
     waitForReplies();
     EXPECT_EQ(cancelled.testView().params, (Json { { "snowResortsId", 3 }, { "status", 3 } }));
@@ -479,9 +502,9 @@ TEST_F(Services, OrderTabsKeepTheirStatus)
     reviewed["appraise"] = "讲解很细致";
     server.reply("POST", "/app/serveOrder/find", jsonReply(200, "成功", orderPage(Json::array({ reviewed, order(8, 2) }))));
     auto& completed = tab<FNServiceCompleteController>(*screen, 3);
-    const Json unfiltered { { "status", 2 }, { "snowResortsId", "" }, { "phone", "" } };
-    EXPECT_EQ(completed.testView().params, unfiltered);
-    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], unfiltered) << "its first request is unfiltered";
+    const Json filtered { { "snowResortsId", 3 }, { "status", 2 } };
+    EXPECT_EQ(completed.testView().params, filtered);
+    EXPECT_EQ(bodies("/app/serveOrder/find").back()["data"], filtered) << "its first request is the filter shown";
     ASSERT_EQ(table(completed).numberOfRowsInSection(0), 2);
     auto* done = dynamic_cast<FNServiceCompleteCell*>(table(completed).visibleCells()[0]);
     ASSERT_TRUE(done);

@@ -95,6 +95,10 @@ TEST_F(Certificates, TheListPages)
     ASSERT_EQ(strip.subviews().size(), 3u);
     EXPECT_EQ(strip.subviews()[2]->frame(), ui::Rect(2 * std::ceil(0.2667 * W), 0, std::ceil(0.24 * W), std::ceil(0.24 * W)));
     EXPECT_EQ(strip.contentSize().width, 3 * std::ceil(0.2667 * W));
+    // The pictures line up with the name, inside the card.
+    cell->layoutIfNeeded();
+    EXPECT_EQ(strip.frame().x(), partNamed<ui::Label>(*cell, "nameLabel").frame().x());
+    EXPECT_LE(strip.frame().maxX(), partNamed<ui::View>(*cell, "card").frame().maxX() - 15);
 
     Json twenty = Json::array();
     for (int i = 0; i < 20; ++i)

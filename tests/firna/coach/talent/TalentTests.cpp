@@ -234,7 +234,8 @@ TEST_F(Talent, DatesResortsAndWhatIsSent)
     pickDate(driver, *form, "startDate", day("2027-01-10"));
     EXPECT_TRUE(driver.showsToast("开始时间不能晚于结束时间"));
 
-    // Chips: s(15) apart in rows of W − s(30); a resort chosen twice adds nothing.
+    // Chips: s(15) apart in rows of W − s(30) on a white ground, s(15) inside its top; a resort
+    // chosen twice adds nothing.
     const double W = ui::Screen::main().width, g = std::ceil(W * 15 / 375);
     pickResort(*form, "selectSnowResortButton", 0);
     pickResort(*form, "selectSnowResortButton", 0);
@@ -242,9 +243,10 @@ TEST_F(Talent, DatesResortsAndWhatIsSent)
     ASSERT_EQ(form->testView().SnowResortViewBtnList.size(), 2u);
     EXPECT_EQ(form->testView().snowIdArray, (std::vector<std::string> { "3", "4" }));
     auto first = form->testView().SnowResortViewBtnList[0]->frame(), second = form->testView().SnowResortViewBtnList[1]->frame();
-    EXPECT_EQ(first.origin, ui::Point(0, 0));
+    EXPECT_EQ(first.origin, ui::Point(0, g));
     EXPECT_EQ(second.x(), first.width() + g);
-    EXPECT_EQ(form->testView().SnowResortView_height, first.height() + g);
+    EXPECT_EQ(form->testView().SnowResortView_height, g + first.height() + g);
+    EXPECT_EQ(partNamed<ui::View>(*form, "SnowResortView").backgroundColor(), ui::Color::whiteColor());
     EXPECT_EQ(first.height(), std::ceil(ui::TextMetrics::lineHeight(ui::Font::system(15))) + 2 * std::ceil(W * 10 / 375));
     for (int id : { 4, 3 })
         press(*form, "resortDelete" + std::to_string(id));

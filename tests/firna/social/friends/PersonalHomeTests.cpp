@@ -483,7 +483,7 @@ TEST_F(HomeHeader, TheBandReachesBelowTheEntriesUnderAnySignature)
         EXPECT_GE(band().maxY(), entries);
         EXPECT_GE(band().maxY(), label("fansTitle").frame().maxY());
         EXPECT_GE(band().maxY(), 254) << "never shorter than the design";
-        EXPECT_LE(band().maxY(), std::max(254.0, entries + 1)) << "no taller than it must be";
+        EXPECT_LE(band().maxY(), std::max(254.0, entries + 1));
         EXPECT_LE(band().maxY(), height) << "inside the header";
     }
 }
