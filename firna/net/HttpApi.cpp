@@ -71,7 +71,8 @@ std::shared_ptr<NetRequestEnty> HttpApi::entyFor(ApiRequest request, NetResponse
     if (request.params)
         enty->params = std::move(request.params);
     enty->responseHandle = std::move(handle);
-    enty->showsActivity = request.showsActivity;
+    if (request.showsActivity)
+        enty->beforeAnswer = [] { UserFeedback::shared().hideActivity(); };
     enty->listAsText = request.listAsText;
     enty->singleImage = std::move(request.picture);
     enty->singleImageName = std::move(request.pictureName);

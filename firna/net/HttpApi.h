@@ -23,7 +23,7 @@ public:
 
     // The request's entity, its parameters as they stand. One that shows the loading indicator
     // queues its show on the main loop, so that it runs after the current work and before the
-    // layer's hide, which is queued on the same loop later.
+    // hide, its `beforeAnswer`, which the layer runs on the same loop later.
     static std::shared_ptr<NetRequestEnty> entyFor(ApiRequest request, NetResponseHandle handle);
 
     // The object-storage client of the uploads: the application delegate's `client` (the hook

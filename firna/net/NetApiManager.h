@@ -19,7 +19,7 @@ class Client;
 // else (an empty dictionary is sent). Handlers follow the contract of NetResponseHandle.
 //
 // A method with the loading indicator shows it (queued on the main loop, so it runs before the
-// request's hide) and the request layer hides it once.
+// request's hide) and hides it once, right before the handler.
 //
 // Every call goes to the one Api installed: the app's composition root installs the one over HTTP
 // (HttpApi, also used while none is installed); a test installs a fake to see and answer what a

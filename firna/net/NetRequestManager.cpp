@@ -138,8 +138,8 @@ struct Conditional {
     KeptReply kept;
 };
 
-// The handing of one request's outcome to its handler: the indicator the request showed is hidden
-// first, once, and the reply handed is the one takeReply, shareReply and listOfReply know.
+// The handing of one request's outcome to its handler: the sender's step before it runs first,
+// once, and the reply handed is the one takeReply, shareReply and listOfReply know.
 class Answer {
 public:
     explicit Answer(const std::shared_ptr<NetRequestEnty>& enty)
@@ -152,8 +152,8 @@ public:
         if (hidden)
             return;
         hidden = true;
-        if (enty->showsActivity)
-            NetRequestManager::HiddView();
+        if (enty->beforeAnswer)
+            enty->beforeAnswer();
     }
 
     void give(bool success, core::Json value, std::shared_ptr<const core::JsonArrayText> list = nullptr)
@@ -384,8 +384,8 @@ void NetRequestManager::requestWithEnty(const std::shared_ptr<NetRequestEnty>& e
     core::logLine(enty->requestUrl);
 
     if (!isReachable()) {
-        if (enty->showsActivity)
-            core::RunLoop::main().post([] { HiddView(); });
+        if (enty->beforeAnswer)
+            core::RunLoop::main().post(enty->beforeAnswer);
         if (enty->responseHandle)
             enty->responseHandle(false, core::Json());
         return;
@@ -541,11 +541,6 @@ core::Json NetRequestManager::setDecimalPointPrecisionProcessing(core::Json repl
         return core::Json();
     normaliseInPlace(reply);
     return reply;
-}
-
-void NetRequestManager::HiddView()
-{
-    UserFeedback::shared().hideActivity();
 }
 
 core::Json NetRequestManager::dictionaryWithJsonString(const std::string& jsonString)
