@@ -147,18 +147,18 @@ public:
     {
     }
 
-    void hide()
+    void runBeforeAnswer()
     {
-        if (hidden)
+        if (ran)
             return;
-        hidden = true;
+        ran = true;
         if (enty->beforeAnswer)
             enty->beforeAnswer();
     }
 
     void give(bool success, core::Json value, std::shared_ptr<const core::JsonArrayText> list = nullptr)
     {
-        hide();
+        runBeforeAnswer();
         if (!enty->responseHandle)
             return;
         withList(value, std::move(list), [&] {
@@ -173,7 +173,7 @@ public:
     // A kept reply handed to the handler as it is: takeReply copies it, shareReply shares it.
     void giveKept(const KeptReply& kept)
     {
-        hide();
+        runBeforeAnswer();
         if (!enty->responseHandle)
             return;
         std::shared_ptr<const core::Json> shared = kept.reply;
@@ -201,7 +201,7 @@ private:
     }
 
     const std::shared_ptr<NetRequestEnty>& enty;
-    bool hidden = false;
+    bool ran = false;
 };
 
 // A GET sent with a tag that the server says has not changed since.
@@ -296,7 +296,7 @@ void answerPost(Answer& answer, Decoded decoded, bool multipart)
             }
             return;
         }
-        answer.hide();
+        answer.runBeforeAnswer();
         loginExpired();
     }
     answer.give(true, std::move(decoded.reply), std::move(decoded.list));
