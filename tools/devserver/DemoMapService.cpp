@@ -484,8 +484,12 @@ void DemoMapService::drawAround(const std::string& type, int z, int x, int y)
         // Requests close together are one view's: its tiles come in the order it asks for them
         // (the view's middle first), and a newer view's before an older one's.
         const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastAsked > std::chrono::milliseconds(kViewGapMillis))
+        if (now - m_lastAsked > std::chrono::milliseconds(kViewGapMillis)) {
+            // A new view: what was wished for around the ones before is no longer what comes next.
             ++m_view;
+            m_wishes.clear();
+            m_wishedKeys.clear();
+        }
         m_lastAsked = now;
         for (auto& wish : wishes) {
             const std::string key = wish.type + "/" + std::to_string(wish.z) + "/" + std::to_string(wish.x) + "/" + std::to_string(wish.y);

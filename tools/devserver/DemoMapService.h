@@ -94,16 +94,17 @@ public:
     size_t tilesDrawn() const;
     // Draws the tiles a map showing this one asks for next, ahead of their requests, on threads
     // of its own that wait while any tile is asked for (they never take the machine from the
-    // requests): the tile's four children, its parent and its neighbours. Calls less than kViewGapMillis apart are one view's: the latest view's wishes
-    // are drawn first, each view's in the order of its calls (a map asks for its view's middle
-    // first); at most kMaxWishes wait, the oldest views' forgotten beyond. Each is kept as an
-    // asked tile is (in memory and in the store); one kept already is not drawn again.
+    // requests): the tile's four children, its parent and its neighbours. Calls less than
+    // kViewGapMillis apart are one view's, drawn around in the order of its calls (a map asks
+    // for its view's middle first); a new view forgets what was wished around the views before.
+    // At most kMaxWishes wait. Each is kept as an asked tile is (in memory and in the store); one
+    // kept already is not drawn again.
     void drawAround(const std::string& type, int z, int x, int y);
     size_t tilesDrawnAhead() const;
     static constexpr size_t kMaxWishes = 256;
     static constexpr int kViewGapMillis = 300;
     // Nothing is drawn ahead while tiles are asked for, nor in this long after the last answer.
-    static constexpr int kQuietMillis = 40;
+    static constexpr int kQuietMillis = 100;
     // A tile's ground is drawn in bands side by side on at most this many threads.
     static constexpr unsigned kDrawThreads = 4;
     ~DemoMapService();
