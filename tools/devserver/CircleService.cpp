@@ -402,7 +402,7 @@ struct CircleService::State {
     Reply publicityList(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const nlohmann::json filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
+        const nlohmann::json filter = dataOf(body);
         const std::string mine = me.value("userUid", "");
         const std::string owner = filter.is_object() && filter.contains("userUid") ? textOf(filter["userUid"]) : "";
         const bool fansAsked = fieldIntegerOr(filter, "type", 0) == 1;
@@ -807,7 +807,7 @@ struct CircleService::State {
     Reply find(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const nlohmann::json filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json();
+        const nlohmann::json filter = dataOf(body);
         const int64_t type = fieldIntegerOr(filter, "type", 1);
         // A search: the posts whose title or text holds the words, newest first.
         const std::string words = fieldText(filter, "text");
