@@ -4,7 +4,6 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNAlertMessageView.h"
@@ -20,6 +19,7 @@
 #include "firna/device/FNHelmetFrames.h"
 #include "firna/device/FNOnlineServiceVC.h"
 #include "firna/device/FNSearchDeviceView.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/social/teams/FNTeamTabRoot.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"

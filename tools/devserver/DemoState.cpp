@@ -197,9 +197,9 @@ namespace {
 
     // Appends `line` (ending in a newline) to the log at `path` in `folder`, whose whole lines
     // take `whole` bytes: what a failed append left after them is cut off first, so a line is
-    // never joined to another. Flushed to disk before it returns (the folder too when the log is
-    // new). False (with `error` the errno) when it could not be written whole.
-    bool appendLine(const std::string& folder, const std::string& path, size_t whole, std::string_view line, int& error)
+    // never joined to another. With `flush`, flushed to disk before it returns (the folder too
+    // when the log is new). False (with `error` the errno) when it could not be written whole.
+    bool appendLine(const std::string& folder, const std::string& path, size_t whole, std::string_view line, bool flush, int& error)
     {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
@@ -226,10 +226,10 @@ namespace {
             }
             done += static_cast<size_t>(n);
         }
-        ok = ok && ::fdatasync(fd) == 0;
+        ok = ok && (!flush || ::fdatasync(fd) == 0);
         error = ok ? 0 : errno;
         ::close(fd);
-        if (ok && whole == 0)
+        if (ok && flush && whole == 0)
             syncFolder(folder);
         return ok;
     }
@@ -496,7 +496,7 @@ bool DemoState::saveLocked(std::string* error, bool* news, bool lazy)
         std::string file;
         std::string text;
         uint64_t seen;
-        std::string log; // a journal's new log, empty until its first addition
+        std::string log; // a journal's new log (no file until its first addition)
     };
     struct Addition {
         Section* section;
@@ -700,11 +700,12 @@ bool DemoState::saveLocked(std::string* error, bool* news, bool lazy)
                 stale.insert("uploads/" + upload.file);
     }
     m_uploadFiles = std::move(uploadFiles); // named by the state now (or the same files, newer versions)
-    // The journals' additions, a line each at the end of the log the state names.
+    // The journals' additions, a line each at the end of the log the state names (a lazy one's
+    // not flushed to disk: it may be lost as what waits for a save may be).
     for (const auto& addition : additions) {
         Section& section = *addition.section;
         int code = 0;
-        if (!appendLine(sectionFolder, sectionFolder + "/" + section.log, section.logBytes, addition.line, code)) {
+        if (!appendLine(sectionFolder, sectionFolder + "/" + section.log, section.logBytes, addition.line, !section.lazy, code)) {
             section.logFailed = true;
             return failWith("cannot write " + sectionFolder + "/" + section.log, code);
         }

@@ -64,7 +64,8 @@ public:
         Restore restore;
         Changes changes; // the version now
         // It keeps traces of reads (the posts opened): a request that changes only it writes
-        // nothing; it is written with a save that writes another section, and by save().
+        // nothing; it is written with a save that writes another section, and by save(), its
+        // additions not flushed to disk.
         bool lazy = false;
     };
     void addJournal(std::string name, Journal journal);

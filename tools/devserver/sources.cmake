@@ -14,5 +14,6 @@ target_sources(devserver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CircleKept.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoUserServices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoMapService.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoMapLand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoListServices.cpp
 )
