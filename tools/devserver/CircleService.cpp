@@ -5,23 +5,14 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/DateFormatter.h"
-#include "platform/net/TextSplice.h"
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <set>
-#include <string_view>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 namespace devserver {
