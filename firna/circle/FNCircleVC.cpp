@@ -144,9 +144,7 @@ void FNCircleVC::allowSwipeBack(bool allowed)
 
 void FNCircleVC::requestUserInfoWithParam()
 {
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), core::whileAlive(this, [](FNCircleVC& self, bool success, const core::Json& result) {
-        // The reply carries the phone number: only its status goes to the log.
-        core::log("user/userInfo answered: %s", success ? std::to_string(NetResponseEnvelope::statusOf(result)).c_str() : "failed");
+    auto take = core::whileAlive(this, [](FNCircleVC& self, bool success, const core::Json& result) {
         if (!success)
             return self.toastServerWord(false, result);
         if (NetResponseEnvelope::statusOf(result) != 200)
@@ -157,7 +155,12 @@ void FNCircleVC::requestUserInfoWithParam()
         const core::Json& phone = core::member(data, "phone");
         LPUserDefaults::saveValue(phone.is_null() ? phone : core::Json(user.phone), "userPhone");
         self.registerUserIdToTencentIm(user);
-    }));
+    });
+    NetApiManager::requestUserInfoWithParam(core::Json::object(), [take](bool success, const core::Json& result) {
+        // The reply carries the phone number: only its status goes to the log.
+        core::log("user/userInfo answered: %s", success ? std::to_string(NetResponseEnvelope::statusOf(result)).c_str() : "failed");
+        take(success, result);
+    });
 }
 
 void FNCircleVC::registerUserIdToTencentIm(const FNUserInfoModel& user)
@@ -169,10 +172,10 @@ void FNCircleVC::registerUserIdToTencentIm(const FNUserInfoModel& user)
     const std::string userSig = UserSigProvider::shared().userSigFor(user.userUid);
     chatkit::login(
         UserSigProvider::sdkAppId(), user.userUid, userSig,
-        core::whileAlive(this, [user](FNCircleVC& self) {
+        [signedIn = core::whileAlive(this, [user](FNCircleVC& self) { self.setUserInfoToIm(user); })] {
             core::logLine("login,success");
-            self.setUserInfoToIm(user);
-        }),
+            signedIn();
+        },
         [](const im::Error& error) { core::log("login,failed,code:%d,msg:%s", error.code, error.desc.c_str()); });
 }
 

@@ -51,16 +51,23 @@ void DeviceSession::installBlocks()
         if (self.m_button)
             self.m_link->connectWithPeripheral(*self.m_button);
     }));
-    m_link->setBlockWhenSccuessConnectToPeriperal(core::whileAlive(this, [](DeviceSession& self, ble::CentralManager&, ble::Peripheral& p) {
-        if (self.m_connectionBlocks)
-            return self.connected(p);
-        core::log("peripheral.state =%ld", static_cast<long>(p.state()));
-    }));
-    m_link->setBlockWhenFailConnectToPeriperal(core::whileAlive(this, [](DeviceSession& self, ble::CentralManager&, ble::Peripheral& p, const auto&) {
-        if (self.m_connectionBlocks)
-            return self.connectFailed(p);
-        core::log("peripheral.state =%ld", static_cast<long>(p.state()));
-    }));
+    // A link's end the session does not take (it is gone, or it takes no link events) is only logged.
+    auto taken = [this](void (DeviceSession::*take)(ble::Peripheral&)) {
+        return core::whileAlive(this, [take](DeviceSession& self, ble::Peripheral& p) {
+            if (!self.m_connectionBlocks)
+                return false;
+            (self.*take)(p);
+            return true;
+        });
+    };
+    m_link->setBlockWhenSccuessConnectToPeriperal([took = taken(&DeviceSession::connected)](ble::CentralManager&, ble::Peripheral& p) {
+        if (!took(p))
+            core::log("peripheral.state =%ld", static_cast<long>(p.state()));
+    });
+    m_link->setBlockWhenFailConnectToPeriperal([took = taken(&DeviceSession::connectFailed)](ble::CentralManager&, ble::Peripheral& p, const auto&) {
+        if (!took(p))
+            core::log("peripheral.state =%ld", static_cast<long>(p.state()));
+    });
     m_link->setBlockWhenCancelConnectToPeriperal(core::whileAlive(this, [](DeviceSession& self, ble::CentralManager&, ble::Peripheral& p, const auto&) {
         if (self.m_connectionBlocks)
             core::log("setBlockWhenCancelConnectToPeriperal");

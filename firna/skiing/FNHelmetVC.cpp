@@ -136,8 +136,7 @@ void FNHelmetVC::viewWillAppear(bool animated)
 
 void FNHelmetVC::requestTotals()
 {
-    NetApiManager::requestgetUserSkiingWithParam(core::Json::object(), core::whileAlive(this, [](FNHelmetVC& self, bool success, const core::Json& reply) {
-        core::log("userSkiing/getUserSkiing: %s", core::dumpJson(reply).c_str());
+    auto show = core::whileAlive(this, [](FNHelmetVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self.toast(*problem);
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
@@ -145,7 +144,11 @@ void FNHelmetVC::requestTotals()
         self.dayLabel->setText(totalText(totals, "day"));
         self.timeLabel->setText(totalText(totals, "time"));
         self.mileageLabel->setText(totalText(totals, "mileage"));
-    }));
+    });
+    NetApiManager::requestgetUserSkiingWithParam(core::Json::object(), [show](bool success, const core::Json& reply) {
+        core::log("userSkiing/getUserSkiing: %s", core::dumpJson(reply).c_str());
+        show(success, reply);
+    });
 }
 
 void FNHelmetVC::showHelmetState()
@@ -193,8 +196,7 @@ void FNHelmetVC::TouchToGroupLocation(ui::Button&)
 {
     if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
         return showLoginAlertView();
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), core::whileAlive(this, [](FNHelmetVC& self, bool success, const core::Json& reply) {
-        core::log("user/getUserTeam: %s", core::dumpJson(reply).c_str());
+    auto open = core::whileAlive(this, [](FNHelmetVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
             return self.toast(*problem);
         self.teamModel = FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply));
@@ -204,7 +206,11 @@ void FNHelmetVC::TouchToGroupLocation(ui::Button&)
         map->setTeamCode(self.teamModel.teamName);
         if (auto* navigation = self.navigationController())
             navigation->pushViewController(map, true);
-    }));
+    });
+    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [open](bool success, const core::Json& reply) {
+        core::log("user/getUserTeam: %s", core::dumpJson(reply).c_str());
+        open(success, reply);
+    });
 }
 
 void FNHelmetVC::toast(const std::string& text)

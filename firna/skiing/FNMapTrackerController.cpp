@@ -204,20 +204,23 @@ void FNMapTrackerController::startRecord()
     if (!recorder.isAvailable())
         return;
     core::log("录制开始初始化");
-    recorder.startRecording(core::whileAlive(this, [](FNMapTrackerController& self, std::optional<std::string> error) {
+    // The recording shows a whole replay from the start, playing.
+    auto replay = core::whileAlive(this, [](FNMapTrackerController& self) {
+        if (!self.car1)
+            return;
+        self.stop();
+        self.playCircle->setSelected(true);
+        self.playImage->setHidden(true);
+        self.mov();
+    });
+    recorder.startRecording([replay](std::optional<std::string> error) {
         if (error) {
             core::log("开始录制失败 %s", error->c_str());
             return;
         }
         core::log("开始录制");
-        if (!self.car1)
-            return;
-        // The recording shows a whole replay from the start, playing.
-        self.stop();
-        self.playCircle->setSelected(true);
-        self.playImage->setHidden(true);
-        self.mov();
-    }));
+        replay();
+    });
 }
 
 void FNMapTrackerController::stopRecordAndShowVideoPreviewController(bool)

@@ -185,13 +185,16 @@ void FNMyLevelController::showOwnUser()
 
 void FNMyLevelController::getUserLevel()
 {
+    auto show = core::whileAlive(this, [](FNMyLevelController& self, bool success, const core::Json& reply) {
+        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+            return self.toast(*problem);
+        self.setModel(FNUserLevelModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+    });
     NetApiManager::commonReuqestWithUrl("userLevel/findUserLevel", core::Json::object(), NetRequestTypePOST, true,
-        core::whileAlive(this, [](FNMyLevelController& self, bool success, const core::Json& reply) {
+        [show](bool success, const core::Json& reply) {
             core::log("userLevel/findUserLevel: %s", core::dumpJson(reply).c_str());
-            if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                return self.toast(*problem);
-            self.setModel(FNUserLevelModel::fromJson(NetResponseEnvelope::dataOf(reply)));
-        }));
+            show(success, reply);
+        });
 }
 
 void FNMyLevelController::setModel(const FNUserLevelModel& value)

@@ -178,8 +178,7 @@ void FNMyMineVC::buildEntries()
 
 void FNMyMineVC::requestUserInfoWithParam()
 {
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), core::whileAlive(this, [](FNMyMineVC& self, bool success, const core::Json& reply) {
-        core::log("user/userInfo: %s status %lld", success ? "answered" : "failed", static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
+    auto take = core::whileAlive(this, [](FNMyMineVC& self, bool success, const core::Json& reply) {
         if (!success)
             return self.showToast(FNRequestErrorModel::failureText(reply));
         if (NetResponseEnvelope::statusOf(reply) != 200)
@@ -192,7 +191,11 @@ void FNMyMineVC::requestUserInfoWithParam()
         const core::Json& phone = core::member(data, "phone");
         if (!phone.is_null())
             LPUserDefaults::saveValue(core::textOf(phone), "userPhone");
-    }));
+    });
+    NetApiManager::requestUserInfoWithParam(core::Json::object(), [take](bool success, const core::Json& reply) {
+        core::log("user/userInfo: %s status %lld", success ? "answered" : "failed", static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
+        take(success, reply);
+    });
 }
 
 void FNMyMineVC::setUserInfo(const FNUserInfoModel& model)

@@ -151,15 +151,16 @@ void FNOneToOneGroupVC::startLocation()
     locationManager->locatingWithReGeocode = true;
     locationManager->startUpdatingLocation();
     locationManager->requestLocation(true,
-        core::whileAlive(this, [](FNOneToOneGroupVC& self, std::optional<loc::Location> location, std::optional<maps::ReGeocode> address, std::optional<maps::GeoLocationError> error) {
+        [located = core::whileAlive(this, &FNOneToOneGroupVC::located)](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address,
+            std::optional<maps::GeoLocationError> error) {
             if (error) {
                 core::log("locating failed: %ld %s", error->code, error->message.c_str());
                 if (error->code == 2)
                     return;
             }
             if (location)
-                self.located(*location, address);
-        }));
+                located(*location, address);
+        });
 }
 
 void FNOneToOneGroupVC::geoLocationManagerDidUpdateLocation(maps::GeoLocationManager&, const loc::Location& location,

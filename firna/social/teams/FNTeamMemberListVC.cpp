@@ -248,15 +248,16 @@ void FNTeamMemberListVC::startLocation()
     locationManager->setDelegate(m_locationListener);
     locationManager->startUpdatingLocation();
     locationManager->requestLocation(true,
-        core::whileAlive(this, [](FNTeamMemberListVC& self, std::optional<loc::Location> location, std::optional<maps::ReGeocode> address, std::optional<maps::GeoLocationError> error) {
+        [located = core::whileAlive(this, &FNTeamMemberListVC::located)](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address,
+            std::optional<maps::GeoLocationError> error) {
             if (error) {
                 core::log("team page position: %ld %s", error->code, error->message.c_str());
                 if (error->code == 2)
                     return;
             }
             if (location)
-                self.located(*location, address);
-        }));
+                located(*location, address);
+        });
 }
 
 void FNTeamMemberListVC::located(const loc::Location& location, const std::optional<maps::ReGeocode>& address)

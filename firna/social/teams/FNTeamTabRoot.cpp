@@ -99,8 +99,8 @@ void FNFormTeamChat(const std::shared_ptr<FNBaseViewController>& screen, const s
             if (!weak.expired())
                 storeTeamChat(weak, formation, std::move(formed));
         },
-        core::whileAlive(weak, [retryText](FNBaseViewController& screen, const im::Error& error) {
+        [retry = core::whileAlive(weak, [retryText](FNBaseViewController& screen) { showLoadingMeg(*screen.view(), retryText, 1); })](const im::Error& error) {
             core::log("creating the team chat failed: %d %s", error.code, error.desc.c_str());
-            showLoadingMeg(*screen.view(), retryText, 1);
-        }));
+            retry();
+        });
 }
