@@ -7,70 +7,34 @@
 //   map_open ratio VALUE
 // `--once` measures one process (prints its milliseconds).
 #include "FreshStart.h"
+#include "MapRuns.h"
 
-#include "firna/runner/Runner.h"
 #include "platform/core/RunLoop.h"
-#include "platform/render/Picture.h"
-#include "platform/render/Renderer.h"
-#include "platform/sdk/maps/MapView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Driver.h"
-#include "platform/ui/Window.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace {
 
 int once()
 {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("firna-map-open-" + std::to_string(::getpid()));
-    std::ostringstream out, err;
     int status = 1;
     {
-        runner::Runner r(out, err);
-        runner::Options options;
-        options.dataDir = data.string();
-        options.freshDemo = true;
-        options.realTime = true;
-        if (!r.start(options))
+        bench::MapRun run("map_open", "firna-map-open");
+        if (!run.start())
             return 1;
-        for (const char* line : { "tap #ToPasswordLogin", "type #phoneTF 13900001111", "type #PassWordTF abc123", "tap #LoginBtn", "wait 2",
-                 "tab 2", "wait 1", "gps at 43.4340 126.6237", "wait 1" })
-            if (!r.execute(line)) {
-                std::fprintf(stderr, "map_open: %s failed: %s\n", line, err.str().c_str());
-                return 1;
-            }
-        auto shown = [&r] {
-            auto* map = dynamic_cast<maps::MapView*>(r.driver().find("#mapView"));
-            return map && map->tileLayer().viewCount() > 0 && map->tileLayer().shownCount() == map->tileLayer().viewCount();
-        };
         const auto start = std::chrono::steady_clock::now();
-        bool ok = r.execute("tap #mapSnowButton") && core::RunLoop::main().pumpUntil(shown, 10);
-        if (ok) {
-            ui::Window* window = ui::Application::shared().keyWindow();
-            render::Picture picture;
-            window->layoutIfNeeded();
-            render::redraw(*window, picture, 2);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            std::printf("%.1f\n", ms);
+        if (run.run({ "tap #mapSnowButton" }) && core::RunLoop::main().pumpUntil([&] { return run.shown(); }, 10)) {
+            bench::MapRun::drawScreen();
+            std::printf("%.1f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             std::fflush(stdout);
             status = 0;
         } else
             std::fprintf(stderr, "map_open: the snow map's tiles did not show\n");
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
     ::_exit(status); // the process's work is done; nothing of it needs tearing down
 }
 

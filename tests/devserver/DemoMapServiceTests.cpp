@@ -13,10 +13,14 @@
 
 #include <stdlib.h>
 
+#include <array>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -310,6 +314,113 @@ TEST(DemoMapStore, NamesKeepClearOfTheRoutesStartAndEndMarks)
             EXPECT_EQ(ink, 0);
         }
     }
+}
+
+// Tiles drawn apart meet without a seam at every level, in the city and on the mountain, across
+// their left and right and their top and bottom edges: the two pixels either side of an edge
+// differ no more than neighbouring pixels inside a tile do.
+TEST(DemoMapTiles, NeighbouringTilesMeetWithoutASeam)
+{
+    auto map = freshMap(*storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json"));
+    map->setTileStore("");
+    struct Case {
+        const char* what;
+        loc::Coordinate at;
+        int z;
+        const char* type;
+    };
+    const Case cases[] = {
+        { "the default region from afar", { 39.909187, 116.397451 }, 5, "standard" },
+        { "the default region's cities", { 39.909187, 116.397451 }, 8, "standard" },
+        { "the default region's towns", { 39.909187, 116.397451 }, 11, "satellite" },
+        { "the default region", { 39.909187, 116.397451 }, 13, "satellite" },
+        { "the default region's streets", { 39.909187, 116.397451 }, 16, "standard" },
+        { "a resort", { 43.434, 126.6237 }, 14, "satellite" },
+        { "a resort's slopes", { 43.434, 126.6237 }, 12, "standard" },
+    };
+    auto pixels = [&](const char* type, int z, int x, int y) {
+        auto png = map->tile(type, z, x, y);
+        auto bitmap = png ? ui::Image::fromData(*png)->bitmap() : std::nullopt;
+        EXPECT_TRUE(bitmap);
+        return bitmap ? *bitmap : ui::Pixels {};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto key = tileAt(c.at, c.z);
+        const auto here = pixels(c.type, c.z, key.x, key.y), right = pixels(c.type, c.z, key.x + 1, key.y), below = pixels(c.type, c.z, key.x, key.y + 1);
+        ASSERT_EQ(here.width, 512);
+        // The mean difference of the pixels across a line, channel by channel.
+        auto across = [](const ui::Pixels& a, int ax, int ay, const ui::Pixels& b, int bx, int by, int dx, int dy) {
+            double sum = 0;
+            for (int k = 0; k < 512; ++k)
+                for (int ch = 0; ch < 3; ++ch)
+                    sum += std::abs(int(a.rgba[(static_cast<size_t>(ay + k * dy) * 512 + ax + k * dx) * 4 + ch])
+                        - int(b.rgba[(static_cast<size_t>(by + k * dy) * 512 + bx + k * dx) * 4 + ch]));
+            return sum / (512 * 3);
+        };
+        const double inside = (across(here, 510, 0, here, 511, 0, 0, 1) + across(here, 0, 510, here, 0, 511, 1, 0)) / 2;
+        EXPECT_LE(across(here, 511, 0, right, 0, 0, 0, 1), inside * 2 + 1.5) << "left and right";
+        EXPECT_LE(across(here, 0, 511, below, 0, 0, 1, 0), inside * 2 + 1.5) << "top and bottom";
+    }
+}
+
+// Away from the resorts the map still reads as a map: the default region is a named city with
+// its streets; from afar it shows water, roads and the names of its cities.
+TEST(DemoMapTiles, TheLandBetweenTheResortsHasCitiesRoadsAndWater)
+{
+    auto map = freshMap(*storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json"));
+    map->setTileStore("");
+    const loc::Coordinate beijing { 39.909187, 116.397451 };
+    auto share = [&](int z, const std::function<bool(const uint8_t*)>& look) {
+        const auto key = tileAt(beijing, z);
+        int count = 0, all = 0;
+        for (int dx = 0; dx <= 1; ++dx) {
+            auto bitmap = ui::Image::fromData(*map->tile("standard", z, key.x + dx, key.y))->bitmap();
+            for (size_t i = 0; bitmap && i + 3 < bitmap->rgba.size(); i += 4, ++all)
+                count += look(&bitmap->rgba[i]);
+        }
+        return all ? static_cast<double>(count) / all : 0.0;
+    };
+    auto near = [](const uint8_t* p, std::array<int, 3> c, int within) {
+        return std::abs(p[0] - c[0]) <= within && std::abs(p[1] - c[1]) <= within && std::abs(p[2] - c[2]) <= within;
+    };
+    // The city at the default region: built-up ground crossed by white streets, and its name.
+    EXPECT_GT(share(13, [&](const uint8_t* p) { return near(p, { 234, 226, 216 }, 14); }), 0.3) << "built-up";
+    EXPECT_GT(share(13, [&](const uint8_t* p) { return near(p, { 255, 255, 255 }, 3); }), 0.01) << "streets";
+    EXPECT_GT(share(13, [&](const uint8_t* p) { return near(p, { 44, 44, 52 }, 10); }), 0.0005) << "a name";
+    // From afar: water, motorways, city names.
+    EXPECT_GT(share(8, [&](const uint8_t* p) { return near(p, { 164, 204, 236 }, 4); }), 0.002) << "water";
+    EXPECT_GT(share(8, [&](const uint8_t* p) { return near(p, { 247, 186, 98 }, 8); }), 0.001) << "motorways";
+    EXPECT_GT(share(8, [&](const uint8_t* p) { return near(p, { 44, 44, 52 }, 10); }), 0.0005) << "names";
+}
+
+// Around a tile asked for, the tiles asked for next are drawn ahead: its children, its parent
+// and its neighbours, kept and in the store, so that asking for them draws nothing more.
+TEST(DemoMapTiles, TheTilesAroundOneAskedForAreDrawnAhead)
+{
+    TemporaryFolder store;
+    auto map = freshMap(*storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json"));
+    map->setTileStore(store.path);
+    const auto key = tileAt({ 43.434, 126.6237 }, 13);
+    ASSERT_TRUE(map->tile("standard", key.z, key.x, key.y));
+    map->drawAround("standard", key.z, key.x, key.y);
+    const size_t around = 4 + 1 + 8;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (map->tilesDrawnAhead() < around && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_EQ(map->tilesDrawnAhead(), around);
+    EXPECT_EQ(map->tilesDrawn(), 1u);
+    for (const auto& [z, x, y] : { std::tuple { key.z + 1, key.x * 2 + 1, key.y * 2 }, std::tuple { key.z - 1, key.x / 2, key.y / 2 },
+             std::tuple { key.z, key.x - 1, key.y + 1 } })
+        EXPECT_TRUE(map->tile("standard", z, x, y));
+    EXPECT_EQ(map->tilesDrawn(), 1u) << "drawn ahead, not again";
+    // Asked again: nothing kept is drawn again.
+    map->drawAround("standard", key.z, key.x, key.y);
+    map->drawAround("terrain", key.z, key.x, key.y);
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < settle)
+        std::this_thread::yield();
+    EXPECT_EQ(map->tilesDrawnAhead(), around);
 }
 
 TEST(DemoMapDocument, TheDemoTeammatesStandWithinTheMembersMapOfTheDescentsEnd)

@@ -1,8 +1,7 @@
 #include "tools/devserver/DemoMapService.h"
 
 #include "platform/core/Json.h"
-#include "platform/render/Picture.h"
-#include "platform/ui/ImageCodec.h"
+#include "tools/devserver/DemoMapLand.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -12,14 +11,23 @@
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>
+#include <png.h>
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <numbers>
+#include <system_error>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace devserver {
 
@@ -251,46 +259,8 @@ std::string DemoMapService::routesOf(const Place& place) const
     return routes.dump();
 }
 
-namespace {
-
-    // A grid cell's corner values, kept while points fall in the same cell.
-    struct NoiseCell {
-        bool known = false;
-        int64_t i = 0, j = 0;
-        double c00 = 0, c10 = 0, c01 = 0, c11 = 0;
-    };
-
-    // Smooth noise between -1 and 1 on a grid `wavelength` metres apart, the same everywhere for
-    // the same place.
-    double valueNoise(double east, double north, double wavelength, uint32_t salt, NoiseCell* cell = nullptr)
-    {
-        auto lattice = [salt](int64_t i, int64_t j) {
-            uint64_t h = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(j) * 0xC2B2AE3D27D4EB4Full ^ salt;
-            h ^= h >> 29;
-            h *= 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 32;
-            return static_cast<double>(h & 0xFFFFFF) / 0x7FFFFF - 1.0;
-        };
-        double x = east / wavelength, y = north / wavelength;
-        double fx = std::floor(x), fy = std::floor(y);
-        double tx = x - fx, ty = y - fy;
-        tx = tx * tx * (3 - 2 * tx);
-        ty = ty * ty * (3 - 2 * ty);
-        auto i = static_cast<int64_t>(fx), j = static_cast<int64_t>(fy);
-        NoiseCell here;
-        if (!cell || !cell->known || cell->i != i || cell->j != j) {
-            here = { true, i, j, lattice(i, j), lattice(i + 1, j), lattice(i, j + 1), lattice(i + 1, j + 1) };
-            if (cell)
-                *cell = here;
-        } else {
-            here = *cell;
-        }
-        double top = here.c00 + (here.c10 - here.c00) * tx;
-        double bottom = here.c01 + (here.c11 - here.c01) * tx;
-        return top + (bottom - top) * ty;
-    }
-
-}
+using land::NoiseCell;
+using land::valueNoise;
 
 double DemoMapService::height(loc::Coordinate c, double detail) const
 {
@@ -309,14 +279,17 @@ struct DemoMapService::NoiseMemo {
 double DemoMapService::height(loc::Coordinate c, double detail, const std::vector<const Place*>& near, NoiseMemo* memo) const
 {
     // A low rolling land: a few octaves of noise, none finer than the detail asked for.
-    const double east = c.longitude * kMetresPerDegree * std::cos(c.latitude * std::numbers::pi / 180), north = c.latitude * kMetresPerDegree;
+    const auto [east, north] = land::groundMetres(c);
     double land = 200;
     const std::pair<double, double> octaves[] = { { 6000, 140 }, { 2000, 60 }, { 700, 22 }, { 240, 8 }, { 80, 2.5 }, { 30, 1.2 } };
     uint32_t salt = 17;
     for (size_t k = 0; k < std::size(octaves); ++k) {
         const auto [wavelength, amplitude] = octaves[k];
-        if (wavelength > detail * 3)
-            land += amplitude * valueNoise(east, north, wavelength, salt, memo ? &memo->octaves[k] : nullptr);
+        // An octave fades in as the detail asked for grows finer than a third of its wavelength,
+        // so that ground drawn at slightly different details (rows of a tile) meets smoothly.
+        const double weight = std::clamp(wavelength / (detail * 3) - 1, 0.0, 1.0);
+        if (weight > 0)
+            land += weight * amplitude * valueNoise(east, north, wavelength, salt, memo ? &memo->octaves[k] : nullptr);
         salt = salt * 31 + 7;
     }
     double ground = land;
@@ -336,7 +309,9 @@ double DemoMapService::height(loc::Coordinate c, double detail, const std::vecto
         // The ridges fade out towards the summit, where they would meet in a point.
         double fade = std::min(1.0, std::pow(d / (reach * 0.35), 2));
         double h = p->baseHeight * 0.85 + rise * (1 - 0.12 * fade + 0.12 * fade * ridges) + (land - 200) * 0.8;
-        ground = std::max(ground, h);
+        // The mountain's foot runs out into the land around it, with no step where it ends.
+        const double foot = std::clamp((1.5 - d / reach) / 0.35, 0.0, 1.0);
+        ground = std::max(ground, land + (h - land) * foot * foot * (3 - 2 * foot));
     }
     return ground;
 }
@@ -384,7 +359,9 @@ void DemoMapService::keep(const std::string& key, const std::string& png)
     m_cache[key] = png;
     m_order.push_back(key);
     m_cacheBytes += png.size();
-    while (m_cacheBytes > kCacheBytes && m_order.size() > 1) {
+    // With a store the disk keeps every tile: memory keeps only the latest few.
+    const size_t limit = m_store && !m_store->empty() ? kStoreCacheBytes : kCacheBytes;
+    while (m_cacheBytes > limit && m_order.size() > 1) {
         auto old = m_cache.find(m_order.front());
         m_cacheBytes -= old->second.size();
         m_cache.erase(old);
@@ -394,6 +371,28 @@ void DemoMapService::keep(const std::string& key, const std::string& png)
 
 std::optional<std::string> DemoMapService::tile(const std::string& type, int z, int x, int y)
 {
+    // Drawing ahead waits while tiles are asked for: it never takes the machine from them.
+    {
+        std::lock_guard lock(m_aheadMutex);
+        ++m_asking;
+    }
+    struct Asked {
+        DemoMapService& service;
+        ~Asked()
+        {
+            {
+                std::lock_guard lock(service.m_aheadMutex);
+                --service.m_asking;
+                service.m_lastAnswered = std::chrono::steady_clock::now();
+            }
+            service.m_wished.notify_all();
+        }
+    } asked { *this };
+    return fetch(type, z, x, y, false);
+}
+
+std::optional<std::string> DemoMapService::fetch(const std::string& type, int z, int x, int y, bool ahead)
+{
     if ((type != "standard" && type != "satellite") || z < 0 || z > kMaxLevel || x < 0 || y < 0 || x >= (1 << z) || y >= (1 << z))
         return std::nullopt;
     char key[96];
@@ -401,7 +400,10 @@ std::optional<std::string> DemoMapService::tile(const std::string& type, int z, 
     std::string file;
     {
         std::unique_lock lock(m_mutex);
-        // One drawing of a tile at a time: a second request waits for the first one's.
+        // One drawing of a tile at a time: a second request waits for the first one's, and a
+        // tile drawn ahead is not drawn again while it is being drawn or kept.
+        if (ahead && (m_drawing.count(key) || m_cache.count(key)))
+            return std::nullopt;
         m_drawnOne.wait(lock, [&] { return !m_drawing.count(key); });
         if (auto it = m_cache.find(key); it != m_cache.end())
             return it->second;
@@ -423,12 +425,18 @@ std::optional<std::string> DemoMapService::tile(const std::string& type, int z, 
         }
     } drawing { *this, key };
     std::optional<std::string> png;
-    if (!file.empty())
+    if (ahead && !file.empty()) {
+        std::error_code ignored;
+        if (std::filesystem::exists(file, ignored))
+            return std::nullopt; // the store has it: read when it is asked for
+    } else if (!file.empty()) {
         png = storage::readWholeFile(file, maps::kMaxTileBytes);
+    }
     const bool stored = png && wholePng(*png);
     if (!stored) {
         // Tiles are drawn side by side on the server's threads (only their names one at a time).
-        png = draw(type == "satellite", z, x, y);
+        // A tile asked for is drawn in bands side by side; one drawn ahead on its thread alone.
+        png = draw(type == "satellite", z, x, y, !ahead);
         if (!file.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
@@ -439,10 +447,108 @@ std::optional<std::string> DemoMapService::tile(const std::string& type, int z, 
     {
         std::lock_guard lock(m_mutex);
         if (!stored)
-            ++m_drawn;
+            ++(ahead ? m_drawnAhead : m_drawn);
         keep(key, *png);
     }
     return png;
+}
+
+DemoMapService::~DemoMapService()
+{
+    {
+        std::lock_guard lock(m_aheadMutex);
+        m_stopping = true;
+    }
+    m_wished.notify_all();
+    for (auto& thread : m_aheadThreads)
+        thread.join();
+}
+
+void DemoMapService::drawAround(const std::string& type, int z, int x, int y)
+{
+    if ((type != "standard" && type != "satellite") || z < 0 || z > kMaxLevel)
+        return;
+    const int count = 1 << z;
+    std::vector<Wish> wishes;
+    // What a pinch in asks for next, then a pinch out, then a pan.
+    if (z < kMaxLevel)
+        for (int k = 0; k < 4; ++k)
+            wishes.push_back({ type, z + 1, x * 2 + k % 2, y * 2 + k / 2 });
+    if (z > 0)
+        wishes.push_back({ type, z - 1, x / 2, y / 2 });
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if ((dx || dy) && y + dy >= 0 && y + dy < count)
+                wishes.push_back({ type, z, ((x + dx) % count + count) % count, y + dy });
+    {
+        std::lock_guard lock(m_aheadMutex);
+        if (m_stopping)
+            return;
+        // Requests close together are one view's: its tiles come in the order it asks for them
+        // (the view's middle first), and a newer view's before an older one's.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastAsked > std::chrono::milliseconds(kViewGapMillis))
+            ++m_view;
+        m_lastAsked = now;
+        for (auto& wish : wishes) {
+            const std::string key = wish.type + "/" + std::to_string(wish.z) + "/" + std::to_string(wish.x) + "/" + std::to_string(wish.y);
+            if (m_wishedKeys.count(key))
+                continue;
+            const WishOrder order { -static_cast<int64_t>(m_view), m_wishCount++ };
+            m_wishedKeys[key] = order;
+            m_wishes.emplace(order, std::make_pair(std::move(wish), key));
+        }
+        // Beyond the bound the oldest views' wishes are forgotten.
+        while (m_wishes.size() > kMaxWishes) {
+            auto last = std::prev(m_wishes.end());
+            m_wishedKeys.erase(last->second.second);
+            m_wishes.erase(last);
+        }
+        if (m_aheadThreads.empty()) {
+            // A few threads of their own, below the threads that answer requests.
+            const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 4, 2, 4);
+            try {
+                for (size_t k = 0; k < threads; ++k)
+                    m_aheadThreads.emplace_back([this] { drawAhead(); });
+            } catch (const std::system_error&) {
+                // No room for another thread: the tiles are drawn when they are asked for.
+            }
+        }
+    }
+    m_wished.notify_all();
+}
+
+void DemoMapService::drawAhead()
+{
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    std::unique_lock lock(m_aheadMutex);
+    for (;;) {
+        m_wished.wait(lock, [this] { return m_stopping || !m_wishes.empty(); });
+        if (m_stopping)
+            return;
+        // Only once the requests have gone quiet a moment.
+        const auto quiet = m_lastAnswered + std::chrono::milliseconds(kQuietMillis);
+        if (m_asking > 0 || std::chrono::steady_clock::now() < quiet) {
+            m_wished.wait_until(lock, m_asking > 0 ? std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuietMillis) : quiet);
+            continue;
+        }
+        auto [wish, key] = std::move(m_wishes.begin()->second);
+        m_wishes.erase(m_wishes.begin());
+        m_wishedKeys.erase(key);
+        lock.unlock();
+        try {
+            fetch(wish.type, wish.z, wish.x, wish.y, true);
+        } catch (const std::exception&) {
+            // Out of memory, say: the tile is drawn when it is asked for.
+        }
+        lock.lock();
+    }
+}
+
+size_t DemoMapService::tilesDrawnAhead() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_drawnAhead;
 }
 
 size_t DemoMapService::tilesDrawn() const
@@ -451,60 +557,296 @@ size_t DemoMapService::tilesDrawn() const
     return m_drawn;
 }
 
-std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
-{
-    const Projection at { z, x, y };
-    const double T = maps::kTileSize;
-    const double scale = kTilePixels / T;
-    // The places whose area touches this tile (with room for their names).
+// What every layer of a tile's drawing needs: where the tile lies, the places and settlements
+// near it, and each pixel's longitude and latitude.
+struct DemoMapService::Frame {
+    bool satellite = false;
+    bool banded = true; // the ground drawn in bands side by side
+    int z = 0, x = 0, y = 0;
+    double scale = 1; // pixels a point
+    land::Box box; // the tile's own, in degrees
     std::vector<const Place*> near;
+    std::vector<land::Settlement> settlements;
+    std::vector<double> lon, lat; // of each pixel's left and top edge (one more than the pixels)
+    double px(loc::Coordinate c) const { return maps::worldX(c.longitude, z) - x * maps::kTileSize; }
+    double py(loc::Coordinate c) const { return maps::worldY(c.latitude, z) - y * maps::kTileSize; }
+    // Metres a pixel at the row's latitude.
+    double metresPerPixel(double latitude) const { return (lon[1] - lon[0]) * kMetresPerDegree * std::cos(latitude * std::numbers::pi / 180); }
+};
+
+namespace {
+
+    Rgb mix(Rgb a, Rgb b, double t) { return Rgb { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; }
+    uint32_t pixel(Rgb c)
+    {
+        auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+        return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+    }
+
+    // The map's colours for each type.
+    struct Palette {
+        Rgb land, wood, water, builtUp, street, building, snow;
+    };
+    Palette paletteOf(bool satellite)
+    {
+        if (satellite)
+            return { rgb(112, 118, 92), rgb(52, 76, 50), rgb(46, 78, 104), rgb(146, 140, 130), rgb(206, 203, 194), rgb(104, 100, 96), rgb(238, 242, 248) };
+        return { rgb(241, 240, 232), rgb(205, 227, 193), rgb(164, 204, 236), rgb(234, 226, 216), rgb(255, 255, 255), rgb(220, 208, 194), rgb(250, 251, 253) };
+    }
+
+    // The smooth fields of the ground on a grid coarser than a tile's pixels (one point more each
+    // way for their slopes): the height with its light or, in pixels, how far each point lies
+    // inside a lake, from a river's middle line and inside a wood; drawn pixels take them
+    // between the grid's points.
+    struct CoarseGround {
+        int m = 0; // points a row: the grid's and one more each side
+        std::vector<float> height, shade, lake, bigLake, bigRiver, river, wood, edge;
+        size_t at(int ci, int cj) const { return static_cast<size_t>(cj + 1) * m + (ci + 1); }
+    };
+
+    // A value between the grid's four points about pixel (i, j).
+    struct Between {
+        size_t p00, p10, p01, p11;
+        float fx, fy;
+        float of(const std::vector<float>& v) const
+        {
+            const float top = v[p00] + (v[p10] - v[p00]) * fx, bottom = v[p01] + (v[p11] - v[p01]) * fx;
+            return top + (bottom - top) * fy;
+        }
+    };
+
+    // How much of a pixel a line of `halfWidth` pixels covers at `distance` pixels from its middle.
+    double lineCover(double distance, double halfWidth) { return std::clamp(halfWidth - std::abs(distance) + 0.5, 0.0, 1.0); }
+
+    // The settlement's built-up ground at a pixel: its share, with its streets and buildings.
+    struct Built {
+        double share = 0;
+        double street = 0; // streets' share of the pixel
+        double building = 0;
+        double tone = 0; // the block's roofs lighter or darker, -0.5 to 0.5
+    };
+
+    Built builtAt(const land::Settlement& s, double dx, double dy, double edge, double mpp)
+    {
+        Built built;
+        const double reach = s.radius * (1 + 0.22 * edge);
+        const double d = std::hypot(dx, dy);
+        built.share = std::clamp((reach - d) / mpp + 0.5, 0.0, 1.0);
+        if (built.share <= 0)
+            return built;
+        // The streets' grid, turned as the settlement's; an avenue every fifth street.
+        const double c = std::cos(s.angle), sn = std::sin(s.angle);
+        const double a = dx * c + dy * sn, b = -dx * sn + dy * c;
+        const double block = s.block, avenue = block * 5;
+        auto off = [](double v, double step) { return std::abs(v - step * std::round(v / step)); };
+        // Streets once a block is drawn wide enough for them, avenues from further out.
+        const double streets = std::clamp((block / mpp - 18) / 8, 0.0, 1.0), avenues = std::clamp((avenue / mpp - 24) / 16, 0.0, 1.0);
+        if (streets > 0)
+            built.street = std::max(built.street, streets * lineCover(std::min(off(a, block), off(b, block * 1.4)) / mpp, std::max(5 / mpp, 0.45)));
+        if (avenues > 0 && s.rank != land::Rank::Village) {
+            // Not every avenue runs through: some lines of the grid are streets only.
+            auto runs = [&](double v, double step, uint64_t salt) {
+                const uint64_t k = static_cast<uint64_t>(static_cast<int64_t>(std::round(v / step))) * 0x9E3779B97F4A7C15ull ^ s.id ^ salt;
+                return ((k ^ (k >> 29)) * 0xBF58476D1CE4E5B9ull >> 60) % 3 != 0;
+            };
+            const double da = runs(a, avenue, 1) ? off(a, avenue) : 1e9, db = runs(b, avenue * 1.4, 2) ? off(b, avenue * 1.4) : 1e9;
+            built.street = std::max(built.street, avenues * lineCover(std::min(da, db) / mpp, std::max(11 / mpp, 0.6)));
+        }
+        // Each block's roofs a shade of their own, as they look from above.
+        const double ba = std::floor(a / block), bb = std::floor(b / (block * 1.4));
+        const uint64_t blockHash = static_cast<uint64_t>(static_cast<int64_t>(ba)) * 0x9E3779B97F4A7C15ull
+            ^ static_cast<uint64_t>(static_cast<int64_t>(bb)) * 0xC2B2AE3D27D4EB4Full ^ (s.id * 0x94D049BB133111EBull);
+        built.tone = (static_cast<double>(((blockHash ^ (blockHash >> 31)) * 0xBF58476D1CE4E5B9ull) >> 56) / 255.0 - 0.5) * std::clamp((block / mpp - 8) / 24, 0.0, 1.0);
+        // Buildings where a block's four lots are drawn big enough to be seen; a few lots open.
+        const double buildings = std::clamp((block / mpp - 30) / 20, 0.0, 1.0);
+        if (buildings > 0) {
+            const double la = a / (block / 2), lb = b / (block * 0.7);
+            const double fa = la - std::floor(la), fb = lb - std::floor(lb);
+            uint64_t lot = static_cast<uint64_t>(static_cast<int64_t>(std::floor(la))) * 0x9E3779B97F4A7C15ull
+                ^ static_cast<uint64_t>(static_cast<int64_t>(std::floor(lb))) * 0xC2B2AE3D27D4EB4Full ^ s.id;
+            lot = (lot ^ (lot >> 31)) * 0xBF58476D1CE4E5B9ull;
+            // Each lot's building of its own size.
+            const double ia = 0.1 + 0.25 * static_cast<double>((lot >> 8) & 0xFF) / 255, ib = 0.1 + 0.25 * static_cast<double>((lot >> 16) & 0xFF) / 255;
+            const double inside = std::min(std::min(fa - ia, 1 - ia - fa) * (block / 2), std::min(fb - ib, 1 - ib - fb) * (block * 0.7)) / mpp;
+            if ((lot >> 40) % 5 != 0)
+                built.building = buildings * std::clamp(inside + 0.5, 0.0, 1.0);
+        }
+        built.share *= std::clamp(0.35 + 0.65 * s.radius / 1200, 0.35, 1.0); // a village's ground is half field
+        return built;
+    }
+
+}
+
+DemoMapService::Frame DemoMapService::frame(bool satellite, int z, int x, int y) const
+{
+    Frame f;
+    f.satellite = satellite;
+    f.z = z;
+    f.x = x;
+    f.y = y;
+    f.scale = kTilePixels / maps::kTileSize;
+    const double T = maps::kTileSize;
+    f.box = { maps::latitudeAtWorldY((y + 1) * T, z), maps::longitudeAtWorldX(x * T, z), maps::latitudeAtWorldY(y * T, z),
+        maps::longitudeAtWorldX((x + 1) * T, z) };
+    // The places whose area touches this tile (with room for their names).
     for (const auto& p : m_places) {
         loc::Coordinate m = middle(p);
         double reachDegrees = p.radius * 1.3 / kMetresPerDegree;
         double cosine = std::max(0.05, std::cos(m.latitude * std::numbers::pi / 180));
-        double x0 = at.px({ m.latitude, m.longitude - reachDegrees / cosine }), x1 = at.px({ m.latitude, m.longitude + reachDegrees / cosine });
-        double y0 = at.py({ m.latitude + reachDegrees, m.longitude }), y1 = at.py({ m.latitude - reachDegrees, m.longitude });
+        double x0 = f.px({ m.latitude, m.longitude - reachDegrees / cosine }), x1 = f.px({ m.latitude, m.longitude + reachDegrees / cosine });
+        double y0 = f.py({ m.latitude + reachDegrees, m.longitude }), y1 = f.py({ m.latitude - reachDegrees, m.longitude });
         double pad = 120; // a name written at low levels reaches beyond the area
         if (x1 + pad >= 0 && x0 - pad <= T && y1 + pad >= 0 && y0 - pad <= T)
-            near.push_back(&p);
+            f.near.push_back(&p);
+    }
+    // Settlements of the ranks drawn at this level, with room for their names (140 points).
+    if (z >= 4) {
+        const auto least = z >= 10 ? land::Rank::Village : z >= 7 ? land::Rank::Town
+                                                                  : land::Rank::City;
+        f.settlements = land::settlements(f.box, least, 140 / (T * std::exp2(z)) * 360);
+    }
+    const int n = kTilePixels;
+    f.lon.resize(n + 1);
+    f.lat.resize(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        f.lon[i] = maps::longitudeAtWorldX(x * T + i / f.scale, z);
+        f.lat[i] = maps::latitudeAtWorldY(y * T + i / f.scale, z);
+    }
+    return f;
+}
+
+std::string DemoMapService::draw(bool satellite, int z, int x, int y, bool banded) const
+{
+    Frame f = frame(satellite, z, x, y);
+    f.banded = banded;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kTilePixels, kTilePixels);
+    drawGround(f, surface);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, f.scale, f.scale);
+    drawRoads(cr, f);
+    drawResorts(cr, f);
+    drawNames(cr, f);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::string png = encodeTile(surface);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+namespace {
+
+    // Runs `band(first, last)` over the rows [0, rows) cut in bands, side by side on a few threads
+    // (the calling one among them); on the calling thread alone when no other can be made.
+    void inBands(bool banded, int rows, const std::function<void(int, int)>& band)
+    {
+        const int bands = banded ? static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 1, DemoMapService::kDrawThreads)) : 1;
+        std::vector<std::thread> helpers;
+        const int each = (rows + bands - 1) / bands;
+        int first = each;
+        try {
+            for (; first < rows; first += each)
+                helpers.emplace_back(band, first, std::min(rows, first + each));
+        } catch (const std::system_error&) {
+            // No room for another thread: the rest of the rows here.
+        }
+        band(0, std::min(rows, each));
+        if (first < rows)
+            band(first, rows);
+        for (auto& helper : helpers)
+            helper.join();
     }
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kTilePixels, kTilePixels);
-    const bool detailed = z >= 11;
-    {
-        // Shaded terrain: the heights on a grid one pixel apart, lit from the north-west; the
-        // standard style draws the same ground in flat map colours with a soft relief.
-        const int n = kTilePixels;
-        std::vector<double> lon(n + 1), lat(n + 1);
-        for (int i = 0; i <= n; ++i) {
-            lon[i] = maps::longitudeAtWorldX(x * T + i / scale, z);
-            lat[i] = maps::latitudeAtWorldY(y * T + i / scale, z);
-        }
-        const double metresPerPixel = (lon[1] - lon[0]) * kMetresPerDegree * std::cos(lat[n / 2] * std::numbers::pi / 180);
-        // The heights are worked out every second pixel and filled in between: the relief is
-        // smooth at that scale, and a tile costs a quarter of the noise.
-        const int half = n / 2;
-        std::vector<double> coarse(static_cast<size_t>(half + 1) * (half + 1));
+}
+
+void DemoMapService::drawGround(const Frame& f, cairo_surface_t* surface) const
+{
+    const int n = kTilePixels, half = n / 2, quarter = n / 4;
+    const double T = maps::kTileSize;
+    const Palette colours = paletteOf(f.satellite);
+    // Closer in, the relief is drawn steeper, so that the snow's surface shows.
+    const double relief = std::clamp(std::exp2((f.z - 14) / 3.0), 1.0, 1.6);
+    // The heights and their light on every second pixel, the land's other fields on every fourth
+    // (they change more slowly), each with one point more on every side for the slopes; the
+    // pixels take them between the grids' points.
+    CoarseGround heights, land;
+    heights.m = half + 3;
+    land.m = quarter + 3;
+    heights.height.resize(static_cast<size_t>(heights.m) * heights.m);
+    heights.shade.resize(heights.height.size());
+    const size_t landPoints = static_cast<size_t>(land.m) * land.m;
+    std::vector<float> cover(landPoints), lakes(landPoints), bigLakes(landPoints), bigRiver(landPoints), river(landPoints);
+    land.edge.resize(landPoints);
+    auto latitudeAt = [&](double pixel) { return maps::latitudeAtWorldY(f.y * T + pixel / f.scale, f.z); };
+    auto longitudeAt = [&](double pixel) { return maps::longitudeAtWorldX(f.x * T + pixel / f.scale, f.z); };
+    inBands(f.banded, half + 3, [&](int first, int last) {
         NoiseMemo memo;
-        for (int j = 0; j <= half; ++j)
-            for (int i = 0; i <= half; ++i)
-                coarse[static_cast<size_t>(j) * (half + 1) + i] = height({ lat[j * 2], lon[i * 2] }, metresPerPixel * 2, near, &memo);
-        std::vector<double> h(static_cast<size_t>(n + 1) * (n + 1));
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                const int ci = std::min(i / 2, half - 1), cj = std::min(j / 2, half - 1);
-                const double fx = (i - ci * 2) / 2.0, fy = (j - cj * 2) / 2.0;
-                auto at = [&](int a, int b) { return coarse[static_cast<size_t>(b) * (half + 1) + a]; };
-                const double top = at(ci, cj) + (at(ci + 1, cj) - at(ci, cj)) * fx;
-                const double bottom = at(ci, cj + 1) + (at(ci + 1, cj + 1) - at(ci, cj + 1)) * fx;
-                h[static_cast<size_t>(j) * (n + 1) + i] = top + (bottom - top) * fy;
+        for (int cj = first - 1; cj < last - 1; ++cj) {
+            const double latitude = latitudeAt(cj * 2);
+            // Each row's own detail, the same for the same row of every tile beside it.
+            const double detail = f.metresPerPixel(latitude) * 2;
+            for (int ci = -1; ci <= half + 1; ++ci)
+                heights.height[heights.at(ci, cj)] = static_cast<float>(height({ latitude, longitudeAt(ci * 2) }, detail, f.near, &memo));
+        }
+    });
+    inBands(f.banded, quarter + 3, [&](int first, int last) {
+        land::FieldMemo memo;
+        for (int cj = first - 1; cj < last - 1; ++cj) {
+            const double north = land::groundNorth(latitudeAt(cj * 4));
+            for (int ci = -1; ci <= quarter + 1; ++ci) {
+                const size_t k = land.at(ci, cj);
+                const land::Fields fields = land::fields(land::groundEast(longitudeAt(ci * 4)), north, &memo);
+                cover[k] = static_cast<float>(fields.cover - 0.38);
+                lakes[k] = static_cast<float>(fields.lakes);
+                bigLakes[k] = static_cast<float>(fields.bigLakes);
+                bigRiver[k] = static_cast<float>(fields.bigRiver);
+                river[k] = static_cast<float>(fields.river);
+                land.edge[k] = static_cast<float>(fields.edge);
             }
-        cairo_surface_flush(surface);
-        unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const double lx = -0.5, ly = -0.5, lz = 0.7071; // towards the light
-        // Closer in, the relief is drawn steeper, so that the snow's surface shows.
-        const double relief = std::clamp(std::exp2((z - 14) / 3.0), 1.0, 1.6);
+        }
+    });
+    // The light on each height: flat ground a little under full light, slopes facing the light
+    // (from the north-west) brighter, those facing away darker, softly.
+    const double lx = -0.5, ly = -0.5, lz = 0.7071;
+    for (int cj = 0; cj <= half; ++cj) {
+        const double mpp = f.metresPerPixel(latitudeAt(cj * 2));
+        for (int ci = 0; ci <= half; ++ci) {
+            const auto& h = heights.height;
+            const double gx = (h[heights.at(ci + 1, cj)] - h[heights.at(ci - 1, cj)]) / (4 * mpp) * relief;
+            const double gy = (h[heights.at(ci, cj + 1)] - h[heights.at(ci, cj - 1)]) / (4 * mpp) * relief;
+            const double lambert = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1);
+            heights.shade[heights.at(ci, cj)] = static_cast<float>(f.satellite ? std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08)
+                                                                               : std::clamp(1 + 0.22 * (lambert - lz), 0.84, 1.03));
+        }
+    }
+    // A field's value over its slope: how many pixels a point lies from the field's zero line.
+    // A slope near nothing (at a field's flat tops) is taken as a fraction of the field's usual
+    // one (its finest wavelength's), so that a flat top never reads as an edge.
+    auto distances = [&](const std::vector<float>& v, double wavelength) {
+        std::vector<float> d(landPoints, 1e6f);
+        for (int cj = 0; cj <= quarter; ++cj) {
+            const double latitude = latitudeAt(cj * 4);
+            const double usual = 0.2 * f.metresPerPixel(latitude) / (wavelength * std::cos(latitude * std::numbers::pi / 180));
+            for (int ci = 0; ci <= quarter; ++ci) {
+                const double gx = (v[land.at(ci + 1, cj)] - v[land.at(ci - 1, cj)]) / 8.0, gy = (v[land.at(ci, cj + 1)] - v[land.at(ci, cj - 1)]) / 8.0;
+                d[land.at(ci, cj)] = static_cast<float>(std::clamp(v[land.at(ci, cj)] / std::max(std::sqrt(gx * gx + gy * gy), usual), -1e6, 1e6));
+            }
+        }
+        return d;
+    };
+    land.lake = distances(lakes, 2400);
+    land.bigLake = distances(bigLakes, 70000 / 3.0);
+    land.bigRiver = distances(bigRiver, 12000);
+    land.river = distances(river, 2500);
+    land.wood = distances(cover, 800);
+
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<const land::Settlement*> builtUp;
+    for (const auto& s : f.settlements)
+        if (s.radius > 0)
+            builtUp.push_back(&s);
+    inBands(f.banded, n, [&](int first, int last) {
         // A place's snow reaches 1.15 of its radius from its middle: per row, the places whose
         // reach the row crosses, with the cosine of their distances' east part (as metresBetween makes it).
         struct Reach {
@@ -512,132 +854,250 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
             double radius, cosine;
         };
         std::vector<Reach> reaching;
-        NoiseCell coverCells[2]; // the land cover's noise cells, from one pixel to the next
-        for (int j = 0; j < n; ++j) {
+        struct RowBuilt {
+            const land::Settlement* settlement;
+            double north, cosine; // the row's metres north of it, its metres a degree east
+        };
+        std::vector<RowBuilt> rowBuilt;
+        for (int j = first; j < last; ++j) {
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride);
-            // The row's part of each pixel's east and north metres.
-            const double rowCosine = std::cos(lat[j] * std::numbers::pi / 180), north = lat[j] * kMetresPerDegree;
+            const double mpp = f.metresPerPixel(f.lat[j]);
+            // Rivers and lakes show once their lines lie far enough apart to be told from one another.
+            const double bigRivers = std::clamp((48000 / mpp - 80) / 80, 0.0, 1.0), rivers = std::clamp((8000 / mpp - 80) / 80, 0.0, 1.0);
+            const double bigHalf = std::max(70 / mpp, 0.7), riverHalf = std::max(14 / mpp, 0.55);
+            const double woods = std::clamp((2600 / mpp - 20) / 20, 0.0, 1.0), smallLakes = std::clamp((9000 / mpp - 40) / 40, 0.0, 1.0);
             reaching.clear();
-            for (const Place* p : near) {
+            for (const Place* p : f.near) {
                 const loc::Coordinate m = middle(*p);
-                const double dy = (lat[j] - m.latitude) * kMetresPerDegree;
+                const double dy = (f.lat[j] - m.latitude) * kMetresPerDegree;
                 if (std::abs(dy) < p->radius * 1.15 * (1 + 1e-9))
-                    reaching.push_back({ m, p->radius, std::cos((m.latitude + lat[j]) / 2 * std::numbers::pi / 180) });
+                    reaching.push_back({ m, p->radius, std::cos((m.latitude + f.lat[j]) / 2 * std::numbers::pi / 180) });
             }
+            rowBuilt.clear();
+            for (const auto* s : builtUp) {
+                const double dy = (f.lat[j] - s->at.latitude) * kMetresPerDegree;
+                if (std::abs(dy) < s->radius * 1.25 + mpp)
+                    rowBuilt.push_back({ s, dy, kMetresPerDegree * std::cos(s->at.latitude * std::numbers::pi / 180) });
+            }
+            const int hj = std::min(j / 2, half - 1), lj = std::min(j / 4, quarter - 1);
+            const float hfy = static_cast<float>((j - hj * 2) / 2.0), lfy = static_cast<float>((j - lj * 4) / 4.0);
             for (int i = 0; i < n; ++i) {
-                double here = h[static_cast<size_t>(j) * (n + 1) + i];
-                double gx = (h[static_cast<size_t>(j) * (n + 1) + i + 1] - here) / metresPerPixel * relief;
-                double gy = (h[static_cast<size_t>(j + 1) * (n + 1) + i] - here) / metresPerPixel * relief;
-                double norm = std::sqrt(gx * gx + gy * gy + 1);
-                // Flat ground a little under full light, slopes facing the light brighter,
-                // those facing away darker, softly.
-                double lambert = (-gx * lx - gy * ly + lz) / norm;
-                double shade = satellite ? std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08) : std::clamp(1 + 0.22 * (lambert - lz), 0.84, 1.03);
+                const int hi = std::min(i / 2, half - 1), li = std::min(i / 4, quarter - 1);
+                const Between h { heights.at(hi, hj), heights.at(hi + 1, hj), heights.at(hi, hj + 1), heights.at(hi + 1, hj + 1),
+                    static_cast<float>((i - hi * 2) / 2.0), hfy };
+                const Between l { land.at(li, lj), land.at(li + 1, lj), land.at(li, lj + 1), land.at(li + 1, lj + 1), static_cast<float>((i - li * 4) / 4.0),
+                    lfy };
+                Rgb c = colours.land;
+                if (f.satellite) {
+                    // The fine grain of fields and scrub, fixed to the ground's own pixels at each level.
+                    const uint64_t grain = (static_cast<uint64_t>(f.x) * kTilePixels + i) * 0x9E3779B97F4A7C15ull
+                        ^ (static_cast<uint64_t>(f.y) * kTilePixels + j) * 0xC2B2AE3D27D4EB4Full;
+                    const double t = static_cast<double>((grain ^ (grain >> 29)) * 0xBF58476D1CE4E5B9ull >> 56) / 255.0 - 0.5;
+                    c = mix(c, t > 0 ? rgb(132, 136, 104) : rgb(96, 104, 80), std::abs(t) * 0.5);
+                }
+                const double wood = woods * 0.9 * std::clamp(l.of(land.wood) + 0.5, 0.0, 1.0);
+                c = mix(c, colours.wood, wood);
+                // The built-up ground of the settlement that holds the pixel most.
+                Built built;
+                for (const auto& r : rowBuilt) {
+                    const double dx = (f.lon[i] - r.settlement->at.longitude) * r.cosine;
+                    if (std::abs(dx) > r.settlement->radius * 1.25 + mpp)
+                        continue;
+                    Built b = builtAt(*r.settlement, dx, r.north, l.of(land.edge), mpp);
+                    if (b.share > built.share)
+                        built = b;
+                }
+                // Where a wood meets a town it is the town's park.
+                built.share *= 1 - std::min(1.0, wood / 0.85);
+                if (built.share > 0) {
+                    const Rgb roofs = mix(colours.builtUp, built.tone > 0 ? colours.street : colours.building, std::abs(built.tone) * (f.satellite ? 0.6 : 0.3));
+                    c = mix(c, roofs, built.share);
+                    c = mix(c, colours.building, built.share * built.building);
+                    c = mix(c, colours.street, built.share * built.street);
+                }
                 // Snow on the resorts' mountains and high ground, winter land below.
-                double snow = std::clamp((here - 700) / 500, 0.0, 1.0);
+                double snow = std::clamp((static_cast<double>(h.of(heights.height)) - 700) / 500, 0.0, 1.0);
                 for (const Reach& r : reaching) {
                     // metresBetween(middle, here), step for step.
-                    const double dx = (lon[i] - r.middle.longitude) * kMetresPerDegree * r.cosine, dy = (lat[j] - r.middle.latitude) * kMetresPerDegree;
-                    const double d = std::hypot(dx, dy) / r.radius;
+                    const double dx = (f.lon[i] - r.middle.longitude) * kMetresPerDegree * r.cosine, dy = (f.lat[j] - r.middle.latitude) * kMetresPerDegree;
+                    const double d = std::sqrt(dx * dx + dy * dy) / r.radius;
                     snow = std::max(snow, std::clamp((1.15 - d) * 3, 0.0, 1.0));
                 }
-                Rgb land = satellite ? rgb(120, 124, 98) : rgb(226, 233, 214), white = satellite ? rgb(238, 242, 248) : rgb(250, 251, 253);
-                // The land below the snow is a patchwork: woods where the cover is high,
-                // snow-dusted fields where it is low, the open land between.
-                const double east = lon[i] * kMetresPerDegree * rowCosine;
-                const double cover = valueNoise(east, north, 1400, 91, &coverCells[0]) + 0.45 * valueNoise(east, north, 380, 97, &coverCells[1]);
-                const Rgb wood = satellite ? rgb(58, 82, 56) : rgb(196, 220, 186), field = satellite ? rgb(178, 178, 160) : rgb(240, 239, 228);
-                auto mix = [](Rgb a, Rgb b, double t) { return Rgb { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; };
-                land = mix(land, wood, std::clamp((cover - 0.25) * 4, 0.0, 0.7));
-                land = mix(land, field, std::clamp((-cover - 0.3) * 4, 0.0, 0.7));
-                double r = (land.r + (white.r - land.r) * snow) * shade, g = (land.g + (white.g - land.g) * snow) * shade,
-                       b = (land.b + (white.b - land.b) * snow) * shade;
-                auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-                row[i] = (byte(r) << 16) | (byte(g) << 8) | byte(b);
+                c = mix(c, colours.snow, snow);
+                const double shade = h.of(heights.shade);
+                c = { c.r * shade, c.g * shade, c.b * shade };
+                // Water lies flat, and keeps off the snow of the mountains.
+                double water = std::max(smallLakes * std::clamp(l.of(land.lake) + 0.5, 0.0, 1.0), std::clamp(l.of(land.bigLake) + 0.5, 0.0, 1.0));
+                water = std::max(water, bigRivers * lineCover(l.of(land.bigRiver), bigHalf));
+                water = std::max(water, rivers * lineCover(l.of(land.river), riverHalf));
+                c = mix(c, colours.water, water * (1 - snow));
+                row[i] = pixel(c);
             }
         }
-        cairo_surface_mark_dirty(surface);
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    // A faint grid, a quarter of a tile apart.
-    cairo_set_line_width(cr, 0.5);
-    for (int k = 0; k < 4; ++k) {
-        cairo_move_to(cr, k * T / 4, 0);
-        cairo_line_to(cr, k * T / 4, T);
-        cairo_move_to(cr, 0, k * T / 4);
-        cairo_line_to(cr, T, k * T / 4);
-    }
-    satellite ? source(cr, rgb(255, 255, 255), 0.08) : source(cr, rgb(150, 160, 170), 0.18);
-    cairo_stroke(cr);
+    });
+    cairo_surface_mark_dirty(surface);
+}
 
-    if (detailed) {
-        // Pistes wider than the app's route lines, so that their grade shows beside them.
-        const double width = std::clamp(4.5 * std::exp2(0.6 * (z - 14.0)), 1.5, 14.0);
-        for (const Place* p : near) {
-            for (const auto& area : p->forest) {
-                tracePath(cr, at, area, true);
-                satellite ? source(cr, rgb(38, 66, 40), 0.78) : source(cr, rgb(140, 192, 130));
-                cairo_fill_preserve(cr);
-                satellite ? source(cr, rgb(30, 52, 32), 0.5) : source(cr, rgb(110, 168, 103));
-                cairo_set_line_width(cr, 0.8);
-                cairo_stroke(cr);
-                // Trees as dots at the higher levels.
-                if (z >= 15) {
-                    for (size_t k = 0; k + 1 < area.size(); ++k) {
-                        loc::Coordinate a = area[k], b = area[(k + 3) % area.size()];
-                        for (int s = 1; s < 6; ++s) {
-                            double t = s / 6.0;
-                            cairo_arc(cr, at.px(a) + (at.px(b) - at.px(a)) * t, at.py(a) + (at.py(b) - at.py(a)) * t, 1.6, 0, 2 * std::numbers::pi);
-                            satellite ? source(cr, rgb(24, 44, 26), 0.7) : source(cr, rgb(92, 150, 88));
-                            cairo_fill(cr);
-                        }
+void DemoMapService::drawRoads(cairo_t* cr, const Frame& f) const
+{
+    if (f.z < 5)
+        return;
+    // Room for the widest road beside the tile.
+    const double pad = 10 / (maps::kTileSize * std::exp2(f.z)) * 360;
+    const land::Box box { f.box.south - pad, f.box.west - pad, f.box.north + pad, f.box.east + pad };
+    const auto roads = land::roads(box, f.z);
+    struct Look {
+        land::Road::Kind kind;
+        double width;
+        Rgb fill, casing;
+        double casingAlpha;
+    };
+    const double z = f.z;
+    const Look looks[] = {
+        { land::Road::Kind::Local, std::clamp(0.6 * std::exp2((z - 11) * 0.5), 0.5, 5.0), f.satellite ? rgb(196, 192, 180) : rgb(255, 255, 255),
+            f.satellite ? rgb(40, 40, 36) : rgb(204, 198, 188), f.satellite ? 0.0 : 1.0 },
+        { land::Road::Kind::Main, std::clamp(0.7 * std::exp2((z - 8) * 0.45), 0.6, 7.0), f.satellite ? rgb(226, 216, 188) : rgb(255, 226, 140),
+            f.satellite ? rgb(40, 40, 36) : rgb(212, 180, 108), f.satellite ? 0.45 : 1.0 },
+        { land::Road::Kind::Motorway, std::clamp(0.9 * std::exp2((z - 7) * 0.45), 0.9, 9.0), f.satellite ? rgb(238, 198, 124) : rgb(247, 186, 98),
+            f.satellite ? rgb(40, 40, 36) : rgb(212, 138, 66), f.satellite ? 0.55 : 1.0 },
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const Look& look : looks) {
+        // Every road of a kind under its casing first, so that crossings join.
+        for (bool casing : { true, false }) {
+            if (casing && look.casingAlpha == 0)
+                continue;
+            for (const auto& road : roads) {
+                if (road.kind != look.kind)
+                    continue;
+                for (size_t k = 0; k < road.points.size(); ++k) {
+                    const double px = f.px(road.points[k]), py = f.py(road.points[k]);
+                    k == 0 ? cairo_move_to(cr, px, py) : cairo_line_to(cr, px, py);
+                }
+            }
+            cairo_set_line_width(cr, casing ? look.width + std::min(1.6, 0.4 + look.width * 0.3) : look.width);
+            source(cr, casing ? look.casing : look.fill, casing ? look.casingAlpha : 1);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+void DemoMapService::drawResorts(cairo_t* cr, const Frame& f) const
+{
+    if (f.z < 11)
+        return;
+    const bool satellite = f.satellite;
+    const int z = f.z;
+    const Projection at { f.z, f.x, f.y };
+    // Pistes wider than the app's route lines, so that their grade shows beside them.
+    const double width = std::clamp(4.5 * std::exp2(0.6 * (z - 14.0)), 1.5, 14.0);
+    for (const Place* p : f.near) {
+        for (const auto& area : p->forest) {
+            tracePath(cr, at, area, true);
+            satellite ? source(cr, rgb(38, 66, 40), 0.78) : source(cr, rgb(140, 192, 130));
+            cairo_fill_preserve(cr);
+            satellite ? source(cr, rgb(30, 52, 32), 0.5) : source(cr, rgb(110, 168, 103));
+            cairo_set_line_width(cr, 0.8);
+            cairo_stroke(cr);
+            // Trees as dots at the higher levels.
+            if (z >= 15) {
+                for (size_t k = 0; k + 1 < area.size(); ++k) {
+                    loc::Coordinate a = area[k], b = area[(k + 3) % area.size()];
+                    for (int s = 1; s < 6; ++s) {
+                        double t = s / 6.0;
+                        cairo_arc(cr, at.px(a) + (at.px(b) - at.px(a)) * t, at.py(a) + (at.py(b) - at.py(a)) * t, 1.6, 0, 2 * std::numbers::pi);
+                        satellite ? source(cr, rgb(24, 44, 26), 0.7) : source(cr, rgb(92, 150, 88));
+                        cairo_fill(cr);
                     }
                 }
             }
-            for (const auto& area : p->rock) {
-                tracePath(cr, at, area, true);
-                satellite ? source(cr, rgb(120, 116, 110), 0.75) : source(cr, rgb(186, 180, 172));
+        }
+        for (const auto& area : p->rock) {
+            tracePath(cr, at, area, true);
+            satellite ? source(cr, rgb(120, 116, 110), 0.75) : source(cr, rgb(186, 180, 172));
+            cairo_fill(cr);
+        }
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        for (const auto& piste : p->pistes) {
+            tracePath(cr, at, piste.points, false);
+            cairo_set_line_width(cr, width + (satellite ? 2.5 : 1.6));
+            satellite ? source(cr, rgb(255, 255, 255), 0.75) : source(cr, rgb(255, 255, 255));
+            cairo_stroke_preserve(cr);
+            cairo_set_line_width(cr, satellite ? width * 0.45 : width);
+            source(cr, pisteColour(piste.grade), satellite ? 0.8 : 1);
+            cairo_stroke(cr);
+        }
+        for (const auto& lift : p->lifts) {
+            const auto& a = lift.points.front();
+            const auto& b = lift.points.back();
+            cairo_move_to(cr, at.px(a), at.py(a));
+            cairo_line_to(cr, at.px(b), at.py(b));
+            cairo_set_line_width(cr, 1.4);
+            satellite ? source(cr, rgb(20, 20, 24), 0.85) : source(cr, rgb(40, 40, 46));
+            cairo_stroke(cr);
+            // Towers about every 150 metres, stations at both ends.
+            const int towers = std::clamp(static_cast<int>(metresBetween(a, b) / 150), 1, 60);
+            for (int k = 1; k < towers; ++k) {
+                double t = static_cast<double>(k) / towers;
+                cairo_arc(cr, at.px(a) + (at.px(b) - at.px(a)) * t, at.py(a) + (at.py(b) - at.py(a)) * t, 2, 0, 2 * std::numbers::pi);
                 cairo_fill(cr);
             }
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            for (const auto& piste : p->pistes) {
-                tracePath(cr, at, piste.points, false);
-                cairo_set_line_width(cr, width + (satellite ? 2.5 : 1.6));
-                satellite ? source(cr, rgb(255, 255, 255), 0.75) : source(cr, rgb(255, 255, 255));
-                cairo_stroke_preserve(cr);
-                cairo_set_line_width(cr, satellite ? width * 0.45 : width);
-                source(cr, pisteColour(piste.grade), satellite ? 0.8 : 1);
-                cairo_stroke(cr);
-            }
-            for (const auto& lift : p->lifts) {
-                const auto& a = lift.points.front();
-                const auto& b = lift.points.back();
-                cairo_move_to(cr, at.px(a), at.py(a));
-                cairo_line_to(cr, at.px(b), at.py(b));
-                cairo_set_line_width(cr, 1.4);
-                satellite ? source(cr, rgb(20, 20, 24), 0.85) : source(cr, rgb(40, 40, 46));
-                cairo_stroke(cr);
-                // Towers about every 150 metres, stations at both ends.
-                const int towers = std::clamp(static_cast<int>(metresBetween(a, b) / 150), 1, 60);
-                for (int k = 1; k < towers; ++k) {
-                    double t = static_cast<double>(k) / towers;
-                    cairo_arc(cr, at.px(a) + (at.px(b) - at.px(a)) * t, at.py(a) + (at.py(b) - at.py(a)) * t, 2, 0, 2 * std::numbers::pi);
-                    cairo_fill(cr);
-                }
-                for (const auto& end : { a, b }) {
-                    cairo_rectangle(cr, at.px(end) - 3.5, at.py(end) - 3.5, 7, 7);
-                    cairo_fill(cr);
-                }
+            for (const auto& end : { a, b }) {
+                cairo_rectangle(cr, at.px(end) - 3.5, at.py(end) - 3.5, 7, 7);
+                cairo_fill(cr);
             }
         }
     }
-    for (const Place* p : near) {
+}
+
+void DemoMapService::drawNames(cairo_t* cr, const Frame& f) const
+{
+    const bool satellite = f.satellite;
+    const int z = f.z;
+    // The settlements' names at the levels a map reader looks for them: cities from afar, towns
+    // closer in, villages and a city's quarters at street level.
+    for (const auto& s : f.settlements) {
+        const bool quarter = s.radius == 0;
+        const int from = s.rank == land::Rank::City ? 5 : s.rank == land::Rank::Town ? 9
+            : quarter                                                                ? 13
+                                                                                     : 12;
+        if (z < from)
+            continue;
+        double size = s.rank == land::Rank::City ? (z >= 12 ? 17 : z >= 9 ? 15
+                                                                          : 12)
+            : s.rank == land::Rank::Town         ? (z >= 12 ? 14 : 12)
+                                                 : 11;
+        const double x = f.px(s.at), y = f.py(s.at);
+        double nameY = y;
+        if (s.rank == land::Rank::City && z < 10) {
+            // A city seen from afar: a dot, its name above it.
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, 3, 0, 2 * std::numbers::pi);
+            source(cr, rgb(255, 255, 255));
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, 1.2);
+            source(cr, rgb(60, 60, 70));
+            cairo_stroke(cr);
+            nameY -= size * 0.9;
+        }
+        const Rgb ink = satellite           ? rgb(255, 255, 255)
+            : quarter                       ? rgb(122, 106, 94)
+            : s.rank == land::Rank::Village ? rgb(82, 82, 88)
+                                            : rgb(44, 44, 52);
+        std::lock_guard naming(m_naming);
+        label(cr, s.name, x, nameY, size, ink, satellite ? rgb(20, 28, 40) : rgb(255, 255, 255));
+    }
+    // The resorts' names.
+    const Projection at { f.z, f.x, f.y };
+    const bool detailed = z >= 11;
+    for (const Place* p : f.near) {
         if (z < 6)
             continue;
         double lx = at.px(p->label), ly = at.py(p->label);
         if (!detailed) {
+            cairo_new_path(cr);
             cairo_arc(cr, lx, ly, 4, 0, 2 * std::numbers::pi);
             source(cr, rgb(36, 104, 214));
             cairo_fill(cr);
@@ -652,12 +1112,54 @@ std::string DemoMapService::draw(bool satellite, int z, int x, int y) const
         else
             label(cr, p->name, centre.x, centre.y, size, rgb(30, 40, 60), rgb(255, 255, 255));
     }
-    cairo_destroy(cr);
-    // The program's PNG writer; the picture owns the surface from here.
-    render::Picture picture(surface, 1);
-    return ui::encodePng(picture.width(), picture.height(), picture.rgba().data(), 0, ui::PngCompression::Fast);
 }
 
+namespace {
+
+    void appendPng(png_structp png, png_bytep data, png_size_t length)
+    {
+        static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+    }
+
+}
+
+std::string DemoMapService::encodeTile(cairo_surface_t* surface)
+{
+    // The tile's own pixels written as RGB straight from the drawing (blue, green, red and an
+    // unused byte each on a little-endian machine), at zlib's fastest level with each row
+    // told from the one above it: a map's flat areas and smooth slopes pack small that way.
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return out;
+    }
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    out.reserve(static_cast<size_t>(width) * height);
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    for (int row = 0; row < height; ++row)
+        png_write_row(png, data + static_cast<size_t>(row) * stride);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
 namespace {
 
     Reply pngReply(std::string png)
@@ -724,7 +1226,11 @@ void DemoMapService::install(DevServer& server)
         if (!z || !x || !y)
             return noSuchTile();
         auto png = self->tile(parts[0], *z, *x, *y);
-        return png ? pngReply(std::move(*png)) : noSuchTile();
+        if (!png)
+            return noSuchTile();
+        // The tiles a map asks for next lie around this one.
+        self->drawAround(parts[0], *z, *x, *y);
+        return pngReply(std::move(*png));
     });
     server.respond("POST", "/app/snowResorts/getName", [self](const RecordedRequest& request) {
         auto body = request.json();

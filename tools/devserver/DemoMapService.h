@@ -4,8 +4,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -13,7 +15,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace devserver {
 
@@ -51,10 +57,13 @@ public:
 
     static constexpr int kTilePixels = 512;
     static constexpr int kMaxLevel = 20;
+    // The tiles kept in memory (the last ones served): this many bytes without a tile store,
+    // fewer with one (it keeps them all).
     static constexpr size_t kCacheBytes = 64u << 20;
+    static constexpr size_t kStoreCacheBytes = 8u << 20;
     // The look of the drawing: raised whenever draw() draws a tile otherwise, so that the tiles
     // kept on disk by an earlier drawing are not served again.
-    static constexpr int kLook = 2;
+    static constexpr int kLook = 3;
 
     // Null with `error` set when the document is not a map description.
     static std::shared_ptr<DemoMapService> create(const std::string& document, std::string* error = nullptr);
@@ -80,8 +89,24 @@ public:
     // The PNG of a tile; nothing for a type, level or tile number outside the scheme. A tile
     // asked for again while it is being drawn waits for that drawing.
     std::optional<std::string> tile(const std::string& type, int z, int x, int y);
-    // Tiles drawn by this service (not those read back from memory or the store).
+    // Tiles drawn by this service when they were asked for (not those read back from memory or
+    // the store, nor those drawn ahead).
     size_t tilesDrawn() const;
+    // Draws the tiles a map showing this one asks for next, ahead of their requests, on threads
+    // of its own below the requests' own and only while no tile is asked for: the tile's four
+    // children, its parent and its neighbours. Calls less than kViewGapMillis apart are one view's: the latest view's wishes
+    // are drawn first, each view's in the order of its calls (a map asks for its view's middle
+    // first); at most kMaxWishes wait, the oldest views' forgotten beyond. Each is kept as an
+    // asked tile is (in memory and in the store); one kept already is not drawn again.
+    void drawAround(const std::string& type, int z, int x, int y);
+    size_t tilesDrawnAhead() const;
+    static constexpr size_t kMaxWishes = 256;
+    static constexpr int kViewGapMillis = 300;
+    // Nothing is drawn ahead while tiles are asked for, nor in this long after the last answer.
+    static constexpr int kQuietMillis = 40;
+    // A tile's ground is drawn in bands side by side on at most this many threads.
+    static constexpr unsigned kDrawThreads = 4;
+    ~DemoMapService();
 
     // The ground's height at a position: the nearby places' mountains over a low rolling land,
     // its detail no finer than `detail` metres.
@@ -89,7 +114,18 @@ public:
 
 private:
     struct NoiseMemo;
-    std::string draw(bool satellite, int z, int x, int y) const;
+    struct Frame;
+    // A tile's drawing, layer by layer: the ground pixel by pixel (relief, woods, built-up areas
+    // with their streets, snow, water), the roads, the resorts' pistes and lifts, the names.
+    std::string draw(bool satellite, int z, int x, int y, bool banded = true) const;
+    std::optional<std::string> fetch(const std::string& type, int z, int x, int y, bool ahead);
+    void drawAhead();
+    Frame frame(bool satellite, int z, int x, int y) const;
+    void drawGround(const Frame& frame, cairo_surface_t* surface) const;
+    void drawRoads(cairo_t* cr, const Frame& frame) const;
+    void drawResorts(cairo_t* cr, const Frame& frame) const;
+    void drawNames(cairo_t* cr, const Frame& frame) const;
+    static std::string encodeTile(cairo_surface_t* surface);
     double height(loc::Coordinate position, double detail, const std::vector<const Place*>& near, NoiseMemo* memo = nullptr) const;
     void keep(const std::string& key, const std::string& png);
     std::vector<Place> m_places;
@@ -103,7 +139,23 @@ private:
     std::map<std::string, std::string> m_cache;
     std::deque<std::string> m_order; // oldest first
     size_t m_cacheBytes = 0;
-    size_t m_drawn = 0;
+    size_t m_drawn = 0, m_drawnAhead = 0;
+    // The tiles wished for ahead, newest first, with their keys.
+    struct Wish {
+        std::string type;
+        int z, x, y;
+    };
+    std::mutex m_aheadMutex;
+    std::condition_variable m_wished;
+    using WishOrder = std::pair<int64_t, uint64_t>; // minus the view, then the order of the wishes
+    std::map<WishOrder, std::pair<Wish, std::string>> m_wishes;
+    std::map<std::string, WishOrder> m_wishedKeys;
+    uint64_t m_view = 0, m_wishCount = 0;
+    int m_asking = 0; // requests being answered
+    std::chrono::steady_clock::time_point m_lastAnswered;
+    std::chrono::steady_clock::time_point m_lastAsked;
+    bool m_stopping = false;
+    std::vector<std::thread> m_aheadThreads;
 };
 
 }

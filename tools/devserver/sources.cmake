@@ -11,5 +11,6 @@ target_sources(devserver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/CircleService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoUserServices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoMapService.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DemoMapLand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoListServices.cpp
 )

@@ -5,6 +5,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/location/LocationManager.h"
+#include "platform/location/PositionSource.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewDescription.h"
 
@@ -176,6 +178,7 @@ MapView::MapView(ui::Rect frame)
     : ui::View(frame)
     , m_terrain(gTerrain)
 {
+    mapOpened();
     setClipsToBounds(true);
     // A tile that arrives may let the next ones start; the map shows it at its next drawing.
     m_tiles->onChange = [this] {
@@ -188,6 +191,7 @@ MapView::MapView(ui::Rect frame)
 
 MapView::~MapView()
 {
+    mapClosed();
     if (m_wake)
         core::RunLoop::main().cancel(m_wake);
     m_tiles->onChange = nullptr;
@@ -233,6 +237,8 @@ bool MapView::tilesMayLoad()
         return false;
     if (m_placement == Placement::Camera)
         return true;
+    if (m_placement == Placement::None && !positionComing())
+        return true; // nothing to wait for: the default region at once
     const double now = core::Clock::shared().now();
     const double from = m_placement == Placement::Fix ? m_fixTime + kFixSettleSeconds : m_windowTime + kDefaultRegionSeconds;
     if (now >= from)
@@ -252,6 +258,13 @@ bool MapView::tilesMayLoad()
         });
     }
     return false;
+}
+
+bool MapView::positionComing() const
+{
+    const auto status = loc::LocationManager::authorizationStatus();
+    return m_showsUserLocation && status != loc::AuthorizationStatus::Denied && status != loc::AuthorizationStatus::Restricted
+        && loc::PositionSource::shared().mode() != loc::PositionSource::Mode::Off;
 }
 
 void MapView::updateTiles()
@@ -758,7 +771,8 @@ bool MapView::drawKept(cairo_t* cr, const ui::Rect& bounds, const std::function<
         return false;
     }
     if (!m_kept.surface || cairo_image_surface_get_width(m_kept.surface.get()) != width || cairo_image_surface_get_height(m_kept.surface.get()) != height) {
-        cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        m_kept.surface = nullptr; // its pixels go back before the new ones are taken
+        cairo_surface_t* raw = pooledSurface(CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(raw);
             return false;

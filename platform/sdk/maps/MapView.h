@@ -71,8 +71,10 @@ public:
 // tiles are asked for at once. When it shows the user, the first position that comes centres it
 // unless a camera call came first; following the user, that is where it looks, otherwise the
 // screen may still frame something of its own: the map waits kFixSettleSeconds for that before
-// it asks for the tiles around the position. A map that nothing places (no position yet, the
-// location off) shows its default region after kDefaultRegionSeconds in a window, as a phone does.
+// it asks for the tiles around the position. A map that nothing places shows its default region
+// at once, as a phone does, unless it shows the user with the phone's positions on and the
+// location not refused (allowed, or being asked): then the first position is on its way, and the
+// map waits for it at most kDefaultRegionSeconds.
 // A finger dragging over the map pans it, a pinch zooms it about the point between the fingers
 // and a double tap zooms in one level about the tapped point (a pan stops following the user).
 class MapView : public ui::View, public render::DrawnView {
@@ -81,7 +83,8 @@ public:
     static constexpr double MaxZoomLevel = 20;
     static constexpr double MaxCameraDegree = 60;
     // How long a map centred on the first position waits for the screen's own camera call, and
-    // how long a map that nothing placed waits before it shows its default region.
+    // how long a map that nothing placed waits for a position on its way before it shows its
+    // default region.
     static constexpr double kFixSettleSeconds = 0.15;
     static constexpr double kDefaultRegionSeconds = 1.0;
 
@@ -194,6 +197,9 @@ private:
     void updateTiles();
     // Whether the map may ask for tiles now; else, when it will, a wake-up is set for then.
     bool tilesMayLoad();
+    // Whether a position will come soon: the map shows the user, the location is not refused and
+    // the phone's positions are on.
+    bool positionComing() const;
     void placed() { m_placement = Placement::Camera; }
     // Where the camera moved, once it is placed: annotations, tiles and the drawing follow.
     void cameraMoved();

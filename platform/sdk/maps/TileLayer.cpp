@@ -7,7 +7,9 @@
 #include "platform/ui/Screen.h"
 
 #include <cairo.h>
+#include <malloc.h>
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <numbers>
 #include <thread>
 
@@ -128,6 +131,139 @@ bool acceptableTile(const ui::Image& image)
     ui::Size size = image.size();
     double pixels = std::max(size.width, size.height) * image.scale();
     return size.width > 0 && size.height > 0 && pixels <= kMaxTilePixels;
+}
+
+// --- The tiles' pixels
+
+namespace {
+
+    // Blocks of pixels straight from the system (never from the allocator's arenas, which keep
+    // what threads free), a few kept idle for the next tiles of the same size.
+    class PixelPool {
+    public:
+        static PixelPool& shared()
+        {
+            static PixelPool* pool = new PixelPool; // used by surfaces freed at any time, to the end
+            return *pool;
+        }
+        void* take(size_t bytes)
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                if (auto it = m_idle.find(bytes); it != m_idle.end()) {
+                    void* block = it->second;
+                    m_idle.erase(it);
+                    m_idleBytes -= bytes;
+                    m_live += bytes;
+                    return block;
+                }
+            }
+            void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED)
+                return nullptr;
+            std::lock_guard lock(m_mutex);
+            m_live += bytes;
+            return block;
+        }
+        void give(void* block, size_t bytes)
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_live -= bytes;
+                if (m_idleBytes + bytes <= kIdlePixelBytes) {
+                    m_idle.emplace(bytes, block);
+                    m_idleBytes += bytes;
+                    return;
+                }
+            }
+            ::munmap(block, bytes);
+        }
+        void dropIdle()
+        {
+            std::multimap<size_t, void*> idle;
+            {
+                std::lock_guard lock(m_mutex);
+                idle.swap(m_idle);
+                m_idleBytes = 0;
+            }
+            for (auto& [bytes, block] : idle)
+                ::munmap(block, bytes);
+        }
+        size_t liveBytes()
+        {
+            std::lock_guard lock(m_mutex);
+            return m_live;
+        }
+        size_t idleBytes()
+        {
+            std::lock_guard lock(m_mutex);
+            return m_idleBytes;
+        }
+
+    private:
+        std::mutex m_mutex;
+        std::multimap<size_t, void*> m_idle;
+        size_t m_idleBytes = 0, m_live = 0;
+    };
+
+    struct PixelBlock {
+        void* data;
+        size_t bytes;
+    };
+    const cairo_user_data_key_t kPixelBlockKey {};
+
+    void returnBlock(void* block)
+    {
+        auto* pixels = static_cast<PixelBlock*>(block);
+        PixelPool::shared().give(pixels->data, pixels->bytes);
+        delete pixels;
+    }
+
+    // Live maps; when the last one closes, what their tiles' drawing freed is given back.
+    std::atomic<int> gLiveMaps { 0 };
+
+}
+
+cairo_surface_t* pooledSurface(int format, int width, int height)
+{
+    const auto cairoFormat = static_cast<cairo_format_t>(format);
+    const int stride = cairo_format_stride_for_width(cairoFormat, width);
+    if (width <= 0 || height <= 0 || stride <= 0)
+        return cairo_image_surface_create(cairoFormat, -1, -1); // an error surface (of no size)
+    const size_t page = 4096;
+    const size_t bytes = (static_cast<size_t>(stride) * height + page - 1) / page * page;
+    void* data = PixelPool::shared().take(bytes);
+    if (!data)
+        return cairo_image_surface_create(cairoFormat, -1, -1);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), cairoFormat, width, height, stride);
+    auto* block = new PixelBlock { data, bytes };
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_surface_set_user_data(surface, &kPixelBlockKey, block, returnBlock) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        returnBlock(block);
+        return cairo_image_surface_create(cairoFormat, -1, -1);
+    }
+    return surface;
+}
+
+size_t pooledPixelBytes() { return PixelPool::shared().liveBytes(); }
+size_t idlePixelBytes() { return PixelPool::shared().idleBytes(); }
+
+void mapOpened() { ++gLiveMaps; }
+
+void mapClosed()
+{
+    if (--gLiveMaps > 0)
+        return;
+    // After the screen that closed it has gone too: the decoded tiles (their pictures stay in
+    // the image cache), the pixels kept idle and what the allocator holds freed (the decoder's
+    // threads' arenas among it) go back to the system.
+    core::RunLoop::main().post([] {
+        if (gLiveMaps.load() > 0)
+            return;
+        TileMemory::shared().clear();
+        PixelPool::shared().dropIdle();
+        ::malloc_trim(0);
+    });
 }
 
 // --- Memory
@@ -255,7 +391,7 @@ namespace {
         TileMemory::Surface surface;
         if (info && readPngHeader(reader, info, &source, &width, &height) && width > 0 && height > 0 && width <= kMaxTilePixels
             && height <= kMaxTilePixels) {
-            cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
+            cairo_surface_t* raw = pooledSurface(CAIRO_FORMAT_RGB24, int(width), int(height));
             if (cairo_surface_status(raw) == CAIRO_STATUS_SUCCESS) {
                 surface = TileMemory::Surface(raw, cairo_surface_destroy);
                 cairo_surface_flush(raw);
@@ -284,7 +420,7 @@ namespace {
         // An opaque tile is drawn over what lies under it without blending.
         if (opaque)
             return surface;
-        cairo_surface_t* raw = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+        cairo_surface_t* raw = pooledSurface(CAIRO_FORMAT_ARGB32, int(width), int(height));
         if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(raw);
             return nullptr;
@@ -323,7 +459,7 @@ TileMemory::Surface TileMemory::decode(const ui::Image& image)
     for (size_t i = 3; i < bitmap->rgba.size() && opaque; i += 4)
         opaque = bitmap->rgba[i] == 255;
     // An opaque tile is drawn over what lies under it without blending.
-    cairo_surface_t* raw = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
+    cairo_surface_t* raw = pooledSurface(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
     if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(raw);
         return nullptr;
@@ -457,7 +593,7 @@ namespace {
 
     TileMemory::Surface scaledCopy(cairo_surface_t* source, int width, int height)
     {
-        cairo_surface_t* raw = cairo_image_surface_create(cairo_image_surface_get_format(source), width, height);
+        cairo_surface_t* raw = pooledSurface(cairo_image_surface_get_format(source), width, height);
         if (cairo_surface_status(raw) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(raw);
             return nullptr;
@@ -494,6 +630,14 @@ void TileLayer::update(loc::Coordinate center, double zoom, ui::Size size, bool 
         return;
     }
     m_cover = coverView(center, zoom, size, kMargin);
+    // Scaled copies are kept only for the tiles in view (the camera moved: others left it).
+    if (!m_scaled.empty()) {
+        std::set<std::string> inView;
+        for (const auto& tile : m_cover.tiles)
+            if (tile.inView)
+                inView.insert(tileAddress(m_pattern, tile.key));
+        std::erase_if(m_scaled, [&](const auto& kept) { return !inView.count(kept.first); });
+    }
     if (!load)
         return;
     auto& memory = TileMemory::shared();
@@ -529,7 +673,7 @@ void TileLayer::start(const TileKey& key, const std::string& url)
             };
             auto decoded = std::make_shared<Decoded>();
             const auto pixels = self->drawnPixels(key);
-            TileDecoder::shared().async([image, url, pixels, decoded, weak] {
+            TileDecoder::shared().async([image, url, key, pixels, decoded, weak] {
                 try {
                     decoded->surface = TileMemory::decode(*image);
                     if (auto* raw = decoded->surface.get();
@@ -540,19 +684,46 @@ void TileLayer::start(const TileKey& key, const std::string& url)
                     // Out of memory, say: the tile is left out as one that is not a picture.
                     *decoded = Decoded {};
                 }
-                core::RunLoop::main().post([url, decoded, weak] {
+                core::RunLoop::main().post([url, key, decoded, weak] {
                     // Kept for every map even when this one has gone meanwhile.
                     const bool kept = TileMemory::shared().insert(url, decoded->surface);
                     auto self = weak.lock();
                     if (!self)
                         return;
                     if (kept && decoded->scaled.surface)
-                        self->m_scaled[url] = decoded->scaled;
+                        self->keepScaled(key, url, decoded->scaled);
                     self->arrived(url, kept, true);
                 });
             });
         },
         kMaxTileBytes);
+}
+
+namespace {
+    size_t surfaceBytes(cairo_surface_t* surface) { return static_cast<size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface); }
+}
+
+void TileLayer::keepScaled(const TileKey& key, const std::string& url, const Scaled& scaled)
+{
+    // Only while the tile is in view at that size, as long as the copies stay within their bound:
+    // tiles that arrive while nothing draws the map do not pile up.
+    const auto pixels = drawnPixels(key);
+    if (!pixels || pixels->first != scaled.width || pixels->second != scaled.height)
+        return;
+    size_t bytes = surfaceBytes(scaled.surface.get());
+    for (const auto& [address, kept] : m_scaled)
+        if (address != url)
+            bytes += surfaceBytes(kept.surface.get());
+    if (bytes <= kMaxScaledBytes)
+        m_scaled[url] = scaled;
+}
+
+size_t TileLayer::scaledBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [address, kept] : m_scaled)
+        bytes += surfaceBytes(kept.surface.get());
+    return bytes;
 }
 
 std::optional<std::pair<int, int>> TileLayer::drawnPixels(const TileKey& key) const

@@ -77,6 +77,20 @@ constexpr int kMaxTilePixels = 1024;
 constexpr size_t kMaxTileBytes = 1u << 20;
 bool acceptableTile(const ui::Image& image);
 
+// A surface of `format` (a cairo_format_t) whose pixels come from the maps' pool: blocks taken
+// from the system and given back to it (a few of them kept idle for the next tiles), never from
+// the allocator's arenas, so that what the decoder's threads free is not kept by the allocator.
+// Destroyed as any surface is. An error surface when there is no room.
+cairo_surface_t* pooledSurface(int format, int width, int height);
+constexpr size_t kIdlePixelBytes = 8u << 20; // the pool's idle blocks at most
+size_t pooledPixelBytes(); // in surfaces alive
+size_t idlePixelBytes();
+// Every map view counts itself in and out; when the last one closes, the decoded tiles are let
+// go and the idle pixels and what the allocator holds freed go back to the system (on the main
+// loop, once the closing is done, unless another map opened meanwhile).
+void mapOpened();
+void mapClosed();
+
 // Decoded tiles ready to draw, shared by every map, by address. Beyond the byte limit the least
 // recently used go first; what it holds counts in the pictures' one budget (PictureBudget).
 class TileMemory : private ui::PictureBudget::Pool {
@@ -169,6 +183,10 @@ public:
     size_t shownCount() const;
     size_t viewCount() const;
     size_t loadingCount() const { return m_loading.size(); }
+    // The copies of tiles scaled to the size they are drawn at: kept only for tiles in view, at
+    // most this many bytes.
+    static constexpr size_t kMaxScaledBytes = 24u << 20;
+    size_t scaledBytes() const;
     bool failed(const TileKey& key) const;
 
     // Draws the tiles of the camera into `bounds` (the map's own coordinates): each kept tile, or
@@ -189,6 +207,7 @@ private:
         int width = 0, height = 0;
         TileMemory::Surface surface;
     };
+    void keepScaled(const TileKey& key, const std::string& url, const Scaled& scaled);
     mutable std::map<std::string, Scaled> m_scaled;
     uint64_t m_generation = 0;
     std::string m_pattern;

@@ -356,10 +356,11 @@ TEST_F(TileLoading, AParentStandsInForATileOnItsWayThenTheTileShows)
 
 // The map asks for tiles where it settles: at once where a camera call placed it; around the
 // first position after a short wait in which the screen may still frame something (unless it
-// follows the user); its default region after a longer wait when nothing placed it.
+// follows the user); its default region at once when nothing places it and no position is on
+// its way.
 TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
 {
-    const loc::Coordinate here { 43.434, 126.6237 }, framed { 43.5, 126.7 };
+    const loc::Coordinate here { 43.434, 126.6237 }, framed { 43.5, 126.7 }, beijing { 39.909187, 116.397451 };
     struct Case {
         const char* what;
         bool showsUser;
@@ -371,16 +372,13 @@ TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
         int level;
     };
     const Case cases[] = {
-        { "framed in the next turn: the default region is never asked for", false, false, false, true, 0, framed, 15 },
-        { "centred on the position, then framed at once", true, false, true, true, 0, framed, 15 },
+        { "framed in the next turn: its tiles after the default region's", false, false, false, true, 0, framed, 15 },
+        { "centred on the position, then framed at once: never the default region", true, false, true, true, 0, framed, 15 },
         { "centred on the position, before the wait", true, false, true, false, maps::MapView::kFixSettleSeconds / 2, std::nullopt, 0 },
         { "centred on the position, after the wait", true, false, true, false, maps::MapView::kFixSettleSeconds, here, 13 },
         { "following the user: the position at once", true, true, true, false, 0, here, 13 },
-        { "no position yet: nothing before the wait", true, false, false, false, maps::MapView::kDefaultRegionSeconds / 2, std::nullopt, 0 },
-        { "no position yet: the default region after it", true, false, false, false, maps::MapView::kDefaultRegionSeconds,
-            loc::Coordinate { 39.909187, 116.397451 }, 13 },
-        { "nothing placed it: the default region after the wait", false, false, false, false, maps::MapView::kDefaultRegionSeconds,
-            loc::Coordinate { 39.909187, 116.397451 }, 13 },
+        { "no position to come (the positions off): the default region at once", true, false, false, false, 0, beijing, 13 },
+        { "nothing placed it: the default region at once", false, false, false, false, 0, beijing, 13 },
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -402,6 +400,17 @@ TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
         screen.view()->addSubview(map);
         app.settle();
         if (c.frame) {
+            // The default region's tiles (when they were asked for) come; then the screen frames.
+            if (!c.fix) {
+                ASSERT_FALSE(asked.empty());
+                EXPECT_NE(asked.front().find("/std/13/"), std::string::npos) << asked.front();
+            } else {
+                EXPECT_TRUE(asked.empty()) << asked.front();
+            }
+            deliverAll();
+            maps::TileDecoder::shared().waitIdle();
+            app.settle();
+            asked.clear();
             map->setZoomLevel(15, false);
             map->setCenterCoordinate(framed, false);
         }
@@ -704,6 +713,66 @@ TEST_F(TileLoading, AllDecodedPicturesShareOneBudget)
     EXPECT_TRUE(ui::ImageCache::shared().imageFromMemory("https://img.example/2.png")) << "the newest stays";
     EXPECT_EQ(tiles.count(), 0u);
     budget.setLimit(saved);
+}
+
+}
+namespace {
+
+// What the maps' tiles hold: scaled copies only of the tiles in view (bounded however many arrive
+// while nothing draws the map), pixels from the pool, and nothing once the last map has closed.
+TEST_F(TileLoading, WhatTheTilesHoldIsBoundedAndGivenBackWhenTheLastMapCloses)
+{
+    const size_t pooledBefore = maps::pooledPixelBytes();
+    auto map = showMap({ 43.434, 126.6237 }, 14.3);
+    deliverAll();
+    ASSERT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    const size_t inView = map->tileLayer().scaledBytes();
+    EXPECT_GT(inView, 0u) << "tiles drawn at another size are scaled as they arrive";
+    EXPECT_GT(maps::pooledPixelBytes(), pooledBefore);
+    // Pans headless (nothing draws the map): the copies of tiles that left the view go.
+    for (int pan = 1; pan <= 8; ++pan) {
+        map->setCenterCoordinate({ 43.434, 126.6237 + pan * 0.05 }, false);
+        app.settle();
+        deliverAll();
+        EXPECT_LE(map->tileLayer().scaledBytes(), inView * 3 / 2) << pan;
+        EXPECT_LE(map->tileLayer().scaledBytes(), maps::TileLayer::kMaxScaledBytes);
+    }
+    EXPECT_GT(maps::TileMemory::shared().count(), 0u);
+    // The last map closes: its tiles and the pool's idle pixels are given back.
+    map->removeFromSuperview();
+    map.reset();
+    app.settle();
+    EXPECT_EQ(maps::TileMemory::shared().count(), 0u);
+    EXPECT_EQ(maps::idlePixelBytes(), 0u);
+    EXPECT_EQ(maps::pooledPixelBytes(), pooledBefore);
+}
+
+TEST(TilePixels, APooledSurfaceGivesItsPixelsBackAndAFewAreKeptIdle)
+{
+    maps::mapOpened(); // nothing gives the idle pixels back while this runs
+    const size_t live = maps::pooledPixelBytes(), idle = maps::idlePixelBytes();
+    std::vector<cairo_surface_t*> surfaces;
+    for (int k = 0; k < 12; ++k) {
+        surfaces.push_back(maps::pooledSurface(CAIRO_FORMAT_RGB24, 512, 512));
+        ASSERT_EQ(cairo_surface_status(surfaces.back()), CAIRO_STATUS_SUCCESS);
+        ASSERT_EQ(cairo_image_surface_get_width(surfaces.back()), 512);
+    }
+    EXPECT_EQ(maps::pooledPixelBytes(), live + 12u * 512 * 512 * 4);
+    for (auto* surface : surfaces)
+        cairo_surface_destroy(surface);
+    EXPECT_EQ(maps::pooledPixelBytes(), live);
+    EXPECT_LE(maps::idlePixelBytes(), maps::kIdlePixelBytes);
+    EXPECT_GT(maps::idlePixelBytes(), idle);
+    // The next tile of that size takes an idle block.
+    const size_t kept = maps::idlePixelBytes();
+    cairo_surface_t* again = maps::pooledSurface(CAIRO_FORMAT_RGB24, 512, 512);
+    EXPECT_EQ(maps::idlePixelBytes(), kept - 512u * 512 * 4);
+    cairo_surface_destroy(again);
+    // No size is not a surface.
+    cairo_surface_t* none = maps::pooledSurface(CAIRO_FORMAT_RGB24, 0, 10);
+    EXPECT_NE(cairo_surface_status(none), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(none);
+    maps::mapClosed();
 }
 
 }
