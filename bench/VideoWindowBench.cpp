@@ -94,7 +94,7 @@ void aFrameOnScreen(benchmark::State& state)
 BENCHMARK(aFrameOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // video_scrub and video_scrub_exact: the paused player scrubbed as a slider drag scrubs it: 24
-// seeks 0.37 s apart through the 10 s movie and back again over the same stretch, each timed
+// seeks 0.37 s apart through the 10 s movie and 23 back again over the same stretch, each timed
 // from the seek to the first picture of the new place on screen (the key frame the decoder starts
 // from, a frame kept from an earlier seek, or the frame itself) and to the frame sought to: the
 // medians, in milliseconds.
@@ -149,7 +149,7 @@ void scrubAMovie(benchmark::State& state)
         const auto start = Clock::now();
         for (int i = 0; i < 24; ++i)
             scrubTo(0.3 + 0.37 * i);
-        for (int i = 23; i >= 0; --i)
+        for (int i = 22; i >= 0; --i)
             scrubTo(0.3 + 0.37 * i);
         state.SetIterationTime(millisSince(start) / 1000);
         state.counters["first_ms"] = median(first);
