@@ -1,9 +1,9 @@
 #include "firna/base/FNAppVersionCheck.h"
 
 #include "firna/base/FNAppVersionPopView.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"

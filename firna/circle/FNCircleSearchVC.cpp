@@ -2,11 +2,11 @@
 
 #include "firna/circle/FNPostScreens.h"
 #include "firna/common/ColorCategory.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNPostLike.h"

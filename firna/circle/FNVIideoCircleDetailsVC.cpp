@@ -16,6 +16,7 @@
 #include "platform/core/WhileAlive.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

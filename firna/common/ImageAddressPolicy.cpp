@@ -1,6 +1,6 @@
 #include "firna/common/ImageAddressPolicy.h"
 
-#include "firna/common/ServerRoots.h"
+#include "firna/foundation/ServerRoots.h"
 #include "platform/sdk/browser/PhotoBrowser.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCache.h"

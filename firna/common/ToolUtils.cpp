@@ -3,7 +3,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "platform/ui/TextMetrics.h"
 
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"

@@ -3,7 +3,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/common/FNUserInfoModel.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"

@@ -48,8 +48,7 @@ public:
     static void UserDefaulatsRemove();
 
     // Uploads the stored push token ("deviceToken", or "" when none) with the type "ios"
-    // ("user/setGpsToken"); the reply is only logged. A request, so it is defined with the
-    // request layer above these tools (net/PushTokenUpload.cpp).
+    // ("user/setGpsToken"); the reply is only logged (PushTokenUpload.cpp).
     static void requestsetGpsTokenWithParam();
 
     // Shows the first frame of the video at `videoUrl` (a file path or "file://" address), at most

@@ -3,7 +3,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleOneModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCircleListDataModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FNCourseOrderModels.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LPUserDefaults.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StringCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DeviceUtils.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ColorCategory.cpp
@@ -11,7 +10,6 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ViewCategory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataTimeTool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolUtils.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ServerRoots.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageAddressPolicy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ButtonClickRange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ButtonStyle.cpp

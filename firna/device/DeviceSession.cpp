@@ -1,7 +1,7 @@
 #include "firna/device/DeviceSession.h"
 
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/StringCategory.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"

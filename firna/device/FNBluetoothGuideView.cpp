@@ -1,7 +1,7 @@
 #include "firna/device/FNBluetoothGuideView.h"
 
 #include "firna/common/ColorCategory.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/ui/AttributedString.h"
 
 #include "platform/ui/Button.h"

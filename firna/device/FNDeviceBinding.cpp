@@ -1,12 +1,12 @@
 #include "firna/device/FNDeviceBinding.h"
 
 #include "firna/common/FNUserInfoModel.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/FNAlertMessageView.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "firna/device/FNBluetoothGuideView.h"
 #include "firna/device/FNUnbindDeviceView.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/bluetooth/Bluetooth.h"

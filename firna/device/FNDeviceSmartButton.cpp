@@ -1,9 +1,9 @@
 #include "firna/device/FNDeviceSmartButton.h"
 
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/widgets/FNBasePopupView.h"
 #include "firna/device/FNHelmetFrames.h"
 #include "firna/device/FNSmartButtonVC.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"
 #include "platform/core/Log.h"

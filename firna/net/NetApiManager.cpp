@@ -1,21 +1,9 @@
 #include "firna/net/NetApiManager.h"
 
-#include "firna/common/DSBaActivityView.h"
-#include "firna/common/UserSigProvider.h"
-#include "firna/net/MoninNet.h"
+#include "firna/net/HttpApi.h"
 #include "firna/net/NetInstance.h"
 #include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Crypto.h"
-#include "platform/core/Log.h"
-#include "platform/core/RunLoop.h"
-#include "platform/core/Settings.h"
-#include "platform/core/Strings.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/UrlEncoding.h"
-#include "platform/sdk/objectstore/ObjectStoreClient.h"
-#include "platform/ui/Image.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,52 +12,53 @@ namespace {
 constexpr int64_t GET = NetRequestTypeGET;
 constexpr int64_t POST = NetRequestTypePOST;
 
+std::shared_ptr<Api>& installedApi()
+{
+    static std::shared_ptr<Api> api;
+    return api;
+}
+
+// The parameters every request carries, with the caller's: a dictionary's entries added to them,
+// an array in their place, anything else leaves them as they are.
+core::Json paramsFor(const core::Json& param)
+{
+    core::Json params = NetInstance::shareInstance().basicParameter();
+    if (param.is_object()) {
+        for (auto it = param.begin(); it != param.end(); ++it)
+            params[it.key()] = it.value();
+    } else if (param.is_array()) {
+        params = param;
+    }
+    return params;
+}
+
+ApiRequest requestOf(const std::string& path, int64_t type, const core::Json& param, bool indicator)
+{
+    ApiRequest request;
+    request.path = path;
+    request.type = type;
+    request.params = std::make_shared<core::Json>(paramsFor(param));
+    request.showsActivity = indicator;
+    return request;
+}
+
 void send(const std::string& path, int64_t type, bool indicator, const core::Json& param, NetResponseHandle handle)
 {
-    auto enty = NetApiManager::createEntyWithAppendURLString(path, type, param, std::move(handle), indicator);
-    NetRequestManager::requestWithEnty(enty);
+    NetApiManager::api().request(requestOf(path, type, param, indicator), std::move(handle));
 }
 
-std::string bucket()
+}
+
+void NetApiManager::install(std::shared_ptr<Api> api)
 {
-    return core::Settings::value("FIRNA_OSS_BUCKET");
+    installedApi() = std::move(api);
 }
 
-// Object keys keep the app's prefixes and suffixes and gain a random part, so that two uploads in
-// the same millisecond never name the same object.
-std::string singleImageKey()
+Api& NetApiManager::api()
 {
-    return "image/" + std::to_string(core::Clock::shared().nowMilliseconds()) + "_" + core::randomToken(8) + "_ios.png";
-}
-
-std::string listImageKey(size_t index)
-{
-    return "image/" + std::to_string(index) + "_" + std::to_string(core::Clock::shared().nowMilliseconds()) + "_"
-        + core::randomToken(8) + "_ios.png";
-}
-
-std::string videoKey(const std::string& fileName)
-{
-    return "video/" + core::randomToken(8) + "_" + fileName;
-}
-
-std::string videoContentType(const std::string& fileName)
-{
-    auto dot = fileName.find_last_of('.');
-    std::string extension = core::lower(dot == std::string::npos ? std::string() : fileName.substr(dot + 1));
-    if (extension == "mp4")
-        return "video/mp4";
-    if (extension == "mov")
-        return "video/quicktime";
-    return "application/octet-stream";
-}
-
-void logProgress(int64_t bytesSent, int64_t totalBytesSent, int64_t totalBytesExpected)
-{
-    core::log("%lld, %lld, %lld", static_cast<long long>(bytesSent), static_cast<long long>(totalBytesSent),
-        static_cast<long long>(totalBytesExpected));
-}
-
+    static HttpApi overHttp;
+    auto& api = installedApi();
+    return api ? *api : overHttp;
 }
 
 void NetApiManager::commonReuqestWithUrl(const std::string& url, const core::Json& param, int64_t requestType,
@@ -81,32 +70,12 @@ void NetApiManager::commonReuqestWithUrl(const std::string& url, const core::Jso
 std::shared_ptr<NetRequestEnty> NetApiManager::createEntyWithAppendURLString(const std::string& url, int64_t requestEnty,
     const core::Json& param, NetResponseHandle handle, bool isShowActiviTy)
 {
-    if (isShowActiviTy) {
-        // Queued on the main loop: it runs after the current work and before the request's hide,
-        // which is queued on the same loop later.
-        core::RunLoop::main().post([] { DSBaActivityView::showActiviTy(); });
-    }
-    auto enty = NetInstance::shareInstance().commonRequestEnty(requestEnty, url);
-    core::Json params = NetInstance::shareInstance().basicParameter();
-    if (param.is_object()) {
-        for (auto it = param.begin(); it != param.end(); ++it)
-            params[it.key()] = it.value();
-    } else if (param.is_array()) {
-        params = param;
-    }
-    *enty->params = std::move(params);
-    enty->responseHandle = std::move(handle);
-    enty->showsActivity = isShowActiviTy;
-    return enty;
+    return HttpApi::entyFor(requestOf(url, requestEnty, param, isShowActiviTy), std::move(handle));
 }
 
 bool NetApiManager::getNetStaus()
 {
-    auto& provide = NetRequestManager::appHooks().moninNet;
-    std::shared_ptr<MoninNet> monitor = provide ? provide() : nullptr;
-    if (!monitor)
-        return true; // no report yet: unknown counts as online
-    return monitor->getNetState() != 0;
+    return NetRequestManager::isReachable();
 }
 
 void NetApiManager::requestLoginWithParam(const core::Json& p, NetResponseHandle h) { send("login/oauth/login", POST, true, p, std::move(h)); }
@@ -150,9 +119,9 @@ void NetApiManager::requestuserPublicitypublicityWithParam(const core::Json& p, 
 void NetApiManager::requestcirclecommentsFindWithParam(const core::Json& p, NetResponseHandle h)
 {
     // A post's comments can run to thousands of threads: rows are decoded as they show.
-    auto enty = NetApiManager::createEntyWithAppendURLString("circle/commentsFind", GET, p, std::move(h), true);
-    enty->listAsText = true;
-    NetRequestManager::requestWithEnty(enty);
+    ApiRequest request = requestOf("circle/commentsFind", GET, p, true);
+    request.listAsText = true;
+    api().request(std::move(request), std::move(h));
 }
 void NetApiManager::requestusergetTouUserInfoWithParam(const core::Json& p, NetResponseHandle h) { send("user/getTouUserInfo", POST, true, p, std::move(h)); }
 void NetApiManager::requestcirclecommentsInsertWithParam(const core::Json& p, NetResponseHandle h) { send("circle/commentsInsert", POST, true, p, std::move(h)); }
@@ -168,214 +137,34 @@ void NetApiManager::requestCityJsonWithParam(const core::Json& p, NetResponseHan
 void NetApiManager::FileUploadWithParamDict(const core::Json& param, std::shared_ptr<const ui::Image> singleImage,
     const std::string& singleImageName, NetResponseHandle handle)
 {
-    auto enty = createEntyWithAppendURLString({}, NetRequestTypeUploadImage, param, std::move(handle), false);
-    enty->singleImage = std::move(singleImage);
-    enty->singleImageName = singleImageName;
-    NetRequestManager::requestWithEnty(enty);
+    ApiRequest request = requestOf({}, NetRequestTypeUploadImage, param, false);
+    request.picture = std::move(singleImage);
+    request.pictureName = singleImageName;
+    api().request(std::move(request), std::move(handle));
 }
 
 void NetApiManager::tencentImInsertWithUserId(const std::string& userId, const std::string& userName,
     const std::string& userUrl, std::function<void(const core::Json& reply)> returnData)
 {
-    std::string address = core::Settings::value("FIRNA_IM_REST_URL");
-    if (address.empty()) {
-        core::logLine("IM account import: no service address is set");
-        return;
-    }
-    std::string admin = core::Settings::value("FIRNA_IM_ADMIN");
-    if (admin.empty())
-        admin = "administrator";
-    std::string signature = UserSigProvider::shared().userSigFor(admin);
-    if (signature.empty()) {
-        core::logLine("IM account import: no user signature");
-        return;
-    }
-    std::string randomText = core::randomToken(4);
-    std::string random = std::to_string(randomText.empty() ? 0ul : std::stoul(randomText, nullptr, 16));
-    std::string query = "sdkappid=" + std::to_string(UserSigProvider::sdkAppId())
-        + "&identifier=" + net::encodeQueryComponent(admin) + "&usersig=" + net::encodeQueryComponent(signature)
-        + "&random=" + random + "&contenttype=json";
-
-    net::HttpRequest request;
-    request.method = "POST";
-    request.url = address + (address.find('?') == std::string::npos ? "?" : "&") + query;
-    request.headers = { { "Content-Type", "application/json" }, { "Accept", "application/json" } };
-    request.body = core::dumpJson(core::Json { { "UserID", userId }, { "Nick", userName }, { "FaceUrl", userUrl } });
-
-    // Its own client: no cookie, token or header of the app server goes to the IM host.
-    static net::HttpClient* client = new net::HttpClient();
-    client->send(std::move(request), [returnData = std::move(returnData)](net::HttpResult result) {
-        if (!result.ok()) {
-            core::log("IM account import failed: %s", result.errorText.c_str());
-            return;
-        }
-        auto reply = core::parseJson(result.response.body);
-        if (!reply || core::integer(*reply, "ErrorCode", -1) != 0) {
-            core::logLine("IM account import refused");
-            return;
-        }
-        if (returnData)
-            returnData(*reply);
-    });
+    api().importImAccount(userId, userName, userUrl, std::move(returnData));
 }
 
 std::shared_ptr<objectstore::Client> NetApiManager::objectStoreClient()
 {
-    auto& provide = NetRequestManager::appHooks().client;
-    if (provide) {
-        if (auto client = provide())
-            return client;
-    }
-    static std::shared_ptr<objectstore::Client> fromSettings = std::make_shared<objectstore::Client>(
-        "https://" + core::Settings::value("FIRNA_OSS_ENDPOINT"),
-        std::make_shared<objectstore::CredentialProvider>(core::Settings::value("FIRNA_OSS_KEY_ID"), core::Settings::value("FIRNA_OSS_KEY_SECRET"), ""));
-    return fromSettings;
-}
-
-namespace {
-
-// The bytes of a picture to store, or the reason there are none to send: no picture or one that
-// does not decode (a cut or damaged file) cannot be read; one over the size limit is never
-// decoded. Zero bytes are never uploaded.
-struct UploadBytes {
-    std::string png;
-    const char* refusal = nullptr;
-};
-
-UploadBytes uploadBytes(const std::shared_ptr<const ui::Image>& image)
-{
-    if (image && image->exceedsPictureLimit())
-        return { {}, NetApiManager::kPictureTooLargeText };
-    std::string png = image ? image->pngData() : std::string();
-    if (png.empty())
-        return { {}, NetApiManager::kPictureUnreadableText };
-    return { std::move(png), nullptr };
-}
-
-void refuseUpload(const NetApiManager::UploadHandle& handle, const char* refusal)
-{
-    core::log("a picture that gives nothing to upload was refused: %s", refusal);
-    core::RunLoop::main().post([handle, refusal] {
-        if (handle)
-            handle(false, refusal);
-    });
-}
-
+    return HttpApi::objectStoreClient();
 }
 
 void NetApiManager::QCloudFileUploadObject(std::shared_ptr<const ui::Image> image, UploadHandle handle)
 {
-    auto bytes = uploadBytes(image);
-    if (bytes.refusal)
-        return refuseUpload(handle, bytes.refusal);
-    DSBaActivityView::showActiviTy();
-    auto client = objectStoreClient();
-    objectstore::PutObjectRequest request;
-    request.bucket = bucket();
-    request.objectKey = singleImageKey();
-    request.body = std::move(bytes.png);
-    request.contentType = "image/png";
-    request.uploadProgress = logProgress;
-    std::string address = client->objectUrl(request.bucket, request.objectKey);
-    client->putObject(std::move(request), [handle = std::move(handle), address](const std::optional<std::string>& error) {
-        DSBaActivityView::hideActiviTy();
-        if (error) {
-            core::log("上传失败 = %s", error->c_str());
-            if (handle)
-                handle(false, kUploadFailedText);
-            return;
-        }
-        if (handle)
-            handle(true, address);
-    });
+    api().uploadPicture(std::move(image), std::move(handle));
 }
 
 void NetApiManager::QCloudFileUploadListObject(const std::vector<std::shared_ptr<const ui::Image>>& images, UploadHandle handle)
 {
-    // Every picture is checked before any is sent: one that cannot go stops the whole list.
-    std::vector<std::string> bytes;
-    for (const auto& image : images) {
-        auto one = uploadBytes(image);
-        if (one.refusal)
-            return refuseUpload(handle, one.refusal);
-        bytes.push_back(std::move(one.png));
-    }
-    DSBaActivityView::showActiviTy();
-    struct ListUpload {
-        std::vector<std::string> addresses;
-        size_t arrived = 0;
-        bool over = false;
-        UploadHandle handle;
-    };
-    auto state = std::make_shared<ListUpload>();
-    state->addresses.resize(images.size());
-    state->handle = std::move(handle);
-    if (images.empty()) {
-        // Nothing to store: the joined list of no addresses.
-        core::RunLoop::main().post([state] {
-            DSBaActivityView::hideActiviTy();
-            if (state->handle)
-                state->handle(true, std::string());
-        });
-        return;
-    }
-    auto client = objectStoreClient();
-    for (size_t i = 0; i < images.size(); ++i) {
-        objectstore::PutObjectRequest request;
-        request.bucket = bucket();
-        request.objectKey = listImageKey(i);
-        request.body = std::move(bytes[i]);
-        request.contentType = "image/png";
-        request.uploadProgress = logProgress;
-        std::string address = client->objectUrl(request.bucket, request.objectKey);
-        client->putObject(std::move(request), [state, i, address](const std::optional<std::string>& error) {
-            if (state->over)
-                return; // the list upload has already reported its failure
-            if (error) {
-                core::log("上传失败 = %s", error->c_str());
-                state->over = true;
-                DSBaActivityView::hideActiviTy();
-                if (state->handle)
-                    state->handle(false, kUploadFailedText);
-                return;
-            }
-            state->addresses[i] = address;
-            if (++state->arrived < state->addresses.size())
-                return;
-            state->over = true;
-            std::string joined;
-            for (size_t k = 0; k < state->addresses.size(); ++k)
-                joined += (k ? "," : "") + state->addresses[k];
-            DSBaActivityView::hideActiviTy();
-            if (state->handle)
-                state->handle(true, joined);
-        });
-    }
+    api().uploadPictures(images, std::move(handle));
 }
 
 void NetApiManager::QCloudFileUploadVideoObject(const std::string& fileUrl, UploadHandle handle)
 {
-    DSBaActivityView::showActiviTy();
-    std::string path = fileUrl.rfind("file://", 0) == 0 ? net::percentDecode(fileUrl.substr(7), false) : fileUrl;
-    std::string fileName = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    auto client = objectStoreClient();
-    objectstore::PutObjectRequest request;
-    request.bucket = bucket();
-    request.objectKey = videoKey(fileName);
-    request.filePath = path;
-    request.contentType = videoContentType(fileName);
-    request.uploadProgress = logProgress;
-    std::string address = client->objectUrl(request.bucket, request.objectKey);
-    client->putObject(std::move(request), [handle = std::move(handle), address](const std::optional<std::string>& error) {
-        DSBaActivityView::hideActiviTy();
-        if (error) {
-            core::log("上传失败 = %s", error->c_str());
-            if (handle)
-                handle(false, kUploadFailedText);
-            return;
-        }
-        core::log("URL = %s", address.c_str());
-        if (handle)
-            handle(true, address);
-    });
+    api().uploadVideo(fileUrl, std::move(handle));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/net/Api.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/Json.h"
 
@@ -18,10 +19,18 @@ class Client;
 // else (an empty dictionary is sent). Handlers follow the contract of NetResponseHandle.
 //
 // A method with the loading indicator shows it (queued on the main loop, so it runs before the
-// request's hide) and the request layer hides it once.
+// request's hide) and hides it once, right before the handler.
+//
+// Every call goes to the one Api installed: the app's composition root installs the one over HTTP
+// (HttpApi, also used while none is installed); a test installs a fake to see and answer what a
+// screen asks.
 class NetApiManager {
 public:
-    using UploadHandle = std::function<void(bool success, const std::string& result)>;
+    using UploadHandle = Api::UploadHandle;
+
+    // Replaces the API every call goes to (nullptr: the one over HTTP).
+    static void install(std::shared_ptr<Api> api);
+    static Api& api();
 
     static void commonReuqestWithUrl(const std::string& url, const core::Json& param, int64_t requestType,
         bool isShowActiviTy, NetResponseHandle handle);
@@ -101,8 +110,7 @@ public:
     static void QCloudFileUploadListObject(const std::vector<std::shared_ptr<const ui::Image>>& images, UploadHandle handle);
     static void QCloudFileUploadVideoObject(const std::string& fileUrl, UploadHandle handle);
 
-    // The object-storage client the uploads use: the application delegate's `client` (the hook
-    // NetAppHooks::client); until one is installed, one client made from the settings.
+    // The object-storage client the uploads over HTTP use (HttpApi::objectStoreClient).
     static std::shared_ptr<objectstore::Client> objectStoreClient();
 
     static constexpr const char* kUploadFailedText = "上传失败";

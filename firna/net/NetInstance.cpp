@@ -1,7 +1,7 @@
 #include "firna/net/NetInstance.h"
 #include "platform/core/Json.h"
 
-#include "firna/common/ServerRoots.h"
+#include "firna/foundation/ServerRoots.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/Log.h"
 #include "platform/net/UrlEncoding.h"

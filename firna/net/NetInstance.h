@@ -8,7 +8,7 @@
 
 class NetRequestEnty;
 
-// Builds request entities on the app server's roots (server_roots, common/ServerRoots.h: the API
+// Builds request entities on the app server's roots (server_roots, foundation/ServerRoots.h: the API
 // root "https://" FIRNA_API_HOST "/app/", the upload root "https://" FIRNA_UPLOAD_HOST "/api/",
 // or FIRNA_SERVER_URL in place of the scheme and host when it is set).
 class NetInstance {

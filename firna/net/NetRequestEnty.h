@@ -43,8 +43,10 @@ public:
     std::vector<std::shared_ptr<const ui::Image>> imagesArray;
     std::vector<std::string> imageNamesArray; // not read by the request layer
 
-    // Whether building this request showed the loading indicator; the layer hides it once.
-    bool showsActivity = false;
+    // The sender's step right before the handler, run once on the main loop (HttpApi's: hiding
+    // the loading indicator it showed). An offline request, whose handler runs before
+    // requestWithEnty returns, has it queued on the main loop, after what the sender queued.
+    std::function<void()> beforeAnswer;
     // A reply's `data` list of thousands of records is checked but kept as its text: the handler
     // reads its elements one at a time (NetRequestManager::listOfReply).
     bool listAsText = false;

@@ -1,10 +1,8 @@
 #include "firna/net/NetRequestManager.h"
 
-#include "firna/common/DSBaActivityView.h"
-#include "firna/common/LPUserDefaults.h"
-#include "firna/common/ViewToast.h"
+#include "firna/foundation/LPUserDefaults.h"
+#include "firna/foundation/UserFeedback.h"
 #include "firna/net/MoninNet.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetRequestEnty.h"
 #include "platform/core/Clock.h"
 #include "platform/core/JsonArrayText.h"
@@ -75,7 +73,7 @@ void loginExpired()
 {
     LPUserDefaults::removeValueWithKey("LoginToken");
     LPUserDefaults::saveValue("0", "LoginStatus");
-    showLoadingMegOnKeyWindow(NetRequestManager::kLoginExpiredText, 1);
+    UserFeedback::shared().showNotice(NetRequestManager::kLoginExpiredText, 1);
     if (hooks().showOneClickLogin)
         hooks().showOneClickLogin();
 }
@@ -140,21 +138,27 @@ struct Conditional {
     KeptReply kept;
 };
 
-void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result, const Conditional& conditional)
-{
-    auto hide = [&] {
-        if (enty->showsActivity)
-            NetRequestManager::HiddView();
-    };
-    // The list kept as text goes with the reply it was taken from, for listOfReply.
-    auto withList = [&](const core::Json& value, std::shared_ptr<const core::JsonArrayText> list, auto handle) {
-        auto outerList = std::exchange(g_handedList, std::move(list));
-        const core::Json* outerListHanded = std::exchange(g_listHanded, &value);
-        handle();
-        g_handedList = std::move(outerList);
-        g_listHanded = outerListHanded;
-    };
-    auto call = [&](bool success, core::Json value, std::shared_ptr<const core::JsonArrayText> list = nullptr) {
+// The handing of one request's outcome to its handler: the sender's step before it runs first,
+// once, and the reply handed is the one takeReply, shareReply and listOfReply know.
+class Answer {
+public:
+    explicit Answer(const std::shared_ptr<NetRequestEnty>& enty)
+        : enty(enty)
+    {
+    }
+
+    void runBeforeAnswer()
+    {
+        if (ran)
+            return;
+        ran = true;
+        if (enty->beforeAnswer)
+            enty->beforeAnswer();
+    }
+
+    void give(bool success, core::Json value, std::shared_ptr<const core::JsonArrayText> list = nullptr)
+    {
+        runBeforeAnswer();
         if (!enty->responseHandle)
             return;
         withList(value, std::move(list), [&] {
@@ -162,9 +166,14 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
             enty->responseHandle(success, value);
             g_handedReply = outer;
         });
-    };
+    }
+
+    void fail(const std::string& text) { give(false, core::Json(text)); }
+
     // A kept reply handed to the handler as it is: takeReply copies it, shareReply shares it.
-    auto callShared = [&](const KeptReply& kept) {
+    void giveKept(const KeptReply& kept)
+    {
+        runBeforeAnswer();
         if (!enty->responseHandle)
             return;
         std::shared_ptr<const core::Json> shared = kept.reply;
@@ -177,101 +186,137 @@ void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result,
             g_sharedReply = std::move(outerShared);
             g_sharedHanded = outerHanded;
         });
-    };
-    core::log("%s %d", enty->requestUrl.c_str(), result.response.status);
-
-    // Not modified since the copy kept: that copy again.
-    if (conditional.kept.reply && result.error == net::HttpErrorKind::BadStatus && result.response.status == 304) {
-        hide();
-        callShared(conditional.kept);
-        return;
     }
 
-    // Changed since the list kept, and sent as a splice of its text: the new text is made from
-    // the kept one, then checked from where they part as a whole reply would be.
-    size_t same = 0;
-    if (conditional.kept.list && result.ok() && result.response.status == net::kStatusIMUsed) {
-        std::optional<std::string> text;
-        if (result.response.header("IM") == net::kSpliceManipulation && result.response.header("Delta-Base") == conditional.etag)
-            text = net::applySpliceBody(conditional.kept.list->text(), result.response.body, &same);
-        if (!text) {
-            core::logLine("reply splice does not fit the list kept");
-            forgetTagged(conditional.key);
-            std::string failure = NetRequestManager::returnStringWithError(result);
-            hide();
-            call(false, core::Json(failure));
-            return;
-        }
-        result.response.body = std::move(*text);
+private:
+    // The list kept as text goes with the reply it was taken from, for listOfReply.
+    template <typename Handle>
+    static void withList(const core::Json& value, std::shared_ptr<const core::JsonArrayText> list, Handle handle)
+    {
+        auto outerList = std::exchange(g_handedList, std::move(list));
+        const core::Json* outerListHanded = std::exchange(g_listHanded, &value);
+        handle();
+        g_handedList = std::move(outerList);
+        g_listHanded = outerListHanded;
     }
 
-    if (!result.ok()) {
-        std::string text = NetRequestManager::returnStringWithError(result);
-        hide();
-        call(false, core::Json(text));
-        return;
-    }
+    const std::shared_ptr<NetRequestEnty>& enty;
+    bool ran = false;
+};
 
-    core::Json reply;
+// A GET sent with a tag that the server says has not changed since.
+bool notModified(const net::HttpResult& result, const Conditional& conditional)
+{
+    return conditional.kept.reply && result.error == net::HttpErrorKind::BadStatus && result.response.status == 304;
+}
+
+// A reply sent as a splice of the list kept (changed since): its body becomes the new text, made
+// from the kept one; `same` is where the two part. NO when the splice does not fit the list kept.
+bool takeSplice(net::HttpResult& result, const Conditional& conditional, size_t& same)
+{
+    if (!(conditional.kept.list && result.ok() && result.response.status == net::kStatusIMUsed))
+        return true;
+    std::optional<std::string> text;
+    if (result.response.header("IM") == net::kSpliceManipulation && result.response.header("Delta-Base") == conditional.etag)
+        text = net::applySpliceBody(conditional.kept.list->text(), result.response.body, &same);
+    if (!text) {
+        core::logLine("reply splice does not fit the list kept");
+        forgetTagged(conditional.key);
+        return false;
+    }
+    result.response.body = std::move(*text);
+    return true;
+}
+
+struct Decoded {
+    core::Json reply; // null for an empty body
     std::shared_ptr<const core::JsonArrayText> list;
-    std::string& body = result.response.body;
+};
+
+// The body decoded (its `data` list kept as text for a request sent with listAsText, checked from
+// where it parts from the list kept) and, but for a multipart upload's, normalised; nullopt when
+// it is not JSON or is nested too deep.
+std::optional<Decoded> decode(const NetRequestEnty& enty, std::string& body, const Conditional& conditional, size_t same)
+{
+    Decoded decoded;
     bool blank = body.find_first_not_of(" \t\r\n") == std::string::npos;
     if (!blank) {
         std::optional<core::Json> parsed;
-        if (enty->listAsText) {
+        if (enty.listAsText) {
             // The list stays the text it came in: its elements are decoded as they are read. The
             // list kept of this address spares checking again what the new one starts with.
             if (auto kept = core::parseJsonKeepingArray(std::move(body), "data", NetRequestManager::kMaxReplyDepth, conditional.kept.list.get(), same)) {
                 parsed = std::move(kept->value);
-                list = std::move(kept->array);
+                decoded.list = std::move(kept->array);
             }
         } else {
             parsed = core::parseJson(body, NetRequestManager::kMaxReplyDepth);
         }
         if (!parsed) {
-            // Not JSON (or nested too deep): a failure whose text is the body.
             core::logLine("reply is not JSON");
-            std::string text = NetRequestManager::returnStringWithError(result);
-            hide();
-            call(false, core::Json(text));
+            return std::nullopt;
+        }
+        decoded.reply = std::move(*parsed);
+    }
+    if (enty.requestType < 2)
+        decoded.reply = NetRequestManager::setDecimalPointPrecisionProcessing(std::move(decoded.reply));
+    return decoded;
+}
+
+// A GET's reply: kept with its tag when the server tagged it (and handed as the kept copy), else
+// handed as it is.
+void answerGet(Answer& answer, Decoded decoded, const net::HttpResult& result, const Conditional& conditional)
+{
+    if (!conditional.key.empty()) {
+        const std::string etag = result.response.header("ETag");
+        if (etag.empty()) {
+            forgetTagged(conditional.key);
+        } else {
+            KeptReply kept { std::make_shared<const core::Json>(std::move(decoded.reply)), std::move(decoded.list) };
+            keepTagged(conditional.key, etag, kept);
+            answer.giveKept(kept);
             return;
         }
-        reply = std::move(*parsed);
     }
+    answer.give(true, std::move(decoded.reply), std::move(decoded.list));
+}
 
-    bool multipart = enty->requestType >= 2;
-    if (!multipart)
-        reply = NetRequestManager::setDecimalPointPrecisionProcessing(std::move(reply));
-    hide();
-    if (enty->requestType == 0) {
-        if (!conditional.key.empty()) {
-            const std::string etag = result.response.header("ETag");
-            if (etag.empty()) {
-                forgetTagged(conditional.key);
-            } else {
-                KeptReply kept { std::make_shared<const core::Json>(std::move(reply)), std::move(list) };
-                keepTagged(conditional.key, etag, kept);
-                callShared(kept);
-                return;
-            }
-        }
-        call(true, std::move(reply), std::move(list));
-        return;
-    }
-    if (NetRequestManager::commonCheckErrorCode(reply) && core::integer(reply, "status") == 403) {
+// A POST's or an upload's reply: one the server refused for the sign-in (`status` 403) is dropped
+// in guest mode and ends the sign-in otherwise.
+void answerPost(Answer& answer, Decoded decoded, bool multipart)
+{
+    if (NetRequestManager::commonCheckErrorCode(decoded.reply) && core::integer(decoded.reply, "status") == 403) {
         if (isGuestMode()) {
             if (multipart) {
-                call(true, std::move(reply));
+                answer.give(true, std::move(decoded.reply));
             } else {
                 // Dropped for the screen's view of things, but still answered so that refresh
                 // controls and busy states end.
-                call(false, core::Json());
+                answer.give(false, core::Json());
             }
             return;
         }
+        answer.runBeforeAnswer();
         loginExpired();
     }
-    call(true, std::move(reply), std::move(list));
+    answer.give(true, std::move(decoded.reply), std::move(decoded.list));
+}
+
+void finish(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result, const Conditional& conditional)
+{
+    Answer answer(enty);
+    core::log("%s %d", enty->requestUrl.c_str(), result.response.status);
+    if (notModified(result, conditional))
+        return answer.giveKept(conditional.kept);
+    size_t same = 0;
+    if (!takeSplice(result, conditional, same) || !result.ok())
+        return answer.fail(NetRequestManager::returnStringWithError(result));
+    auto decoded = decode(*enty, result.response.body, conditional, same);
+    if (!decoded)
+        return answer.fail(NetRequestManager::returnStringWithError(result));
+    if (enty->requestType == 0)
+        return answerGet(answer, std::move(*decoded), result, conditional);
+    answerPost(answer, std::move(*decoded), enty->requestType >= 2);
 }
 
 }
@@ -338,9 +383,9 @@ void NetRequestManager::requestWithEnty(const std::shared_ptr<NetRequestEnty>& e
         return;
     core::logLine(enty->requestUrl);
 
-    if (!NetApiManager::getNetStaus()) {
-        if (enty->showsActivity)
-            core::RunLoop::main().post([] { HiddView(); });
+    if (!isReachable()) {
+        if (enty->beforeAnswer)
+            core::RunLoop::main().post(enty->beforeAnswer);
         if (enty->responseHandle)
             enty->responseHandle(false, core::Json());
         return;
@@ -393,6 +438,20 @@ void NetRequestManager::requestWithEnty(const std::shared_ptr<NetRequestEnty>& e
     client.send(std::move(request), [enty](net::HttpResult result) { finish(enty, std::move(result), Conditional()); });
 }
 
+bool NetRequestManager::isReachable()
+{
+    auto& provide = hooks().moninNet;
+    std::shared_ptr<MoninNet> monitor = provide ? provide() : nullptr;
+    if (!monitor)
+        return true; // no report yet: unknown counts as online
+    return monitor->getNetState() != 0;
+}
+
+void NetRequestManager::answer(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result)
+{
+    finish(enty, std::move(result), Conditional());
+}
+
 net::HttpClient& NetRequestManager::initHttpManager()
 {
     static net::HttpClient* client = [] {
@@ -412,7 +471,7 @@ bool NetRequestManager::commonCheckErrorCode(const core::Json& reply)
 std::string NetRequestManager::returnStringWithError(const net::HttpResult& error)
 {
     core::log("请求失败: %s", error.errorText.c_str());
-    if (!NetApiManager::getNetStaus())
+    if (!isReachable())
         return kOfflineText;
     if (error.error == net::HttpErrorKind::BadStatus && error.response.status == 413)
         return kTooLargeText;
@@ -482,11 +541,6 @@ core::Json NetRequestManager::setDecimalPointPrecisionProcessing(core::Json repl
         return core::Json();
     normaliseInPlace(reply);
     return reply;
-}
-
-void NetRequestManager::HiddView()
-{
-    DSBaActivityView::hideActiviTy();
 }
 
 core::Json NetRequestManager::dictionaryWithJsonString(const std::string& jsonString)

@@ -43,12 +43,14 @@ struct NetAppHooks {
 //     for again (with the same sign-in) carries the tag, and a 304 answer hands the kept reply;
 //   - POST: as GET, then a reply whose `status` is 403: in guest mode ("lookaroundstatus" "1") the
 //     handler gets (NO, null) and nothing is shown; otherwise the token is removed, "LoginStatus"
-//     becomes "0", "登录信息失效，请重新登录" is shown for a second on the key window, the sign-in
-//     entry replaces the root, and the handler gets (YES, reply);
+//     becomes "0", "登录信息失效，请重新登录" is shown for a second on the key window
+//     (UserFeedback), the sign-in entry replaces the root, and the handler gets (YES, reply);
 //   - multipart: the reply is not normalised; a 403 outside guest mode is handled as for a POST;
 //   - failure (transport, status outside 2xx, a reply that is not JSON, too deep or too large):
 //     (NO, failure text).
-// A request that showed the loading indicator hides it once, on the main loop, before its handler.
+// A request's `beforeAnswer` (its sender hides the loading indicator there) runs once, on the main
+// loop, before its handler. The layer draws nothing itself: the notice of an expired login is the
+// app's UserFeedback (foundation/).
 // Request parameters, the token and the Authorization header are never logged.
 class NetRequestManager {
 public:
@@ -59,6 +61,10 @@ public:
     static constexpr const char* kLoginExpiredText = "登录信息失效，请重新登录";
 
     static void requestWithEnty(const std::shared_ptr<NetRequestEnty>& enty);
+    // Hands `result` to the entity's handler as the layer hands a transfer's (decoded, checked and
+    // normalised, its indicator hidden; a GET's reply is not kept): how a fake of the servers
+    // answers a request it took.
+    static void answer(const std::shared_ptr<NetRequestEnty>& enty, net::HttpResult result);
     // In a response handler: the reply it was handed, moved out to keep (the layer drops the
     // reply after the handler), so that a large reply is decoded once and never copied. Any other
     // value is copied. The handler must not read `reply` afterwards.
@@ -76,6 +82,9 @@ public:
     // Drops the tagged replies kept (tests).
     static void forgetTaggedReplies();
 
+    // YES unless the application delegate's monitor says the network is not reachable.
+    static bool isReachable();
+
     // The shared HTTP client (made on first use; main thread). Tests trust a certificate or shorten
     // the time-out on it.
     static net::HttpClient& initHttpManager();
@@ -89,8 +98,6 @@ public:
     // The normalised reply (every number as core::normaliseNumbers makes it, changed in place); a
     // top-level value other than an object, an array, a number or a boolean gives null.
     static core::Json setDecimalPointPrecisionProcessing(core::Json reply);
-    // Hides the loading indicator once.
-    static void HiddView();
 
     // Offered helpers.
     // The dictionary or array of a JSON text; null (and "json解析失败：..." logged) on a parse error.

@@ -1,5 +1,6 @@
 target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FNRequestErrorModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HttpApi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MoninNet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetApiManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetInstance.cpp
@@ -7,5 +8,4 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NetRequestEnty.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetRequestManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetResponseEnvelope.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PushTokenUpload.cpp
 )

@@ -1,7 +1,7 @@
 #include "firna/skiing/FNRecordingJournal.h"
 
 #include "firna/common/DataTimeTool.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/net/NetResponseEnvelope.h"

@@ -2,10 +2,10 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ToolUtils.h"
 #include "firna/common/ViewToast.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNMapControls.h"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fails when the folders of the sources include each other in a cycle. A folder is the folder a
 # file stands in (firna/coach/role, firna/coach, platform/sdk/maps), at any depth; an edge runs
-# from a file's folder to the folder of each project header it includes. A folder and the folders
-# inside it are folders like any other: firna/coach/role may include firna/coach, and then
-# firna/coach must not include firna/coach/role.
+# from a file's folder to the folder of each project header it includes. A folder counts with the
+# folders inside it: an include from firna/common/widgets of firna/net also runs from firna/common,
+# so firna/net includes nothing under firna/common. A folder and the folders inside it are
+# otherwise folders like any other: firna/coach/role may include firna/coach, and then firna/coach
+# must not include firna/coach/role.
 #   include_cycles.sh [ROOT]      ROOT defaults to the project's folder
 set -euo pipefail
 ROOT="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
@@ -32,9 +34,23 @@ find "${roots[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
                 next
             from = folder(FILENAME)
             to = folder(header)
-            if (from != to && !((from, to) in seen)) {
-                seen[from, to] = 1
-                print from, to, FILENAME, header
+            if (from == to)
+                next
+            edge(from, to)
+            # The same include from each folder that holds the file to each folder that holds
+            # the header, where neither holds the other.
+            for (a = from; a != "."; a = folder(a))
+                for (b = to; b != "."; b = folder(b))
+                    if (!within(a, b) && !within(b, a))
+                        edge(a, b)
+        }
+        function within(inner, outer) {
+            return inner == outer || index(inner, outer "/") == 1
+        }
+        function edge(a, b) {
+            if (!((a, b) in seen)) {
+                seen[a, b] = 1
+                print a, b, FILENAME, header
             }
         }' | sort >"$files"
 cut -d' ' -f1,2 "$files" | sort -u >"$edges"

@@ -1,15 +1,20 @@
-# The folders' include graph, at the folder each file stands in, has no cycle; the fixture shows
-# the check fails when one appears, naming the includes that make it: two folders including each
-# other (firna/a, firna/b) and a loop of three folders two levels down (firna/room/one, two and
-# three), which a check of the top folders alone would miss.
+# The folders' include graph, at the folder each file stands in and with each folder counting the
+# folders inside it, has no cycle; the fixture shows the check fails when one appears, naming the
+# includes that make it: two folders including each other (firna/a, firna/b), a loop of three
+# folders two levels down (firna/room/one, two and three), which a check of the top folders alone
+# would miss, and a loop that only the folder inside one makes (firna/upper/inner includes
+# firna/lower, which includes firna/upper).
 add_test(NAME include_cycles COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/include_cycles.sh ${PROJECT_SOURCE_DIR})
 add_test(NAME include_cycles_found COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/include_cycles.sh ${CMAKE_CURRENT_LIST_DIR}/fixture)
 set_tests_properties(include_cycles_found PROPERTIES PASS_REGULAR_EXPRESSION "firna/a -> firna/b \\(firna/a/A.h includes firna/b/B.h\\)")
 add_test(NAME include_cycles_found_deep COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/include_cycles.sh ${CMAKE_CURRENT_LIST_DIR}/fixture)
 set_tests_properties(include_cycles_found_deep PROPERTIES PASS_REGULAR_EXPRESSION "firna/room/three -> firna/room/one \\(firna/room/three/Three.cpp includes firna/room/one/One.h\\)")
+add_test(NAME include_cycles_found_inner COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/include_cycles.sh ${CMAKE_CURRENT_LIST_DIR}/fixture)
+set_tests_properties(include_cycles_found_inner PROPERTIES PASS_REGULAR_EXPRESSION "firna/upper -> firna/lower \\(firna/upper/inner/Inner.h includes firna/lower/Lower.h\\)")
 firna_test_labels(include_cycles program)
 firna_test_labels(include_cycles_found program)
 firna_test_labels(include_cycles_found_deep program)
+firna_test_labels(include_cycles_found_inner program)
 
 # The source lists' checks (cmake/SourceLists.cmake) over fixture/lists: a suite whose list names
 # both its sources passes; a source no list names fails the configure, named alone (the data/ and

@@ -7,6 +7,7 @@
 #include "platform/render/DesktopWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/maps/MapView.h"
+#include "platform/sdk/player/MovieView.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -255,6 +256,52 @@ TEST_F(DesktopWindowTest, AnIdleWindowDrawsNothingAndAChangeDrawsOneFrame)
         desktop->pump();
     }
     EXPECT_EQ(desktop->framesDrawn(), rested + 2);
+}
+
+// A movie's next frame, alone on the main loop, is drawn and handed to the desktop where the
+// movie lies: the window then shows what a whole drawing shows; a change elsewhere with it draws
+// the whole window.
+TEST_F(DesktopWindowTest, AMoviesNextFrameShowsWhereTheMovieLies)
+{
+    auto movie = player::MovieView::create();
+    movie->setFrame(ui::Rect(20, 520, 200, 100));
+    screen->view()->addSubview(movie);
+    app.settle();
+    desktop->pump();
+    auto frameOf = [](uint8_t red, uint8_t green, uint8_t blue) {
+        auto frame = std::make_shared<media::DecodedFrame>();
+        frame->width = 200;
+        frame->height = 100;
+        frame->stride = 800;
+        for (int i = 0; i < 200 * 100; ++i)
+            frame->pixels.insert(frame->pixels.end(), { blue, green, red, 255 });
+        return frame;
+    };
+    struct Step {
+        const char* name;
+        std::shared_ptr<media::DecodedFrame> frame;
+        bool labelToo;
+        ui::Color colour;
+    } steps[] = {
+        { "a blue frame", frameOf(20, 40, 220), false, ui::Color::rgb255(20, 40, 220) },
+        { "a red frame", frameOf(220, 30, 30), false, ui::Color::rgb255(220, 30, 30) },
+        { "a green frame and a label", frameOf(30, 200, 60), true, ui::Color::rgb255(30, 200, 60) },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        core::RunLoop::main().post([&] {
+            if (step.labelToo)
+                screen->counter->setText(step.name);
+            else
+                render::ContentChanges::taskBegins();
+            movie->setMovieFrame(step.frame);
+        });
+        app.advance(0.02);
+        desktop->pump();
+        render::Picture shown = desktop->shownPicture();
+        EXPECT_TRUE(render_test::near(shown.colorAt({ 120, 570 }), step.colour, 10));
+        EXPECT_LT(shown.differenceFrom(render::draw(app.window(), desktop->scale()), 2), 0.001);
+    }
 }
 
 // While the field is focused the lower part of the window shows the keyboard, as tall as the

@@ -3,7 +3,7 @@
 // A sign-in the app kept from an earlier run against the embedded demo server: the signed-in
 // status and the token the demo server hands out with the key kept in the data folder.
 
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/storage/AppFolders.h"
 #include "tools/devserver/SignInGate.h"
 

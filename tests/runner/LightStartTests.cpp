@@ -4,7 +4,7 @@
 #include "AppHarness.h"
 #include "DemoSignIn.h"
 
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/runner/Runner.h"
 #include "platform/core/Module.h"
 #include "platform/core/Settings.h"

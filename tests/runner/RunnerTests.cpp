@@ -3,8 +3,8 @@
 #include "Noise.h"
 
 #include "firna/common/FNWeChatAuthorizer.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/device/GJLightBlueTooth.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/runner/Runner.h"
 #include "firna/runner/RunnerCommands.h"
 #include "firna/runner/RunnerPrompt.h"

@@ -1,10 +1,11 @@
 #include "StandIns.h"
 
+#include "firna/app/AppServices.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/common/FNWeChatOpenIdExchange.h"
-#include "firna/common/UserSigProvider.h"
 #include "firna/common/ZKTools.h"
 #include "firna/common/widgets/PhotoPickerAlbum.h"
+#include "firna/foundation/UserSigProvider.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 #include "platform/location/LocationManager.h"
@@ -47,6 +48,7 @@ void resetStandIns()
     UserSigProvider::install(nullptr);
     FNWeChatOpenIdExchange::install(nullptr);
     NetRequestManager::installAppHooks({});
+    app_services::install();
     net::Reachability::shared().reset();
     DSBaActivityView::reset();
     loc::PositionSource::reset();

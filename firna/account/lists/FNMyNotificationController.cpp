@@ -1,9 +1,9 @@
 #include "firna/account/lists/FNMyNotificationController.h"
 
 #include "firna/account/lists/FNNotificationCell.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"

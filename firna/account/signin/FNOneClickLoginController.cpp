@@ -4,7 +4,7 @@
 #include "firna/account/signin/LoginSession.h"
 #include "firna/base/AppRoot.h"
 #include "firna/common/ColorCategory.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/ui/Button.h"

@@ -1,9 +1,9 @@
 #include "firna/account/signin/LoginSession.h"
 
 #include "firna/base/AppRoot.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/ZKTools.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"

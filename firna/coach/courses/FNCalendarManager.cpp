@@ -1,6 +1,6 @@
 #include "firna/coach/courses/FNCalendarManager.h"
 
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/calendar/EventStore.h"
 

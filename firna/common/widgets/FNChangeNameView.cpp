@@ -1,10 +1,10 @@
 #include "firna/common/widgets/FNChangeNameView.h"
 
 #include "firna/common/ColorCategory.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/StringCategory.h"
 #include "firna/common/TextFieldForbiddenSelect.h"
 #include "firna/common/ViewToast.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/Text.h"
 #include "platform/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "firna/common/UserSigProvider.h"
+#include "firna/foundation/UserSigProvider.h"
 
 #include "firna/social/chat/GenerateTestUserSig.h"
 

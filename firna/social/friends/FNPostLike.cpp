@@ -1,7 +1,7 @@
 #include "firna/social/friends/FNPostLike.h"
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/WhileAlive.h"
 

@@ -6,8 +6,8 @@
 #include "firna/base/FNAppVersionCheck.h"
 #include "firna/base/FNAppVersionPopView.h"
 #include "firna/base/FNBaseViewController.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
+#include "firna/foundation/LPUserDefaults.h"
 
 #include <optional>
 

@@ -7,7 +7,7 @@
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DSBaActivityView.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/skiing/FNHelmetVC.h"
 #include "firna/social/teams/FNGroupVC.h"
 #include "platform/core/Settings.h"

@@ -13,7 +13,7 @@
 #include "firna/assist/FNMyAppointmentVC.h"
 #include "firna/assist/FNServiceCompletionVC.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/sdk/category/CategoryTitleBar.h"

@@ -6,8 +6,8 @@
 #include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "firna/circle/FNCircleSearchVC.h"
 #include "firna/circle/FNImageCircleDetailsVC.h"
 #include "firna/circle/FNVIideoCircleDetailsVC.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetPager.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 

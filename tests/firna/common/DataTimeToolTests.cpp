@@ -1,6 +1,6 @@
 #include "firna/common/DataTimeTool.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ToolUtils.h"
+#include "firna/foundation/LPUserDefaults.h"
 
 #include "TestClock.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 
 #include "platform/core/Log.h"
 #include "platform/storage/AppFolders.h"

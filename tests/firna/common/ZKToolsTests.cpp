@@ -1,7 +1,7 @@
 #include "firna/common/FNUserHelmetModel.h"
 #include "firna/common/FNUserInfoModel.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
+#include "firna/foundation/LPUserDefaults.h"
 
 #include "StandIns.h"
 #include "TestClock.h"

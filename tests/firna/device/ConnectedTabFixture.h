@@ -5,12 +5,12 @@
 #include "ScreenViews.h"
 
 #include "firna/app/FNTabBarViewController.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/StringCategory.h"
 #include "firna/device/FNDataRechargeVC.h"
 #include "firna/device/FNDeviceVC.h"
 #include "firna/device/FNOnlineServiceVC.h"
 #include "firna/device/FNTrafficManageVC.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamMemberListVC.h"

@@ -3,9 +3,9 @@
 // the radio off and on, and the heartbeat.
 #include "AppHarness.h"
 
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/StringCategory.h"
 #include "firna/device/DeviceSession.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/bluetooth/SimulatedRadio.h"
 
 #include <gtest/gtest.h>

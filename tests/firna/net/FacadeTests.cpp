@@ -1,8 +1,8 @@
 #include "NetFixture.h"
-#include "firna/common/UserSigProvider.h"
+#include "firna/foundation/UserSigProvider.h"
 #include "firna/social/chat/GenerateTestUserSig.h"
 
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/Log.h"
 

@@ -1,6 +1,6 @@
 #include "NetFixture.h"
 
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetInstance.h"

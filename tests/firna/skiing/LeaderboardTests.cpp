@@ -2,7 +2,7 @@
 #include "AppHarness.h"
 #include "ScreenViews.h"
 
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/skiing/FNLeaderboardListVC.h"
 #include "firna/skiing/FNLeaderboardVC.h"

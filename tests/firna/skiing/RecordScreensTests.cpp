@@ -3,7 +3,7 @@
 #include "AppHarness.h"
 #include "ScreenViews.h"
 
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
 #include "firna/skiing/FNMapTrackerController.h"
 #include "firna/skiing/FNMileageDiaryCell.h"

@@ -5,7 +5,7 @@
 #include "AppHarness.h"
 
 #include "firna/common/DSBaActivityView.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/Settings.h"
 #include "platform/location/PositionSource.h"

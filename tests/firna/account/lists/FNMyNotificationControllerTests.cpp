@@ -4,7 +4,7 @@
 #include "firna/account/lists/FNMyNotificationController.h"
 #include "firna/account/lists/FNNotificationCell.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/Application.h"

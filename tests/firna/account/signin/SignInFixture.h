@@ -17,8 +17,8 @@
 #include "platform/sdk/wechat/WeChatApi.h"
 
 #include "firna/common/DSBaActivityView.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/ZKTools.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"

@@ -15,7 +15,7 @@
 #include "firna/coach/courses/FNCoachDetailsVC.h"
 #include "firna/coach/courses/FNCoachDetailsVideoCell.h"
 #include "firna/coach/courses/FNCoachDetailsVideoVC.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/sdk/browser/PhotoBrowser.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/sdk/rating/StarRatingView.h"

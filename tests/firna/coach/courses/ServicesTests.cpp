@@ -19,7 +19,7 @@
 #include "firna/coach/courses/FNServiceOrderingController.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/NotificationCenter.h"

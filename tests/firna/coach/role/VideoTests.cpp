@@ -9,8 +9,8 @@
 
 #include "firna/coach/role/FNDisplayVideoVC.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/widgets/PhotoPickerAlbum.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/browser/PhotoBrowser.h"

@@ -14,7 +14,7 @@
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 #include "firna/coach/talent/FNTheContentPostVC.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/DateFormatter.h"

@@ -1,8 +1,8 @@
 #include "PopupFixture.h"
 #include "platform/core/NotificationCenter.h"
 
-#include "firna/common/LPUserDefaults.h"
 #include "firna/common/widgets/FNChangeNameView.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

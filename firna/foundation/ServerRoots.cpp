@@ -1,4 +1,4 @@
-#include "firna/common/ServerRoots.h"
+#include "firna/foundation/ServerRoots.h"
 
 #include "platform/core/Settings.h"
 

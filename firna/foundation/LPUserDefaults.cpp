@@ -1,6 +1,6 @@
-#include "firna/common/LPUserDefaults.h"
+#include "firna/foundation/LPUserDefaults.h"
 
-#include "firna/common/ViewToast.h"
+#include "firna/foundation/UserFeedback.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
@@ -75,7 +75,7 @@ void saveFailed()
     if (toldGeneration == generation)
         return;
     toldGeneration = generation;
-    showLoadingMegOnKeyWindow(kSaveFailedText, 2);
+    UserFeedback::shared().showNotice(kSaveFailedText, 2);
 }
 
 bool isInvitationKey(const std::string& key)

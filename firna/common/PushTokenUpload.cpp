@@ -1,7 +1,6 @@
-// The tools' upload of the push token (ZKTools, common/): the tools sit below the request layer,
-// so their one request is sent from here.
-#include "firna/common/LPUserDefaults.h"
+// The tools' upload of the push token (ZKTools): their one request, sent through the facade.
 #include "firna/common/ZKTools.h"
+#include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetApiManager.h"
 #include "platform/core/Log.h"
 

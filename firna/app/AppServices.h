@@ -1,0 +1,11 @@
+#pragma once
+
+// The composition root's services: the one Api every screen's request goes to (through the facade
+// NetApiManager) and the feedback the floors below the screens show (UserFeedback). The app owns
+// them; install() hands them to the facade and the floors. Runs before main in every program that
+// links the app (StartAppServices.cpp); tests run it again to put back what they replaced.
+namespace app_services {
+
+void install();
+
+}
