@@ -10,10 +10,6 @@ set -euo pipefail
 ROOT="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 cd "$ROOT"
 
-# The one file left on the old form: the paging of the request layer, which is being reworked on
-# its own; it goes over to whileAlive with that work.
-LEFT='^firna/net/NetPager\.cpp:'
-
 sources() {
     local top
     for top in "$@"; do
@@ -25,7 +21,7 @@ found=$(
     {
         sources firna vistrel platform tools | xargs -r grep -nHE '\bweakSelf\(' || true
         sources firna vistrel | xargs -r grep -nHE '\b(weak|weakSelf)\.lock\(\)' || true
-    } | grep -vE "$LEFT" | sort -u || true
+    } | sort -u || true
 )
 if [ -n "$found" ]; then
     echo "callbacks holding their object the old way (use core::whileAlive, platform/core/WhileAlive.h):" >&2
