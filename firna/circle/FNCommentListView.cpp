@@ -9,6 +9,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
