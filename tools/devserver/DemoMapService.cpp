@@ -26,9 +26,6 @@
 #include <numbers>
 #include <system_error>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace devserver {
 
 namespace {
@@ -520,7 +517,6 @@ void DemoMapService::drawAround(const std::string& type, int z, int x, int y)
 
 void DemoMapService::drawAhead()
 {
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock lock(m_aheadMutex);
     for (;;) {
         m_wished.wait(lock, [this] { return m_stopping || !m_wishes.empty(); });

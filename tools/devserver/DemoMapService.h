@@ -93,8 +93,8 @@ public:
     // the store, nor those drawn ahead).
     size_t tilesDrawn() const;
     // Draws the tiles a map showing this one asks for next, ahead of their requests, on threads
-    // of its own below the requests' own and only while no tile is asked for: the tile's four
-    // children, its parent and its neighbours. Calls less than kViewGapMillis apart are one view's: the latest view's wishes
+    // of its own that wait while any tile is asked for (they never take the machine from the
+    // requests): the tile's four children, its parent and its neighbours. Calls less than kViewGapMillis apart are one view's: the latest view's wishes
     // are drawn first, each view's in the order of its calls (a map asks for its view's middle
     // first); at most kMaxWishes wait, the oldest views' forgotten beyond. Each is kept as an
     // asked tile is (in memory and in the store); one kept already is not drawn again.
