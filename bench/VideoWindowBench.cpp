@@ -18,9 +18,11 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,76 @@ void aFrameOnScreen(benchmark::State& state)
         state.SetIterationTime(1.0 / 30);
 }
 BENCHMARK(aFrameOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// video_scrub and video_scrub_exact: the paused player scrubbed as a slider drag scrubs it: 24
+// seeks 0.37 s apart through the 10 s movie and 23 back again over the same stretch, each timed
+// from the seek to the first picture of the new place on screen (the key frame the decoder starts
+// from, a frame kept from an earlier seek, or the frame itself) and to the frame sought to: the
+// medians, in milliseconds.
+void scrubAMovie(benchmark::State& state)
+{
+    auto screen = ui::View::create(ui::Rect(0, 0, 375, 667));
+    auto engine = player::PlaybackEngine::create();
+    engine->view()->setFrame(screen->bounds());
+    screen->addSubview(engine->view());
+    std::string failure;
+    engine->playerPlayFailed = [&](const std::string& why) { failure = why; };
+    engine->setAssetURL(tenSecondMovie());
+    auto& loop = core::RunLoop::main();
+    render::Picture picture;
+    render::Redrawer redrawer;
+    loop.pumpUntil([&] { return engine->movieView().movieFrame() != nullptr || !failure.empty(); }, 5);
+    if (!failure.empty() || !engine->movieView().movieFrame()) {
+        state.SkipWithError(failure.empty() ? "the movie showed no frame" : failure.c_str());
+        return;
+    }
+    redrawer.redraw(*screen, picture, 1); // the view tells the decoder its size
+    engine->pause();
+    using Clock = std::chrono::steady_clock;
+    auto millisSince = [](Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    for (auto _ : state) {
+        std::vector<double> first, exact;
+        auto scrubTo = [&](double seconds) {
+            const auto before = engine->movieView().movieFrame();
+            const auto start = Clock::now();
+            engine->seekToTime(seconds);
+            bool seen = false;
+            while (millisSince(start) < 3000) {
+                loop.pumpUntil([&] { return engine->movieView().movieFrame() != before; }, 0.001);
+                const auto frame = engine->movieView().movieFrame();
+                if (frame == before)
+                    continue;
+                redrawer.redraw(*screen, picture, 1);
+                if (!seen) {
+                    first.push_back(millisSince(start));
+                    seen = true;
+                }
+                if (frame && frame->time <= seconds + 1e-6 && seconds < frame->time + frame->duration + 1e-6) {
+                    exact.push_back(millisSince(start));
+                    return;
+                }
+            }
+        };
+        const auto start = Clock::now();
+        for (int i = 0; i < 24; ++i)
+            scrubTo(0.3 + 0.37 * i);
+        for (int i = 22; i >= 0; --i)
+            scrubTo(0.3 + 0.37 * i);
+        state.SetIterationTime(millisSince(start) / 1000);
+        state.counters["first_ms"] = median(first);
+        state.counters["exact_ms"] = median(exact);
+    }
+    engine->stop();
+    loop.runPending();
+}
+BENCHMARK(scrubAMovie)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+bench::RegisterFigure videoScrub("video_scrub", "ms", "scrubAMovie/iterations:1/manual_time", "first_ms");
+bench::RegisterFigure videoScrubExact("video_scrub_exact", "ms", "scrubAMovie/iterations:1/manual_time", "exact_ms");
 
 bench::RegisterRatio videoFps1x("video_fps_1x", "aFrameOnScreen/iterations:1/manual_time", "playerInWindow/iterations:1/manual_time");
 bench::RegisterFigure videoCpu("video_cpu", "cores", "playerInWindow/iterations:1/manual_time", "cores");

@@ -1,5 +1,6 @@
 #include "vistrel/CBVistrelVC.h"
 
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/picker/Albumry.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/ui/AlertController.h"
@@ -91,11 +92,7 @@ void CBVistrelVC::viewDidLoad()
         closeBtn->addTarget(this, &CBVistrelVC::closeButtonClick, ui::ControlEvent::TouchUpInside);
         view()->addSubview(closeBtn);
     }
-    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
-    timer = core::Timer::scheduled(kLineTick, true, [weak](core::Timer&) {
-        if (auto self = weak.lock())
-            self->tick();
-    });
+    timer = core::Timer::scheduled(kLineTick, true, core::whileAlive(this, [](CBVistrelVC& self, core::Timer&) { self.tick(); }));
 }
 
 void CBVistrelVC::tick()
@@ -131,13 +128,10 @@ void CBVistrelVC::viewWillAppear(bool animated)
         m_cropView->layer().addSublayer(cropLayer);
         view()->insertSubview(m_cropView, preview ? 1 : 0);
     }
-    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
-    m_cameraTask = core::RunLoop::main().postAfter(kCameraDelay, [weak] {
-        if (auto self = weak.lock()) {
-            self->m_cameraTask = 0;
-            self->setupCamera();
-        }
-    });
+    m_cameraTask = core::RunLoop::main().postAfter(kCameraDelay, core::whileAlive(this, [](CBVistrelVC& self) {
+        self.m_cameraTask = 0;
+        self.setupCamera();
+    }));
 }
 
 void CBVistrelVC::viewWillDisappear(bool animated)
@@ -169,11 +163,7 @@ void CBVistrelVC::setupCamera()
         preview->setImage(ui::Image::named("vistrel_camera_scene"));
         view()->insertSubview(preview, 0);
     }
-    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
-    m_session = camera.watchFrames([weak](const ui::ImagePtr& picture) {
-        if (auto self = weak.lock())
-            self->frame(picture);
-    });
+    m_session = camera.watchFrames(core::whileAlive(this, &CBVistrelVC::frame));
 }
 
 void CBVistrelVC::frame(const ui::ImagePtr& picture)
@@ -201,12 +191,10 @@ void CBVistrelVC::stopReading()
 
 void CBVistrelVC::deliver(const std::string& text)
 {
-    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
-    core::RunLoop::main().post([weak, text] {
-        auto self = weak.lock();
-        if (self && self->comp)
-            self->comp(self.get(), std::nullopt, text);
-    });
+    core::RunLoop::main().post(core::whileAlive(this, [text](CBVistrelVC& self) {
+        if (self.comp)
+            self.comp(&self, std::nullopt, text);
+    }));
 }
 
 void CBVistrelVC::flashButtonClick(ui::Button& sender)
@@ -225,17 +213,13 @@ void CBVistrelVC::albumButtonClick(ui::Button&)
 {
     auto& album = picker::Albumry::shared();
     album.startWithVC(*this);
-    std::weak_ptr<CBVistrelVC> weak = weakSelf(this);
-    album.setPickerCompletion([weak](picker::Albumry&, const std::optional<std::string>& error, ui::ImagePtr image) {
+    album.setPickerCompletion(core::whileAlive(this, [](CBVistrelVC& self, picker::Albumry&, const std::optional<std::string>& error, ui::ImagePtr image) {
         if (error || !image)
-            return;
-        auto self = weak.lock();
-        if (!self)
             return;
         auto texts = vistrel::readQRCodes(*image);
         if (!texts.empty())
-            self->deliver(texts.front());
-    });
+            self.deliver(texts.front());
+    }));
 }
 
 void CBVistrelVC::closeButtonClick(ui::Button&)

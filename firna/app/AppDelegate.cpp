@@ -22,6 +22,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/analytics/Analytics.h"
 #include "platform/sdk/chatkit/ChatKitConfig.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
@@ -71,14 +72,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     // Screens made by name and the links between the rooms, before any screen shows.
     AppClassRegistry::registerAll();
     // What the request layer needs from the delegate.
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
     NetAppHooks hooks;
-    hooks.showOneClickLogin = [weak]() {
-        if (auto self = weak.lock())
-            self->showOneClickLogin();
-    };
-    hooks.moninNet = [weak]() { auto self = weak.lock(); return self ? self->moninNet : nullptr; };
-    hooks.client = [weak]() { auto self = weak.lock(); return self ? self->client : nullptr; };
+    hooks.showOneClickLogin = core::whileAlive(this, &AppDelegate::showOneClickLogin);
+    hooks.moninNet = core::whileAlive(this, [](AppDelegate& self) { return self.moninNet; }); // none once it is gone
+    hooks.client = core::whileAlive(this, [](AppDelegate& self) { return self.client; });
     NetRequestManager::installAppHooks(std::move(hooks));
     // Every picture any screen loads from an address follows the app's address rule.
     image_address::installInImageCache();
@@ -173,12 +170,10 @@ void AppDelegate::showTabVc(int index)
     // then open at once.
     media::preloadMovieCodecs(1.0);
     // A ski session an earlier run recorded but never got to the server goes now.
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    FNRecordingJournal::sendPending([weak](const std::string& sentence) {
-        auto self = weak.lock();
-        if (self && self->window)
-            showLoadingMeg(*self->window, sentence, 2);
-    });
+    FNRecordingJournal::sendPending(core::whileAlive(this, [](AppDelegate& self, const std::string& sentence) {
+        if (self.window)
+            showLoadingMeg(*self.window, sentence, 2);
+    }));
 }
 
 void AppDelegate::showOneClickLogin()

@@ -144,7 +144,7 @@ void FNLobbyListPage::TouchSnowBtn(ui::Button& sender)
         return;
     }
     const auto& screen = ui::Screen::main();
-    FNSnowResortsView::showOver(snowView, *view(), { 0, DeviceUtils::StatusBarHeight() + 44, screen.width, screen.height }, weakSelf(this),
+    FNSnowResortsView::showOver(snowView, *view(), { 0, DeviceUtils::StatusBarHeight() + 44, screen.width, screen.height }, core::weakOf(this),
         &FNLobbyListPage::chooseResort, &FNLobbyListPage::closeResortPicker);
 }
 

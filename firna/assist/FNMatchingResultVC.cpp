@@ -10,6 +10,7 @@
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -69,12 +70,7 @@ void FNMatchingResultVC::viewDidLoad()
         m_pager->pageLoaded = [this](const core::Json& data) { tModel = FNCoachTalentListModel::fromJson(data); };
     }
     std::weak_ptr<NetPager> weak = m_pager;
-    FNListChrome::installTable(
-        *m_pager, *tableview, *view(), [weak] {
-        if (auto pager = weak.lock())
-            pager->refresh(); }, [weak] {
-        if (auto pager = weak.lock())
-            pager->loadMore(); });
+    FNListChrome::installTable(*m_pager, *tableview, *view(), core::whileAlive(weak, &NetPager::refresh), core::whileAlive(weak, &NetPager::loadMore));
     FNListChrome::setEmptyText(*m_pager, *tableview, "未匹配到符合您要求的内容");
     auto showEmpty = m_pager->setNoDataViewHidden;
     m_pager->setNoDataViewHidden = [showEmpty, weakTable = std::weak_ptr<ui::TableView>(tableview)](bool hidden) {

@@ -22,6 +22,16 @@ const char* kPayInk = "#1D253D";
 
 std::string firstFive(const std::string& time) { return time.substr(0, std::min<size_t>(5, time.size())); }
 
+std::shared_ptr<ui::Label> addPayLabel(ui::View& parent, const char* id, const ui::Font& font, const ui::Color& colour)
+{
+    auto made = ui::Label::create();
+    made->setIdentifier(id);
+    made->setFont(font);
+    made->setTextColor(colour);
+    parent.addSubview(made);
+    return made;
+}
+
 }
 
 std::string FNPaymentVC::slotLine(const FNCourseDetailServeRoleTimeModel& slot)
@@ -48,36 +58,41 @@ void FNPaymentVC::viewDidLoad()
     // The back button keeps the app's dark arrow: on this light, see-through bar a white one
     // would not be seen, and every other screen shows the dark one.
     const ui::Color ink = colorWithHexString(kPayInk);
+    makeCourseCard(ink);
+    makeWeChatChoice(ink);
+    makePayBar();
+    makeDoneView(ink);
+    showOrder(ink);
+}
 
+// The course card: its title, resort, lessons, total and slot lines.
+void FNPaymentVC::makeCourseCard(const ui::Color& ink)
+{
     pageView = ui::View::create();
     pageView->setIdentifier("paymentCard");
     pageView->setBackgroundColor(ui::Color::whiteColor());
     pageView->layer().cornerRadius = 10;
     view()->addSubview(pageView);
-    auto label = [&](ui::View& parent, const char* id, const ui::Font& font, const ui::Color& colour) {
-        auto made = ui::Label::create();
-        made->setIdentifier(id);
-        made->setFont(font);
-        made->setTextColor(colour);
-        parent.addSubview(made);
-        return made;
-    };
-    titleLabel = label(*pageView, "paymentCourse", ui::Font::boldSystem(17), ink);
-    snowLabe = label(*pageView, "paymentResort", ui::Font::system(14), colorWithHexString("#787C8B"));
-    numberLabel = label(*pageView, "paymentLessons", ui::Font::system(14), ink);
+    titleLabel = addPayLabel(*pageView, "paymentCourse", ui::Font::boldSystem(17), ink);
+    snowLabe = addPayLabel(*pageView, "paymentResort", ui::Font::system(14), colorWithHexString("#787C8B"));
+    numberLabel = addPayLabel(*pageView, "paymentLessons", ui::Font::system(14), ink);
     numberLabel->setTextAlignment(ui::TextAlignment::Right);
-    priceLabel = label(*pageView, "paymentTotal", ui::Font::boldSystem(17), ink);
+    priceLabel = addPayLabel(*pageView, "paymentTotal", ui::Font::boldSystem(17), ink);
     priceLabel->setTextAlignment(ui::TextAlignment::Right);
     contentView = ui::View::create();
     contentView->setIdentifier("paymentSlots");
     pageView->addSubview(contentView);
+}
 
+// WeChat pay, the one way of paying, chosen.
+void FNPaymentVC::makeWeChatChoice(const ui::Color& ink)
+{
     wechatSelectView = ui::View::create();
     wechatSelectView->setIdentifier("wechatPay");
     wechatSelectView->setBackgroundColor(ui::Color::whiteColor());
     wechatSelectView->layer().cornerRadius = 10;
     view()->addSubview(wechatSelectView);
-    auto wechat = label(*wechatSelectView, "wechatPayTitle", ui::Font::system(15), ink);
+    auto wechat = addPayLabel(*wechatSelectView, "wechatPayTitle", ui::Font::system(15), ink);
     wechat->setText("微信支付");
     auto mark = ui::Button::create(ui::ButtonType::Custom);
     mark->setIdentifier("wechatPayMark");
@@ -85,12 +100,16 @@ void FNPaymentVC::viewDidLoad()
     mark->setSelected(true);
     mark->setUserInteractionEnabled(false);
     wechatSelectView->addSubview(mark);
+}
 
+// The bar at the bottom: the amount and the pay button.
+void FNPaymentVC::makePayBar()
+{
     payView = ui::View::create();
     payView->setIdentifier("payBar");
     payView->setBackgroundColor(ui::Color::whiteColor());
     view()->addSubview(payView);
-    payLabel = label(*payView, "payAmount", ui::Font::boldSystem(20), baseColor());
+    payLabel = addPayLabel(*payView, "payAmount", ui::Font::boldSystem(20), baseColor());
     payButton = ui::Button::create(ui::ButtonType::Custom);
     payButton->setIdentifier("payButton");
     payButton->setTitle("立即支付");
@@ -99,7 +118,11 @@ void FNPaymentVC::viewDidLoad()
     payButton->layer().cornerRadius = 20;
     payButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { payButtonClickEvent(); });
     payView->addSubview(payButton);
+}
 
+// What a paid order shows: the booking made and the way to the bookings.
+void FNPaymentVC::makeDoneView(const ui::Color& ink)
+{
     checkButton = ui::Button::create(ui::ButtonType::Custom);
     checkButton->setIdentifier("paymentDone");
     checkButton->setImage(ui::Image::named("pay_success"));
@@ -117,7 +140,10 @@ void FNPaymentVC::viewDidLoad()
     completeTitle->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { TouchToMyAppointment(); });
     completeTitle->setHidden(true);
     view()->addSubview(completeTitle);
+}
 
+void FNPaymentVC::showOrder(const ui::Color& ink)
+{
     // Texts and the slot lines.
     titleLabel->setText(courseTitle);
     snowLabe->setText(snowName);

@@ -56,6 +56,11 @@ private:
     void TouchToMyAppointment();
     void showCompleted();
     void placeAll();
+    void makeCourseCard(const ui::Color& ink);
+    void makeWeChatChoice(const ui::Color& ink);
+    void makePayBar();
+    void makeDoneView(const ui::Color& ink);
+    void showOrder(const ui::Color& ink);
 
     std::shared_ptr<ui::View> pageView; // the card
     std::shared_ptr<ui::Label> titleLabel, snowLabe, numberLabel, priceLabel, payLabel;

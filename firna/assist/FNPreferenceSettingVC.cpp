@@ -100,9 +100,6 @@ void FNPreferenceSettingVC::sendToggle(int64_t type, ui::Switch& toggled, bool b
         core::whileAlive(this, [weakSwitch, before](FNPreferenceSettingVC& self, bool success, const core::Json& reply) {
             if (!self.toastRequestProblem(success, reply))
                 return;
-            core::RunLoop::main().post([weakSwitch, before] {
-                if (auto toggle = weakSwitch.lock())
-                    toggle->setOn(before);
-            });
+            core::RunLoop::main().post(core::whileAlive(weakSwitch, [before](ui::Switch& toggle) { toggle.setOn(before); }));
         }));
 }

@@ -93,7 +93,17 @@ void FNAddCircleVC::viewDidLoad()
         m_manager = photopicker::PhotoManager::circlePreset();
     const double W = FNScreenWidth();
     const ui::Color ink = colorWithHexString(kComposerInk);
+    addSendButton();
+    makePhotoArea(W);
+    makeCoverButton(ink);
+    makeTextFields();
+    makeCreationChoice(ink);
+    showChosenPhotos();
+}
 
+// The send button.
+void FNAddCircleVC::addSendButton()
+{
     senderButton = ui::Button::create(ui::ButtonType::Custom);
     senderButton->setIdentifier("senderButton");
     senderButton->setTitle("发布");
@@ -102,7 +112,11 @@ void FNAddCircleVC::viewDidLoad()
     senderButton->layer().cornerRadius = 15;
     senderButton->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { TouchToSenderBtn(); });
     view()->addSubview(senderButton);
+}
 
+// The form's scroll view and its photo grid, the first tile wearing the cover.
+void FNAddCircleVC::makePhotoArea(double W)
+{
     scrollView = ui::ScrollView::create();
     scrollView->setIdentifier("composerScroll");
     scrollView->alwaysBounceVertical = true;
@@ -134,7 +148,11 @@ void FNAddCircleVC::viewDidLoad()
         }
     };
     scrollView->addSubview(photoView);
+}
 
+// The cover button, shown once a video is chosen.
+void FNAddCircleVC::makeCoverButton(const ui::Color& ink)
+{
     coverBtn = ui::Button::create(ui::ButtonType::Custom);
     coverBtn->setIdentifier("coverButton");
     coverBtn->setTitle("编辑封面");
@@ -146,7 +164,11 @@ void FNAddCircleVC::viewDidLoad()
     coverBtn->addTarget(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { TouchToCoverBtn(); });
     coverBtn->setHidden(true);
     scrollView->addSubview(coverBtn);
+}
 
+// The title with its line under it, and the body text.
+void FNAddCircleVC::makeTextFields()
+{
     TitileTF = ui::TextField::create();
     TitileTF->setIdentifier("titleField");
     TitileTF->setPlaceholder("填写标题会有更多赞哦~");
@@ -165,7 +187,11 @@ void FNAddCircleVC::viewDidLoad()
     setMaximumLimit(*textView, 200);
     setCharacterLengthPrompt(*textView, true);
     scrollView->addSubview(textView);
+}
 
+// The joint creation: its switch, the friend button and the chosen friends.
+void FNAddCircleVC::makeCreationChoice(const ui::Color& ink)
+{
     auto together = ui::Label::create();
     m_creationLabel = together;
     together->setIdentifier("creationLabel");
@@ -193,7 +219,11 @@ void FNAddCircleVC::viewDidLoad()
     FriendView->setIdentifier("friendArea");
     FriendView->setHidden(true);
     scrollView->addSubview(FriendView);
+}
 
+// What the photo manager already holds, shown in the grid and laid out.
+void FNAddCircleVC::showChosenPhotos()
+{
     photoView->refreshView();
     PhotoModelList = m_manager->afterSelectedArray();
     std::vector<photopicker::PhotoModel> photos, videos;
@@ -352,7 +382,7 @@ void FNAddCircleVC::TouchToSenderBtn()
 
 void FNAddCircleVC::sendVideo(const photopicker::PhotoModel& video)
 {
-    std::weak_ptr<FNAddCircleVC> weak = weakSelf(this);
+    std::weak_ptr<FNAddCircleVC> weak = core::weakOf(this);
     // The converted file's path comes on the export's thread: back to the main loop first.
     auto converted = [weak](const std::string& path) {
         core::RunLoop::main().post(core::whileAlive(weak, [path](FNAddCircleVC& self) {

@@ -81,6 +81,12 @@ private:
     void photoViewUpdateFrame(photopicker::PhotoView&, const ui::Rect& frame) override;
 
     void placeAll();
+    void addSendButton();
+    void makePhotoArea(double W);
+    void makeCoverButton(const ui::Color& ink);
+    void makeTextFields();
+    void makeCreationChoice(const ui::Color& ink);
+    void showChosenPhotos();
     void sendVideo(const photopicker::PhotoModel& video);
     void sendPictures();
     void failed(const std::string& text);

@@ -52,7 +52,7 @@ void FNCircleListVC::viewDidLoad()
     CollectionView->registerCellClass<FNPersonHomeCollectionCell>(FNPersonHomeCollectionCell::reuseIdentifier);
     view()->addSubview(CollectionView);
 
-    std::weak_ptr<FNCircleListVC> weak = weakSelf(this);
+    std::weak_ptr<FNCircleListVC> weak = core::weakOf(this);
     m_pager = NetPager::create(20, [weak](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::requestcircleListFindWithParam(request.params(),
             [done = std::move(done)](bool success, const core::Json& reply) {

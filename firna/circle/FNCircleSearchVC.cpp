@@ -34,7 +34,15 @@ void FNCircleSearchVC::viewDidLoad()
     if (layer_Bg)
         layer_Bg->hidden = true;
     const double W = ui::Screen::bounds().width();
+    makeSearchBar(W);
+    makeResults();
+    makePager();
+    attachRefresh();
+    makeEmptyView(W);
+}
 
+void FNCircleSearchVC::makeSearchBar(double W)
+{
     // The search bar as the navigation bar's title, between the back button and "搜索" (the
     // bar fits a title view between its items).
     const double barWidth = W - 2 * 56;
@@ -53,7 +61,6 @@ void FNCircleSearchVC::viewDidLoad()
     searchField->setDelegate(this);
     bar->addSubview(searchField);
     navigationItem().setTitleView(bar);
-    std::weak_ptr<FNCircleSearchVC> weak = weakSelf(this);
     auto search = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, 0, 44, 30));
     search->setIdentifier("searchButton");
     search->setTitle("搜索");
@@ -63,7 +70,10 @@ void FNCircleSearchVC::viewDidLoad()
         self.TouchrightBarButton();
     }));
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(search));
+}
 
+void FNCircleSearchVC::makeResults()
+{
     // The results.
     m_layout = std::make_shared<DMWaterfallFlowLayout>();
     m_layout->setDelegate(this);
@@ -77,11 +87,15 @@ void FNCircleSearchVC::viewDidLoad()
     CollectionView->setDelegate(this);
     CollectionView->registerCellClass<FNPersonHomeCollectionCell>(FNPersonHomeCollectionCell::reuseIdentifier);
     view()->addSubview(CollectionView);
+}
 
+// The pager of the results, bound to the grid.
+void FNCircleSearchVC::makePager()
+{
     // Each request reads the field when it goes out.
-    m_pager = NetPager::create(20, [weak](const NetPager::PageRequest& request, NetResponseHandle done) {
-        auto self = weak.lock();
-        const std::string text = self ? self->searchField->text() : std::string();
+    auto fieldText = core::whileAlive(this, [](FNCircleSearchVC& self) { return self.searchField->text(); }); // "" once gone
+    m_pager = NetPager::create(20, [fieldText](const NetPager::PageRequest& request, NetResponseHandle done) {
+        const std::string text = fieldText();
         const core::Json body { { "page", request.page }, { "size", request.size }, { "data", { { "text", text } } } };
         NetApiManager::requestcircleListFindWithParam(body, std::move(done));
     });
@@ -119,6 +133,11 @@ void FNCircleSearchVC::viewDidLoad()
         footer->setHidden(state == NetPagerFooterState::Hidden);
         footer->setAlpha(self.ArrList.empty() ? 0 : 1);
     });
+}
+
+// The grid's pull-down and load-more.
+void FNCircleSearchVC::attachRefresh()
+{
     refresh::RefreshHeader::attach(*CollectionView, refresh::RefreshHeader::create(core::whileAlive(this, [](FNCircleSearchVC& self) {
         self.refresh();
     })));
@@ -128,7 +147,10 @@ void FNCircleSearchVC::viewDidLoad()
     // Nothing to load more of before the first search: the footer shows once results come.
     if (auto* footer = refresh::RefreshFooter::of(*CollectionView))
         footer->setHidden(true);
+}
 
+void FNCircleSearchVC::makeEmptyView(double W)
+{
     // The white cover of a search without results, over the whole view.
     emptyView = ui::View::create(view()->bounds());
     emptyView->setIdentifier("searchEmptyView");

@@ -75,6 +75,11 @@ private:
     std::shared_ptr<ui::Label> emptyLabel;
     bool m_focused = false;
     void showEmpty(bool empty);
+    void makeSearchBar(double W);
+    void makeResults();
+    void makePager();
+    void attachRefresh();
+    void makeEmptyView(double W);
     std::shared_ptr<DMWaterfallFlowLayout> m_layout;
     std::shared_ptr<NetPager> m_pager;
     bool m_searched = false;

@@ -13,6 +13,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/chatkit/ChatKitLogin.h"
 #include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
@@ -67,14 +68,11 @@ void FNCircleVC::viewDidLoad()
     pagingView->setIdentifier("circlePagingView");
     view()->addSubview(pagingView);
 
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    refresh::RefreshHeader::attach(pagingView->mainTableView(), refresh::RefreshHeader::create([weak, this] {
-        if (!weak.lock())
-            return;
-        const long index = categoryView->selectedIndex();
-        if (index >= 0 && static_cast<size_t>(index) < VCList.size())
-            VCList[static_cast<size_t>(index)]->reloadCollectionViewData(&pagingView->mainTableView());
-    }));
+    refresh::RefreshHeader::attach(pagingView->mainTableView(), refresh::RefreshHeader::create(core::whileAlive(this, [](FNCircleVC& self) {
+        const long index = self.categoryView->selectedIndex();
+        if (index >= 0 && static_cast<size_t>(index) < self.VCList.size())
+            self.VCList[static_cast<size_t>(index)]->reloadCollectionViewData(&self.pagingView->mainTableView());
+    })));
     categoryView->setListContainer(&pagingView->listContainerView());
     allowSwipeBack(categoryView->selectedIndex() == 0);
 
@@ -146,22 +144,22 @@ void FNCircleVC::allowSwipeBack(bool allowed)
 
 void FNCircleVC::requestUserInfoWithParam()
 {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), [weak, this](bool success, const core::Json& result) {
-        // The reply carries the phone number: only its status goes to the log.
-        core::log("user/userInfo answered: %s", success ? std::to_string(NetResponseEnvelope::statusOf(result)).c_str() : "failed");
-        if (!weak.lock())
-            return;
+    auto take = core::whileAlive(this, [](FNCircleVC& self, bool success, const core::Json& result) {
         if (!success)
-            return toastServerWord(false, result);
+            return self.toastServerWord(false, result);
         if (NetResponseEnvelope::statusOf(result) != 200)
-            return toastServerWord(true, result);
+            return self.toastServerWord(true, result);
         const core::Json& data = NetResponseEnvelope::dataOf(result);
         auto user = FNUserInfoModel::fromJson(data);
         ZKTools::shareInstance().setUserInfo(user);
         const core::Json& phone = core::member(data, "phone");
         LPUserDefaults::saveValue(phone.is_null() ? phone : core::Json(user.phone), "userPhone");
-        registerUserIdToTencentIm(user);
+        self.registerUserIdToTencentIm(user);
+    });
+    NetApiManager::requestUserInfoWithParam(core::Json::object(), [take](bool success, const core::Json& result) {
+        // The reply carries the phone number: only its status goes to the log.
+        core::log("user/userInfo answered: %s", success ? std::to_string(NetResponseEnvelope::statusOf(result)).c_str() : "failed");
+        take(success, result);
     });
 }
 
@@ -172,13 +170,11 @@ void FNCircleVC::registerUserIdToTencentIm(const FNUserInfoModel& user)
         return;
     }
     const std::string userSig = UserSigProvider::shared().userSigFor(user.userUid);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     chatkit::login(
         UserSigProvider::sdkAppId(), user.userUid, userSig,
-        [weak, this, user] {
+        [signedIn = core::whileAlive(this, [user](FNCircleVC& self) { self.setUserInfoToIm(user); })] {
             core::logLine("login,success");
-            if (weak.lock())
-                setUserInfoToIm(user);
+            signedIn();
         },
         [](const im::Error& error) { core::log("login,failed,code:%d,msg:%s", error.code, error.desc.c_str()); });
 }

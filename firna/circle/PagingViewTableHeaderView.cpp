@@ -156,15 +156,12 @@ void PagingViewTableHeaderView::actionClickedButtonAtIndex(long index)
     ui::ViewController* top = ui::visibleViewController();
     if (!top)
         return;
-    std::weak_ptr<ui::View> weak = weak_from_this();
     auto album = std::make_shared<photopicker::PhotoPickerController>(manager());
-    album->didDone = [weak, this](const std::vector<photopicker::PhotoModel>& chosen) {
-        if (!weak.lock())
-            return;
+    album->didDone = core::whileAlive(this, [](PagingViewTableHeaderView& self, const std::vector<photopicker::PhotoModel>& chosen) {
         for (const auto& item : chosen)
-            m_manager->addSelected(item);
-        pushComposer();
-    };
+            self.m_manager->addSelected(item);
+        self.pushComposer();
+    });
     album->modalPresentationStyle = ui::ModalPresentationStyle::FullScreen;
     top->presentViewController(album, true);
 }
@@ -185,23 +182,19 @@ void PagingViewTableHeaderView::openCamera()
         })->show();
         return;
     }
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto present = [weak, this] {
-        if (!weak.lock())
-            return;
+    auto present = core::whileAlive(this, [](PagingViewTableHeaderView& self) {
         ui::ViewController* top = ui::visibleViewController();
         if (!top)
             return;
-        if (!m_camera) {
-            m_camera = std::make_shared<photopicker::CameraPicker>(manager(), [weak, this](const photopicker::PhotoModel& taken) {
-                if (!weak.lock())
-                    return;
-                m_manager->addSelected(taken);
-                pushComposer();
-            });
+        if (!self.m_camera) {
+            self.m_camera = std::make_shared<photopicker::CameraPicker>(self.manager(),
+                core::whileAlive(&self, [](PagingViewTableHeaderView& header, const photopicker::PhotoModel& taken) {
+                    header.m_manager->addSelected(taken);
+                    header.pushComposer();
+                }));
         }
-        m_camera->present(*top);
-    };
+        self.m_camera->present(*top);
+    });
     if (status == picker::AuthorizationStatus::NotDetermined) {
         // The system asks the user first.
         camera.requestAccessForVideo([present](bool granted) {

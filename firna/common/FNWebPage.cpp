@@ -1,6 +1,7 @@
 #include "firna/common/FNWebPage.h"
 
 #include "firna/common/ImageAddressPolicy.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/web/WebView.h"
 
@@ -15,14 +16,10 @@ void FNLoadWebPage(const std::shared_ptr<web::WebView>& webView, const std::stri
     net::HttpRequest request;
     request.method = "GET";
     request.url = address;
-    std::weak_ptr<web::WebView> weak = webView;
-    client->send(request, [weak, address](net::HttpResult result) {
-        auto view = weak.lock();
-        if (!view)
-            return;
+    client->send(request, core::whileAlive(std::weak_ptr<web::WebView>(webView), [address](web::WebView& view, net::HttpResult result) {
         if (result.ok() && result.response.status == 200)
-            view->loadHTMLString(result.response.body, address);
+            view.loadHTMLString(result.response.body, address);
         else
-            view->loadRequest(address);
-    });
+            view.loadRequest(address);
+    }));
 }

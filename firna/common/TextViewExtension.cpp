@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Text.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextView.h"
 
@@ -34,13 +35,9 @@ void addTextChangeNoti(ui::TextView& textView)
 {
     if (textView.associatedValue(kObserver))
         return;
-    std::weak_ptr<ui::View> weak = textView.weak_from_this();
     // Every text view's change reaches every observing text view; each handles its own text.
-    auto token = std::make_shared<core::ObserverToken>(core::NotificationCenter::defaultCenter().addObserver(
-        ui::TextView::TextDidChangeNotification, [weak](const core::Notification&) {
-            if (auto view = std::dynamic_pointer_cast<ui::TextView>(weak.lock()))
-                characterTruncation(*view);
-        }));
+    auto token = std::make_shared<core::ObserverToken>(core::NotificationCenter::defaultCenter().addObserver(ui::TextView::TextDidChangeNotification,
+        core::whileAlive(&textView, [](ui::TextView& view, const core::Notification&) { characterTruncation(view); })));
     textView.setAssociatedValue(kObserver, token);
     textView.drawHandler = [](ui::View& view, ui::Canvas& canvas, const ui::Rect& rect) {
         drawRect(static_cast<ui::TextView&>(view), canvas, rect);

@@ -2,6 +2,7 @@
 
 #include "firna/common/ColorCategory.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -12,11 +13,7 @@ namespace {
 
 void hideLater(ui::View& view, double seconds)
 {
-    std::weak_ptr<ui::View> weak = view.weak_from_this();
-    core::RunLoop::main().postAfter(seconds, [weak] {
-        if (auto alive = weak.lock())
-            hideLoading(*alive);
-    });
+    core::RunLoop::main().postAfter(seconds, core::whileAlive(view.weak_from_this(), [](ui::View& alive) { hideLoading(alive); }));
 }
 
 }
@@ -81,13 +78,10 @@ void showCustomToastMessage(ui::View& view, const std::string& text, const ui::R
     label->setTextColor(ui::Color::whiteColor());
     box->addSubview(label);
     view.addSubview(box);
-    std::weak_ptr<ui::View> weak = box;
-    core::RunLoop::main().postAfter(1.5, [weak] {
-        if (auto shown = weak.lock()) {
-            shown->setHidden(true);
-            shown->removeFromSuperview();
-        }
-    });
+    core::RunLoop::main().postAfter(1.5, core::whileAlive(std::weak_ptr<ui::View>(box), [](ui::View& shown) {
+        shown.setHidden(true);
+        shown.removeFromSuperview();
+    }));
 }
 
 void showLoadingMegOnKeyWindow(const std::string& text, unsigned time)

@@ -5,6 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 
 #include <algorithm>
 
@@ -38,56 +39,53 @@ DeviceSession::~DeviceSession()
 
 void DeviceSession::installBlocks()
 {
-    std::weak_ptr<DeviceSession> weak = weak_from_this();
-    m_link->setBlockWhenCentralManagerStatusUpdate([weak](ble::CentralManager& central) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto o = self->observer())
+    m_link->setBlockWhenCentralManagerStatusUpdate(core::whileAlive(this, [](DeviceSession& self, ble::CentralManager& central) {
+        if (auto o = self.observer())
             o->sessionLinksChanged();
-        self->m_status = static_cast<long>(central.state());
+        self.m_status = static_cast<long>(central.state());
         if (central.state() != ble::ManagerState::PoweredOn)
             return;
         // Both remembered devices again, as reconnections.
-        if (self->m_helmet)
-            self->m_link->connectWithPeripheral(*self->m_helmet);
-        if (self->m_button)
-            self->m_link->connectWithPeripheral(*self->m_button);
+        if (self.m_helmet)
+            self.m_link->connectWithPeripheral(*self.m_helmet);
+        if (self.m_button)
+            self.m_link->connectWithPeripheral(*self.m_button);
+    }));
+    // A link's end the session does not take (it is gone, or it takes no link events) is only logged.
+    auto taken = [this](void (DeviceSession::*take)(ble::Peripheral&)) {
+        return core::whileAlive(this, [take](DeviceSession& self, ble::Peripheral& p) {
+            if (!self.m_connectionBlocks)
+                return false;
+            (self.*take)(p);
+            return true;
+        });
+    };
+    m_link->setBlockWhenSccuessConnectToPeriperal([took = taken(&DeviceSession::connected)](ble::CentralManager&, ble::Peripheral& p) {
+        if (!took(p))
+            core::log("peripheral.state =%ld", static_cast<long>(p.state()));
     });
-    m_link->setBlockWhenSccuessConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral& p) {
-        if (auto self = weak.lock(); self && self->m_connectionBlocks)
-            return self->connected(p);
-        core::log("peripheral.state =%ld", static_cast<long>(p.state()));
+    m_link->setBlockWhenFailConnectToPeriperal([took = taken(&DeviceSession::connectFailed)](ble::CentralManager&, ble::Peripheral& p, const auto&) {
+        if (!took(p))
+            core::log("peripheral.state =%ld", static_cast<long>(p.state()));
     });
-    m_link->setBlockWhenFailConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral& p, const auto&) {
-        if (auto self = weak.lock(); self && self->m_connectionBlocks)
-            return self->connectFailed(p);
-        core::log("peripheral.state =%ld", static_cast<long>(p.state()));
-    });
-    m_link->setBlockWhenCancelConnectToPeriperal([weak](ble::CentralManager&, ble::Peripheral& p, const auto&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->m_connectionBlocks)
+    m_link->setBlockWhenCancelConnectToPeriperal(core::whileAlive(this, [](DeviceSession& self, ble::CentralManager&, ble::Peripheral& p, const auto&) {
+        if (self.m_connectionBlocks)
             core::log("setBlockWhenCancelConnectToPeriperal");
-        core::log("weakSelf.peripheral.state =%ld", self->helmetState());
+        core::log("weakSelf.peripheral.state =%ld", self.helmetState());
         core::log("peripheral.state =%ld", static_cast<long>(p.state()));
-        self->disconnected();
-    });
+        self.disconnected();
+    }));
     m_link->setBlockWhenDiscoverServices([](ble::Peripheral& p, const auto&) { core::log("[Device] services of %s", p.name().c_str()); });
-    m_link->setBlockWhenDiscoverCharacteristics([weak](ble::Peripheral& p, ble::Service& s, const auto&) {
-        if (auto self = weak.lock())
-            self->characteristicsFound(p, s);
-    });
-    m_link->setBlockWhenDidUpdateValueForCharacteritics([weak](ble::Peripheral& p, ble::Characteristic& c, const auto&) {
-        if (auto self = weak.lock())
-            self->valueUpdated(p, c);
-    });
+    m_link->setBlockWhenDiscoverCharacteristics(
+        core::whileAlive(this, [](DeviceSession& self, ble::Peripheral& p, ble::Service& s, const auto&) { self.characteristicsFound(p, s); }));
+    m_link->setBlockWhenDidUpdateValueForCharacteritics(
+        core::whileAlive(this, [](DeviceSession& self, ble::Peripheral& p, ble::Characteristic& c, const auto&) { self.valueUpdated(p, c); }));
     m_link->setBlockWhenDidUpdateRSSI([](ble::Peripheral&, double rssi, const auto&) { core::log("[Device] RSSI %.0f", rssi); });
-    m_link->setBlockWhenDiscoverPeriperals([weak](ble::CentralManager&, ble::Peripheral& p, const std::map<std::string, std::string>& advertisement, double) {
-        if (auto self = weak.lock(); self && self->isSearching())
-            self->discovered(p, advertisement);
-    });
+    m_link->setBlockWhenDiscoverPeriperals(core::whileAlive(this,
+        [](DeviceSession& self, ble::CentralManager&, ble::Peripheral& p, const std::map<std::string, std::string>& advertisement, double) {
+            if (self.isSearching())
+                self.discovered(p, advertisement);
+        }));
 }
 
 void DeviceSession::disconnected()
@@ -295,11 +293,7 @@ void DeviceSession::valueUpdated(ble::Peripheral& device, ble::Characteristic& c
 std::shared_ptr<core::Timer> DeviceSession::heartbeat()
 {
     if (!m_heartbeat) {
-        std::weak_ptr<DeviceSession> weak = weak_from_this();
-        m_heartbeat = core::Timer::scheduled(HeartbeatSeconds, true, [weak](core::Timer&) {
-            if (auto self = weak.lock())
-                self->sendHeartBeat();
-        });
+        m_heartbeat = core::Timer::scheduled(HeartbeatSeconds, true, core::whileAlive(this, [](DeviceSession& self, core::Timer&) { self.sendHeartBeat(); }));
     }
     return m_heartbeat;
 }

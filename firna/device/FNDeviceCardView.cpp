@@ -38,16 +38,30 @@ FNDeviceCardView::FNDeviceCardView(ui::Rect frame, Actions actions)
 
 void FNDeviceCardView::build(Actions actions)
 {
-    using device_panels::label;
     const double width = FNScreenWidth();
     const double cardWidth = frame().width();
+    makeHelmet(cardWidth);
+    makeStateRows(cardWidth);
+    makeSmartButton(actions);
+    makeLinks(width, cardWidth, actions);
+    makeSwitchRow(width, cardWidth, actions);
+}
+
+// The helmet's picture and name.
+void FNDeviceCardView::makeHelmet(double cardWidth)
+{
+    using device_panels::label;
     device_image = ui::ImageView::create(ui::Rect(15, 15, 100, 100));
     device_image->setIdentifier("device_image");
     device_image->setImage(ui::Image::named("Helmet_picture"));
     addSubview(device_image);
     DeviceName = label("DeviceName", ui::Rect(130, 15, cardWidth - 145, 24), FNScaledFontSize(17), "#1D253D");
     addSubview(DeviceName);
+}
 
+void FNDeviceCardView::makeStateRows(double cardWidth)
+{
+    using device_panels::label;
     // Two state rows, each named by its caption: the helmet's link and its positioning.
     auto linkCaption = label("linkCaption", ui::Rect(130, 45, 32, 22), 14, "#1D253D");
     linkCaption->setText("连接");
@@ -78,7 +92,12 @@ void FNDeviceCardView::build(Actions actions)
     addSubview(batteryTitle);
     BatteryLevel = label("BatteryLevel", ui::Rect(cardWidth - 60, 45, 45, 22), 14, "#1D253D");
     addSubview(BatteryLevel);
+}
 
+// The smart button with its state beside it.
+void FNDeviceCardView::makeSmartButton(Actions& actions)
+{
+    using device_panels::label;
     smartButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 130, 44, 44));
     smartButton->setIdentifier("smartButton");
     smartButton->setImage(ui::Image::named("zhineng1"));
@@ -88,7 +107,11 @@ void FNDeviceCardView::build(Actions actions)
     smartBtnLabel = label("smartBtnLabel", ui::Rect(65, 130, 100, 44), 13, "#1D253D");
     smartBtnLabel->setNumberOfLines(2);
     addSubview(smartBtnLabel);
+}
 
+// The customer service, the unbinding and the audio pairing guide.
+void FNDeviceCardView::makeLinks(double width, double cardWidth, Actions& actions)
+{
     const double radius = std::ceil(width * 16 / 375);
     CustomerService = ui::Button::create(ui::ButtonType::Custom, ui::Rect(cardWidth - 115, 135, 100, 34));
     CustomerService->setIdentifier("CustomerService");
@@ -116,7 +139,10 @@ void FNDeviceCardView::build(Actions actions)
     bluetoothGuideButton->setTitleColor(colorWithHexString("#2E6BE5"));
     wire(*bluetoothGuideButton, std::move(actions.bluetoothGuide));
     addSubview(bluetoothGuideButton);
+}
 
+void FNDeviceCardView::makeSwitchRow(double width, double cardWidth, const Actions& actions)
+{
     // The switch row fills the card under its last row of controls (the card grows to the
     // screen's width while the helmet is connected), its buttons at its top, close under the
     // controls above them.

@@ -44,6 +44,11 @@ public:
 
 private:
     void build(Actions actions);
+    void makeHelmet(double cardWidth);
+    void makeStateRows(double cardWidth);
+    void makeSmartButton(Actions& actions);
+    void makeLinks(double width, double cardWidth, Actions& actions);
+    void makeSwitchRow(double width, double cardWidth, const Actions& actions);
 
     std::shared_ptr<ui::Button> lightBtn, GPSBtn, GroupBtn, CustomerService, smartButton, unbindButton, bluetoothGuideButton;
     std::shared_ptr<ui::Label> DeviceName, ConnectionState, ConnectionDeviceState, BatteryLevel, smartBtnLabel;

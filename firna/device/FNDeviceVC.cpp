@@ -98,7 +98,6 @@ FNDeviceVC::~FNDeviceVC() = default;
 void FNDeviceVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
     makeParts();
     m_groupUpdate = core::NotificationCenter::defaultCenter().addObserver("centralManagerCreateGroupUpdate",
         core::whileAlive(this, [](FNDeviceVC& self, const core::Notification&) { self.requestgetUserTeamWithParam(); }));
@@ -109,7 +108,7 @@ void FNDeviceVC::viewDidLoad()
     UpdateDeviceModelViewState(0);
     m_binding->requestgetUserHelmetWithParam("");
     m_binding->requestUserInfoWithParam();
-    m_sessionListener = std::make_shared<SessionListener>(weak);
+    m_sessionListener = std::make_shared<SessionListener>(core::weakOf(this));
     session = DeviceSession::create(m_sessionListener);
     session->setMatchCode(m_binding->helmet().matchCode);
 }
@@ -149,9 +148,7 @@ void FNDeviceVC::makeParts()
         .search = core::whileAlive(this, &FNDeviceVC::searchDevice),
         .sendToHelmet = [this](const std::string& frame) { return senderBLECmd(frame); },
         .sendToButton = [this](const std::string& frame) { return smartButtonSenderBLECmd(frame); },
-        .devices = [this] {
-            return FNDeviceSmartButton::Devices { smartDeviceName(), buttonState(), helmetState(), DeviceView->smartButtonConnected() };
-        },
+        .devices = [this] { return FNDeviceSmartButton::Devices { smartDeviceName(), buttonState(), helmetState(), DeviceView->smartButtonConnected() }; },
         .push = core::whileAlive(this, [](FNDeviceVC& self, std::shared_ptr<ui::ViewController> screen) {
             if (auto* navigation = self.navigationController())
                 navigation->pushViewController(screen, true);
@@ -236,7 +233,6 @@ void FNDeviceVC::initCustomView()
     scrollView->setIdentifier("scrollView");
     scrollView->setHidden(true);
     view()->addSubview(scrollView);
-    std::weak_ptr<FNDeviceVC> weak = weakSelf(this);
     auto header = refresh::RefreshHeader::create(core::whileAlive(this, [](FNDeviceVC& self) { self.m_binding->requestgetUserHelmetWithParam(""); }));
     refresh::RefreshHeader::attach(*scrollView, header);
 
@@ -257,10 +253,7 @@ void FNDeviceVC::initCustomView()
     // under the card.
     const double panelTop = 10 + std::ceil(width) + 10;
     const ui::Rect panel(15, panelTop, cardWidth, 220);
-    auto send = [weak](const std::string& frame) {
-        auto self = weak.lock();
-        return self && self->senderBLECmd(frame);
-    };
+    auto send = core::whileAlive(this, &FNDeviceVC::senderBLECmd); // false once the tab is gone
     auto problem = core::whileAlive(this, &FNDeviceVC::showRequestProblem);
     LightModeSelectView = ui::make<FNDeviceLightPanel>(panel, send);
     GPSModeSelectView = ui::make<FNDevicePositioningPanel>(panel, FNDevicePositioningPanel::Links { send, problem });

@@ -136,11 +136,7 @@ void FNOnlineServiceVC::didFinishNavigation(web::WebView& webView, const web::Na
     const bool dark = view()->userInterfaceStyle() == ui::UserInterfaceStyle::Dark;
     webView.evaluateJavaScript(std::string("document.body.style.backgroundColor=\"") + (dark ? "#0B152C" : "#FFFFFF") + "\"");
     webView.evaluateJavaScript(std::string("document.getElementsByTagName('body')[0].style.webkitTextFillColor=") + (dark ? "'#FFFFFF'" : "'#666666'"));
-    std::weak_ptr<web::WebView> weak = webview;
-    core::RunLoop::main().postAfter(0.2, [weak] {
-        if (auto page = weak.lock())
-            page->setHidden(false);
-    });
+    core::RunLoop::main().postAfter(0.2, core::whileAlive(std::weak_ptr<web::WebView>(webview), [](web::WebView& page) { page.setHidden(false); }));
 }
 
 void FNOnlineServiceVC::TouchToPhoneService(ui::Button&)

@@ -4,6 +4,7 @@
 #include "firna/device/FNHelmetFrames.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 
 #include <algorithm>
 
@@ -48,12 +49,10 @@ void GJLBTCentralManager::runNextWrite()
     Write write = std::move(m_writes.front());
     m_writes.pop_front();
     write.peripheral->writeValue(write.bytes, *write.characteristic, ble::WriteType::WithoutResponse);
-    std::weak_ptr<GJLBTCentralManager> weak = weak_from_this();
     std::string text = FNHelmetFrames::loggable(convertDataToHexStr(write.bytes));
-    core::RunLoop::main().postAfter(WritePause, [weak, text] {
+    core::RunLoop::main().postAfter(WritePause, [next = core::whileAlive(this, &GJLBTCentralManager::runNextWrite), text] {
         core::log("发送数据 = %s", text.c_str());
-        if (auto self = weak.lock())
-            self->runNextWrite();
+        next();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetResponseEnvelope.h"
+#include "platform/core/WhileAlive.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,11 +54,9 @@ void NetPager::ask(int64_t page)
     request.paramsPtr = std::make_shared<core::Json>(core::Json { { "page", page }, { "size", m_pageSize }, { "data", *m_filters } });
     if (!m_fetch)
         return;
-    std::weak_ptr<NetPager> weak = weak_from_this();
-    m_fetch(request, [weak, ticket, page](bool success, const core::Json& reply) {
-        if (auto self = weak.lock())
-            self->arrived(ticket, page, success, reply);
-    });
+    m_fetch(request, core::whileAlive(weak_from_this(), [ticket, page](NetPager& self, bool success, const core::Json& reply) {
+        self.arrived(ticket, page, success, reply);
+    }));
 }
 
 void NetPager::arrived(uint64_t ticket, int64_t page, bool success, const core::Json& reply)

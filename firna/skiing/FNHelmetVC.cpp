@@ -14,6 +14,7 @@
 #include "firna/social/teams/FNLocationMapVC.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
@@ -135,19 +136,18 @@ void FNHelmetVC::viewWillAppear(bool animated)
 
 void FNHelmetVC::requestTotals()
 {
-    std::weak_ptr<FNHelmetVC> weak = weakSelf(this);
-    NetApiManager::requestgetUserSkiingWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        core::log("userSkiing/getUserSkiing: %s", core::dumpJson(reply).c_str());
-        auto self = weak.lock();
-        if (!self)
-            return;
+    auto show = core::whileAlive(this, [](FNHelmetVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->toast(*problem);
+            return self.toast(*problem);
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
         core::Json totals = data.is_object() ? data : core::Json::object();
-        self->dayLabel->setText(totalText(totals, "day"));
-        self->timeLabel->setText(totalText(totals, "time"));
-        self->mileageLabel->setText(totalText(totals, "mileage"));
+        self.dayLabel->setText(totalText(totals, "day"));
+        self.timeLabel->setText(totalText(totals, "time"));
+        self.mileageLabel->setText(totalText(totals, "mileage"));
+    });
+    NetApiManager::requestgetUserSkiingWithParam(core::Json::object(), [show](bool success, const core::Json& reply) {
+        core::log("userSkiing/getUserSkiing: %s", core::dumpJson(reply).c_str());
+        show(success, reply);
     });
 }
 
@@ -196,21 +196,20 @@ void FNHelmetVC::TouchToGroupLocation(ui::Button&)
 {
     if (!core::truthyOf(LPUserDefaults::valueWithKey("LoginStatus")))
         return showLoginAlertView();
-    std::weak_ptr<FNHelmetVC> weak = weakSelf(this);
-    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        core::log("user/getUserTeam: %s", core::dumpJson(reply).c_str());
-        auto self = weak.lock();
-        if (!self)
-            return;
+    auto open = core::whileAlive(this, [](FNHelmetVC& self, bool success, const core::Json& reply) {
         if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-            return self->toast(*problem);
-        self->teamModel = FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply));
-        if (!core::truthyOf(core::Json(self->teamModel.status)))
-            return self->toast("当前未处于队伍中");
+            return self.toast(*problem);
+        self.teamModel = FNUserIsTeamModel::fromJson(NetResponseEnvelope::dataOf(reply));
+        if (!core::truthyOf(core::Json(self.teamModel.status)))
+            return self.toast("当前未处于队伍中");
         auto map = std::make_shared<FNLocationMapVC>();
-        map->setTeamCode(self->teamModel.teamName);
-        if (auto* navigation = self->navigationController())
+        map->setTeamCode(self.teamModel.teamName);
+        if (auto* navigation = self.navigationController())
             navigation->pushViewController(map, true);
+    });
+    NetApiManager::requestgetUserTeamWithParam(core::Json::object(), [open](bool success, const core::Json& reply) {
+        core::log("user/getUserTeam: %s", core::dumpJson(reply).c_str());
+        open(success, reply);
     });
 }
 

@@ -62,7 +62,7 @@ void FNMapTrackerController::initCustomView()
 {
     const ui::Rect b = view()->bounds();
     auto s = [](double x) { return FNScaledLength(x); };
-    mapView = FNRecordTrackMap::makeMap(*view(), b, weakSelf(this));
+    mapView = FNRecordTrackMap::makeMap(*view(), b, core::weakOf(this));
 
     const double panelHeight = type == 1 ? s(260) : s(280);
     const double buttonTop = b.height() - 36 - 55;
@@ -204,21 +204,22 @@ void FNMapTrackerController::startRecord()
     if (!recorder.isAvailable())
         return;
     core::log("录制开始初始化");
-    std::weak_ptr<FNMapTrackerController> weak = weakSelf(this);
-    recorder.startRecording([weak](std::optional<std::string> error) {
+    // The recording shows a whole replay from the start, playing.
+    auto replay = core::whileAlive(this, [](FNMapTrackerController& self) {
+        if (!self.car1)
+            return;
+        self.stop();
+        self.playCircle->setSelected(true);
+        self.playImage->setHidden(true);
+        self.mov();
+    });
+    recorder.startRecording([replay](std::optional<std::string> error) {
         if (error) {
             core::log("开始录制失败 %s", error->c_str());
             return;
         }
         core::log("开始录制");
-        auto self = weak.lock();
-        if (!self || !self->car1)
-            return;
-        // The recording shows a whole replay from the start, playing.
-        self->stop();
-        self->playCircle->setSelected(true);
-        self->playImage->setHidden(true);
-        self->mov();
+        replay();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/skiing/FNMotionTrajectoryVC.h"
 #include "platform/core/Log.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/maps/GeoLocation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/VisibleViewController.h"
@@ -58,15 +59,14 @@ void FNMileageDiaryCell::setModel(const FNUserSkiingRecordDataModel& model)
     snowLocationLabel->setText("");
     search = std::make_shared<int>(0);
     std::weak_ptr<int> request = search;
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    maps::GeoSearch::shared().reverseGeocode(loc::Coordinate { model.lat, model.lon }, [weak, request](std::optional<maps::ReGeocode> answer) {
-        auto self = std::static_pointer_cast<FNMileageDiaryCell>(weak.lock());
-        // The answer of a request the row has since replaced is not this row's.
-        if (!self || request.expired() || !answer)
-            return;
-        core::log("response = %s  ", answer->formattedAddress.c_str());
-        self->snowLocationLabel->setText(answer->formattedAddress);
-    });
+    maps::GeoSearch::shared().reverseGeocode(loc::Coordinate { model.lat, model.lon },
+        core::whileAlive(this, [request](FNMileageDiaryCell& self, std::optional<maps::ReGeocode> answer) {
+            // The answer of a request the row has since replaced is not this row's.
+            if (request.expired() || !answer)
+                return;
+            core::log("response = %s  ", answer->formattedAddress.c_str());
+            self.snowLocationLabel->setText(answer->formattedAddress);
+        }));
 }
 
 void FNMileageDiaryCell::detailButtonClickEvent(ui::Button&)

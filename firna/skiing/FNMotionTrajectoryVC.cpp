@@ -44,7 +44,7 @@ void FNMotionTrajectoryVC::initCustomView()
     const ui::Rect b = view()->bounds();
     auto s = [](double x) { return FNScaledLength(x); };
     const double cardHeight = s(kCardHeight);
-    mapView = FNRecordTrackMap::makeMap(*view(), ui::Rect(0, 0, b.width(), b.height() - cardHeight), weakSelf(this));
+    mapView = FNRecordTrackMap::makeMap(*view(), ui::Rect(0, 0, b.width(), b.height() - cardHeight), core::weakOf(this));
 
     detailInfoView = std::make_shared<FNSkilingDetailInfoView>(m_dataModel, type, ui::Rect(0, b.height() - cardHeight, b.width(), cardHeight));
     detailInfoView->setIdentifier("detailInfoView");

@@ -52,7 +52,16 @@ void FNMyLevelController::viewDidLoad()
     const ui::Rect screen = ui::Screen::bounds();
     const double W = view()->bounds().width();
     navigationHeight = screen.width() >= 375 && screen.height() >= 812 ? 88 : 64;
+    makeNavigationBar(W);
+    makeProfile(W);
+    const double barTop = makeExperienceBar(W);
+    makeLevelTexts(W, barTop);
+    showOwnUser();
+}
 
+// The coloured bar: the back button and the title.
+void FNMyLevelController::makeNavigationBar(double W)
+{
     navigationView = ui::View::create(ui::Rect(0, 0, W, navigationHeight + 110));
     navigationView->setIdentifier("navigationView");
     view()->addSubview(navigationView);
@@ -67,7 +76,11 @@ void FNMyLevelController::viewDidLoad()
     title->setFont(ui::Font::boldSystem(17));
     title->setTextAlignment(ui::TextAlignment::Center);
     navigationView->addSubview(title);
+}
 
+// The user's picture, name, level and phone over the bar.
+void FNMyLevelController::makeProfile(double W)
+{
     const double top = navigationHeight + 16;
     iconImageView = ui::ImageView::create(ui::Rect(20, top, 58, 58));
     iconImageView->setIdentifier("iconImageView");
@@ -92,7 +105,11 @@ void FNMyLevelController::viewDidLoad()
     phoneLabel->setFont(ui::Font::system(13));
     phoneLabel->setTextColor(ui::Color::whiteColor());
     view()->addSubview(phoneLabel);
+}
 
+// The experience bar with its two ends' figures; its top.
+double FNMyLevelController::makeExperienceBar(double W)
+{
     const double barTop = navigationView->frame().maxY() + 40;
     currentExpLabel = ui::Label::create(ui::Rect(15, barTop - 24, 100, 18));
     currentExpLabel->setIdentifier("currentExpLabel");
@@ -118,6 +135,12 @@ void FNMyLevelController::viewDidLoad()
             self.tapButtonClickEvent();
         })));
     }
+    return barTop;
+}
+
+// The four lines of the level and its experience, "--" until the level comes.
+void FNMyLevelController::makeLevelTexts(double W, double barTop)
+{
     double y = barTop + 40;
     for (auto* label : { &currentLevel, &nextLevel, &currentExpNum, &upgradeExpNum }) {
         *label = ui::Label::create(ui::Rect(15, y, W - 30, 22));
@@ -134,7 +157,11 @@ void FNMyLevelController::viewDidLoad()
     nextLevel->setText("下一个等级: --");
     currentExpNum->setText("当前exp: --");
     upgradeExpNum->setText("所需升级exp: --");
+}
 
+// The signed-in user as the app holds them, in their level's colour; then the level is asked for.
+void FNMyLevelController::showOwnUser()
+{
     auto user = ZKTools::shareInstance().UserInfo();
     UserInfo = user ? *user : FNUserInfoModel {};
     iconImageView->setImageWithURL(UserInfo.avatar, ui::Image::named("DefaultAvatar"));
@@ -158,16 +185,15 @@ void FNMyLevelController::viewDidLoad()
 
 void FNMyLevelController::getUserLevel()
 {
-    std::weak_ptr<FNMyLevelController> weak = weakSelf(this);
+    auto show = core::whileAlive(this, [](FNMyLevelController& self, bool success, const core::Json& reply) {
+        if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
+            return self.toast(*problem);
+        self.setModel(FNUserLevelModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+    });
     NetApiManager::commonReuqestWithUrl("userLevel/findUserLevel", core::Json::object(), NetRequestTypePOST, true,
-        [weak](bool success, const core::Json& reply) {
+        [show](bool success, const core::Json& reply) {
             core::log("userLevel/findUserLevel: %s", core::dumpJson(reply).c_str());
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
-                return self->toast(*problem);
-            self->setModel(FNUserLevelModel::fromJson(NetResponseEnvelope::dataOf(reply)));
+            show(success, reply);
         });
 }
 

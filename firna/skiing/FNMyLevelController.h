@@ -44,6 +44,11 @@ private:
     ui::Color levelColor;
 
     void getUserLevel();
+    void makeNavigationBar(double W);
+    void makeProfile(double W);
+    double makeExperienceBar(double W);
+    void makeLevelTexts(double W, double barTop);
+    void showOwnUser();
     void setModel(const FNUserLevelModel& model);
     void tapButtonClickEvent();
     void backButtonClickEvent(ui::Button& sender);

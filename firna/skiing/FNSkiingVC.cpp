@@ -186,7 +186,7 @@ std::shared_ptr<ui::Button> FNSkiingVC::addButton(const std::string& identifier,
 
 void FNSkiingVC::startSources()
 {
-    std::weak_ptr<FNSkiingVC> weak = weakSelf(this);
+    std::weak_ptr<FNSkiingVC> weak = core::weakOf(this); // the map and the positions report to the screen
     mapView = maps::MapView::create(ui::Rect {});
     mapView->setIdentifier("mapView");
     mapView->setHidden(true);

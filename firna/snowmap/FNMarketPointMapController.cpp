@@ -4,6 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/snowmap/CustomAnnotationView.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 
@@ -31,7 +32,7 @@ void FNMarketPointMapController::viewDidLoad()
     maps::MapView::setTerrainEnabled(true);
     mapView = maps::MapView::create(view()->bounds());
     mapView->setIdentifier("mapView");
-    std::weak_ptr<FNMarketPointMapController> weak = weakSelf(this);
+    std::weak_ptr<FNMarketPointMapController> weak = core::weakOf(this);
     mapView->setDelegate(std::weak_ptr<maps::MapViewDelegate>(weak));
     mapView->setMapType(maps::MapType::Satellite);
     view()->addSubview(mapView);

@@ -39,7 +39,7 @@ void FNSnowMapVC::viewDidLoad()
     maps::MapView::setTerrainEnabled(true);
     mapView = maps::MapView::create(view()->bounds());
     mapView->setIdentifier("mapView");
-    std::weak_ptr<FNSnowMapVC> weak = weakSelf(this);
+    std::weak_ptr<FNSnowMapVC> weak = core::weakOf(this);
     mapView->setDelegate(std::weak_ptr<maps::MapViewDelegate>(weak));
     mapView->setMapType(maps::MapType::Satellite);
     // The map shows where the phone is, with the screen's own marker ("我的位置").
@@ -162,7 +162,7 @@ void FNSnowMapVC::initData()
 void FNSnowMapVC::startLocation()
 {
     locationManager = maps::GeoLocationManager::create();
-    std::weak_ptr<FNSnowMapVC> weak = weakSelf(this);
+    std::weak_ptr<FNSnowMapVC> weak = core::weakOf(this);
     locationManager->setDelegate(std::weak_ptr<maps::GeoLocationManagerDelegate>(weak));
     locationManager->distanceFilter = 200;
     locationManager->desiredAccuracy = 0;

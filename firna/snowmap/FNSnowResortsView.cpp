@@ -8,6 +8,7 @@
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsCell.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
@@ -24,11 +25,7 @@ std::shared_ptr<NetPager> makeResortPager(ui::View& picker, std::vector<FNSnowRe
     pager->bindRows(rows);
     pager->pageLoaded = [&page](const core::Json& data) { page = FNSnowResortsModel::fromJson(data); };
     pager->reloadData = std::move(reload);
-    std::weak_ptr<ui::View> weak = picker.weak_from_this();
-    pager->showToast = [weak](const std::string& text) {
-        if (auto view = weak.lock())
-            showLoadingMeg(*view, text, 1);
-    };
+    pager->showToast = core::whileAlive(picker.weak_from_this(), [](ui::View& view, const std::string& text) { showLoadingMeg(view, text, 1); });
     return pager;
 }
 

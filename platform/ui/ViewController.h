@@ -142,13 +142,8 @@ protected:
     virtual void viewWillDisappear(bool /*animated*/) { }
     virtual void viewDidDisappear(bool /*animated*/) { }
 
-    // A weak reference to this screen as its own type, for callbacks that may outlive it:
-    //   NetApi::request(..., [weak = weakSelf(this)](...) { auto self = weak.lock(); if (!self) return; ... });
-    template <typename T>
-    std::weak_ptr<T> weakSelf(T* self)
-    {
-        return std::weak_ptr<T>(std::static_pointer_cast<T>(self->shared_from_this()));
-    }
+    // A callback that may outlive the screen holds it through core::whileAlive (core/WhileAlive.h):
+    //   NetApiManager::request(..., core::whileAlive(this, &Screen::takeReply));
 
 private:
     friend class NavigationController;

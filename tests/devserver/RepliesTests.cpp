@@ -67,4 +67,21 @@ TEST(Replies, AFieldReadsTheSameWhetherItCameAsNumberOrText)
     }
 }
 
+TEST(Replies, DataIsWhatTheBodyHoldsUnderDataOrAnEmptyObject)
+{
+    EXPECT_EQ(devserver::dataOf(json { { "data", { { "userUid", "10002" } } }, { "page", 1 } }), (json { { "userUid", "10002" } }));
+    EXPECT_EQ(devserver::dataOf(json { { "data", "10002" } }), json("10002")) << "data is handed on as it stands";
+    for (const json& none : { json { { "page", 1 } }, json::array({ json { { "data", 1 } } }), json("data"), json() })
+        EXPECT_EQ(devserver::dataOf(none), json::object()) << none.dump();
+}
+
+TEST(Replies, AnAddressServingNothingAnswersTheServersErrorBody)
+{
+    const auto body = json::parse(devserver::missingBody("/app/none?x=\"1\""));
+    EXPECT_EQ(body["status"], 404);
+    EXPECT_EQ(body["error"], "Not Found");
+    EXPECT_EQ(body["path"], "/app/none?x=\"1\"") << "the path is escaped, not spliced";
+    EXPECT_EQ(body["message"], "No reply for /app/none?x=\"1\"");
+}
+
 }

@@ -16,6 +16,18 @@ firna_test_labels(include_cycles_found program)
 firna_test_labels(include_cycles_found_deep program)
 firna_test_labels(include_cycles_found_inner program)
 
+# Callbacks hold their object through whileAlive: the tree has none of the old forms, and the
+# fixture shows the check fails on each, naming its line (the screen's weakSelf and its weak
+# pointer locked by hand; the platform's weakSelf), and leaves alone the platform's own weak
+# pointers and the app's other weak pointers.
+add_test(NAME callback_styles COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/callback_styles.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME callback_styles_refused COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/callback_styles.sh ${CMAKE_CURRENT_LIST_DIR}/fixture/callbacks)
+set_tests_properties(callback_styles_refused PROPERTIES
+    PASS_REGULAR_EXPRESSION "firna/room/Screen.cpp:4:.*weakSelf\\(this\\).*firna/room/Screen.cpp:6:.*weak.lock\\(\\).*platform/ui/Part.cpp:8:"
+    FAIL_REGULAR_EXPRESSION "Screen.cpp:1[0-3]:|Part.cpp:[1-7]:|Clean.cpp|every callback")
+firna_test_labels(callback_styles program)
+firna_test_labels(callback_styles_refused program)
+
 # The source lists' checks (cmake/SourceLists.cmake) over fixture/lists: a suite whose list names
 # both its sources passes; a source no list names fails the configure, named alone (the data/ and
 # fixture/ files beside it are no sources); a list that is missing fails it, named with its lister.

@@ -71,7 +71,7 @@ struct CourseService::State {
     Reply findCourses(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const auto filter = body.value("data", nlohmann::json::object());
+        const auto filter = dataOf(body);
         const std::string resort = resortFilter(filter);
         std::vector<const nlohmann::json*> rows;
         for (const auto& course : courses) {
@@ -88,7 +88,7 @@ struct CourseService::State {
     Reply findOrders(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const auto filter = body.value("data", nlohmann::json::object());
+        const auto filter = dataOf(body);
         const std::string resort = resortFilter(filter);
         const std::string phone = fieldText(filter, "phone");
         const auto status = fieldInteger(filter, "status");
@@ -319,7 +319,7 @@ struct CourseService::State {
             return out;
         for (const char* key : { "name", "avatar", "sex", "skill", "signature" })
             if (own.contains(key) && (own[key].is_string() || own[key].is_number_integer()))
-                out[key] = own[key].is_string() ? own[key].get<std::string>() : std::to_string(own[key].get<int64_t>());
+                out[key] = textOf(own[key]);
         if (own.contains("number") && own["number"].is_number_integer())
             out["number"] = own["number"];
         return out;
@@ -337,7 +337,7 @@ struct CourseService::State {
     Reply coachCourses(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string coach = fieldText(body.value("data", nlohmann::json::object()), "userUid");
+        const std::string coach = fieldText(dataOf(body), "userUid");
         std::vector<const nlohmann::json*> rows;
         for (const auto& course : courses)
             if (!coach.empty() && course.value("userUid", "") == coach)
@@ -350,7 +350,7 @@ struct CourseService::State {
     Reply coachEvaluations(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const std::string coach = fieldText(body.value("data", nlohmann::json::object()), "userUid");
+        const std::string coach = fieldText(dataOf(body), "userUid");
         const nlohmann::json own = ownProfile ? ownProfile() : nlohmann::json();
         std::vector<nlohmann::json> made;
         for (const auto& order : orders)
@@ -426,7 +426,7 @@ struct CourseService::State {
     Reply lobbyCoaches(const nlohmann::json& body, bool matching)
     {
         std::lock_guard lock(mutex);
-        const auto filter = body.value("data", nlohmann::json::object());
+        const auto filter = dataOf(body);
         std::vector<nlohmann::json> made;
         for (const auto& stored : coaches) {
             const nlohmann::json coach = coachNow(stored);
@@ -449,7 +449,7 @@ struct CourseService::State {
     Reply lobbyPosts(const nlohmann::json& body, bool matching)
     {
         std::lock_guard lock(mutex);
-        const auto filter = body.value("data", nlohmann::json::object());
+        const auto filter = dataOf(body);
         std::vector<nlohmann::json> made;
         for (const auto& post : posts) {
             nlohmann::json row = listedPost(post);
@@ -734,7 +734,7 @@ struct CourseService::State {
     Reply userOrders(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        const auto status = fieldInteger(body.value("data", nlohmann::json::object()), "status");
+        const auto status = fieldInteger(dataOf(body), "status");
         // The card's person is the coach as they are now.
         std::vector<nlohmann::json> made;
         for (const auto& order : orders) {
@@ -925,7 +925,7 @@ void CourseService::install(DevServer& server)
     server.respond("POST", "/app/serveRole/findList", [state](const RecordedRequest& r) { return state->findPosts(r.json(), state->me); });
     server.respond("POST", "/app/serveRole/findListAll", [state](const RecordedRequest& r) {
         const auto body = r.json();
-        return state->findPosts(body, fieldText(body.value("data", nlohmann::json::object()), "userUid"));
+        return state->findPosts(body, fieldText(dataOf(body), "userUid"));
     });
     server.respond("POST", "/app/serveRole/findDetail", [state](const RecordedRequest& r) { return state->findDetail(r.json()); });
     server.respond("POST", "/app/userPersonaInfo/findOne", [state](const RecordedRequest& r) { return state->findCoach(r.json()); });

@@ -175,7 +175,7 @@ std::shared_ptr<LitFieldService> LitFieldService::create(const std::string& litD
 {
     auto listOf = [](const std::string& document) {
         const auto reply = core::parseJson(document).value_or(core::Json());
-        const auto data = reply.is_object() ? reply.value("data", nlohmann::json()) : nlohmann::json();
+        const auto data = dataOf(reply);
         return data.is_object() ? data.value("list", nlohmann::json()) : nlohmann::json();
     };
     const auto lit = listOf(litDocument);
@@ -226,7 +226,7 @@ struct MarketPointService::State {
 std::shared_ptr<MarketPointService> MarketPointService::create(const std::string& document, std::string* error)
 {
     const auto reply = core::parseJson(document).value_or(core::Json());
-    const auto points = reply.is_object() ? reply.value("data", nlohmann::json()) : nlohmann::json();
+    const auto points = dataOf(reply);
     if (!points.is_array() || !std::all_of(points.begin(), points.end(), [](const nlohmann::json& p) { return !fieldText(p, "snowResortsId").empty(); })) {
         failWith(error, "the market points reply has no data array of points with a snowResortsId");
         return nullptr;
@@ -260,7 +260,7 @@ struct ResortListService::State {
 std::shared_ptr<ResortListService> ResortListService::create(const std::string& document, std::string* error)
 {
     const auto reply = core::parseJson(document).value_or(core::Json());
-    const auto data = reply.is_object() ? reply.value("data", nlohmann::json()) : nlohmann::json();
+    const auto data = dataOf(reply);
     const auto rows = data.is_object() ? data.value("list", nlohmann::json()) : nlohmann::json();
     if (!rows.is_array() || !std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& r) { return !fieldText(r, "id").empty() && !fieldText(r, "name").empty(); })) {
         failWith(error, "the resort list has no data.list of rows with an id and a name");

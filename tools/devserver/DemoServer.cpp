@@ -86,6 +86,7 @@ namespace {
         }
 
         std::optional<std::string> read(const std::string& path) const { return storage::readWholeFile(m_dir + "/" + path); }
+        DevServer& server() const { return m_server; }
         void note(std::string text) const
         {
             if (m_notes)
@@ -207,6 +208,289 @@ namespace {
         std::vector<std::string>* m_notes;
     };
 
+    // The demo's services, made one by one in the order of kServiceSteps (a later one may stand on
+    // an earlier one), then linked to one another.
+    struct Services {
+        std::shared_ptr<TeamService> teams;
+        std::shared_ptr<SignInGate> gate;
+        std::shared_ptr<AccountService> account;
+        std::shared_ptr<PersonaService> persona;
+        std::shared_ptr<HelmetService> helmet;
+        std::shared_ptr<FriendService> friends;
+        std::shared_ptr<MessageService> messages;
+        std::shared_ptr<MaintenanceService> maintenance;
+        std::shared_ptr<SkiRecordService> records;
+        std::shared_ptr<CourseService> courses;
+        std::shared_ptr<CircleService> circle;
+        std::vector<std::string>* mapSettings = nullptr; // the settings the map set, cleared when the server stops
+    };
+
+    // Why a service could not be made ("cannot be read", what its document lacks); none when it
+    // was made and installed.
+    using Why = std::optional<std::string>;
+
+    // A service made from the folder's `document` by `make(text, &error)` and installed into `into`.
+    template <typename Service, typename Make>
+    Why madeFrom(const Assembly& assembly, const char* document, std::shared_ptr<Service>& into, Make make)
+    {
+        auto text = assembly.read(document);
+        if (!text)
+            return "cannot be read";
+        std::string error;
+        if (!(into = make(*text, &error)))
+            return error;
+        into->install(assembly.server());
+        return std::nullopt;
+    }
+
+    Why makeTeams(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        return madeFrom(assembly, "teams.json", made.teams, [](const std::string& text, std::string* error) { return TeamService::create(text, error); });
+    }
+
+    Why makeSignIn(const Assembly& assembly, Services& made, const DemoServer::Options& options)
+    {
+        made.gate = assembly.signIn(options.dataDir);
+        return std::nullopt;
+    }
+
+    // The account: the profile, the push switches, the display settings and the emergency contact.
+    Why makeAccount(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        auto profile = assembly.read("app/user/userInfo.json"), switches = assembly.read("app/user/getSwitch.json");
+        auto settings = assembly.read("app/userSet/getSet.json"), phone = assembly.read("app/user/emergencyPhone.json");
+        if (!profile || !switches || !settings || !phone)
+            return "a document cannot be read";
+        std::string error;
+        if (!(made.account = AccountService::create({ *profile, *switches, *settings, *phone }, &error)))
+            return error;
+        made.account->install(assembly.server());
+        return std::nullopt;
+    }
+
+    Why makeLists(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        assembly.installLists(made.account);
+        return std::nullopt;
+    }
+
+    // The coach's persona; its wallet starts with its amounts and withdrawal records.
+    Why makePersona(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        made.persona = PersonaService::create("10001");
+        made.persona->requireToken(made.gate->token());
+        std::string error;
+        if (auto wallet = assembly.read("wallet.json"); !wallet || !made.persona->setWallet(*wallet, &error))
+            assembly.missing("wallet", "wallet.json", wallet ? error : std::string("cannot be read"));
+        made.persona->install(assembly.server());
+        return std::nullopt;
+    }
+
+    Why makeHelmet(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        made.helmet = HelmetService::create();
+        made.helmet->install(assembly.server());
+        return std::nullopt;
+    }
+
+    Why makeFriends(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        return madeFrom(assembly, "app/userFriend/find.json", made.friends,
+            [](const std::string& text, std::string* error) { return FriendService::create(text, error); });
+    }
+
+    Why makeMessages(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        return madeFrom(assembly, "app/userMessage/find.json", made.messages,
+            [](const std::string& text, std::string* error) { return MessageService::create(text, error); });
+    }
+
+    Why makeMaintenance(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        return madeFrom(assembly, "app/maintenance/find.json", made.maintenance,
+            [](const std::string& text, std::string* error) { return MaintenanceService::create(text, "10001", error); });
+    }
+
+    Why makeRecords(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        auto records = assembly.read("app/userSkiingRecord/find.json");
+        auto totals = assembly.read("app/userSkiing/getUserSkiing.json");
+        std::string error;
+        if (records && totals)
+            made.records = SkiRecordService::create(*records, *totals, &error);
+        if (!made.records)
+            return error.empty() ? "cannot be read" : error;
+        made.records->install(assembly.server());
+        return std::nullopt;
+    }
+
+    Why makeCourses(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        auto resorts = assembly.read("app/snowResorts/find.json");
+        auto courses = assembly.read("courses.json");
+        if (!resorts || !courses)
+            return "cannot be read";
+        std::string error;
+        if (!(made.courses = CourseService::create(*resorts, *courses, &error)))
+            return error;
+        made.courses->install(assembly.server());
+        return std::nullopt;
+    }
+
+    // The demo's own map: its tiles, the resort at a position and the resorts' routes; the app's
+    // map settings point at its tiles unless configured.
+    Why makeMap(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        std::shared_ptr<DemoMapService> map;
+        if (auto why = madeFrom(assembly, "maps/demo-map.json", map, [](const std::string& text, std::string* error) { return DemoMapService::create(text, error); }))
+            return why;
+        const std::string base = assembly.server().baseUrl();
+        for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
+            if (core::Settings::value(setting).empty()) {
+                core::Settings::set(setting, base + "/tiles/" + std::string(type) + "/{z}/{x}/{y}.png");
+                made.mapSettings->push_back(setting);
+            }
+        }
+        if (core::Settings::value("FIRNA_MAP_ATTRIBUTION").empty()) {
+            core::Settings::set("FIRNA_MAP_ATTRIBUTION", "演示地图");
+            made.mapSettings->push_back("FIRNA_MAP_ATTRIBUTION");
+        }
+        return std::nullopt;
+    }
+
+    // The circle, and the user's own home page that lists the user's posts of it: its skiing days
+    // are the skiing tab's, its name, picture, signature and sex the profile's.
+    Why makeCircle(const Assembly& assembly, Services& made, const DemoServer::Options&)
+    {
+        if (auto why = madeFrom(assembly, "circle.json", made.circle, [](const std::string& text, std::string* error) { return CircleService::create(text, error); }))
+            return why;
+        auto extras = [records = made.records, account = made.account]() -> nlohmann::json {
+            nlohmann::json more = nlohmann::json::object();
+            if (records)
+                more["skill"] = records->totals().value("day", nlohmann::json(0));
+            if (account) {
+                const auto own = account->profile();
+                for (const char* key : { "name", "avatar", "signature" })
+                    more[key] = own.contains(key) && own[key].is_string() ? own[key] : nlohmann::json("");
+                const auto sex = own.contains("sex") ? own["sex"] : nlohmann::json();
+                more["sex"] = sex.is_number_integer() ? sex.get<int64_t>() : sex.is_string() ? std::atoll(sex.get<std::string>().c_str())
+                                                                                             : 0;
+            }
+            return more;
+        };
+        auto profile = assembly.read("app/user/getUserInfo.json");
+        if (!profile || !made.circle->installOwnProfile(assembly.server(), *profile, extras))
+            assembly.note("warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)");
+        return std::nullopt;
+    }
+
+    // The demo's services in the order they are made: what a warning calls each when it cannot be
+    // made ("warning: no demo teams (DIR/teams.json: ...)") and the document it names.
+    struct ServiceStep {
+        const char* what;
+        const char* file;
+        Why (*make)(const Assembly&, Services&, const DemoServer::Options&);
+    };
+    const ServiceStep kServiceSteps[] = {
+        { "teams", "teams.json", makeTeams },
+        { "sign-in", "", makeSignIn },
+        { "account", "app/user/userInfo.json", makeAccount },
+        { "lists", "", makeLists },
+        { "persona", "", makePersona },
+        { "helmet", "", makeHelmet },
+        { "friends", "app/userFriend/find.json", makeFriends },
+        { "messages", "app/userMessage/find.json", makeMessages },
+        { "maintenance requests", "app/maintenance/find.json", makeMaintenance },
+        { "ski records", "app/userSkiingRecord/find.json", makeRecords },
+        { "courses", "courses.json", makeCourses },
+        { "map", "maps/demo-map.json", makeMap },
+        { "circle", "circle.json", makeCircle },
+    };
+
+    // The services answer with what the others hold.
+    void link(const Services& made)
+    {
+        // The messages: a friend request agreed to makes a friend.
+        if (made.messages && made.friends)
+            made.messages->setOnAgreed([friends = made.friends](const nlohmann::json& message) {
+                const std::string uid = ownText(message, "friendUid").empty() ? ownText(message, "sendUid") : ownText(message, "friendUid");
+                friends->addFriend({ { "friendUid", uid }, { "friendName", ownText(message, "name") }, { "friendAvatar", ownText(message, "url") },
+                    { "phone", ownText(message, "phone") } });
+            });
+        // The records answer their owner's name and picture as the profile holds them.
+        if (made.records && made.account)
+            made.records->setOwner([account = made.account] { return account->profile(); });
+        if (made.courses) {
+            auto courses = made.courses;
+            auto persona = made.persona;
+            // The demo coaches' pages list the certificates their cards count.
+            persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
+            // The signed-in coach shows as their persona record says, with their own certificates.
+            courses->setOwnCoach([persona] { return persona->ownRecord(); });
+            // The wallet's income is the coach's completed orders; the user's bookings carry their
+            // phone, their ratings their name and picture.
+            persona->setIncome([courses] { return courses->income(); });
+            if (made.account)
+                courses->setOwnProfile([account = made.account] { return account->profile(); });
+        }
+        if (made.circle) {
+            // The peers' profiles carry their circle posts and the follow state.
+            if (made.teams)
+                made.teams->setProfileExtras([circle = made.circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
+            // The user's posts and comments carry the name and picture the profile holds.
+            if (made.account)
+                made.account->setOnProfileChanged([circle = made.circle, teams = made.teams](const nlohmann::json& own) {
+                    circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
+                    if (teams)
+                        teams->setUserProfile(ownText(own, "userUid"), own);
+                });
+        }
+    }
+
+    // The state kept in the data folder's demo-server/: what the requests change (and the uploads)
+    // is saved there and loaded back now.
+    std::unique_ptr<DemoState> keep(const Assembly& assembly, const Services& made, const DemoServer::Options& options)
+    {
+        const std::string folder = options.dataDir + "/demo-server";
+        std::string problem;
+        if (options.fresh && !DemoState::clear(folder, &problem))
+            assembly.note("warning: the demo's kept state in " + folder + " could not be removed (" + problem + ")");
+        auto state = std::make_unique<DemoState>(folder);
+        auto keepOne = [state = state.get()](const char* name, auto service) {
+            if (!service)
+                return;
+            DemoState::Changes changes;
+            if constexpr (requires { service->changeCount(); })
+                changes = [service] { return service->changeCount(); };
+            state->add(
+                name, [service] { return service->saveState(); }, [service](const nlohmann::json& kept, bool apply) { return service->restoreState(kept, apply); }, changes);
+        };
+        keepOne("teams", made.teams);
+        if (made.circle)
+            made.circle->keepIn(*state);
+        keepOne("courses", made.courses);
+        keepOne("records", made.records);
+        keepOne("helmet", made.helmet);
+        keepOne("friends", made.friends);
+        keepOne("persona", made.persona);
+        keepOne("account", made.account);
+        keepOne("messages", made.messages);
+        keepOne("maintenance", made.maintenance);
+        state->keepUploads(assembly.server());
+        if (std::string message = state->load(); !message.empty())
+            assembly.note(message);
+        // What the kept profile says shows wherever the user appears.
+        if (made.account) {
+            const auto own = made.account->profile();
+            if (made.circle)
+                made.circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
+            if (made.teams)
+                made.teams->setUserProfile(ownText(own, "userUid"), own);
+        }
+        state->watch(assembly.server());
+        return state;
+    }
+
 }
 
 DemoServer::DemoServer() = default;
@@ -243,181 +527,16 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     assembly.pointTheApp();
     assembly.serveFiles();
 
-    std::string error;
-    auto teamsDocument = assembly.read("teams.json");
-    auto teams = teamsDocument ? TeamService::create(*teamsDocument, &error) : nullptr;
-    if (teams)
-        teams->install(server);
-    else
-        assembly.missing("teams", "teams.json", teamsDocument ? error : std::string("cannot be read"));
-    auto gate = assembly.signIn(options.dataDir);
-    // The account: the profile, the push switches, the display settings and the emergency contact.
-    std::shared_ptr<AccountService> account;
-    {
-        auto profile = assembly.read("app/user/userInfo.json"), switches = assembly.read("app/user/getSwitch.json");
-        auto settings = assembly.read("app/userSet/getSet.json"), phone = assembly.read("app/user/emergencyPhone.json");
-        if (profile && switches && settings && phone)
-            account = AccountService::create({ *profile, *switches, *settings, *phone }, &error);
-        if (account)
-            account->install(server);
-        else
-            assembly.missing("account", "app/user/userInfo.json", profile && switches && settings && phone ? error : std::string("a document cannot be read"));
-    }
-    assembly.installLists(account);
-    auto persona = PersonaService::create("10001");
-    persona->requireToken(gate->token());
-    // The coach's wallet starts with its amounts and withdrawal records.
-    if (auto wallet = assembly.read("wallet.json"); !wallet || !persona->setWallet(*wallet, &error))
-        assembly.missing("wallet", "wallet.json", wallet ? error : std::string("cannot be read"));
-    persona->install(server);
-    auto helmet = HelmetService::create();
-    helmet->install(server);
-    auto friendsDocument = assembly.read("app/userFriend/find.json");
-    auto friends = friendsDocument ? FriendService::create(*friendsDocument, &error) : nullptr;
-    if (friends)
-        friends->install(server);
-    else
-        assembly.missing("friends", "app/userFriend/find.json", friendsDocument ? error : std::string("cannot be read"));
-    // The messages: a friend request agreed to makes a friend.
-    auto messagesDocument = assembly.read("app/userMessage/find.json");
-    auto messages = messagesDocument ? MessageService::create(*messagesDocument, &error) : nullptr;
-    if (messages) {
-        messages->install(server);
-        if (friends)
-            messages->setOnAgreed([friends](const nlohmann::json& message) {
-                const std::string uid = ownText(message, "friendUid").empty() ? ownText(message, "sendUid") : ownText(message, "friendUid");
-                friends->addFriend({ { "friendUid", uid }, { "friendName", ownText(message, "name") }, { "friendAvatar", ownText(message, "url") },
-                    { "phone", ownText(message, "phone") } });
-            });
-    } else
-        assembly.missing("messages", "app/userMessage/find.json", messagesDocument ? error : std::string("cannot be read"));
-    auto maintenanceDocument = assembly.read("app/maintenance/find.json");
-    auto maintenance = maintenanceDocument ? MaintenanceService::create(*maintenanceDocument, "10001", &error) : nullptr;
-    if (maintenance)
-        maintenance->install(server);
-    else
-        assembly.missing("maintenance requests", "app/maintenance/find.json", maintenanceDocument ? error : std::string("cannot be read"));
-    error.clear(); // the records' message names their own failure, not the friends'
-    auto recordsDocument = assembly.read("app/userSkiingRecord/find.json");
-    auto totalsDocument = assembly.read("app/userSkiing/getUserSkiing.json");
-    auto records = recordsDocument && totalsDocument ? SkiRecordService::create(*recordsDocument, *totalsDocument, &error) : nullptr;
-    if (records) {
-        records->install(server);
-        // The records answer their owner's name and picture as the profile holds them.
-        if (account)
-            records->setOwner([account] { return account->profile(); });
-    } else
-        assembly.missing("ski records", "app/userSkiingRecord/find.json", error.empty() ? "cannot be read" : error);
-    auto resortsDocument = assembly.read("app/snowResorts/find.json");
-    auto coursesDocument = assembly.read("courses.json");
-    auto courses = resortsDocument && coursesDocument ? CourseService::create(*resortsDocument, *coursesDocument, &error) : nullptr;
-    if (courses) {
-        courses->install(server);
-        // The demo coaches' pages list the certificates their cards count.
-        persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
-        // The signed-in coach shows as their persona record says, with their own certificates.
-        courses->setOwnCoach([persona] { return persona->ownRecord(); });
-        // The wallet's income is the coach's completed orders; the user's bookings carry their
-        // phone, their ratings their name and picture.
-        persona->setIncome([courses] { return courses->income(); });
-        if (account)
-            courses->setOwnProfile([account] { return account->profile(); });
-    } else
-        assembly.missing("courses", "courses.json", resortsDocument && coursesDocument ? error : std::string("cannot be read"));
-    // The demo's own map: its tiles, the resort at a position and the resorts' routes.
-    auto mapDocument = assembly.read("maps/demo-map.json");
-    if (auto map = mapDocument ? DemoMapService::create(*mapDocument, &error) : nullptr) {
-        map->install(server);
-        for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
-            if (core::Settings::value(setting).empty()) {
-                core::Settings::set(setting, server.baseUrl() + "/tiles/" + std::string(type) + "/{z}/{x}/{y}.png");
-                demo->m_mapSettings.push_back(setting);
-            }
-        }
-        if (core::Settings::value("FIRNA_MAP_ATTRIBUTION").empty()) {
-            core::Settings::set("FIRNA_MAP_ATTRIBUTION", "演示地图");
-            demo->m_mapSettings.push_back("FIRNA_MAP_ATTRIBUTION");
-        }
-    } else
-        assembly.missing("map", "maps/demo-map.json", mapDocument ? error : std::string("cannot be read"));
-    auto circleDocument = assembly.read("circle.json");
-    auto circle = circleDocument ? CircleService::create(*circleDocument, &error) : nullptr;
-    if (circle) {
-        circle->install(server);
-        // The peers' profiles carry their circle posts and the follow state.
-        if (teams)
-            teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
-        // The user's own home page lists the user's posts of the circle.
-        auto profile = assembly.read("app/user/getUserInfo.json");
-        // The home page's skiing days are the skiing tab's, its name, picture, signature and sex
-        // the profile's.
-        auto extras = [records, account]() -> nlohmann::json {
-            nlohmann::json more = nlohmann::json::object();
-            if (records)
-                more["skill"] = records->totals().value("day", nlohmann::json(0));
-            if (account) {
-                const auto own = account->profile();
-                for (const char* key : { "name", "avatar", "signature" })
-                    more[key] = own.contains(key) && own[key].is_string() ? own[key] : nlohmann::json("");
-                const auto sex = own.contains("sex") ? own["sex"] : nlohmann::json();
-                more["sex"] = sex.is_number_integer() ? sex.get<int64_t>() : sex.is_string() ? std::atoll(sex.get<std::string>().c_str())
-                                                                                             : 0;
-            }
-            return more;
-        };
-        // The user's posts and comments carry the name and picture the profile holds.
-        if (account)
-            account->setOnProfileChanged([circle, teams](const nlohmann::json& own) {
-                circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
-                if (teams)
-                    teams->setUserProfile(ownText(own, "userUid"), own);
-            });
-        if (!profile || !circle->installOwnProfile(server, *profile, extras))
-            assembly.note("warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)");
-    } else
-        assembly.missing("circle", "circle.json", circleDocument ? error : std::string("cannot be read"));
-
+    Services services;
+    services.mapSettings = &demo->m_mapSettings;
+    for (const ServiceStep& step : kServiceSteps)
+        if (auto why = step.make(assembly, services, options))
+            assembly.missing(step.what, step.file, *why);
+    link(services);
     // With a state folder the demo remembers: what the requests changed (and the uploads) is kept
     // there and comes back at the next start.
-    if (options.keepState && !options.dataDir.empty()) {
-        const std::string folder = options.dataDir + "/demo-server";
-        std::string problem;
-        if (options.fresh && !DemoState::clear(folder, &problem))
-            assembly.note("warning: the demo's kept state in " + folder + " could not be removed (" + problem + ")");
-        demo->m_state = std::make_unique<DemoState>(folder);
-        auto keep = [state = demo->m_state.get()](const char* name, auto service) {
-            if (!service)
-                return;
-            DemoState::Changes changes;
-            if constexpr (requires { service->changeCount(); })
-                changes = [service] { return service->changeCount(); };
-            state->add(
-                name, [service] { return service->saveState(); }, [service](const nlohmann::json& kept, bool apply) { return service->restoreState(kept, apply); }, changes);
-        };
-        keep("teams", teams);
-        if (circle)
-            circle->keepIn(*demo->m_state);
-        keep("courses", courses);
-        keep("records", records);
-        keep("helmet", helmet);
-        keep("friends", friends);
-        keep("persona", persona);
-        keep("account", account);
-        keep("messages", messages);
-        keep("maintenance", maintenance);
-        demo->m_state->keepUploads(server);
-        if (std::string message = demo->m_state->load(); !message.empty())
-            assembly.note(message);
-        // What the kept profile says shows wherever the user appears.
-        if (account) {
-            const auto own = account->profile();
-            if (circle)
-                circle->setOwnNameAndAvatar(ownText(own, "name"), ownText(own, "avatar"));
-            if (teams)
-                teams->setUserProfile(ownText(own, "userUid"), own);
-        }
-        demo->m_state->watch(server);
-    }
+    if (options.keepState && !options.dataDir.empty())
+        demo->m_state = keep(assembly, services, options);
     return demo;
 }
 

@@ -302,7 +302,7 @@ void FriendService::install(DevServer& server)
     auto state = m_state;
     server.respond("POST", "/app/userFriend/find", [state](const RecordedRequest& request) {
         const auto body = request.json();
-        const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
+        const auto filter = dataOf(body);
         const bool blockList = fieldNumber(filter, "block").value_or(0) == 1;
         std::lock_guard lock(state->mutex);
         std::vector<const nlohmann::json*> rows;

@@ -466,15 +466,8 @@ struct DevServer::Impl {
 
     static void notFound(const std::string& path, httplib::Response& res)
     {
-        nlohmann::json body = {
-            { "timestamp", "2024-01-01T08:00:00.000+00:00" },
-            { "status", 404 },
-            { "error", "Not Found" },
-            { "message", "No reply for " + path },
-            { "path", path },
-        };
         res.status = 404;
-        setBody(res, body.dump(), "application/json; charset=utf-8");
+        setBody(res, missingBody(path), "application/json; charset=utf-8");
     }
 
     // The body is taken into the store.

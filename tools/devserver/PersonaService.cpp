@@ -104,7 +104,7 @@ struct PersonaService::State {
     Reply publicList(const nlohmann::json& body, const std::vector<nlohmann::json>& rows)
     {
         std::lock_guard lock(mutex);
-        const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
+        const auto filter = dataOf(body);
         static const std::vector<nlohmann::json> none;
         return pageOf(body, fieldText(filter, "userUid") == userUid ? rows : none);
     }
@@ -112,7 +112,7 @@ struct PersonaService::State {
     // Another user's certificates: this user's own, else the other people's the server knows.
     Reply publicCertificates(const nlohmann::json& body)
     {
-        const auto filter = body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object();
+        const auto filter = dataOf(body);
         const std::string uid = fieldText(filter, "userUid");
         std::function<nlohmann::json(const std::string&)> others;
         {
@@ -319,7 +319,7 @@ struct PersonaService::State {
         if (!approved())
             return answer(500, "尚未通过认证");
         openWallet();
-        const std::string month = fieldText(body.is_object() ? body.value("data", nlohmann::json::object()) : nlohmann::json::object(), "date");
+        const std::string month = fieldText(dataOf(body), "date");
         if (month.size() != 7 || month[4] != '-')
             return answer(500, "日期不正确");
         std::vector<nlohmann::json> rows;

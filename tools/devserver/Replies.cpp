@@ -45,6 +45,25 @@ Reply answer(int status, std::string_view msg, const nlohmann::json& data, int h
     return Reply::json(envelope(status, msg, data), httpStatus);
 }
 
+std::string missingBody(std::string_view path)
+{
+    const nlohmann::json body = {
+        { "timestamp", "2024-01-01T08:00:00.000+00:00" },
+        { "status", 404 },
+        { "error", "Not Found" },
+        { "message", "No reply for " + std::string(path) },
+        { "path", path },
+    };
+    return body.dump();
+}
+
+nlohmann::json dataOf(const nlohmann::json& body)
+{
+    if (const auto* data = field(body, "data"))
+        return *data;
+    return nlohmann::json::object();
+}
+
 std::string textOf(const nlohmann::json& v)
 {
     if (v.is_string())

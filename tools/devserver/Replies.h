@@ -24,6 +24,14 @@ std::string envelopeOpening(int status, std::string_view msg);
 // The envelope as a JSON reply; its HTTP status is 200 unless told.
 Reply answer(int status, std::string_view msg, const nlohmann::json& data = nullptr, int httpStatus = 200);
 
+// The app server's answer to an address it serves nothing at: its error body
+// (`{"timestamp", "status":404, "error":"Not Found", "message":"No reply for PATH", "path"}`) as text.
+std::string missingBody(std::string_view path);
+
+// What a request (or a reply) holds under `data`, as it stands; an empty object when `body` is no
+// object or holds no `data`.
+nlohmann::json dataOf(const nlohmann::json& body);
+
 // A value as text: a string as it stands, a number as its text ("12", "39.9"), anything else
 // (null, a boolean, an object) "".
 std::string textOf(const nlohmann::json& value);

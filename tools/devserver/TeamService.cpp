@@ -408,7 +408,7 @@ struct TeamService::State {
     Reply profile(const nlohmann::json& body)
     {
         std::lock_guard lock(mutex);
-        auto user = users.find(fieldText(body.value("data", nlohmann::json::object()), "userUid"));
+        auto user = users.find(fieldText(dataOf(body), "userUid"));
         if (user == users.end())
             return answer(500, "用户不存在");
         nlohmann::json data = user->second;

@@ -9,6 +9,9 @@ target_sources(devserver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/SignInGate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CourseService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CircleService.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CirclePosts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CircleComments.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CircleKept.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoUserServices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoMapService.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoMapLand.cpp

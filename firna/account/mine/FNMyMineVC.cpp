@@ -178,24 +178,23 @@ void FNMyMineVC::buildEntries()
 
 void FNMyMineVC::requestUserInfoWithParam()
 {
-    std::weak_ptr<FNMyMineVC> weak = weakSelf(this);
-    NetApiManager::requestUserInfoWithParam(core::Json::object(), [weak](bool success, const core::Json& reply) {
-        core::log("user/userInfo: %s status %lld", success ? "answered" : "failed", static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
-        auto self = weak.lock();
-        if (!self)
-            return;
+    auto take = core::whileAlive(this, [](FNMyMineVC& self, bool success, const core::Json& reply) {
         if (!success)
-            return self->showToast(FNRequestErrorModel::failureText(reply));
+            return self.showToast(FNRequestErrorModel::failureText(reply));
         if (NetResponseEnvelope::statusOf(reply) != 200)
-            return self->showToast(NetResponseEnvelope::msgOf(reply));
+            return self.showToast(NetResponseEnvelope::msgOf(reply));
         const core::Json& data = NetResponseEnvelope::dataOf(reply);
         FNUserInfoModel model = FNUserInfoModel::fromJson(data);
-        self->setUserInfo(model);
+        self.setUserInfo(model);
         ZKTools::shareInstance().setUserInfo(model);
         // A missing phone is refused by the store, which keeps the old value.
         const core::Json& phone = core::member(data, "phone");
         if (!phone.is_null())
             LPUserDefaults::saveValue(core::textOf(phone), "userPhone");
+    });
+    NetApiManager::requestUserInfoWithParam(core::Json::object(), [take](bool success, const core::Json& reply) {
+        core::log("user/userInfo: %s status %lld", success ? "answered" : "failed", static_cast<long long>(NetResponseEnvelope::statusOf(reply)));
+        take(success, reply);
     });
 }
 

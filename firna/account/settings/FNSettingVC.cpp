@@ -120,7 +120,7 @@ void FNSettingVC::TouchAllButton(ui::Button& sender)
 
 void FNSettingVC::clearCache()
 {
-    std::weak_ptr<FNSettingVC> weak = weakSelf(this);
+    std::weak_ptr<FNSettingVC> weak = core::weakOf(this);
     auto sheet = FNDropOutLineView::initTitle("清理缓存", "清理缓存会提高运行效率，但图片加载会变慢，你确定要清理缓存？", "确定",
         [weak](const std::string&) {
             // Only the disk store goes: the pictures in memory stay.

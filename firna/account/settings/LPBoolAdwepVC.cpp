@@ -92,11 +92,7 @@ void LPBoolAdwepVC::WebKit(const std::string& html)
     webView = web::WebView::create(view()->bounds(), configuration);
     webView->setIdentifier("webView");
     view()->addSubview(webView);
-    std::weak_ptr<ui::View> weakWeb = webView;
-    view()->onLayoutSubviews = [weakWeb](ui::View& root) {
-        if (auto web = weakWeb.lock())
-            web->setFrame(root.bounds());
-    };
+    view()->onLayoutSubviews = core::whileAlive(std::weak_ptr<ui::View>(webView), [](ui::View& web, ui::View& root) { web.setFrame(root.bounds()); });
     webView->setNavigationDelegate(this);
     webView->setUIDelegate(this);
     webView->loadHTMLString(html, "");
@@ -160,13 +156,10 @@ void LPBoolAdwepVC::observeValueForKeyPath(const std::string& keyPath)
         bar->frame = ui::Rect(0, 0, view()->bounds().width() * progress, 1);
     }
     if (progress == 1.0) {
-        std::weak_ptr<ui::Layer> weakBar = bar;
-        core::RunLoop::main().postAfter(0.5, [weakBar] {
-            if (auto line = weakBar.lock()) {
-                line->opacity = 0;
-                line->frame = ui::Rect(0, 0, 0, 1);
-            }
-        });
+        core::RunLoop::main().postAfter(0.5, core::whileAlive(std::weak_ptr<ui::Layer>(bar), [](ui::Layer& line) {
+            line.opacity = 0;
+            line.frame = ui::Rect(0, 0, 0, 1);
+        }));
     }
     navigationItem().setRightBarButtonItem(webView->canGoBack() ? closeItem() : nullptr);
 }

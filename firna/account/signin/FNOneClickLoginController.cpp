@@ -39,7 +39,7 @@ oneclick::PageSettings FNOneClickLoginController::buildPrivacyActionSheetPortrai
 {
     using ui::Rect;
     using ui::Size;
-    std::weak_ptr<FNOneClickLoginController> weak = weakSelf(this);
+    std::weak_ptr<FNOneClickLoginController> weak = core::weakOf(this);
     oneclick::PageSettings settings;
     settings.portraitOnly = true;
 

@@ -69,12 +69,8 @@ void FNCoachDetailsVC::viewDidLoad()
     categoryView->reload();
     view()->addSubview(categoryView);
     const double listTop = categoryView->frame().maxY();
-    std::weak_ptr<FNCoachDetailsVC> weak = weakSelf(this);
-    listContainerView = category::ListContainer::create({ 0, listTop, W(), screen.height - listTop }, 4,
-        [weak](long index) -> std::shared_ptr<ui::ViewController> {
-            auto self = weak.lock();
-            return self ? self->tabForIndex(index) : nullptr;
-        });
+    // No tab once the screen is gone.
+    listContainerView = category::ListContainer::create({ 0, listTop, W(), screen.height - listTop }, 4, core::whileAlive(this, &FNCoachDetailsVC::tabForIndex));
     listContainerView->setIdentifier("listContainerView");
     view()->addSubview(listContainerView);
     categoryView->setListContainer(listContainerView.get());

@@ -39,13 +39,27 @@ void FNMyServiceVC::viewDidLoad()
     view()->setBackgroundColor(colorWithHexString("#F2F5F8"));
     const auto& screen = ui::Screen::main();
     const double W = screen.width, H = screen.height, S = DeviceUtils::StatusBarHeight();
+    addSettingButton();
+    makeTabBar(W, S);
+    makeFilterBar(W, S);
+    const double containerHeight = makeTabs(W, H, S);
+    makePublishButton(W, S, containerHeight);
+    observeHeaderRefresh();
+}
 
+// The settings button on the right of the navigation bar.
+void FNMyServiceVC::addSettingButton()
+{
     auto setting = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 30, 30 });
     setting->setIdentifier("settingButton");
     setting->setImage(ui::Image::named("SetIcon"));
     setting->addTarget(ui::ControlEvent::TouchUpInside, core::whileAlive(this, [](FNMyServiceVC& self, ui::Control&) { self.TouchSetting(); }));
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::createWithCustomView(setting));
+}
 
+// The four tabs' title bar; the publish button shows under the first only.
+void FNMyServiceVC::makeTabBar(double W, double S)
+{
     categoryView = category::TitleBar::create({ 0, S + 44, W, 50 }, { "发布中", "已取消", "进行中", "已完成" });
     categoryView->setIdentifier("categoryView");
     categoryView->setBackgroundColor(ui::Color::whiteColor());
@@ -69,7 +83,11 @@ void FNMyServiceVC::viewDidLoad()
         self.listContainerView->setFrame(frame);
     });
     view()->addSubview(categoryView);
+}
 
+// The filter bar: the customer's phone and the resort button.
+void FNMyServiceVC::makeFilterBar(double W, double S)
+{
     auto filter = ui::View::create({ 0, S + 94, W, 60 });
     filter->setIdentifier("filterBar");
     filter->setBackgroundColor(ui::Color::whiteColor());
@@ -101,12 +119,16 @@ void FNMyServiceVC::viewDidLoad()
     snowButton->addTarget(this, &FNMyServiceVC::TouchSnow, ui::ControlEvent::TouchUpInside);
     filter->addSubview(snowButton);
     setSnowTitle("雪场");
+}
 
+// The tabs' lists, each made the first time it shows; their height above the publish button.
+double FNMyServiceVC::makeTabs(double W, double H, double S)
+{
     const double containerHeight = H - 50 - 60 - (S + 44) - std::ceil(0.208 * W) - DeviceUtils::vg_safeDistanceBottom();
     // A tab is made the first time it is shown; it starts with the filter the bar shows (unfiltered
     // while nothing is searched), and later searches reach it through "filterServiceListData".
-    std::weak_ptr<FNMyServiceVC> weak = weakSelf(this);
-    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [weak](long index) -> std::shared_ptr<ui::ViewController> {
+    auto filterOf = core::whileAlive(this, [](FNMyServiceVC& self) { return self.m_filter; }); // none once the screen is gone
+    listContainerView = category::ListContainer::create({ 0, S + 154, W, containerHeight }, 4, [filterOf](long index) -> std::shared_ptr<ui::ViewController> {
         std::shared_ptr<FNServiceTabBase> page;
         switch (index) {
         case 0:
@@ -122,8 +144,8 @@ void FNMyServiceVC::viewDidLoad()
             page = std::make_shared<FNServiceCompleteController>();
             break;
         }
-        if (auto self = weak.lock(); self && self->m_filter)
-            page->startWithFilter(*self->m_filter);
+        if (auto filter = filterOf())
+            page->startWithFilter(*filter);
         page->view(); // the tab loads as it is made
         return page;
     });
@@ -132,7 +154,11 @@ void FNMyServiceVC::viewDidLoad()
     view()->addSubview(listContainerView);
     categoryView->setListContainer(listContainerView.get());
     listContainerView->showPage(0);
+    return containerHeight;
+}
 
+void FNMyServiceVC::makePublishButton(double W, double S, double containerHeight)
+{
     const double space = std::ceil(0.208 * W);
     publishButton = ui::Button::create(ui::ButtonType::Custom, { 15, S + 154 + containerHeight + (space - 48) / 2, W - 30, 48 });
     publishButton->setIdentifier("publishButton");
@@ -142,7 +168,11 @@ void FNMyServiceVC::viewDidLoad()
     publishButton->layer().cornerRadius = 24;
     publishButton->addTarget(this, &FNMyServiceVC::TouchPublish, ui::ControlEvent::TouchUpInside);
     view()->addSubview(publishButton);
+}
 
+// A tab's pull-down starts the resort choice again.
+void FNMyServiceVC::observeHeaderRefresh()
+{
     m_headerToken = core::NotificationCenter::defaultCenter().addObserver("ServiceListHeaderRefresh",
         core::whileAlive(this, [](FNMyServiceVC& self, const core::Notification&) {
             // The resort choice starts again, and every tab follows it at once, so that the button
@@ -200,7 +230,7 @@ void FNMyServiceVC::TouchSnow(ui::Button& sender)
         return hideResortPicker();
     const auto& screen = ui::Screen::main();
     FNSnowResortsView::showOver(snowResortsView, *view(), { 0, DeviceUtils::StatusBarHeight() + 154, screen.width, screen.height },
-        weakSelf(this), &FNMyServiceVC::chooseResort, &FNMyServiceVC::hideResortPicker);
+        core::weakOf(this), &FNMyServiceVC::chooseResort, &FNMyServiceVC::hideResortPicker);
 }
 
 void FNMyServiceVC::hideResortPicker()

@@ -46,6 +46,12 @@ private:
     // Posts "filterServiceListData" with the resort and, when it is a mobile number, the phone.
     void searchData();
     void setSnowTitle(const std::string& title);
+    void addSettingButton();
+    void makeTabBar(double W, double S);
+    void makeFilterBar(double W, double S);
+    double makeTabs(double W, double H, double S);
+    void makePublishButton(double W, double S, double containerHeight);
+    void observeHeaderRefresh();
 
     std::string phoneNumber; // the last phone searched for
     // The filter last posted when it narrows the lists (a resort or a phone); a tab made later

@@ -108,7 +108,18 @@ void FNPublishingServiceVC::viewDidLoad()
     scrollView->setDelegate(this);
     view()->addSubview(scrollView);
     auto& form = *scrollView;
+    makeTextSection(form, width);
+    makePhotoSection(form, width);
+    makeResortSection(form, width);
+    makePriceAndDays(form);
+    makeSlotsAndCapacity(form, width);
+    makeButtons(form, width);
+    startForm();
+}
 
+// The title and the content.
+void FNPublishingServiceVC::makeTextSection(ui::ScrollView& form, double width)
+{
     FNFormCaption(form, "服务标题");
     titleField = FNFormField(form, "titleField", "请输入服务标题");
     FNFormCaption(form, "服务内容");
@@ -122,14 +133,22 @@ void FNPublishingServiceVC::viewDidLoad()
     setMaximumLimit(*contentView, 200);
     setCharacterLengthPrompt(*contentView, true);
     form.addSubview(contentView);
+}
 
+// The photos' caption and area.
+void FNPublishingServiceVC::makePhotoSection(ui::ScrollView& form, double width)
+{
     photoLabel = FNFormCaption(form, "照片");
     photoLabel->setIdentifier("photoLabel");
     photoArea = ui::View::create({ kSide, 0, width - scaled(0.08), scaled(0.24) });
     photoArea->setIdentifier("photoArea");
     form.addSubview(photoArea);
     m_photoAreaHeight = scaled(0.24);
+}
 
+// The resorts: the button that picks one and the chips of those chosen.
+void FNPublishingServiceVC::makeResortSection(ui::ScrollView& form, double width)
+{
     FNFormCaption(form, "服务雪场");
     resortButton = ui::Button::create(ui::ButtonType::Custom, { width - kSide - 100, 0, 100, 22 });
     resortButton->setIdentifier("resortButton");
@@ -143,7 +162,11 @@ void FNPublishingServiceVC::viewDidLoad()
     resortArea->setIdentifier("resortArea");
     resortArea->setBackgroundColor(ui::Color::whiteColor());
     form.addSubview(resortArea);
+}
 
+// The price and the first and last day.
+void FNPublishingServiceVC::makePriceAndDays(ui::ScrollView& form)
+{
     FNFormCaption(form, "服务价格（元）");
     priceField = FNFormField(form, "priceField", "请输入价格");
     priceField->keyboardType = ui::KeyboardType::DecimalPad;
@@ -159,7 +182,11 @@ void FNPublishingServiceVC::viewDidLoad()
     addToLabel(*dateRow);
     endDate = pickerButton("endDate", scaled(0.45067), *dateRow);
     endDate->addTarget(this, &FNPublishingServiceVC::TouchDay, ui::ControlEvent::TouchUpInside);
+}
 
+// The time slots and the largest number of pupils.
+void FNPublishingServiceVC::makeSlotsAndCapacity(ui::ScrollView& form, double width)
+{
     FNFormCaption(form, "服务时段");
     // The slot rows are as wide as their container, which keeps to the form's margins.
     timeContainer = ui::View::create({ kSide, 0, width - 2 * kSide, m_timeHeight });
@@ -170,7 +197,11 @@ void FNPublishingServiceVC::viewDidLoad()
     FNFormCaption(form, "最大人数");
     maxNumberField = FNFormField(form, "maxNumberField", "请输入最大人数");
     maxNumberField->keyboardType = ui::KeyboardType::NumberPad;
+}
 
+// The save (or publish) and delete buttons.
+void FNPublishingServiceVC::makeButtons(ui::ScrollView& form, double width)
+{
     saveButton = ui::Button::create(ui::ButtonType::Custom, { kSide, 0, width - 2 * kSide, 48 });
     saveButton->setIdentifier("saveButton");
     saveButton->setTitle(type == 1 ? "保存" : "发布");
@@ -185,7 +216,11 @@ void FNPublishingServiceVC::viewDidLoad()
     deleteButton->setTitleColor(colorWithHexString("#FF4D4F"));
     deleteButton->addTarget(this, &FNPublishingServiceVC::TouchDelete, ui::ControlEvent::TouchUpInside);
     form.addSubview(deleteButton);
+}
 
+// An edited course is filled in from the server; a new one starts with an empty photo grid and one slot.
+void FNPublishingServiceVC::startForm()
+{
     if (type == 1) {
         setTitle("编辑服务");
         deleteButton->setHidden(false);
@@ -397,7 +432,7 @@ void FNPublishingServiceVC::TouchResort(ui::Button& sender)
         return hideResortPicker();
     const double y = sender.frame().maxY() - scrollView->contentOffset().y + 44 + FNFormStatusBar();
     const ui::Rect frame { 0, y, W(), ui::Screen::main().height - y };
-    FNSnowResortsView::showOver(snowResortsView, *view(), frame, weakSelf(this), &FNPublishingServiceVC::chooseResort,
+    FNSnowResortsView::showOver(snowResortsView, *view(), frame, core::weakOf(this), &FNPublishingServiceVC::chooseResort,
         &FNPublishingServiceVC::hideResortPicker);
 }
 
@@ -455,14 +490,11 @@ void FNPublishingServiceVC::layoutChips()
 
 void FNPublishingServiceVC::TouchDay(ui::Button& sender)
 {
-    std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
     std::weak_ptr<ui::Button> button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
-    FNSelectDateTimeView::initDataType(0, [weak, button](double moment) {
-        auto self = weak.lock();
-        auto target = button.lock();
-        if (self && target)
-            self->chooseDay(*target, moment);
-    })->show();
+    FNSelectDateTimeView::initDataType(0, core::whileAlive(this, [button](FNPublishingServiceVC& self, double moment) {
+        if (auto target = button.lock())
+            self.chooseDay(*target, moment);
+    }))->show();
 }
 
 void FNPublishingServiceVC::chooseDay(ui::Button& dayButton, double moment)
@@ -485,14 +517,11 @@ void FNPublishingServiceVC::chooseDay(ui::Button& dayButton, double moment)
 
 void FNPublishingServiceVC::TouchSlotTime(ui::Button& sender)
 {
-    std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
     std::weak_ptr<ui::Button> button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
-    FNSelectDateTimeView::initDataType(1, [weak, button](double moment) {
-        auto self = weak.lock();
-        auto target = button.lock();
-        if (self && target)
-            self->chooseSlotTime(*target, moment);
-    })->show();
+    FNSelectDateTimeView::initDataType(1, core::whileAlive(this, [button](FNPublishingServiceVC& self, double moment) {
+        if (auto target = button.lock())
+            self.chooseSlotTime(*target, moment);
+    }))->show();
 }
 
 void FNPublishingServiceVC::chooseSlotTime(ui::Button& timeButton, double moment)
@@ -564,11 +593,9 @@ void FNPublishingServiceVC::TouchSave(ui::Button&)
         return; // nothing is uploaded for a form that cannot be sent
     if (keepStored)
         return submit(std::move(*checked), pictureUrlStr);
-    std::weak_ptr<FNPublishingServiceVC> weak = weakSelf(this);
-    photopicker::uploadChosenPhotos(pictureArray, [weak, checked = std::move(*checked)](const std::string& joined) mutable {
-        if (auto self = weak.lock())
-            self->submit(std::move(checked), joined);
-    });
+    photopicker::uploadChosenPhotos(pictureArray, core::whileAlive(this, [checked = std::move(*checked)](FNPublishingServiceVC& self, const std::string& joined) {
+        self.submit(checked, joined);
+    }));
 }
 
 void FNPublishingServiceVC::submit(Checked checked, const std::string& imageUrl)

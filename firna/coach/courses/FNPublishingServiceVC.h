@@ -97,6 +97,13 @@ private:
     void addChip(int64_t resortId, const std::string& name);
     void layoutChips();
     void relayout();
+    void makeTextSection(ui::ScrollView& form, double width);
+    void makePhotoSection(ui::ScrollView& form, double width);
+    void makeResortSection(ui::ScrollView& form, double width);
+    void makePriceAndDays(ui::ScrollView& form);
+    void makeSlotsAndCapacity(ui::ScrollView& form, double width);
+    void makeButtons(ui::ScrollView& form, double width);
+    void startForm();
     // The form as a course body with its slots, or the first failed check's toast.
     std::optional<Checked> checkForm(bool hasPictures);
     void submit(Checked checked, const std::string& imageUrl);

@@ -83,7 +83,18 @@ void FNTeachingAssistantPostsVC::viewDidLoad()
     scrollView->setDelegate(this);
     view()->addSubview(scrollView);
     auto& form = *scrollView;
+    makeTypeSection(form);
+    makeTextSection(form);
+    makePhotoSection(form);
+    makeDateSection(form);
+    makeResortSection(form);
+    makeContactSection(form);
+    relayout();
+}
 
+// The three kinds of post, one chosen.
+void FNTeachingAssistantPostsVC::makeTypeSection(ui::ScrollView& form)
+{
     FNFormCaption(form, "服务类型");
     auto types = ui::View::create({ kSide, 0, W() - 2 * kSide, 32 });
     types->setIdentifier("typeButtons");
@@ -95,7 +106,11 @@ void FNTeachingAssistantPostsVC::viewDidLoad()
     PackageTicketBtn->setFrame({ 184, 0, 80, 32 });
     for (auto* b : { SkaterBtn.get(), CarPoolingBtn.get(), PackageTicketBtn.get() })
         b->addTarget(this, &FNTeachingAssistantPostsVC::TouchTypeButton, ui::ControlEvent::TouchUpInside);
+}
 
+// The title and the content.
+void FNTeachingAssistantPostsVC::makeTextSection(ui::ScrollView& form)
+{
     FNFormCaption(form, "标题");
     titleField = FNFormField(form, "titleField", "请输入标题");
     FNFormCaption(form, "内容");
@@ -109,7 +124,11 @@ void FNTeachingAssistantPostsVC::viewDidLoad()
     setMaximumLimit(*textView, 200);
     setCharacterLengthPrompt(*textView, true);
     form.addSubview(textView);
+}
 
+// The photo grid.
+void FNTeachingAssistantPostsVC::makePhotoSection(ui::ScrollView& form)
+{
     FNFormCaption(form, "图片");
     PhotoView_height = s(90);
     SelectPhotoView = ui::View::create({ kSide, 0, W() - s(30), PhotoView_height });
@@ -122,7 +141,11 @@ void FNTeachingAssistantPostsVC::viewDidLoad()
     photoView->setBackgroundColor(ui::Color::whiteColor());
     photoView->setDelegate(this);
     SelectPhotoView->addSubview(photoView);
+}
 
+// One day or a span of days.
+void FNTeachingAssistantPostsVC::makeDateSection(ui::ScrollView& form)
+{
     FNFormCaption(form, "时间");
     auto modes = ui::View::create({ kSide, 0, W() - 2 * kSide, 32 });
     modes->setIdentifier("timeModes");
@@ -147,7 +170,11 @@ void FNTeachingAssistantPostsVC::viewDidLoad()
     endDate->addTarget(this, &FNTeachingAssistantPostsVC::TouchEndDateBtn, ui::ControlEvent::TouchUpInside);
     sectionLabel->setHidden(true);
     endDate->setHidden(true);
+}
 
+// The resort button and the chips of those chosen.
+void FNTeachingAssistantPostsVC::makeResortSection(ui::ScrollView& form)
+{
     FNFormCaption(form, "雪场");
     selectSnowResortButton = ui::Button::create(ui::ButtonType::Custom, { W() - kSide - 100, 0, 100, 22 });
     selectSnowResortButton->setIdentifier("selectSnowResortButton");
@@ -160,7 +187,11 @@ void FNTeachingAssistantPostsVC::viewDidLoad()
     // The chips' grey stands on white, as on the course form.
     SnowResortView->setBackgroundColor(ui::Color::whiteColor());
     form.addSubview(SnowResortView);
+}
 
+// The largest number of people, the phone and the publish button.
+void FNTeachingAssistantPostsVC::makeContactSection(ui::ScrollView& form)
+{
     FNFormCaption(form, "最大人数");
     maxNumber = FNFormField(form, "maxNumber", "请输入最大人数");
     maxNumber->keyboardType = ui::KeyboardType::NumberPad;
@@ -176,7 +207,6 @@ void FNTeachingAssistantPostsVC::viewDidLoad()
     saveBtn->layer().cornerRadius = 24;
     saveBtn->addTarget(this, &FNTeachingAssistantPostsVC::TouchSave, ui::ControlEvent::TouchUpInside);
     form.addSubview(saveBtn);
-    relayout();
 }
 
 void FNTeachingAssistantPostsVC::viewWillAppear(bool animated)
@@ -255,7 +285,7 @@ void FNTeachingAssistantPostsVC::selectSnowButtonClickEvent(ui::Button& sender)
     if (!sender.isSelected())
         return hideResortPicker();
     const double y = sender.frame().maxY() - scrollView->contentOffset().y + 44 + FNFormStatusBar();
-    FNSnowResortsView::showOver(snowView, *view(), { 0, y, W(), ui::Screen::main().height }, weakSelf(this),
+    FNSnowResortsView::showOver(snowView, *view(), { 0, y, W(), ui::Screen::main().height }, core::weakOf(this),
         &FNTeachingAssistantPostsVC::chooseResort, &FNTeachingAssistantPostsVC::hideResortPicker);
 }
 

@@ -61,6 +61,12 @@ private:
     void TouchSave(ui::Button& sender);
     void submitServiceWithImageUrl(const std::string& imageUrl);
     void relayout();
+    void makeTypeSection(ui::ScrollView& form);
+    void makeTextSection(ui::ScrollView& form);
+    void makePhotoSection(ui::ScrollView& form);
+    void makeDateSection(ui::ScrollView& form);
+    void makeResortSection(ui::ScrollView& form);
+    void makeContactSection(ui::ScrollView& form);
     void layoutChips();
 
     std::vector<std::string> buttonTagArray; // chosen type codes, in the order switched on

@@ -4,6 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -174,13 +175,10 @@ void FNBasePopupView::keyboardWillHide(const core::Notification&)
 
 void FNBasePopupView::focusAfterDelay(std::weak_ptr<ui::View> input)
 {
-    auto weakSelf = weak_from_this();
-    core::RunLoop::main().postAfter(0.5, [weakSelf, input] {
-        auto self = weakSelf.lock();
-        auto field = input.lock();
-        if (self && field)
+    core::RunLoop::main().postAfter(0.5, core::whileAlive(this, [input](FNBasePopupView&) {
+        if (auto field = input.lock())
             field->becomeFirstResponder();
-    });
+    }));
 }
 
 std::shared_ptr<ui::Label> FNBasePopupView::makeTitleLabel(const std::string& text)

@@ -8,6 +8,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/net/NetPager.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Screen.h"
@@ -17,18 +18,14 @@
 void FNListChrome::install(NetPager& pager, ui::ScrollView& list, std::function<void(LPNoDataView&)> placeEmptyView)
 {
     std::weak_ptr<ui::ScrollView> weak = std::static_pointer_cast<ui::ScrollView>(list.shared_from_this());
-    pager.endRefreshing = [weak] {
-        auto view = weak.lock();
-        if (!view)
-            return;
-        if (auto* header = refresh::RefreshHeader::of(*view))
+    pager.endRefreshing = core::whileAlive(weak, [](ui::ScrollView& view) {
+        if (auto* header = refresh::RefreshHeader::of(view))
             header->endRefreshing();
-        if (auto* footer = refresh::RefreshFooter::of(*view))
+        if (auto* footer = refresh::RefreshFooter::of(view))
             footer->endRefreshing();
-    };
-    pager.setFooterState = [weak](NetPagerFooterState state) {
-        auto view = weak.lock();
-        auto* footer = view ? refresh::RefreshFooter::of(*view) : nullptr;
+    });
+    pager.setFooterState = core::whileAlive(weak, [](ui::ScrollView& view, NetPagerFooterState state) {
+        auto* footer = refresh::RefreshFooter::of(view);
         if (!footer)
             return;
         switch (state) {
@@ -44,34 +41,23 @@ void FNListChrome::install(NetPager& pager, ui::ScrollView& list, std::function<
             footer->endRefreshingWithNoMoreData();
             break;
         }
-    };
-    pager.setNoDataViewHidden = [weak, place = std::move(placeEmptyView)](bool hidden) {
-        auto view = weak.lock();
-        if (!view)
-            return;
-        LPNoDataView* empty = LPNoDataView::setHiddenInList(*view, hidden);
+    });
+    pager.setNoDataViewHidden = core::whileAlive(weak, [place = std::move(placeEmptyView)](ui::ScrollView& view, bool hidden) {
+        LPNoDataView* empty = LPNoDataView::setHiddenInList(view, hidden);
         if (empty && place)
             place(*empty);
-    };
+    });
 }
 
 void FNListChrome::installTable(NetPager& pager, ui::TableView& table, ui::View& toastHost, std::function<void()> refresh,
     std::function<void()> loadMore)
 {
     std::weak_ptr<ui::TableView> weakTable = std::static_pointer_cast<ui::TableView>(table.shared_from_this());
-    std::weak_ptr<ui::View> weakHost = toastHost.shared_from_this();
-    pager.reloadData = [weakTable] {
-        if (auto t = weakTable.lock())
-            t->reloadData();
-    };
-    pager.showToast = [weakHost](const std::string& text) {
-        if (auto host = weakHost.lock())
-            showLoadingMeg(*host, text, 1);
-    };
-    install(pager, table, [weakTable](LPNoDataView& empty) {
-        if (auto t = weakTable.lock())
-            empty.setFrame(ui::Rect(0, 0, FNScreenWidth(), t->bounds().height()));
-    });
+    pager.reloadData = core::whileAlive(weakTable, [](ui::TableView& t) { t.reloadData(); });
+    pager.showToast = core::whileAlive(toastHost.weak_from_this(), [](ui::View& host, const std::string& text) { showLoadingMeg(host, text, 1); });
+    install(pager, table, core::whileAlive(weakTable, [](ui::TableView& t, LPNoDataView& empty) {
+        empty.setFrame(ui::Rect(0, 0, FNScreenWidth(), t.bounds().height()));
+    }));
     refresh::RefreshHeader::attach(table, refresh::RefreshHeader::create(std::move(refresh)));
     refresh::RefreshFooter::attach(table, refresh::RefreshFooter::create(std::move(loadMore)));
 }
@@ -91,12 +77,7 @@ std::shared_ptr<ui::TableView> FNListChrome::makeTable(ui::View& parent, ui::Rec
 void FNListChrome::wireTablePager(const std::shared_ptr<NetPager>& pager, ui::TableView& table, ui::View& toastHost)
 {
     std::weak_ptr<NetPager> weak = pager;
-    installTable(
-        *pager, table, toastHost, [weak] {
-        if (auto p = weak.lock())
-            p->refresh(); }, [weak] {
-        if (auto p = weak.lock())
-            p->loadMore(); });
+    installTable(*pager, table, toastHost, core::whileAlive(weak, &NetPager::refresh), core::whileAlive(weak, &NetPager::loadMore));
 }
 
 void FNListChrome::setEmptyText(NetPager& pager, ui::TableView& table, std::string text)

@@ -3,6 +3,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -32,10 +33,8 @@ FNAntiFraudBanner FNAddAntiFraudBanner(ui::ViewController& screen, double top)
     banner.label->setFont(ui::Font::system(FNScaledFontSize(14)));
     banner.view->addSubview(banner.label);
     screen.view()->addSubview(banner.view);
-    std::weak_ptr<ui::View> weak = banner.view;
-    core::RunLoop::main().postAfter(5, [weak] {
-        if (auto view = weak.lock())
-            ui::Animation::animate(1, [view] { view->setAlpha(0); });
-    });
+    core::RunLoop::main().postAfter(5, core::whileAlive(std::weak_ptr<ui::View>(banner.view), [](ui::View& view) {
+        ui::Animation::animate(1, [shown = view.shared_from_this()] { shown->setAlpha(0); });
+    }));
     return banner;
 }

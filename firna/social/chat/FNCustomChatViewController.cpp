@@ -41,7 +41,7 @@ void FNCustomChatViewController::viewDidLoad()
     auto embedded = FNEmbedChat(*this, chatkit::Conversation { {}, userUid });
     chatVC = embedded.chat;
     bannerView = embedded.banner.view;
-    m_mirror = std::make_shared<Mirror>(weakSelf(this));
+    m_mirror = std::make_shared<Mirror>(core::weakOf(this));
     chatkit::SendResultNotifier::shared().addListener(m_mirror);
 }
 

@@ -1,6 +1,7 @@
 #include "firna/social/chat/FNEmbeddedChat.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/WhileAlive.h"
 #include "platform/sdk/chatkit/ChatController.h"
 #include "platform/ui/ViewController.h"
 
@@ -21,15 +22,11 @@ FNEmbeddedChat FNEmbedChat(ui::ViewController& screen, const chatkit::Conversati
         const double covered = embedded.banner.view->frame().height();
         list->setContentInset(ui::EdgeInsets { covered, 0, 0, 0 });
         list->setContentOffset(ui::Point { 0, -covered });
-        std::weak_ptr<ui::TableView> weakList = list;
-        core::RunLoop::main().postAfter(6, [weakList] {
-            auto list = weakList.lock();
-            if (!list)
-                return;
-            list->setContentInset(ui::EdgeInsets {});
-            if (list->contentOffset().y < 0)
-                list->setContentOffset(ui::Point { 0, 0 });
-        });
+        core::RunLoop::main().postAfter(6, core::whileAlive(std::weak_ptr<ui::TableView>(list), [](ui::TableView& shown) {
+            shown.setContentInset(ui::EdgeInsets {});
+            if (shown.contentOffset().y < 0)
+                shown.setContentOffset(ui::Point { 0, 0 });
+        }));
     }
     return embedded;
 }

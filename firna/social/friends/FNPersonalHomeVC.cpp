@@ -126,7 +126,7 @@ void FNPersonalHomeVC::personalFriendsButtonClick()
 {
     if (!friendView)
         friendView = makePanel<FNPersonFriendListView>();
-    std::weak_ptr<FNPersonalHomeVC> weak = weakSelf(this);
+    std::weak_ptr<FNPersonalHomeVC> weak = core::weakOf(this);
     friendView->addFriends = [weak] {
         FNChangeNameView::initTitle("输入好友手机号", core::whileAlive(weak, &FNPersonalHomeVC::addNewFriendClickWithPhoneNumber))->show();
     };

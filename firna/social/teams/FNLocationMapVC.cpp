@@ -37,8 +37,7 @@ void FNLocationMapVC::viewDidLoad()
     maps::MapView::setMetalEnabled(true);
     mapView = maps::MapView::create(view()->bounds());
     mapView->setIdentifier("mapView");
-    std::weak_ptr<FNLocationMapVC> weak = weakSelf(this);
-    mapView->setDelegate(std::weak_ptr<maps::MapViewDelegate>(weak));
+    mapView->setDelegate(std::weak_ptr<maps::MapViewDelegate>(core::weakOf(this)));
     mapView->setMapType(maps::MapType::Satellite);
     mapView->setZoomLevel(18, true);
     view()->addSubview(mapView);

@@ -143,24 +143,23 @@ void FNOneToOneGroupVC::buildView()
 void FNOneToOneGroupVC::startLocation()
 {
     locationManager = maps::GeoLocationManager::create();
-    locationManager->setDelegate(std::weak_ptr<maps::GeoLocationManagerDelegate>(weakSelf(this)));
+    locationManager->setDelegate(std::weak_ptr<maps::GeoLocationManagerDelegate>(core::weakOf(this)));
     locationManager->distanceFilter = 200;
     locationManager->desiredAccuracy = 0; // the best there is
     locationManager->locationTimeout = 10;
     locationManager->reGeocodeTimeout = 10;
     locationManager->locatingWithReGeocode = true;
     locationManager->startUpdatingLocation();
-    std::weak_ptr<FNOneToOneGroupVC> weak = weakSelf(this);
     locationManager->requestLocation(true,
-        [weak](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address, std::optional<maps::GeoLocationError> error) {
+        [located = core::whileAlive(this, &FNOneToOneGroupVC::located)](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address,
+            std::optional<maps::GeoLocationError> error) {
             if (error) {
                 core::log("locating failed: %ld %s", error->code, error->message.c_str());
                 if (error->code == 2)
                     return;
             }
-            auto self = weak.lock();
-            if (self && location)
-                self->located(*location, address);
+            if (location)
+                located(*location, address);
         });
 }
 

@@ -247,17 +247,16 @@ void FNTeamMemberListVC::startLocation()
     m_locationListener = std::make_shared<LocationListener>(this);
     locationManager->setDelegate(m_locationListener);
     locationManager->startUpdatingLocation();
-    std::weak_ptr<FNTeamMemberListVC> weak = weakSelf(this);
     locationManager->requestLocation(true,
-        [weak](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address, std::optional<maps::GeoLocationError> error) {
+        [located = core::whileAlive(this, &FNTeamMemberListVC::located)](std::optional<loc::Location> location, std::optional<maps::ReGeocode> address,
+            std::optional<maps::GeoLocationError> error) {
             if (error) {
                 core::log("team page position: %ld %s", error->code, error->message.c_str());
                 if (error->code == 2)
                     return;
             }
-            auto self = weak.lock();
-            if (self && location)
-                self->located(*location, address);
+            if (location)
+                located(*location, address);
         });
 }
 

@@ -99,9 +99,8 @@ void FNFormTeamChat(const std::shared_ptr<FNBaseViewController>& screen, const s
             if (!weak.expired())
                 storeTeamChat(weak, formation, std::move(formed));
         },
-        [weak, retryText](const im::Error& error) {
+        [retry = core::whileAlive(weak, [retryText](FNBaseViewController& screen) { showLoadingMeg(*screen.view(), retryText, 1); })](const im::Error& error) {
             core::log("creating the team chat failed: %d %s", error.code, error.desc.c_str());
-            if (auto screen = weak.lock())
-                showLoadingMeg(*screen->view(), retryText, 1);
+            retry();
         });
 }

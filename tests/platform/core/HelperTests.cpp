@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 TEST(Helpers, HexBase64AndHmacMatchKnownValues)
 {
@@ -52,7 +53,9 @@ namespace {
 
 struct Counter : std::enable_shared_from_this<Counter> {
     int total = 0;
+    std::string name = "counter";
     void add(int amount) { total += amount; }
+    bool over(int limit) const { return total > limit; }
 };
 
 }
@@ -71,4 +74,22 @@ TEST(Helpers, WhileAliveActsOnlyWhileTheObjectLives)
     EXPECT_TRUE(watch.expired());
     byLambda(1);
     byMember(1);
+}
+
+TEST(Helpers, AReturningCallbackGivesTheActionsValueThenAnEmptyOne)
+{
+    auto counter = std::make_shared<Counter>();
+    counter->total = 7;
+    std::function<bool(int)> over = core::whileAlive(counter.get(), &Counter::over);
+    std::function<std::string()> name = core::whileAlive(counter.get(), [](Counter& self) -> const std::string& { return self.name; });
+    std::function<std::shared_ptr<Counter>()> itself = core::whileAlive(counter.get(), [](Counter& self) { return self.shared_from_this(); });
+    EXPECT_TRUE(over(5));
+    EXPECT_FALSE(over(7));
+    EXPECT_EQ(name(), "counter") << "a reference comes back as a copy";
+    EXPECT_EQ(itself(), counter);
+    EXPECT_EQ(core::weakOf(counter.get()).lock(), counter);
+    counter.reset();
+    EXPECT_FALSE(over(5)) << "false once the object is gone";
+    EXPECT_EQ(name(), "");
+    EXPECT_EQ(itself(), nullptr);
 }
