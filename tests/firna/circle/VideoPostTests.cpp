@@ -228,6 +228,8 @@ TEST_F(VideoPost, TapsAreRoutedByWhereTheyLand)
     app.advance(0.7);
     tapVideo(middle);
     EXPECT_FALSE(engine.isPlaying());
+    const double pausedAt = engine.currentTime();
+    ASSERT_GT(pausedAt, 0.7);
 
     // The follow button asks the screen; the avatar opens the author's circle home.
     server.reply("POST", "/app/userPublicity/publicity", videoStatus(200, "关注成功"));
@@ -236,7 +238,9 @@ TEST_F(VideoPost, TapsAreRoutedByWhereTheyLand)
     EXPECT_EQ(server.requests("/app/userPublicity/publicity").size(), 1u);
     EXPECT_EQ(server.requests("/app/circle/findOne").size(), 2u) << "a follow reloads the post";
     EXPECT_TRUE(app.pumpUntil([&] { return engine.isPlaying(); })) << "and starts the video again";
-    EXPECT_LT(engine.currentTime(), 0.5);
+    // From its start: how much of it has played by now depends on when the reloaded movie opened
+    // within the waits above, but never as much as before the reload.
+    EXPECT_LT(engine.currentTime(), pausedAt);
     tapVideo({ part("iconView").frame().midX(), part("iconView").frame().midY() });
     app.advance(0.5);
     app.settle();
