@@ -1,8 +1,8 @@
 #pragma once
 
 #include "firna/base/FNBaseViewCell.h"
-#include "firna/coach/FNOwnList.h"
 #include "firna/base/FNPagedListScreen.h"
+#include "firna/coach/FNOwnList.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WhileAlive.h"

@@ -3,8 +3,8 @@
 #include "firna/device/FNDeviceVC.h"
 
 #include "firna/device/FNDeviceLightPanel.h"
-#include "firna/device/FNDeviceSmartButton.h"
 #include "firna/device/FNDevicePositioningPanel.h"
+#include "firna/device/FNDeviceSmartButton.h"
 #include "firna/device/FNDeviceTeamPanel.h"
 #include "platform/ui/TabBarController.h"
 

@@ -264,8 +264,7 @@ TEST_F(CourseServiceOrders, TheCoachListsTheOrdersOnTheirCoursesAndTheCustomerSe
         << "a customer without a profile here";
 
     // The coach's income: the completed order on their own course, dated by its lessons.
-    EXPECT_EQ(service->income(), json::array({ { { "code", "202701010502" }, { "name", "单板入门" }, { "amount", 2000 },
-                                     { "startTime", "2027-01-05 09:00:00" }, { "endTime", "2027-01-05 15:00:00" } } }));
+    EXPECT_EQ(service->income(), json::array({ { { "code", "202701010502" }, { "name", "单板入门" }, { "amount", 2000 }, { "startTime", "2027-01-05 09:00:00" }, { "endTime", "2027-01-05 15:00:00" } } }));
 }
 
 TEST_F(CourseServiceOrders, TheBookingFormStartsAtTheClocksDayAndCountsTheStoredOrders)

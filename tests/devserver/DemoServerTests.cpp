@@ -314,8 +314,7 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 const auto& day = form["listVOList"].at(0);
                 EXPECT_EQ(day["dayTime"], "2026-01-01") << "the form starts at the clock's day";
                 const auto& resort = day["severVOList"].at(0);
-                return client->post("wxPay/wxCreateOrder", { { "serverRoleId", std::to_string(course["id"].get<int64_t>()) },
-                    { "snowResortsId", std::to_string(resort["id"].get<int64_t>()) }, { "serveRoleTimeList", { { { "id", resort["serveRoleTimeList"].at(0)["id"] } } } } });
+                return client->post("wxPay/wxCreateOrder", { { "serverRoleId", std::to_string(course["id"].get<int64_t>()) }, { "snowResortsId", std::to_string(resort["id"].get<int64_t>()) }, { "serveRoleTimeList", { { { "id", resort["serveRoleTimeList"].at(0)["id"] } } } } });
             },
             [&] {
                 const auto booked = client->post("serveOrder/userList", page({ { "status", 1 } }))["data"]["list"];

@@ -12,7 +12,6 @@ public:
     static double rowHeight(const FNServiceOrderInfoModel& order);
     void awakeFromNib() override;
 
-
 protected:
     double designRowHeight() const override { return rowHeight(order()); }
 

@@ -2,8 +2,8 @@
 
 #include "firna/coach/FNFormParts.h"
 #include "firna/coach/FNOwnList.h"
-#include "firna/coach/role/FNCertificateModels.h"
 #include "firna/coach/FNRoleLook.h"
+#include "firna/coach/role/FNCertificateModels.h"
 #include "firna/coach/role/FNUploadCertificateVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"

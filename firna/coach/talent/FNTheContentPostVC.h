@@ -2,8 +2,8 @@
 
 #include "firna/base/FNBaseViewCell.h"
 #include "firna/base/FNBaseViewController.h"
-#include "firna/coach/FNOwnList.h"
 #include "firna/base/FNPagedListScreen.h"
+#include "firna/coach/FNOwnList.h"
 #include "firna/coach/talent/FNTalentPostModels.h"
 
 #include "platform/core/NotificationCenter.h"

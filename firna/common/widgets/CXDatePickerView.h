@@ -47,7 +47,6 @@ public:
     // Whole-day mode of style 4: columns "天", "时", "分" from 00.
     static std::shared_ptr<CXDatePickerView> initWithZeroDayCompleteBlock(DoneZeroDayBlock completeBlock);
 
-
     // Adds the view to the key window and slides the card in.
     void show();
     // Slide the card out, then remove the view.

@@ -156,8 +156,8 @@ TEST(CourseCards, OrderCardsAreTallEnoughForWhatTheyHold)
         EXPECT_LE(lastBottom + 20, card.frame().maxY() + 1e-9);
         EXPECT_GE(height, card.frame().maxY());
         const double design = dynamic_cast<FNServiceOrderingCell*>(c.cell.get()) ? FNServiceOrderingCell::rowHeight(model)
-            : dynamic_cast<FNServiceCancelCell*>(c.cell.get())                  ? FNServiceCancelCell::rowHeight(model)
-                                                                                : FNServiceCompleteCell::rowHeight(model);
+            : dynamic_cast<FNServiceCancelCell*>(c.cell.get())                   ? FNServiceCancelCell::rowHeight(model)
+                                                                                 : FNServiceCompleteCell::rowHeight(model);
         EXPECT_GE(height, design) << "never below the design height";
         if (lastBottom + 20 + 6 <= design) {
             EXPECT_EQ(height, design) << "the design height when it is room enough";
