@@ -171,6 +171,26 @@ void refuseUpload(const Api::UploadHandle& handle, const char* refusal)
     });
 }
 
+// Stores one object and answers with its public address, or the failure text; the loading
+// indicator shown for it goes when the store answers.
+void putOne(objectstore::Client& client, objectstore::PutObjectRequest request, Api::UploadHandle handle, bool logAddress)
+{
+    std::string address = client.objectUrl(request.bucket, request.objectKey);
+    client.putObject(std::move(request), [handle = std::move(handle), address, logAddress](const std::optional<std::string>& error) {
+        UserFeedback::shared().hideActivity();
+        if (error) {
+            core::log("上传失败 = %s", error->c_str());
+            if (handle)
+                handle(false, NetApiManager::kUploadFailedText);
+            return;
+        }
+        if (logAddress)
+            core::log("URL = %s", address.c_str());
+        if (handle)
+            handle(true, address);
+    });
+}
+
 }
 
 void HttpApi::uploadPicture(std::shared_ptr<const ui::Image> image, UploadHandle handle)
@@ -186,18 +206,7 @@ void HttpApi::uploadPicture(std::shared_ptr<const ui::Image> image, UploadHandle
     request.body = std::move(bytes.png);
     request.contentType = "image/png";
     request.uploadProgress = logProgress;
-    std::string address = client->objectUrl(request.bucket, request.objectKey);
-    client->putObject(std::move(request), [handle = std::move(handle), address](const std::optional<std::string>& error) {
-        UserFeedback::shared().hideActivity();
-        if (error) {
-            core::log("上传失败 = %s", error->c_str());
-            if (handle)
-                handle(false, NetApiManager::kUploadFailedText);
-            return;
-        }
-        if (handle)
-            handle(true, address);
-    });
+    putOne(*client, std::move(request), std::move(handle), false);
 }
 
 void HttpApi::uploadPictures(const std::vector<std::shared_ptr<const ui::Image>>& images, UploadHandle handle)
@@ -275,17 +284,5 @@ void HttpApi::uploadVideo(const std::string& fileUrl, UploadHandle handle)
     request.filePath = path;
     request.contentType = videoContentType(fileName);
     request.uploadProgress = logProgress;
-    std::string address = client->objectUrl(request.bucket, request.objectKey);
-    client->putObject(std::move(request), [handle = std::move(handle), address](const std::optional<std::string>& error) {
-        UserFeedback::shared().hideActivity();
-        if (error) {
-            core::log("上传失败 = %s", error->c_str());
-            if (handle)
-                handle(false, NetApiManager::kUploadFailedText);
-            return;
-        }
-        core::log("URL = %s", address.c_str());
-        if (handle)
-            handle(true, address);
-    });
+    putOne(*client, std::move(request), std::move(handle), true);
 }
