@@ -40,7 +40,7 @@ std::shared_ptr<SWCenterDatePickerView> SWCenterDatePickerView::initDatePickerVi
     const auto today = calendar().components(now);
     for (long year = kFirstYear; year <= today.year; ++year)
         view->yearArray.push_back(std::to_string(year));
-    char buf[8];
+    char buf[16];
     for (int month = 1; month <= 12; ++month) {
         std::snprintf(buf, sizeof buf, "%02d", month);
         view->monthArray.push_back(buf);
