@@ -217,8 +217,10 @@ std::shared_ptr<DemoMapService> DemoMapService::create(const std::string& docume
     char fingerprint[24];
     std::snprintf(fingerprint, sizeof fingerprint, "%016llx", static_cast<unsigned long long>(hash));
     service->m_fingerprint = fingerprint;
-    for (const auto& place : service->m_places)
+    for (const auto& place : service->m_places) {
         service->m_reach.push_back(metresBetween(place.summit, place.base) * 1.3);
+        service->m_summitCosine.push_back(std::cos(place.summit.latitude * std::numbers::pi / 180));
+    }
     return service;
 }
 
@@ -301,23 +303,36 @@ double DemoMapService::height(loc::Coordinate c, double east, double north, doub
 double DemoMapService::raised(loc::Coordinate c, double east, double north, double land, const std::vector<const Place*>& near, NoiseCell* ridgeCell) const
 {
     double ground = land;
-    std::optional<double> ridgeNoise; // the same for every place
+    std::optional<std::pair<double, double>> ridgeTurn; // the ridges' noise, the same for every place, as a turn
     for (const Place* p : near) {
-        double reach = m_reach[static_cast<size_t>(p - m_places.data())];
-        double d = metresBetween(p->summit, c);
+        const size_t k = static_cast<size_t>(p - m_places.data());
+        const double reach = m_reach[k];
+        const double dLon = c.longitude - p->summit.longitude, dLat = c.latitude - p->summit.latitude;
+        const double dx = dLon * kMetresPerDegree * m_summitCosine[k], dy = dLat * kMetresPerDegree;
+        const double d = std::sqrt(dx * dx + dy * dy);
         if (d > reach * 1.5)
             continue;
-        // The mountain rises from its base to its summit, with ridges running down from the top.
-        double t = std::max(0.0, 1.0 - d / reach);
-        double angle = std::atan2(c.latitude - p->summit.latitude, c.longitude - p->summit.longitude);
-        if (!ridgeNoise)
-            ridgeNoise = valueNoise(east, north, 900, 5, ridgeCell);
-        double ridges = 0.5 + 0.5 * std::sin(angle * 9 + 2 * *ridgeNoise);
-        double rise = (p->summitHeight - p->baseHeight * 0.85) * std::pow(t, 1.4);
+        // The mountain rises from its base to its summit, with ridges running down from the top:
+        // nine about it, turned by the ridges' noise (the sine of nine times the direction from
+        // the summit, in degrees, plus twice the noise).
+        const double t = std::max(0.0, 1.0 - d / reach);
+        if (!ridgeTurn) {
+            const double turn = 2 * valueNoise(east, north, 900, 5, ridgeCell);
+            ridgeTurn = { std::cos(turn), std::sin(turn) };
+        }
+        const double r = std::sqrt(dLon * dLon + dLat * dLat);
+        double re = r > 0 ? dLon / r : 1, im = r > 0 ? dLat / r : 0;
+        // (re, im) to the ninth power: the direction nine times over.
+        const double re2 = re * re - im * im, im2 = 2 * re * im;
+        const double re4 = re2 * re2 - im2 * im2, im4 = 2 * re2 * im2;
+        const double re8 = re4 * re4 - im4 * im4, im8 = 2 * re4 * im4;
+        const double re9 = re8 * re - im8 * im, im9 = re8 * im + im8 * re;
+        const double ridges = 0.5 + 0.5 * (im9 * ridgeTurn->first + re9 * ridgeTurn->second);
+        const double rise = t > 0 ? (p->summitHeight - p->baseHeight * 0.85) * std::pow(t, 1.4) : 0;
         // The ridges fade out towards the summit, where they would meet in a point.
         const double near35 = d / (reach * 0.35);
-        double fade = std::min(1.0, near35 * near35);
-        double h = p->baseHeight * 0.85 + rise * (1 - 0.12 * fade + 0.12 * fade * ridges) + (land - 200) * 0.8;
+        const double fade = std::min(1.0, near35 * near35);
+        const double h = p->baseHeight * 0.85 + rise * (1 - 0.12 * fade + 0.12 * fade * ridges) + (land - 200) * 0.8;
         // The mountain's foot runs out into the land around it, with no step where it ends.
         const double foot = std::clamp((1.5 - d / reach) / 0.35, 0.0, 1.0);
         ground = std::max(ground, land + (h - land) * foot * foot * (3 - 2 * foot));
@@ -1079,6 +1094,7 @@ void DemoMapService::drawGround(const Frame& f, cairo_surface_t* surface) const
         struct Reach {
             loc::Coordinate middle;
             double radius, cosine;
+            double west, east; // the row's longitudes it reaches between
         };
         std::vector<Reach> reaching;
         std::vector<RowBuilt> rowBuilt;
@@ -1096,8 +1112,11 @@ void DemoMapService::drawGround(const Frame& f, cairo_surface_t* surface) const
             for (const Place* p : f.near) {
                 const loc::Coordinate m = middle(*p);
                 const double dy = (f.lat[j] - m.latitude) * kMetresPerDegree;
-                if (std::abs(dy) < p->radius * 1.15 * (1 + 1e-9))
-                    reaching.push_back({ m, p->radius, std::cos((m.latitude + f.lat[j]) / 2 * std::numbers::pi / 180) });
+                if (std::abs(dy) < p->radius * 1.15 * (1 + 1e-9)) {
+                    const double cosine = std::cos((m.latitude + f.lat[j]) / 2 * std::numbers::pi / 180);
+                    const double across = std::sqrt(std::max(0.0, p->radius * p->radius * 1.15 * 1.15 - dy * dy)) / (kMetresPerDegree * cosine) * (1 + 1e-6);
+                    reaching.push_back({ m, p->radius, cosine, m.longitude - across, m.longitude + across });
+                }
             }
             rowBuilt.clear();
             for (const auto* s : builtUp) {
@@ -1198,6 +1217,8 @@ void DemoMapService::drawGround(const Frame& f, cairo_surface_t* surface) const
                     const float ground = rowHeight[hi] + (rowHeight[hi + 1] - rowHeight[hi]) * hfx;
                     float snow = std::clamp((ground - 700) / 500, 0.0f, 1.0f);
                     for (const Reach& r : reaching) {
+                        if (f.lon[i] < r.west || f.lon[i] > r.east)
+                            continue;
                         // metresBetween(middle, here), step for step.
                         const double dx = (f.lon[i] - r.middle.longitude) * kMetresPerDegree * r.cosine, dy = (f.lat[j] - r.middle.latitude) * kMetresPerDegree;
                         const double d = std::sqrt(dx * dx + dy * dy) / r.radius;

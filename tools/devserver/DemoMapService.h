@@ -147,6 +147,7 @@ private:
     void keep(const std::string& key, const std::string& png);
     std::vector<Place> m_places;
     std::vector<double> m_reach; // each place's mountain reach in metres, beside m_places
+    std::vector<double> m_summitCosine; // and the cosine of its summit's latitude
     std::string m_fingerprint; // of the description and the look: the store's subfolder
     mutable std::mutex m_mutex;
     std::condition_variable m_drawnOne; // a tile being drawn was kept
