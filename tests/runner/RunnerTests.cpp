@@ -1176,9 +1176,24 @@ namespace {
 TEST_F(RunnerTest, APeersTeamInvitationIsAcceptedFromTheLobby)
 {
     auto r = startRunner();
-    // Signed in, the device tab has loaded the bound helmet; the peer's push arrives.
+    // Before any invitation the lobby's notice has no height: nothing of it is seen, so neither
+    // expect nor tap finds it, and the screen says why.
     EXPECT_EQ(play(*r, "tap #ToPasswordLogin\ntype #phoneTF 13900001111\ntype #PassWordTF abc123\ntap #LoginBtn\nwait 2\n"
-                       "tab 3\nwait 1\ntap 停止搜索\nwait 1\npeer 10000 invite 204812 2048 1.5\ntab 1\nwait 1\ntap #InvitationNoticeView\nwait 1\n"
+                       "tab 1\nwait 1\nexpect-not 您收到一条组队邀请\nscreen\n"),
+        0)
+        << err.str();
+    EXPECT_NE(out.str().find("Button#InvitationNoticeView (15,70,345,0) \"您收到一条组队邀请，点击查看\" unseen=\"zero size\""), std::string::npos)
+        << out.str();
+    EXPECT_EQ(play(*r, "tap #InvitationNoticeView\n"), 1);
+    EXPECT_NE(err.str().find("no visible view matches #InvitationNoticeView (Button#InvitationNoticeView is not seen: zero size)"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(play(*r, "expect 您收到一条组队邀请\n"), 1);
+    EXPECT_NE(err.str().find("expected \"您收到一条组队邀请\" on screen (Button#InvitationNoticeView is not seen: zero size)"), std::string::npos)
+        << err.str();
+    err.str("");
+    out.str("");
+    // Signed in, the device tab has loaded the bound helmet; the peer's push arrives.
+    EXPECT_EQ(play(*r, "tab 3\nwait 1\ntap 停止搜索\nwait 1\npeer 10000 invite 204812 2048 1.5\ntab 1\nwait 1\ntap #InvitationNoticeView\nwait 1\n"
                        "expect 踏雪无痕\nexpect 距您1.50km\ntap 同意入队\nwait 2\nexpect-class FNTeamMemberListVC\nim\n"),
         0)
         << err.str() << out.str();
