@@ -48,7 +48,7 @@ set_tests_properties(runner_docs_walk PROPERTIES TIMEOUT 300)
 # The scripts keep their builds apart.
 add_test(NAME scripts_keep_builds_apart COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/scripts_checks.sh ${PROJECT_SOURCE_DIR})
 # The build's progress off a terminal: plain lines, never a minute without one.
-add_test(NAME scripts_progress COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/progress_checks.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME scripts_progress COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/progress_checks.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 
 # `cmake --install` puts the program with its libraries, font setup and demo data, and the
 # installed program uses only those.
@@ -82,9 +82,10 @@ foreach(test runner_program_checks runner_prompt runner_docs_walk runner_docs_ch
     firna_test_labels(${test} program)
 endforeach()
 firna_test_labels(test_tours tour)
-# The runner's own tests, the program's checks and the journal's play parts of the app by the texts
-# its screens show (`tap 开始滑雪`): a change to those texts is guarded by `tour` as well.
-foreach(test test_runner runner_program_checks runner_journal_checks runner_chat_checks)
+# The runner's own tests, the program's checks, the journal's, the chats' and the installed
+# program's (which plays the demo tour) play parts of the app by the texts its screens show (`tap
+# 开始滑雪`): a change to those texts is guarded by `tour` as well.
+foreach(test test_runner runner_program_checks runner_journal_checks runner_chat_checks runner_installed_program)
     firna_test_labels(${test} tour)
 endforeach()
 firna_test_labels(runner_docs_walk docs tour)
