@@ -18,6 +18,7 @@
 #include "platform/render/HtmlPage.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/media/ScreenRecorder.h"
+#include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
@@ -474,6 +475,9 @@ void Runner::shutdown()
     m_imageClient.reset();
     m_driver.reset();
     m_demo.reset(); // stops the server and forgets the settings it made
+    // The chats' writes end before the folder is let go; a fresh service keeps nothing.
+    if (im::IMManager::shared().isKeeping())
+        im::IMManager::install(nullptr);
     if (m_log) {
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
@@ -524,6 +528,7 @@ bool Runner::start(const Options& options)
     if (!startServer(dataDir))
         return false;
     startMessaging(m_demo.get(), m_err);
+    keepMessaging(dataDir, options.freshDemo, m_err);
     loadPlaces(m_err);
     // Against a real server the reachability state follows the machine's network interfaces;
     // the embedded server is always reachable.

@@ -204,6 +204,8 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
         return out;
     };
 
+    nlohmann::json walletBefore; // the wallet before a lesson is completed
+    int64_t earnedBefore = 0;
     // A write and the reads that must show it.
     struct Case {
         const char* what;
@@ -355,12 +357,12 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 // The user's rating of an earlier lesson on the coach's page carries the new name.
                 const auto ratings = client->post("serveOrder/findList", page({ { "userUid", "10100" } }))["data"]["list"];
                 EXPECT_TRUE(ids(ratings, "name").count("新昵称")) << ratings;
-                // The signed-in coach's orders are their customers', none of them the user's own.
+                // The signed-in coach's orders are those on their courses, not the user's own with others.
                 const auto mine = client->post("serveOrder/find", page())["data"]["list"];
                 ASSERT_FALSE(mine.empty());
                 for (const auto& order : mine) {
                     EXPECT_EQ(order["coachUid"], 10001);
-                    EXPECT_NE(order["userUid"], "10001") << order["id"];
+                    EXPECT_NE(order["serveRoleId"], booked[0]["serveRoleId"]) << order["id"] << ": the user's lesson with another coach";
                 }
             } },
         { "a withdrawal",
@@ -386,11 +388,37 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                     sum += row["amount"].get<int64_t>();
                 }
                 EXPECT_EQ(income["mothAmount"], sum);
-                EXPECT_EQ(income["totalAmount"], sum);
-                EXPECT_EQ(month("serveOrder/findPage", "2026-01")["mothAmount"], 0);
+                EXPECT_EQ(income["totalAmount"], sum + month("serveOrder/findPage", "2026-01")["mothAmount"].get<int64_t>()) << "December's and this month's";
                 const auto wallet = client->post("coachPurse/findMy")["data"];
-                EXPECT_EQ(wallet["amount"].get<int64_t>() + wallet["carryAmount"].get<int64_t>() + wallet["payoutsAmount"].get<int64_t>(), sum)
+                EXPECT_EQ(wallet["amount"].get<int64_t>() + wallet["carryAmount"].get<int64_t>() + wallet["payoutsAmount"].get<int64_t>(), income["totalAmount"])
                     << "what was earned is withdrawable, asked for or paid out";
+            } },
+        { "a lesson of the signed-in coach's own course given and completed",
+            [&] {
+                walletBefore = client->post("coachPurse/findMy")["data"];
+                earnedBefore = client->post("serveOrder/findPage", page({ { "date", "2026-01" } }))["data"]["totalAmount"].get<int64_t>();
+                const auto form = client->post("serveRole/findOneDetail", { { "id", 101 } })["data"];
+                const auto& resort = form["listVOList"].at(0)["severVOList"].at(0);
+                const auto made = client->post("wxPay/wxCreateOrder", { { "serverRoleId", "101" }, { "snowResortsId", std::to_string(resort["id"].get<int64_t>()) }, { "serveRoleTimeList", { { { "id", resort["serveRoleTimeList"].at(0)["id"] } } } } });
+                EXPECT_EQ(made["status"], 200) << made;
+                return client->post("serveOrder/finish", { { "id", made["data"]["id"] }, { "star", 5 }, { "appraise", "讲得清楚" } });
+            },
+            [&] {
+                const auto wallet = client->post("coachPurse/findMy")["data"];
+                const auto january = client->post("serveOrder/findPage", page({ { "date", "2026-01" } }))["data"];
+                const int64_t earned = january["totalAmount"].get<int64_t>();
+                EXPECT_EQ(earned, earnedBefore + 19950) << "累计收益 rises by what the lesson earned";
+                EXPECT_EQ(january["mothAmount"], 19950);
+                EXPECT_EQ(wallet["amount"], walletBefore["amount"].get<int64_t>() + 19950) << "and so does 可提现金额";
+                EXPECT_EQ(wallet["carryAmount"], walletBefore["carryAmount"]);
+                EXPECT_EQ(wallet["payoutsAmount"], walletBefore["payoutsAmount"]);
+                EXPECT_EQ(wallet["amount"].get<int64_t>(), earned - wallet["carryAmount"].get<int64_t>() - wallet["payoutsAmount"].get<int64_t>())
+                    << "the withdrawable amount is what was earned less the withdrawals";
+                // The withdrawal records' balances follow the same rule: the newest one, made
+                // before the lesson, left the balance the wallet had then.
+                const auto records = client->post("coachPurseRecord/findList", page({ { "date", "2026-01" } }))["data"]["pageVo"]["list"];
+                ASSERT_FALSE(records.empty());
+                EXPECT_EQ(records[0]["remainingAmount"], walletBefore["amount"]);
             } },
     };
     for (const auto& c : cases) {
