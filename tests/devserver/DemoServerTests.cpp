@@ -419,6 +419,14 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 const auto records = client->post("coachPurseRecord/findList", page({ { "date", "2026-01" } }))["data"]["pageVo"]["list"];
                 ASSERT_FALSE(records.empty());
                 EXPECT_EQ(records[0]["remainingAmount"], walletBefore["amount"]);
+                // The coach is taken at 09:00 that day: at the course's other resort and in their
+                // other course at that hour, the slot is full.
+                auto firstSlot = [&](int course, size_t resort) {
+                    return client->post("serveRole/findOneDetail", { { "id", course } })["data"]["listVOList"].at(0)["severVOList"].at(resort)["serveRoleTimeList"].at(0);
+                };
+                EXPECT_EQ(firstSlot(101, 0)["number"], 1) << "北大湖, where the lesson was";
+                EXPECT_EQ(firstSlot(101, 1)["number"], 2) << "富龙 at the same hour";
+                EXPECT_EQ(firstSlot(102, 0)["number"], 3) << "another course at the same hour";
             } },
     };
     for (const auto& c : cases) {
