@@ -136,7 +136,8 @@ TEST_F(DemoServerTest, KeptStateSetAsideIsSaidAndAFreshStartForgetsIt)
     auto demo = devserver::DemoServer::start(options, &notes);
     ASSERT_TRUE(demo);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].rfind("the demo's kept state " + (state / "state.json").string() + " is damaged", 0), 0u) << notes[0];
+    EXPECT_EQ(notes[0].rfind("warning: the demo's kept state in " + state.string() + " was damaged: state.json (it is not JSON", 0), 0u) << notes[0];
+    EXPECT_NE(demo->setAsideNotice().find("state.json 已另存到 " + state.string() + "/set-aside/"), std::string::npos) << demo->setAsideNotice();
     EXPECT_TRUE(fs::exists(folder / "demo-server.key")) << "the sign-in key is kept in the data folder";
     demo.reset();
 
@@ -145,7 +146,36 @@ TEST_F(DemoServerTest, KeptStateSetAsideIsSaidAndAFreshStartForgetsIt)
     demo = devserver::DemoServer::start(options, &notes);
     ASSERT_TRUE(demo);
     EXPECT_TRUE(notes.empty()) << notes.front();
-    EXPECT_FALSE(fs::exists(state / "state.json.damaged")) << "a fresh start removes what was kept";
+    EXPECT_FALSE(fs::exists(state / "state.json")) << "a fresh start removes what was kept";
+    EXPECT_FALSE(fs::is_empty(state / "set-aside")) << "but not what was set aside";
+    EXPECT_EQ(demo->setAsideNotice(), "");
+}
+
+TEST_F(DemoServerTest, ASecondServerOnTheSameKeptStateIsRefusedBeforeItStarts)
+{
+    devserver::DemoServer::Options options;
+    options.dataDir = folder.string();
+    options.keepState = true;
+    auto first = devserver::DemoServer::start(options);
+    ASSERT_TRUE(first);
+    const std::string server = core::Settings::value("FIRNA_SERVER_URL");
+    // Another data folder whose demo-server/ is the same folder, by a symlink.
+    const fs::path other = folder / "other";
+    fs::create_directories(other);
+    fs::create_directory_symlink(folder / "demo-server", other / "demo-server");
+    const fs::path kept = folder / "demo-server" / "kept-by-the-first";
+    std::ofstream(kept) << "x";
+    for (const fs::path& data : { folder, other }) {
+        SCOPED_TRACE(data);
+        options.dataDir = data.string();
+        options.fresh = true; // and it forgets nothing of the first one's
+        std::vector<std::string> notes;
+        EXPECT_FALSE(devserver::DemoServer::start(options, &notes));
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find("is in use by another firnaApp"), std::string::npos) << notes[0];
+        EXPECT_EQ(core::Settings::value("FIRNA_SERVER_URL"), server) << "the app still points at the first";
+        EXPECT_TRUE(fs::exists(kept));
+    }
 }
 
 // What the app writes shows in every read of the same data, and again after a restart with the
