@@ -473,6 +473,10 @@ TEST_F(KeptChats, AMessageThatCouldNotBeKeptFailsAndLeavesNoTrace)
 // the disk stalls before a write, so the kill comes while a message waits to be written.
 TEST_F(KeptChats, EveryMessageReportedSentSurvivesAKill)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The sending child starts the store's thread after the fork, which the sanitizer cannot follow.
+    GTEST_SKIP() << "ThreadSanitizer does not follow threads started after a fork";
+#endif
     start().joinGroup("T-1", nullptr, nullptr);
     settle();
     im::IMManager::install(nullptr);
