@@ -257,6 +257,40 @@ TEST_F(DemoStateTest, ADamagedStateJsonCostsNoSection)
     }
 }
 
+TEST_F(DemoStateTest, ASectionStateJsonCannotNameComesBackFromTheDemosFilesAlone)
+{
+    // The circle, liked, as the single-file layout kept it.
+    const std::string circle = [&] {
+        DemoRun run(folder + "-probe");
+        run.client.get("circle/love?id=2024");
+        const std::string text = circleAsOneDocument(run);
+        fs::remove_all(folder + "-probe");
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::string state;
+        const char* why;
+        bool circleBack;
+    };
+    const Case cases[] = {
+        { "a section of the wrong shape", R"({"version":1,"sections":{"circle":)" + circle + R"(,"teams":{"teams":5}}})", "teams (it cannot be read in state.json", true },
+        { "a section file that is not there", R"({"version":2,"sections":{"circle":{"file":"circle-0.json"}},"uploads":[]})", "circle (its file sections/circle-0.json is missing", false },
+        { "a section file outside its folder", R"({"version":2,"sections":{"circle":{"file":"../state.json"}},"uploads":[]})", "circle (its entry in state.json cannot be read", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json", c.state));
+        DemoRun run(folder);
+        EXPECT_NE(run.message.find(c.why), std::string::npos) << run.message;
+        EXPECT_NE(run.message.find("it starts from the demo's files"), std::string::npos) << run.message;
+        EXPECT_EQ(run.post(2024)["love"], c.circleBack ? 2 : 1);
+        EXPECT_EQ(run.teamStatus(), "0");
+    }
+}
+
 TEST_F(DemoStateTest, EachDamagedSectionIsSetAsideAloneAndComesBackAsItsCopyBefore)
 {
     // Two likes: the circle's section has its copy before (one like) beside it; the comments' log
@@ -707,6 +741,57 @@ TEST_F(DemoStateTest, AFolderOfTheSectionFilesLayoutComesBackWhole)
         EXPECT_EQ(keptState().value("version", 0), 4);
         EXPECT_FALSE(fs::exists(folder + "/sections/circle-earlier.json"));
     }
+}
+
+TEST_F(DemoStateTest, AFolderOfTheJournalLayoutWithUnnumberedLinesComesBackWhole)
+{
+    auto comment = [](DemoRun& run, const std::string& text) {
+        return run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", text } })["status"];
+    };
+    auto texts = [](DemoRun& run) {
+        std::vector<std::string> out;
+        for (const auto& c : run.comments(2024))
+            out.push_back(c["content"]);
+        return out;
+    };
+    {
+        DemoRun run(folder);
+        run.client.get("circle/love?id=2024");
+        EXPECT_EQ(comment(run, "一"), 200);
+        EXPECT_EQ(comment(run, "二"), 200);
+    }
+    // As the runs before the logs' lines were numbered kept it: no counts, no copies before, a
+    // line the additions alone.
+    auto kept = keptState();
+    kept["version"] = 3;
+    for (auto& [name, entry] : kept["sections"].items()) {
+        entry.erase("lines");
+        entry.erase("previous");
+    }
+    const std::string log = sectionPath("circle-comments", "log");
+    std::string unnumbered, text = storage::readWholeFile(log).value_or("");
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const size_t payload = text.find(' ', text.find(' ', at) + 1) + 1;
+        unnumbered += text.substr(payload, end + 1 - payload);
+    }
+    ASSERT_EQ(unnumbered.rfind("[{\"comments\"", 0), 0u) << unnumbered;
+    ASSERT_TRUE(storage::writeFileAtomically(log, unnumbered));
+    ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json", kept.dump()));
+    {
+        DemoRun run(folder);
+        EXPECT_EQ(run.message, "");
+        EXPECT_EQ(run.post(2024)["love"], 2);
+        auto shown = texts(run);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()), (std::vector<std::string> { "一", "二" }));
+        EXPECT_EQ(comment(run, "三"), 200);
+        EXPECT_EQ(keptState().value("version", 0), 4);
+    }
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+    const auto shown = texts(again);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(shown.end() - 3, shown.end()), (std::vector<std::string> { "一", "二", "三" }));
 }
 
 TEST_F(DemoStateTest, ACommentIsALineAtTheEndOfItsLogAndOpeningAPostWritesNothing)

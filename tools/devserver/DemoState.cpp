@@ -581,7 +581,10 @@ std::string DemoState::load()
                     section.restore(part, true);
                 } else {
                     told.push_back(section.name + " (it cannot be read in state.json; it starts from the demo's files)");
-                    setAside("state.json", section.name, true);
+                    if (!indexAside)
+                        setAside("state.json", section.name, true);
+                    else if (std::find(m_setAsideParts.begin(), m_setAsideParts.end(), section.name) == m_setAsideParts.end())
+                        m_setAsideParts.push_back(section.name);
                     indexAside = true;
                 }
                 continue;
@@ -596,6 +599,8 @@ std::string DemoState::load()
                 why = "its entry in state.json cannot be read";
                 if (!indexAside)
                     setAside("state.json", section.name, true);
+                else if (std::find(m_setAsideParts.begin(), m_setAsideParts.end(), section.name) == m_setAsideParts.end())
+                    m_setAsideParts.push_back(section.name);
                 indexAside = true;
             } else {
                 document = readCopy(section, current, most, sequenced, budget, why, &logProblem);
