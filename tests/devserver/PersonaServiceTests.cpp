@@ -243,6 +243,22 @@ TEST_F(WalletServiceTest, TheWithdrawableAmountIsWhatWasEarnedLessWhatWasWithdra
     }
 }
 
+TEST_F(WalletServiceTest, AFolderKeptWithStoredAmountsShowsTheAmountsTheEventsGive)
+{
+    ASSERT_EQ(post("coachPurse/findMy")["data"]["amount"], 39800);
+    // A data folder kept when the wallet stored its amounts: those are worked out again.
+    auto kept = persona->saveState();
+    kept["wallet"]["amount"] = 126300;
+    kept["wallet"]["carryAmount"] = 1;
+    kept["wallet"]["payoutsAmount"] = 2;
+    ASSERT_TRUE(persona->restoreState(kept));
+    const auto wallet = post("coachPurse/findMy")["data"];
+    EXPECT_EQ(wallet["amount"], 39800);
+    EXPECT_EQ(wallet["carryAmount"], 12000);
+    EXPECT_EQ(wallet["payoutsAmount"], 30000);
+    EXPECT_FALSE(persona->saveState()["wallet"].contains("amount")) << "nothing stored that the events do not give";
+}
+
 TEST(WalletServiceStart, AWalletDocumentThatIsNotOneIsRefused)
 {
     auto persona = devserver::PersonaService::create("10001", 60);

@@ -209,6 +209,41 @@ TEST(Renderer, FontsArePinnedToTheCjkFace)
     cairo_destroy(cr);
 }
 
+// Emoji, which the CJK face does not hold, fall back to the colour emoji face of the pinned setup:
+// drawn in colour, one em wide as the text metrics measure them, on the text's line.
+TEST(Renderer, EmojiAreDrawnInColourFromTheEmojiFace)
+{
+    render::Picture probe(10, 10);
+    cairo_t* cr = cairo_create(probe.surface());
+    render::TextPainter painter(cr);
+    EXPECT_NEAR(painter.width("雪😀山", ui::Font::system(20)), 60, 1) << "an emoji takes the 1 em it is measured at";
+    cairo_destroy(cr);
+
+    auto root = ground(200, 40);
+    auto label = ui::Label::create(ui::Rect(0, 0, 200, 40));
+    label->setFont(ui::Font::system(20));
+    label->setText("雪😀");
+    root->addSubview(label);
+    render::Picture p = render::draw(*root, 2);
+    // The emoji's yellow lies in its square, right after the ideograph.
+    int minX = p.width(), maxX = -1, minY = p.height(), maxY = -1;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const ui::Color c = p.pixel(x, y);
+            if (c.red > 0.85 && c.green > 0.6 && c.blue < 0.35) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    ASSERT_GE(maxX, 0) << "the emoji is drawn in colour, not as an empty box";
+    EXPECT_GE(minX / p.scale(), 19);
+    EXPECT_LE(maxX / p.scale(), 41);
+    EXPECT_GT((maxX - minX) / p.scale(), 12);
+    EXPECT_NEAR((minY + maxY) / 2.0 / p.scale(), 20, 4) << "on the line, not above or below it";
+}
+
 struct Placement {
     ui::TextAlignment alignment;
     double inkFrom, inkTo; // where the ink lies across the 300-point label, in points

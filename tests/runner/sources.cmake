@@ -56,6 +56,11 @@ add_test(NAME runner_installed_program
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/installed_checks.sh ${CMAKE_CURRENT_BINARY_DIR}/installed ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
 set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)
 
+# The demo's kept state through restarts on one data folder: damage, a full disk, a second
+# program, tight memory.
+add_test(NAME runner_state_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/state_checks.sh $<TARGET_FILE:firnaApp>)
+set_tests_properties(runner_state_checks PROPERTIES TIMEOUT 300)
+
 # A recording killed mid-way reaches the server at the next start; a failed upload, at the one after.
 add_test(NAME runner_journal_checks
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/journal_checks.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tests/data/gpx/miraski-2015.gpx)
@@ -78,7 +83,7 @@ add_test(NAME runner_run_path COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_path_chec
 foreach(test runner_demo_tour runner_talent_tour runner_screens_tour)
     firna_test_labels(${test} program tour)
 endforeach()
-foreach(test runner_program_checks runner_prompt runner_docs_walk runner_docs_checks runner_installed_program runner_journal_checks runner_chat_checks runner_run_path scripts_keep_builds_apart scripts_progress)
+foreach(test runner_program_checks runner_prompt runner_docs_walk runner_docs_checks runner_installed_program runner_journal_checks runner_chat_checks runner_state_checks runner_run_path scripts_keep_builds_apart scripts_progress)
     firna_test_labels(${test} program)
 endforeach()
 firna_test_labels(test_tours tour)
