@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <system_error>
@@ -30,20 +31,27 @@ ThreadStarter setThreadStarter(ThreadStarter replacement)
 
 void cannotGoOn(const std::string& what)
 {
-    // Written whole with one call, then the process ends without unwinding: other threads may be
-    // holding what an orderly exit would wait for.
+    // Written with plain calls that take no memory (it may be memory that ran out), then the
+    // process ends without unwinding: other threads may be holding what an orderly exit would
+    // wait for.
     std::cout.flush();
     std::fflush(nullptr);
-    const std::string line = std::string(program_invocation_short_name) + ": cannot go on: " + what + "\n";
-    for (size_t at = 0; at < line.size();) {
-        const ssize_t wrote = ::write(STDERR_FILENO, line.data() + at, line.size() - at);
-        if (wrote > 0)
-            at += static_cast<size_t>(wrote);
-        else if (wrote < 0 && errno == EINTR)
-            continue;
-        else
-            break;
-    }
+    auto say = [](const char* text, size_t size) {
+        for (size_t at = 0; at < size;) {
+            const ssize_t wrote = ::write(STDERR_FILENO, text + at, size - at);
+            if (wrote > 0)
+                at += static_cast<size_t>(wrote);
+            else if (wrote < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+    };
+    const char* name = program_invocation_short_name;
+    say(name, std::strlen(name));
+    say(": cannot go on: ", 16);
+    say(what.data(), what.size());
+    say("\n", 1);
     ::_exit(1);
 }
 
