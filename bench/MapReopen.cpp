@@ -7,6 +7,7 @@
 // timed the same way (the screen drawn into the picture a window keeps). The median over 5 processes of the second open ÷ the first:
 //   map_reopen ratio VALUE
 // `--once` measures one process (prints the ratio, then the two opens' milliseconds).
+#include "FreshStart.h"
 #include "MapRuns.h"
 
 #include "platform/core/RunLoop.h"
@@ -16,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -100,39 +100,6 @@ int once()
     ::_exit(status); // the process's work is done; nothing of it needs tearing down
 }
 
-// This program run again with `mode`: the numbers of its line of output (none when it failed).
-std::vector<double> runAgain(const char* self, const char* mode)
-{
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::execl("/proc/self/exe", self, mode, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    std::array<char, 256> buffer {};
-    for (ssize_t n; (n = ::read(out[0], buffer.data(), buffer.size())) > 0;)
-        text.append(buffer.data(), size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    std::vector<double> numbers;
-    const char* at = text.c_str();
-    for (char* end = nullptr;; at = end) {
-        const double value = std::strtod(at, &end);
-        if (end == at)
-            break;
-        numbers.push_back(value);
-    }
-    return numbers;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -153,10 +120,10 @@ int main(int argc, char** argv)
     if (!std::getenv("FIRNA_DEMO_TILE_STORE"))
         ::setenv("FIRNA_DEMO_TILE_STORE", store.c_str(), 1);
     int status = 1;
-    if (runAgain(argv[0], "--fill").size() == 1) {
+    if (bench::numbersOfRunAgain(argv[0], "--fill").size() == 1) {
         std::vector<double> ratios, first, again;
         for (int run = 0; run < 5; ++run) {
-            const std::vector<double> took = runAgain(argv[0], "--once");
+            const std::vector<double> took = bench::numbersOfRunAgain(argv[0], "--once");
             if (took.size() != 3) {
                 std::fprintf(stderr, "map_reopen: a run did not show the snow map's tiles\n");
                 break;
