@@ -1,5 +1,7 @@
 #include "platform/core/Threads.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,27 +33,36 @@ ThreadStarter setThreadStarter(ThreadStarter replacement)
 
 void cannotGoOn(const std::string& what)
 {
-    // Written with plain calls that take no memory (it may be memory that ran out), then the
+    // One line, put together without taking memory (it may be memory that ran out) and written
+    // with one call, by the first thread that gets here (another waits for the end); then the
     // process ends without unwinding: other threads may be holding what an orderly exit would
     // wait for.
+    static std::atomic_flag saying = ATOMIC_FLAG_INIT;
+    if (saying.test_and_set())
+        for (;;)
+            ::pause();
     std::cout.flush();
     std::fflush(nullptr);
-    auto say = [](const char* text, size_t size) {
-        for (size_t at = 0; at < size;) {
-            const ssize_t wrote = ::write(STDERR_FILENO, text + at, size - at);
-            if (wrote > 0)
-                at += static_cast<size_t>(wrote);
-            else if (wrote < 0 && errno == EINTR)
-                continue;
-            else
-                break;
-        }
+    char line[1024];
+    size_t size = 0;
+    auto add = [&](const char* text, size_t length) {
+        length = std::min(length, sizeof line - 1 - size);
+        std::memcpy(line + size, text, length);
+        size += length;
     };
-    const char* name = program_invocation_short_name;
-    say(name, std::strlen(name));
-    say(": cannot go on: ", 16);
-    say(what.data(), what.size());
-    say("\n", 1);
+    add(program_invocation_short_name, std::strlen(program_invocation_short_name));
+    add(": cannot go on: ", 16);
+    add(what.data(), what.size());
+    line[size++] = '\n';
+    for (size_t at = 0; at < size;) {
+        const ssize_t wrote = ::write(STDERR_FILENO, line + at, size - at);
+        if (wrote > 0)
+            at += static_cast<size_t>(wrote);
+        else if (wrote < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
     ::_exit(1);
 }
 

@@ -102,14 +102,25 @@ play "a missing log" "$WORK/look.txt"
 has "$WORK/err" "circle-comments's log sections/$log (it is missing (it held 1 line(s))" "a missing log"
 has "$WORK/out" "toast: 演示服务器保存的数据有损坏：circle-comments log，" "a missing log on screen"
 
-# A bad state.json costs no section: they are found by their files.
+# A line twice (one comment shown twice with one id): found; the lines before it are kept, it
+# and what follows set aside.
 play "a comment once more" "$WORK/again.txt"
+comment 好雪 >"$WORK/another.txt"
+play "another comment" "$WORK/another.txt"
+log="$(file circle-comments log)"
+sed -i 1p "$S/sections/$log"
+play "a repeated log line" "$WORK/shows.txt"
+has "$WORK/err" "circle-comments's log sections/$log (line 2 repeats an earlier line; the lines before it are kept)" "a repeated log line"
+[ "$(grep -o 周末见 "$S"/sections/* | wc -l)" -eq 1 ] || fail "the repeated comment is kept twice"
+kept 好雪 && fail "a line after the repeated one came back"
+
+# A bad state.json costs no section: they are found by their files.
 printf '{ not json' >"$S/state.json"
 play "a damaged state.json" "$WORK/shows.txt"
 has "$WORK/err" "state.json (it is not JSON; the sections were found by their files)" "a damaged state.json"
 play "the start after" "$WORK/shows.txt"
 hasnt "$WORK/err" "was damaged" "the start after"
-[ "$(ls "$S/set-aside" | wc -l)" -eq 3 ] || fail "each start that set something aside has a folder of its own: $(ls "$S/set-aside")"
+[ "$(ls "$S/set-aside" | wc -l)" -eq 4 ] || fail "each start that set something aside has a folder of its own: $(ls "$S/set-aside")"
 
 # A second program on the same state is refused, with the data folder's lock file removed and
 # through another data folder whose demo-server/ is a symlink to this one.

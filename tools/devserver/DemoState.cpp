@@ -987,14 +987,13 @@ bool DemoState::saveLocked(std::string* error, std::vector<Section*>* touched, s
         if (!storage::writeFileAtomically(sectionFolder + "/" + part.file, part.text, 0600, &written))
             return failWith("cannot write " + sectionFolder + "/" + part.file, written);
     }
-    // The journals' additions, a line each at the end of the log the state names (a lazy one's
-    // not flushed to disk: it may be lost as what waits for a save may be). state.json counts
-    // them once it is replaced: a line past its count is of a save that did not end, and the
-    // next line goes in its place.
+    // The journals' additions, a line each at the end of the log the state names, flushed to
+    // disk before state.json counts them (a log shorter than its count is damage): a line past
+    // the count is of a save that did not end, and the next line goes in its place.
     for (const auto& addition : additions) {
         Section& section = *addition.section;
         int code = 0;
-        if (!appendLine(sectionFolder, sectionFolder + "/" + section.kept.log, section.kept.logBytes, addition.line, !section.lazy, code)) {
+        if (!appendLine(sectionFolder, sectionFolder + "/" + section.kept.log, section.kept.logBytes, addition.line, true, code)) {
             section.logFailed = true;
             return failWith("cannot write " + sectionFolder + "/" + section.kept.log, code);
         }

@@ -69,8 +69,8 @@ public:
         Restore restore;
         Changes changes; // the version now
         // It keeps traces of reads (the posts opened): a request that changes only it writes
-        // nothing; it is written with a save that writes another section, and by save(), its
-        // additions not flushed to disk.
+        // nothing; it is written with a save that writes another section, and by save(); a
+        // failed save does not undo it (the reads it traces were answered).
         bool lazy = false;
     };
     void addJournal(std::string name, Journal journal);
