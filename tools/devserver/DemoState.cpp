@@ -3,6 +3,7 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Threads.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/DevServer.h"
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
