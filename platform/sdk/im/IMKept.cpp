@@ -37,7 +37,7 @@ namespace {
     }
 
     // What a message takes on disk, near enough to bound the document.
-    size_t keptBytes(const Message& m) { return 160 + m.msgID.size() + m.sender.size() + m.userID.size() + m.groupID.size() + m.text.size() * 2 + m.data.size() * 2; }
+    size_t keptBytes(const Message& m) { return 160 + m.msgID.size() + m.sender.size() + m.userID.size() + m.groupID.size() + m.text.size() + m.data.size(); }
 
 }
 
@@ -167,28 +167,38 @@ bool IMManager::applyKept(const core::Json& change)
     return true;
 }
 
-core::Json IMManager::keptDocument()
+size_t IMManager::trimKept()
 {
-    // Within half the store's bound, the oldest messages of all going first.
+    // Within the bound, the oldest messages of all going first.
     size_t bytes = 0;
     for (const auto& [key, messages] : m_conversations)
         for (const auto& m : messages)
             bytes += keptBytes(m);
     size_t dropped = 0;
-    while (bytes > IMStore::kMostStoreBytes / 2) {
+    while (bytes > m_keptMessageBound) {
         std::vector<Message>* oldest = nullptr;
         for (auto& [key, messages] : m_conversations)
             if (!messages.empty() && (!oldest || messages.front().timestamp < oldest->front().timestamp))
                 oldest = &messages;
         if (!oldest)
             break;
-        bytes -= std::min(bytes, keptBytes(oldest->front()));
-        oldest->erase(oldest->begin());
-        ++dropped;
+        // The oldest run of one conversation goes at once.
+        auto end = oldest->begin();
+        while (end != oldest->end() && bytes > m_keptMessageBound && (end == oldest->begin() || end->timestamp <= oldest->front().timestamp)) {
+            bytes -= std::min(bytes, keptBytes(*end));
+            ++end;
+            ++dropped;
+        }
+        oldest->erase(oldest->begin(), end);
     }
     if (dropped)
-        core::log("messaging: the %zu oldest messages are no longer kept (the chats keep at most %zu MB)", dropped, IMStore::kMostStoreBytes / 2 / 1024 / 1024);
+        core::log("messaging: the %zu oldest messages are no longer kept (the chats keep at most %zu KB)", dropped, m_keptMessageBound / 1024);
+    return dropped;
+}
 
+core::Json IMManager::keptDocument()
+{
+    trimKept();
     core::Json document = core::Json::object();
     auto& users = document["users"] = core::Json::array();
     for (const auto& [id, user] : m_users)
@@ -256,8 +266,9 @@ std::string IMManager::keepIn(const std::string& folder)
         return loaded.problem;
     }
     m_store = std::move(store);
-    // What was set aside is replaced by what came back, written whole; a long journal is folded.
-    if (!loaded.problem.empty() || m_store->wantsFold())
+    // What was set aside is replaced by what came back, written whole; a long journal is folded,
+    // and so are chats over their bound.
+    if (!loaded.problem.empty() || m_store->wantsFold() || trimKept() > 0)
         m_store->fold(keptDocument());
     size_t messages = 0;
     for (const auto& [key, list] : m_conversations)

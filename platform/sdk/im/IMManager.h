@@ -132,8 +132,9 @@ public:
     using Success = std::function<void()>;
     using Failure = std::function<void(const Error&)>;
 
-    // The newest messages a conversation keeps; older ones go.
-    static constexpr size_t kMostMessagesPerConversation = 1000;
+    // What a kept service's messages take at most, in bytes: past it, the oldest of all go
+    // (kept in a folder only; see keepIn).
+    static constexpr size_t kMostKeptMessageBytes = 16u * 1024 * 1024;
     // The most a message's text and data hold together, in bytes.
     static constexpr size_t kMostMessageBytes = 12 * 1024;
 
@@ -211,16 +212,19 @@ public:
     // --- Keeping. From this call on, what the service holds (users, groups, conversations with
     // their messages, unread counts) is kept in `folder` (IMStore), and what it kept there before
     // comes back now: call it once, after loadDirectory (the directory's profiles stay as it gives
-    // them; the groups are as they were kept). Each result of a call (a message sent, a group
-    // joined) and each message heard is reported once what it changed is on disk; a message sent
-    // that could not be kept fails (kErrorNotKept) and is not in the conversation. Returns what the
-    // user is told: "" when everything kept came back.
+    // them; the groups are as they were kept). The messages kept are bounded: past
+    // kMostKeptMessageBytes in all, the oldest go, from the folder and from the service. Each
+    // result of a call (a message sent, a group joined) and each message heard is reported once
+    // what it changed is on disk; a message sent that could not be kept fails (kErrorNotKept) and
+    // is not in the conversation. Returns what the user is told: "" when everything kept came back.
     std::string keepIn(const std::string& folder);
     // Removes what `folder` keeps (a fresh start). False (with `error`) when it could not.
     static bool clearKept(const std::string& folder, std::string* error = nullptr);
     // Blocks until what was handed to the folder is written (tests).
     void waitForKeeping();
     bool isKeeping() const { return m_store != nullptr; }
+    // Another bound for the messages kept than kMostKeptMessageBytes (tests).
+    void setKeptMessageBound(size_t bytes) { m_keptMessageBound = bytes; }
     // Writes of every instance handed to their folders and not yet reported back (the runner
     // waits for them as for replies).
     static size_t keepingBusyCount();
@@ -281,8 +285,11 @@ private:
     void appendToConversation(const std::string& key, Message message);
     bool applyKept(const core::Json& change);
     core::Json keptDocument();
+    // Drops the oldest messages past kMostKeptMessageBytes; how many went.
+    size_t trimKept();
     std::unique_ptr<IMStore> m_store;
     std::vector<core::Json> m_changes;
+    size_t m_keptMessageBound = kMostKeptMessageBytes;
     static std::string conversationKey(const std::string& a, const std::string& b, const std::string& groupID);
     std::map<std::string, UserProfile> m_users;
     std::map<std::string, GroupInfo> m_groups;

@@ -275,10 +275,7 @@ void IMManager::storeGroupTip(const std::string& groupID, const std::string& tex
 
 void IMManager::appendToConversation(const std::string& key, Message message)
 {
-    auto& messages = m_conversations[key];
-    messages.push_back(std::move(message));
-    if (messages.size() > kMostMessagesPerConversation)
-        messages.erase(messages.begin(), messages.end() - static_cast<std::ptrdiff_t>(kMostMessagesPerConversation));
+    m_conversations[key].push_back(std::move(message));
 }
 
 bool IMManager::store(Message message)

@@ -284,7 +284,7 @@ void IMStore::append(std::vector<core::Json> changes, std::function<void(bool ke
 
 bool IMStore::wantsFold() const
 {
-    return m_journalBytes > std::max(kJournalFoldBytes, m_documentBytes);
+    return m_journalBytes > std::max(kJournalFoldBytes, m_documentBytes / 2);
 }
 
 void IMStore::fold(core::Json document)

@@ -32,8 +32,8 @@ class IMStore {
 public:
     // The most the folder's files hold together; a document over it is set aside at load.
     static constexpr size_t kMostStoreBytes = 32u * 1024 * 1024;
-    // The journal is folded into the document once it holds more than this, or more than the
-    // document itself.
+    // The journal is folded into the document once it holds more than this, or more than half
+    // the document.
     static constexpr size_t kJournalFoldBytes = 1024 * 1024;
 
     explicit IMStore(std::string folder);

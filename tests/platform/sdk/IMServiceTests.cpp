@@ -268,11 +268,13 @@ protected:
     }
 
     // A new start of the service on the folder, `alice` signed in when asked; what it said at
-    // start goes to `problem`.
-    im::IMManager& start(bool signIn = true, const std::string& directory = kDirectory)
+    // start goes to `problem`. `bound`: the messages' bound, when not the service's own.
+    im::IMManager& start(bool signIn = true, const std::string& directory = kDirectory, size_t bound = 0)
     {
         im::IMManager::install(nullptr); // the last run's service ends: its writes are on disk
         auto& service = im::IMManager::shared();
+        if (bound)
+            service.setKeptMessageBound(bound);
         service.initSDK(1400000001, im::SDKConfig {});
         service.setSecretKeyForVerification("");
         service.addAdvancedMsgListener(inbox);
@@ -369,30 +371,37 @@ TEST_F(KeptChats, ANewStartShowsEveryChatAsItWasInOrderWithItsUnreadCounts)
     EXPECT_EQ(created, "@TGS#2");
 }
 
-// The journal is folded into the document as it grows; a conversation keeps its newest
-// messages; a message too long to keep is refused.
+// The journal is folded into the document as it grows; past the bound the oldest messages go;
+// a message too long to keep is refused.
 TEST_F(KeptChats, TheJournalIsFoldedAndTheChatsStayBounded)
 {
-    auto& first = start();
+    constexpr size_t kBound = 400 * 1024; // in place of the 16 MB, so that a few messages reach it
+    auto& first = start(true, kDirectory, kBound);
     first.joinGroup("T-1", nullptr, nullptr);
-    const std::string filler(1200, 'x');
-    const size_t total = im::IMManager::kMostMessagesPerConversation + 200;
+    const std::string filler(12000, 'x');
+    const size_t total = im::IMStore::kJournalFoldBytes / filler.size() + 20;
     for (size_t i = 1; i <= total; ++i)
-        ASSERT_TRUE(first.peerSend("bob", "T-1", std::to_string(i) + filler));
+        ASSERT_TRUE(first.peerSend("bob", "T-1", std::to_string(i) + "|" + filler));
     settle();
-    EXPECT_TRUE(storage::readWholeFile(folder() + "/" + im::IMStore::kDocumentName)) << "the journal was folded";
-    EXPECT_LT(storage::readWholeFile(journal())->size(), 3 * im::IMStore::kJournalFoldBytes);
+    const auto document = storage::readWholeFile(folder() + "/" + im::IMStore::kDocumentName);
+    ASSERT_TRUE(document) << "the journal was folded";
+    EXPECT_LE(document->size() + storage::readWholeFile(journal())->size(), im::IMStore::kMostStoreBytes);
     EXPECT_EQ(send({}, "T-1", std::string(im::IMManager::kMostMessageBytes + 1, 'y')), im::kErrorMessageTooLong);
     std::string why;
     EXPECT_FALSE(first.peerSend("bob", "T-1", std::string(im::IMManager::kMostMessageBytes + 1, 'y'), &why));
     EXPECT_NE(why.find("at most"), std::string::npos) << why;
 
-    start();
+    // What the fold left and the journal's messages after it come back within the bound: the
+    // newest, in order, without a gap; the oldest are gone.
+    start(true, kDirectory, kBound);
     auto chat = texts({}, "T-1");
-    ASSERT_EQ(chat.size(), im::IMManager::kMostMessagesPerConversation);
-    EXPECT_EQ(chat.front(), std::to_string(total - chat.size() + 1) + filler);
-    EXPECT_EQ(chat.back(), std::to_string(total) + filler);
-    EXPECT_EQ(im::IMManager::shared().unreadCount({}, "T-1"), total);
+    ASSERT_GE(chat.size(), kBound / (filler.size() + 200));
+    ASSERT_LE(chat.size(), kBound / filler.size());
+    const size_t oldest = std::stoul(chat.front());
+    EXPECT_GT(oldest, 1u);
+    for (size_t i = 0; i < chat.size(); ++i)
+        ASSERT_EQ(chat[i], std::to_string(oldest + i) + "|" + filler);
+    EXPECT_EQ(oldest + chat.size() - 1, total);
 }
 
 // What a kill or a damaged disk leaves: a line cut short, a damaged line, a damaged document.

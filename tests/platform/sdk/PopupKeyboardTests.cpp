@@ -420,9 +420,12 @@ TEST_F(ScreenTest, TheKeyboardManagerKeepsTheFormsActionInSight)
         parent.addSubview(f);
         return f;
     };
-    auto button = [](ui::View& parent, const char* title, ui::Rect frame) {
+    // A button drawn as a bar (filled), as a form's action is; `link` a title alone.
+    auto button = [](ui::View& parent, const char* title, ui::Rect frame, bool link = false) {
         auto b = ui::Button::create(ui::ButtonType::Custom, frame);
         b->setTitle(title);
+        if (!link)
+            b->setBackgroundColor(ui::Color::rgb255(160, 199, 40));
         parent.addSubview(b);
         return b;
     };
@@ -443,6 +446,7 @@ TEST_F(ScreenTest, TheKeyboardManagerKeepsTheFormsActionInSight)
     auto choice = button(*form, "女", ui::Rect(30, 310, 43, 24));
     auto login = button(*form, "登录", ui::Rect(30, 369, 315, 48));
     button(*form, "注册账号", ui::Rect(30, 480, 100, 30));
+    button(*form, "历史记录", ui::Rect(30, 520, 315, 30), true); // full width, but a link
     app.settle();
     EXPECT_EQ(keyboard::KeyboardManager::formActionOf(*password), login.get());
     type("#passwordTF");
@@ -515,6 +519,7 @@ TEST_F(ScreenTest, TheKeyboardManagerNeverLiftsAFieldUnderTheNavigationBar)
     auto add = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 406, 90, 90));
     auto save = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 520, 345, 50));
     save->setTitle("提交认证");
+    save->setBackgroundColor(ui::Color::rgb255(160, 199, 40));
     for (auto& v : std::vector<std::shared_ptr<ui::View>> { name, text, add, save })
         form->addSubview(v);
     app.settle();
@@ -561,9 +566,12 @@ TEST_F(ScreenTest, TheKeyboardManagerLiftsAPopupsCardWholeOrToItsAction)
         parent.addSubview(f);
         return f;
     };
-    auto button = [](ui::View& parent, const char* title, ui::Rect frame) {
+    // A button drawn as a bar (filled), as a form's action is; `link` a title alone.
+    auto button = [](ui::View& parent, const char* title, ui::Rect frame, bool link = false) {
         auto b = ui::Button::create(ui::ButtonType::Custom, frame);
         b->setTitle(title);
+        if (!link)
+            b->setBackgroundColor(ui::Color::rgb255(160, 199, 40));
         parent.addSubview(b);
         return b;
     };
