@@ -191,7 +191,7 @@ MapView::MapView(ui::Rect frame)
 
 MapView::~MapView()
 {
-    mapClosed();
+    mapClosed(m_tiles->shownViews());
     if (m_wake)
         core::RunLoop::main().cancel(m_wake);
     m_tiles->onChange = nullptr;

@@ -737,14 +737,41 @@ TEST_F(TileLoading, WhatTheTilesHoldIsBoundedAndGivenBackWhenTheLastMapCloses)
         EXPECT_LE(map->tileLayer().scaledBytes(), inView * 3 / 2) << pan;
         EXPECT_LE(map->tileLayer().scaledBytes(), maps::TileLayer::kMaxScaledBytes);
     }
-    EXPECT_GT(maps::TileMemory::shared().count(), 0u);
-    // The last map closes: its tiles and the pool's idle pixels are given back.
+    auto& memory = maps::TileMemory::shared();
+    const size_t held = memory.count();
+    const auto lastView = map->tileLayer().shownViews();
+    // The last map closes: the tiles of the view it opened on and of the one it showed last
+    // stay decoded, within their bound; the other tiles and the pool's idle pixels go back.
     map->removeFromSuperview();
     map.reset();
     app.settle();
-    EXPECT_EQ(maps::TileMemory::shared().count(), 0u);
+    EXPECT_GT(memory.count(), 0u);
+    EXPECT_LT(memory.count(), held);
+    EXPECT_LE(memory.bytes(), maps::kKeptAfterClose);
+    for (const auto& url : lastView)
+        EXPECT_TRUE(memory.contains(url)) << url;
     EXPECT_EQ(maps::idlePixelBytes(), 0u);
-    EXPECT_EQ(maps::pooledPixelBytes(), pooledBefore);
+    EXPECT_EQ(maps::pooledPixelBytes(), pooledBefore + memory.bytes()) << "nothing else of the map's pixels is held";
+    // Opened again where it opened: every tile drawn from memory, none asked for or decoded.
+    const size_t askedBefore = asked.size();
+    map = showMap({ 43.434, 126.6237 }, 14.3);
+    EXPECT_EQ(map->tileLayer().loadingCount(), 0u);
+    EXPECT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    EXPECT_EQ(asked.size(), askedBefore);
+    deliverAll();
+    EXPECT_EQ(asked.size(), askedBefore) << "its margin's tiles are kept too";
+    // Kept within the bound however many tiles the last views had: the newest views' first.
+    ASSERT_EQ(memory.count(), lastView.size());
+    memory.keepOnly(lastView, memory.bytes() / 2);
+    EXPECT_EQ(memory.count(), lastView.size() / 2);
+    EXPECT_TRUE(memory.contains(lastView.front()));
+    EXPECT_FALSE(memory.contains(lastView.back()));
+    map->removeFromSuperview();
+    map.reset();
+    app.settle();
+    maps::TileDecoder::shared().waitIdle(); // copies scaled for the closed map, say
+    app.settle();
+    EXPECT_EQ(maps::idlePixelBytes(), 0u);
 }
 
 TEST(TilePixels, APooledSurfaceGivesItsPixelsBackAndAFewAreKeptIdle)
