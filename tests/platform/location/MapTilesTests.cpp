@@ -438,6 +438,36 @@ TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
     loc::LocationManager::resetAuthorization();
 }
 
+// A screen that frames its map when the map has loaded (its delegate told so) never has the
+// default region asked for: the first tiles asked for are those it frames.
+TEST_F(TileLoading, AMapFramedWhenItLoadsAsksOnlyForWhatItFrames)
+{
+    struct Framing : maps::MapViewDelegate {
+        void mapViewDidFinishLoadingMap(maps::MapView& map) override
+        {
+            map.setZoomLevel(15, false);
+            map.setCenterCoordinate({ 43.5, 126.7 }, false);
+        }
+    };
+    auto framing = std::make_shared<Framing>();
+    standard = "https://tiles.example/std/{z}/{x}/{y}.png?framed";
+    asked.clear();
+    pending.clear();
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto map = maps::MapView::create(screen.view()->bounds());
+    map->setDelegate(framing);
+    screen.view()->addSubview(map);
+    app.settle();
+    ASSERT_FALSE(asked.empty());
+    for (const auto& url : asked)
+        EXPECT_NE(url.find("/std/15/"), std::string::npos) << "not what it frames: " << url;
+    deliverAll();
+    maps::TileDecoder::shared().waitIdle();
+    app.settle();
+    EXPECT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    map->removeFromSuperview();
+}
+
 // A map with no area, kept for the positions it follows, asks for no tile, and does once it has
 // a size.
 TEST_F(TileLoading, AMapWithNoAreaAsksForNoTile)
