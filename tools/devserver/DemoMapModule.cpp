@@ -1,5 +1,9 @@
 #include "tools/devserver/DemoMapService.h"
 #include "tools/devserver/DemoModule.h"
+#include "tools/devserver/DevServer.h"
+
+#include <optional>
+#include <string>
 
 namespace devserver {
 
