@@ -5,7 +5,7 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNMarketPointController.h"
@@ -36,16 +36,15 @@ void FNSnowParkListController::viewDidLoad()
     searchString.clear();
     loadCustomViews();
 
-    m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
         NetApiManager::requestsnowResortsListFindWithParam(request.params(), std::move(done));
-    });
-    m_pager->bindRows(dataSource);
-    m_pager->pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {
+    };
+    spec.applyRows = FNListKit::rowsInto(dataSource);
+    spec.pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {
         self.model = FNSnowParkListModel::fromJson(data);
     });
-    FNListChrome::installTable(*m_pager, *tableview, *view(),
-        core::whileAlive(this, [](FNSnowParkListController& self) { self.m_pager->refresh(); }),
-        core::whileAlive(this, [](FNSnowParkListController& self) { self.m_pager->loadMore(); }));
+    m_pager = FNListKit::make(*tableview, *view(), std::move(spec));
     snowResortsNameWithParam();
 }
 
