@@ -13,7 +13,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"

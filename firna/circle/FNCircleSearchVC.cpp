@@ -13,7 +13,6 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

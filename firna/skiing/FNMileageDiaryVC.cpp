@@ -12,8 +12,6 @@
 #include "firna/skiing/FNMileageDiaryCell.h"
 #include "firna/snowmap/FNLightedSnowFieldVC.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"

@@ -8,8 +8,6 @@
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNPunchSnowCell.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 
 #include <nlohmann/json.hpp>
 

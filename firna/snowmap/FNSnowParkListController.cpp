@@ -11,8 +11,6 @@
 #include "firna/snowmap/FNMarketPointController.h"
 #include "firna/snowmap/FNSnowParkCell.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMetrics.h"

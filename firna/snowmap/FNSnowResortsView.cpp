@@ -9,8 +9,6 @@
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsCell.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 
 #include <nlohmann/json.hpp>

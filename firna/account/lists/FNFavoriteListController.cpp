@@ -14,8 +14,6 @@
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
-#include "platform/sdk/refresh/RefreshFooter.h"
-#include "platform/sdk/refresh/RefreshHeader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
