@@ -1,12 +1,15 @@
 // map_reopen: a map opened again after it closed, as a person meets it: in a fresh process on a
 // fresh data folder with the embedded demo server, signed in, the phone at 北大湖, the app's
 // picture store on disk holding the snow map's tiles (written by a first, untimed process, as
-// an earlier day's use leaves them) and the demo server serving them from its tile store too.
-// The snow map is opened (its first open: the tiles read from disk and decoded) until every tile
-// in view is shown and the screen drawn; then closed (back, a second let pass) and opened again,
-// timed the same way (the screen drawn into the picture a window keeps). The median over 5 processes of the second open ÷ the first:
+// an earlier day's use leaves them) and the demo server serving them from its tile store too;
+// the runner's virtual clock, so that the wall time is the program's own work (and its requests'
+// and decoders'), not the position's answer time. The snow map is opened (its first open: the
+// tiles read from disk and decoded) until every tile in view is shown and the screen drawn (into
+// the picture a window keeps); then closed (back, a second let pass) and opened again, timed the
+// same way, three times. Over 5 processes, the median of the opens again ÷ the median of the
+// first opens:
 //   map_reopen ratio VALUE
-// `--once` measures one process (prints the ratio, then the two opens' milliseconds).
+// `--once` measures one process (prints the first open's milliseconds, then the opens again').
 #include "FreshStart.h"
 #include "MapRuns.h"
 
@@ -27,6 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCacheVariable = "FIRNA_BENCH_MAP_PICTURES";
+constexpr int kRuns = 5; // processes
+constexpr int kReopens = 3; // in each
 
 // The screen drawn at 2× into the same picture each time, as a window draws its frames.
 void drawScreen()
@@ -89,9 +94,19 @@ int once()
             fs::create_directories(run.data() / "Caches", error);
             fs::copy(pictures, run.data() / "Caches" / "ImageCache", fs::copy_options::recursive, error);
         }
-        std::optional<double> first, again;
-        if (!error && run.start() && (first = openMap(run)) && run.run({ "back", "wait 1" }) && (again = openMap(run))) {
-            std::printf("%.4f %.1f %.1f\n", *again / *first, *first, *again);
+        std::optional<double> first = !error && run.start() ? openMap(run) : std::nullopt;
+        std::vector<double> again;
+        for (int reopen = 0; first && reopen < kReopens; ++reopen) {
+            const auto took = run.run({ "back", "wait 1" }) ? openMap(run) : std::nullopt;
+            if (!took)
+                break;
+            again.push_back(*took);
+        }
+        if (first && again.size() == kReopens) {
+            std::printf("%.1f", *first);
+            for (double took : again)
+                std::printf(" %.1f", took);
+            std::printf("\n");
             std::fflush(stdout);
             status = 0;
         } else
@@ -121,20 +136,19 @@ int main(int argc, char** argv)
         ::setenv("FIRNA_DEMO_TILE_STORE", store.c_str(), 1);
     int status = 1;
     if (bench::numbersOfRunAgain(argv[0], "--fill").size() == 1) {
-        std::vector<double> ratios, first, again;
-        for (int run = 0; run < 5; ++run) {
+        std::vector<double> first, again;
+        for (int run = 0; run < kRuns; ++run) {
             const std::vector<double> took = bench::numbersOfRunAgain(argv[0], "--once");
-            if (took.size() != 3) {
+            if (took.size() != 1 + kReopens) {
                 std::fprintf(stderr, "map_reopen: a run did not show the snow map's tiles\n");
                 break;
             }
-            ratios.push_back(took[0]);
-            first.push_back(took[1]);
-            again.push_back(took[2]);
+            first.push_back(took[0]);
+            again.insert(again.end(), took.begin() + 1, took.end());
         }
-        if (ratios.size() == 5) {
+        if (first.size() == kRuns) {
             std::fprintf(stderr, "map_reopen: first open %.1f ms, opened again %.1f ms (medians)\n", median(first), median(again));
-            std::printf("map_reopen ratio %.3f\n", median(ratios));
+            std::printf("map_reopen ratio %.3f\n", median(again) / median(first));
             status = 0;
         }
     } else

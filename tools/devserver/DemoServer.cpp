@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <utility>
 

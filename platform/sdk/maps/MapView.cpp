@@ -191,7 +191,7 @@ MapView::MapView(ui::Rect frame)
 
 MapView::~MapView()
 {
-    mapClosed(m_tiles->shownViews());
+    mapClosed(m_tiles->shownViews(), m_tiles->drawnInView());
     if (m_wake)
         core::RunLoop::main().cancel(m_wake);
     m_tiles->onChange = nullptr;

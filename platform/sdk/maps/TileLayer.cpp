@@ -261,7 +261,7 @@ namespace {
     }
 }
 
-void mapClosed(const std::vector<std::string>& shown)
+void mapClosed(const std::vector<std::string>& shown, std::vector<DrawnTile> drawn)
 {
     auto& kept = lastShown();
     std::vector<std::string> newest = shown;
@@ -275,9 +275,18 @@ void mapClosed(const std::vector<std::string>& shown)
     // After the screen that closed it has gone too: the decoded tiles but those of the last
     // views (the others' pictures stay in the image cache), the pixels kept idle and what the
     // allocator holds freed (the decoder's threads' arenas among it) go back to the system.
-    core::RunLoop::main().post([] {
+    // The last map's tiles in view are kept as it drew them: opened again on the same camera,
+    // it copies them as they are.
+    core::RunLoop::main().post([drawn = std::move(drawn)] {
         if (gLiveMaps.load() > 0)
             return;
+        // Only while they leave room for the rest of the views' tiles.
+        size_t bytes = 0;
+        for (const auto& tile : drawn)
+            bytes += static_cast<size_t>(cairo_image_surface_get_stride(tile.drawn.get())) * cairo_image_surface_get_height(tile.drawn.get());
+        if (bytes <= kKeptAfterClose / 2)
+            for (const auto& tile : drawn)
+                TileMemory::shared().holdAsDrawn(tile);
         TileMemory::shared().keepOnly(lastShown(), kKeptAfterClose);
         PixelPool::shared().dropIdle();
         ::malloc_trim(0);
@@ -594,6 +603,22 @@ void TileMemory::keepOnly(const std::vector<std::string>& urls, size_t bytes)
     // The tiles let go of here, outside the lock.
 }
 
+void TileMemory::holdAsDrawn(const DrawnTile& tile)
+{
+    if (!tile.drawn)
+        return;
+    std::lock_guard lock(m_mutex);
+    auto it = m_index.find(tile.url);
+    if (it == m_index.end() || it->second->surface != tile.decoded)
+        return;
+    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(tile.drawn.get())) * cairo_image_surface_get_height(tile.drawn.get());
+    ui::PictureBudget::shared().release(it->second->bytes);
+    ui::PictureBudget::shared().charge(bytes);
+    m_bytes = m_bytes - it->second->bytes + bytes;
+    it->second->bytes = bytes;
+    it->second->surface = tile.drawn;
+}
+
 // --- The decoder's threads
 
 namespace {
@@ -871,6 +896,19 @@ std::vector<std::string> TileLayer::shownViews() const
                 if (in == inView && std::find(urls.begin(), urls.end(), url) == urls.end())
                     urls.push_back(url);
     return urls;
+}
+
+std::vector<DrawnTile> TileLayer::drawnInView() const
+{
+    std::vector<DrawnTile> drawn;
+    for (const auto& tile : m_cover.tiles) {
+        if (!tile.inView)
+            continue;
+        const std::string url = tileAddress(m_pattern, tile.key);
+        if (auto kept = m_scaled.find(url); kept != m_scaled.end() && kept->second.surface)
+            drawn.push_back({ url, kept->second.source, kept->second.surface });
+    }
+    return drawn;
 }
 
 bool TileLayer::failed(const TileKey& key) const { return m_failed.count(tileAddress(m_pattern, key)) > 0; }

@@ -85,15 +85,22 @@ cairo_surface_t* pooledSurface(int format, int width, int height);
 constexpr size_t kIdlePixelBytes = 8u << 20; // the pool's idle blocks at most
 size_t pooledPixelBytes(); // in surfaces alive
 size_t idlePixelBytes();
+// A tile's picture as decoded, and the copy of it a map drew, scaled for its camera.
+struct DrawnTile {
+    std::string url;
+    std::shared_ptr<cairo_surface_t> decoded, drawn;
+};
 // Every map view counts itself in and out, a closing one with the addresses of the tiles it
-// showed (TileLayer::shownViews). When the last one closes, the decoded tiles of the views the
-// maps closed last showed stay, at most kKeptAfterClose bytes of them (a map opened again draws
-// them from memory); the other decoded tiles are let go, and the idle pixels and what the
-// allocator holds freed go back to the system (on the main loop, once the closing is done,
-// unless another map opened meanwhile).
-constexpr size_t kKeptAfterClose = 12u << 20; // a phone's view at 2×: up to 12 tiles of 1 MiB
+// showed (TileLayer::shownViews) and the copies it drew its tiles in view from
+// (TileLayer::drawnInView). When the last one closes, the decoded tiles of the views the maps
+// closed last showed stay, at most kKeptAfterClose bytes of them (a map opened again draws them
+// from memory), those the last map drew scaled held at the size it drew them (when they take at
+// most half the bound); the other decoded
+// tiles are let go, and the idle pixels and what the allocator holds freed go back to the
+// system (on the main loop, once the closing is done, unless another map opened meanwhile).
+constexpr size_t kKeptAfterClose = 16u << 20; // a phone's view at 2×: its tiles in view as drawn and its margin's
 void mapOpened();
-void mapClosed(const std::vector<std::string>& shown = {});
+void mapClosed(const std::vector<std::string>& shown = {}, std::vector<DrawnTile> drawn = {});
 
 // Decoded tiles ready to draw, shared by every map, by address. Beyond the byte limit the least
 // recently used go first; what it holds counts in the pictures' one budget (PictureBudget).
@@ -123,6 +130,8 @@ public:
     // Keeps of the addresses `urls` those it holds, in that order while they fit in `bytes`,
     // and lets every other tile go.
     void keepOnly(const std::vector<std::string>& urls, size_t bytes);
+    // Holds the tile's drawn copy in place of its decoded picture, when that is what it holds.
+    void holdAsDrawn(const DrawnTile& tile);
 
 private:
     std::optional<uint64_t> oldestUse() const override;
@@ -199,6 +208,8 @@ public:
     // (where the map opened, which a map opened again shows first), each once: those in view,
     // then those of the margins loaded ahead.
     std::vector<std::string> shownViews() const;
+    // The copies scaled for the camera that the tiles in view were drawn from.
+    std::vector<DrawnTile> drawnInView() const;
 
     // Draws the tiles of the camera into `bounds` (the map's own coordinates): each kept tile, or
     // the part of its nearest kept ancestor that covers it, over `ground`.

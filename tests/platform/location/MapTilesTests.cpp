@@ -804,6 +804,40 @@ TEST_F(TileLoading, WhatTheTilesHoldIsBoundedAndGivenBackWhenTheLastMapCloses)
     EXPECT_EQ(maps::idlePixelBytes(), 0u);
 }
 
+// A map drawn between two levels, closed and opened again on the same camera: its tiles in view
+// are held at the size it drew them, and it draws them again as they are, scaling nothing.
+TEST_F(TileLoading, AMapOpenedAgainOnTheSameCameraDrawsItsTilesAsItDrewThem)
+{
+    auto open = [&] {
+        auto& screen = app.showRoot<ui::ViewController>();
+        auto map = maps::MapView::create(ui::Rect(0, 0, 200, 200));
+        map->setCenterCoordinate({ 43.434, 126.6237 }, false);
+        map->setZoomLevel(14.3, false);
+        screen.view()->addSubview(map);
+        app.settle();
+        return map;
+    };
+    auto map = open();
+    deliverAll();
+    ASSERT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    const auto drawn = render::draw(*map, 2);
+    const auto copies = map->tileLayer().drawnInView();
+    ASSERT_EQ(copies.size(), map->tileLayer().viewCount()) << "each tile in view drawn from a copy scaled for the camera";
+    map->removeFromSuperview();
+    map.reset();
+    app.settle();
+    auto& memory = maps::TileMemory::shared();
+    for (const auto& tile : copies)
+        EXPECT_EQ(memory.find(tile.url), tile.drawn) << tile.url;
+    map = open();
+    EXPECT_EQ(maps::TileDecoder::busyCount(), 0u) << "nothing to decode or scale";
+    EXPECT_TRUE(render::draw(*map, 2).rgba() == drawn.rgba());
+    EXPECT_EQ(map->tileLayer().scaledBytes(), 0u) << "drawn from the tiles as they are held";
+    map->removeFromSuperview();
+    map.reset();
+    app.settle();
+}
+
 TEST(TilePixels, APooledSurfaceGivesItsPixelsBackAndAFewAreKeptIdle)
 {
     maps::mapOpened(); // nothing gives the idle pixels back while this runs
