@@ -89,24 +89,40 @@ commands "$ROOT/docs/runner.md" "## A walk through the app" 1 >>"$WORK/walk.txt"
 play walk "$WORK/walk.txt"
 cat "$WORK/walk.txt" >"$WORK/played"
 
-# scene NAME FROM: plays the lines on standard input after FROM: "entry" (the first screen of a
-# fresh data folder), "signin" (the README's sign-in) or "tour:N" (the demo tour's first N lines,
-# a way to a screen). A line "+ LINE" is the scene's own way on (a wait, a tap that opens the next
-# screen); every other line is one docs/runner.md shows, and counts as played.
-scene() {
-    name="$1"
-    case "$2" in
-    entry) : >"$WORK/$name.txt" ;;
-    signin) cp "$WORK/signin.txt" "$WORK/$name.txt" ;;
-    tour:*) head -n "${2#tour:}" "$ROOT/tools/devserver/demo/tour.txt" >"$WORK/$name.txt" ;;
-    esac
+# A scene's lines: "+ LINE" is the scene's own way on (a wait, a tap that opens the next screen);
+# every other line is one docs/runner.md shows, and counts as played.
+lines() {
     while IFS= read -r line; do
         case "$line" in
         "+ "*) printf '%s\n' "${line#+ }" ;;
         *) printf '%s\n' "$line"; printf '%s\n' "$line" >>"$WORK/played" ;;
         esac
-    done >>"$WORK/$name.txt"
-    play "$name" "$WORK/$name.txt"
+    done
+}
+# scene NAME FROM: plays the lines on standard input after FROM: "entry" (the first screen of a
+# fresh data folder) or "signin" (the README's sign-in).
+scene() {
+    case "$2" in
+    entry) : >"$WORK/$1.txt" ;;
+    signin) cp "$WORK/signin.txt" "$WORK/$1.txt" ;;
+    esac
+    lines >>"$WORK/$1.txt"
+    play "$1" "$WORK/$1.txt"
+}
+# in_tour N: the lines on standard input are played in the demo tour after its line N, where
+# their screen is; `tour` plays the tour with them once, up to the last of them (those before
+# leave the app as the tour's next lines want it).
+mkdir "$WORK/in-tour"
+in_tour() {
+    lines >>"$WORK/in-tour/$1"
+}
+tour() {
+    last=$(ls "$WORK/in-tour" | sort -n | tail -n 1)
+    awk -v dir="$WORK/in-tour" -v last="$last" '
+        { print }
+        { file = dir "/" NR; while ((getline line < file) > 0) print line; close(file) }
+        NR == last { exit }' "$ROOT/tools/devserver/demo/tour.txt" >"$WORK/tour.txt"
+    play tour "$WORK/tour.txt"
 }
 
 scene commands signin <<'LINES'
@@ -126,25 +142,27 @@ scene quoted entry <<'LINES'
 type #phoneTF "139 0000 1111"
 expect-not "139 0000 1111"
 LINES
-# The members' map of the team page is on screen at line 322 of the tour.
-scene map tour:322 <<'LINES'
-pinch #mapView 2
-LINES
-# The helmet and the smart button are connected at line 182.
-scene button tour:182 <<'LINES'
-press
-release
-LINES
-# The composer is open with a picture from the album at line 57.
-scene cocreators tour:57 <<'LINES'
+# The composer with a picture from the album (line 57 of the tour): co-creators chosen.
+head -n 57 "$ROOT/tools/devserver/demo/tour.txt" >"$WORK/cocreators.txt"
+lines >>"$WORK/cocreators.txt" <<'LINES'
 tap #creationSwitch
 tap 选择共创好友
 wait 2
 tap #selectFriend10000
 tap 确定
 LINES
-# The coach's withdrawal asks WeChat at line 682.
-scene wechat tour:682 <<'LINES'
+play cocreators "$WORK/cocreators.txt"
+# The helmet and the smart button are connected.
+in_tour 182 <<'LINES'
+press
+release
+LINES
+# The members' map of the team page.
+in_tour 322 <<'LINES'
+pinch #mapView 2
+LINES
+# The coach's withdrawal asks WeChat (the tour is played up to here).
+in_tour 682 <<'LINES'
 + wait 2
 wechat cancel
 + wait 1
@@ -152,6 +170,7 @@ wechat cancel
 + wait 2
 wechat back
 LINES
+tour
 
 # Every runner line of docs/runner.md is played: by the walk, a scene, or a demo tour.
 cat "$ROOT/tools/devserver/demo/tour.txt" "$ROOT/tools/devserver/demo/talent-tour.txt" \
