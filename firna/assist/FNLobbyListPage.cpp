@@ -7,7 +7,7 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/WhileAlive.h"
@@ -70,7 +70,7 @@ void FNLobbyListPage::viewDidLoad()
 
     const std::string path = k.path;
     m_pager = NetPager::create(k.pageSize, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.sendListed(path, request.params(), std::move(done));
     });
     bindPager(*m_pager);
     FNListChrome::installTable(*m_pager, *tableview, *view(), core::whileAlive(this, &FNLobbyListPage::pullDown),

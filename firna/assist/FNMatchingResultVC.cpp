@@ -8,7 +8,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
@@ -59,7 +59,7 @@ void FNMatchingResultVC::viewDidLoad()
 
     const std::string path = type == 0 ? "userPersonaInfo/matching" : "serveRole/matching";
     m_pager = NetPager::create(10, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.sendListed(path, request.params(), std::move(done));
     });
     m_pager->setFilters(dataDict);
     if (type == 0) {

@@ -4,7 +4,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
@@ -18,7 +18,7 @@ namespace {
 // The month's records come in `data.pageVo`: the pager takes them as the page's `list`.
 void fetchMonthPage(const std::string& path, const NetPager::PageRequest& request, NetResponseHandle done)
 {
-    NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+    apiClients().coach.sendListed(path, request.params(),
         [done = std::move(done)](bool success, const core::Json& reply) { done(success, success ? NetPager::liftPageVo(reply) : reply); });
 }
 

@@ -4,7 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/Screen.h"
@@ -23,7 +23,7 @@ void FNReservationListBase::viewDidLoad()
     const Orders shown = orders();
     tableview->estimatedRowHeight = shown.estimatedRowHeight;
     m_pager = NetPager::create(10, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("serveOrder/userList", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.serveOrderUserList(request.params(), std::move(done));
     });
     m_pager->setFilters(core::Json { { "status", shown.status } });
     m_pager->bindRows(ArrList);

@@ -3,7 +3,7 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
@@ -12,7 +12,7 @@
 std::shared_ptr<NetPager> FNPagedListScreen::pagerOf(const std::string& path)
 {
     return NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+        apiClients().account.sendListed(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
                 core::logLine(path + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);

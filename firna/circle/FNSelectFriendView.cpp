@@ -5,7 +5,7 @@
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -78,7 +78,7 @@ void FNSelectFriendView::setAlertView()
     tableview->registerCellClass<FNSelectFriendCell>(FNSelectFriendCell::reuseIdentifier);
 
     m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done));
+        apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
     });
     m_pager->setFilters(core::Json::object());
     m_pager->pageLoaded = [this](const core::Json& data) { model = FNFriendsModel::fromJson(data); };

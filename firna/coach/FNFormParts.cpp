@@ -3,7 +3,7 @@
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/widgets/FNDropOutLineView.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationController.h"
@@ -84,7 +84,7 @@ long long FNLeadingInteger(const std::string& text)
 
 void FNFormSendAndClose(FNBaseViewController& form, const std::string& path, const core::Json& body, const std::string& notice)
 {
-    NetApiManager::commonReuqestWithUrl(path, body, NetRequestTypePOST, true,
+    apiClients().coach.sendListed(path, body,
         core::whileAlive(&form, [notice](FNBaseViewController& screen, bool success, const core::Json& reply) {
             if (screen.toastRequestProblem(success, reply))
                 return;

@@ -2,7 +2,7 @@
 
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 
 #include "platform/ui/Button.h"
@@ -34,7 +34,7 @@ std::shared_ptr<NetPager> FNMakeOwnListPager(ui::TableView& table, ui::View& hos
 {
     auto pager = FNListChrome::makeTablePager(
         table, host, rows, [path = std::move(path)](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+            apiClients().coach.sendListed(path, request.params(), std::move(done));
         },
         core::Json::object(), std::move(pageLoaded));
     FNListChrome::setEmptyText(*pager, table, std::move(emptyText));

@@ -2,9 +2,6 @@
 
 #include "firna/foundation/UserFeedback.h"
 #include "firna/foundation/UserSigProvider.h"
-#include "firna/net/NetApiManager.h"
-#include "firna/net/NetInstance.h"
-#include "firna/net/NetRequestEnty.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Crypto.h"
@@ -63,25 +60,9 @@ void logProgress(int64_t bytesSent, int64_t totalBytesSent, int64_t totalBytesEx
 
 }
 
-std::shared_ptr<NetRequestEnty> HttpApi::entyFor(ApiRequest request, NetResponseHandle handle)
-{
-    if (request.showsActivity)
-        core::RunLoop::main().post([] { UserFeedback::shared().showActivity(); });
-    auto enty = NetInstance::shareInstance().commonRequestEnty(request.type, request.path);
-    if (request.params)
-        enty->params = std::move(request.params);
-    enty->responseHandle = std::move(handle);
-    if (request.showsActivity)
-        enty->beforeAnswer = [] { UserFeedback::shared().hideActivity(); };
-    enty->listAsText = request.listAsText;
-    enty->singleImage = std::move(request.picture);
-    enty->singleImageName = std::move(request.pictureName);
-    return enty;
-}
-
 void HttpApi::request(ApiRequest request, NetResponseHandle handle)
 {
-    NetRequestManager::requestWithEnty(entyFor(std::move(request), std::move(handle)));
+    NetRequestManager::send(std::move(request), std::move(handle));
 }
 
 void HttpApi::importImAccount(const std::string& userId, const std::string& userName, const std::string& userUrl,
@@ -155,10 +136,10 @@ struct UploadBytes {
 UploadBytes uploadBytes(const std::shared_ptr<const ui::Image>& image)
 {
     if (image && image->exceedsPictureLimit())
-        return { {}, NetApiManager::kPictureTooLargeText };
+        return { {}, Api::kPictureTooLargeText };
     std::string png = image ? image->pngData() : std::string();
     if (png.empty())
-        return { {}, NetApiManager::kPictureUnreadableText };
+        return { {}, Api::kPictureUnreadableText };
     return { std::move(png), nullptr };
 }
 
@@ -181,7 +162,7 @@ void putOne(objectstore::Client& client, objectstore::PutObjectRequest request, 
         if (error) {
             core::log("上传失败 = %s", error->c_str());
             if (handle)
-                handle(false, NetApiManager::kUploadFailedText);
+                handle(false, Api::kUploadFailedText);
             return;
         }
         if (logAddress)
@@ -255,7 +236,7 @@ void HttpApi::uploadPictures(const std::vector<std::shared_ptr<const ui::Image>>
                 state->over = true;
                 UserFeedback::shared().hideActivity();
                 if (state->handle)
-                    state->handle(false, NetApiManager::kUploadFailedText);
+                    state->handle(false, Api::kUploadFailedText);
                 return;
             }
             state->addresses[i] = address;

@@ -7,7 +7,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/skiing/FNMileageDiaryCell.h"
 #include "firna/snowmap/FNLightedSnowFieldVC.h"
@@ -27,7 +27,7 @@ void FNMileageDiaryVC::viewDidLoad()
     loadCustomViews();
 
     m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserSkiingRecordListWithParam(request.params(), std::move(done));
+        apiClients().skiing.requestuserSkiingRecordListWithParam(request.params(), std::move(done));
     });
     m_pager->bindRows(ArrList);
     m_pager->pageLoaded = core::whileAlive(this, [](FNMileageDiaryVC& self, const core::Json& data) {

@@ -4,7 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/snowmap/FNSelectCityView.h"
 #include "firna/snowmap/FNSelectLocationCell.h"
@@ -152,7 +152,7 @@ void FNSelectLocationVC::buildHeader()
 
 void FNSelectLocationVC::requestSnowByCity()
 {
-    NetApiManager::requesgetSnowByCityListWithParam(core::Json { { "cityName", selectCity } },
+    apiClients().maps.requesgetSnowByCityListWithParam(core::Json { { "cityName", selectCity } },
         core::whileAlive(this, [](FNSelectLocationVC& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return showLoadingMeg(*self.view(), *problem, 1);

@@ -4,7 +4,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNPunchSnowCell.h"
 #include "platform/core/WhileAlive.h"
@@ -29,7 +29,7 @@ std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rec
 
     std::weak_ptr<FNSnowLightList> weak = list;
     list->m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userSnow/find", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().maps.userSnowFind(request.params(), std::move(done), true);
     });
     list->m_pager->bindRows(list->ArrList);
     list->m_pager->pageLoaded = core::whileAlive(weak, [](FNSnowLightList& self, const core::Json& data) {

@@ -6,7 +6,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNMarketPointController.h"
 #include "firna/snowmap/FNSnowParkCell.h"
@@ -37,7 +37,7 @@ void FNSnowParkListController::viewDidLoad()
     loadCustomViews();
 
     m_pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestsnowResortsListFindWithParam(request.params(), std::move(done));
+        apiClients().maps.requestsnowResortsListFindWithParam(request.params(), std::move(done));
     });
     m_pager->bindRows(dataSource);
     m_pager->pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {

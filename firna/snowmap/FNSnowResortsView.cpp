@@ -5,7 +5,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsCell.h"
 #include "platform/core/WhileAlive.h"
@@ -19,7 +19,7 @@ std::shared_ptr<NetPager> makeResortPager(ui::View& picker, std::vector<FNSnowRe
     std::function<void()> reload)
 {
     auto pager = NetPager::create(20, [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("snowResorts/find", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().maps.snowResortsFind(request.params(), std::move(done));
     });
     pager->setEndRule(10, 10);
     pager->bindRows(rows);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/net/Api.h"
+#include "firna/net/NetRequestManager.h"
 
 #include <memory>
 #include <optional>
@@ -10,7 +11,7 @@
 namespace testing_support {
 
 // A fake of the app's servers that a test installs in place of the one over HTTP
-// (RecordingApi::install; resetStandIns puts the app's back): every call a screen makes is
+// (RecordingApi::install hands the screens clients made on it; resetStandIns puts the app's back): every call a screen makes is
 // recorded, and answered only when the test says. A request's answer goes through the request
 // layer's own handling (NetRequestManager::answer), so the screen's handler gets what it would get
 // of the same reply from the server: decoded, normalised, an expired sign-in ended, and the
@@ -54,7 +55,7 @@ public:
 private:
     struct Waiting {
         std::string path;
-        std::shared_ptr<NetRequestEnty> enty;
+        std::shared_ptr<NetRequestManager::Taken> taken;
     };
     std::optional<Waiting> take(const std::string& path);
 

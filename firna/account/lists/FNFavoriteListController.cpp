@@ -7,8 +7,8 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
@@ -91,7 +91,7 @@ void FNFavoriteListController::viewDidLoad()
 
     const std::string path = listPathForType(type);
     m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+        apiClients().account.sendListed(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
                 core::logLine(path + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);
@@ -139,7 +139,7 @@ void FNFavoriteListController::setModel(const FNFavoriteListModel& newModel)
 
 void FNFavoriteListController::requestcircleCollectionWithParamWithItemId(const std::string& itemId)
 {
-    NetApiManager::requestcircleCollectionWithParam(core::Json { { "id", itemId } },
+    apiClients().circle.requestcircleCollectionWithParam(core::Json { { "id", itemId } },
         core::whileAlive(this, [](FNFavoriteListController& self, bool success, const core::Json& reply) {
             core::logLine(std::string("circle/collection: ") + (success ? core::dumpJson(reply) : "failed"));
             if (!success)

@@ -4,8 +4,8 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/foundation/LPUserDefaults.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNCustomChatViewController.h"
 #include "platform/core/WhileAlive.h"
@@ -38,7 +38,7 @@ void FNMyNotificationController::viewDidLoad()
 void FNMyNotificationController::aggreOrRejectButtonClickEvent(const std::string& messageId, int64_t answer)
 {
     core::Json params { { "id", messageId }, { "status", answer } };
-    NetApiManager::commonReuqestWithUrl("userMessage/examine", params, NetRequestTypePOST, true,
+    apiClients().account.userMessageExamine(params,
         core::whileAlive(this, [](FNMyNotificationController& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));

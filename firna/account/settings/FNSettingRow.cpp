@@ -2,8 +2,8 @@
 
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -65,7 +65,7 @@ void FNSettingRow::toast(ui::ViewController& screen, const std::string& text)
 
 void FNSettingRow::loadRecord(ui::ViewController& screen, const std::string& path, std::function<void(const core::Json& data)> apply)
 {
-    NetApiManager::commonReuqestWithUrl(path, core::Json::object(), NetRequestTypePOST, true,
+    apiClients().account.sendListed(path, core::Json::object(),
         core::whileAlive(&screen, [apply = std::move(apply)](ui::ViewController& self, bool success, const core::Json& reply) {
             if (!success)
                 return toast(self, FNRequestErrorModel::failureText(reply));
@@ -88,5 +88,5 @@ void FNSettingRow::saveRecord(ui::ViewController& screen, const std::string& pat
         }
         toast(self, NetResponseEnvelope::msgOf(reply));
     };
-    NetApiManager::commonReuqestWithUrl(path, record, NetRequestTypePOST, true, core::whileAlive(&screen, std::move(onReply)));
+    apiClients().account.sendListed(path, record, core::whileAlive(&screen, std::move(onReply)));
 }

@@ -3,8 +3,8 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/NavigationBar.h"
@@ -39,7 +39,7 @@ void FNToturialDetailController::getDetailInfoData()
     const std::string path = pathForType(type);
     if (model.itemId.empty() || path.empty())
         return;
-    NetApiManager::commonReuqestWithUrl(path, core::Json { { "id", model.itemId } }, NetRequestTypePOST, true,
+    apiClients().account.sendListed(path, core::Json { { "id", model.itemId } },
         core::whileAlive(this, [](FNToturialDetailController& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));

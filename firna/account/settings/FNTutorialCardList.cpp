@@ -3,8 +3,8 @@
 #include "firna/account/settings/FNTutorialCard.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/WhileAlive.h"
 
@@ -37,7 +37,7 @@ const std::shared_ptr<ui::TableView>& FNTutorialCardList::tableview()
 void FNTutorialCardList::ask(const std::string& path, const core::Json& params, int64_t requestedPage)
 {
     const uint64_t ticket = ++m_latestRequest;
-    NetApiManager::commonReuqestWithUrl(path, params, NetRequestTypePOST, true,
+    apiClients().account.sendListed(path, params,
         core::whileAlive(this, [ticket, requestedPage](FNTutorialCardList& self, bool success, const core::Json& reply) {
             if (ticket != self.m_latestRequest)
                 return;

@@ -1,7 +1,7 @@
 #include "firna/coach/courses/FNCoachDetailsTab.h"
 
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 
 void FNCoachDetailsTab::viewDidLoad()
@@ -10,7 +10,7 @@ void FNCoachDetailsTab::viewDidLoad()
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(whiteBackground() ? ui::Color::whiteColor() : ui::Color::clear());
     m_pager = NetPager::create(20, [path = std::string(listPath())](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.sendListed(path, request.params(), std::move(done));
     });
     m_pager->applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
     FNListChrome::installTable(

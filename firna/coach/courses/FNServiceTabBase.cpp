@@ -2,7 +2,7 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 
 #include <string>
@@ -17,7 +17,7 @@ void FNServiceTabBase::viewDidLoad()
     params = m_startFilter ? filterFrom(*m_startFilter) : initialParams();
     const std::string path = listPath();
     m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.sendListed(path, request.params(), std::move(done));
     });
     m_pager->setFilters(params);
     m_pager->pageLoaded = [this](const core::Json& data) { takePage(data); };

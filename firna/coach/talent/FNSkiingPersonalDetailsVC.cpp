@@ -10,7 +10,7 @@
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Json.h"
@@ -77,10 +77,10 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     const std::string uid = userUid;
     m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("serveRole/findListAll", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json { { "userUid", uid } }, [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); });
+        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { apiClients().coach.serveRoleFindListAll(request.params(), std::move(done)); }, core::Json { { "userUid", uid } }, [this](const core::Json& data) { model = FNTalentCenterListModel::fromJson(data); });
     if (userUid.empty())
         return; // nobody to show
-    NetApiManager::commonReuqestWithUrl("userPersonaInfo/findOneTalent", core::Json { { "userUid", userUid } }, NetRequestTypePOST, true,
+    apiClients().coach.userPersonaInfoFindOneTalent(core::Json { { "userUid", userUid } },
         core::whileAlive(this, [](FNSkiingPersonalDetailsVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

@@ -10,7 +10,7 @@
 #include "firna/common/widgets/FNListChrome.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/ImageView.h"
@@ -40,7 +40,7 @@ void FNTheContentPostVC::viewDidLoad()
     view()->addSubview(addButton);
 
     m_pager = FNListChrome::makeTablePager(
-        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::commonReuqestWithUrl("serveRole/findList", request.params(), NetRequestTypePOST, true, std::move(done)); }, core::Json::object(), [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); });
+        *tableview, *view(), ArrList, [](const NetPager::PageRequest& request, NetResponseHandle done) { apiClients().coach.serveRoleFindList(request.params(), std::move(done)); }, core::Json::object(), [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); });
     m_pager->refresh();
     m_token = core::NotificationCenter::defaultCenter().addObserver("addNewTeachingList", [this](const core::Notification&) { addNewTeachingList(); });
 }
@@ -55,7 +55,7 @@ void FNTheContentPostVC::TouchSave(ui::Button&)
 
 void FNTheContentPostVC::deletePost(int64_t itemId)
 {
-    NetApiManager::commonReuqestWithUrl("serveRole/deleted", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
+    apiClients().coach.serveRoleDeleted(core::Json { { "id", itemId } },
         core::whileAlive(this, [](FNTheContentPostVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

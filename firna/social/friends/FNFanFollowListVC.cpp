@@ -2,7 +2,7 @@
 
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
 #include "platform/core/WhileAlive.h"
@@ -25,7 +25,7 @@ void FNFanFollowListVC::viewDidLoad()
     m_pager = FNListChrome::makeTablePager(
         *tableview, *view(), dataArray,
         [](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+            apiClients().teams.userPublicityFindList(request.params(), std::move(done));
         },
         filters, core::whileAlive(this, [](FNFanFollowListVC& self, const core::Json& data) { self.model = FNFollowListModel::fromJson(data); }));
     refreshData();

@@ -2,7 +2,7 @@
 
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
@@ -38,7 +38,7 @@ void FNFocusListView::build()
     m_pager = FNListChrome::makeTablePager(
         *tableView, *this, dataArray,
         [](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+            apiClients().teams.userPublicityFindList(request.params(), std::move(done));
         },
         core::Json { { "userUid", "" } }, core::whileAlive(this, [](FNFocusListView& self, const core::Json& data) {
             self.model = FNFollowListModel::fromJson(data);
@@ -75,7 +75,7 @@ void FNFocusListView::flip(const std::string& publicityUid)
 
 void FNFocusListView::requestuserPublicityWithPublicityUid(const std::string& publicityUid)
 {
-    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", publicityUid } },
+    apiClients().teams.requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", publicityUid } },
         core::whileAlive(this, [publicityUid](FNFocusListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply)) {
                 // The switch did not happen: the button says so again.

@@ -3,7 +3,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNMaskListCell.h"
@@ -22,7 +22,7 @@ void FNMaskListVC::viewDidLoad()
     m_pager = FNListChrome::makeTablePager(
         *tableview, *view(), ArrList,
         [](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl("userFriend/find", request.params(), NetRequestTypePOST, true, std::move(done));
+            apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
         },
         core::Json { { "block", 1 } }, core::whileAlive(this, [](FNMaskListVC& self, const core::Json& data) { self.model = FNMaskListModel::fromJson(data); }));
     refreshData();
@@ -49,7 +49,7 @@ std::shared_ptr<ui::TableViewCell> FNMaskListVC::cellForRowAtIndexPath(ui::Table
 
 void FNMaskListVC::requestuserFriendblockWithFriendUid(const std::string& friendUid)
 {
-    NetApiManager::commonReuqestWithUrl("userFriend/block", core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
+    apiClients().teams.userFriendBlock(core::Json { { "friendUid", friendUid } },
         core::whileAlive(this, [](FNMaskListVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

@@ -3,7 +3,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNPanelList.h"
@@ -54,7 +54,7 @@ void FNPersonFriendListView::build()
 
     m_pager = FNListChrome::makeTablePager(
         *tableView, *this, dataArray,
-        [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done)); },
+        [](const NetPager::PageRequest& request, NetResponseHandle done) { apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done)); },
         core::Json::object(), core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
             self.model = FNFriendsModel::fromJson(data);
             FNSetPanelTitle(*self.titleLabel, "我的好友(" + std::to_string(self.model.total) + ")", self.bounds().width());
@@ -96,7 +96,7 @@ void FNPersonFriendListView::requestuserFriendDeletedWithFriendUid(const std::st
 
 void FNPersonFriendListView::friendRequest(const std::string& path, const std::string& friendUid, bool viaMainQueue)
 {
-    NetApiManager::commonReuqestWithUrl(path, core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
+    apiClients().teams.sendListed(path, core::Json { { "friendUid", friendUid } },
         core::whileAlive(this, [viaMainQueue](FNPersonFriendListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return showLoadingMeg(self, *problem, 1);

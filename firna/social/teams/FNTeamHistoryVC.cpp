@@ -2,7 +2,7 @@
 
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListChrome.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamHistoryCell.h"
@@ -16,7 +16,7 @@ void FNTeamHistoryVC::viewDidLoad()
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
     m_pager = FNListChrome::makeTablePager(
         *tableview, *view(), ArrList,
-        [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done)); },
+        [](const NetPager::PageRequest& request, NetResponseHandle done) { apiClients().teams.requestuserInviteTeamfindWithParam(request.params(), std::move(done)); },
         core::Json::object(), core::whileAlive(this, [](FNTeamHistoryVC& self, const core::Json& data) { self.model = FNTeamHistoryModel::fromJson(data); }));
     refreshData();
 }

@@ -3,7 +3,7 @@
 #include "firna/social/chat/GenerateTestUserSig.h"
 
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -16,60 +16,60 @@ struct Endpoint {
     bool indicator;
 };
 
-#define NAMED(method) #method, [](const core::Json& p, NetResponseHandle h) { NetApiManager::method(p, std::move(h)); }
+#define NAMED(client, method) #method, [](const core::Json& p, NetResponseHandle h) { apiClients().client.method(p, std::move(h)); }
 
 std::vector<Endpoint> catalogue()
 {
     return {
-        { NAMED(requestLoginWithParam), "/app/login/oauth/login", "POST", true },
-        { NAMED(requestsetGpsTokenWithParam), "/app/user/setGpsToken", "POST", false },
-        { "requestSendCodeWithParam /login/getCode", [](const core::Json& p, NetResponseHandle h) { NetApiManager::requestSendCodeWithParam(p, "/login/getCode", std::move(h)); }, "/app//login/getCode", "GET", true },
-        { "requestSendCodeWithParam login/code", [](const core::Json& p, NetResponseHandle h) { NetApiManager::requestSendCodeWithParam(p, "login/code", std::move(h)); }, "/app/login/code", "GET", true },
-        { NAMED(requestgetUserHelmetWithParam), "/app/user/getUserHelmet", "POST", true },
-        { NAMED(requestgetUsermodifyGpsWithParam), "/app/user/modifyGps", "POST", false },
-        { NAMED(requestHelmetbindWithParam), "/app/user/bind", "POST", true },
-        { NAMED(requestHelmetRelieveWithParam), "/app/user/relieve", "POST", true },
-        { NAMED(requestgetUserTeamWithParam), "/app/user/getUserTeam", "POST", true },
-        { NAMED(requestcreategetCodeWithParam), "/app//helmetTeam/getCode", "POST", false },
-        { NAMED(requestcreateTroopWithParam), "/app/helmetTeam/createTroop", "POST", true },
-        { NAMED(requestjoinTeamTroopWithParam), "/app/helmetTeam/joinTeam", "POST", true },
-        { NAMED(requestleaveHelmetTeamWithParam), "/app/helmetTeam/leave", "POST", true },
-        { NAMED(requestdisbandHelmetTeamWithParam), "/app/helmetTeam/disband", "POST", true },
-        { NAMED(requestagreementWithParam), "/app/agreement/findOne", "POST", true },
-        { NAMED(requestmemberListWithParam), "/app/helmetTeam/memberList", "GET", false },
-        { NAMED(requesthelmetTeamexpelWithParam), "/app/helmetTeam/expel", "POST", true },
-        { NAMED(requesthelmetTeamtransferWithParam), "/app/helmetTeam/transfer", "POST", true },
-        { NAMED(requestannexWithParam), "/app/user/annex", "POST", false },
-        { NAMED(requestuserInviteTeamInsertWithParam), "/app/userInviteTeam/insert", "POST", true },
-        { NAMED(requestsetTeamImWithParam), "/app/helmetTeam/setTeamIm", "POST", true },
-        { NAMED(requestsetTeamlampColorWithParam), "/app/helmetTeam/lampColor", "POST", true },
-        { NAMED(requestuserFindListWithParam), "/app/user/findList", "POST", true },
-        { NAMED(requestuserRandomWithParam), "/app/user/random", "POST", true },
-        { NAMED(requestrandomCreateTroopWithParam), "/app/helmetTeam/randomCreateTroop", "POST", true },
-        { NAMED(requestgetSnowResortsNameWithParam), "/app/snowResorts/getName", "POST", true },
-        { NAMED(requesgetSnowByCityListWithParam), "/app/snowResorts/getSnowByCity", "GET", false },
-        { NAMED(requestgetListGpsWithParam), "/app/helmetTeam/getListGps", "GET", true },
-        { NAMED(requestUserInfoWithParam), "/app/user/userInfo", "POST", true },
-        { NAMED(requestuserInviteTeamfindWithParam), "/app/userInviteTeam/find", "POST", false },
-        { NAMED(requestgetUserSkiingWithParam), "/app/userSkiing/getUserSkiing", "POST", false },
-        { NAMED(requestuserSkiingRecordListWithParam), "/app/userSkiingRecord/find", "POST", false },
-        { NAMED(requestinsertcircleWithParam), "/app/circle/insert", "POST", true },
-        { NAMED(requestcircleListFindWithParam), "/app/circle/find", "POST", false },
-        { NAMED(requestcircleLoveWithParam), "/app/circle/love", "GET", true },
-        { NAMED(requestcircleCollectionWithParam), "/app/circle/collection", "GET", true },
-        { NAMED(requestsnowResortsListFindWithParam), "/app/snowResorts/find", "POST", false },
-        { NAMED(requestcirclefindOneWithParam), "/app/circle/findOne", "POST", false },
-        { NAMED(requestuserPublicitypublicityWithParam), "/app/userPublicity/publicity", "POST", true },
-        { NAMED(requestcirclecommentsFindWithParam), "/app/circle/commentsFind", "GET", true },
-        { NAMED(requestusergetTouUserInfoWithParam), "/app/user/getTouUserInfo", "POST", true },
-        { NAMED(requestcirclecommentsInsertWithParam), "/app/circle/commentsInsert", "POST", true },
-        { NAMED(requestcirclecommentsLoveWithParam), "/app/circle/commentsLove", "POST", true },
-        { NAMED(requestuserFriendfindWithParam), "/app/userFriend/find", "POST", true },
-        { NAMED(requestuserPersonafindOneApplicationWithParam), "/app/userPersona/findOneApplication", "POST", true },
-        { NAMED(requestuserPersonaAddApplicationWithParam), "/app/userPersona/addApplication", "POST", false },
-        { "requestUpdateUsertelWithParam", [](const core::Json& p, NetResponseHandle h) { NetApiManager::requestUpdateUsertelWithParam("user/updateTel", p, std::move(h)); }, "/app/user/updateTel", "POST", true },
-        { "requestRegistWithParam", [](const core::Json& p, NetResponseHandle h) { NetApiManager::requestRegistWithParam(p, "login/regist", std::move(h)); }, "/app/login/regist", "POST", true },
-        { NAMED(requestCityJsonWithParam), "/app/city.json", "GET", false },
+        { NAMED(account, requestLoginWithParam), "/app/login/oauth/login", "POST", true },
+        { NAMED(device, requestsetGpsTokenWithParam), "/app/user/setGpsToken", "POST", false },
+        { "requestSendCodeWithParam /login/getCode", [](const core::Json& p, NetResponseHandle h) { apiClients().account.requestSendCodeWithParam(p, api_paths::loginGetCode, std::move(h)); }, "/app//login/getCode", "GET", true },
+        { "requestSendCodeWithParam login/code", [](const core::Json& p, NetResponseHandle h) { apiClients().account.requestSendCodeWithParam(p, api_paths::loginCode, std::move(h)); }, "/app/login/code", "GET", true },
+        { NAMED(device, requestgetUserHelmetWithParam), "/app/user/getUserHelmet", "POST", true },
+        { NAMED(device, requestgetUsermodifyGpsWithParam), "/app/user/modifyGps", "POST", false },
+        { NAMED(device, requestHelmetbindWithParam), "/app/user/bind", "POST", true },
+        { NAMED(device, requestHelmetRelieveWithParam), "/app/user/relieve", "POST", true },
+        { NAMED(teams, requestgetUserTeamWithParam), "/app/user/getUserTeam", "POST", true },
+        { NAMED(teams, requestcreategetCodeWithParam), "/app//helmetTeam/getCode", "POST", false },
+        { NAMED(teams, requestcreateTroopWithParam), "/app/helmetTeam/createTroop", "POST", true },
+        { NAMED(teams, requestjoinTeamTroopWithParam), "/app/helmetTeam/joinTeam", "POST", true },
+        { NAMED(teams, requestleaveHelmetTeamWithParam), "/app/helmetTeam/leave", "POST", true },
+        { NAMED(teams, requestdisbandHelmetTeamWithParam), "/app/helmetTeam/disband", "POST", true },
+        { NAMED(account, requestagreementWithParam), "/app/agreement/findOne", "POST", true },
+        { NAMED(teams, requestmemberListWithParam), "/app/helmetTeam/memberList", "GET", false },
+        { NAMED(teams, requesthelmetTeamexpelWithParam), "/app/helmetTeam/expel", "POST", true },
+        { NAMED(teams, requesthelmetTeamtransferWithParam), "/app/helmetTeam/transfer", "POST", true },
+        { NAMED(teams, requestannexWithParam), "/app/user/annex", "POST", false },
+        { NAMED(teams, requestuserInviteTeamInsertWithParam), "/app/userInviteTeam/insert", "POST", true },
+        { NAMED(teams, requestsetTeamImWithParam), "/app/helmetTeam/setTeamIm", "POST", true },
+        { NAMED(teams, requestsetTeamlampColorWithParam), "/app/helmetTeam/lampColor", "POST", true },
+        { NAMED(teams, requestuserFindListWithParam), "/app/user/findList", "POST", true },
+        { NAMED(teams, requestuserRandomWithParam), "/app/user/random", "POST", true },
+        { NAMED(teams, requestrandomCreateTroopWithParam), "/app/helmetTeam/randomCreateTroop", "POST", true },
+        { NAMED(maps, requestgetSnowResortsNameWithParam), "/app/snowResorts/getName", "POST", true },
+        { NAMED(maps, requesgetSnowByCityListWithParam), "/app/snowResorts/getSnowByCity", "GET", false },
+        { NAMED(teams, requestgetListGpsWithParam), "/app/helmetTeam/getListGps", "GET", true },
+        { NAMED(account, requestUserInfoWithParam), "/app/user/userInfo", "POST", true },
+        { NAMED(teams, requestuserInviteTeamfindWithParam), "/app/userInviteTeam/find", "POST", false },
+        { NAMED(skiing, requestgetUserSkiingWithParam), "/app/userSkiing/getUserSkiing", "POST", false },
+        { NAMED(skiing, requestuserSkiingRecordListWithParam), "/app/userSkiingRecord/find", "POST", false },
+        { NAMED(circle, requestinsertcircleWithParam), "/app/circle/insert", "POST", true },
+        { NAMED(circle, requestcircleListFindWithParam), "/app/circle/find", "POST", false },
+        { NAMED(circle, requestcircleLoveWithParam), "/app/circle/love", "GET", true },
+        { NAMED(circle, requestcircleCollectionWithParam), "/app/circle/collection", "GET", true },
+        { NAMED(maps, requestsnowResortsListFindWithParam), "/app/snowResorts/find", "POST", false },
+        { NAMED(circle, requestcirclefindOneWithParam), "/app/circle/findOne", "POST", false },
+        { NAMED(teams, requestuserPublicitypublicityWithParam), "/app/userPublicity/publicity", "POST", true },
+        { NAMED(circle, requestcirclecommentsFindWithParam), "/app/circle/commentsFind", "GET", true },
+        { NAMED(teams, requestusergetTouUserInfoWithParam), "/app/user/getTouUserInfo", "POST", true },
+        { NAMED(circle, requestcirclecommentsInsertWithParam), "/app/circle/commentsInsert", "POST", true },
+        { NAMED(circle, requestcirclecommentsLoveWithParam), "/app/circle/commentsLove", "POST", true },
+        { NAMED(teams, requestuserFriendfindWithParam), "/app/userFriend/find", "POST", true },
+        { NAMED(coach, requestuserPersonafindOneApplicationWithParam), "/app/userPersona/findOneApplication", "POST", true },
+        { NAMED(coach, requestuserPersonaAddApplicationWithParam), "/app/userPersona/addApplication", "POST", false },
+        { "requestUpdateUsertelWithParam", [](const core::Json& p, NetResponseHandle h) { apiClients().account.requestUpdateUsertelWithParam({ "user/updateTel", NetRequestTypePOST }, p, std::move(h)); }, "/app/user/updateTel", "POST", true },
+        { "requestRegistWithParam", [](const core::Json& p, NetResponseHandle h) { apiClients().account.requestRegistWithParam(p, { "login/regist", NetRequestTypePOST }, std::move(h)); }, "/app/login/regist", "POST", true },
+        { NAMED(maps, requestCityJsonWithParam), "/app/city.json", "GET", false },
     };
 }
 
@@ -117,9 +117,9 @@ TEST_F(Facade, TheImAccountImportNeverCarriesTheAppServersToken)
     std::vector<core::Json> replies;
     core::LogCapture capture;
 
-    NetApiManager::tencentImInsertWithUserId("u0", "n", "", [&](const core::Json& r) { replies.push_back(r); });
+    apiClients().teams.tencentImInsertWithUserId("u0", "n", "", [&](const core::Json& r) { replies.push_back(r); });
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return capture.contains("IM account import refused"); }, 20));
-    NetApiManager::tencentImInsertWithUserId("u1", "雪友", "https://img.example.test/a.png", [&](const core::Json& r) { replies.push_back(r); });
+    apiClients().teams.tencentImInsertWithUserId("u1", "雪友", "https://img.example.test/a.png", [&](const core::Json& r) { replies.push_back(r); });
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return !replies.empty(); }, 20));
 
     ASSERT_EQ(replies.size(), 1u) << "only an ErrorCode 0 reply reaches the block";
@@ -157,7 +157,7 @@ TEST_F(Facade, SignaturesComeFromTheOneProvider)
     core::Settings::set("FIRNA_IM_REST_URL", server.baseUrl() + "/v4/im_open_login_svc/account_import");
     server.reply("POST", "/v4/im_open_login_svc/account_import", devserver::Reply::json(R"({"ActionStatus":"OK","ErrorCode":0})"));
     bool answered = false;
-    NetApiManager::tencentImInsertWithUserId("u1", "n", "", [&](const core::Json&) { answered = true; });
+    apiClients().teams.tencentImInsertWithUserId("u1", "n", "", [&](const core::Json&) { answered = true; });
     ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return answered; }, 20));
     EXPECT_EQ(provider->asked, std::vector<std::string> { "administrator" });
     EXPECT_EQ(server.requests("/v4/im_open_login_svc/account_import").at(0).queryValue("usersig"), "server-issued-administrator");

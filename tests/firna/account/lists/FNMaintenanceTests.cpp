@@ -7,7 +7,7 @@
 #include "firna/account/lists/FNMaintenanceServiceVC.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/widgets/PhotoPickerAlbum.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/ui/ImageCodec.h"
 #include "platform/ui/ImageView.h"
@@ -186,7 +186,7 @@ TEST_F(MaintenanceForm, ACutPictureIsSaidToBeUnreadableAndNothingIsSent)
     fill("头盔灯不亮", "13900001111");
     ASSERT_TRUE(driver.tap("#submitButton"));
     waitForReplies();
-    EXPECT_TRUE(driver.showsToast(NetApiManager::kPictureUnreadableText));
+    EXPECT_TRUE(driver.showsToast(Api::kPictureUnreadableText));
     EXPECT_TRUE(server.objectPaths().empty());
     EXPECT_TRUE(server.requests("/app/maintenance/insert").empty());
     EXPECT_EQ(top(), form.get());
