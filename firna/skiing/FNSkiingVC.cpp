@@ -478,8 +478,20 @@ void FNSkiingVC::finish()
         locationManager->stopUpdatingLocation();
     auto trajectory = std::make_shared<FNMotionTrajectoryVC>();
     trajectory->setDataModel(dataModel);
-    if (auto* navigation = navigationController())
-        navigation->pushViewController(trajectory, true);
+    // It takes the recording's place, the tab bar hidden as it was.
+    trajectory->hidesBottomBarWhenPushed = hidesBottomBarWhenPushed;
+    auto* navigation = navigationController();
+    if (!navigation)
+        return;
+    // The ended session's screen leaves the stack as its trajectory slides in: back from the
+    // trajectory returns to where the recording was started from (the skiing home), never to a
+    // session that no longer follows the position and was already sent.
+    std::vector<std::shared_ptr<ui::ViewController>> stack;
+    for (auto& screen : navigation->viewControllers())
+        if (screen.get() != this)
+            stack.push_back(screen);
+    stack.push_back(trajectory);
+    navigation->setViewControllers(std::move(stack), true);
 }
 
 void FNSkiingVC::stopTracking()

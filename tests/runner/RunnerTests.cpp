@@ -987,7 +987,7 @@ TEST_F(RunnerTest, AReplayedDayIsRecordedAndUploaded)
     EXPECT_EQ(body["snowResorts"], "阿尔卑斯雪乐园");
 
     // The demo server keeps it: the home totals count it and the diary lists it first.
-    EXPECT_EQ(play(*r, "back\nwait 1\nback\nwait 1\nexpect 524.5\nexpect 26\ntap 里程日记\nwait 1\n"), 0) << err.str() << out.str();
+    EXPECT_EQ(play(*r, "back\nwait 1\nexpect-class FNHelmetVC\nexpect 524.5\nexpect 26\ntap 里程日记\nwait 1\n"), 0) << err.str() << out.str();
     const std::string screen = r->driver().dump();
     const size_t first = screen.find("Label#snowNameLabel");
     ASSERT_NE(first, std::string::npos) << screen;

@@ -204,10 +204,22 @@ TEST_F(Recording, ARecordedDescentIsUploadedOnceAndItsTrajectoryOpens)
     EXPECT_FALSE(screen.isTracking());
     EXPECT_TRUE(screen.isFinished());
 
-    // Back on the finished session, a new full ring sends nothing.
-    navigation->popViewController(false);
+    // The ended session's screen is gone from under its trajectory: back returns to the skiing
+    // home, whose start button opens a new recording; nothing is sent again.
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(trajectory->hidesBottomBarWhenPushed);
+    EXPECT_EQ(screen.navigationController(), nullptr);
+    ASSERT_TRUE(driver.tap("#backButton"));
     app.settle();
-    holdEnd(4);
+    EXPECT_TRUE(dynamic_cast<FNHelmetVC*>(navigation->topViewController()));
+    ASSERT_TRUE(driver.tap("开始滑雪"));
+    app.settle();
+    auto* fresh = dynamic_cast<FNSkiingVC*>(navigation->topViewController());
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, &screen);
+    EXPECT_EQ(fresh->state(), FNSkiingVC::State::Running);
+    EXPECT_TRUE(fresh->isTracking());
+    EXPECT_TRUE(driver.exists("#backButton"));
     waitForReplies();
     EXPECT_EQ(bodies("/app/userSkiingRecord/insert").size(), 1u);
 }
