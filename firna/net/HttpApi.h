@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/net/Api.h"
+#include "firna/net/ObjectUploads.h"
 
 #include <memory>
 
@@ -24,4 +25,6 @@ public:
     // The object-storage client of the uploads: the application delegate's `client` (the hook
     // NetAppHooks::client); until one is installed, one client made from the settings.
     static std::shared_ptr<objectstore::Client> objectStoreClient();
+    // The store of the uploads: the object-storage client's.
+    static ObjectUploads::Store objectStore();
 };

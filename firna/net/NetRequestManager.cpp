@@ -244,19 +244,30 @@ void finish(Taken& taken, net::HttpResult result, const Conditional& conditional
 
 }
 
+namespace {
+
+// Offline, nothing is sent: the handler gets (NO, null) at once, the indicator's hide is queued
+// after its show.
+bool answeredOffline(const std::shared_ptr<Taken>& taken)
+{
+    if (NetRequestManager::isReachable())
+        return false;
+    taken->answered = true;
+    if (taken->request.showsActivity)
+        core::RunLoop::main().post([taken] { hideActivityOf(*taken); });
+    if (taken->handle)
+        taken->handle(false, core::Json());
+    return true;
+}
+
+}
+
 void NetRequestManager::send(ApiRequest apiRequest, NetResponseHandle handle)
 {
     auto taken = takenOf(std::move(apiRequest), std::move(handle));
     core::logLine(taken->address);
-
-    if (!isReachable()) {
-        taken->answered = true;
-        if (taken->request.showsActivity)
-            core::RunLoop::main().post([taken] { hideActivityOf(*taken); });
-        if (taken->handle)
-            taken->handle(false, core::Json());
+    if (answeredOffline(taken))
         return;
-    }
 
     std::string token = core::textOf(LPUserDefaults::valueWithKey("LoginToken"));
     net::HttpRequest request = RequestForms::httpRequestOf(taken->request, token);
@@ -270,7 +281,9 @@ void NetRequestManager::send(ApiRequest apiRequest, NetResponseHandle handle)
 
 std::shared_ptr<NetRequestManager::Taken> NetRequestManager::take(ApiRequest request, NetResponseHandle handle)
 {
-    return takenOf(std::move(request), std::move(handle));
+    auto taken = takenOf(std::move(request), std::move(handle));
+    core::logLine(taken->address);
+    return answeredOffline(taken) ? nullptr : taken;
 }
 
 void NetRequestManager::answer(const std::shared_ptr<Taken>& taken, net::HttpResult result)

@@ -67,7 +67,8 @@ public:
     // A request a fake of the servers takes in place of sending it: its loading indicator shows as
     // a sent one's does, and answer() hands `result` to its handler as the layer hands a
     // transfer's (decoded, checked and normalised, its indicator hidden; a GET's reply is not
-    // kept). A taken request is answered once; a later answer does nothing.
+    // kept). Offline it is answered as a sent one is, and null comes back: nothing is taken. A
+    // taken request is answered once; a later answer does nothing.
     struct Taken;
     static std::shared_ptr<Taken> take(ApiRequest request, NetResponseHandle handle);
     static void answer(const std::shared_ptr<Taken>& taken, net::HttpResult result);

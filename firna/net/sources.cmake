@@ -13,6 +13,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NetPager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetRequestManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetResponseEnvelope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ObjectUploads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReplyDecoding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RequestForms.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RequestQueue.cpp

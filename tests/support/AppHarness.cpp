@@ -1,4 +1,6 @@
 #include "AppHarness.h"
+
+#include "FakeServer.h"
 #include "StandIns.h"
 
 #include "platform/sdk/player/Player.h"
@@ -141,14 +143,15 @@ bool ScreenDriver::showsToast(const std::string& text) const
 void AppHarness::waitForReplies()
 {
     auto& loop = core::RunLoop::main();
+    auto idle = [] { return net::HttpClient::totalActiveCount() == 0 && FakeServer::runningInFlight() == 0; };
     for (int round = 0; round < 20; ++round) {
         loop.runPending();
-        if (net::HttpClient::totalActiveCount() == 0) {
+        if (idle()) {
             loop.runPending();
-            if (net::HttpClient::totalActiveCount() == 0)
+            if (idle())
                 break;
         }
-        EXPECT_TRUE(loop.pumpUntil([] { return net::HttpClient::totalActiveCount() == 0; }, 20)) << "replies still in flight";
+        EXPECT_TRUE(loop.pumpUntil(idle, 20)) << "replies still in flight";
     }
     settle();
     advance(0.3);

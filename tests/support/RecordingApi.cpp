@@ -19,8 +19,10 @@ void RecordingApi::request(ApiRequest request, NetResponseHandle handle)
 {
     m_calls.push_back(Call { "request", request, 0, {} });
     std::string path = request.path;
-    // The entity the layer would send: it shows the loading indicator as a sent one does.
-    m_waiting.push_back({ std::move(path), NetRequestManager::take(std::move(request), std::move(handle)) });
+    // Taken as the layer would send it: it shows the loading indicator as a sent one does, and
+    // offline it is answered at once.
+    if (auto taken = NetRequestManager::take(std::move(request), std::move(handle)))
+        m_waiting.push_back({ std::move(path), std::move(taken) });
 }
 
 void RecordingApi::uploadPicture(std::shared_ptr<const ui::Image> picture, UploadHandle handle)

@@ -5,6 +5,7 @@
 // server the app talks to, and waiting for the replies in flight.
 #include "AppHarness.h"
 
+#include "FakeServer.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/net/NetRequestManager.h"
 #include "platform/core/RunLoop.h"
@@ -35,7 +36,7 @@ protected:
     {
         server.release();
         server.stop();
-        core::RunLoop::main().pumpUntil([] { return NetRequestManager::initHttpManager().activeCount() == 0; }, 20);
+        core::RunLoop::main().pumpUntil([this] { return NetRequestManager::initHttpManager().activeCount() == 0 && testing_support::inFlight(server) == 0; }, 20);
         core::RunLoop::main().runPending();
         DSBaActivityView::reset();
         core::Settings::clear("FIRNA_SERVER_URL");
@@ -62,14 +63,15 @@ protected:
     void waitForReplies(double fade = 0.3)
     {
         auto& http = NetRequestManager::initHttpManager();
+        auto idle = [&] { return http.activeCount() == 0 && testing_support::inFlight(server) == 0; };
         for (int round = 0; round < 20; ++round) {
             core::RunLoop::main().runPending();
-            if (http.activeCount() == 0) {
+            if (idle()) {
                 core::RunLoop::main().runPending();
-                if (http.activeCount() == 0)
+                if (idle())
                     break;
             }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return http.activeCount() == 0; }, 20));
+            ASSERT_TRUE(core::RunLoop::main().pumpUntil(idle, 20));
         }
         if (fade > 0)
             app.advance(fade);
@@ -89,7 +91,7 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    testing_support::FakeServer server;
     std::shared_ptr<ui::NavigationController> navigation;
 };
 

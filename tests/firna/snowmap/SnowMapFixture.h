@@ -1,9 +1,10 @@
 #pragma once
 
-// Screen tests of the snow maps: a loopback app server, the position source, a table of places
+// Screen tests of the snow maps: the recording fake of the app server, the position source, a table of places
 // for the reverse geocoder, and a navigation stack to push screens on.
 #include "AppHarness.h"
 
+#include "FakeServer.h"
 #include "firna/common/DSBaActivityView.h"
 #include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/NetRequestManager.h"
@@ -25,7 +26,8 @@ inline std::string snowReply(int status, const std::string& msg, const std::stri
     return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
 }
 
-class SnowMapTest : public ::testing::Test {
+template <typename Server>
+class SnowMapTestOn : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -76,6 +78,10 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    devserver::DevServer server;
+    Server server;
     std::shared_ptr<ui::NavigationController> navigation;
 };
+
+using SnowMapTest = SnowMapTestOn<testing_support::FakeServer>;
+// The city list is fetched from its own address, over HTTP.
+using SnowMapLoopbackTest = SnowMapTestOn<devserver::DevServer>;
