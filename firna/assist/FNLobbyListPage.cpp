@@ -68,9 +68,9 @@ void FNLobbyListPage::viewDidLoad()
     tableview = FNListChrome::makeTable(*view(), { 0, top, W, std::max(0.0, view()->bounds().height() - top) }, this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
 
-    const std::string path = k.path;
+    const ApiPath path = k.path;
     m_pager = NetPager::create(k.pageSize, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        apiClients().coach.sendListed(path, request.params(), std::move(done));
+        apiClients().coach.send(path, request.params(), std::move(done));
     });
     bindPager(*m_pager);
     FNListChrome::installTable(*m_pager, *tableview, *view(), core::whileAlive(this, &FNLobbyListPage::pullDown),

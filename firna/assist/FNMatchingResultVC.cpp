@@ -57,9 +57,9 @@ void FNMatchingResultVC::viewDidLoad()
     const double textWidth = ui::TextMetrics::measure(role, headerLabel->font(), 0).width;
     headerLine->setFrame({ 23 + (textWidth - 14) / 2, 40, 14, 4 });
 
-    const std::string path = type == 0 ? "userPersonaInfo/matching" : "serveRole/matching";
+    const ApiPath path = type == 0 ? api_paths::userPersonaInfoMatching : api_paths::serveRoleMatching;
     m_pager = NetPager::create(10, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        apiClients().coach.sendListed(path, request.params(), std::move(done));
+        apiClients().coach.send(path, request.params(), std::move(done));
     });
     m_pager->setFilters(dataDict);
     if (type == 0) {

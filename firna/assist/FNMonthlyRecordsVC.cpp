@@ -16,9 +16,9 @@
 namespace {
 
 // The month's records come in `data.pageVo`: the pager takes them as the page's `list`.
-void fetchMonthPage(const std::string& path, const NetPager::PageRequest& request, NetResponseHandle done)
+void fetchMonthPage(const ApiPath& path, const NetPager::PageRequest& request, NetResponseHandle done)
 {
-    apiClients().coach.sendListed(path, request.params(),
+    apiClients().coach.send(path, request.params(),
         [done = std::move(done)](bool success, const core::Json& reply) { done(success, success ? NetPager::liftPageVo(reply) : reply); });
 }
 
@@ -70,7 +70,7 @@ void FNMonthlyRecordsVC::viewDidLoad()
     SelectDateBtn->setTitle(selectTime);
     layoutButtonTitleImageEdgeInsetsWithStyle(*SelectDateBtn, 0, 4);
 
-    const std::string requestPath = path();
+    const ApiPath requestPath = path();
     m_pager = NetPager::create(10, [requestPath](const NetPager::PageRequest& request, NetResponseHandle done) {
         fetchMonthPage(requestPath, request, std::move(done));
     });

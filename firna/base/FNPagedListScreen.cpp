@@ -9,12 +9,12 @@
 #include "platform/sdk/refresh/RefreshFooter.h"
 #include "platform/sdk/refresh/RefreshHeader.h"
 
-std::shared_ptr<NetPager> FNPagedListScreen::pagerOf(const std::string& path)
+std::shared_ptr<NetPager> FNPagedListScreen::pagerOf(const ApiPath& path)
 {
     return NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        apiClients().account.sendListed(path, request.params(),
+        apiClients().account.send(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
-                core::logLine(path + ": " + (success ? core::dumpJson(reply) : "failed"));
+                core::logLine(std::string(path.path) + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);
             });
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
+#include "firna/net/ApiPaths.h"
 #include "firna/net/NetPager.h"
 
 #include "platform/core/Json.h"
@@ -33,7 +34,7 @@ protected:
     // What loadPages needs of a list besides its rows.
     struct Pages {
         // The list's path, asked with POST and logged with each reply ("path: reply").
-        std::string path;
+        ApiPath path;
         // Each page's object, as it arrived.
         std::function<void(const core::Json&)> pageLoaded;
         // After each page the table reloads, then this runs (may be unset).
@@ -65,6 +66,6 @@ protected:
     core::ObserverToken m_token; // the notification that reloads the list
 
 private:
-    static std::shared_ptr<NetPager> pagerOf(const std::string& path);
+    static std::shared_ptr<NetPager> pagerOf(const ApiPath& path);
     void wirePages(Pages pages);
 };

@@ -68,7 +68,7 @@ void FNCommentThread::reload()
 {
     apiClients().circle.requestcirclecommentsFindWithParam(core::Json { { "id", m_postId } },
         whenAnswered([](FNCommentThread& self, bool success, const core::Json& reply) {
-            logAnswer("circle/commentsFind", success);
+            logAnswer(api_paths::circleCommentsFind.path, success);
             self.m_busy = false;
             if (self.m_links.refused(success, reply))
                 return;
@@ -98,7 +98,7 @@ void FNCommentThread::send()
     const std::string text = m_field->text();
     core::Json body { { "circleId", m_circleId }, { "superiorId", m_superiorId }, { "content", text } };
     apiClients().circle.requestcirclecommentsInsertWithParam(body, whenAnswered([text](FNCommentThread& self, bool success, const core::Json& reply) {
-        logAnswer("circle/commentsInsert", success);
+        logAnswer(api_paths::circleCommentsInsert.path, success);
         self.m_busy = false;
         if (self.m_links.refused(success, reply))
             return; // the typed text stays in the field
@@ -128,7 +128,7 @@ void FNCommentThread::like(const FNCommentModel& comment)
     m_busy = true;
     apiClients().circle.requestcirclecommentsLoveWithParam(core::Json { { "id", m_likeId } },
         whenAnswered([](FNCommentThread& self, bool success, const core::Json& reply) {
-            logAnswer("circle/commentsLove", success);
+            logAnswer(api_paths::circleCommentsLove.path, success);
             self.m_busy = false;
             if (self.m_links.refused(success, reply))
                 return;

@@ -29,12 +29,12 @@ FNOwnListLayout FNMakeOwnListLayout(ui::View& view, ui::TableViewDataSource* sou
     std::function<void()> add);
 
 template <class Row>
-std::shared_ptr<NetPager> FNMakeOwnListPager(ui::TableView& table, ui::View& host, std::vector<Row>& rows, std::string path, std::string emptyText,
+std::shared_ptr<NetPager> FNMakeOwnListPager(ui::TableView& table, ui::View& host, std::vector<Row>& rows, ApiPath path, std::string emptyText,
     std::function<void(const core::Json&)> pageLoaded)
 {
     auto pager = FNListChrome::makeTablePager(
-        table, host, rows, [path = std::move(path)](const NetPager::PageRequest& request, NetResponseHandle done) {
-            apiClients().coach.sendListed(path, request.params(), std::move(done));
+        table, host, rows, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+            apiClients().coach.send(path, request.params(), std::move(done));
         },
         core::Json::object(), std::move(pageLoaded));
     FNListChrome::setEmptyText(*pager, table, std::move(emptyText));

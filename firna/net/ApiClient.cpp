@@ -2,8 +2,6 @@
 
 #include "firna/net/ApiPaths.h"
 #include "firna/net/NetInstance.h"
-#include "platform/core/Log.h"
-#include "platform/core/RunLoop.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,17 +41,4 @@ ApiRequest ApiClient::requestOf(const ApiPath& path, const core::Json& param, bo
 void ApiClient::send(const ApiPath& path, const core::Json& param, NetResponseHandle handle, bool showsActivity) const
 {
     m_api->request(requestOf(path, param, showsActivity), std::move(handle));
-}
-
-void ApiClient::sendListed(const std::string& path, const core::Json& param, NetResponseHandle handle) const
-{
-    for (const ApiPath& listed : api_paths::all) {
-        if (path == listed.path)
-            return send(listed, param, std::move(handle), true);
-    }
-    core::logLine("not a path of the API's list: " + path);
-    core::RunLoop::main().post([handle = std::move(handle)] {
-        if (handle)
-            handle(false, core::Json());
-    });
 }

@@ -18,13 +18,9 @@ class ApiClient {
 public:
     explicit ApiClient(std::shared_ptr<Api> api);
 
-    // A request to a path of the list whose screen names it (a paged list's, a form's), with or
+    // A request to a path of the list that its screen chooses (a paged list's, a form's), with or
     // without the loading indicator.
     void send(const ApiPath& path, const core::Json& param, NetResponseHandle handle, bool showsActivity = true) const;
-    // The same for a path its screen holds as text (a list screen's, chosen by its kind), with the
-    // loading indicator: the path must be one of the list (api_paths::all), which gives its type.
-    // Any other path is sent nowhere: the handler gets (NO, null) on the main loop.
-    void sendListed(const std::string& path, const core::Json& param, NetResponseHandle handle) const;
 
 protected:
     static ApiRequest requestOf(const ApiPath& path, const core::Json& param, bool showsActivity);

@@ -23,15 +23,15 @@
 
 #include <nlohmann/json.hpp>
 
-std::string FNFavoriteListController::listPathForType(int64_t type)
+ApiPath FNFavoriteListController::listPathForType(int64_t type)
 {
     switch (type) {
     case 2:
-        return "circle/findRecord";
+        return api_paths::circleFindRecord;
     case 3:
-        return "circle/findLove";
+        return api_paths::circleFindLove;
     default:
-        return "circle/findCollection";
+        return api_paths::circleFindCollection;
     }
 }
 
@@ -89,11 +89,11 @@ void FNFavoriteListController::viewDidLoad()
     grid->setFrame(ui::Rect(0, 12, bounds.width(), bounds.height() - 24));
     view()->addSubview(grid);
 
-    const std::string path = listPathForType(type);
+    const ApiPath path = listPathForType(type);
     m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        apiClients().account.sendListed(path, request.params(),
+        apiClients().account.send(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
-                core::logLine(path + ": " + (success ? core::dumpJson(reply) : "failed"));
+                core::logLine(std::string(path.path) + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);
             });
     });

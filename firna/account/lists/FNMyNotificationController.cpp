@@ -24,7 +24,7 @@ void FNMyNotificationController::viewDidLoad()
     tableview->rowHeight = 120;
     loadPages(ArrList,
         Pages {
-            .path = "userMessage/find",
+            .path = api_paths::userMessageFind,
             .pageLoaded = core::whileAlive(this, [](FNMyNotificationController& self, const core::Json& data) {
                 self.model = FNNotificationListModel::fromJson(data);
             }),

@@ -7,7 +7,7 @@ FNServiceDescriptionVC::FNServiceDescriptionVC()
 {
 }
 
-void FNServiceDescriptionVC::getEmploySerViceList() { ask("serveExplain/find", core::Json::object(), 1); }
+void FNServiceDescriptionVC::getEmploySerViceList() { ask(api_paths::serveExplainFind, core::Json::object(), 1); }
 
 void FNServiceDescriptionVC::arrived(const FNTutorialListModel& list, int64_t)
 {

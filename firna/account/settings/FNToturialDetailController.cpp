@@ -12,15 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
-std::string FNToturialDetailController::pathForType(int64_t type)
+const ApiPath* FNToturialDetailController::pathForType(int64_t type)
 {
     switch (type) {
     case 1:
-        return "useTutorial/findOne";
+        return &api_paths::useTutorialFindOne;
     case 2:
-        return "serveExplain/findOne";
+        return &api_paths::serveExplainFindOne;
     default:
-        return {};
+        return nullptr;
     }
 }
 
@@ -36,10 +36,10 @@ void FNToturialDetailController::viewDidLoad()
 
 void FNToturialDetailController::getDetailInfoData()
 {
-    const std::string path = pathForType(type);
-    if (model.itemId.empty() || path.empty())
+    const ApiPath* path = pathForType(type);
+    if (model.itemId.empty() || !path)
         return;
-    apiClients().account.sendListed(path, core::Json { { "id", model.itemId } },
+    apiClients().account.send(*path, core::Json { { "id", model.itemId } },
         core::whileAlive(this, [](FNToturialDetailController& self, bool success, const core::Json& reply) {
             if (!success)
                 return self.showToast(FNRequestErrorModel::failureText(reply));

@@ -34,10 +34,10 @@ const std::shared_ptr<ui::TableView>& FNTutorialCardList::tableview()
     return m_tableview;
 }
 
-void FNTutorialCardList::ask(const std::string& path, const core::Json& params, int64_t requestedPage)
+void FNTutorialCardList::ask(const ApiPath& path, const core::Json& params, int64_t requestedPage)
 {
     const uint64_t ticket = ++m_latestRequest;
-    apiClients().account.sendListed(path, params,
+    apiClients().account.send(path, params,
         core::whileAlive(this, [ticket, requestedPage](FNTutorialCardList& self, bool success, const core::Json& reply) {
             if (ticket != self.m_latestRequest)
                 return;

@@ -3,6 +3,7 @@
 #include "firna/account/settings/FNTutorialInfoModel.h"
 #include "firna/account/settings/FNTutorialListModel.h"
 #include "firna/base/FNBaseViewController.h"
+#include "firna/net/ApiPaths.h"
 
 #include "platform/core/Json.h"
 #include "platform/ui/TableView.h"
@@ -34,7 +35,7 @@ protected:
     virtual void loadMore() = 0;
     // Asks `path` with `params`; if this is still the latest request when the reply comes, both
     // refresh controls end and a good reply's list goes to `arrived` with `requestedPage`.
-    void ask(const std::string& path, const core::Json& params, int64_t requestedPage);
+    void ask(const ApiPath& path, const core::Json& params, int64_t requestedPage);
     virtual void arrived(const FNTutorialListModel& list, int64_t requestedPage) = 0;
     // After a reply: the card as `received` rows leave it.
     void showRows(size_t received);

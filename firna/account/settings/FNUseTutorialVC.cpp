@@ -15,7 +15,7 @@ void FNUseTutorialVC::refresh()
 
 void FNUseTutorialVC::getUseTutorialList()
 {
-    ask("useTutorial/find", core::Json { { "page", page }, { "size", 20 }, { "data", core::Json::object() } }, page);
+    ask(api_paths::useTutorialFind, core::Json { { "page", page }, { "size", 20 }, { "data", core::Json::object() } }, page);
 }
 
 void FNUseTutorialVC::arrived(const FNTutorialListModel& list, int64_t requestedPage)

@@ -221,5 +221,5 @@ void FNPasswdSetController::confirmButtonClick()
                     navigation->popViewController(true);
         }));
     };
-    apiClients().account.sendListed(kPath, body, core::whileAlive(this, onReply));
+    apiClients().account.send(api_paths::userSetPassWord, body, core::whileAlive(this, onReply));
 }

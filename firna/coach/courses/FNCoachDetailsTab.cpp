@@ -9,8 +9,8 @@ void FNCoachDetailsTab::viewDidLoad()
     ui::ViewController::viewDidLoad();
     tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(whiteBackground() ? ui::Color::whiteColor() : ui::Color::clear());
-    m_pager = NetPager::create(20, [path = std::string(listPath())](const NetPager::PageRequest& request, NetResponseHandle done) {
-        apiClients().coach.sendListed(path, request.params(), std::move(done));
+    m_pager = NetPager::create(20, [path = listPath()](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.send(path, request.params(), std::move(done));
     });
     m_pager->applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
     FNListChrome::installTable(

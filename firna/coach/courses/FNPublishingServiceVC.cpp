@@ -602,7 +602,7 @@ void FNPublishingServiceVC::submit(Checked checked, const std::string& imageUrl)
 {
     checked.body["url"] = imageUrl;
     const bool isNew = type != 1;
-    apiClients().coach.sendListed(isNew ? "serveRole/insert" : "serveRole/modify", checked.body,
+    apiClients().coach.send(isNew ? api_paths::serveRoleInsert : api_paths::serveRoleModify, checked.body,
         core::whileAlive(this, [isNew, slots = std::move(checked.slots)](FNPublishingServiceVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

@@ -15,9 +15,9 @@ void FNServiceTabBase::viewDidLoad()
     tableview->estimatedRowHeight = estimatedRowHeight();
 
     params = m_startFilter ? filterFrom(*m_startFilter) : initialParams();
-    const std::string path = listPath();
+    const ApiPath path = listPath();
     m_pager = NetPager::create(20, [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        apiClients().coach.sendListed(path, request.params(), std::move(done));
+        apiClients().coach.send(path, request.params(), std::move(done));
     });
     m_pager->setFilters(params);
     m_pager->pageLoaded = [this](const core::Json& data) { takePage(data); };

@@ -33,7 +33,7 @@ void FNDisplayVideoVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     loadOwnList(
-        "展示视频", "上传视频", dataArray, "userVideo/findList", "您未上传展示视频",
+        "展示视频", "上传视频", dataArray, api_paths::userVideoFindList, "您未上传展示视频",
         [this](const core::Json& data) { model = FNUserVideoListModel::fromJson(data); }, "updateVideoListView");
 }
 

@@ -31,7 +31,7 @@ void FNMyCertificateVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     loadOwnList(
-        "我的证书", "上传证书", dataArray, "userCert/findList", "您未上传证书",
+        "我的证书", "上传证书", dataArray, api_paths::userCertFindList, "您未上传证书",
         [this](const core::Json& data) { model = FNUserCertificateListModel::fromJson(data); }, "addNewCertificate");
 }
 

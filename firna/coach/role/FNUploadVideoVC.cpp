@@ -183,10 +183,10 @@ void FNUploadVideoVC::send(const std::string& videoUrl, const std::string& cover
         body["id"] = model.itemId;
         body["userUid"] = model.userUid;
     }
-    FNFormSendAndClose(*this, type == 1 ? "userVideo/modify" : "userVideo/insert", body, "updateVideoListView");
+    FNFormSendAndClose(*this, type == 1 ? api_paths::userVideoModify : api_paths::userVideoInsert, body, "updateVideoListView");
 }
 
 void FNUploadVideoVC::TouchDelBtn(ui::Button&)
 {
-    FNFormConfirmDelete(*this, "删除展示视频", "确定要删除展示视频吗？", "userVideo/deleted", defaultModel.itemId, "updateVideoListView");
+    FNFormConfirmDelete(*this, "删除展示视频", "确定要删除展示视频吗？", api_paths::userVideoDeleted, defaultModel.itemId, "updateVideoListView");
 }

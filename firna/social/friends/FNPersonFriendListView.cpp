@@ -86,17 +86,17 @@ std::shared_ptr<ui::TableViewCell> FNPersonFriendListView::cellForRowAtIndexPath
 
 void FNPersonFriendListView::requestuserFriendblockWithFriendUid(const std::string& friendUid)
 {
-    friendRequest("userFriend/block", friendUid, false);
+    friendRequest(api_paths::userFriendBlock, friendUid, false);
 }
 
 void FNPersonFriendListView::requestuserFriendDeletedWithFriendUid(const std::string& friendUid)
 {
-    friendRequest("userFriend/deleted", friendUid, true);
+    friendRequest(api_paths::userFriendDeleted, friendUid, true);
 }
 
-void FNPersonFriendListView::friendRequest(const std::string& path, const std::string& friendUid, bool viaMainQueue)
+void FNPersonFriendListView::friendRequest(const ApiPath& path, const std::string& friendUid, bool viaMainQueue)
 {
-    apiClients().teams.sendListed(path, core::Json { { "friendUid", friendUid } },
+    apiClients().teams.send(path, core::Json { { "friendUid", friendUid } },
         core::whileAlive(this, [viaMainQueue](FNPersonFriendListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return showLoadingMeg(self, *problem, 1);
