@@ -85,6 +85,8 @@ struct FakeServer::State : Api, std::enable_shared_from_this<FakeServer::State> 
         record.bodySize = wire.body.size();
         for (auto& part : wire.form)
             record.form.push_back({ part.name, part.fileName, part.contentType, part.data });
+        if (!wire.form.empty())
+            record.headers.emplace_back("Content-Type", "multipart/form-data; boundary=recording-fake");
         return record;
     }
 

@@ -1,3 +1,4 @@
+#include "FakeServer.h"
 #include "NetFixture.h"
 #include "firna/foundation/UserSigProvider.h"
 #include "firna/social/chat/GenerateTestUserSig.h"
@@ -5,6 +6,8 @@
 #include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/ApiClients.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
 
 namespace {
 
@@ -102,6 +105,82 @@ TEST_F(Facade, EveryNamedMethodKeepsItsPathTypeAndIndicator)
             EXPECT_TRUE(seen.body.empty());
         } else {
             EXPECT_EQ(seen.json(), nlohmann::json({ { "id", "7" }, { "page", 1 } }));
+        }
+    }
+}
+
+// The recording fake the screen tests run on answers as the server does: the same call and reply
+// give the handler the same outcome, and the fake's record of what arrived is the server's.
+TEST_F(Facade, TheRecordingFakeAgreesWithTheServer)
+{
+    auto picture = ui::Image::withColor(ui::Color::rgb255(200, 40, 40), { 4, 4 });
+    struct Case {
+        const char* name;
+        std::function<void(NetResponseHandle)> call;
+        const char* method; // the rule's
+        const char* rulePath;
+        devserver::Reply reply;
+        const char* path; // as it arrives
+    } cases[] = {
+        { "a GET with its query", [](NetResponseHandle h) { apiClients().circle.requestcircleLoveWithParam({ { "id", "7" }, { "n", 2 } }, std::move(h)); },
+            "GET", "/app/circle/love", devserver::Reply::json(R"({"status":200,"msg":"成功","data":{"love":1.5}})"), "/app/circle/love" },
+        { "a POST refused with an error body", [](NetResponseHandle h) { apiClients().account.requestUserInfoWithParam({ { "a", 1.25 } }, std::move(h)); },
+            "POST", "/app/user/userInfo", devserver::Reply::json(R"({"message":"服务器开小差"})", 502), "/app/user/userInfo" },
+        { "a path with a doubled slash", [](NetResponseHandle h) { apiClients().teams.requestcreategetCodeWithParam({ { "x", "y" } }, std::move(h)); },
+            "POST", "/app/helmetTeam/getCode", devserver::Reply::json(R"({"status":200,"msg":"","data":"1234"})"), "/app//helmetTeam/getCode" },
+        { "a refused sign-in", [](NetResponseHandle h) { apiClients().account.userEmergencyPhone(core::Json::object(), std::move(h)); },
+            "POST", "/app/user/emergencyPhone", devserver::Reply::json(R"({"status":403,"msg":"登录信息失效，请重新登录"})"), "/app/user/emergencyPhone" },
+        { "a picture's form", [picture](NetResponseHandle h) { apiClients().uploads.FileUploadWithParamDict({ { "kind", "avatar" } }, picture, "a.jpg", std::move(h)); },
+            "POST", "/api/", devserver::Reply::json(R"({"code":0,"url":"https://img.example.test/a.jpg"})"), "/api/" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Seen {
+            HandlerRecord handler;
+            devserver::RecordedRequest request;
+            int signInEntries = 0;
+            std::string token;
+        };
+        auto run = [&](auto& on) {
+            Seen seen;
+            LPUserDefaults::saveValue("token-3c1", "LoginToken");
+            LPUserDefaults::saveValue("0", "lookaroundstatus");
+            signInEntries = 0;
+            on.clearRequests();
+            on.reply(c.method, c.rulePath, c.reply);
+            c.call(seen.handler.handle());
+            EXPECT_TRUE(waitFor(seen.handler));
+            app.settle();
+            seen.request = on.requests().at(0);
+            seen.signInEntries = signInEntries;
+            seen.token = core::textOf(LPUserDefaults::valueWithKey("LoginToken"));
+            return seen;
+        };
+        Seen wire = run(server);
+        testing_support::FakeServer fake;
+        fake.start();
+        Seen faked = run(fake);
+        fake.stop();
+
+        EXPECT_EQ(faked.handler.calls, 1);
+        EXPECT_EQ(faked.handler.success, wire.handler.success);
+        EXPECT_EQ(faked.handler.result, wire.handler.result);
+        EXPECT_EQ(faked.signInEntries, wire.signInEntries);
+        EXPECT_EQ(faked.token, wire.token);
+        EXPECT_EQ(wire.request.path, c.path);
+        EXPECT_EQ(faked.request.path, wire.request.path);
+        EXPECT_EQ(faked.request.method, wire.request.method);
+        EXPECT_EQ(faked.request.query, wire.request.query);
+        EXPECT_EQ(faked.request.json(), wire.request.json());
+        EXPECT_EQ(faked.request.header("Authorization"), wire.request.header("Authorization"));
+        auto type = [](const devserver::RecordedRequest& r) { return r.header("Content-Type").substr(0, r.header("Content-Type").find(';')); };
+        EXPECT_EQ(type(faked.request), type(wire.request)); // a form's boundary is its own
+        ASSERT_EQ(faked.request.form.size(), wire.request.form.size());
+        for (size_t i = 0; i < wire.request.form.size(); ++i) {
+            EXPECT_EQ(faked.request.form[i].name, wire.request.form[i].name);
+            EXPECT_EQ(faked.request.form[i].fileName, wire.request.form[i].fileName);
+            EXPECT_EQ(faked.request.form[i].contentType, wire.request.form[i].contentType);
+            EXPECT_EQ(faked.request.form[i].data, wire.request.form[i].data);
         }
     }
 }
