@@ -87,28 +87,14 @@ protected:
     template <typename T>
     std::shared_ptr<T> open(std::function<void(T&)> configure = {})
     {
-        auto screen = std::make_shared<T>();
-        if (configure)
-            configure(*screen);
-        navigation = ui::NavigationController::create(screen);
-        app.setRoot(navigation);
-        app.settle();
-        return screen;
+        return app.openInNavigation<T>(navigation, configure);
     }
 
     // Lets every request in flight be answered and its handler run, then lets the loading
     // indicator fade (a quarter second on the clock).
     void waitForReplies()
     {
-        for (int round = 0; round < 20; ++round) {
-            core::RunLoop::main().runPending();
-            if (transfers() == 0) {
-                core::RunLoop::main().runPending();
-                if (transfers() == 0)
-                    break;
-            }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil([this] { return transfers() == 0; }, 20));
-        }
+        ASSERT_TRUE(app.runUntilIdle([this] { return transfers() == 0; }));
         app.advance(0.3);
         app.settle();
     }

@@ -49,13 +49,7 @@ protected:
     template <typename T>
     std::shared_ptr<T> open(std::function<void(T&)> configure = {})
     {
-        auto screen = std::make_shared<T>();
-        if (configure)
-            configure(*screen);
-        navigation = ui::NavigationController::create(screen);
-        app.setRoot(navigation);
-        app.settle();
-        return screen;
+        return app.openInNavigation<T>(navigation, configure);
     }
 
     // Lets every request in flight be answered and its handler run, then lets the loading
@@ -64,15 +58,7 @@ protected:
     {
         auto& http = NetRequestManager::initHttpManager();
         auto idle = [&] { return http.activeCount() == 0 && testing_support::inFlight(server) == 0; };
-        for (int round = 0; round < 20; ++round) {
-            core::RunLoop::main().runPending();
-            if (idle()) {
-                core::RunLoop::main().runPending();
-                if (idle())
-                    break;
-            }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil(idle, 20));
-        }
+        ASSERT_TRUE(app.runUntilIdle(idle));
         if (fade > 0)
             app.advance(fade);
         app.settle();

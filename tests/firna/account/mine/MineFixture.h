@@ -115,15 +115,7 @@ protected:
     // indicator fade and queued work run.
     void waitForReplies()
     {
-        for (int round = 0; round < 20; ++round) {
-            core::RunLoop::main().runPending();
-            if (net::HttpClient::totalActiveCount() == 0 && testing_support::inFlight(server) == 0) {
-                core::RunLoop::main().runPending();
-                if (net::HttpClient::totalActiveCount() == 0 && testing_support::inFlight(server) == 0)
-                    break;
-            }
-            ASSERT_TRUE(core::RunLoop::main().pumpUntil([this] { return net::HttpClient::totalActiveCount() == 0 && testing_support::inFlight(server) == 0; }, 20));
-        }
+        ASSERT_TRUE(app.runUntilIdle([this] { return net::HttpClient::totalActiveCount() == 0 && testing_support::inFlight(server) == 0; }));
         app.advance(0.3);
         app.settle();
     }
