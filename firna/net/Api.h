@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class Api {
 public:
     using UploadHandle = std::function<void(bool success, const std::string& result)>;
     using ImportHandle = std::function<void(const core::Json& reply)>;
+    // A document's body, or none and the failure's text.
+    using DocumentHandle = std::function<void(std::optional<std::string> body, const std::string& failure)>;
 
     virtual ~Api() = default;
 
@@ -40,6 +43,10 @@ public:
     virtual void importImAccount(const std::string& userId, const std::string& userName, const std::string& userUrl,
         ImportHandle handle)
         = 0;
+    // A document fetched whole (GET) from an address of its own, not the app server's (the city
+    // list): at most `maxBytes` of it, or a failure; the app server's token and cookies never go
+    // with it. The handler runs once, on the main loop.
+    virtual void fetchDocument(const std::string& address, size_t maxBytes, DocumentHandle handle) = 0;
 
     static constexpr const char* kUploadFailedText = "上传失败";
     // A picture refused before anything is sent: over the size limit, or one that cannot be

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 void HttpApi::request(ApiRequest request, NetResponseHandle handle)
 {
     NetRequestManager::send(std::move(request), std::move(handle));
@@ -63,6 +65,27 @@ void HttpApi::importImAccount(const std::string& userId, const std::string& user
         }
         if (returnData)
             returnData(*reply);
+    });
+}
+
+void HttpApi::fetchDocument(const std::string& address, size_t maxBytes, DocumentHandle handle)
+{
+    // A client of its own for each limit: no cookie, token or header of the app server goes.
+    static std::map<size_t, net::HttpClient*> clients;
+    net::HttpClient*& client = clients[maxBytes];
+    if (!client) {
+        client = new net::HttpClient(); // lives as long as the app
+        client->setMaxResponseBytes(maxBytes);
+    }
+    net::HttpRequest request;
+    request.method = "GET";
+    request.url = address;
+    client->send(std::move(request), [handle = std::move(handle)](net::HttpResult result) {
+        if (!handle)
+            return;
+        if (!result.ok())
+            return handle(std::nullopt, result.errorText);
+        handle(std::move(result.response.body), std::string());
     });
 }
 

@@ -21,6 +21,7 @@ public:
     void uploadVideo(const std::string& fileUrl, UploadHandle handle) override;
     void importImAccount(const std::string& userId, const std::string& userName, const std::string& userUrl,
         ImportHandle handle) override;
+    void fetchDocument(const std::string& address, size_t maxBytes, DocumentHandle handle) override;
 
     // The object-storage client of the uploads: the application delegate's `client` (the hook
     // NetAppHooks::client); until one is installed, one client made from the settings.

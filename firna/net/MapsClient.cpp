@@ -12,3 +12,8 @@ void MapsClient::userSnowFind(const core::Json& p, NetResponseHandle h, bool sho
 void MapsClient::snowResortsGetRoute(const core::Json& p, NetResponseHandle h) const { send(api_paths::snowResortsGetRoute, p, std::move(h), true); }
 void MapsClient::snowResortsFind(const core::Json& p, NetResponseHandle h) const { send(api_paths::snowResortsFind, p, std::move(h), true); }
 void MapsClient::markerPointsGetMarkerPointsList(const core::Json& p, NetResponseHandle h) const { send(api_paths::markerPointsGetMarkerPointsList, p, std::move(h), true); }
+
+void MapsClient::requestCityList(const std::string& address, size_t maxBytes, Api::DocumentHandle handle) const
+{
+    api().fetchDocument(address, maxBytes, std::move(handle));
+}

@@ -16,4 +16,6 @@ public:
     void snowResortsGetRoute(const core::Json& param, NetResponseHandle handle) const; // "snowResorts/getRoute" POST yes
     void snowResortsFind(const core::Json& param, NetResponseHandle handle) const; // "snowResorts/find" POST yes
     void markerPointsGetMarkerPointsList(const core::Json& param, NetResponseHandle handle) const; // "/markerPoints/getMarkerPointsList" GET yes
+    // The city list, whole, from its own address (at most `maxBytes`).
+    void requestCityList(const std::string& address, size_t maxBytes, Api::DocumentHandle handle) const;
 };

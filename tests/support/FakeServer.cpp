@@ -48,6 +48,17 @@ namespace {
         return out.str();
     }
 
+    // The target, path and query of a request to `url`, as the server reads them.
+    void placeAt(devserver::RecordedRequest& record, const std::string& url)
+    {
+        auto scheme = url.find("://");
+        auto slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+        record.target = slash == std::string::npos ? "/" : url.substr(slash);
+        auto mark = record.target.find('?');
+        record.path = net::percentDecode(record.target.substr(0, mark), false);
+        record.query = mark == std::string::npos ? std::string() : record.target.substr(mark + 1);
+    }
+
 }
 
 struct FakeServer::State : Api, std::enable_shared_from_this<FakeServer::State> {
@@ -72,14 +83,7 @@ struct FakeServer::State : Api, std::enable_shared_from_this<FakeServer::State> 
         net::HttpRequest wire = RequestForms::httpRequestOf(request, core::textOf(LPUserDefaults::valueWithKey("LoginToken")));
         devserver::RecordedRequest record;
         record.method = wire.method;
-        std::string target = wire.url;
-        auto scheme = target.find("://");
-        auto slash = target.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-        target = slash == std::string::npos ? "/" : target.substr(slash);
-        record.target = target;
-        auto mark = target.find('?');
-        record.path = net::percentDecode(target.substr(0, mark), false);
-        record.query = mark == std::string::npos ? std::string() : target.substr(mark + 1);
+        placeAt(record, wire.url);
         record.headers = wire.headers;
         record.body = wire.body;
         record.bodySize = wire.body.size();
@@ -222,6 +226,38 @@ struct FakeServer::State : Api, std::enable_shared_from_this<FakeServer::State> 
         ImportHandle handle) override
     {
         overHttp.importImAccount(userId, userName, userUrl, std::move(handle));
+    }
+
+    // A document from its own address: its path served as any other, its body within the limit.
+    void fetchDocument(const std::string& address, size_t maxBytes, DocumentHandle handle) override
+    {
+        devserver::RecordedRequest record;
+        record.method = "GET";
+        placeAt(record, address);
+        record.arrival = ++arrivals;
+        recorded.push_back(record);
+        devserver::Reply reply = replyFor(record);
+        for (auto& one : recorded)
+            if (one.arrival == record.arrival)
+                one.replyStatus = reply.status;
+        auto go = [self = shared_from_this(), reply, maxBytes, handle = std::move(handle)]() mutable {
+            ++self->posted;
+            core::RunLoop::main().post([self, reply = std::move(reply), maxBytes, handle = std::move(handle)] {
+                --self->posted;
+                if (!handle)
+                    return;
+                if (reply.status < 200 || reply.status > 299)
+                    return handle(std::nullopt, "status " + std::to_string(reply.status));
+                if (reply.body.size() > maxBytes)
+                    return handle(std::nullopt, "the reply is longer than allowed");
+                handle(reply.body, std::string());
+            });
+        };
+        if (reply.held) {
+            held.push_back({ reply.gate, std::move(go) });
+            return;
+        }
+        go();
     }
 
     void releaseWhere(const std::function<bool(const Held&)>& which)

@@ -48,6 +48,11 @@ void RecordingApi::importImAccount(const std::string& userId, const std::string&
     m_calls.push_back(Call { "importImAccount", {}, 0, userId });
 }
 
+void RecordingApi::fetchDocument(const std::string& address, size_t, DocumentHandle)
+{
+    m_calls.push_back(Call { "fetchDocument", {}, 0, address });
+}
+
 std::vector<ApiRequest> RecordingApi::requests(const std::string& path) const
 {
     std::vector<ApiRequest> found;

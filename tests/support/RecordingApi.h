@@ -19,10 +19,10 @@ namespace testing_support {
 class RecordingApi : public Api {
 public:
     struct Call {
-        std::string kind; // "request", "uploadPicture", "uploadPictures", "uploadVideo", "importImAccount"
+        std::string kind; // "request", "uploadPicture", "uploadPictures", "uploadVideo", "importImAccount", "fetchDocument"
         ApiRequest request; // a request's; an upload's or an import's path and params stay empty
         size_t pictures = 0; // the pictures an upload carries
-        std::string subject; // the video's address, the imported user's id
+        std::string subject; // the video's address, the imported user's id, the document's address
     };
 
     // Makes one and installs it in the facade.
@@ -34,6 +34,7 @@ public:
     void uploadVideo(const std::string& fileUrl, UploadHandle handle) override;
     void importImAccount(const std::string& userId, const std::string& userName, const std::string& userUrl,
         ImportHandle handle) override;
+    void fetchDocument(const std::string& address, size_t maxBytes, DocumentHandle handle) override;
 
     // Every call, in the order made.
     const std::vector<Call>& calls() const { return m_calls; }

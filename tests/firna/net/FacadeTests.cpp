@@ -185,6 +185,45 @@ TEST_F(Facade, TheRecordingFakeAgreesWithTheServer)
     }
 }
 
+// A document from an address of its own (the city list) comes whole, within its limit, and
+// without the app server's token; the recording fake answers it as the server does.
+TEST_F(Facade, ADocumentComesFromItsOwnAddressWithinItsLimit)
+{
+    LPUserDefaults::saveValue("token-3c1", "LoginToken");
+    struct Outcome {
+        std::optional<std::string> body;
+        std::string failure;
+        bool answered = false;
+    };
+    auto fetch = [&](auto& on, const std::string& body, int status) {
+        on.clearRequests();
+        on.reply("GET", "/lists/city.json", devserver::Reply::json(body, status));
+        Outcome outcome;
+        apiClients().maps.requestCityList(on.baseUrl() + "/lists/city.json", 16, [&](std::optional<std::string> b, const std::string& f) {
+            outcome = { std::move(b), f, true };
+        });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return outcome.answered; }, 20));
+        EXPECT_FALSE(on.requests("/lists/city.json").at(0).hasHeader("Authorization"));
+        return outcome;
+    };
+    struct Case {
+        const char* body;
+        int status;
+        bool arrives;
+    } cases[] = { { R"({"provinces":[]})", 200, true }, { R"({"provinces":[1,2,3]})", 200, false }, { "{}", 404, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Outcome wire = fetch(server, c.body, c.status);
+        testing_support::FakeServer fake;
+        fake.start();
+        Outcome faked = fetch(fake, c.body, c.status);
+        fake.stop();
+        EXPECT_EQ(wire.body.has_value(), c.arrives);
+        EXPECT_EQ(faked.body, wire.body);
+        EXPECT_EQ(faked.failure.empty(), wire.failure.empty());
+    }
+}
+
 TEST_F(Facade, TheImAccountImportNeverCarriesTheAppServersToken)
 {
     core::Settings::set("FIRNA_IM_REST_URL", server.baseUrl() + "/v4/im_open_login_svc/account_import");

@@ -13,11 +13,11 @@ namespace {
 const char* const kCities = R"({"provinces":[{"provinceName":"广东省","citys":[{"cityName":"东莞市"},{"cityName":"广州市"}]},)"
                             R"({"provinceName":"吉林省","citys":[{"cityName":"吉林市"},{"cityName":"A&B#C=D"}]}]})";
 
-class PositionByCity : public SnowMapLoopbackTest {
+class PositionByCity : public SnowMapTest {
 protected:
     void SetUp() override
     {
-        SnowMapLoopbackTest::SetUp();
+        SnowMapTest::SetUp();
         server.reply("GET", "/app/snowResorts/getSnowByCity",
             snowReply(200, "成功", R"([{"id":"11","name":"松山湖滑雪馆","address":"松山湖大道"},{"id":"12","name":"冰雪世界","address":"南城区"}])"));
     }

@@ -26,8 +26,7 @@ inline std::string snowReply(int status, const std::string& msg, const std::stri
     return "{\"status\":" + std::to_string(status) + ",\"msg\":\"" + msg + "\",\"data\":" + data + "}";
 }
 
-template <typename Server>
-class SnowMapTestOn : public ::testing::Test {
+class SnowMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -72,10 +71,6 @@ protected:
 
     testing_support::AppHarness app;
     testing_support::ScreenDriver driver;
-    Server server;
+    testing_support::FakeServer server;
     std::shared_ptr<ui::NavigationController> navigation;
 };
-
-using SnowMapTest = SnowMapTestOn<testing_support::FakeServer>;
-// The city list is fetched from its own address, over HTTP.
-using SnowMapLoopbackTest = SnowMapTestOn<devserver::DevServer>;
