@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include <sys/prctl.h>
+
 namespace {
 
 // What the system would not give, said as such (status 1, no core dump): memory, or a thread
@@ -32,6 +34,10 @@ namespace {
 
 int main(int argc, char** argv)
 {
+    // Before anything is read or made: a process of the same user can neither read the
+    // program's memory (the demo server's key, a signed-in token) through /proc/PID/mem nor
+    // attach to it, and a crash leaves no core file.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     std::set_terminate(endedByTheSystem);
     // The program's own threads say so themselves when they cannot be made (core::startThread);
     // the text layout's (Pango's, made through GLib whenever it needs them) say so from here on.

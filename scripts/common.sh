@@ -78,9 +78,9 @@ firna_build() {
     [ -t 2 ] && tty=1
     set -o pipefail
     if [ "$tty" = 1 ]; then
-        cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 | firna_progress 1 || status=$?
+        cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 | firna_progress 1 "$build_dir/target-kinds.txt" || status=$?
     else
-        firna_ticking cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 | firna_progress 0 || status=$?
+        firna_ticking cmake --build "$build_dir" -j "$JOBS" "${targets[@]}" 2>&1 | firna_progress 0 "$build_dir/target-kinds.txt" || status=$?
     fi
     return "$status"
 }
@@ -97,19 +97,35 @@ firna_ticking() {
     return "$status"
 }
 
-# firna_progress TTY: make's lines on stdin; the progress lines ("[ 42%] Building CXX object
-# platform/…/Log.cpp.o") become one updating line on standard error when TTY is 1. When TTY is 0
-# they become plain lines on standard error ("[ 42%] Building CXX core/Log.cpp.o"): the first one,
-# then at a tick ("@firna-tick", firna_ticking's line every 10 s) the latest one when it is new,
-# or after five ticks without a line the latest again with "still building". make's other chatter
-# is left out; every other line is passed on.
+# firna_progress TTY [KINDS]: make's lines on stdin; the progress lines ("[ 42%] Building CXX
+# object platform/…/platform.dir/core/Log.cpp.o") say which part of the build each compile is for,
+# by the target's kind from KINDS (the build folder's target-kinds.txt, "TARGET KIND" a line, which
+# the configure writes): "[ 42%] Building library platform: core/Log.cpp", "[ 57%] Building program
+# test_runner: unity batch 2", "[ 60%] Building library firna: precompiled header". When TTY is 1
+# they become one updating line on standard error. When TTY is 0 they become plain lines on
+# standard error: the first one, then at a tick ("@firna-tick", firna_ticking's line every 10 s)
+# the latest one when it is new, or after five ticks without a line the latest again with "still
+# building". make's other chatter is left out; every other line is passed on.
 firna_progress() {
     # mawk (Debian's awk) reads a pipe in blocks unless told to read it line by line.
     local interactive=()
     case "$(awk -W version 2>&1)" in *mawk*) interactive=(-W interactive) ;; esac
-    awk "${interactive[@]}" -v tty="$1" '
+    awk "${interactive[@]}" -v tty="$1" -v kinds="${2:-}" '
         function clear() { if (shown) { printf "\r\033[K" > "/dev/stderr"; fflush("/dev/stderr"); shown = 0 } }
         function say(text) { print text > "/dev/stderr"; fflush("/dev/stderr"); quiet = 0; said = latest }
+        BEGIN { if (kinds != "") while ((getline entry < kinds) > 0) { split(entry, f, " "); kind[f[1]] = f[2] } }
+        # "[ 42%] Building CXX object DIR/CMakeFiles/TARGET.dir/FILE.o": the part it is for, and what.
+        function part(line,    head, target, file, n) {
+            if (!match(line, /^\[ *[0-9]+%\] Building (C|CXX) object .*\/CMakeFiles\/[^\/]*\.dir\//)) return line
+            head = substr(line, 1, index(line, "]") + 1)
+            file = substr(line, RSTART + RLENGTH)
+            target = substr(line, 1, RSTART + RLENGTH - 2)
+            sub(/\.dir$/, "", target); sub(/.*\/CMakeFiles\//, "", target)
+            if (match(file, /^Unity\/unity_[0-9]+_/)) { n = substr(file, 13, RLENGTH - 13); file = "unity batch " n }
+            else if (file ~ /cmake_pch\.hxx\.gch$/) file = "precompiled header"
+            else sub(/\.o$/, "", file)
+            return head "Building " ((target in kind) ? kind[target] " " : "") target ": " file
+        }
         /^@firna-tick$/ {
             if (tty == 1 || latest == "") next
             quiet++
@@ -120,8 +136,7 @@ firna_progress() {
         /^\[ *[0-9]+%\] / || /^Consolidate compiler generated dependencies of target / ||
         /^g?make(\[[0-9]+\])?: (Entering|Leaving) directory / || /^Scanning dependencies of target / {
             if ($0 !~ /Built target|Consolidate|Entering|Leaving|Scanning/) {
-                line = $0
-                sub(/ object .*\/CMakeFiles\/[^\/]*\.dir\//, " ", line)
+                line = part($0)
                 if (length(line) > 100) line = substr(line, 1, 97) "..."
                 if (tty == 1) {
                     printf "\r\033[K%s", line > "/dev/stderr"; fflush("/dev/stderr"); shown = 1

@@ -5,6 +5,7 @@
 #include "firna/snowmap/FNRankingSkiResortView.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 
@@ -136,6 +137,7 @@ void FNIntelligentMatchingView::setAlertView()
     confirmButton->setClipsToBounds(true);
     confirmButton->addTarget(this, &FNIntelligentMatchingView::touchUpInside, ui::ControlEvent::TouchUpInside);
     alertView->addSubview(confirmButton);
+    keyboard::KeyboardManager::markFormAction(*alertView, *confirmButton); // 取消 below it sends nothing
     cancelButton = addCancelButton("取消", 0);
     cancelButton->setClipsToBounds(true);
 

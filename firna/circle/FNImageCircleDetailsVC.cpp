@@ -419,7 +419,8 @@ void FNImageCircleDetailsVC::createFriendButton()
     }
     const ui::Font font = ui::Font::system(FNScaledFontSize(12));
     auto makeChip = [&](const std::string& name, bool cocreation, const std::string& avatar) {
-        const double labelWidth = std::ceil(ui::TextMetrics::width(name, font));
+        // A long name takes a row of the chips' block at most and ends with an ellipsis.
+        const double labelWidth = std::min(std::ceil(ui::TextMetrics::width(name, font)), std::max(0.0, ui::Screen::main().width - 30 - 26));
         auto chip = ui::View::create(ui::Rect(0, 0, 26 + labelWidth, 20));
         chip->setIdentifier(cocreation ? "coCreationChip" : "coCreatorChip");
         auto picture = ui::ImageView::create(cocreation ? ui::Rect(2, 4, 16, 12) : ui::Rect(0, 0, 20, 20));

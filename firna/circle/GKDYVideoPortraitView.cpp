@@ -79,7 +79,8 @@ std::shared_ptr<ui::View> GKDYVideoPortraitView::createFriendButton(const FNCrea
 {
     const ui::Font font = ui::Font::system(FNScaledFontSize(12));
     const std::string name = user ? user->name : "共创";
-    const double labelWidth = std::ceil(ui::TextMetrics::width(name, font));
+    // A long name takes a row of the chips' block at most and ends with an ellipsis.
+    const double labelWidth = std::min(std::ceil(ui::TextMetrics::width(name, font)), std::max(0.0, ui::Screen::main().width - 30 - 26));
     auto chip = ui::View::create(ui::Rect(0, 0, 26 + labelWidth, 20));
     chip->setIdentifier(user ? "coCreatorChip" : "coCreationChip");
     auto picture = ui::ImageView::create(user ? ui::Rect(0, 0, 20, 20) : ui::Rect(2, 4, 16, 12));

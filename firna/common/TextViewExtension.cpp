@@ -22,6 +22,10 @@ const char* const kObserver = "Extension.observer";
 
 using TextHandle = std::function<void(const std::string&)>;
 
+// The counter's line is kept out of the text: the bottom inset lets the end of the text scroll up
+// above it, and that strip of the visible area holds no text.
+constexpr double kCounterRoom = 25;
+
 template <typename T>
 T valueOr(const ui::TextView& textView, const char* key, T fallback)
 {
@@ -29,6 +33,13 @@ T valueOr(const ui::TextView& textView, const char* key, T fallback)
     return value ? *value : fallback;
 }
 
+}
+
+void keepCounterRoom(ui::TextView& textView)
+{
+    const bool counter = maximumLimit(textView) > 0 && characterLengthPrompt(textView);
+    textView.setContentInset(counter ? ui::EdgeInsets { 0, 0, kCounterRoom, 0 } : ui::EdgeInsets {});
+    textView.setReservedBottom(counter ? kCounterRoom : 0);
 }
 
 void addTextChangeNoti(ui::TextView& textView)
@@ -68,6 +79,7 @@ void setMaximumLimit(ui::TextView& textView, long limit)
 {
     textView.setAssociatedValue(kLimit, limit);
     addTextChangeNoti(textView);
+    keepCounterRoom(textView);
     textView.setNeedsDisplay();
 }
 
@@ -77,6 +89,7 @@ void setCharacterLengthPrompt(ui::TextView& textView, bool prompt)
 {
     textView.setAssociatedValue(kPrompt, prompt);
     addTextChangeNoti(textView);
+    keepCounterRoom(textView);
     textView.setNeedsDisplay();
 }
 
@@ -113,15 +126,13 @@ void drawRect(ui::TextView& textView, ui::Canvas& canvas, const ui::Rect& rect)
     const ui::Font& font = textView.font();
     ui::Color color = placeholderColor(textView);
     long limit = maximumLimit(textView);
+    keepCounterRoom(textView);
     if (limit > 0 && characterLengthPrompt(textView)) {
-        textView.setContentInset(ui::EdgeInsets { 0, 0, 25, 0 });
         unsigned long length = std::min<unsigned long>(core::text::utf16Length(textView.text()), static_cast<unsigned long>(limit));
         char counter[48];
         std::snprintf(counter, sizeof counter, "%lu/%ld", length, limit);
         ui::Rect where(5, rect.height() - 20 + textView.contentOffset().y, rect.width() - 10, 20);
         canvas.drawText(counter, where, font, color, ui::TextAlignment::Right);
-    } else {
-        textView.setContentInset(ui::EdgeInsets {});
     }
     if (textView.text().empty())
         canvas.drawText(placeholderStr(textView), ui::Rect(5, 8, rect.width() - 10, rect.height() - 16), font, color);

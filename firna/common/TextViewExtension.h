@@ -43,5 +43,8 @@ void addTextChangeNoti(ui::TextView& textView);
 // the cut would split a surrogate pair), unless composition is under way; reports a changed text
 // to the handler; redraws.
 void characterTruncation(ui::TextView& textView);
-// Draws the counter (setting the bottom content inset to 25 for it) and the placeholder.
+// With the counter on: a bottom content inset of 25 and the same strip of the visible area kept
+// free of text (the text scrolls above it); otherwise neither.
+void keepCounterRoom(ui::TextView& textView);
+// Draws the counter (keeping its room first) and the placeholder.
 void drawRect(ui::TextView& textView, ui::Canvas& canvas, const ui::Rect& rect);

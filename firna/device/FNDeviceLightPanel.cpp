@@ -65,6 +65,7 @@ FNDeviceLightPanel::FNDeviceLightPanel(ui::Rect frame, Sender send)
     currentColorLabel->setIdentifier("currentColorLabel");
     currentColorLabel->setText("当前颜色");
     currentColorLabel->setTextColor(ui::Color::whiteColor());
+    currentColorLabel->setFont(ui::Font::system(15)); // its four characters fill the 60 points before the swatch
     currentColorLabel->setUserInteractionEnabled(false);
     addSubview(currentColorLabel);
     SelectColorView = ui::View::create(ui::Rect(std::ceil(W * 0.04) + 112, 14, 16, 16));

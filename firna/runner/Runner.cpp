@@ -18,6 +18,7 @@
 #include "platform/render/HtmlPage.h"
 #include "platform/sdk/hud/ProgressHud.h"
 #include "platform/sdk/media/ScreenRecorder.h"
+#include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/wechat/WeChatApi.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
@@ -474,6 +475,9 @@ void Runner::shutdown()
     m_imageClient.reset();
     m_driver.reset();
     m_demo.reset(); // stops the server and forgets the settings it made
+    // The chats' writes end before the folder is let go; a fresh service keeps nothing.
+    if (im::IMManager::shared().isKeeping())
+        im::IMManager::install(nullptr);
     if (m_log) {
         core::setLogSink(std::move(m_log->previous));
         m_log.reset();
@@ -524,6 +528,7 @@ bool Runner::start(const Options& options)
     if (!startServer(dataDir))
         return false;
     startMessaging(m_demo.get(), m_err);
+    keepMessaging(dataDir, options.freshDemo, m_err);
     loadPlaces(m_err);
     // Against a real server the reachability state follows the machine's network interfaces;
     // the embedded server is always reachable.
@@ -535,6 +540,18 @@ bool Runner::start(const Options& options)
     m_started = true;
     ui::Application::shared().launch(std::make_shared<AppDelegate>());
     letTimePass(0.5); // the root's cross-dissolve and the first replies
+    // Kept demo state that this start set aside is shown once on screen as well, over the app,
+    // which goes on beneath it.
+    if (m_demo) {
+        if (const std::string notice = m_demo->setAsideNotice(); !notice.empty()) {
+            core::logLine("demo server: " + notice);
+            if (ui::Window* window = ui::Application::shared().keyWindow()) {
+                auto toast = hud::ProgressHud::showText(*window, notice, 4);
+                toast->setUserInteractionEnabled(false);
+                noticeToasts();
+            }
+        }
+    }
     // What the stores found in the data folder (damaged or unreadable files) is said at once.
     for (const auto& problem : storage::storeProblems())
         m_err << "firnaApp: warning: " << problem << "\n";
@@ -591,8 +608,11 @@ bool Runner::startServer(const std::string& dataDir)
     demo.fresh = m_options.freshDemo;
     std::vector<std::string> notes;
     m_demo = devserver::DemoServer::start(demo, &notes);
-    for (const auto& note : notes)
+    // Said on the terminal and kept in the app's log.
+    for (const auto& note : notes) {
         m_err << "firnaApp: " << note << "\n";
+        core::logLine("firnaApp: " + note);
+    }
     if (!m_demo) {
         m_err << "firnaApp: the embedded demo server could not start\n"
               << std::flush;

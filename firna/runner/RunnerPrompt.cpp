@@ -3,6 +3,7 @@
 #include "firna/runner/RunnerCommands.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Sight.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -50,28 +51,21 @@ std::vector<std::string> screenIdentifiers()
     ui::Window* window = ui::Application::shared().keyWindow();
     if (!window)
         return found;
+    // The views a selector can reach: those a person sees (ui::Sight's rule).
+    const ui::Sight sight(*window);
     std::function<void(ui::View&)> walk = [&](ui::View& view) {
-        if (view.isHidden() || view.alpha() < 0.01)
+        const ui::Sighting seen = sight.of(view);
+        if (seen.why == ui::Unseen::Hidden || seen.why == ui::Unseen::Transparent || seen.why == ui::Unseen::ZeroSize)
             return;
-        if (!view.identifier().empty() && std::find(found.begin(), found.end(), view.identifier()) == found.end())
+        if (seen && !view.identifier().empty() && std::find(found.begin(), found.end(), view.identifier()) == found.end())
             found.push_back(view.identifier());
         if (!view.dumpsSubviews())
             return;
         for (const auto& child : view.subviews())
             walk(*child);
     };
-    // What lies under the last full-screen presented screen is covered.
-    const auto& children = window->subviews();
-    size_t from = 0;
-    for (size_t i = children.size(); i-- > 0;) {
-        const bool* fullScreen = children[i]->associated<bool>("ui.fullScreenPresentation");
-        if (fullScreen && *fullScreen && !children[i]->isHidden()) {
-            from = i;
-            break;
-        }
-    }
-    for (size_t i = from; i < children.size(); ++i)
-        walk(*children[i]);
+    for (const auto& child : window->subviews())
+        walk(*child);
     return found;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Sight.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace runner {
 
@@ -518,6 +520,27 @@ namespace {
         return false;
     }
 
+    // Whether a screen of class `name` (a controller) shows: its root view is seen.
+    bool seesScreen(ui::Driver& driver, const std::string& name)
+    {
+        ui::Window* window = driver.window();
+        if (!window)
+            return false;
+        const ui::Sight sight(*window);
+        std::function<bool(ui::View&)> walk = [&](ui::View& view) {
+            const ui::Unseen why = sight.of(view).why;
+            if (why == ui::Unseen::Hidden || why == ui::Unseen::Transparent || why == ui::Unseen::ZeroSize)
+                return false;
+            if (view.viewController() && view.viewController()->className() == name && sight.sees(view))
+                return true;
+            for (const auto& child : view.subviews())
+                if (walk(*child))
+                    return true;
+            return false;
+        };
+        return walk(*window);
+    }
+
     bool expectCommand(Runner& r, const std::string& argument, bool wanted)
     {
         std::string error;
@@ -529,7 +552,7 @@ namespace {
         r.settle();
         bool shown = seesText(r.driver(), *text);
         if (wanted && !shown)
-            return r.fail("expected \"" + *text + "\" on screen; the screen is:\n" + terminalText(r.driver().dump()));
+            return r.fail("expected \"" + *text + "\" on screen" + r.driver().unseenNoteContaining(*text) + "; the screen is:\n" + terminalText(r.driver().dump()));
         if (!wanted && shown)
             return r.fail("did not expect \"" + *text + "\" on screen; the screen is:\n" + terminalText(r.driver().dump()));
         return true;
@@ -575,7 +598,7 @@ void registerScreenCommands(CommandTable& table)
                    if (name.empty())
                        return r.usageError("expect-class");
                    r.settle();
-                   if (r.driver().findVisible("class:" + name) || r.driver().dump().find("[" + name + "]") != std::string::npos)
+                   if (r.driver().findVisible("class:" + name) || seesScreen(r.driver(), name))
                        return true;
                    return r.fail("expected a " + name + " on screen; the screen is:\n" + terminalText(r.driver().dump()));
                } });

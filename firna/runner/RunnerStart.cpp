@@ -48,6 +48,15 @@ void startMessaging(const devserver::DemoServer* demo, std::ostream& err)
         err << "firnaApp: warning: no messaging peers in " << devserver::DevServer::demoDir() << "/im.json\n";
 }
 
+void keepMessaging(const std::string& dataDir, bool fresh, std::ostream& err)
+{
+    const std::string folder = dataDir + "/messaging";
+    if (std::string problem; fresh && !im::IMManager::clearKept(folder, &problem))
+        err << "firnaApp: warning: the chats kept in " << folder << " could not be removed (" << problem << ")\n";
+    if (std::string problem = im::IMManager::shared().keepIn(folder); !problem.empty())
+        err << "firnaApp: warning: " << problem << "\n";
+}
+
 void loadPlaces(std::ostream& err)
 {
     if (auto places = storage::readWholeFile(devserver::DevServer::demoDir() + "/places.json"); !places || !maps::GeoSearch::shared().loadPlaces(*places))

@@ -26,6 +26,9 @@ void stockDemoAlbum(const std::string& demoDir);
 // the embedded demo server when there is one (`demo`, else nullptr). What is missing is said on
 // `err`.
 void startMessaging(const devserver::DemoServer* demo, std::ostream& err);
+// The messaging service keeps its chats in the data folder's messaging/ and brings back what it
+// kept there (`fresh`: forgets it first). What was set aside or cannot be kept is said on `err`.
+void keepMessaging(const std::string& dataDir, bool fresh, std::ostream& err);
 
 // The reverse-geocoding stand-in answers from the demo data's table of places; without it (said
 // on `err`) positions get no address.

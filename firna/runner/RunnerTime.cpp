@@ -7,6 +7,7 @@
 #include "platform/core/TimerSource.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/calendar/EventStore.h"
+#include "platform/sdk/im/IMManager.h"
 #include "platform/sdk/maps/TileLayer.h"
 #include "platform/sdk/player/FrameQueue.h"
 
@@ -52,7 +53,7 @@ bool Runner::settleWithin(double realSeconds, bool framesDue)
     const bool idle = loop.pumpUntil([framesDue] {
         return net::HttpClient::totalActiveCount() == 0 && core::TimerSource::totalBusyCount() == 0 && calendar::device::busyCount() == 0
             && core::BackgroundExecutor::shared().busyCount() == 0 && player::FrameQueue::busyCount(framesDue) == 0
-            && maps::TileDecoder::busyCount() == 0;
+            && maps::TileDecoder::busyCount() == 0 && im::IMManager::keepingBusyCount() == 0;
     },
         std::max(0.0, realSeconds));
     loop.runPending();

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -49,9 +50,11 @@ std::string missingDesktop()
             return "no desktop to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
         return {};
     }
-    // A driver asked for by name (SDL_VIDEODRIVER, one or several, comma separated) is the
-    // person's choice; the desktops' own drivers need their desktop, which is looked at here,
-    // before anything starts.
+    // A driver asked for by name (SDL_VIDEODRIVER, one or several, comma separated, tried in
+    // turn) is the person's choice; the desktops' own drivers need their desktop, which is looked
+    // at here, before anything starts. The drivers that draw into memory only (dummy, offscreen,
+    // and evdev, the dummy one reading the keyboard) show nobody a window: a run that waits on
+    // such a window would wait for ever.
     std::string needed;
     const std::string drivers = driver;
     size_t start = 0;
@@ -59,7 +62,12 @@ std::string missingDesktop()
         size_t end = drivers.find(',', start);
         if (end == std::string::npos)
             end = drivers.size();
-        const std::string name = drivers.substr(start, end - start);
+        std::string name = drivers.substr(start, end - start);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "dummy" || name == "offscreen" || name == "evdev")
+            return "no window a person can see: SDL_VIDEODRIVER=" + drivers + " draws the window in memory only (" + name
+                + "); leave SDL_VIDEODRIVER unset or name x11 or wayland, on a desktop or under xvfb-run";
         if (name == "x11") {
             if (x11)
                 return {};

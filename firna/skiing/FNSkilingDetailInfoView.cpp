@@ -3,6 +3,8 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ScreenScaling.h"
 
+#include <algorithm>
+
 using namespace record_figures;
 
 FNSkilingDetailInfoView::FNSkilingDetailInfoView(const FNUserSkiingRecordDataModel& model, int64_t type, ui::Rect frame)
@@ -69,12 +71,13 @@ void FNSkilingDetailInfoView::layoutSubviews()
     const ui::Rect b = bounds();
     avatarImageView->setFrame(ui::Rect(23, s(18), 48, 48));
     const double middle = avatarImageView->frame().midY();
-    nameLabel->sizeToFit();
-    nameLabel->setFrame(ui::Rect(avatarImageView->frame().maxX() + 13, middle - nameLabel->frame().height() / 2,
-        nameLabel->frame().width(), nameLabel->frame().height()));
     timeLabel->sizeToFit();
     timeLabel->setFrame(ui::Rect(b.width() - 23 - timeLabel->frame().width(), middle - timeLabel->frame().height() / 2,
         timeLabel->frame().width(), timeLabel->frame().height()));
+    // The owner's name takes the room up to the date, and ends with an ellipsis past it.
+    const double nameLeft = avatarImageView->frame().maxX() + 13;
+    nameLabel->sizeToFitWithin(std::max(0.0, timeLabel->frame().minX() - 10 - nameLeft));
+    nameLabel->setFrame(ui::Rect(nameLeft, middle - nameLabel->frame().height() / 2, nameLabel->frame().width(), nameLabel->frame().height()));
     const double tileWidth = s((375 - 61) / 2.0);
     const double top = avatarImageView->frame().maxY() + s(20);
     const double right = b.width() - 23;

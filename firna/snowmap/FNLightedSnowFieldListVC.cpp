@@ -20,7 +20,7 @@ void FNLightedSnowFieldListVC::viewDidLoad()
     options.rowHeight = std::ceil(W * (m_type == 1 ? 106.0 : 80.0) / 375.0);
     ui::Rect tableFrame = b;
     if (m_type == 1) {
-        // The upload button (built hidden) has its place under the list while it is shown.
+        // The upload button (built hidden) keeps its place under the list, shown or not.
         auto s = [](double x) { return FNScaledLength(x); };
         const double bottom = b.height() - 10 - DeviceUtils::vg_safeDistanceBottom();
         uploadButton = ui::Button::create(ui::ButtonType::Custom, ui::Rect(s(37), bottom - 55, W - s(37) - s(38), 55));
@@ -45,16 +45,15 @@ void FNLightedSnowFieldListVC::viewDidLoad()
 void FNLightedSnowFieldListVC::viewDidLayoutSubviews()
 {
     ui::ViewController::viewDidLayoutSubviews();
-    // The list fills its page, whatever size the page container gives the page; a shown upload
-    // button keeps its place under it.
+    // The list fills its page, whatever size the page container gives the page, down to 10 above
+    // the upload button's place (the button stays hidden, its place kept).
     const ui::Rect b = view()->bounds();
     ui::Rect tableFrame = b;
     if (uploadButton) {
         ui::Rect button = uploadButton->frame();
         button.origin.y = b.height() - 10 - DeviceUtils::vg_safeDistanceBottom() - 55;
         uploadButton->setFrame(button);
-        if (!uploadButton->isHidden())
-            tableFrame = ui::Rect(0, 0, b.width(), std::max(0.0, button.y() - 10));
+        tableFrame = ui::Rect(0, 0, b.width(), std::max(0.0, button.y() - 10));
     }
     if (list)
         list->setFrame(tableFrame);

@@ -1,7 +1,10 @@
 #include "platform/core/Threads.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <system_error>
@@ -30,13 +33,29 @@ ThreadStarter setThreadStarter(ThreadStarter replacement)
 
 void cannotGoOn(const std::string& what)
 {
-    // Written whole with one call, then the process ends without unwinding: other threads may be
-    // holding what an orderly exit would wait for.
+    // One line, put together without taking memory (it may be memory that ran out) and written
+    // with one call, by the first thread that gets here (another waits for the end); then the
+    // process ends without unwinding: other threads may be holding what an orderly exit would
+    // wait for.
+    static std::atomic_flag saying = ATOMIC_FLAG_INIT;
+    if (saying.test_and_set())
+        for (;;)
+            ::pause();
     std::cout.flush();
     std::fflush(nullptr);
-    const std::string line = std::string(program_invocation_short_name) + ": cannot go on: " + what + "\n";
-    for (size_t at = 0; at < line.size();) {
-        const ssize_t wrote = ::write(STDERR_FILENO, line.data() + at, line.size() - at);
+    char line[1024];
+    size_t size = 0;
+    auto add = [&](const char* text, size_t length) {
+        length = std::min(length, sizeof line - 1 - size);
+        std::memcpy(line + size, text, length);
+        size += length;
+    };
+    add(program_invocation_short_name, std::strlen(program_invocation_short_name));
+    add(": cannot go on: ", 16);
+    add(what.data(), what.size());
+    line[size++] = '\n';
+    for (size_t at = 0; at < size;) {
+        const ssize_t wrote = ::write(STDERR_FILENO, line + at, size - at);
         if (wrote > 0)
             at += static_cast<size_t>(wrote);
         else if (wrote < 0 && errno == EINTR)

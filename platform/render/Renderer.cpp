@@ -995,8 +995,10 @@ namespace {
             return;
         const auto& inset = view.textContainerInset;
         constexpr double kPadding = 5;
-        ui::Rect box(bounds.x() + inset.left + kPadding, bounds.y() + inset.top, bounds.width() - inset.left - inset.right - 2 * kPadding,
-            bounds.height() - inset.top - inset.bottom);
+        // The text lies in the content (its origin at the top of the text, wherever the view is
+        // scrolled): the bounds' origin is the scroll offset.
+        ui::Rect box(inset.left + kPadding, inset.top, bounds.width() - inset.left - inset.right - 2 * kPadding,
+            std::max(bounds.height(), view.contentSize().height) - inset.top - inset.bottom);
         const auto alignment = drawnAlignment(view.textAlignment);
         // The lines the view wrapped its text into (kept between keys), when it wrapped them for
         // this box; only those inside what is drawn are laid out.
@@ -1007,6 +1009,10 @@ namespace {
         const std::vector<std::string>& lines = view.text().empty() ? ownLines : ownLines.empty() ? wrapped.lines()
                                                                                                   : ownLines;
         const double lineHeight = view.font().lineHeight();
+        // The reserved bottom of the visible area (a counter's line) holds no text.
+        cairo_save(m_cr);
+        cairo_rectangle(m_cr, bounds.x(), bounds.y(), bounds.width(), std::max(0.0, bounds.height() - view.reservedBottom()));
+        cairo_clip(m_cr);
         double clipLeft, clipTop, clipRight, clipBottom;
         cairo_clip_extents(m_cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
         const auto rowAt = [&](double y) {
@@ -1016,8 +1022,10 @@ namespace {
             m_text.drawLines({ lines[row] }, view.font(), view.textColor.value_or(ui::Color::black()),
                 ui::Rect(box.x(), box.y() + lineHeight * static_cast<double>(row), box.width(), lineHeight), alignment,
                 TextPainter::Vertical::Top);
-        if (!focused)
+        if (!focused) {
+            cairo_restore(m_cr);
             return;
+        }
         // The caret stands after the text: at the end of its last line, or at the start of a
         // new line after a line break.
         const std::string& text = view.text();
@@ -1036,6 +1044,7 @@ namespace {
         setSource(m_cr, view.tintColor().value_or(kSystemBlue));
         cairo_rectangle(m_cr, x, box.y() + lineHeight * static_cast<double>(row), 2, lineHeight);
         cairo_fill(m_cr);
+        cairo_restore(m_cr);
     }
 
     void Painter::drawSwitch(const ui::Switch& control, const ui::Rect& bounds)

@@ -11,6 +11,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Sight.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
@@ -32,18 +33,6 @@ Driver::Driver(Window* window)
 }
 
 Window* Driver::window() const { return m_window ? m_window : Application::shared().keyWindow(); }
-
-namespace {
-    // The window's subviews from the last full-screen presented screen on: what lies beneath it is
-    // covered.
-    size_t uncoveredFrom(const std::vector<std::shared_ptr<View>>& children)
-    {
-        for (size_t i = children.size(); i-- > 0;)
-            if (children[i]->associated<bool>("ui.fullScreenPresentation") && !children[i]->isHidden())
-                return i;
-        return 0;
-    }
-}
 
 Driver::Query Driver::parse(const std::string& selector)
 {
@@ -92,34 +81,61 @@ bool Driver::matches(const View& view, const Query& q)
     return false;
 }
 
-std::vector<View*> Driver::collect(const Query& q, bool enabledOnly) const
+std::vector<View*> Driver::collect(const Query& q, bool enabledOnly, std::vector<View*>* unseen) const
 {
     std::vector<View*> out;
     Window* w = window();
     if (!w)
         return out;
-    w->layoutIfNeeded();
-    Rect wb = w->bounds();
-    std::function<void(View&, bool)> walk = [&](View& v, bool searchInside) {
-        if (v.isHidden() || v.alpha() < 0.01)
+    const Sight sight(*w);
+    std::function<void(View&)> walk = [&](View& v) {
+        const Sighting seen = sight.of(v);
+        if (!unseen && (seen.why == Unseen::Hidden || seen.why == Unseen::Transparent || seen.why == Unseen::ZeroSize))
             return;
-        Rect r = v.convertRectTo(v.bounds(), nullptr);
-        bool onScreen = r.isEmpty() || r.intersects(wb);
-        if (onScreen && matches(v, q)) {
+        if (matches(v, q)) {
             auto* c = dynamic_cast<Control*>(&v);
-            if (!enabledOnly || !c || c->isEnabled())
+            if (!seen) {
+                if (unseen)
+                    unseen->push_back(&v);
+            } else if (!enabledOnly || !c || c->isEnabled()) {
                 out.push_back(&v);
+            }
         }
-        if (!searchInside || !v.dumpsSubviews())
+        if (!v.dumpsSubviews())
             return;
         auto children = v.subviews();
         for (auto& c : children)
-            walk(*c, true);
+            walk(*c);
     };
     auto children = w->subviews();
-    for (size_t i = uncoveredFrom(children); i < children.size(); ++i)
-        walk(*children[i], true);
+    for (auto& c : children)
+        walk(*c);
     return out;
+}
+
+std::string Driver::unseenNote(const std::string& selector) const { return unseenNote(parse(selector)); }
+
+std::string Driver::unseenNoteContaining(const std::string& part) const
+{
+    return part.empty() ? std::string() : unseenNote(Query { Kind::TextPart, part });
+}
+
+std::string Driver::unseenNote(const Query& query) const
+{
+    Window* w = window();
+    if (!w)
+        return {};
+    std::vector<View*> unseen;
+    if (!collect(query, false, &unseen).empty())
+        return {};
+    if (unseen.empty())
+        return {};
+    const Sight sight(*w);
+    View* v = unseen.back();
+    std::string note = " (" + name(*v) + " is not seen: " + Sight::reason(*v, sight.of(*v));
+    if (unseen.size() > 1)
+        note += "; " + std::to_string(unseen.size() - 1) + " more not seen";
+    return note + ")";
 }
 
 View* Driver::find(const std::string& selector) const
@@ -151,30 +167,27 @@ std::vector<std::string> Driver::visibleTexts() const
     Window* w = window();
     if (!w)
         return texts;
-    w->layoutIfNeeded();
-    Rect wb = w->bounds();
+    const Sight sight(*w);
     std::function<void(View&)> walk = [&](View& v) {
-        if (v.isHidden() || v.alpha() < 0.01)
+        const Sighting seen = sight.of(v);
+        if (seen.why == Unseen::Hidden || seen.why == Unseen::Transparent || seen.why == Unseen::ZeroSize)
             return;
-        Rect r = v.convertRectTo(v.bounds(), nullptr);
-        if (!r.isEmpty() && !r.intersects(wb))
-            return;
-        if (auto* parent = v.superview(); parent && parent->clipsToBounds() && !v.frame().isEmpty() && !v.frame().intersects(parent->bounds()))
-            return;
-        for (const auto& t : v.shownTexts())
-            if (!t.empty())
-                texts.push_back(t);
-        for (const auto& t : v.drawing().texts())
-            if (!t.empty())
-                texts.push_back(t);
+        if (seen) {
+            for (const auto& t : v.shownTexts())
+                if (!t.empty())
+                    texts.push_back(t);
+            for (const auto& t : v.drawing().texts())
+                if (!t.empty())
+                    texts.push_back(t);
+        }
         if (!v.dumpsSubviews())
             return;
         for (auto& c : v.subviews())
             walk(*c);
     };
     auto children = w->subviews();
-    for (size_t i = uncoveredFrom(children); i < children.size(); ++i)
-        walk(*children[i]);
+    for (auto& c : children)
+        walk(*c);
     return texts;
 }
 
@@ -190,16 +203,23 @@ std::string Driver::name(const View& view)
 }
 
 namespace {
-    // The centre of the part of the view that lies on the window.
+    // The centre of the part of the view a person sees (what its clipping superviews and the
+    // window's edge leave of it); none when it is not seen.
     std::optional<Point> touchPoint(View& view, Window& window)
     {
-        Rect r = view.convertRectTo(view.bounds(), nullptr);
-        Rect wb = window.bounds();
-        double x0 = std::max(r.minX(), wb.minX()), x1 = std::min(r.maxX(), wb.maxX());
-        double y0 = std::max(r.minY(), wb.minY()), y1 = std::min(r.maxY(), wb.maxY());
-        if (x1 < x0 || y1 < y0)
+        const Sight sight(window);
+        const Rect r = sight.visiblePart(view);
+        if (r.isEmpty())
             return std::nullopt;
-        return Point { (x0 + x1) / 2, (y0 + y1) / 2 };
+        return Point { r.midX(), r.midY() };
+    }
+
+    // Why a person does not see the view ("" when seen), for a failure's message.
+    std::string notSeen(View& view, Window& window)
+    {
+        const Sight sight(window);
+        const Sighting seen = sight.of(view);
+        return seen ? std::string() : Driver::name(view) + " is not seen: " + Sight::reason(view, seen);
     }
 }
 
@@ -223,7 +243,7 @@ DriverResult Driver::tap(const std::string& selector)
     if (!v) {
         if (View* disabled = findVisible(selector))
             return DriverResult::failure("not enabled: " + name(*disabled));
-        return DriverResult::failure("no visible view matches " + selector);
+        return DriverResult::failure("no visible view matches " + selector + unseenNote(selector));
     }
     // A view that shows the text as one part of many (a link of a page) is tapped on that part.
     if (q.kind == Kind::Text)
@@ -303,7 +323,7 @@ DriverResult Driver::tapView(View& view)
     w->layoutIfNeeded();
     auto p = touchPoint(view, *w);
     if (!p)
-        return DriverResult::failure("outside the window: " + name(view));
+        return DriverResult::failure(notSeen(view, *w));
     View* hit = w->hitTest(*p);
     if (hit && !related(hit, &view) && passesTouchesTo(view, *hit, *p))
         return tapAt(*p); // a finger there is the view below's to handle
@@ -391,7 +411,7 @@ namespace {
         GestureLanding<G> landing;
         auto [v, p, hit] = landOn(driver, selector);
         if (!v) {
-            landing.failure = DriverResult::failure("no visible view matches " + selector);
+            landing.failure = DriverResult::failure("no visible view matches " + selector + driver.unseenNote(selector));
         } else if (!hit) {
             landing.failure = DriverResult::failure(Driver::name(*v) + " takes no touches");
         } else {
@@ -409,7 +429,7 @@ DriverResult Driver::longPress(const std::string& selector)
 {
     auto [v, p, hit] = landOn(*this, selector);
     if (!v)
-        return DriverResult::failure("no visible view matches " + selector);
+        return DriverResult::failure("no visible view matches " + selector + unseenNote(selector));
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
     Touch touch { *p, hit };
@@ -444,7 +464,7 @@ DriverResult Driver::hold(const std::string& selector)
         return DriverResult::failure("a finger is already down (lift it first)");
     auto [v, p, hit] = landOn(*this, selector);
     if (!v)
-        return DriverResult::failure("no visible view matches " + selector);
+        return DriverResult::failure("no visible view matches " + selector + unseenNote(selector));
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
     Touch touch { *p, hit };
@@ -507,7 +527,7 @@ DriverResult Driver::drag(const std::string& selector, Point translation, int st
 {
     auto [v, p, hit] = landOn(*this, selector);
     if (!v)
-        return DriverResult::failure("no visible view matches " + selector);
+        return DriverResult::failure("no visible view matches " + selector + unseenNote(selector));
     if (!hit || !related(hit, v))
         return DriverResult::failure(name(*v) + " is covered");
     return dragFrom(*p, translation, steps, v);
@@ -721,7 +741,7 @@ DriverResult Driver::withKeyInput(const std::string& selector, const std::functi
 {
     View* v = find(selector);
     if (!v)
-        return DriverResult::failure("no visible, enabled view matches " + selector);
+        return DriverResult::failure("no visible, enabled view matches " + selector + unseenNote(selector));
     auto keep = v->shared_from_this();
     if (auto r = focus(*v); !r)
         return r;
@@ -838,7 +858,7 @@ DriverResult Driver::reachable(View& view, Touch& touch)
     w->layoutIfNeeded();
     auto p = touchPoint(view, *w);
     if (!p)
-        return DriverResult::failure("outside the window: " + name(view));
+        return DriverResult::failure(notSeen(view, *w));
     View* hit = w->hitTest(*p);
     if (!hit || !(hit->isDescendantOf(view)))
         return DriverResult::failure(name(view) + " is covered by " + (hit ? name(*hit) : std::string("nothing that takes touches")));
@@ -881,12 +901,13 @@ namespace {
     };
 
     template <class List>
-    DriverResult selectListCell(View* found, const std::string& selector, const IndexPath& path, const std::function<DriverResult(View&, Touch&)>& reachable)
+    DriverResult selectListCell(View* found, const std::string& selector, const std::string& note, const IndexPath& path,
+        const std::function<DriverResult(View&, Touch&)>& reachable)
     {
         using S = CellSelection<List>;
         auto* list = dynamic_cast<List*>(found);
         if (!list)
-            return DriverResult::failure(std::string("no visible ") + S::list + " matches " + selector);
+            return DriverResult::failure(std::string("no visible ") + S::list + " matches " + selector + note);
         auto keep = list->shared_from_this();
         if (path.section >= list->numberOfSections() || path.row < 0 || path.row >= S::count(*list, path.section))
             return DriverResult::failure(std::string("the ") + S::list + " has no " + S::cell + " " + path.text());
@@ -906,19 +927,21 @@ namespace {
 
 DriverResult Driver::selectRow(const std::string& selector, long section, long row)
 {
-    return selectListCell<TableView>(findVisible(selector), selector, IndexPath { section, row }, [this](View& cell, Touch& touch) { return reachable(cell, touch); });
+    View* found = findVisible(selector);
+    return selectListCell<TableView>(found, selector, found ? std::string() : unseenNote(selector), IndexPath { section, row }, [this](View& cell, Touch& touch) { return reachable(cell, touch); });
 }
 
 DriverResult Driver::selectItem(const std::string& selector, long section, long item)
 {
-    return selectListCell<CollectionView>(findVisible(selector), selector, IndexPath { section, item }, [this](View& cell, Touch& touch) { return reachable(cell, touch); });
+    View* found = findVisible(selector);
+    return selectListCell<CollectionView>(found, selector, found ? std::string() : unseenNote(selector), IndexPath { section, item }, [this](View& cell, Touch& touch) { return reachable(cell, touch); });
 }
 
 DriverResult Driver::selectPickerRow(const std::string& selector, long component, long row)
 {
     View* v = findVisible(selector);
     if (!v)
-        return DriverResult::failure("no visible picker matches " + selector);
+        return DriverResult::failure("no visible picker matches " + selector + unseenNote(selector));
     auto keep = v->shared_from_this();
     Touch touch;
     if (auto r = reachable(*v, touch); !r)
@@ -947,7 +970,7 @@ DriverResult Driver::scroll(const std::string& selector, double dy)
 {
     auto* sv = dynamic_cast<ScrollView*>(findVisible(selector));
     if (!sv)
-        return DriverResult::failure("no visible scroll view matches " + selector);
+        return DriverResult::failure("no visible scroll view matches " + selector + unseenNote(selector));
     auto keep = sv->shared_from_this();
     sv->drag(0, dy);
     sv->release();
@@ -959,7 +982,7 @@ DriverResult Driver::pullDown(const std::string& selector, double distance)
 {
     auto* sv = dynamic_cast<ScrollView*>(findVisible(selector));
     if (!sv)
-        return DriverResult::failure("no visible scroll view matches " + selector);
+        return DriverResult::failure("no visible scroll view matches " + selector + unseenNote(selector));
     auto keep = sv->shared_from_this();
     double toTop = sv->contentOffset().y - sv->minimumOffsetY();
     sv->drag(0, -(toTop + distance));
@@ -973,7 +996,7 @@ DriverResult Driver::scrollToBottom(const std::string& selector)
 {
     auto* sv = dynamic_cast<ScrollView*>(findVisible(selector));
     if (!sv)
-        return DriverResult::failure("no visible scroll view matches " + selector);
+        return DriverResult::failure("no visible scroll view matches " + selector + unseenNote(selector));
     auto keep = sv->shared_from_this();
     sv->layoutIfNeeded();
     sv->drag(0, sv->maximumOffsetY() - sv->contentOffset().y);

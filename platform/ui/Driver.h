@@ -32,9 +32,10 @@ struct DriverResult {
 //   "class:Name"   a view of class Name (as the dump names it)
 //   anything else  a view that shows exactly this text (a label's text, a button's title, a
 //                  field's text or placeholder, a tab's title, text a view draws)
-// A selector finds only visible views (see View::isVisible) that are not covered by a
-// full-screen presented screen; find() also skips disabled controls. When several match, the
-// one drawn last (on top) wins.
+// A selector finds only views a person sees (the one rule of ui::Sight: shown, not fully
+// transparent, of non-zero size, not wholly clipped away and not covered, nor any superview
+// hidden, transparent or empty); find() also skips disabled controls. When several match, the
+// one drawn last (on top) wins. A failure to find one says why a view that matches is not seen.
 //
 // A tap is made where the user would make it: at the centre of the view's visible part. The
 // touch goes to the view the window's hit test finds there; the tap fails when another view
@@ -88,16 +89,22 @@ public:
     View* find(const std::string& selector) const;
     View* findVisible(const std::string& selector) const; // disabled controls too
     std::vector<View*> findAll(const std::string& selector) const;
-    // Every visible view showing a text that holds `part` (as `expect` reads the screen).
+    // Every seen view showing a text that holds `part` (as `expect` reads the screen).
     std::vector<View*> findAllContaining(const std::string& part) const;
     bool exists(const std::string& selector) const { return findVisible(selector) != nullptr; }
-    // Whether a finger at the view's centre would reach it (nothing covers it).
+    // Whether a finger at the centre of the view's visible part would reach it (it is seen and
+    // nothing that takes touches lies over it).
     bool isTouchable(View& view) const;
-    // Whether any visible view shows this text.
+    // Whether any seen view shows this text.
     bool shows(const std::string& text) const;
-    // Every text a person sees, top of the window first: labels, titles, field texts and
-    // placeholders, drawn texts; views clipped away by their parent are left out.
+    // Every text a person sees, in drawing order: labels, titles, field texts and placeholders,
+    // drawn texts of the views the seen rule (ui::Sight) counts.
     std::vector<std::string> visibleTexts() const;
+    // " (Button#notice \"...\" is not seen: zero size)" when views match the selector but none
+    // is seen; "" otherwise. Failures to find a view end with it.
+    std::string unseenNote(const std::string& selector) const;
+    // The same for the views showing a text that holds `part` (as `expect` reads the screen).
+    std::string unseenNoteContaining(const std::string& part) const;
 
     DriverResult tap(const std::string& selector);
     DriverResult tapView(View& view);
@@ -175,7 +182,10 @@ private:
     };
     static Query parse(const std::string& selector);
     static bool matches(const View& view, const Query& query);
-    std::vector<View*> collect(const Query& query, bool enabledOnly) const;
+    // The seen views that match (enabled ones only when asked); those that match but are not
+    // seen go to `unseen` when given.
+    std::vector<View*> collect(const Query& query, bool enabledOnly, std::vector<View*>* unseen = nullptr) const;
+    std::string unseenNote(const Query& query) const;
     DriverResult focus(View& view);
     // Finds the enabled view `selector` names, focuses it (a tap) and lets `act` type into it.
     DriverResult withKeyInput(const std::string& selector, const std::function<DriverResult(View&, KeyInput&)>& act);

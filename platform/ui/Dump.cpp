@@ -2,6 +2,7 @@
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Sight.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -12,7 +13,7 @@ namespace ui {
 
 namespace {
 
-    void line(View& v, int depth, std::string& out)
+    void line(View& v, int depth, std::string& out, const Sight* sight)
     {
         std::string s(static_cast<size_t>(depth) * 2, ' ');
         s += v.className();
@@ -26,16 +27,24 @@ namespace {
         for (const auto& t : v.drawing().texts())
             if (!t.empty())
                 d.quoted("drawn", t);
+        if (sight)
+            if (const Sighting seen = sight->of(v); !seen)
+                d.quoted("unseen", Sight::reason(v, seen));
         for (const auto& p : d.parts())
             s += " " + p;
         out += s;
         out += "\n";
     }
 
-    void walk(View& v, int depth, std::string& out, const Rect& windowBounds, bool isWindow)
+    void walk(View& v, int depth, std::string& out, const Rect& windowBounds, bool isWindow, const Sight* sight)
     {
         if (v.isHidden() || v.alpha() < 0.01)
             return;
+        if (sight && !isWindow) {
+            const Unseen why = sight->of(v).why;
+            if (why == Unseen::Hidden || why == Unseen::Transparent)
+                return;
+        }
         if (!isWindow) {
             Rect r = v.convertRectTo(v.bounds(), nullptr);
             if (v.window() && !r.isEmpty() && !r.intersects(windowBounds))
@@ -47,7 +56,7 @@ namespace {
                     return;
             }
         }
-        line(v, depth, out);
+        line(v, depth, out, isWindow ? nullptr : sight);
         if (!v.dumpsSubviews())
             return;
         auto children = v.subviews();
@@ -69,7 +78,7 @@ namespace {
             }
         }
         for (size_t i = start; i < children.size(); ++i)
-            walk(*children[i], depth + 1, out, windowBounds, false);
+            walk(*children[i], depth + 1, out, windowBounds, false, sight);
     }
 
 }
@@ -77,8 +86,9 @@ namespace {
 std::string dump(Window& window)
 {
     window.layoutIfNeeded();
+    const Sight sight(window);
     std::string out;
-    walk(window, 0, out, window.bounds(), true);
+    walk(window, 0, out, window.bounds(), true, &sight);
     if (Keyboard::shared().isVisible()) {
         out += "Keyboard " + rectText(Keyboard::shared().frame());
         if (!Keyboard::shared().toolbarDoneTitle().empty())
@@ -93,7 +103,12 @@ std::string dump(View& view)
     view.layoutIfNeeded();
     std::string out;
     Rect bounds = view.window() ? view.window()->bounds() : view.convertRectTo(view.bounds(), nullptr);
-    walk(view, 0, out, bounds, false);
+    if (Window* window = view.window()) {
+        const Sight sight(*window);
+        walk(view, 0, out, bounds, false, &sight);
+    } else {
+        walk(view, 0, out, bounds, false, nullptr);
+    }
     return out;
 }
 

@@ -19,7 +19,9 @@ class Window;
 //   itself.
 // - Hidden views, views with an alpha below 0.01, views outside the window, views clipped away by
 //   their superview and everything beneath a full-screen presented screen are left out, with
-//   their subviews. Controls that show their content as text (buttons, text fields, tab buttons)
+//   their subviews. Every other view the seen rule (ui::Sight) does not count, and which the
+//   driver's lookups and the runner's checks therefore pass over, ends its line with why:
+//   unseen="zero size", unseen="clipped away by ScrollView#list", unseen="covered by View#mask". Controls that show their content as text (buttons, text fields, tab buttons)
 //   do not list their inner label and image views.
 // - When the keyboard is up, a last line "Keyboard (x,y,w,h)".
 // The window is laid out first.

@@ -51,6 +51,25 @@ void Label::setNumberOfLines(int lines)
 }
 
 namespace {
+    // `line` cut at a character so that it and an ellipsis after it fit `width` (trailing spaces
+    // dropped before the ellipsis).
+    std::string endedWithEllipsis(const std::string& line, const Font& font, double width)
+    {
+        static const std::string ellipsis = "\u2026";
+        std::u32string kept = core::text::decodeUtf8(line);
+        auto text = [&kept] {
+            std::string out;
+            for (char32_t c : kept)
+                out += core::text::encodeUtf8(c);
+            return out;
+        };
+        while (!kept.empty() && TextMetrics::width(text() + ellipsis, font) > width)
+            kept.pop_back();
+        while (!kept.empty() && kept.back() == U' ')
+            kept.pop_back();
+        return text() + ellipsis;
+    }
+
     // The font whose line height the text's lines take: the label's, or for attributed text its
     // largest run font.
     Font measuringFont(const Font& base, const std::optional<AttributedString>& attributed)
@@ -74,6 +93,16 @@ Size Label::sizeThatFits(Size size) const
     return s;
 }
 
+void Label::sizeToFitWithin(double maxWidth)
+{
+    sizeToFit();
+    if (maxWidth >= 0 && frame().width() > maxWidth) {
+        Rect f = frame();
+        f.size.width = maxWidth;
+        setFrame(f);
+    }
+}
+
 Size Label::intrinsicContentSize() const
 {
     double w = preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth : (m_lines == 1 ? 0 : bounds().width());
@@ -86,32 +115,24 @@ const std::vector<std::string>& Label::displayedLines() const
     const double boundsWidth = bounds().width();
     const double width = m_lines == 1 ? 0 : boundsWidth;
     auto& w = m_wrapped;
-    if (!w.valid || w.width != width || w.lines != m_lines || w.lineBreak != m_lineBreak || !(w.font == f) || w.text != m_text) {
+    if (!w.valid || w.width != width || w.boundsWidth != boundsWidth || w.lines != m_lines || w.lineBreak != m_lineBreak || !(w.font == f) || w.text != m_text) {
         auto lines = m_attributed ? TextMetrics::lines(*m_attributed, m_font, width, m_lines) : TextMetrics::lines(m_text, f, width, m_lines);
         // A text longer than the line limit ends its last line with an ellipsis (tail truncation),
-        // fitted to the width: the reader sees that there is more.
-        if (m_lines > 1 && m_lineBreak == LineBreakMode::TruncateTail && width > 0 && !lines.empty()
+        // fitted to the width: the reader sees that there is more. So does a one-line text wider
+        // than the label (a name in the room its place allows).
+        const bool moreLines = m_lines > 1 && width > 0 && !lines.empty()
             && (m_attributed ? TextMetrics::lines(*m_attributed, m_font, width, m_lines + 1) : TextMetrics::lines(m_text, f, width, m_lines + 1)).size()
-                > static_cast<size_t>(m_lines)) {
-            static const std::string ellipsis = "\u2026";
-            std::u32string last = core::text::decodeUtf8(lines.back());
-            auto text = [&last] {
-                std::string out;
-                for (char32_t c : last)
-                    out += core::text::encodeUtf8(c);
-                return out;
-            };
-            while (!last.empty() && TextMetrics::width(text() + ellipsis, f) > width)
-                last.pop_back();
-            while (!last.empty() && last.back() == U' ')
-                last.pop_back();
-            lines.back() = text() + ellipsis;
-        }
+                > static_cast<size_t>(m_lines);
+        const bool tooWide = m_lines == 1 && !m_attributed && boundsWidth > 0 && lines.size() == 1
+            && TextMetrics::width(lines.back(), f) > boundsWidth + 0.01;
+        if (m_lineBreak == LineBreakMode::TruncateTail && (moreLines || tooWide))
+            lines.back() = endedWithEllipsis(lines.back(), f, tooWide ? boundsWidth : width);
         w.result = std::move(lines);
         w.valid = true;
         w.text = m_text;
         w.font = f;
         w.width = width;
+        w.boundsWidth = boundsWidth;
         w.lines = m_lines;
         w.lineBreak = m_lineBreak;
     }

@@ -16,7 +16,9 @@ enum class LineBreakMode { WordWrap,
     TruncateMiddle };
 
 // A label: plain or attributed text in a font, a colour, an alignment and a number of lines
-// (0: as many as needed). Its natural size comes from TextMetrics.
+// (0: as many as needed). Its natural size comes from TextMetrics. With tail truncation (the
+// default) a text with more lines than it may show, or a one-line plain text wider than the label,
+// ends with an ellipsis where the room ends.
 class Label : public View {
 public:
     static std::shared_ptr<Label> create(Rect frame = {});
@@ -51,6 +53,9 @@ public:
     double preferredMaxLayoutWidth = 0;
 
     Size sizeThatFits(Size size) const override;
+    // Sized to its text as sizeToFit does, but no wider than `maxWidth` (the room its place
+    // allows): a longer one-line text then ends with an ellipsis.
+    void sizeToFitWithin(double maxWidth);
     Size intrinsicContentSize() const override;
     // The lines as they wrap in the current bounds. Kept between calls while the text, the font,
     // the width and the line count stay the same, so an unchanged label is not wrapped again at
@@ -73,6 +78,7 @@ private:
         std::string text;
         Font font;
         double width = 0;
+        double boundsWidth = 0;
         int lines = 0;
         LineBreakMode lineBreak = LineBreakMode::TruncateTail;
         std::vector<std::string> result;

@@ -15,7 +15,9 @@ class View;
 //   ui::pin(*okButton, ui::Pin().left(25).right(25).height(55).below(contentLabel, 25));
 // Per axis: both edges give position and size; one edge with a size, or a centre offset with a
 // size, give the position; a missing size is the view's natural size (intrinsicContentSize),
-// else its current size. right and bottom are distances inward from the superview's edges.
+// else its current size; a natural width is never more than the room from the given edge (or
+// around the centre) to the superview's other side. right and bottom are distances inward from
+// the superview's edges.
 struct Pin {
     Pin& left(double v)
     {

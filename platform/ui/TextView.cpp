@@ -52,6 +52,37 @@ void TextView::updateContentSize()
     setContentSize(Size { bounds().width(), double(lines) * m_font.lineHeight() + textContainerInset.top + textContainerInset.bottom });
 }
 
+void TextView::setReservedBottom(double points)
+{
+    points = std::max(0.0, points);
+    if (points == m_reservedBottom)
+        return;
+    m_reservedBottom = points;
+    setNeedsDisplay();
+}
+
+// The caret stands after the text: the view scrolls so that its line ends inside the visible
+// area above the reserved bottom (or starts at its top when the view is lower than a line).
+void TextView::scrollCaretIntoView()
+{
+    const std::string& text = m_edit.text();
+    size_t rows = text.empty() ? 1 : m_wrapped.lines().size();
+    if (!text.empty() && text.back() == '\n' && !m_wrapped.lines().empty() && !m_wrapped.lines().back().empty())
+        ++rows; // a line break at the end puts the caret on a new line
+    const double lineHeight = m_font.lineHeight();
+    const double caretBottom = textContainerInset.top + double(rows) * lineHeight;
+    const double caretTop = caretBottom - lineHeight;
+    const double visible = std::max(0.0, bounds().height() - m_reservedBottom);
+    Point offset = contentOffset();
+    const double lowest = -contentInset().top;
+    if (caretBottom + textContainerInset.bottom > offset.y + visible)
+        offset.y = std::min(caretBottom + textContainerInset.bottom - visible, std::max(lowest, maximumOffsetY()));
+    if (caretTop < offset.y)
+        offset.y = std::max(lowest, caretTop - textContainerInset.top);
+    if (offset.y != contentOffset().y)
+        setContentOffset(offset);
+}
+
 void TextView::boundsSizeChanged()
 {
     ScrollView::boundsSizeChanged();
@@ -61,6 +92,8 @@ void TextView::boundsSizeChanged()
 void TextView::changed()
 {
     updateContentSize();
+    if (isFirstResponder())
+        scrollCaretIntoView();
     setNeedsDisplay();
     auto keep = weak_from_this().lock();
     if (auto* d = m_delegate.get())

@@ -47,6 +47,11 @@ public:
     KeyboardType keyboardType = KeyboardType::Default;
     ReturnKeyType returnKeyType = ReturnKeyType::Default;
 
+    // Points at the bottom of the visible area kept free of text, for a line drawn there (a
+    // counter): the text is drawn only above it, and typing scrolls the caret's line above it.
+    double reservedBottom() const { return m_reservedBottom; }
+    void setReservedBottom(double points);
+
     void setDelegate(TextViewDelegate* delegate);
     TextViewDelegate* delegate() const { return m_delegate.get(); }
 
@@ -82,10 +87,12 @@ private:
     bool replace(TextRange range, const std::string& replacement, bool markResult, bool askDelegate);
     void changed();
     void updateContentSize();
+    void scrollCaretIntoView();
 
     TextEditState m_edit;
     WrappedLines m_wrapped;
     Font m_font = Font::system(12);
+    double m_reservedBottom = 0;
     DelegateRef<TextViewDelegate> m_delegate;
 };
 

@@ -27,6 +27,7 @@ target_sources(platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Pin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScrollView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Sight.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageControl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Switch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TabBar.cpp

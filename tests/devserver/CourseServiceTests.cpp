@@ -3,6 +3,7 @@
 #include "ServiceClient.h"
 #include "TestClock.h"
 
+#include "platform/core/DateFormatter.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/CourseService.h"
 #include "tools/devserver/DevServer.h"
@@ -289,6 +290,78 @@ TEST_F(CourseServiceOrders, TheBookingFormStartsAtTheClocksDayAndCountsTheStored
     // A slot of a day gone by is not offered.
     const int64_t past = beidahu[1]["id"].get<int64_t>() - 100;
     EXPECT_EQ(client.post("wxPay/wxCreateOrder", { { "serverRoleId", "5" }, { "snowResortsId", "1" }, { "serveRoleTimeList", { { { "id", past } } } } })["msg"], "时段不存在");
+}
+
+TEST_F(CourseServiceOrders, ASlotThatHasBegunTodayIsRefusedAsOneOfADayGoneBy)
+{
+    // The 6th, a second before its 09:00 lesson begins (on the clock's own time of day).
+    const auto nine = core::DateFormatter("yyyy-MM-dd HH:mm:ss").dateFromString("2027-01-06 09:00:00");
+    ASSERT_TRUE(nine);
+    testing_support::VirtualTime time(*nine - 1);
+    const auto day = client.post("serveRole/findOneDetail", { { "id", 5 } })["data"]["listVOList"][0]["severVOList"];
+    const auto& slots = day[0]["serveRoleTimeList"]; // 万龙's
+    ASSERT_EQ(slots[0]["dayTime"], "2027-01-06");
+    ASSERT_EQ(slots[0]["startTime"], "09:00:00");
+    auto book = [&](const json& slot, const char* resort = "3") {
+        return client.post("wxPay/wxCreateOrder", { { "serverRoleId", "5" }, { "snowResortsId", resort }, { "serveRoleTimeList", { { { "id", slot["id"] } } } } });
+    };
+    const auto early = book(slots[0]);
+    ASSERT_EQ(early["status"], 200) << early;
+    ASSERT_EQ(client.post("serveOrder/cancel", { { "id", early["data"]["id"] }, { "cancelInfo", "" } })["status"], 200);
+    time.advance(1); // 09:00:00, and at noon with the lesson over
+    for (double later : { 0.0, 3 * 3600.0 }) {
+        time.advance(later);
+        const auto refused = book(slots[0]);
+        EXPECT_EQ(refused["status"], 500);
+        EXPECT_EQ(refused["msg"], "时段不存在");
+    }
+    EXPECT_EQ(book(day[1]["serveRoleTimeList"][1], "1")["status"], 200) << "北大湖's 13:00 is still to come";
+    EXPECT_EQ(client.post("serveOrder/userList", { { "page", 1 }, { "data", { { "status", 1 } } } })["data"]["list"].size(), 1u) << "nothing else was booked";
+}
+
+TEST_F(CourseServiceOrders, ACoachBookedAtAnHourIsFullAtThatHourAtEveryOtherResort)
+{
+    testing_support::VirtualTime time(1799193600); // 2027-01-06 08:00 Beijing time
+    auto numbers = [&] {
+        // The 6th: 万龙 (resort 3) first, then 北大湖 (1); each with 09:00 and 13:00.
+        const auto day = client.post("serveRole/findOneDetail", { { "id", 5 } })["data"]["listVOList"][0]["severVOList"];
+        std::vector<int64_t> out;
+        for (const auto& place : day)
+            for (const auto& slot : place["serveRoleTimeList"])
+                out.push_back(slot["number"].get<int64_t>());
+        return out;
+    };
+    using Numbers = std::vector<int64_t>;
+    // The stored booking at 北大湖 at 13:00 fills 万龙's 13:00 (two places a slot); 10002's lesson
+    // at 北大湖 at 10:00 is another coach's and takes nothing.
+    EXPECT_EQ(numbers(), (Numbers { 0, 2, 0, 1 }));
+    const auto form = client.post("serveRole/findOneDetail", { { "id", 5 } })["data"]["listVOList"][0]["severVOList"];
+    auto book = [&](const char* resort, size_t place, size_t slot) {
+        return client.post("wxPay/wxCreateOrder", { { "serverRoleId", "5" }, { "snowResortsId", resort }, { "serveRoleTimeList", { { { "id", form[place]["serveRoleTimeList"][slot]["id"] } } } } });
+    };
+    EXPECT_EQ(book("3", 0, 1)["msg"], "该时段已约满") << "the coach is at 北大湖 then";
+    // A booking at 万龙 at 09:00 takes the coach's 09:00 at 北大湖 too, its second place stays at 万龙.
+    const auto made = book("3", 0, 0);
+    ASSERT_EQ(made["status"], 200) << made;
+    EXPECT_EQ(numbers(), (Numbers { 1, 2, 2, 1 }));
+    EXPECT_EQ(book("1", 1, 0)["msg"], "该时段已约满");
+    ASSERT_EQ(book("3", 0, 0)["status"], 200) << "the second place at 万龙";
+    // A cancelled booking gives the hour back at every resort.
+    ASSERT_EQ(client.post("serveOrder/cancel", { { "id", made["data"]["id"] }, { "cancelInfo", "" } })["status"], 200);
+    EXPECT_EQ(numbers(), (Numbers { 1, 2, 2, 1 })) << "one booking at 万龙 still holds the coach there";
+    const auto second = client.post("serveOrder/userList", { { "page", 1 }, { "data", { { "status", 1 } } } })["data"]["list"][0]["id"];
+    ASSERT_EQ(client.post("serveOrder/cancel", { { "id", second }, { "cancelInfo", "" } })["status"], 200);
+    EXPECT_EQ(numbers(), (Numbers { 0, 2, 0, 1 }));
+
+    // Another course of the same coach at the same hour: the coach is taken there too.
+    ASSERT_EQ(client.post("serveRole/insert", { { "title", "刻滑进阶" }, { "content", "一天" }, { "url", "https://x/2.png" }, { "snowResortsId", "3" }, { "price", 3000 },
+                                                 { "startTime", "2027-01-06" }, { "endTime", "2027-01-06" }, { "maxNumber", "3" },
+                                                 { "dateTimeVOList", json::array({ { { "startTime", "12:00:00" }, { "endTime", "14:00:00" } } }) } })["status"],
+        200);
+    const auto other = client.post("serveRole/findServeList", { { "page", 1 }, { "data", { { "userUid", "10001" } } } })["data"]["list"][0];
+    ASSERT_EQ(other["title"], "刻滑进阶");
+    const auto slot = client.post("serveRole/findOneDetail", { { "id", other["id"] } })["data"]["listVOList"][0]["severVOList"][0]["serveRoleTimeList"][0];
+    EXPECT_EQ(slot["number"], 3) << "12:00-14:00 meets the 13:00 lesson at 北大湖";
 }
 
 TEST(CourseServiceDocuments, TheDemoDocumentsLoadAndBrokenOnesAreRefused)

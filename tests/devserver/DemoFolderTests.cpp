@@ -308,6 +308,11 @@ TEST_F(DemoFolder, EveryOrderIsOnItsCoursesDaysResortsAndSlotsAtItsPrice)
     phones[document("app/user/userInfo.json")["data"].value("userUid", "")] = document("app/user/userInfo.json")["data"].value("phone", "");
     std::map<std::string, int64_t> taken; // booked or given lessons per course, day, resort and slot
     std::set<std::string> customersOfMine;
+    struct Hour {
+        std::string from, to, lesson; // the course at its resort
+        int order;
+    };
+    std::map<std::string, std::vector<Hour>> hours; // each coach's booked hours of a day
     for (const auto& order : courses["orders"]) {
         SCOPED_TRACE(order.value("id", 0));
         const auto found = byId.find(text(order, "serveRoleId"));
@@ -344,6 +349,8 @@ TEST_F(DemoFolder, EveryOrderIsOnItsCoursesDaysResortsAndSlotsAtItsPrice)
             first = std::min(first, text(lesson, "startTime"));
             last = std::max(last, text(lesson, "endTime"));
             if (order.value("status", 0) != 3) {
+                hours[text(order, "coachUid") + " " + text(order, "dayTime")].push_back(
+                    { text(lesson, "startTime"), text(lesson, "endTime"), text(course, "id") + " at " + resort, order.value("id", 0) });
                 EXPECT_LE(++taken[text(course, "id") + " " + text(order, "dayTime") + " " + resort + " " + times], course.value("maxNumber", int64_t(0)))
                     << times << " is booked past the course's people per slot";
             }
@@ -363,6 +370,15 @@ TEST_F(DemoFolder, EveryOrderIsOnItsCoursesDaysResortsAndSlotsAtItsPrice)
         }
     }
     EXPECT_GT(customersOfMine.size(), 1u) << "the signed-in coach's orders come from other users";
+    // A coach teaches one lesson at a time: no two bookings of theirs meet at another resort or
+    // for another course.
+    for (const auto& [coachDay, booked] : hours)
+        for (size_t i = 0; i < booked.size(); ++i)
+            for (size_t j = i + 1; j < booked.size(); ++j) {
+                const Hour &a = booked[i], &b = booked[j];
+                EXPECT_FALSE(a.lesson != b.lesson && a.from < b.to && b.from < a.to)
+                    << coachDay << ": order " << a.order << " (" << a.lesson << ") meets order " << b.order << " (" << b.lesson << ")";
+            }
 }
 
 TEST_F(DemoFolder, SkiRecordsNameTheirOwnerByIdOnly)
@@ -391,7 +407,7 @@ TEST_F(DemoFolder, TheWalletIsWhatTheCoachsLessonsEarnedLessTheWithdrawalsAtThei
     const auto& wallet = document("wallet.json");
     const auto& records = wallet["withdrawals"];
     ASSERT_GT(records.size(), 2u);
-    int64_t taken = 0, paid = 0, asked = 0;
+    int64_t taken = 0;
     std::set<std::string> times;
     // Oldest first: each balance is what was earned by the record's time less what was taken.
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
@@ -410,18 +426,12 @@ TEST_F(DemoFolder, TheWalletIsWhatTheCoachsLessonsEarnedLessTheWithdrawalsAtThei
         EXPECT_GE(amount, 5000);
         if (status != 3) // a refused one was given back
             taken += amount;
-        paid += status == 2 ? amount : 0;
-        asked += status == 1 ? amount : 0;
         EXPECT_GE(byThen - taken, 0) << "more withdrawn than earned by " << when;
         EXPECT_EQ(record.value("remainingAmount", int64_t(-1)), byThen - taken) << when;
         EXPECT_EQ(text(record, "userUid"), me);
     }
-    int64_t total = 0;
-    for (const auto& [end, amount] : earned)
-        total += amount;
-    EXPECT_EQ(wallet["payoutsAmount"], paid);
-    EXPECT_EQ(wallet["carryAmount"], asked);
-    EXPECT_EQ(wallet["amount"], total - taken);
+    EXPECT_FALSE(wallet.contains("amount") || wallet.contains("carryAmount") || wallet.contains("payoutsAmount"))
+        << "the amounts follow from the lessons and the records";
 }
 
 }

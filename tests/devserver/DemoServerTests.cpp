@@ -136,7 +136,8 @@ TEST_F(DemoServerTest, KeptStateSetAsideIsSaidAndAFreshStartForgetsIt)
     auto demo = devserver::DemoServer::start(options, &notes);
     ASSERT_TRUE(demo);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].rfind("the demo's kept state " + (state / "state.json").string() + " is damaged", 0), 0u) << notes[0];
+    EXPECT_EQ(notes[0].rfind("warning: the demo's kept state in " + state.string() + " was damaged: state.json (it is not JSON", 0), 0u) << notes[0];
+    EXPECT_NE(demo->setAsideNotice().find("state.json 已另存到 " + state.string() + "/set-aside/"), std::string::npos) << demo->setAsideNotice();
     EXPECT_TRUE(fs::exists(folder / "demo-server.key")) << "the sign-in key is kept in the data folder";
     demo.reset();
 
@@ -145,7 +146,131 @@ TEST_F(DemoServerTest, KeptStateSetAsideIsSaidAndAFreshStartForgetsIt)
     demo = devserver::DemoServer::start(options, &notes);
     ASSERT_TRUE(demo);
     EXPECT_TRUE(notes.empty()) << notes.front();
-    EXPECT_FALSE(fs::exists(state / "state.json.damaged")) << "a fresh start removes what was kept";
+    EXPECT_FALSE(fs::exists(state / "state.json")) << "a fresh start removes what was kept";
+    EXPECT_FALSE(fs::is_empty(state / "set-aside")) << "but not what was set aside";
+    EXPECT_EQ(demo->setAsideNotice(), "");
+}
+
+TEST_F(DemoServerTest, ASecondServerOnTheSameKeptStateIsRefusedBeforeItStarts)
+{
+    devserver::DemoServer::Options options;
+    options.dataDir = folder.string();
+    options.keepState = true;
+    auto first = devserver::DemoServer::start(options);
+    ASSERT_TRUE(first);
+    const std::string server = core::Settings::value("FIRNA_SERVER_URL");
+    // Another data folder whose demo-server/ is the same folder, by a symlink.
+    const fs::path other = folder / "other";
+    fs::create_directories(other);
+    fs::create_directory_symlink(folder / "demo-server", other / "demo-server");
+    const fs::path kept = folder / "demo-server" / "kept-by-the-first";
+    std::ofstream(kept) << "x";
+    for (const fs::path& data : { folder, other }) {
+        SCOPED_TRACE(data);
+        options.dataDir = data.string();
+        options.fresh = true; // and it forgets nothing of the first one's
+        std::vector<std::string> notes;
+        EXPECT_FALSE(devserver::DemoServer::start(options, &notes));
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find("is in use by another firnaApp"), std::string::npos) << notes[0];
+        EXPECT_EQ(core::Settings::value("FIRNA_SERVER_URL"), server) << "the app still points at the first";
+        EXPECT_TRUE(fs::exists(kept));
+    }
+}
+
+// Damage in any one of the twelve kept sections, or in either log, costs that part alone: the user's
+// changes elsewhere come back, what was damaged is set aside and said.
+TEST_F(DemoServerTest, DamageInOneKeptSectionOrLogCostsThatPartAlone)
+{
+    devserver::DemoServer::Options options;
+    options.dataDir = folder.string();
+    options.keepState = true;
+    std::unique_ptr<devserver::DemoServer> demo;
+    std::unique_ptr<testing_support::ServiceClient> client;
+    std::vector<std::string> notes;
+    auto start = [&] {
+        client.reset();
+        demo.reset();
+        notes.clear();
+        demo = devserver::DemoServer::start(options, &notes);
+        ASSERT_TRUE(demo);
+        client = std::make_unique<testing_support::ServiceClient>(demo->server());
+        client->token = client->post("login/oauth/login", { { "phone", "13900001111" }, { "code", "1234" } }).value("msg", "");
+        ASSERT_FALSE(client->token.empty());
+    };
+    const nlohmann::json page = { { "page", 1 }, { "size", 100 }, { "data", nlohmann::json::object() } };
+    // The user's changes, each in a section of its own, and how each shows.
+    struct Probe {
+        const char* section;
+        std::function<bool()> shows;
+    };
+    const std::vector<Probe> probes = {
+        { "account", [&] { return client->post("user/userInfo")["data"].value("name", "") == "新昵称"; } },
+        { "circle-comments",
+            [&] {
+                const auto comments = client->get("circle/commentsFind?id=2024")["data"];
+                return !comments.empty() && comments.back().value("content", "") == "好雪";
+            } },
+        { "maintenance", [&] { return client->post("maintenance/find", page)["data"]["list"][0].value("content", "") == "灯不亮"; } },
+        { "circle-viewed", [&] { return client->post("circle/findRecord", page)["data"]["list"][0].value("id", 0) == 2002; } },
+        { "teams", [&] { return client->post("user/getUserTeam")["data"].value("status", "") == "1"; } },
+    };
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto profile = client->post("user/userInfo")["data"];
+    profile["name"] = "新昵称";
+    EXPECT_EQ(client->post("user/setUserInfo", profile)["status"], 200);
+    EXPECT_EQ(client->post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "好雪" } })["status"], 200);
+    EXPECT_EQ(client->post("maintenance/insert", { { "content", "灯不亮" }, { "phone", "13900001111" }, { "img", "" } })["status"], 200);
+    EXPECT_EQ(client->post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "H20230007" } })["status"], 200);
+    client->post("circle/findOne", { { "type", "2002" } });
+    for (const auto& probe : probes)
+        EXPECT_TRUE(probe.shows()) << probe.section;
+    client.reset();
+    demo.reset(); // the posts opened are written as it stops
+    const fs::path state = folder / "demo-server";
+    const fs::path kept = folder.string() + "-kept";
+    fs::remove_all(kept);
+    fs::copy(state, kept, fs::copy_options::recursive);
+    const auto index = nlohmann::json::parse(std::ifstream(kept / "state.json"));
+    ASSERT_EQ(index["sections"].size(), 12u) << index.dump();
+
+    std::vector<std::pair<std::string, std::string>> damages; // section, file or log
+    for (const auto& [name, entry] : index["sections"].items()) {
+        damages.push_back({ name, entry["file"] });
+        if (entry.contains("log") && entry.value("lines", 0) > 0)
+            damages.push_back({ name, entry["log"] });
+    }
+    EXPECT_EQ(damages.size(), 14u) << "the twelve sections and the two logs";
+    for (const auto& [section, file] : damages) {
+        SCOPED_TRACE(file);
+        fs::remove_all(state);
+        fs::copy(kept, state, fs::copy_options::recursive);
+        {
+            std::fstream bytes(state / "sections" / file, std::ios::in | std::ios::out | std::ios::binary);
+            bytes.seekg(static_cast<std::streamoff>(fs::file_size(state / "sections" / file) / 2));
+            const char c = static_cast<char>(bytes.peek());
+            bytes.seekp(bytes.tellg());
+            bytes.put(c == 'x' ? 'y' : 'x');
+        }
+        const bool log = file.size() > 4 && file.compare(file.size() - 4, 4, ".log") == 0;
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_EQ(notes.size(), 1u);
+        const std::string told = log ? "was damaged: " + section + "'s log sections/" + file + " (line 1 " : "was damaged: " + section + " (its file sections/" + file + " is damaged";
+        EXPECT_NE(notes[0].find(told), std::string::npos) << notes[0];
+        EXPECT_NE(demo->setAsideNotice().find(section + (log ? " log 已另存到 " : " 已另存到 ") + state.string() + "/set-aside/"), std::string::npos) << demo->setAsideNotice();
+        bool setAside = false;
+        for (const auto& start : fs::directory_iterator(state / "set-aside"))
+            setAside = setAside || fs::exists(start.path() / file);
+        EXPECT_TRUE(setAside);
+        for (const auto& probe : probes) {
+            if (probe.section != section) {
+                EXPECT_TRUE(probe.shows()) << probe.section << " is kept";
+            }
+        }
+    }
+    client.reset();
+    demo.reset();
+    fs::remove_all(kept);
 }
 
 // What the app writes shows in every read of the same data, and again after a restart with the
@@ -174,6 +299,8 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
         return out;
     };
 
+    nlohmann::json walletBefore; // the wallet before a lesson is completed
+    int64_t earnedBefore = 0;
     // A write and the reads that must show it.
     struct Case {
         const char* what;
@@ -325,12 +452,12 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                 // The user's rating of an earlier lesson on the coach's page carries the new name.
                 const auto ratings = client->post("serveOrder/findList", page({ { "userUid", "10100" } }))["data"]["list"];
                 EXPECT_TRUE(ids(ratings, "name").count("新昵称")) << ratings;
-                // The signed-in coach's orders are their customers', none of them the user's own.
+                // The signed-in coach's orders are those on their courses, not the user's own with others.
                 const auto mine = client->post("serveOrder/find", page())["data"]["list"];
                 ASSERT_FALSE(mine.empty());
                 for (const auto& order : mine) {
                     EXPECT_EQ(order["coachUid"], 10001);
-                    EXPECT_NE(order["userUid"], "10001") << order["id"];
+                    EXPECT_NE(order["serveRoleId"], booked[0]["serveRoleId"]) << order["id"] << ": the user's lesson with another coach";
                 }
             } },
         { "a withdrawal",
@@ -356,11 +483,45 @@ TEST_F(DemoServerTest, EveryWriteShowsInItsReadsAndAfterARestart)
                     sum += row["amount"].get<int64_t>();
                 }
                 EXPECT_EQ(income["mothAmount"], sum);
-                EXPECT_EQ(income["totalAmount"], sum);
-                EXPECT_EQ(month("serveOrder/findPage", "2026-01")["mothAmount"], 0);
+                EXPECT_EQ(income["totalAmount"], sum + month("serveOrder/findPage", "2026-01")["mothAmount"].get<int64_t>()) << "December's and this month's";
                 const auto wallet = client->post("coachPurse/findMy")["data"];
-                EXPECT_EQ(wallet["amount"].get<int64_t>() + wallet["carryAmount"].get<int64_t>() + wallet["payoutsAmount"].get<int64_t>(), sum)
+                EXPECT_EQ(wallet["amount"].get<int64_t>() + wallet["carryAmount"].get<int64_t>() + wallet["payoutsAmount"].get<int64_t>(), income["totalAmount"])
                     << "what was earned is withdrawable, asked for or paid out";
+            } },
+        { "a lesson of the signed-in coach's own course given and completed",
+            [&] {
+                walletBefore = client->post("coachPurse/findMy")["data"];
+                earnedBefore = client->post("serveOrder/findPage", page({ { "date", "2026-01" } }))["data"]["totalAmount"].get<int64_t>();
+                const auto form = client->post("serveRole/findOneDetail", { { "id", 101 } })["data"];
+                const auto& resort = form["listVOList"].at(0)["severVOList"].at(0);
+                const auto made = client->post("wxPay/wxCreateOrder", { { "serverRoleId", "101" }, { "snowResortsId", std::to_string(resort["id"].get<int64_t>()) }, { "serveRoleTimeList", { { { "id", resort["serveRoleTimeList"].at(0)["id"] } } } } });
+                EXPECT_EQ(made["status"], 200) << made;
+                return client->post("serveOrder/finish", { { "id", made["data"]["id"] }, { "star", 5 }, { "appraise", "讲得清楚" } });
+            },
+            [&] {
+                const auto wallet = client->post("coachPurse/findMy")["data"];
+                const auto january = client->post("serveOrder/findPage", page({ { "date", "2026-01" } }))["data"];
+                const int64_t earned = january["totalAmount"].get<int64_t>();
+                EXPECT_EQ(earned, earnedBefore + 19950) << "累计收益 rises by what the lesson earned";
+                EXPECT_EQ(january["mothAmount"], 19950);
+                EXPECT_EQ(wallet["amount"], walletBefore["amount"].get<int64_t>() + 19950) << "and so does 可提现金额";
+                EXPECT_EQ(wallet["carryAmount"], walletBefore["carryAmount"]);
+                EXPECT_EQ(wallet["payoutsAmount"], walletBefore["payoutsAmount"]);
+                EXPECT_EQ(wallet["amount"].get<int64_t>(), earned - wallet["carryAmount"].get<int64_t>() - wallet["payoutsAmount"].get<int64_t>())
+                    << "the withdrawable amount is what was earned less the withdrawals";
+                // The withdrawal records' balances follow the same rule: the newest one, made
+                // before the lesson, left the balance the wallet had then.
+                const auto records = client->post("coachPurseRecord/findList", page({ { "date", "2026-01" } }))["data"]["pageVo"]["list"];
+                ASSERT_FALSE(records.empty());
+                EXPECT_EQ(records[0]["remainingAmount"], walletBefore["amount"]);
+                // The coach is taken at 09:00 that day: at the course's other resort and in their
+                // other course at that hour, the slot is full.
+                auto firstSlot = [&](int course, size_t resort) {
+                    return client->post("serveRole/findOneDetail", { { "id", course } })["data"]["listVOList"].at(0)["severVOList"].at(resort)["serveRoleTimeList"].at(0);
+                };
+                EXPECT_EQ(firstSlot(101, 0)["number"], 1) << "北大湖, where the lesson was";
+                EXPECT_EQ(firstSlot(101, 1)["number"], 2) << "富龙 at the same hour";
+                EXPECT_EQ(firstSlot(102, 0)["number"], 3) << "another course at the same hour";
             } },
     };
     for (const auto& c : cases) {

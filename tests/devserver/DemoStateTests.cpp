@@ -1,5 +1,5 @@
-// The demo server's state kept in a folder: what a run changed comes back at the next start, all
-// of it or (from a damaged file, set aside) none of it.
+// The demo server's state kept in a folder: what a run changed comes back at the next start; a
+// damaged part is set aside alone (never deleted) and the rest comes back.
 #include "ServiceClient.h"
 #include "TestClock.h"
 
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace {
@@ -109,15 +110,17 @@ protected:
     static std::string longPath() { return "/uploads/" + std::string(150, 'p') + ".jpg"; }
 
     nlohmann::json keptState() const { return nlohmann::json::parse(storage::readWholeFile(folder + "/state.json").value_or("{}")); }
-    // The files state.json names: the sections' files and logs, the uploads' files.
+    // The files state.json names: the sections' files and logs (and their copies before), the
+    // uploads' files.
     std::set<std::string> namedFiles() const
     {
         std::set<std::string> named;
         const auto kept = keptState();
         for (const auto& [name, entry] : kept["sections"].items())
-            for (const char* key : { "file", "log" })
-                if (entry.contains(key))
-                    named.insert(entry[key].get<std::string>());
+            for (const auto* copy : { &entry, entry.contains("previous") ? &entry["previous"] : &entry })
+                for (const char* key : { "file", "log" })
+                    if (copy->contains(key))
+                        named.insert((*copy)[key].get<std::string>());
         for (const auto& upload : kept["uploads"])
             named.insert(upload["file"].get<std::string>());
         return named;
@@ -125,6 +128,18 @@ protected:
     std::string sectionPath(const std::string& section, const char* key = "file") const
     {
         return folder + "/sections/" + keptState()["sections"][section].value(key, "");
+    }
+    // The files of the one folder a start set aside what it found damaged in.
+    std::map<std::string, std::string> setAside() const
+    {
+        std::map<std::string, std::string> files;
+        std::error_code none;
+        for (const auto& start : fs::directory_iterator(folder + "/set-aside", none)) {
+            EXPECT_TRUE(files.empty()) << "one folder a start";
+            for (const auto& file : fs::directory_iterator(start.path()))
+                files[file.path().filename().string()] = storage::readWholeFile(file.path().string(), 512u << 20).value_or("?");
+        }
+        return files;
     }
     // The circle as a run before the circle's sections kept it: one document, with the server's
     // addresses marked.
@@ -176,7 +191,7 @@ TEST_F(DemoStateTest, ALikeACommentATeamAndASessionSurviveARestart)
     EXPECT_EQ(fresh.teamStatus(), "0");
 }
 
-TEST_F(DemoStateTest, ADamagedStateIsSetAsideAndNothingOfItComesBack)
+TEST_F(DemoStateTest, ADamagedStateJsonCostsNoSection)
 {
     struct Case {
         const char* name;
@@ -184,52 +199,263 @@ TEST_F(DemoStateTest, ADamagedStateIsSetAsideAndNothingOfItComesBack)
         size_t length = 0; // a file this long (sparse) in place of the content
         const char* why = "";
     };
-    // The circle section is good in the last two: it must not come back alone either.
-    const std::string goodCircle = [&] {
+    const Case cases[] = {
+        { "not JSON", "{\"version\":1,\"sect", 0, "it is not JSON" },
+        { "empty", "", 0, "it is not JSON" },
+        { "another version", R"({"version":7,"sections":{}})", 0, "it is not a state this program wrote" },
+        { "a version as text", R"({"version":"1","sections":{}})", 0, "it is not a state this program wrote" },
+        { "a null version", R"({"version":null,"sections":{}})", 0, "it is not a state this program wrote" },
+        { "an upload list of the wrong shape", R"({"version":4,"sections":{},"uploads":[{"path":3}]})", 0, "its list of uploads cannot be read" },
+        { "an upload size as text", R"({"version":4,"sections":{},"uploads":[{"path":"/a","contentType":"image/png","size":"7","file":"a.bin"}]})", 0, "its list of uploads cannot be read" },
+        { "nested too deep", R"({"version":4,"sections":)" + std::string(100, '[') + std::string(100, ']') + "}", 0, "it is nested too deep" },
+        { "over the bound", "", devserver::DemoState::kMostStateBytes + 1, "it is larger than the 16 MB" },
+        { "far over the bound", "", 257u * 1024 * 1024, "it is larger than the 16 MB" },
+        { "missing", "", 0, "it is missing" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        changeEverything();
+        const std::string upload = folder + "/uploads/" + keptState()["uploads"][0].value("file", "");
+        const std::string uploaded = storage::readWholeFile(upload).value_or("?");
+        fs::remove(folder + "/state.json");
+        if (std::string(c.name) != "missing") {
+            ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json", c.content));
+        }
+        if (c.length)
+            fs::resize_file(folder + "/state.json", c.length);
+        {
+            DemoRun run(folder);
+            EXPECT_NE(run.message.find("was damaged: state.json (" + std::string(c.why)), std::string::npos) << run.message;
+            EXPECT_NE(run.message.find("set aside in " + folder + "/set-aside/"), std::string::npos) << run.message;
+            // Every section is back from its files...
+            EXPECT_EQ(run.post(2024)["love"], 2);
+            ASSERT_FALSE(run.comments(2024).empty());
+            EXPECT_EQ(run.comments(2024).back()["content"], "好雪！");
+            EXPECT_EQ(run.teamStatus(), "1");
+            EXPECT_EQ(run.latestRecord()["createTime"], "2026-12-19 10:00:00");
+            // ...and what only state.json said (which upload is which) is set aside with it.
+            const auto aside = setAside();
+            if (std::string(c.name) != "missing") {
+                ASSERT_TRUE(aside.count("state.json"));
+                if (c.length)
+                    EXPECT_EQ(aside.at("state.json").size(), c.length);
+                else
+                    EXPECT_EQ(aside.at("state.json"), c.content);
+            }
+            ASSERT_TRUE(aside.count(fs::path(upload).filename().string()));
+            EXPECT_EQ(aside.at(fs::path(upload).filename().string()), uploaded);
+            const auto parts = run.state.setAsideParts();
+            EXPECT_NE(std::find(parts.begin(), parts.end(), "uploads"), parts.end());
+        }
+        // The next start finds the state whole, the set-aside files where they were.
+        DemoRun again(folder);
+        EXPECT_EQ(again.message, "");
+        EXPECT_EQ(again.post(2024)["love"], 2);
+        EXPECT_EQ(again.teamStatus(), "1");
+        EXPECT_FALSE(setAside().empty());
+    }
+}
+
+TEST_F(DemoStateTest, ASectionStateJsonCannotNameComesBackFromTheDemosFilesAlone)
+{
+    // The circle, liked, as the single-file layout kept it.
+    const std::string circle = [&] {
         DemoRun run(folder + "-probe");
         run.client.get("circle/love?id=2024");
-        auto saved = nlohmann::json::parse(storage::readWholeFile(run.state.stateFile()).value_or("{}"));
-        const std::string file = saved["sections"]["circle"].value("file", "");
-        const std::string circle = storage::readWholeFile(folder + "-probe/sections/" + file).value_or("");
+        const std::string text = circleAsOneDocument(run);
         fs::remove_all(folder + "-probe");
-        return circle;
+        return text;
     }();
+    struct Case {
+        const char* name;
+        std::string state;
+        const char* why;
+        bool circleBack;
+    };
     const Case cases[] = {
-        { "not JSON", "{\"version\":1,\"sect" },
-        { "empty", "" },
-        { "another version", R"({"version":7,"sections":{}})" },
-        { "a section of the wrong shape", R"({"version":1,"sections":{"circle":)" + goodCircle + R"(,"teams":{"teams":5}}})" },
-        { "an upload list of the wrong shape", R"({"version":1,"sections":{"circle":)" + goodCircle + R"(},"uploads":[{"path":3}]})" },
-        { "a version as text", R"({"version":"1","sections":{}})" },
-        { "a null version", R"({"version":null,"sections":{}})" },
-        { "an upload size as text", R"({"version":1,"sections":{"circle":)" + goodCircle + R"(},"uploads":[{"path":"/a","contentType":"image/png","size":"7"}]})" },
-        { "a section file that is not there", R"({"version":2,"sections":{"circle":{"file":"circle-0.json"}},"uploads":[]})", 0, "circle file is missing" },
-        { "a section file outside its folder", R"({"version":2,"sections":{"circle":{"file":"../state.json"}},"uploads":[]})" },
-        { "nested too deep", R"({"version":1,"sections":{"circle":)" + std::string(100, '[') + std::string(100, ']') + "}}", 0, "nested too deep" },
-        { "over the bound", "", devserver::DemoState::kMostStateBytes + 1, "larger than the 16 MB" },
-        { "far over the bound", "", 257u * 1024 * 1024, "larger than the 16 MB" },
+        { "a section of the wrong shape", R"({"version":1,"sections":{"circle":)" + circle + R"(,"teams":{"teams":5}}})", "teams (it cannot be read in state.json", true },
+        { "a section file that is not there", R"({"version":2,"sections":{"circle":{"file":"circle-0.json"}},"uploads":[]})", "circle (its file sections/circle-0.json is missing", false },
+        { "a section file outside its folder", R"({"version":2,"sections":{"circle":{"file":"../state.json"}},"uploads":[]})", "circle (its entry in state.json cannot be read", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
         fs::create_directories(folder);
-        ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json", c.content));
-        if (c.length)
-            fs::resize_file(folder + "/state.json", c.length);
+        ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json", c.state));
         DemoRun run(folder);
-        EXPECT_NE(run.message.find("is damaged"), std::string::npos) << run.message;
         EXPECT_NE(run.message.find(c.why), std::string::npos) << run.message;
-        EXPECT_NE(run.message.find("set aside as " + folder + "/state.json.damaged"), std::string::npos) << run.message;
-        if (c.length)
-            EXPECT_EQ(fs::file_size(folder + "/state.json.damaged"), c.length);
-        else
-            EXPECT_EQ(storage::readWholeFile(folder + "/state.json.damaged").value_or("?"), c.content);
-        EXPECT_EQ(run.post(2024)["love"], 1) << "the demo's start state";
+        EXPECT_NE(run.message.find("it starts from the demo's files"), std::string::npos) << run.message;
+        EXPECT_EQ(run.post(2024)["love"], c.circleBack ? 2 : 1);
         EXPECT_EQ(run.teamStatus(), "0");
-        // The run goes on and keeps its own state again.
-        run.client.get("circle/love?id=2024");
-        EXPECT_TRUE(fs::exists(folder + "/state.json"));
     }
+}
+
+TEST_F(DemoStateTest, EachDamagedSectionIsSetAsideAloneAndComesBackAsItsCopyBefore)
+{
+    // Two likes: the circle's section has its copy before (one like) beside it; the comments' log
+    // holds two lines; the teams and the records one file each.
+    {
+        DemoRun run(folder);
+        run.client.get("circle/love?id=2024");
+        run.client.post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "KV-0007" } });
+        run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "一" } });
+        run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "二" } });
+        run.client.post("userSkiingRecord/insert", { { "createTime", "2026-12-19 10:00:00" }, { "km", 3.5 }, { "time", 1800 } });
+        run.client.get("circle/love?id=2025");
+    }
+    const std::string kept = folder + "-kept";
+    fs::remove_all(kept);
+    fs::copy(folder, kept, fs::copy_options::recursive);
+    auto damage = [](const std::string& path, const std::string& how) {
+        std::string bytes = storage::readWholeFile(path).value_or("");
+        ASSERT_FALSE(bytes.empty()) << path;
+        if (how == "flip")
+            bytes[bytes.size() / 2] ^= 0x01;
+        else if (how == "cut")
+            bytes.resize(bytes.size() / 2);
+        if (how == "remove")
+            fs::remove(path);
+        else
+            ASSERT_TRUE(storage::writeFileAtomically(path, bytes));
+    };
+    struct Case {
+        const char* section;
+        const char* how;
+        const char* why;
+        const char* back; // what it comes back as
+    };
+    const Case cases[] = {
+        { "circle", "flip", "is damaged", "it is back as it was kept before" },
+        { "circle", "remove", "is missing", "it is back as it was kept before" },
+        { "teams", "cut", "is damaged", "it is back as it was kept before" }, // before the team was joined
+        { "records", "flip", "is damaged", "it is back as it was kept before" }, // before the session
+        { "circle-comments", "cut", "is damaged", "it starts from the demo's files" },
+        { "circle-viewed", "flip", "is damaged", "it starts from the demo's files" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.how);
+        fs::remove_all(folder);
+        fs::copy(kept, folder, fs::copy_options::recursive);
+        const std::string file = sectionPath(c.section);
+        const std::string damagedName = fs::path(file).filename().string();
+        damage(file, c.how);
+        const std::string damaged = storage::readWholeFile(file).value_or("");
+        {
+            DemoRun run(folder);
+            EXPECT_NE(run.message.find(std::string("was damaged: ") + c.section + " (its file sections/" + damagedName + " " + c.why), std::string::npos) << run.message;
+            EXPECT_NE(run.message.find(c.back), std::string::npos) << run.message;
+            EXPECT_EQ(run.state.setAsideParts(), std::vector<std::string> { c.section });
+            // Only that part is lost: the rest is as kept.
+            const std::string section = c.section;
+            EXPECT_EQ(run.post(2024)["love"], 2) << "liked before the copy before was written";
+            EXPECT_EQ(run.post(2025)["love"], section == "circle" ? 2 : 1) << "the like taken back after it";
+            EXPECT_EQ(run.teamStatus(), section == "teams" ? "0" : "1");
+            EXPECT_EQ(run.latestRecord()["createTime"] == "2026-12-19 10:00:00", section != "records");
+            const auto comments = run.comments(2024);
+            EXPECT_EQ(!comments.empty() && comments.back()["content"] == "二", section != "circle-comments");
+            // What was set aside is there as it was, never deleted.
+            if (std::string(c.how) != "remove") {
+                const auto aside = setAside();
+                ASSERT_TRUE(aside.count(damagedName));
+                EXPECT_EQ(aside.at(damagedName), damaged);
+            }
+        }
+        DemoRun again(folder);
+        EXPECT_EQ(again.message, "") << "what came back is kept whole";
+        EXPECT_EQ(again.teamStatus(), std::string(c.section) == "teams" ? "0" : "1");
+        if (std::string(c.how) != "remove") {
+            EXPECT_FALSE(setAside().empty());
+        }
+    }
+    fs::remove_all(kept);
+}
+
+TEST_F(DemoStateTest, ALogKeepsItsLinesBeforeTheFirstBadOne)
+{
+    const std::vector<std::string> texts = { "一", "二", "三" };
+    {
+        DemoRun run(folder);
+        run.client.post("helmetTeam/joinTeam", { { "troopUid", "204812" }, { "password", "2048" }, { "helmetNo", "KV-0007" } });
+        for (const auto& text : texts)
+            run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", text } });
+    }
+    const std::string kept = folder + "-kept";
+    fs::remove_all(kept);
+    fs::copy(folder, kept, fs::copy_options::recursive);
+    auto lines = [](const std::string& log) {
+        std::vector<std::string> out;
+        std::string text = storage::readWholeFile(log).value_or("");
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            out.push_back(text.substr(at, end + 1 - at));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::string>(std::vector<std::string>)> edit; // of the log's lines; nullopt: removed
+        size_t keptComments; // of the three
+        const char* why;
+    };
+    const Case cases[] = {
+        { "an edited line",
+            [](std::vector<std::string> l) {
+                l[1].replace(l[1].find("二"), std::string("二").size(), "贰");
+                return l;
+            },
+            1, "line 2 was changed" },
+        { "a repeated line (one comment twice)",
+            [](std::vector<std::string> l) {
+                l.insert(l.begin() + 2, l[1]);
+                return l;
+            },
+            2, "line 3 repeats an earlier line" },
+        { "a missing line",
+            [](std::vector<std::string> l) {
+                l.erase(l.begin() + 1);
+                return l;
+            },
+            1, "line 2 is out of order" },
+        { "a shorter log", [](std::vector<std::string> l) { return std::vector<std::string>(l.begin(), l.begin() + 2); }, 2, "it ends after line 2 of the 3 kept" },
+        { "a missing log", nullptr, 0, "it is missing (it held 3 line(s))" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::copy(kept, folder, fs::copy_options::recursive);
+        const std::string log = sectionPath("circle-comments", "log");
+        std::string edited;
+        if (c.edit) {
+            for (const auto& line : c.edit(lines(log)))
+                edited += line;
+            ASSERT_TRUE(storage::writeFileAtomically(log, edited));
+        } else {
+            fs::remove(log);
+        }
+        {
+            DemoRun run(folder);
+            EXPECT_NE(run.message.find("circle-comments's log sections/" + fs::path(log).filename().string() + " (" + c.why), std::string::npos) << run.message;
+            std::vector<std::string> shown;
+            for (const auto& comment : run.comments(2024))
+                if (std::find(texts.begin(), texts.end(), comment.value("content", "")) != texts.end())
+                    shown.push_back(comment["content"]);
+            EXPECT_EQ(shown, std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(c.keptComments)));
+            std::set<int64_t> ids;
+            for (const auto& comment : run.comments(2024))
+                EXPECT_TRUE(ids.insert(comment["id"].get<int64_t>()).second) << "no comment twice: " << comment.dump();
+            EXPECT_EQ(run.teamStatus(), "1") << "the rest as kept";
+            if (c.edit) {
+                const auto aside = setAside();
+                ASSERT_TRUE(aside.count(fs::path(log).filename().string()));
+                EXPECT_EQ(aside.at(fs::path(log).filename().string()), edited);
+            }
+            // The run goes on: a new comment gets an id of its own and is kept.
+            EXPECT_EQ(run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "再来" } })["status"], 200);
+        }
+        DemoRun again(folder);
+        EXPECT_EQ(again.message, "");
+        EXPECT_EQ(again.comments(2024).back()["content"], "再来");
+    }
+    fs::remove_all(kept);
 }
 
 TEST_F(DemoStateTest, TextsThatLookLikeTheServersAddressComeBackAsTheyStand)
@@ -288,38 +514,104 @@ TEST_F(DemoStateTest, AKillAtAnyStepOfASaveLeavesTheLastStateOrTheOneBeforeWhole
     }
 }
 
-TEST_F(DemoStateTest, AChangeThatCannotBeKeptIsAnsweredWithAnError)
+TEST_F(DemoStateTest, AChangeWhoseSaveFailsIsUndoneAndReadsAreAnswered)
+{
+    const nlohmann::json page = { { "page", 1 }, { "size", 10 }, { "data", { { "type", 1 } } } };
+    auto comment = [](DemoRun& run, const std::string& text) {
+        return run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", text } })["status"];
+    };
+    auto shows = [](DemoRun& run, const std::string& text) {
+        for (const auto& c : run.comments(2024))
+            if (c["content"] == text)
+                return true;
+        return false;
+    };
+    auto upload = [](DemoRun& run, const std::string& path, const std::string& bytes = "picture") {
+        net::HttpRequest put;
+        put.method = "PUT";
+        put.url = run.server.baseUrl() + path;
+        put.body = bytes;
+        std::optional<net::HttpResult> stored;
+        net::HttpClient http;
+        http.send(put, [&](net::HttpResult r) { stored = std::move(r); });
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([&] { return stored.has_value(); }, 20));
+        return stored ? stored->response.status : 0;
+    };
+    {
+        DemoRun run(folder);
+        run.client.get("circle/love?id=2024");
+        EXPECT_EQ(comment(run, "一"), 200);
+        ASSERT_EQ(upload(run, "/uploads/a.png"), 200);
+        // state.json cannot be replaced while a folder stands in its place (as on a full disk).
+        fs::rename(run.state.stateFile(), folder + "/kept.json");
+        fs::create_directory(run.state.stateFile());
+        const nlohmann::json session = { { "createTime", "2026-12-19 10:00:00" }, { "km", 3.5 }, { "time", 1800 } };
+        const auto refused = run.client.post("userSkiingRecord/insert", session);
+        EXPECT_EQ(refused["status"], 500);
+        EXPECT_EQ(refused["msg"], "服务器未能保存，请稍后重试");
+        EXPECT_EQ(comment(run, "二"), 500);
+        EXPECT_EQ(run.client.get("circle/love?id=2024")["status"], 500);
+        // An upload is answered by its HTTP status, and is not there after.
+        EXPECT_EQ(upload(run, "/uploads/b.png"), 500);
+        EXPECT_FALSE(run.server.object("/uploads/b.png"));
+        EXPECT_EQ(upload(run, "/uploads/a.png", "another picture"), 500);
+        EXPECT_EQ(run.server.object("/uploads/a.png").value_or(""), "picture") << "the one kept";
+        // What was answered "not saved" was undone: the reads, answered as ever, do not show it.
+        EXPECT_EQ(run.client.post("circle/find", page)["status"], 200);
+        EXPECT_EQ(run.post(2024)["love"], 2) << "liked once, the second time undone";
+        EXPECT_FALSE(shows(run, "二"));
+        EXPECT_TRUE(shows(run, "一"));
+        EXPECT_NE(run.latestRecord()["createTime"], "2026-12-19 10:00:00");
+        // A comment whose line went into the log before the save failed is undone too, and
+        // the line is not read at the next start.
+        fs::remove(run.state.stateFile());
+        fs::rename(folder + "/kept.json", run.state.stateFile());
+        run.state.setSaveStepHook([](devserver::DemoState::SaveStep step) { return step != devserver::DemoState::SaveStep::FilesWritten; });
+        EXPECT_EQ(comment(run, "三"), 500);
+        EXPECT_FALSE(shows(run, "三"));
+        EXPECT_NE(storage::readWholeFile(sectionPath("circle-comments", "log")).value_or("").find("三"), std::string::npos);
+        run.state.setSaveStepHook(nullptr);
+        // Once the state can be written, a change is kept; the refused ones never come back.
+        EXPECT_EQ(comment(run, "四"), 200);
+    }
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+    EXPECT_EQ(again.post(2024)["love"], 2);
+    EXPECT_TRUE(shows(again, "一"));
+    EXPECT_TRUE(shows(again, "四"));
+    for (const char* refused : { "二", "三" })
+        EXPECT_FALSE(shows(again, refused)) << refused;
+    EXPECT_NE(again.latestRecord()["createTime"], "2026-12-19 10:00:00");
+    EXPECT_FALSE(again.server.object("/uploads/b.png"));
+    EXPECT_EQ(again.server.object("/uploads/a.png").value_or(""), "picture");
+}
+
+TEST_F(DemoStateTest, AnAllocationFailureUnderASaveIsAnswered500AndUndone)
 {
     DemoRun run(folder);
     run.client.get("circle/love?id=2024");
-    ASSERT_TRUE(fs::exists(run.state.stateFile()));
-    // state.json cannot be replaced while a folder stands in its place (as on a full disk).
-    fs::rename(run.state.stateFile(), folder + "/kept.json");
-    fs::create_directory(run.state.stateFile());
-    const nlohmann::json session = { { "createTime", "2026-12-19 10:00:00" }, { "km", 3.5 }, { "time", 1800 } };
-    EXPECT_EQ(run.client.post("userSkiingRecord/insert", session)["status"], 500);
-    // An upload is answered by its HTTP status.
-    net::HttpRequest upload;
-    upload.method = "PUT";
-    upload.url = run.server.baseUrl() + "/uploads/b.png";
-    upload.body = "picture";
-    std::optional<net::HttpResult> stored;
-    net::HttpClient http;
-    http.send(upload, [&](net::HttpResult r) { stored = std::move(r); });
-    ASSERT_TRUE(core::RunLoop::main().pumpUntil([&] { return stored.has_value(); }, 20));
-    EXPECT_EQ(stored->response.status, 500);
-    EXPECT_EQ(run.client.get("circle/love?id=2024")["status"], 500);
-    // A request that changes nothing is answered as ever.
-    const nlohmann::json page = { { "page", 1 }, { "size", 10 }, { "data", { { "type", 1 } } } };
-    EXPECT_EQ(run.client.post("circle/find", page)["status"], 200);
-    // Once the state can be written, the next request keeps what the refused ones changed.
-    fs::remove(run.state.stateFile());
-    EXPECT_EQ(run.client.post("circle/find", page)["status"], 200);
-    run.server.stop();
-    DemoRun again(folder);
-    EXPECT_EQ(again.message, "");
-    EXPECT_EQ(again.latestRecord()["createTime"], "2026-12-19 10:00:00");
-    EXPECT_EQ(again.post(2024)["love"], 1) << "liked, then liked again while the disk was full";
+    // A section whose document cannot be made for want of memory, once.
+    bool failNext = false;
+    uint64_t changes = 0;
+    run.state.add(
+        "starved",
+        [&]() -> nlohmann::json {
+            if (failNext) {
+                failNext = false;
+                throw std::bad_alloc();
+            }
+            return { { "n", changes } };
+        },
+        [](const nlohmann::json&, bool) { return true; }, [&] { return changes; });
+    run.client.post("user/getUserTeam");
+    ++changes;
+    failNext = true;
+    const auto refused = run.client.get("circle/love?id=2024");
+    EXPECT_EQ(refused["status"], 500);
+    EXPECT_EQ(refused["msg"], "服务器未能保存，请稍后重试");
+    EXPECT_EQ(run.post(2024)["love"], 2) << "the like taken back is undone";
+    EXPECT_EQ(run.client.get("circle/love?id=2024")["status"], 200) << "the next request is saved";
+    EXPECT_EQ(run.post(2024)["love"], 1);
 }
 
 TEST_F(DemoStateTest, ARequestWritesOnlyTheSectionsItChanged)
@@ -339,14 +631,23 @@ TEST_F(DemoStateTest, ARequestWritesOnlyTheSectionsItChanged)
     EXPECT_EQ(files(), first);
     EXPECT_EQ(fs::last_write_time(run.state.stateFile()), written) << "a page read writes nothing";
     run.client.get("circle/love?id=2024");
+    auto difference = [](const std::set<std::string>& a, const std::set<std::string>& b) {
+        std::vector<std::string> out;
+        std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+        return out;
+    };
+    // A new file of the circle; the one before stays beside it as its copy before...
     const auto second = files();
-    std::vector<std::string> gone, added;
-    std::set_difference(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(gone));
-    std::set_difference(second.begin(), second.end(), first.begin(), first.end(), std::back_inserter(added));
-    ASSERT_EQ(gone.size(), 1u);
-    ASSERT_EQ(added.size(), 1u);
-    EXPECT_EQ(gone[0].rfind("circle-", 0), 0u);
-    EXPECT_EQ(added[0].rfind("circle-", 0), 0u);
+    ASSERT_EQ(difference(second, first).size(), 1u);
+    EXPECT_EQ(difference(second, first)[0].rfind("circle-", 0), 0u);
+    EXPECT_TRUE(difference(first, second).empty());
+    // ...until the next one: then the one before that goes.
+    run.client.get("circle/love?id=2025");
+    const auto third = files();
+    ASSERT_EQ(difference(third, second).size(), 1u);
+    ASSERT_EQ(difference(second, third).size(), 1u);
+    EXPECT_EQ(difference(second, third)[0], difference(first, third).at(0));
+    EXPECT_EQ(difference(second, third)[0].rfind("circle-", 0), 0u);
 }
 
 TEST_F(DemoStateTest, AStateOverItsBoundIsNotWritten)
@@ -385,7 +686,7 @@ TEST_F(DemoStateTest, AStateOfTheSingleFileLayoutIsReadAndReplaced)
         EXPECT_EQ(run.server.object("/uploads/a.png").value_or(""), "png!");
         run.client.post("user/getUserTeam");
     }
-    EXPECT_EQ(keptState().value("version", 0), 3);
+    EXPECT_EQ(keptState().value("version", 0), 4);
     DemoRun again(folder);
     EXPECT_EQ(again.message, "");
     EXPECT_EQ(again.post(2024)["love"], 2);
@@ -437,9 +738,60 @@ TEST_F(DemoStateTest, AFolderOfTheSectionFilesLayoutComesBackWhole)
         EXPECT_EQ(run.server.object("/uploads/a.png").value_or("").size(), 1008u);
         // The first request writes the state in this layout; the earlier file goes.
         run.client.post("user/getUserTeam");
-        EXPECT_EQ(keptState().value("version", 0), 3);
+        EXPECT_EQ(keptState().value("version", 0), 4);
         EXPECT_FALSE(fs::exists(folder + "/sections/circle-earlier.json"));
     }
+}
+
+TEST_F(DemoStateTest, AFolderOfTheJournalLayoutWithUnnumberedLinesComesBackWhole)
+{
+    auto comment = [](DemoRun& run, const std::string& text) {
+        return run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", text } })["status"];
+    };
+    auto texts = [](DemoRun& run) {
+        std::vector<std::string> out;
+        for (const auto& c : run.comments(2024))
+            out.push_back(c["content"]);
+        return out;
+    };
+    {
+        DemoRun run(folder);
+        run.client.get("circle/love?id=2024");
+        EXPECT_EQ(comment(run, "一"), 200);
+        EXPECT_EQ(comment(run, "二"), 200);
+    }
+    // As the runs before the logs' lines were numbered kept it: no counts, no copies before, a
+    // line the additions alone.
+    auto kept = keptState();
+    kept["version"] = 3;
+    for (auto& [name, entry] : kept["sections"].items()) {
+        entry.erase("lines");
+        entry.erase("previous");
+    }
+    const std::string log = sectionPath("circle-comments", "log");
+    std::string unnumbered, text = storage::readWholeFile(log).value_or("");
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const size_t payload = text.find(' ', text.find(' ', at) + 1) + 1;
+        unnumbered += text.substr(payload, end + 1 - payload);
+    }
+    ASSERT_EQ(unnumbered.rfind("[{\"comments\"", 0), 0u) << unnumbered;
+    ASSERT_TRUE(storage::writeFileAtomically(log, unnumbered));
+    ASSERT_TRUE(storage::writeFileAtomically(folder + "/state.json", kept.dump()));
+    {
+        DemoRun run(folder);
+        EXPECT_EQ(run.message, "");
+        EXPECT_EQ(run.post(2024)["love"], 2);
+        auto shown = texts(run);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()), (std::vector<std::string> { "一", "二" }));
+        EXPECT_EQ(comment(run, "三"), 200);
+        EXPECT_EQ(keptState().value("version", 0), 4);
+    }
+    DemoRun again(folder);
+    EXPECT_EQ(again.message, "");
+    const auto shown = texts(again);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(shown.end() - 3, shown.end()), (std::vector<std::string> { "一", "二", "三" }));
 }
 
 TEST_F(DemoStateTest, ACommentIsALineAtTheEndOfItsLogAndOpeningAPostWritesNothing)
@@ -461,21 +813,25 @@ TEST_F(DemoStateTest, ACommentIsALineAtTheEndOfItsLogAndOpeningAPostWritesNothin
         run.client.get("circle/love?id=2024"); // the state written whole
         const std::string state = storage::readWholeFile(folder + "/state.json").value_or("");
         const std::string comments = storage::readWholeFile(sectionPath("circle-comments")).value_or("");
-        const auto written = fs::last_write_time(folder + "/state.json");
         for (const char* text : { "一", "二", "三" })
             EXPECT_EQ(comment(run, text), 200);
-        // Three lines at the end of the comments' log, and nothing else written.
+        // Three lines at the end of the comments' log, each with its number, and nothing else
+        // written but state.json's count of them.
         const auto log = storage::readWholeFile(sectionPath("circle-comments", "log")).value_or("");
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+        EXPECT_EQ(log.rfind("1 ", 0), 0u) << log;
+        EXPECT_NE(log.find("\n3 "), std::string::npos) << log;
         EXPECT_NE(log.find("\"三\""), std::string::npos);
-        EXPECT_EQ(storage::readWholeFile(folder + "/state.json").value_or(""), state);
-        EXPECT_EQ(fs::last_write_time(folder + "/state.json"), written);
+        auto counted = nlohmann::json::parse(state);
+        counted["sections"]["circle-comments"]["lines"] = 3;
+        EXPECT_EQ(keptState(), counted);
         EXPECT_EQ(storage::readWholeFile(sectionPath("circle-comments")).value_or(""), comments);
+        const std::string stateNow = storage::readWholeFile(folder + "/state.json").value_or("");
         // Opening posts is a read: nothing is written for it...
         const auto files = namedFiles();
         run.client.post("circle/findOne", { { "type", "2025" } });
         run.client.post("circle/findOne", { { "type", "2024" } });
-        EXPECT_EQ(storage::readWholeFile(folder + "/state.json").value_or(""), state);
+        EXPECT_EQ(storage::readWholeFile(folder + "/state.json").value_or(""), stateNow);
         EXPECT_EQ(storage::readWholeFile(sectionPath("circle-comments", "log")).value_or(""), log);
         EXPECT_FALSE(fs::exists(sectionPath("circle-viewed", "log")));
         run.saveAtStop = false; // ...so a kill now loses the posts opened since the last write
@@ -540,7 +896,9 @@ TEST_F(DemoStateTest, ALogLineCutShortByAKillIsNotThereAndALogOutgrowingItsFileI
             run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "第" + std::to_string(i) + "条：" + std::string(200, 'x') } });
         EXPECT_NE(sectionPath("circle-comments", "log"), firstLog);
         EXPECT_GT(fs::file_size(sectionPath("circle-comments")), file);
-        EXPECT_FALSE(fs::exists(firstLog)) << "the folded log goes";
+        EXPECT_EQ(folder + "/sections/" + keptState()["sections"]["circle-comments"]["previous"].value("log", ""), firstLog)
+            << "the folded log stays with its file as the copy before";
+        EXPECT_TRUE(fs::exists(firstLog));
         run.client.post("circle/commentsInsert", { { "circleId", 2024 }, { "superiorId", 0 }, { "content", "最后" } });
     }
     {
@@ -554,12 +912,56 @@ TEST_F(DemoStateTest, ALogLineCutShortByAKillIsNotThereAndALogOutgrowingItsFileI
         EXPECT_EQ(texts.back(), "最后");
         EXPECT_EQ(std::find(texts.begin(), texts.end(), "半"), texts.end());
     }
-    // A whole line that is not one a save wrote: the state is damaged and set aside.
+    // A whole line that is not one a save wrote (the last one, edited): the lines before it
+    // come back, it is set aside, and the user is told.
     {
-        std::ofstream out(sectionPath("circle-comments", "log"), std::ios::app);
-        out << R"([{"nothing":1}])" << '\n';
+        const std::string path = sectionPath("circle-comments", "log");
+        std::string text = storage::readWholeFile(path).value_or("");
+        const size_t at = text.rfind("最后");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string("最后").size(), "最多");
+        ASSERT_TRUE(storage::writeFileAtomically(path, text));
     }
     DemoRun damaged(folder);
-    EXPECT_NE(damaged.message.find("its circle-comments log cannot be read"), std::string::npos) << damaged.message;
+    EXPECT_NE(damaged.message.find("circle-comments's log"), std::string::npos) << damaged.message;
+    EXPECT_NE(damaged.message.find("was changed; the lines before it are kept"), std::string::npos) << damaged.message;
+    std::vector<std::string> texts;
+    for (const auto& c : damaged.comments(2024))
+        texts.push_back(c["content"]);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "下一行"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "最后") + std::count(texts.begin(), texts.end(), "最多"), 0);
+}
+
+TEST_F(DemoStateTest, ASecondProgramOnTheSameStateIsRefusedWhateverPathLeadsThere)
+{
+    devserver::DemoState first(folder);
+    ASSERT_TRUE(first.lock());
+    // The same folder, by its name, with a trailing slash, and through a symlinked data folder's
+    // demo-server/: the lock is on the folder itself, no file beside it that could be removed.
+    const std::string other = folder + "-other";
+    fs::remove_all(other);
+    fs::create_directories(other);
+    fs::create_directory_symlink(folder, other + "/demo-server");
+    for (const std::string& path : { folder, folder + "/", other + "/demo-server" }) {
+        SCOPED_TRACE(path);
+        devserver::DemoState second(path);
+        std::string error;
+        EXPECT_FALSE(second.lock(&error));
+        EXPECT_NE(error.find("is in use by another firnaApp"), std::string::npos) << error;
+    }
+    {
+        devserver::DemoState second(other + "/demo-server");
+        std::string error;
+        second.lock(&error);
+        EXPECT_NE(error.find("(" + fs::canonical(folder).string() + ")"), std::string::npos) << "names the folder it leads to: " << error;
+    }
+    // Gone with the program that held it.
+    {
+        devserver::DemoState gone(other + "/x");
+        ASSERT_TRUE(gone.lock());
+    }
+    devserver::DemoState again(other + "/x");
+    EXPECT_TRUE(again.lock());
+    fs::remove_all(other);
 }
 }

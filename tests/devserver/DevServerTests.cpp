@@ -330,6 +330,10 @@ TEST_F(DevServerTest, HoldsUpToAHostileClient)
     EXPECT_EQ(boom.response.body.find("secret detail"), std::string::npos);
     for (const auto& [name, value] : boom.response.headers)
         EXPECT_EQ(value.find("secret detail"), std::string::npos) << name;
+    // Memory that runs out in a handler is its request's 500, and the server goes on.
+    server.respond("POST", "/app/starved", [](const devserver::RecordedRequest&) -> devserver::Reply { throw std::bad_alloc(); });
+    EXPECT_EQ(call("POST", "/app/starved", "{}").response.status, 500);
+    EXPECT_EQ(call("POST", "/app/ok", "{}").response.status, 200);
 }
 
 TEST(DevServerRecord, TheDemoKeepsTheLastRequestsWithBodiesCut)

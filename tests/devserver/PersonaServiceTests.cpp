@@ -123,10 +123,10 @@ protected:
     void SetUp() override
     {
         PersonaServiceTest::SetUp();
-        ASSERT_TRUE(persona->setWallet(R"({"amount":88800,"carryAmount":12000,"payoutsAmount":30000,"withdrawals":[
-            {"id":9003,"userUid":"10001","amount":12000,"status":1,"cause":"","createTime":"2025-12-28 10:00:00","remainingAmount":88800},
-            {"id":9002,"userUid":"10001","amount":5000,"status":3,"cause":"收款账户信息有误","createTime":"2025-12-22 10:00:00","remainingAmount":100800},
-            {"id":9001,"userUid":"10001","amount":30000,"status":2,"cause":"","createTime":"2025-11-16 10:00:00","remainingAmount":100800}]})"));
+        ASSERT_TRUE(persona->setWallet(R"({"withdrawals":[
+            {"id":9003,"userUid":"10001","amount":12000,"status":1,"cause":"","createTime":"2025-12-28 10:00:00","remainingAmount":39800},
+            {"id":9002,"userUid":"10001","amount":5000,"status":3,"cause":"收款账户信息有误","createTime":"2025-12-22 10:00:00","remainingAmount":51800},
+            {"id":9001,"userUid":"10001","amount":30000,"status":2,"cause":"","createTime":"2025-11-16 10:00:00","remainingAmount":0}]})"));
         persona->setIncome([this] { return income; });
         ASSERT_EQ(post("userPersona/addApplication", { { "roleType", 1 }, { "name", "雪山飞狐" }, { "phone", "139" }, { "text", "单板" } })["status"], 200);
         time.advance(60);
@@ -145,18 +145,19 @@ protected:
 
 TEST_F(WalletServiceTest, AWithdrawalNeedsTheBindingAndMovesTheAmountIntoARecord)
 {
-    EXPECT_EQ(post("coachPurse/findMy")["data"]["amount"], 88800);
+    EXPECT_EQ(post("coachPurse/findMy")["data"]["amount"], 39800);
     EXPECT_EQ(post("userPersonaInfo/getStatus")["data"], false);
     EXPECT_EQ(post("coachPurseRecord/apply", { { "amount", 10000 } })["status"], 500) << "not bound";
     EXPECT_EQ(post("userPersonaInfo/setUserPersonaInfo", { { "wxOpenid", "" } })["status"], 500);
     EXPECT_EQ(post("userPersonaInfo/setUserPersonaInfo", { { "wxOpenid", "o-1" } })["status"], 200);
     EXPECT_EQ(post("userPersonaInfo/getStatus")["data"], true);
-    for (const nlohmann::json& amount : { nlohmann::json(4999), nlohmann::json(88801), nlohmann::json(100.5), nlohmann::json("10000") })
+    for (const nlohmann::json& amount : { nlohmann::json(4999), nlohmann::json(39801), nlohmann::json(100.5), nlohmann::json("10000") })
         EXPECT_EQ(post("coachPurseRecord/apply", { { "amount", amount } })["status"], 500) << amount;
     EXPECT_EQ(post("coachPurseRecord/apply", { { "amount", 10000 } })["status"], 200);
     const auto wallet = post("coachPurse/findMy")["data"];
-    EXPECT_EQ(wallet["amount"], 78800);
+    EXPECT_EQ(wallet["amount"], 29800);
     EXPECT_EQ(wallet["carryAmount"], 22000);
+    EXPECT_EQ(wallet["payoutsAmount"], 30000);
 
     // The new record is dated when it was asked for, in the clock's month; the others keep theirs.
     const std::string now = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
@@ -168,7 +169,7 @@ TEST_F(WalletServiceTest, AWithdrawalNeedsTheBindingAndMovesTheAmountIntoARecord
     EXPECT_EQ(made["status"], 1);
     EXPECT_EQ(made["id"], 9004) << "after the start's records";
     EXPECT_EQ(made["createTime"], now);
-    EXPECT_EQ(made["remainingAmount"], 78800);
+    EXPECT_EQ(made["remainingAmount"], 29800);
     EXPECT_EQ(records["data"]["withdrawn"], 0);
     EXPECT_EQ(records["data"]["auditAmount"], 10000);
     // December: one in review and one refused, counted by their own times.
@@ -204,16 +205,71 @@ TEST_F(WalletServiceTest, IncomeIsCountedInTheMonthItsServiceStarted)
     EXPECT_EQ(month("serveOrder/findPage", "bad")["status"], 500);
 }
 
+TEST_F(WalletServiceTest, TheWithdrawableAmountIsWhatWasEarnedLessWhatWasWithdrawnAtEveryLook)
+{
+    ASSERT_EQ(post("userPersonaInfo/setUserPersonaInfo", { { "wxOpenid", "o-1" } })["status"], 200);
+    // earned: what the income rows add up to (累计收益); withdrawable: that less every withdrawal
+    // in review or paid; both looked at after each event.
+    auto check = [&](int64_t earned, int64_t asked, int64_t paid) {
+        const auto wallet = post("coachPurse/findMy")["data"];
+        EXPECT_EQ(month("serveOrder/findPage", "2025-12")["data"]["totalAmount"], earned);
+        EXPECT_EQ(wallet["amount"], earned - asked - paid);
+        EXPECT_EQ(wallet["carryAmount"], asked);
+        EXPECT_EQ(wallet["payoutsAmount"], paid);
+    };
+    {
+        SCOPED_TRACE("the start");
+        check(81800, 12000, 30000);
+    }
+    {
+        SCOPED_TRACE("a lesson completed");
+        income.insert(income.begin(), nlohmann::json { { "code", "202601010503" }, { "name", "单板入门私教 1" }, { "amount", 19950 }, { "startTime", "2026-01-01 09:00:00" }, { "endTime", "2026-01-01 11:00:00" } });
+        check(101750, 12000, 30000);
+    }
+    {
+        SCOPED_TRACE("all of it withdrawn");
+        const int64_t all = post("coachPurse/findMy")["data"]["amount"].get<int64_t>();
+        EXPECT_EQ(all, 59750);
+        ASSERT_EQ(post("coachPurseRecord/apply", { { "amount", all } })["status"], 200);
+        check(101750, 12000 + all, 30000);
+        EXPECT_EQ(post("coachPurseRecord/apply", { { "amount", 5000 } })["msg"], "提现金额有误") << "nothing is left";
+    }
+    {
+        SCOPED_TRACE("another lesson completed");
+        income.insert(income.begin(), nlohmann::json { { "code", "202601010504" }, { "name", "刻滑" }, { "amount", 6000 }, { "startTime", "2026-01-01 13:00:00" }, { "endTime", "2026-01-01 15:00:00" } });
+        check(107750, 71750, 30000);
+        EXPECT_EQ(post("coachPurseRecord/apply", { { "amount", 6000 } })["status"], 200) << "what it earned may be withdrawn";
+        EXPECT_EQ(post("coachPurse/findMy")["data"]["amount"], 0);
+    }
+}
+
+TEST_F(WalletServiceTest, AFolderKeptWithStoredAmountsShowsTheAmountsTheEventsGive)
+{
+    ASSERT_EQ(post("coachPurse/findMy")["data"]["amount"], 39800);
+    // A data folder kept when the wallet stored its amounts: those are worked out again.
+    auto kept = persona->saveState();
+    kept["wallet"]["amount"] = 126300;
+    kept["wallet"]["carryAmount"] = 1;
+    kept["wallet"]["payoutsAmount"] = 2;
+    ASSERT_TRUE(persona->restoreState(kept));
+    const auto wallet = post("coachPurse/findMy")["data"];
+    EXPECT_EQ(wallet["amount"], 39800);
+    EXPECT_EQ(wallet["carryAmount"], 12000);
+    EXPECT_EQ(wallet["payoutsAmount"], 30000);
+    EXPECT_FALSE(persona->saveState()["wallet"].contains("amount")) << "nothing stored that the events do not give";
+}
+
 TEST(WalletServiceStart, AWalletDocumentThatIsNotOneIsRefused)
 {
     auto persona = devserver::PersonaService::create("10001", 60);
-    for (const char* document : { "", "[]", R"({"amount":1,"carryAmount":0,"payoutsAmount":0})", R"({"amount":1.5,"carryAmount":0,"payoutsAmount":0,"withdrawals":[]})",
-             R"({"amount":1,"carryAmount":0,"payoutsAmount":0,"withdrawals":[{"id":1,"amount":5000,"status":1}]})" }) {
+    // Amounts of its own would say what the wallet does not show: they follow from the events.
+    for (const char* document : { "", "[]", "{}", R"({"amount":1,"carryAmount":0,"payoutsAmount":0,"withdrawals":[]})", R"({"withdrawals":{}})",
+             R"({"withdrawals":[{"id":1,"amount":5000,"status":1}]})", R"({"withdrawals":[{"id":1,"amount":50.5,"status":1,"createTime":"2025-12-01 10:00:00"}]})" }) {
         std::string error;
         EXPECT_FALSE(persona->setWallet(document, &error)) << document;
         EXPECT_FALSE(error.empty());
     }
-    EXPECT_TRUE(persona->setWallet(R"({"amount":1,"carryAmount":0,"payoutsAmount":0,"withdrawals":[]})"));
+    EXPECT_TRUE(persona->setWallet(R"({"withdrawals":[]})"));
 }
 
 TEST_F(WalletServiceTest, TheCodeExchangeGivesAnOpenidForACode)

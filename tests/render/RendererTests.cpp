@@ -209,6 +209,41 @@ TEST(Renderer, FontsArePinnedToTheCjkFace)
     cairo_destroy(cr);
 }
 
+// Emoji, which the CJK face does not hold, fall back to the colour emoji face of the pinned setup:
+// drawn in colour, one em wide as the text metrics measure them, on the text's line.
+TEST(Renderer, EmojiAreDrawnInColourFromTheEmojiFace)
+{
+    render::Picture probe(10, 10);
+    cairo_t* cr = cairo_create(probe.surface());
+    render::TextPainter painter(cr);
+    EXPECT_NEAR(painter.width("雪😀山", ui::Font::system(20)), 60, 1) << "an emoji takes the 1 em it is measured at";
+    cairo_destroy(cr);
+
+    auto root = ground(200, 40);
+    auto label = ui::Label::create(ui::Rect(0, 0, 200, 40));
+    label->setFont(ui::Font::system(20));
+    label->setText("雪😀");
+    root->addSubview(label);
+    render::Picture p = render::draw(*root, 2);
+    // The emoji's yellow lies in its square, right after the ideograph.
+    int minX = p.width(), maxX = -1, minY = p.height(), maxY = -1;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const ui::Color c = p.pixel(x, y);
+            if (c.red > 0.85 && c.green > 0.6 && c.blue < 0.35) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    ASSERT_GE(maxX, 0) << "the emoji is drawn in colour, not as an empty box";
+    EXPECT_GE(minX / p.scale(), 19);
+    EXPECT_LE(maxX / p.scale(), 41);
+    EXPECT_GT((maxX - minX) / p.scale(), 12);
+    EXPECT_NEAR((minY + maxY) / 2.0 / p.scale(), 20, 4) << "on the line, not above or below it";
+}
+
 struct Placement {
     ui::TextAlignment alignment;
     double inkFrom, inkTo; // where the ink lies across the 300-point label, in points
@@ -527,6 +562,59 @@ TEST(Renderer, AFocusedTextViewShowsItsCaret)
     ASSERT_TRUE(typed);
     EXPECT_NEAR(typed->y(), 24, 1) << "on the second line";
     EXPECT_NEAR(typed->x(), 45, 3) << "after its two characters";
+    view->resignFirstResponder();
+}
+
+// A text view's reserved bottom (a counter's line) holds no text: a long text is cut above it,
+// and typing scrolls the caret's line up above it.
+TEST(Renderer, ATextViewKeepsItsReservedBottomFreeOfText)
+{
+    auto window = ui::Window::create(ui::Rect(0, 0, 200, 120));
+    window->makeKeyAndVisible();
+    window->setBackgroundColor(kWhite);
+    auto view = ui::TextView::create(ui::Rect(0, 0, 200, 120));
+    view->setFont(ui::Font::system(20));
+    view->setContentInset({ 0, 0, 25, 0 });
+    window->addSubview(view);
+    const std::string line = "雪道滑雪雪道滑雪雪"; // nine ideographs: a line of the 190-point box
+    auto inkIn = [](const render::Picture& p, double fromY, double toY) {
+        int ink = 0;
+        for (int y = static_cast<int>(fromY * p.scale()); y < static_cast<int>(toY * p.scale()); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                ink += p.pixel(x, y).red < 0.6 ? 1 : 0;
+        return ink;
+    };
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text += line;
+    view->setText(text);
+    EXPECT_GT(inkIn(render::draw(*window, 2), 95, 120), 0) << "without a reserved bottom the text runs to the edge";
+
+    view->setReservedBottom(25);
+    render::Picture cut = render::draw(*window, 2);
+    EXPECT_EQ(inkIn(cut, 95, 120), 0) << "the reserved line is empty";
+    EXPECT_GT(inkIn(cut, 80, 95), 0) << "the text shows right above it";
+
+    view->setText("");
+    ASSERT_TRUE(view->becomeFirstResponder());
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(view->insertText(line));
+    EXPECT_EQ(view->contentOffset().y, view->maximumOffsetY()) << "typing follows the caret to the end";
+    EXPECT_EQ(view->contentOffset().y, 8 * 24 + 16 + 25 - 120);
+    render::Picture typed = render::draw(*window, 2);
+    EXPECT_EQ(inkIn(typed, 95, 120), 0);
+    // The caret stands at the end of the eighth line: 8 + 7 × 24 points into the text, drawn
+    // where the scrolled view shows it, above the reserved line.
+    std::optional<double> caretTop;
+    for (int y = 0; y < typed.height() && !caretTop; ++y)
+        for (int x = 0; x < typed.width(); ++x)
+            if (near(typed.pixel(x, y), ui::Color::rgb255(0, 122, 255), 30)) {
+                caretTop = y / typed.scale();
+                break;
+            }
+    ASSERT_TRUE(caretTop) << "the caret's line is in sight";
+    EXPECT_NEAR(*caretTop, 8 + 7 * 24 - view->contentOffset().y, 1);
+    EXPECT_LE(*caretTop + 24, 95);
     view->resignFirstResponder();
 }
 

@@ -182,6 +182,27 @@ TEST_F(DesktopWindowTest, AClickTapsTheViewUnderThePointerAndTheWindowShowsTheNe
     EXPECT_NE(loaded.find("libfirna-window.so"), std::string::npos);
 }
 
+// The window draws with the pinned fonts too: an emoji in a label and in a field shows in colour.
+TEST_F(DesktopWindowTest, EmojiShowInColourInTheWindow)
+{
+    screen->counter->setText("点了😀");
+    screen->field->setText("雪😀");
+    desktop->pump();
+    render::Picture shown = desktop->shownPicture();
+    auto yellowIn = [&](const ui::View& v) {
+        const ui::Rect r = v.convertRectTo(v.bounds(), nullptr);
+        int n = 0;
+        for (double y = r.y(); y < r.maxY(); y += 0.5)
+            for (double x = r.x(); x < r.maxX(); x += 0.5) {
+                const ui::Color c = shown.colorAt({ x, y });
+                n += c.red > 0.85 && c.green > 0.6 && c.blue < 0.35;
+            }
+        return n;
+    };
+    EXPECT_GT(yellowIn(*screen->counter), 20);
+    EXPECT_GT(yellowIn(*screen->field), 20);
+}
+
 TEST_F(DesktopWindowTest, KeysTypeIntoTheFocusedFieldWithCompositionAndBackspace)
 {
     person->click(centreOf(*screen->field));

@@ -66,6 +66,17 @@ protected:
         return r;
     }
 
+    // A run on the data folder `folder` (`fresh`: with --fresh-demo).
+    std::unique_ptr<runner::Runner> startIn(const std::string& folder, bool fresh)
+    {
+        auto r = std::make_unique<runner::Runner>(out, err);
+        runner::Options options;
+        options.dataDir = folder;
+        options.freshDemo = fresh;
+        EXPECT_TRUE(r->start(options)) << err.str();
+        return r;
+    }
+
     int play(runner::Runner& r, const std::string& script)
     {
         std::istringstream in(script);
@@ -1165,9 +1176,24 @@ namespace {
 TEST_F(RunnerTest, APeersTeamInvitationIsAcceptedFromTheLobby)
 {
     auto r = startRunner();
-    // Signed in, the device tab has loaded the bound helmet; the peer's push arrives.
+    // Before any invitation the lobby's notice has no height: nothing of it is seen, so neither
+    // expect nor tap finds it, and the screen says why.
     EXPECT_EQ(play(*r, "tap #ToPasswordLogin\ntype #phoneTF 13900001111\ntype #PassWordTF abc123\ntap #LoginBtn\nwait 2\n"
-                       "tab 3\nwait 1\ntap 停止搜索\nwait 1\npeer 10000 invite 204812 2048 1.5\ntab 1\nwait 1\ntap #InvitationNoticeView\nwait 1\n"
+                       "tab 1\nwait 1\nexpect-not 您收到一条组队邀请\nscreen\n"),
+        0)
+        << err.str();
+    EXPECT_NE(out.str().find("Button#InvitationNoticeView (15,70,345,0) \"您收到一条组队邀请，点击查看\" unseen=\"zero size\""), std::string::npos)
+        << out.str();
+    EXPECT_EQ(play(*r, "tap #InvitationNoticeView\n"), 1);
+    EXPECT_NE(err.str().find("no visible view matches #InvitationNoticeView (Button#InvitationNoticeView is not seen: zero size)"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(play(*r, "expect 您收到一条组队邀请\n"), 1);
+    EXPECT_NE(err.str().find("expected \"您收到一条组队邀请\" on screen (Button#InvitationNoticeView is not seen: zero size)"), std::string::npos)
+        << err.str();
+    err.str("");
+    out.str("");
+    // Signed in, the device tab has loaded the bound helmet; the peer's push arrives.
+    EXPECT_EQ(play(*r, "tab 3\nwait 1\ntap 停止搜索\nwait 1\npeer 10000 invite 204812 2048 1.5\ntab 1\nwait 1\ntap #InvitationNoticeView\nwait 1\n"
                        "expect 踏雪无痕\nexpect 距您1.50km\ntap 同意入队\nwait 2\nexpect-class FNTeamMemberListVC\nim\n"),
         0)
         << err.str() << out.str();
@@ -1345,17 +1371,68 @@ nlohmann::json askDemo(runner::Runner& r, const std::string& method, const std::
     return send(method, pathAndQuery, token, body);
 }
 
+// The chats through a restart on one data folder: the team chat and 我的私信 show what they
+// showed, in order, with their unread counts; --fresh-demo starts them afresh with the demo.
+TEST_F(RunnerTest, ChatsComeBackAfterARestart)
+{
+    const std::string folder = app.dataFolder() + "/chats";
+    auto start = [&](bool fresh) { return startIn(folder, fresh); };
+    const std::string openPrivateMessages = "tab 4\nwait 1\ntap 个人主页\nwait 1\ntap #sixinButton\nwait 1\nexpect 我的私信\n";
+    // The rows of 我的私信 as title: last message [badge].
+    auto rows = [](runner::Runner& r) {
+        std::string dump = r.driver().dump(), shown;
+        for (size_t at = 0; (at = dump.find("Label#", at)) != std::string::npos; ++at) {
+            const size_t quote = dump.find('"', at), end = dump.find('\n', at);
+            if (quote > end)
+                continue;
+            const std::string name = dump.substr(at + 6, dump.find(' ', at) - at - 6), text = dump.substr(quote, end - quote);
+            if (name == "titleLabel" || name == "messageLabel" || name == "badgeLabel")
+                shown += (name == "titleLabel" ? "\n" : " ") + text;
+        }
+        return shown;
+    };
+    std::string before;
+    {
+        auto r = start(false);
+        std::string script = "tap #ToPasswordLogin\ntype #phoneTF 13900001111\ntype #PassWordTF abc123\ntap #LoginBtn\nwait 2\n"
+                             "tab 3\nwait 1\ntap 停止搜索\npeer 10000 invite 204812 2048\ntab 1\nwait 1\n"
+                             "tap #InvitationNoticeView\ntap 同意入队\nwait 1\n";
+        for (int i = 1; i <= 30; ++i)
+            script += "peer 10000 say 204812 队伍消息" + std::to_string(i) + "\n";
+        script += "tap 队伍聊天\nwait 1\ntype #inputTextField 我马上到\ntap #sendButton\nwait 1\nexpect 我马上到\nback\nwait 1\n";
+        for (int i = 1; i <= 25; ++i)
+            script += "peer 10002 say 私信" + std::to_string(i) + "\n";
+        ASSERT_EQ(play(*r, script + openPrivateMessages), 0) << err.str() << out.str();
+        before = rows(*r);
+        EXPECT_EQ(before, "\n\"北国风光\" \"私信25\" \"25\"\n\"204812的队伍\" \"我马上到\"");
+    }
+    {
+        auto r = start(false);
+        ASSERT_EQ(play(*r, "wait 2\n" + openPrivateMessages), 0) << err.str() << out.str();
+        EXPECT_EQ(rows(*r), before) << "我的私信 shows what it showed";
+        ASSERT_EQ(play(*r, "tap 北国风光\nwait 1\nexpect 私信25\nback\nwait 1\nback\nwait 1\nback\nwait 1\n"
+                           "tab 1\nwait 1\ntap 队伍聊天\nwait 1\nexpect 队伍消息30\nexpect 我马上到\n"),
+            0)
+            << err.str() << out.str();
+        // The newest twenty, oldest first, the reply last.
+        const std::string chat = r->driver().dump();
+        const size_t last = chat.find("\"队伍消息30\""), reply = chat.find("\"我马上到\"");
+        EXPECT_TRUE(last != std::string::npos && reply != std::string::npos && last < reply) << chat;
+        ASSERT_EQ(play(*r, "back\nwait 1\n" + openPrivateMessages), 0) << err.str() << out.str();
+        EXPECT_EQ(rows(*r), "\n\"北国风光\" \"私信25\"\n\"204812的队伍\" \"我马上到\"") << "read, the badge goes";
+    }
+    {
+        auto r = start(true);
+        ASSERT_EQ(play(*r, "wait 2\n" + openPrivateMessages), 0)
+            << err.str() << out.str();
+        EXPECT_NE(r->driver().dump().find("暂无会话"), std::string::npos) << "--fresh-demo forgets the chats";
+    }
+}
+
 TEST_F(RunnerTest, TheDemoRemembersInItsDataFolderUntilAFreshStart)
 {
     const std::string folder = app.dataFolder() + "/kept";
-    auto start = [&](bool fresh) {
-        auto r = std::make_unique<runner::Runner>(out, err);
-        runner::Options options;
-        options.dataDir = folder;
-        options.freshDemo = fresh;
-        EXPECT_TRUE(r->start(options)) << err.str();
-        return r;
-    };
+    auto start = [&](bool fresh) { return startIn(folder, fresh); };
     auto teamStatus = [](runner::Runner& r) { return askDemo(r, "POST", "user/getUserTeam", nlohmann::json::object())["data"].value("status", ""); };
     {
         auto r = start(false);

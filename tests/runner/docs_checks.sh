@@ -54,7 +54,16 @@ fi
 # for a change to a screen's texts (`scripts/test -L 'FOLDER|tour'`) runs it. A screen's text is a
 # string literal of firna/ or vistrel/; its folder's label is the deepest folder of its path that
 # is a label. A test's sources: its program's (compile_commands.json, unity batches opened), or the
-# scripts and script files its command names.
+# scripts and script files its command names, and the script files those shell scripts play from
+# the source folder they are given (`--script "$ROOT/tools/devserver/demo/tour.txt"`), so a
+# shell-driven test that plays a tour is held to the tour's taps.
+# named_files LIST: the script files that the shell scripts of LIST play from the source folder
+# they are handed as ROOT (`--script "$ROOT/…txt"` outside comments), with the path made whole.
+named_files() {
+    grep -E '\.sh$' "$1" | while read -r script; do
+        [ -f "$script" ] && grep -v "^ *#" "$script" | grep -oE -- '--script +"?\$\{?ROOT\}?/[A-Za-z0-9_./-]+\.txt' | sed -E "s|^--script +\"?\\\$\{?ROOT\}?/|$ROOT/|"
+    done
+}
 (cd "$BUILD" && ctest -N -V) 2>/dev/null | awk '
     /^[0-9]+: Test command: / { sub(/^[0-9]+: Test command: /, ""); command = $0; next }
     /^Labels: / { sub(/^Labels: /, ""); labels = $0; next }
@@ -77,7 +86,9 @@ while IFS="$(printf '\t')" read -r name labels command; do
     program=$(basename "$program")
     {
         awk -F '\t' -v t="$program" '$1 == t { print $2 }' "$WORK/target-sources"
-        echo "$command" | tr ' ' '\n' | tr -d '"' | grep -E '\.(sh|txt)$' | grep -F "$ROOT/"
+        echo "$command" | tr ' ' '\n' | tr -d '"' | grep -E '\.(sh|txt)$' | grep -F "$ROOT/" >"$WORK/named"
+        cat "$WORK/named"
+        named_files "$WORK/named"
     } | sort -u | while read -r source; do
         [ -f "$source" ] && cat "$source"
     done >"$WORK/test-text"
@@ -158,6 +169,16 @@ if [ -s "$WORK/unlisted" ]; then
     failures=$((failures + 1))
 fi
 grep -qF "lists its sources by name" "$ROOT/docs/architecture.md" || fail "docs/architecture.md no longer says how sources are listed"
+
+# scripts/run's note before a first build gives the README's figure with its cores.
+figure=$(tr '\n' ' ' <"$ROOT/README.md" | sed -n 's/.*the first `scripts\/run` took \([^ ]* minutes\) ([^)]*) on \([a-z]* cores\).*/\1 on \2/p')
+[ -n "$figure" ] || fail "the README no longer says how long the first scripts/run took on how many cores"
+grep -qF "a first build took $figure" "$ROOT/scripts/run" || fail "scripts/run does not give the README's first-build figure ($figure)"
+
+# docs/runner.md's summary of the demo tour counts its stops (each `screen` of tour.txt).
+stops=$(grep -c '^screen$' "$ROOT/tools/devserver/demo/tour.txt")
+grep -qF "tour: $stops stops, $stops pictures in" "$ROOT/docs/runner.md" ||
+    fail "docs/runner.md's tour summary does not say the tour's $stops stops"
 
 # The README's sign-in rule is the app's: the rule as docs/runner.md gives it too, and the README's
 # example passwords (the first session's, and those it says sign in or are refused) are taken or

@@ -70,9 +70,22 @@ for driver in "" x11 wayland x11,wayland; do
         failures=$((failures + 1))
     fi
 done
+# A driver that draws in memory only shows nobody the window: refused at once too, with why, even
+# with a desktop there (the window would otherwise wait for ever for a person who cannot see it).
+for driver in dummy offscreen OFFSCREEN x11,offscreen; do
+    expect 1 "window on a driver nobody sees (SDL_VIDEODRIVER=$driver)" -- env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$driver" timeout 60 "$APP" --data-dir "$WORK/d8" --window --script "$WORK/entry.txt"
+    contains "$WORK/err" "no window a person can see: SDL_VIDEODRIVER=$driver draws the window in memory only" "window on a driver nobody sees (SDL_VIDEODRIVER=$driver)"
+    if grep -q "demo server at" "$WORK/err"; then
+        echo "FAIL window on a driver nobody sees (SDL_VIDEODRIVER=$driver): the demo server started before the refusal"
+        failures=$((failures + 1))
+    fi
+done
+expect 1 "window on a driver nobody sees, with a desktop" -- env DISPLAY=:99 SDL_VIDEODRIVER=offscreen,x11 timeout 60 "$APP" --data-dir "$WORK/d8" --window --script "$WORK/entry.txt"
+contains "$WORK/err" "no window a person can see" "window on a driver nobody sees, with a desktop"
 # After the script, the window takes commands from standard input even when it is a pipe: quit
-# ends the run (the time-out only bounds a run that would not end).
-expect 0 "window, script and quit on a pipe" -- sh -c "printf 'expect 验证码登录\\nquit\\n' | SDL_VIDEODRIVER=offscreen timeout 60 \"$APP\" --data-dir \"$WORK/d8\" --window --script \"$WORK/entry.txt\""
+# ends the run (the time-out only bounds a run that would not end). A virtual display stands in
+# for the desktop.
+expect 0 "window, script and quit on a pipe" -- sh -c "printf 'expect 验证码登录\\nquit\\n' | env -u SDL_VIDEODRIVER timeout 60 xvfb-run -a \"$APP\" --data-dir \"$WORK/d8\" --window --script \"$WORK/entry.txt\""
 
 # A damaged data folder: the app starts, says what it found and leaves the user's files alone.
 mkdir -p "$WORK/d7/UserDefaults.json"

@@ -1,10 +1,12 @@
 #!/bin/bash
 # The build's progress when standard error is not a terminal (scripts/common.sh): plain lines, the
-# first at once, then at most one a tick (10 s) and never five ticks without one; the build's other
-# lines passed on whole; the ticker ends with the build and the build's status is kept.
-# Usage: progress_checks.sh SOURCE_DIR
+# first at once, then at most one a tick (10 s) and never five ticks without one, each naming the
+# part (library, program) it builds; the build's other lines passed on whole; the ticker ends with
+# the build and the build's status is kept.
+# Usage: progress_checks.sh SOURCE_DIR [BUILD_DIR]
 set -u
 ROOT="$1"
+BUILD="${2:-}"
 FIRNA_JOBS=1
 source "$ROOT/scripts/common.sh"
 failures=0
@@ -13,6 +15,7 @@ WORK="$(mktemp -d)" && trap 'rm -rf "$WORK"' EXIT
 tick() { # N: N ticker lines
     for _ in $(seq "$1"); do echo "@firna-tick"; done
 }
+printf 'platform library\nfirna library\ntest_runner program\n' >"$WORK/kinds"
 {
     echo "[  1%] Building CXX object platform/CMakeFiles/platform.dir/core/Log.cpp.o"
     echo "[  2%] Building CXX object platform/CMakeFiles/platform.dir/core/Text.cpp.o"
@@ -26,17 +29,33 @@ tick() { # N: N ticker lines
     tick 1
     tick 5
     tick 4
-} | firna_progress 0 >"$WORK/out" 2>"$WORK/err"
+    echo "[ 60%] Building CXX object tests/CMakeFiles/test_runner.dir/cmake_pch.hxx.gch"
+    tick 1
+    echo "[ 61%] Building CXX object tests/CMakeFiles/test_runner.dir/Unity/unity_12_cxx.cxx.o"
+    tick 1
+    echo "[ 62%] Building CXX object tools/CMakeFiles/unlisted.dir/Tool.cpp.o"
+    tick 1
+} | firna_progress 0 "$WORK/kinds" >"$WORK/out" 2>"$WORK/err"
 cat >"$WORK/want-err" <<'LINES'
-[  1%] Building CXX core/Log.cpp.o
-[  3%] Building CXX core/Json.cpp.o
-[ 50%] Building CXX Unity/unity_1_cxx.cxx.o
-[ 50%] Building CXX Unity/unity_1_cxx.cxx.o (still building)
+[  1%] Building library platform: core/Log.cpp
+[  3%] Building library platform: core/Json.cpp
+[ 50%] Building library firna: unity batch 1
+[ 50%] Building library firna: unity batch 1 (still building)
+[ 60%] Building program test_runner: precompiled header
+[ 61%] Building program test_runner: unity batch 12
+[ 62%] Building unlisted: Tool.cpp
 LINES
 cmp -s "$WORK/want-err" "$WORK/err" || { fail "the progress lines off a terminal are not as wanted (< wanted, > got):"; diff "$WORK/want-err" "$WORK/err"; }
 printf '%s\n' "firna/Screen.cpp:3:1: error: expected ';'" >"$WORK/want-out"
 cmp -s "$WORK/want-out" "$WORK/out" || { fail "the build's own lines are not passed on whole:"; cat "$WORK/out"; }
 grep -q "firna-tick" "$WORK/out" "$WORK/err" && fail "a ticker line was printed"
+
+# The configure writes the kinds the lines name.
+if [ -n "$BUILD" ]; then
+    for entry in "firna library" "platform library" "test_runner program" "firnaApp program"; do
+        grep -qxF "$entry" "$BUILD/target-kinds.txt" || fail "$BUILD/target-kinds.txt lacks \"$entry\""
+    done
+fi
 
 # The ticker ticks while the command runs, never holds the pipe open after it (its sleep lasts 10 s)
 # and leaves the command's status.

@@ -48,7 +48,7 @@ set_tests_properties(runner_docs_walk PROPERTIES TIMEOUT 300)
 # The scripts keep their builds apart.
 add_test(NAME scripts_keep_builds_apart COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/scripts_checks.sh ${PROJECT_SOURCE_DIR})
 # The build's progress off a terminal: plain lines, never a minute without one.
-add_test(NAME scripts_progress COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/progress_checks.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME scripts_progress COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/progress_checks.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 
 # `cmake --install` puts the program with its libraries, font setup and demo data, and the
 # installed program uses only those.
@@ -56,10 +56,19 @@ add_test(NAME runner_installed_program
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/installed_checks.sh ${CMAKE_CURRENT_BINARY_DIR}/installed ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
 set_tests_properties(runner_installed_program PROPERTIES TIMEOUT 300)
 
+# The demo's kept state through restarts on one data folder: damage, a full disk, a second
+# program, tight memory.
+add_test(NAME runner_state_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/state_checks.sh $<TARGET_FILE:firnaApp>)
+set_tests_properties(runner_state_checks PROPERTIES TIMEOUT 300)
+
 # A recording killed mid-way reaches the server at the next start; a failed upload, at the one after.
 add_test(NAME runner_journal_checks
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/journal_checks.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR}/tests/data/gpx/miraski-2015.gpx)
 set_tests_properties(runner_journal_checks PROPERTIES TIMEOUT 300)
+
+# The chats of a run killed (SIGKILL) are there at the next start.
+add_test(NAME runner_chat_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/chat_checks.sh $<TARGET_FILE:firnaApp>)
+set_tests_properties(runner_chat_checks PROPERTIES TIMEOUT 300)
 
 # The program starts light: what it loads before it needs movies, the window and pictures.
 firna_test_suite(test_light_start
@@ -74,13 +83,14 @@ add_test(NAME runner_run_path COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_path_chec
 foreach(test runner_demo_tour runner_talent_tour runner_screens_tour)
     firna_test_labels(${test} program tour)
 endforeach()
-foreach(test runner_program_checks runner_prompt runner_docs_walk runner_docs_checks runner_installed_program runner_journal_checks runner_run_path scripts_keep_builds_apart scripts_progress)
+foreach(test runner_program_checks runner_prompt runner_docs_walk runner_docs_checks runner_installed_program runner_journal_checks runner_chat_checks runner_state_checks runner_run_path scripts_keep_builds_apart scripts_progress)
     firna_test_labels(${test} program)
 endforeach()
 firna_test_labels(test_tours tour)
-# The runner's own tests, the program's checks and the journal's play parts of the app by the texts
-# its screens show (`tap 开始滑雪`): a change to those texts is guarded by `tour` as well.
-foreach(test test_runner runner_program_checks runner_journal_checks)
+# The runner's own tests, the program's checks, the journal's, the chats' and the installed
+# program's (which plays the demo tour) play parts of the app by the texts its screens show (`tap
+# 开始滑雪`): a change to those texts is guarded by `tour` as well.
+foreach(test test_runner runner_program_checks runner_journal_checks runner_chat_checks runner_installed_program)
     firna_test_labels(${test} tour)
 endforeach()
 firna_test_labels(runner_docs_walk docs tour)

@@ -579,19 +579,28 @@ struct CourseService::State {
                 if (auto slot = slotOf(*course, order, detail))
                     detail["timeId"] = *slot;
     }
-    // People booked on a slot (orders booked or completed).
-    int64_t booked(int64_t slot) const
+    // The places taken on a slot of a course (orders booked or completed). A coach teaches one
+    // lesson at a time, wherever it is: once they are booked at an hour for another resort or
+    // another of their courses, the slot is full; otherwise it holds the people booked on it.
+    int64_t booked(const nlohmann::json& course, const std::string& day, int64_t slot, const std::string& from, const std::string& to) const
     {
-        int64_t count = 0;
+        const std::string coach = course.value("userUid", "");
+        int64_t here = 0, elsewhere = 0;
         for (const auto& order : orders) {
             const int64_t status = order.value("status", int64_t(0));
-            if ((status != 1 && status != 2) || !order.contains("serveOrderDetailList"))
+            if ((status != 1 && status != 2) || !order.contains("serveOrderDetailList") || !order["serveOrderDetailList"].is_array())
                 continue;
-            for (const auto& detail : order["serveOrderDetailList"])
+            const bool sameCoach = !coach.empty() && fieldText(order, "coachUid") == coach && fieldText(order, "dayTime") == day;
+            for (const auto& detail : order["serveOrderDetailList"]) {
+                if (!detail.is_object())
+                    continue;
                 if (detail.value("timeId", int64_t(0)) == slot)
-                    ++count;
+                    ++here;
+                else if (sameCoach && fieldText(detail, "startTime") < to && from < fieldText(detail, "endTime"))
+                    ++elsewhere;
+            }
         }
-        return count;
+        return elsewhere ? std::max(here + elsewhere, course.value("maxNumber", int64_t(0))) : here;
     }
     const nlohmann::json* courseById(int64_t id) const
     {
@@ -629,8 +638,9 @@ struct CourseService::State {
                 const auto& times = course.value("dateTimesVOList", nlohmann::json::array());
                 for (size_t t = 0; t < times.size() && t < 10; ++t) {
                     const int64_t slot = slotId(id, d, r, t);
-                    slots.push_back({ { "id", slot }, { "dayTime", day }, { "startTime", times[t].value("startTime", "") },
-                        { "endTime", times[t].value("endTime", "") }, { "number", booked(slot) }, { "serveRoleId", std::to_string(id) },
+                    const std::string from = times[t].value("startTime", ""), to = times[t].value("endTime", "");
+                    slots.push_back({ { "id", slot }, { "dayTime", day }, { "startTime", from }, { "endTime", to },
+                        { "number", booked(course, day, slot, from, to) }, { "serveRoleId", std::to_string(id) },
                         { "snowResortsId", resortIds[r] } });
                 }
                 resortsOfDay.push_back({ { "id", std::stoll(std::string("0").append(resortIds[r], 0, 9)) },
@@ -673,6 +683,7 @@ struct CourseService::State {
             return answer(500, "请选择时段");
         const nlohmann::json detail = bookingDetail(*course);
         const int64_t maxNumber = course->value("maxNumber", int64_t(0));
+        const std::string now = core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(core::Clock::shared().now());
         std::vector<nlohmann::json> chosen;
         std::string day;
         for (const auto& item : body["serveRoleTimeList"]) {
@@ -683,7 +694,9 @@ struct CourseService::State {
                     for (const auto& slot : place["serveRoleTimeList"])
                         if (id && slot.value("id", int64_t(0)) == *id)
                             found = &slot;
-            if (!found || found->value("snowResortsId", "") != resort)
+            // A slot that has begun (today's, at or after its start) is no more to be had than
+            // one of a day gone by.
+            if (!found || found->value("snowResortsId", "") != resort || found->value("dayTime", "") + " " + found->value("startTime", "") <= now)
                 return answer(500, "时段不存在");
             if (!day.empty() && found->value("dayTime", "") != day)
                 return answer(500, "请选择同一天的时段");
@@ -696,7 +709,7 @@ struct CourseService::State {
             chosen.push_back(*found);
         }
         const int64_t orderId = nextOrderId++;
-        const auto now = core::Clock::shared().now();
+        const auto moment = core::Clock::shared().now();
         nlohmann::json slots = nlohmann::json::array();
         for (const auto& slot : chosen)
             slots.push_back({ { "id", orderId * 10 + static_cast<int64_t>(slots.size()) }, { "startTime", slot.value("startTime", "") },
@@ -709,13 +722,13 @@ struct CourseService::State {
         // The order keeps its customer's phone (the coach's list shows it); the customer's own
         // list shows the coach's.
         nlohmann::json order { { "id", orderId }, { "name", course->value("title", "") }, { "serveRoleId", std::to_string(courseId) },
-            { "code", orderCode(now, orderId) }, { "snowResortsId", resort },
+            { "code", orderCode(moment, orderId) }, { "snowResortsId", resort },
             { "snowResortsName", resortName == resorts.end() ? std::string() : resortName->second },
             { "coachUid", std::stoll(std::string("0").append(coachUid, 0, 12)) }, { "phone", ownPhone() }, { "userPhone", ownPhone() }, { "userUid", me },
             { "userName", coach ? coach->value("name", "") : "" }, { "userUrl", coach ? coach->value("avatar", "") : "" },
             { "sex", coach ? coach->value("sex", "") : "" }, { "skill", coach ? coach->value("skill", "") : "" },
             { "number", coach ? coach->value("number", int64_t(0)) : 0 }, { "dayTime", day },
-            { "createTime", core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(now) }, { "cancelTime", nullptr }, { "cancelInfo", "" },
+            { "createTime", now }, { "cancelTime", nullptr }, { "cancelInfo", "" },
             { "finishTime", "" }, { "status", 1 }, { "amount", course->value("price", int64_t(0)) * static_cast<int64_t>(chosen.size()) },
             { "star", 0 }, { "appraise", "" }, { "serveOrderDetailList", slots } };
         orders.insert(orders.begin(), order);

@@ -31,8 +31,11 @@ class DevServer;
 // "serveRole/findOneDetail" (`id`, a course, as its booking form: one day a day from its first, or
 // the clock's day when that is later, to its last, at most 31, and one day without a date after
 // the first; each day with the course's resorts and daily slots, each slot with the people booked
-// on it). Bookings of the signed-in user: "wxPay/wxCreateOrder" (`serverRoleId`, `snowResortsId`
-// and the slots' ids, all of one day and that resort, none full or twice) makes a booked order
+// on it, or full once its coach is booked at that hour elsewhere: at another resort or for another
+// of their courses). Bookings of the signed-in user: "wxPay/wxCreateOrder" (`serverRoleId`,
+// `snowResortsId` and the slots' ids, all of one day and that resort, none full, begun or twice:
+// a slot of today whose start the clock has reached is refused as one of a day gone by, "时段不存在")
+// makes a booked order
 // (status 1, the amount the price × the slots, the course's id in `serveRoleId`, the user's phone);
 // "serveOrder/userList" lists the user's orders by `data.status`, newest first, each with its
 // coach's name, picture and phone as they are now;

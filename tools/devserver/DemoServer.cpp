@@ -4,6 +4,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Threads.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/CircleService.h"
@@ -449,13 +450,13 @@ namespace {
 
     // The state kept in the data folder's demo-server/: what the requests change (and the uploads)
     // is saved there and loaded back now.
-    std::unique_ptr<DemoState> keep(const Assembly& assembly, const Services& made, const DemoServer::Options& options)
+    // `state` is locked already.
+    std::unique_ptr<DemoState> keep(std::unique_ptr<DemoState> state, const Assembly& assembly, const Services& made, const DemoServer::Options& options)
     {
         const std::string folder = options.dataDir + "/demo-server";
         std::string problem;
         if (options.fresh && !DemoState::clear(folder, &problem))
             assembly.note("warning: the demo's kept state in " + folder + " could not be removed (" + problem + ")");
-        auto state = std::make_unique<DemoState>(folder);
         auto keepOne = [state = state.get()](const char* name, auto service) {
             if (!service)
                 return;
@@ -478,7 +479,7 @@ namespace {
         keepOne("maintenance", made.maintenance);
         state->keepUploads(assembly.server());
         if (std::string message = state->load(); !message.empty())
-            assembly.note(message);
+            assembly.note("warning: " + message);
         // What the kept profile says shows wherever the user appears.
         if (made.account) {
             const auto own = made.account->profile();
@@ -499,6 +500,17 @@ DemoServer::~DemoServer() { stop(); }
 
 std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vector<std::string>* notes)
 {
+    // One program at a time on the kept state, whatever data folder leads to it: another's is
+    // refused before anything starts.
+    std::unique_ptr<DemoState> state;
+    if (options.keepState && !options.dataDir.empty()) {
+        state = std::make_unique<DemoState>(options.dataDir + "/demo-server");
+        if (std::string problem; !state->lock(&problem)) {
+            if (notes)
+                notes->push_back(problem);
+            return nullptr;
+        }
+    }
     std::unique_ptr<DemoServer> demo(new DemoServer);
     demo->m_demoDir = options.demoDir.empty() ? DevServer::demoDir() : options.demoDir;
     const std::string& dir = demo->m_demoDir;
@@ -535,12 +547,23 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     link(services);
     // With a state folder the demo remembers: what the requests changed (and the uploads) is kept
     // there and comes back at the next start.
-    if (options.keepState && !options.dataDir.empty())
-        demo->m_state = keep(assembly, services, options);
+    if (state)
+        demo->m_state = keep(std::move(state), assembly, services, options);
     return demo;
 }
 
 std::string DemoServer::baseUrl() const { return m_server->baseUrl(); }
+
+std::string DemoServer::setAsideNotice() const
+{
+    if (!m_state || m_state->setAsideParts().empty())
+        return {};
+    std::string parts;
+    for (const auto& part : m_state->setAsideParts())
+        parts += (parts.empty() ? "" : "、") + part;
+    const std::string& folder = m_state->setAsideFolder();
+    return "演示服务器保存的数据有损坏：" + parts + (folder.empty() ? std::string() : " 已另存到 " + folder) + "，其余数据照常保留";
+}
 
 std::optional<std::string> DemoServer::messagingDirectory() const
 {
@@ -563,8 +586,12 @@ void DemoServer::stop()
         core::Settings::clear(setting);
     m_mapSettings.clear();
     // What waits for a save that writes (the posts opened) is written now.
-    if (std::string error; m_state && !m_state->save(&error))
-        core::logLine("demo server: the demo's state is not kept (" + error + ")");
+    try {
+        if (std::string error; m_state && !m_state->save(&error))
+            core::logLine("demo server: the demo's state is not kept (" + error + ")");
+    } catch (const std::bad_alloc&) {
+        core::cannotGoOn("out of memory while the demo server kept its state");
+    }
     m_state.reset();
     if (m_undumpable)
         releaseUndumpable();

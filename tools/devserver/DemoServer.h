@@ -31,7 +31,8 @@ public:
         bool fresh = false; // with keepState: what was kept there is forgotten first
     };
 
-    // Starts the server and points the app at it. Nullptr when the server could not start. What
+    // Starts the server and points the app at it. Nullptr when the server could not start (or
+    // another program holds its kept state, said in `notes`). What
     // the user should hear on the way (a demo document missing or damaged, kept state set aside)
     // is added to `notes`, one line each, as the program says it after its name: "warning: no
     // demo teams (...)".
@@ -44,6 +45,9 @@ public:
     DevServer& server() { return *m_server; }
     const DevServer& server() const { return *m_server; }
     std::string baseUrl() const;
+    // What the user is shown once on screen when the start set kept state aside (which parts,
+    // and where they went); "" when it set nothing aside. The notes say it at length.
+    std::string setAsideNotice() const;
 
     // The messaging stand-in's directory of peers and groups (im.json of the demo folder) with
     // its pictures named as this server's. Nullopt when the file cannot be read.

@@ -241,6 +241,8 @@ struct DevServer::Impl {
     std::string objectKeyId, objectKeySecret;
     uint64_t objectStores = 0;
     DevServer::AfterRequest afterRequest;
+    DevServer::Watched oneAtATime;
+    std::mutex oneAtATimeMutex; // held through a watched request and its hook
     DevServer::Gate gate;
     std::string admitHeader, admitValue; // set: only requests carrying it are served
 
@@ -270,6 +272,14 @@ struct DevServer::Impl {
             return;
         }
         uint64_t arrival = 0;
+        DevServer::Watched watched;
+        {
+            std::lock_guard lock(mutex);
+            watched = oneAtATime;
+        }
+        std::unique_lock<std::mutex> alone;
+        if (watched && watched(upper(req.method), req.path))
+            alone = std::unique_lock(oneAtATimeMutex);
         answer(req, res, arrival);
         DevServer::AfterRequest after;
         {
@@ -951,10 +961,17 @@ void DevServer::putObject(const std::string& path, std::string contentType, std:
     m_impl->objects[path] = { std::move(contentType), std::make_shared<const std::string>(std::move(data)), ++m_impl->objectStores };
 }
 
-void DevServer::setAfterRequest(AfterRequest hook)
+bool DevServer::removeObject(const std::string& path)
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->objects.erase(path) > 0;
+}
+
+void DevServer::setAfterRequest(AfterRequest hook, Watched oneAtATime)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->afterRequest = std::move(hook);
+    m_impl->oneAtATime = std::move(oneAtATime);
 }
 
 std::vector<std::string> DevServer::objectPaths() const

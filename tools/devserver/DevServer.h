@@ -207,13 +207,18 @@ public:
     std::optional<std::string> objectContentType(std::string_view path) const;
     // Stores an object as a PUT would (kept state brought back).
     void putObject(const std::string& path, std::string contentType, std::string data);
+    // Forgets a stored object (an upload whose keeping failed); false when there was none.
+    bool removeObject(const std::string& path);
 
     // Called on the answering thread after each request's reply is made and before it goes out
     // (with the method, the routed path and the reply's status), so what the request changed can
     // be kept before the client learns of it. A reply it returns goes out instead (what the
     // request changed could not be kept).
+    // The requests for which `oneAtATime` holds are answered one at a time, each with its hook,
+    // so what the hook sees changed is that request's doing alone.
     using AfterRequest = std::function<std::optional<Reply>(const std::string& method, const std::string& path, int status)>;
-    void setAfterRequest(AfterRequest hook);
+    using Watched = std::function<bool(const std::string& method, const std::string& path)>;
+    void setAfterRequest(AfterRequest hook, Watched oneAtATime = {});
 
     // Points the app at this server for the life of the process or until the settings change:
     // FIRNA_SERVER_URL (API and upload roots) and FIRNA_OSS_URL (object store) become baseUrl(), and

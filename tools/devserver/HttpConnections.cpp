@@ -1,5 +1,6 @@
 #include "tools/devserver/HttpConnections.h"
 
+#include "platform/core/Threads.h"
 #include "platform/net/UrlEncoding.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <new>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <set>
@@ -126,7 +128,14 @@ void WorkerPool::run(const std::shared_ptr<bool>& done)
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        job();
+        // A handler's failure is its request's answer (500); memory that runs out around it
+        // (reading the request, writing the answer) leaves a connection half served: the
+        // program says so and ends.
+        try {
+            job();
+        } catch (const std::bad_alloc&) {
+            core::cannotGoOn("out of memory in a worker of the demo server");
+        }
     }
 }
 

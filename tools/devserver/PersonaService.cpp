@@ -230,13 +230,15 @@ struct PersonaService::State {
         return answer(200, "成功", persona);
     }
 
-    // --- The coach's wallet: its amounts (fen) and withdrawal records, made at the first look
-    // from the wallet's start; the income rows come from the orders when they are asked for.
+    // --- The coach's wallet: its withdrawal records, made at the first look from the wallet's
+    // start, and its amounts, which follow from the events at every look: what the coach's
+    // completed orders earned (the income rows, asked for when needed), less what was withdrawn
+    // (each withdrawal's amount, its fee taken within it) unless it was refused.
 
-    nlohmann::json wallet;
+    nlohmann::json wallet; // {id, userUid} once opened
     std::vector<nlohmann::json> withdrawals;
     int64_t nextWithdrawal = 9001;
-    nlohmann::json startWallet = nlohmann::json::object(); // {amount, carryAmount, payoutsAmount, withdrawals}
+    nlohmann::json startWallet = nlohmann::json::object(); // {withdrawals}
     std::function<nlohmann::json()> income; // the coach's income rows, newest first
 
     static std::string clockTime(double moment) { return core::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(moment); }
@@ -246,20 +248,60 @@ struct PersonaService::State {
         if (wallet.is_object())
             return;
         wallet = { { "id", 1 }, { "userUid", userUid } };
-        for (const char* key : { "amount", "carryAmount", "payoutsAmount" })
-            wallet[key] = startWallet.value(key, int64_t(0));
         withdrawals = startWallet.value("withdrawals", std::vector<nlohmann::json>());
         for (const auto& record : withdrawals)
             nextWithdrawal = std::max(nextWithdrawal, record.value("id", int64_t(0)) + 1);
     }
 
+    // The income rows as they stand. Asked before this side's lock is taken: the orders' side
+    // asks this one for the coach's own record under its own lock.
+    std::vector<nlohmann::json> earnedRows()
+    {
+        std::function<nlohmann::json()> lookup;
+        {
+            std::lock_guard lock(mutex);
+            lookup = income;
+        }
+        std::vector<nlohmann::json> rows;
+        if (lookup)
+            if (auto found = lookup(); found.is_array())
+                rows.assign(found.begin(), found.end());
+        return rows;
+    }
+
+    // The wallet's amounts from what was earned (fen) and the withdrawal records: withdrawable
+    // (`amount`), in review (`carryAmount`) and paid out (`payoutsAmount`).
+    nlohmann::json amounts(int64_t earned) const
+    {
+        int64_t asked = 0, paid = 0;
+        for (const auto& record : withdrawals) {
+            const int64_t status = record.value("status", int64_t(0)), amount = record.value("amount", int64_t(0));
+            asked += status == 1 ? amount : 0;
+            paid += status == 2 ? amount : 0;
+        }
+        nlohmann::json out = wallet;
+        out["amount"] = earned - asked - paid;
+        out["carryAmount"] = asked;
+        out["payoutsAmount"] = paid;
+        return out;
+    }
+
+    static int64_t sum(const std::vector<nlohmann::json>& rows)
+    {
+        int64_t total = 0;
+        for (const auto& row : rows)
+            total += row.value("amount", int64_t(0));
+        return total;
+    }
+
     Reply findWallet()
     {
+        const int64_t earned = sum(earnedRows());
         std::lock_guard lock(mutex);
         if (!approved())
             return answer(500, "尚未通过认证");
         openWallet();
-        return answer(200, "成功", wallet);
+        return answer(200, "成功", amounts(earned));
     }
 
     Reply boundStatus()
@@ -283,20 +325,22 @@ struct PersonaService::State {
     }
 
     // A withdrawal: a bound coach, a whole amount in fen from 5000 to the withdrawable amount.
+    // The income only grows (a completed order stays completed), so an amount looked up just
+    // before the lock never lets more out than was earned.
     Reply withdraw(const nlohmann::json& body)
     {
+        const int64_t earned = sum(earnedRows());
         std::lock_guard lock(mutex);
         if (!approved())
             return answer(500, "尚未通过认证");
         if (persona.value("wxOpenid", "").empty())
             return answer(500, "请先绑定微信");
         openWallet();
+        const int64_t available = amounts(earned)["amount"].get<int64_t>();
         const auto amount = fieldInteger(body, "amount");
-        if (!amount || !body["amount"].is_number_integer() || *amount < 5000 || *amount > wallet["amount"].get<int64_t>())
+        if (!amount || !body["amount"].is_number_integer() || *amount < 5000 || *amount > available)
             return answer(500, "提现金额有误");
-        wallet["amount"] = wallet["amount"].get<int64_t>() - *amount;
-        wallet["carryAmount"] = wallet["carryAmount"].get<int64_t>() + *amount;
-        withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", *amount }, { "status", 1 }, { "cause", "" }, { "createTime", clockTime(core::Clock::shared().now()) }, { "remainingAmount", wallet["amount"] } });
+        withdrawals.insert(withdrawals.begin(), nlohmann::json { { "id", nextWithdrawal++ }, { "userUid", userUid }, { "coachPurseId", 1 }, { "amount", *amount }, { "status", 1 }, { "cause", "" }, { "createTime", clockTime(core::Clock::shared().now()) }, { "remainingAmount", available - *amount } });
         return answer(200, "提现申请已提交");
     }
 
@@ -304,17 +348,7 @@ struct PersonaService::State {
     // withdrawals by the time they were asked for, income by the start of its service.
     Reply monthPage(const nlohmann::json& body, bool withdrawalsAsked)
     {
-        // The income is looked up before the lock: the orders' side asks this one for the
-        // coach's own record under its own lock.
-        std::function<nlohmann::json()> lookup;
-        {
-            std::lock_guard lock(mutex);
-            lookup = income;
-        }
-        std::vector<nlohmann::json> earned;
-        if (!withdrawalsAsked && lookup)
-            if (auto rows = lookup(); rows.is_array())
-                earned.assign(rows.begin(), rows.end());
+        const std::vector<nlohmann::json> earned = withdrawalsAsked ? std::vector<nlohmann::json>() : earnedRows();
         std::lock_guard lock(mutex);
         if (!approved())
             return answer(500, "尚未通过认证");
@@ -380,14 +414,16 @@ bool PersonaService::setWallet(const std::string& document, std::string* error)
 {
     auto start = core::parseJson(document).value_or(core::Json());
     auto amountOk = [](const nlohmann::json& object, const char* key) { return object.contains(key) && object[key].is_number_integer(); };
-    bool good = start.is_object() && amountOk(start, "amount") && amountOk(start, "carryAmount") && amountOk(start, "payoutsAmount")
-        && start.contains("withdrawals") && start["withdrawals"].is_array();
+    // The amounts follow from the income and the records: a document that states its own would
+    // say something the wallet does not show.
+    bool good = start.is_object() && start.contains("withdrawals") && start["withdrawals"].is_array() && !start.contains("amount")
+        && !start.contains("carryAmount") && !start.contains("payoutsAmount");
     for (const auto& record : good ? start["withdrawals"] : nlohmann::json::array())
         good = good && record.is_object() && amountOk(record, "id") && amountOk(record, "amount") && amountOk(record, "status")
             && record.contains("createTime") && record["createTime"].is_string();
     if (!good) {
         if (error)
-            *error = "a wallet needs whole amounts (amount, carryAmount, payoutsAmount) and withdrawals with id, amount, status and createTime";
+            *error = "a wallet holds its withdrawals (with id, amount, status and createTime) and no amounts of its own: they follow from the income and the withdrawals";
         return false;
     }
     std::lock_guard lock(m_state->mutex);
@@ -490,8 +526,13 @@ bool PersonaService::restoreState(const nlohmann::json& state, bool apply)
         // An approved record carries its id as a number, which certificates are checked against.
         if (record && !(persona.is_object() && persona.contains("id") && persona["id"].is_number_integer()))
             return false;
-        if (!wallet.is_null() && !(wallet.is_object() && wallet.value("amount", nlohmann::json()).is_number_integer() && wallet.value("carryAmount", nlohmann::json()).is_number_integer()))
+        if (!wallet.is_null() && !wallet.is_object())
             return false;
+        // A folder kept before the amounts followed from the events holds them too: they are
+        // worked out again from the income and the records.
+        if (wallet.is_object())
+            for (const char* key : { "amount", "carryAmount", "payoutsAmount" })
+                wallet.erase(key);
         if (!apply)
             return true;
         std::lock_guard lock(m_state->mutex);

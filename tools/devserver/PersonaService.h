@@ -22,8 +22,11 @@ class DevServer;
 // (`id`); the display videos: "userVideo/findList", "userVideo/findOne", "userVideo/insert" and
 // "userVideo/modify" (`name`, `info`, `cover`, `url` required), "userVideo/deleted". Others see
 // them through "userCert/findListUser" and "userVideo/findListUser" (`data.userUid`). The approved
-// coach's wallet, made at the first look from its start (setWallet; none: nothing, no records):
-// "coachPurse/findMy" (the amounts), "userPersonaInfo/getStatus" (whether the persona
+// coach's wallet, its records made at the first look from its start (setWallet; none: no
+// records), its amounts following from the events at every look: the withdrawable `amount` is
+// what the coach's completed orders earned (setIncome) less every withdrawal not refused (a
+// withdrawal's amount holds its fee), `carryAmount` the withdrawals in review, `payoutsAmount`
+// those paid out: "coachPurse/findMy" (the amounts), "userPersonaInfo/getStatus" (whether the persona
 // record holds a `wxOpenid`), "userPersonaInfo/setUserPersonaInfo" (stores a non-empty
 // `wxOpenid`), "coachPurseRecord/apply" (a bound coach's whole `amount` in fen from 5000 to the
 // withdrawable amount moves to `carryAmount` and makes a status-1 record),
@@ -44,9 +47,9 @@ public:
     // The approved user's persona record with the count of their certificates (`number`), as
     // others see the coach; null before an approval.
     nlohmann::json ownRecord() const;
-    // The wallet's start, a document {"amount", "carryAmount", "payoutsAmount" (fen), "withdrawals":
-    // [{"id", "amount", "status" (1 in review, 2 paid, 3 refused), "cause", "createTime",
-    // "remainingAmount"}...] (newest first)}; false (and `error` set) when it is not one.
+    // The wallet's start, a document {"withdrawals": [{"id", "amount" (fen), "status" (1 in
+    // review, 2 paid, 3 refused), "cause", "createTime", "remainingAmount"}...] (newest first)}
+    // without amounts of its own; false (and `error` set) when it is not one.
     bool setWallet(const std::string& document, std::string* error = nullptr);
     // Where the coach's income comes from, asked at each request: rows {"code", "name", "amount"
     // (fen), "startTime", "endTime" ("yyyy-MM-dd HH:mm:ss")}, newest first.

@@ -49,13 +49,12 @@ public:
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
     void didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) override;
 
-    // Waterfall: 2 columns 5 points apart, rows 5 points apart, 10 points clear of the screen's
-    // sides (the tiles are cards, not edge-to-edge pictures).
+    // Waterfall: 2 columns 5 points apart, rows 5 points apart, no insets.
     double heightForItemAtIndexPath(DMWaterfallFlowLayout&, const ui::IndexPath& indexPath, double itemWidth) override;
     std::optional<long> columnCountInSection(DMWaterfallFlowLayout&, long) override { return 2; }
     std::optional<double> columnMarginInSection(DMWaterfallFlowLayout&, long) override { return 5; }
     std::optional<double> rowMarginInSection(DMWaterfallFlowLayout&, long) override { return 5; }
-    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, long) override { return ui::EdgeInsets { 0, 10, 0, 10 }; }
+    std::optional<ui::EdgeInsets> edgeInsetsInSection(DMWaterfallFlowLayout&, long) override { return ui::EdgeInsets {}; }
 
 protected:
     void viewDidLoad() override;

@@ -12,6 +12,7 @@
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Text.h"
 #include "platform/core/WhileAlive.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/ui/Pin.h"
 
 #include <cstdio>
@@ -73,6 +74,7 @@ void FNRegisterAccountVC::buildForm()
     senderCodeBtn->layer().cornerRadius = 8;
     senderCodeBtn->addTarget(this, &FNRegisterAccountVC::TouchsenderCodeBtn, ui::ControlEvent::TouchUpInside);
     root.addSubview(senderCodeBtn);
+    keyboard::KeyboardManager::markFormAction(*Phone, *senderCodeBtn); // what the phone number is typed for
     ui::pin(*senderCodeBtn, ui::Pin().right(side).width(108).height(rowHeight).below(Phone, gap));
 
     password = makeRegisterField("password", "请设置6-18位字母和数字密码");

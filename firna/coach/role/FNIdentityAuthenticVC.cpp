@@ -70,7 +70,10 @@ void FNIdentityAuthenticVC::viewDidLoad()
 void FNIdentityAuthenticVC::buildForm()
 {
     const double width = view()->bounds().width();
-    formView = ui::ScrollView::create(view()->bounds());
+    // The form scrolls below the clear navigation bar, never under its title and back arrow.
+    const double barBottom = DeviceUtils::StatusBarHeight() + 44;
+    formView = ui::ScrollView::create(ui::Rect(0, barBottom, width, std::max(0.0, view()->bounds().height() - barBottom)));
+    formView->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
     formView->setIdentifier("formView");
     view()->addSubview(formView);
 
@@ -136,7 +139,7 @@ void FNIdentityAuthenticVC::layoutForm()
 {
     const double width = view()->bounds().width();
     const double inset = std::ceil(0.04 * width);
-    double y = DeviceUtils::StatusBarHeight() + 44 + 12;
+    double y = 12;
     const double half = (width - 3 * inset) / 2;
     coachRoleButton->setFrame(ui::Rect(inset, y, half, 44));
     talentRoleButton->setFrame(ui::Rect(2 * inset + half, y, half, 44));

@@ -27,6 +27,10 @@
 using rolelook::scaled;
 using rolelook::W;
 
+namespace {
+constexpr double kStripInset = 15;
+}
+
 void FNMyCertificateCell::awakeFromNib()
 {
     addCard();
@@ -36,6 +40,8 @@ void FNMyCertificateCell::awakeFromNib()
     pictureStrip->setIdentifier("pictureStrip");
     pictureStrip->showsHorizontalScrollIndicator = false;
     pictureStrip->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    // The strip fills the card; its pictures start where the name does, 15 in.
+    pictureStrip->setContentInset({ 0, kStripInset, 0, kStripInset });
     contentView().addSubview(pictureStrip);
     editButton = ui::Button::create(ui::ButtonType::Custom);
     editButton->setIdentifier("editButton");
@@ -64,6 +70,7 @@ void FNMyCertificateCell::setModel(const FNUserCertificateInfoModel& certificate
         pictureStrip->addSubview(picture);
     }
     pictureStrip->setContentSize({ pitch * static_cast<double>(urls.size()), side });
+    pictureStrip->setContentOffset({ -kStripInset, 0 });
     editButton->setTag(static_cast<int>(certificate.itemId)); // the runner reaches a row's button by its id
     setNeedsLayout();
 }
@@ -74,8 +81,8 @@ void FNMyCertificateCell::layoutSubviews()
     placeCard(6);
     nameLabel->setFrame({ 30, 18, W() - 140, 24 });
     editButton->setFrame({ W() - 90, 14, 60, 32 });
-    // The pictures start where the name does, inside the card (15 in from the cell's sides).
-    pictureStrip->setFrame({ 30, 56, W() - 60, scaled(0.24) });
+    // W − ceil(0.08 W) wide: the card's width, from its left edge.
+    pictureStrip->setFrame({ std::ceil(0.04 * W()), 56, W() - scaled(0.08), scaled(0.24) });
 }
 
 void FNMyCertificateCell::TouchEditButton(ui::Button&)

@@ -17,6 +17,8 @@
 #include "platform/ui/VisibleViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 namespace {
 
 double safeDistanceBottom() { return DeviceUtils::vg_safeDistanceBottom(); }
@@ -188,7 +190,7 @@ std::shared_ptr<ui::Label> FNBasePopupView::makeTitleLabel(const std::string& te
     label->setText(text);
     label->setFont(ui::Font::boldSystem(fontSize(18)));
     label->setTextColor(colorWithHexString("#1D253D"));
-    label->sizeToFit();
+    label->sizeToFitWithin(std::max(0.0, alertView->bounds().width() - 2 * scaled(28)));
     ui::Rect frame = label->frame();
     frame.origin = { (alertView->bounds().width() - frame.width()) / 2, scaled(36) };
     label->setFrame(frame);

@@ -2,6 +2,7 @@
 
 #include "firna/common/ColorCategory.h"
 
+#include <algorithm>
 #include <utility>
 
 std::shared_ptr<ui::Label> FNMatchingCardLine(ui::View& card, const char* identifier, const std::string& text, double top, ui::Font font)
@@ -12,7 +13,7 @@ std::shared_ptr<ui::Label> FNMatchingCardLine(ui::View& card, const char* identi
     label->setFont(std::move(font));
     label->setTextColor(colorWithHexString("#1D253D"));
     label->setTextAlignment(ui::TextAlignment::Center);
-    label->sizeToFit();
+    label->sizeToFitWithin(std::max(0.0, card.bounds().width() - 40)); // a long name ends with an ellipsis
     ui::Rect frame = label->frame();
     frame.origin = { (card.bounds().width() - frame.width()) / 2, top };
     label->setFrame(frame);

@@ -94,10 +94,15 @@ ui::Rect TitleBar::itemFrame(long index) const
         const double width = bounds().width() / static_cast<double>(m_titles.size());
         return ui::Rect(width * static_cast<double>(index), 0, width, height);
     }
-    // Packed: every title as wide as its text (at the unzoomed size) or of the fixed width,
-    // spaced apart.
-    const ui::Font font = ui::Font::system(titleFontSize);
-    auto widthOf = [&](size_t i) { return (cellWidth > 0 ? cellWidth : ui::TextMetrics::width(m_titles[i], font)) + cellWidthIncrement; };
+    // Packed: every title as wide as its text as it is drawn (zoomed and bold when selected) or
+    // of the fixed width, spaced apart.
+    auto widthOf = [&](size_t i) {
+        if (cellWidth > 0)
+            return cellWidth + cellWidthIncrement;
+        const double size = titleFontSize * (i < m_scales.size() ? m_scales[i] : 1.0);
+        const bool bold = static_cast<long>(i) == m_selected && selectedBold;
+        return ui::TextMetrics::width(m_titles[i], bold ? ui::Font::boldSystem(size) : ui::Font::system(size)) + cellWidthIncrement;
+    };
     double x = cellSpacing;
     for (long i = 0; i < index; ++i)
         x += widthOf(static_cast<size_t>(i)) + cellSpacing;
@@ -152,6 +157,7 @@ void TitleBar::reload()
     }
     m_indicator->setBackgroundColor(indicatorColor);
     m_indicator->layer().cornerRadius = indicatorCornerRadius;
+    placeItems(); // the selected title's cell as wide as its zoomed text
     placeIndicator(static_cast<double>(m_selected));
 }
 
@@ -202,6 +208,7 @@ void TitleBar::scrollProgress(double position)
         const double size = titleFontSize * m_scales[i];
         b->titleLabel().setFont(static_cast<long>(i) == m_selected && selectedBold ? ui::Font::boldSystem(size) : ui::Font::system(size));
     }
+    placeItems(); // packed cells follow their titles' zoom
     placeIndicator(position);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace im {
+
+class IMStore;
 
 // Start-up options of the messaging service.
 struct SDKConfig {
@@ -51,6 +54,8 @@ inline constexpr int kErrorNotGroupOwner = 10004;
 inline constexpr int kErrorOwnerCannotQuit = 10009;
 inline constexpr int kErrorAlreadyMember = 10013;
 inline constexpr int kErrorGroupIDTaken = 10025;
+inline constexpr int kErrorMessageTooLong = 80002;
+inline constexpr int kErrorNotKept = 6022; // the service could not keep what was sent
 inline constexpr int kErrorInjected = 9999;
 
 // What the service keeps of a user: the profile others see.
@@ -127,6 +132,14 @@ public:
     using Success = std::function<void()>;
     using Failure = std::function<void(const Error&)>;
 
+    // What a kept service's messages take at most, in bytes: past it, the oldest of all go
+    // (kept in a folder only; see keepIn).
+    static constexpr size_t kMostKeptMessageBytes = 16u * 1024 * 1024;
+    // The most a message's text and data hold together, in bytes.
+    static constexpr size_t kMostMessageBytes = 12 * 1024;
+
+    IMManager();
+    ~IMManager();
     static IMManager& shared();
     // Replaces the process-wide instance (tests); nullptr puts a fresh one in place.
     static void install(std::shared_ptr<IMManager> instance);
@@ -196,6 +209,26 @@ public:
     // The next call of this kind fails with the error.
     void failNext(Operation operation, Error error);
 
+    // --- Keeping. From this call on, what the service holds (users, groups, conversations with
+    // their messages, unread counts) is kept in `folder` (IMStore), and what it kept there before
+    // comes back now: call it once, after loadDirectory (the directory's profiles stay as it gives
+    // them; the groups are as they were kept). The messages kept are bounded: past
+    // kMostKeptMessageBytes in all, the oldest go, from the folder and from the service. Each
+    // result of a call (a message sent, a group joined) and each message heard is reported once
+    // what it changed is on disk; a message sent that could not be kept fails (kErrorNotKept) and
+    // is not in the conversation. Returns what the user is told: "" when everything kept came back.
+    std::string keepIn(const std::string& folder);
+    // Removes what `folder` keeps (a fresh start). False (with `error`) when it could not.
+    static bool clearKept(const std::string& folder, std::string* error = nullptr);
+    // Blocks until what was handed to the folder is written (tests).
+    void waitForKeeping();
+    bool isKeeping() const { return m_store != nullptr; }
+    // Another bound for the messages kept than kMostKeptMessageBytes (tests).
+    void setKeptMessageBound(size_t bytes) { m_keptMessageBound = bytes; }
+    // Writes of every instance handed to their folders and not yet reported back (the runner
+    // waits for them as for replies).
+    static size_t keepingBusyCount();
+
     LoginStatus getLoginStatus() const { return m_loginStatus; }
     std::string getLoginUser() const { return m_loginStatus == LoginStatus::LoggedIn ? m_loginUser : std::string(); }
 
@@ -238,10 +271,25 @@ private:
     std::vector<std::string> m_groupRequests;
     // A failure to report (not logged in, an injected one) for a call of this kind, or nothing.
     std::optional<Error> refusal(Operation operation);
-    void store(Message message);
+    // Adds the message to its conversation; true when the signed-in user is to hear it.
+    bool store(Message message);
     // A group's tip ("雪友 加入了群聊"): a message of the group's history, as the service adds them.
     void storeGroupTip(const std::string& groupID, const std::string& text);
     std::string displayName(const std::string& userID) const;
+    // Keeping: a change of the operation under way, handed over by settle(); `done` runs on the
+    // main loop once the changes are on disk (at the next turn when nothing is kept), in the order
+    // of the calls.
+    void keep(core::Json change);
+    void settle(std::function<void(bool kept)> done);
+    void deliver(const Message& message);
+    void appendToConversation(const std::string& key, Message message);
+    bool applyKept(const core::Json& change);
+    core::Json keptDocument();
+    // Drops the oldest messages past kMostKeptMessageBytes; how many went.
+    size_t trimKept();
+    std::unique_ptr<IMStore> m_store;
+    std::vector<core::Json> m_changes;
+    size_t m_keptMessageBound = kMostKeptMessageBytes;
     static std::string conversationKey(const std::string& a, const std::string& b, const std::string& groupID);
     std::map<std::string, UserProfile> m_users;
     std::map<std::string, GroupInfo> m_groups;

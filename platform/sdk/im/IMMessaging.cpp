@@ -5,6 +5,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunLoop.h"
+#include "platform/sdk/im/IMKept.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,15 @@ namespace {
     }
 
     bool isMember(const GroupInfo& g, const std::string& user) { return std::find(g.members.begin(), g.members.end(), user) != g.members.end(); }
+
+    // A result reported once its changes are settled, kept or not (they then hold for this run).
+    std::function<void(bool)> reported(std::function<void()> succ)
+    {
+        return [succ = std::move(succ)](bool) {
+            if (succ)
+                succ();
+        };
+    }
 
 }
 
@@ -126,7 +136,11 @@ void IMManager::createGroup(const std::string& groupType, const std::string& gro
         if (!isMember(group, m))
             group.members.push_back(m);
     m_groups[id] = group;
-    later(std::move(succ), id);
+    keep({ { "group", groupJson(group) }, { "nextGroup", m_nextGroup } });
+    settle([succ = std::move(succ), id](bool) {
+        if (succ)
+            succ(id);
+    });
 }
 
 void IMManager::joinGroup(const std::string& groupID, Success succ, Failure fail)
@@ -141,8 +155,9 @@ void IMManager::joinGroup(const std::string& groupID, Success succ, Failure fail
     if (error)
         return later(std::move(fail), *error);
     it->second.members.push_back(m_loginUser);
+    keep({ { "group", groupJson(it->second) } });
     storeGroupTip(groupID, displayName(m_loginUser) + " 加入了群聊");
-    later(std::move(succ));
+    settle(reported(std::move(succ)));
 }
 
 void IMManager::quitGroup(const std::string& groupID, Success succ, Failure fail)
@@ -160,8 +175,9 @@ void IMManager::quitGroup(const std::string& groupID, Success succ, Failure fail
         return later(std::move(fail), *error);
     auto& members = it->second.members;
     members.erase(std::remove(members.begin(), members.end(), m_loginUser), members.end());
+    keep({ { "group", groupJson(it->second) } });
     storeGroupTip(groupID, displayName(m_loginUser) + " 退出了群聊");
-    later(std::move(succ));
+    settle(reported(std::move(succ)));
 }
 
 void IMManager::dismissGroup(const std::string& groupID, Success succ, Failure fail)
@@ -176,7 +192,8 @@ void IMManager::dismissGroup(const std::string& groupID, Success succ, Failure f
     if (error)
         return later(std::move(fail), *error);
     m_groups.erase(it);
-    later(std::move(succ));
+    keep({ { "dismissed", groupID } });
+    settle(reported(std::move(succ)));
 }
 
 void IMManager::kickGroupMember(const std::string& groupID, const std::vector<std::string>& members, Success succ, Failure fail)
@@ -194,9 +211,10 @@ void IMManager::kickGroupMember(const std::string& groupID, const std::vector<st
         if (m == it->second.owner || std::find(list.begin(), list.end(), m) == list.end())
             continue;
         list.erase(std::remove(list.begin(), list.end(), m), list.end());
+        keep({ { "group", groupJson(it->second) } });
         storeGroupTip(groupID, displayName(m) + " 被移出了群聊");
     }
-    later(std::move(succ));
+    settle(reported(std::move(succ)));
 }
 
 void IMManager::transferGroupOwner(const std::string& groupID, const std::string& newOwner, Success succ, Failure fail)
@@ -215,7 +233,8 @@ void IMManager::transferGroupOwner(const std::string& groupID, const std::string
     g.owner = newOwner;
     g.members.erase(std::remove(g.members.begin(), g.members.end(), newOwner), g.members.end());
     g.members.insert(g.members.begin(), newOwner);
-    later(std::move(succ));
+    keep({ { "group", groupJson(g) } });
+    settle(reported(std::move(succ)));
 }
 
 std::optional<GroupInfo> IMManager::groupInfo(const std::string& groupID) const
@@ -254,28 +273,39 @@ void IMManager::storeGroupTip(const std::string& groupID, const std::string& tex
     store(std::move(message));
 }
 
-void IMManager::store(Message message)
+void IMManager::appendToConversation(const std::string& key, Message message)
 {
-    m_conversations[conversationKey(message.sender, message.userID, message.groupID)].push_back(message);
+    m_conversations[key].push_back(std::move(message));
+}
+
+bool IMManager::store(Message message)
+{
+    const std::string key = conversationKey(message.sender, message.userID, message.groupID);
+    keep({ { "message", messageJson(message) }, { "nextMessage", m_nextMessage } });
+    appendToConversation(key, message);
     // The signed-in user hears what others send to them or in their groups.
     if (m_loginStatus != LoginStatus::LoggedIn || message.sender == m_loginUser)
-        return;
+        return false;
     bool forUser = message.groupID.empty() ? message.userID == m_loginUser : (m_groups.count(message.groupID) && isMember(m_groups[message.groupID], m_loginUser));
     if (!forUser)
-        return;
-    ++m_unread[m_loginUser + "#" + conversationKey(message.sender, message.userID, message.groupID)];
+        return false;
+    const std::string unreadKey = m_loginUser + "#" + key;
+    keep({ { "unread", unreadKey }, { "count", ++m_unread[unreadKey] } });
+    return true;
+}
+
+void IMManager::deliver(const Message& message)
+{
     std::shared_ptr<MessageListeners> listeners = m_messageListeners;
-    core::RunLoop::main().post([listeners, message] {
-        listeners->prune();
-        // By index, over the listeners there were when the delivery began: one added while
-        // another is told is appended and hears from the next message on.
-        ++listeners->delivering;
-        const size_t count = listeners->entries.size();
-        for (size_t i = 0; i < count; ++i)
-            if (auto strong = listeners->entries[i].lock())
-                strong->onRecvNewMessage(message);
-        --listeners->delivering;
-    });
+    listeners->prune();
+    // By index, over the listeners there were when the delivery began: one added while
+    // another is told is appended and hears from the next message on.
+    ++listeners->delivering;
+    const size_t count = listeners->entries.size();
+    for (size_t i = 0; i < count; ++i)
+        if (auto strong = listeners->entries[i].lock())
+            strong->onRecvNewMessage(message);
+    --listeners->delivering;
 }
 
 void IMManager::sendMessage(Message message, const std::string& receiver, const std::string& groupID, Sent succ, Failure fail)
@@ -290,15 +320,35 @@ void IMManager::sendMessage(Message message, const std::string& receiver, const 
         else if (!isMember(it->second, m_loginUser))
             error = Error { kErrorNotGroupMember, "not a member" };
     }
-    if (error)
-        return later(std::move(fail), *error);
+    if (!error && message.text.size() + message.data.size() > kMostMessageBytes)
+        error = Error { kErrorMessageTooLong, "the message is too long" };
+    if (error) {
+        settle([fail = std::move(fail), error = *error](bool) {
+            if (fail)
+                fail(error);
+        });
+        return;
+    }
     message.msgID = "msg-" + std::to_string(++m_nextMessage);
     message.sender = m_loginUser;
     message.userID = groupID.empty() ? receiver : std::string();
     message.groupID = groupID;
     message.timestamp = core::Clock::shared().now();
     store(message);
-    later(std::move(succ), message);
+    settle([weak = weak_from_this(), message, succ = std::move(succ), fail = std::move(fail)](bool kept) {
+        if (kept) {
+            if (succ)
+                succ(message);
+            return;
+        }
+        // Not on disk: it is not sent, and not in the conversation either.
+        if (auto self = weak.lock()) {
+            auto& messages = self->m_conversations[conversationKey(message.sender, message.userID, message.groupID)];
+            std::erase_if(messages, [&](const Message& m) { return m.msgID == message.msgID; });
+        }
+        if (fail)
+            fail(Error { kErrorNotKept, "the message could not be kept" });
+    });
 }
 
 std::vector<Message> IMManager::latestMessages(const std::string& userA, const std::string& userB, const std::string& groupID, size_t count) const
@@ -346,8 +396,13 @@ size_t IMManager::unreadCount(const std::string& userID, const std::string& grou
 
 void IMManager::markConversationRead(const std::string& userID, const std::string& groupID)
 {
-    if (!m_loginUser.empty())
-        m_unread.erase(m_loginUser + "#" + conversationKey(m_loginUser, userID, groupID));
+    if (m_loginUser.empty())
+        return;
+    const std::string key = m_loginUser + "#" + conversationKey(m_loginUser, userID, groupID);
+    if (m_unread.erase(key) == 0)
+        return;
+    keep({ { "unread", key }, { "count", 0 } });
+    settle(nullptr);
 }
 
 void IMManager::MessageListeners::prune()
@@ -364,7 +419,12 @@ void IMManager::addAdvancedMsgListener(std::weak_ptr<AdvancedMsgListener> listen
 
 // --- Simulated peers
 
-void IMManager::setUserProfile(UserProfile profile) { m_users[profile.userID] = std::move(profile); }
+void IMManager::setUserProfile(UserProfile profile)
+{
+    keep({ { "user", userJson(profile) } });
+    m_users[profile.userID] = std::move(profile);
+    settle(nullptr);
+}
 
 std::optional<UserProfile> IMManager::userProfile(const std::string& userID) const
 {
@@ -378,7 +438,9 @@ void IMManager::seedGroup(GroupInfo group)
         group.groupID = "@TGS#" + std::to_string(++m_nextGroup);
     if (!group.owner.empty() && !isMember(group, group.owner))
         group.members.insert(group.members.begin(), group.owner);
+    keep({ { "group", groupJson(group) }, { "nextGroup", m_nextGroup } });
     m_groups[group.groupID] = std::move(group);
+    settle(nullptr);
 }
 
 bool IMManager::peerSend(const std::string& peerID, const std::string& groupID, const std::string& text, std::string* error)
@@ -390,6 +452,8 @@ bool IMManager::peerSend(const std::string& peerID, const std::string& groupID, 
     };
     if (peerID.empty())
         return fail("a peer needs an id");
+    if (text.size() > kMostMessageBytes)
+        return fail("a message holds at most " + std::to_string(kMostMessageBytes) + " bytes");
     if (!m_users.empty() && !m_users.count(peerID)) {
         std::string known;
         for (const auto& [id, profile] : m_users)
@@ -413,7 +477,12 @@ bool IMManager::peerSend(const std::string& peerID, const std::string& groupID, 
     message.groupID = groupID;
     message.text = text;
     message.timestamp = core::Clock::shared().now();
-    store(std::move(message));
+    const bool heard = store(message);
+    // The user hears it once it is kept.
+    settle([weak = weak_from_this(), heard, message](bool) {
+        if (auto self = weak.lock(); self && heard)
+            self->deliver(message);
+    });
     return true;
 }
 

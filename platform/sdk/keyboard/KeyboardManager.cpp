@@ -94,6 +94,10 @@ void KeyboardManager::apply()
 
 namespace {
     constexpr const char* kPopupCardKey = "keyboard.popupCard";
+    constexpr const char* kFormActionKey = "keyboard.formAction";
+    // A button at least this part of its form's width is a full-width one: the form's own
+    // action, not a choice, a picture's add button or a code button beside a field.
+    constexpr double kFullWidth = 2.0 / 3.0;
 
     ui::View* popupCardHolding(ui::View& field)
     {
@@ -111,21 +115,33 @@ namespace {
         return false;
     }
 
-    // The nearest visible button whose top is at or below `fieldRect`'s bottom (window points),
-    // among `root`'s descendants; on one level, the highest, then the leftmost.
-    ui::Button* firstButtonBelow(ui::View& root, const ui::Rect& fieldRect, ui::Window& window, ui::Rect& found)
+    bool shown(const ui::View& view)
+    {
+        for (const ui::View* v = &view; v; v = v->superview())
+            if (v->isHidden() || v->alpha() <= 0)
+                return false;
+        return true;
+    }
+
+    ui::Rect inWindow(const ui::View& v, ui::Window& window) { return v.convertRectTo(v.bounds(), &window); }
+
+    // The lowest visible full-width button among `form`'s descendants (on one level, the
+    // leftmost), outside the bars and the field itself.
+    ui::Button* lowestFullWidthButton(ui::View& form, const ui::View& field, ui::Window& window)
     {
         ui::Button* best = nullptr;
-        std::vector<ui::View*> pending { &root };
+        ui::Rect found;
+        const double fullWidth = form.bounds().width() * kFullWidth;
+        std::vector<ui::View*> pending { &form };
         while (!pending.empty()) {
             ui::View* v = pending.back();
             pending.pop_back();
-            if (v->isHidden() || v->alpha() <= 0)
+            if (v == &field || v->isHidden() || v->alpha() <= 0 || dynamic_cast<ui::NavigationBar*>(v) || dynamic_cast<ui::TabBar*>(v))
                 continue;
             if (auto* button = dynamic_cast<ui::Button*>(v)) {
-                const ui::Rect r = button->convertRectTo(button->bounds(), &window);
-                if (!r.isEmpty() && r.y() >= fieldRect.maxY() && !insideBar(*button)
-                    && (!best || r.y() < found.y() || (r.y() == found.y() && r.x() < found.x()))) {
+                const ui::Rect r = inWindow(*button, window);
+                if (!r.isEmpty() && r.width() >= fullWidth
+                    && (!best || r.maxY() > found.maxY() || (r.maxY() == found.maxY() && r.x() < found.x()))) {
                     best = button;
                     found = r;
                 }
@@ -137,6 +153,40 @@ namespace {
         return best;
     }
 
+    // The action of the field's form: the one named for it, else the lowest full-width button
+    // of the nearest container holding one, not past the field's scroll view, its popup's card
+    // or its screen.
+    ui::Button* formAction(ui::View& field, ui::Window& window)
+    {
+        for (ui::View* v = &field; v; v = v->superview())
+            if (const auto* named = v->associated<std::weak_ptr<ui::View>>(kFormActionKey)) {
+                auto button = std::dynamic_pointer_cast<ui::Button>(named->lock());
+                if (button && button->window() == &window && shown(*button))
+                    return button.get();
+            }
+        if (insideBar(field)) // a field in a navigation bar has no form below it
+            return nullptr;
+        for (ui::View* v = field.superview(); v && v != &window; v = v->superview()) {
+            if (ui::Button* button = lowestFullWidthButton(*v, field, window))
+                return button;
+            if (dynamic_cast<ui::ScrollView*>(v) || v->associated<bool>(kPopupCardKey) || v->superview() == &window)
+                break; // the field's own list, card or screen ends the search
+        }
+        return nullptr;
+    }
+
+    // The top of the room a field may be lifted into: the bottom of the visible navigation bar
+    // over it, else the status bar (the window's top safe area).
+    double roomTop(ui::View& field, ui::Window& window)
+    {
+        double top = window.safeAreaInsets().top;
+        for (ui::View* v = field.superview(); v && v != &window; v = v->superview())
+            for (const auto& child : v->subviews())
+                if (auto* bar = dynamic_cast<ui::NavigationBar*>(child.get()); bar && !field.isDescendantOf(*bar) && shown(*bar))
+                    top = std::max(top, inWindow(*bar, window).maxY());
+        return top;
+    }
+
     ui::Rect unite(const ui::Rect& a, const ui::Rect& b)
     {
         const double x = std::min(a.minX(), b.minX()), y = std::min(a.minY(), b.minY());
@@ -145,6 +195,27 @@ namespace {
 }
 
 void KeyboardManager::markPopupCard(ui::View& card) { card.setAssociatedValue(kPopupCardKey, true); }
+
+void KeyboardManager::markFormAction(ui::View& scope, ui::Button& action)
+{
+    scope.setAssociatedValue(kFormActionKey, std::weak_ptr<ui::View>(action.weak_from_this()));
+}
+
+ui::Button* KeyboardManager::formActionOf(ui::View& field)
+{
+    ui::Window* window = field.window();
+    return window ? formAction(field, *window) : nullptr;
+}
+
+void KeyboardManager::liftBy(ui::View& view, double distance)
+{
+    m_lift.moved = view.weak_from_this();
+    m_lift.transform = view.transform();
+    m_lift.lifted = true;
+    ui::Transform t = m_lift.transform;
+    t.translateY -= distance;
+    view.setTransform(t);
+}
 
 void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
 {
@@ -155,48 +226,46 @@ void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
     ui::View* field = window ? window->firstResponder() : nullptr;
     if (!field || !field->takesKeyboardInput() || field->isHidden())
         return;
-    const double top = window->safeAreaInsets().top;
-    auto inWindow = [window](const ui::View& v) { return v.convertRectTo(v.bounds(), window); };
+    const double limit = keyboardFrame.y() - keyboardDistanceFromTextField;
+    const ui::Button* action = formAction(*field, *window);
+    const ui::Rect fieldRect = inWindow(*field, *window);
 
-    // A popup's card that fits above the keyboard comes up whole, resting on the keyboard.
     if (ui::View* card = popupCardHolding(*field)) {
-        const ui::Rect r = inWindow(*card);
+        // A popup's card: its room reaches up to the status bar.
+        const double top = window->safeAreaInsets().top;
+        const ui::Rect r = inWindow(*card, *window);
         if (r.height() <= keyboardFrame.y() - top) {
+            // It fits above the keyboard: it comes up whole, resting on the keyboard.
             const double rest = std::min(r.maxY() - keyboardFrame.y(), r.y() - top);
-            if (rest <= 0)
-                return; // in sight already
-            m_lift.moved = card->weak_from_this();
-            m_lift.transform = card->transform();
-            m_lift.lifted = true;
-            ui::Transform t = m_lift.transform;
-            t.translateY -= rest;
-            card->setTransform(t);
+            if (rest > 0)
+                liftBy(*card, rest);
             return;
         }
+        // Too tall: as far as the status bar allows when that brings its action above the
+        // keyboard, else as far as the field needs.
+        const double reach = std::max(0.0, r.y() - top);
+        double rest = fieldRect.maxY() - limit;
+        if (action && action->isDescendantOf(*card)) {
+            const ui::Rect a = inWindow(*action, *window);
+            if (std::max(a.maxY(), fieldRect.maxY()) > limit && a.maxY() - reach <= limit && fieldRect.maxY() - reach <= limit)
+                rest = reach;
+        }
+        if (rest > 0)
+            liftBy(*card, rest);
+        return;
     }
 
-    const double limit = keyboardFrame.y() - keyboardDistanceFromTextField;
-    // What must come into sight: the field, and the first button below it when both fit.
-    const ui::View* button = nullptr;
-    if (!insideBar(*field)) { // a field in a navigation bar has no form below it
-        const ui::Rect fieldRect = inWindow(*field);
-        for (ui::View* v = field->superview(); v && v != window; v = v->superview()) {
-            ui::Rect found;
-            if (ui::Button* below = firstButtonBelow(*v, fieldRect, *window, found)) {
-                if (unite(fieldRect, found).height() <= limit - top)
-                    button = below;
-                break;
-            }
-            if (dynamic_cast<ui::ScrollView*>(v) || v->superview() == window)
-                break; // the field's own list or screen ends the search
-        }
-    }
+    // What must come into sight: the field, and its action when both fit in the room.
+    const double top = roomTop(*field, *window);
+    if (action && unite(fieldRect, inWindow(*action, *window)).height() > limit - top)
+        action = nullptr;
     auto needed = [&] {
-        ui::Rect r = inWindow(*field);
-        if (button)
-            r = unite(r, inWindow(*button));
-        // As far as the bottom must go up, but the top stays below the status bar.
-        return std::min(r.maxY() - limit, r.y() - top);
+        ui::Rect r = inWindow(*field, *window);
+        const double fieldTop = r.y();
+        if (action)
+            r = unite(r, inWindow(*action, *window));
+        // As far as the bottom must go up, but the field's top stays in the room.
+        return std::min(r.maxY() - limit, fieldTop - top);
     };
     if (needed() <= 0)
         return; // in sight already
@@ -207,7 +276,7 @@ void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
         auto* scroll = dynamic_cast<ui::ScrollView*>(v);
         if (!scroll || !scroll->scrollEnabled || scroll->pagingEnabled)
             continue;
-        ui::Rect frame = inWindow(*scroll);
+        ui::Rect frame = inWindow(*scroll, *window);
         double covered = frame.maxY() - limit;
         if (covered <= 0)
             continue;
@@ -229,12 +298,7 @@ void KeyboardManager::keyboardWillShow(const ui::Rect& keyboardFrame)
         screen = screen->superview();
     if (screen->superview() != window)
         return;
-    m_lift.moved = screen->weak_from_this();
-    m_lift.transform = screen->transform();
-    m_lift.lifted = true;
-    ui::Transform t = m_lift.transform;
-    t.translateY -= rest;
-    screen->setTransform(t);
+    liftBy(*screen, rest);
 }
 
 void KeyboardManager::restore()

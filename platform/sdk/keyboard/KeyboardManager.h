@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace ui {
+class Button;
 struct Touch;
 enum class TouchPhase;
 class ScrollView;
@@ -26,22 +27,27 @@ namespace keyboard {
 // focused, and the keyboard stays unless that action resigns it. Drags, long presses and a
 // picker's wheel never close it. Tests can post the keyboard notifications themselves.
 //
-// While enabled it also keeps the field that has the keyboard in sight, with what belongs with it:
+// While enabled it also keeps the field that has the keyboard in sight, with the form's action
+// (the button that sends the form: the one a screen named with markFormAction for the field or a
+// view holding it, else the lowest full-width button of the field's form, the nearest container
+// holding one, not past a scroll view or a popup's card; never a navigation or tab bar's, none for
+// a field in a navigation bar). Choices, radios, a picture's add button or a code button are
+// narrower than their form and never taken unless named:
 //  - a field on a popup's card (markPopupCard): the whole card, when it fits between the status
 //    bar and the keyboard's top (its toolbar); the card itself moves up until its bottom rests
-//    on the keyboard;
-//  - otherwise the field and the first button below it (the nearest button under the field's
-//    bottom edge in the field's nearest container that holds one, not past a scroll view; never
-//    a navigation or tab bar's, none for a field in a navigation bar), when both fit above the
-//    keyboard; else the field alone. Its bottom (the button's, with one) ends
-//    keyboardDistanceFromTextField above the keyboard's top: the scroll views around the field
-//    scroll (their bottom inset widened by the part the keyboard covers), and what is still
-//    missing moves the field's screen (the window's view that holds it) up; never so far that
-//    the top passes under the status bar.
-// What is in sight already moves nothing; the lift is made on the turn of the main loop after the
-// keyboard shows, so that what a screen moves itself (a popup's card riding on the keyboard)
-// counts. When the keyboard goes, or another field takes it, everything moved returns to where it
-// was.
+//    on the keyboard. A card too tall for that is lifted as far as the status bar allows when its
+//    action then sits keyboardDistanceFromTextField above the keyboard; otherwise only as far as
+//    its field needs;
+//  - otherwise the field and its action, when both fit between the top of the room (the bottom of
+//    the navigation bar over the field, else the status bar) and the keyboard; else the field
+//    alone. Its bottom (the action's, with one) ends keyboardDistanceFromTextField above the
+//    keyboard's top: the scroll views around the field scroll (their bottom inset widened by the
+//    part the keyboard covers), and what is still missing moves the field's screen (the window's
+//    view that holds it) up; never so far that the field's top passes above the top of the room.
+// Where the field and the action cannot both be in sight, the field wins. What is in sight
+// already moves nothing; the lift is made on the turn of the main loop after the keyboard shows,
+// so that what a screen moves itself (a popup's card riding on the keyboard) counts. When the
+// keyboard goes, or another field takes it, everything moved returns to where it was.
 class KeyboardManager {
 public:
     static KeyboardManager& shared();
@@ -66,10 +72,16 @@ public:
 
     // `card` is a popup's card: a field on it brings the whole card into sight when it fits.
     static void markPopupCard(ui::View& card);
+    // `action` sends the form of the fields in `scope` (a field or a view holding fields): it
+    // comes into sight with them. The nearest scope around a field counts.
+    static void markFormAction(ui::View& scope, ui::Button& action);
+    // The action that comes into sight with `field` (nullptr when it has none).
+    static ui::Button* formActionOf(ui::View& field);
 
 private:
     void apply();
     void keyboardWillShow(const ui::Rect& keyboardFrame);
+    void liftBy(ui::View& view, double distance);
     void restore();
     void noteTouch(const ui::Touch& touch, ui::TouchPhase phase);
 

@@ -51,7 +51,11 @@ TEST_F(DevicePopups, FoundSheetsNameTheDeviceAndConnectOnlyOnConfirm)
     auto sheet = FNDeviceFoundView::initFileModelbutton("", 0, [&](const std::string&) { ++connects; });
     sheet->show();
     app.advance(0.3);
-    EXPECT_EQ(driver.findAs<ui::Label>("#devUIDLabel")->text(), "");
+    // The empty label has no size: nothing of it is seen.
+    auto* name = findViewNamed<ui::Label>(*sheet, "devUIDLabel");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "");
+    EXPECT_FALSE(driver.exists("#devUIDLabel"));
     ASSERT_TRUE(driver.raw().tapAt(ui::Point { 20, 60 })); // on the mask, above the card
     app.advance(0.3);
     EXPECT_EQ(connects, 0);

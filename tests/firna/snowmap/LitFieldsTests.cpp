@@ -2,6 +2,7 @@
 // and the new lit point popup's type-ahead.
 #include "SnowMapFixture.h"
 
+#include "firna/common/DeviceUtils.h"
 #include "firna/snowmap/FNLightedSnowFieldListVC.h"
 #include "firna/snowmap/FNLightedSnowFieldVC.h"
 #include "firna/snowmap/FNNorLightedSnowFieldListVC.h"
@@ -90,18 +91,11 @@ TEST_F(LitFields, TheSearchReloadsTheShownPagesWithTheNameAndPagingFollowsTheRul
     auto* uploadButton = findViewNamed<ui::Button>(*lit->view(), "uploadButton");
     ASSERT_TRUE(uploadButton);
     EXPECT_TRUE(uploadButton->isHidden());
-    // The list fills its page while the upload button is hidden; shown, the button has its place
-    // under the list.
+    // The list ends 10 above the upload button's place, though the button is hidden.
     lit->view()->layoutIfNeeded();
-    EXPECT_EQ(table(*lit).frame(), lit->view()->bounds());
-    uploadButton->setHidden(false);
-    lit->view()->setNeedsLayout();
-    lit->view()->layoutIfNeeded();
+    EXPECT_EQ(table(*lit).frame().y(), 0);
     EXPECT_EQ(table(*lit).frame().maxY(), uploadButton->frame().y() - 10);
-    EXPECT_LE(uploadButton->frame().maxY(), lit->view()->bounds().height());
-    uploadButton->setHidden(true);
-    lit->view()->setNeedsLayout();
-    lit->view()->layoutIfNeeded();
+    EXPECT_EQ(uploadButton->frame().maxY(), lit->view()->bounds().height() - 10 - DeviceUtils::vg_safeDistanceBottom());
     // The counts and the lit page's first load.
     auto sent = bodies();
     ASSERT_EQ(sent.size(), 3u);

@@ -104,17 +104,23 @@ TEST(CategoryBar, PackedTitlesTakeTheirTextWidthAndSpacing)
     bar->titleFontSize = 15;
     bar->averageCellSpacingEnabled = false;
     bar->reload();
-    // Two CJK characters at 15 pt are 30 pt wide; 20 pt before each.
-    EXPECT_EQ(bar->itemFrame(0), ui::Rect(20, 0, 30, 46));
-    EXPECT_EQ(bar->itemFrame(1), ui::Rect(70, 0, 30, 46));
+    // Two CJK characters at 15 pt are 30 pt wide, 31.5 in the selected title's bold: each cell
+    // holds its title as drawn, so none ends with an ellipsis; 20 pt before each.
+    EXPECT_EQ(bar->itemFrame(0), ui::Rect(20, 0, 31.5, 46));
+    EXPECT_EQ(bar->itemFrame(1), ui::Rect(71.5, 0, 30, 46));
     bar->cellWidthIncrement = 10;
     bar->cellSpacing = 5;
     bar->reload();
-    EXPECT_EQ(bar->itemFrame(1), ui::Rect(50, 0, 40, 46));
+    EXPECT_EQ(bar->itemFrame(1), ui::Rect(51.5, 0, 40, 46));
     // The indicator stands under the selected title.
     bar->selectItemAtIndex(1);
     auto* indicator = bar->subviews().back().get();
-    EXPECT_DOUBLE_EQ(indicator->frame().midX(), 70);
+    EXPECT_EQ(bar->itemFrame(1), ui::Rect(50, 0, 41.5, 46));
+    EXPECT_DOUBLE_EQ(indicator->frame().midX(), 70.75);
+    // Zoomed, the selected cell grows with its title.
+    bar->cellWidthZoomEnabled = true;
+    bar->reload();
+    EXPECT_DOUBLE_EQ(bar->itemFrame(1).width(), 30 * 1.1 * 1.05 + 10);
     // Even shares when asked.
     bar->averageCellSpacingEnabled = true;
     bar->reload();

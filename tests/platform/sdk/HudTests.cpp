@@ -56,10 +56,12 @@ TEST_F(ScreenTest, CustomViewModeAndHideAll)
     a->setMode(hud::Mode::CustomView);
     a->setCustomView(ui::ImageView::create(ui::Image::named("success")));
     a->detailsLabel().setText("已保存");
-    auto b = hud::ProgressHud::showHUDAddedTo(*screen.view(), false);
-    EXPECT_NE(app.dump().find("ImageView ("), std::string::npos);
     EXPECT_NE(app.dump().find("image=success"), std::string::npos);
+    EXPECT_TRUE(driver.exists("class:ImageView"));
+    // A second box over the first hides its picture.
+    auto b = hud::ProgressHud::showHUDAddedTo(*screen.view(), false);
     EXPECT_NE(app.dump().find("spinning"), std::string::npos);
+    EXPECT_FALSE(driver.exists("class:ImageView"));
     EXPECT_EQ(hud::ProgressHud::hideAllHUDsForView(*screen.view(), true), 2u);
     EXPECT_FALSE(driver.shows("已保存")) << "transparent at once while it fades";
     EXPECT_EQ(screen.view()->subviews().size(), 2u);

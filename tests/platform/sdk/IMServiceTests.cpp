@@ -4,8 +4,18 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/sdk/im/IMManager.h"
+#include "platform/sdk/im/IMStore.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +247,318 @@ TEST_F(IMService, TheDirectoryLoadsPeersAndGroupsOrNothing)
         "groups":[{"groupID":"T-1","groupName":"队","owner":"10000","members":["10000"]}]})"));
     EXPECT_EQ(im.userProfile("10000")->nickName, "踏雪无痕");
     EXPECT_EQ(im.groupInfo("T-1")->owner, "10000");
+}
+
+}
+
+// --- The chats kept in a folder from one run to the next.
+namespace {
+
+const char* const kDirectory = R"({"users": [{"userID": "bob", "nickName": "Bob", "faceURL": "http://127.0.0.1:1/bob.png"},
+                                             {"userID": "carol", "nickName": "Carol", "faceURL": ""}],
+                                   "groups": [{"groupID": "T-1", "groupType": "Meeting", "groupName": "204812的队伍", "owner": "bob", "members": ["bob"]},
+                                              {"groupID": "T-2", "groupType": "Meeting", "groupName": "306090的队伍", "owner": "alice", "members": ["alice"]}]})";
+
+class KeptChats : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        im::IMStore::setWriteFaultHook(nullptr);
+        im::IMManager::install(nullptr);
+    }
+
+    // A new start of the service on the folder, `alice` signed in when asked; what it said at
+    // start goes to `problem`. `bound`: the messages' bound, when not the service's own.
+    im::IMManager& start(bool signIn = true, const std::string& directory = kDirectory, size_t bound = 0)
+    {
+        im::IMManager::install(nullptr); // the last run's service ends: its writes are on disk
+        auto& service = im::IMManager::shared();
+        if (bound)
+            service.setKeptMessageBound(bound);
+        service.initSDK(1400000001, im::SDKConfig {});
+        service.setSecretKeyForVerification("");
+        service.addAdvancedMsgListener(inbox);
+        EXPECT_TRUE(service.loadDirectory(directory));
+        problem = service.keepIn(folder());
+        if (signIn) {
+            service.login("alice", "sig", nullptr, nullptr);
+            settle();
+        }
+        return service;
+    }
+    static void settle()
+    {
+        im::IMManager::shared().waitForKeeping();
+        core::RunLoop::main().runPending();
+    }
+    static int send(const std::string& receiver, const std::string& group, const std::string& text, std::string* id = nullptr)
+    {
+        im::Message message;
+        message.text = text;
+        int code = -1;
+        im::IMManager::shared().sendMessage(
+            message, receiver, group, [&](const im::Message& sent) { code = 0; if (id) *id = sent.msgID; }, [&](const im::Error& e) { code = e.code; });
+        settle();
+        return code;
+    }
+    static std::vector<std::string> texts(const std::string& peer, const std::string& group)
+    {
+        std::vector<std::string> out;
+        for (auto& m : im::IMManager::shared().latestMessages("alice", peer, group, 5000))
+            out.insert(out.begin(), m.text);
+        return out;
+    }
+    std::string folder() const { return data.path() + "/messaging"; }
+    std::string journal() const { return folder() + "/" + im::IMStore::kJournalName; }
+
+    testing_support::VirtualTime time;
+    storage::ScopedDataDirectory data;
+    std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
+    std::string problem;
+};
+
+TEST_F(KeptChats, ANewStartShowsEveryChatAsItWasInOrderWithItsUnreadCounts)
+{
+    auto& first = start();
+    EXPECT_EQ(problem, "");
+    int joined = -1;
+    first.joinGroup("T-1", [&] { joined = 0; }, nullptr);
+    settle();
+    ASSERT_EQ(joined, 0);
+    for (int i = 1; i <= 30; ++i)
+        ASSERT_TRUE(first.peerSend("bob", "T-1", "队伍消息" + std::to_string(i)));
+    settle();
+    EXPECT_EQ(inbox->received.size(), 30u) << "each message is heard once it is kept";
+    ASSERT_EQ(send({}, "T-1", "我马上到"), 0);
+    first.markConversationRead({}, "T-1");
+    for (int i = 1; i <= 25; ++i)
+        ASSERT_TRUE(first.peerSend("carol", {}, "私信" + std::to_string(i)));
+    ASSERT_EQ(send("bob", {}, "你好"), 0);
+    first.dismissGroup("T-2", nullptr, nullptr);
+    std::string created;
+    first.createGroup("Meeting", "", "新队伍", {}, [&](const std::string& id) { created = id; }, nullptr);
+    settle();
+    ASSERT_EQ(created, "@TGS#1");
+    const auto teamChat = texts({}, "T-1"), carolChat = texts("carol", {});
+    ASSERT_EQ(teamChat.size(), 32u); // the tip of the join, 30 messages, the reply
+    EXPECT_EQ(carolChat.size(), 25u);
+
+    // Killed or ended, the next start is the same; the directory's profiles are this run's.
+    std::string directory = kDirectory;
+    directory.replace(directory.find("127.0.0.1:1"), 11, "127.0.0.1:2");
+    auto& next = start(false, directory);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(texts({}, "T-1"), teamChat);
+    EXPECT_EQ(texts("carol", {}), carolChat);
+    EXPECT_EQ(texts("bob", {}), std::vector<std::string> { "你好" });
+    EXPECT_EQ(next.groupInfo("T-1")->members, (std::vector<std::string> { "bob", "alice" }));
+    EXPECT_FALSE(next.groupInfo("T-2")) << "a dismissed group of the directory stays dismissed";
+    EXPECT_TRUE(next.groupInfo("@TGS#1"));
+    EXPECT_EQ(next.userProfile("bob")->faceURL, "http://127.0.0.1:2/bob.png");
+    next.login("alice", "sig", nullptr, nullptr);
+    settle();
+    EXPECT_EQ(next.unreadCount("carol", {}), 25u);
+    EXPECT_EQ(next.unreadCount({}, "T-1"), 0u);
+    auto partners = next.conversationPartners("alice");
+    std::sort(partners.begin(), partners.end());
+    EXPECT_EQ(partners, (std::vector<std::string> { "bob", "carol" }));
+    // New ids follow the kept ones.
+    std::string id;
+    ASSERT_EQ(send({}, "T-1", "又一条", &id), 0);
+    EXPECT_EQ(id, "msg-" + std::to_string(teamChat.size() + carolChat.size() + 1 + 1));
+    next.createGroup("Meeting", "", "再一个", {}, [&](const std::string& g) { created = g; }, nullptr);
+    settle();
+    EXPECT_EQ(created, "@TGS#2");
+}
+
+// The journal is folded into the document as it grows; past the bound the oldest messages go;
+// a message too long to keep is refused.
+TEST_F(KeptChats, TheJournalIsFoldedAndTheChatsStayBounded)
+{
+    constexpr size_t kBound = 400 * 1024; // in place of the 16 MB, so that a few messages reach it
+    auto& first = start(true, kDirectory, kBound);
+    first.joinGroup("T-1", nullptr, nullptr);
+    const std::string filler(12000, 'x');
+    const size_t total = im::IMStore::kJournalFoldBytes / filler.size() + 20;
+    for (size_t i = 1; i <= total; ++i)
+        ASSERT_TRUE(first.peerSend("bob", "T-1", std::to_string(i) + "|" + filler));
+    settle();
+    const auto document = storage::readWholeFile(folder() + "/" + im::IMStore::kDocumentName);
+    ASSERT_TRUE(document) << "the journal was folded";
+    EXPECT_LE(document->size() + storage::readWholeFile(journal())->size(), im::IMStore::kMostStoreBytes);
+    EXPECT_EQ(send({}, "T-1", std::string(im::IMManager::kMostMessageBytes + 1, 'y')), im::kErrorMessageTooLong);
+    std::string why;
+    EXPECT_FALSE(first.peerSend("bob", "T-1", std::string(im::IMManager::kMostMessageBytes + 1, 'y'), &why));
+    EXPECT_NE(why.find("at most"), std::string::npos) << why;
+
+    // What the fold left and the journal's messages after it come back within the bound: the
+    // newest, in order, without a gap; the oldest are gone.
+    start(true, kDirectory, kBound);
+    auto chat = texts({}, "T-1");
+    ASSERT_GE(chat.size(), kBound / (filler.size() + 200));
+    ASSERT_LE(chat.size(), kBound / filler.size());
+    const size_t oldest = std::stoul(chat.front());
+    EXPECT_GT(oldest, 1u);
+    for (size_t i = 0; i < chat.size(); ++i)
+        ASSERT_EQ(chat[i], std::to_string(oldest + i) + "|" + filler);
+    EXPECT_EQ(oldest + chat.size() - 1, total);
+}
+
+// What a kill or a damaged disk leaves: a line cut short, a damaged line, a damaged document.
+TEST_F(KeptChats, ACutOrDamagedStoreGivesBackWhatWasWholeAndNothingElse)
+{
+    start().joinGroup("T-1", nullptr, nullptr);
+    settle();
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(send({}, "T-1", "第" + std::to_string(i) + "条"), 0);
+    im::IMManager::install(nullptr);
+    const std::string whole = *storage::readWholeFile(journal());
+    const size_t lastLine = whole.rfind('\n', whole.size() - 2) + 1;
+    const std::vector<std::string> all { "alice 加入了群聊", "第1条", "第2条", "第3条" };
+    const std::vector<std::string> firstTwo(all.begin(), all.end() - 1);
+    struct Case {
+        const char* what;
+        std::string journal;
+        std::string document; // "" for none
+        std::vector<std::string> chat; // what comes back
+        const char* said; // part of what the start says; "" for nothing
+    } cases[] = {
+        { "cut after its first byte", whole.substr(0, lastLine + 1), "", firstTwo, "" },
+        { "cut in its middle", whole.substr(0, lastLine + (whole.size() - lastLine) / 2), "", firstTwo, "" },
+        { "without its line end", whole.substr(0, whole.size() - 1), "", firstTwo, "" },
+        { "whole", whole, "", all, "" },
+        { "a damaged line", whole.substr(0, lastLine) + "{\"seq\": oops}\n" + whole.substr(lastLine), "", firstTwo, "damaged at byte" },
+        { "a damaged document", whole, "{\"groups\": [", {}, "could not be read" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder());
+        std::filesystem::create_directories(folder());
+        ASSERT_TRUE(storage::writeFileAtomically(journal(), c.journal));
+        if (!c.document.empty()) {
+            ASSERT_TRUE(storage::writeFileAtomically(folder() + "/" + im::IMStore::kDocumentName, c.document));
+        }
+        auto& service = start();
+        if (*c.said)
+            EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
+        else
+            EXPECT_EQ(problem, "");
+        EXPECT_EQ(texts({}, "T-1"), c.chat);
+        // What is written next is read whole at the next start, after what came back.
+        const auto members = service.groupInfo("T-1")->members;
+        if (std::find(members.begin(), members.end(), "alice") == members.end()) {
+            service.joinGroup("T-1", nullptr, nullptr);
+            settle();
+        }
+        ASSERT_EQ(send({}, "T-1", "再来"), 0);
+        auto expected = texts({}, "T-1");
+        start(false);
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(texts({}, "T-1"), expected);
+        if (*c.said) {
+            EXPECT_FALSE(std::filesystem::directory_iterator(folder()) == std::filesystem::directory_iterator()) << "the damaged file is kept aside";
+        }
+    }
+}
+
+// A message that could not be written is not reported sent, and is not there afterwards.
+TEST_F(KeptChats, AMessageThatCouldNotBeKeptFailsAndLeavesNoTrace)
+{
+    auto& service = start();
+    service.joinGroup("T-1", nullptr, nullptr);
+    settle();
+    im::IMStore::setWriteFaultHook([](size_t bytes) { return bytes / 2; }); // the disk fills mid-write
+    EXPECT_EQ(send({}, "T-1", "丢失的"), im::kErrorNotKept);
+    EXPECT_EQ(texts({}, "T-1"), std::vector<std::string> { "alice 加入了群聊" });
+    im::IMStore::setWriteFaultHook(nullptr);
+    ASSERT_EQ(send({}, "T-1", "保存的"), 0);
+    start(false);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(texts({}, "T-1"), (std::vector<std::string> { "alice 加入了群聊", "保存的" }));
+}
+
+// A run killed (SIGKILL) while it sends: every message it was told was sent is there at the next
+// start, in order, and the start after that reads what the next run added. In every other run
+// the disk stalls before a write, so the kill comes while a message waits to be written.
+TEST_F(KeptChats, EveryMessageReportedSentSurvivesAKill)
+{
+#if defined(__SANITIZE_THREAD__)
+    // The sending child starts the store's thread after the fork, which the sanitizer cannot follow.
+    GTEST_SKIP() << "ThreadSanitizer does not follow threads started after a fork";
+#endif
+    start().joinGroup("T-1", nullptr, nullptr);
+    settle();
+    im::IMManager::install(nullptr);
+    std::vector<std::string> told;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const long enough = 12 + round * 7;
+        int pipeFds[2], stall[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        ASSERT_EQ(::pipe(stall), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            ::close(stall[1]);
+            if (round % 2 == 0)
+                im::IMStore::setWriteFaultHook([&, writes = 0L](size_t bytes) mutable {
+                    char never;
+                    if (++writes > enough && ::read(stall[0], &never, 1) < 0) // blocks until the kill
+                        ::_exit(4);
+                    return bytes;
+                });
+            start();
+            for (int i = 0;; ++i) {
+                // Told as the app is told: on the main loop, whenever the service reports.
+                std::string id;
+                im::Message message;
+                message.text = "r" + std::to_string(round) + "-" + std::to_string(i) + std::string(i % 5 * 300, 'z');
+                im::IMManager::shared().sendMessage(message, {}, "T-1", [&](const im::Message& sent) { id = sent.msgID; }, nullptr);
+                if (!core::RunLoop::main().pumpUntil([&] { return !id.empty(); }, 60))
+                    ::_exit(3);
+                const std::string line = id + "\n";
+                if (::write(pipeFds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                    ::_exit(2);
+            }
+        }
+        ::close(pipeFds[1]);
+        ::close(stall[0]);
+        // Killed after a few sends were reported, at whatever moment of the next ones.
+        std::string reported;
+        char buffer[256];
+        while (std::count(reported.begin(), reported.end(), '\n') < enough) {
+            ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            ASSERT_GT(n, 0) << "the sending run ended by itself";
+            reported.append(buffer, static_cast<size_t>(n));
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            reported.append(buffer, static_cast<size_t>(n));
+        ::close(pipeFds[0]);
+        ::close(stall[1]);
+        for (size_t start = 0, end; (end = reported.find('\n', start)) != std::string::npos; start = end + 1)
+            told.push_back(reported.substr(start, end - start));
+
+        start(false);
+        EXPECT_EQ(problem, "");
+        std::vector<std::string> kept;
+        for (auto& m : im::IMManager::shared().latestMessages({}, {}, "T-1", 5000))
+            if (m.elemType == im::ElemType::Text)
+                kept.insert(kept.begin(), m.msgID);
+        ASSERT_GE(kept.size(), told.size());
+        // Every message reported is there, in order; at most the one being written at the kill
+        // comes after them.
+        for (size_t i = 0, j = 0; i < told.size(); ++i, ++j) {
+            while (j < kept.size() && kept[j] != told[i])
+                ++j;
+            ASSERT_LT(j, kept.size()) << told[i] << " was reported sent and is not kept";
+        }
+        im::IMManager::install(nullptr);
+    }
 }
 
 }

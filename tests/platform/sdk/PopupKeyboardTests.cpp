@@ -401,10 +401,11 @@ TEST_F(ScreenTest, TheKeyboardManagerLiftsTheFieldTheKeyboardWouldCover)
     presenter->dismiss(false);
 }
 
-// What comes into sight with the field: a popup's card whole when it fits above the keyboard;
-// else the field and the first button below it when both fit (the button 10 above the keyboard's
-// toolbar); else the field alone.
-TEST_F(ScreenTest, TheKeyboardManagerKeepsTheCardOrTheFormsButtonInSight)
+// What comes into sight with the field is the form's action: the button a screen names, else the
+// lowest full-width button of its form (a button beside the field, a choice, a picture's add
+// button and a code button are narrower and never taken), 10 above the keyboard's toolbar when
+// both fit; else the field alone.
+TEST_F(ScreenTest, TheKeyboardManagerKeepsTheFormsActionInSight)
 {
     auto& manager = keyboard::KeyboardManager::shared();
     manager.setEnable(true);
@@ -431,40 +432,148 @@ TEST_F(ScreenTest, TheKeyboardManagerKeepsTheCardOrTheFormsButtonInSight)
     };
     const double keyboardTop = 407, limit = keyboardTop - 10;
 
-    // A form: the field sits in a row of its own, its button is the row's sibling; a button beside
-    // the field and one in the navigation bar's place do not count.
+    // A form: the field sits in a row of its own with a button beside it; below it a choice and
+    // the form's full-width action, then a narrow link.
+    auto form = ui::View::create(view->bounds());
+    view->addSubview(form);
     auto row = ui::View::create(ui::Rect(30, 254, 315, 50));
-    view->addSubview(row);
+    form->addSubview(row);
     auto password = field(*row, "passwordTF", ui::Rect(0, 0, 250, 49));
     button(*row, "显示", ui::Rect(260, 0, 55, 49));
-    auto login = button(*view, "登录", ui::Rect(30, 369, 315, 48));
-    button(*view, "注册账号", ui::Rect(30, 480, 100, 30));
+    auto choice = button(*form, "女", ui::Rect(30, 310, 43, 24));
+    auto login = button(*form, "登录", ui::Rect(30, 369, 315, 48));
+    button(*form, "注册账号", ui::Rect(30, 480, 100, 30));
     app.settle();
+    EXPECT_EQ(keyboard::KeyboardManager::formActionOf(*password), login.get());
     type("#passwordTF");
-    EXPECT_EQ(inWindow(*login).maxY(), limit) << "the button comes up with the field";
+    EXPECT_EQ(inWindow(*login).maxY(), limit) << "the action comes up with the field";
     EXPECT_EQ(view->frame().y(), -(417 - limit));
     EXPECT_TRUE(driver.raw().dismissKeyboard());
     EXPECT_EQ(view->frame().y(), 0);
 
-    // In a long form the button too far below to share the room with the field: the field alone.
-    auto form = ui::ScrollView::create(ui::Rect(0, 0, 375, 667));
-    form->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
-    form->setContentSize(ui::Size(375, 1200));
-    view->addSubview(form);
-    row->removeFromSuperview();
+    // A field's own action named by its screen (a code button): that one, not the form's.
+    auto phone = field(*form, "phoneTF", ui::Rect(30, 420, 200, 44));
+    auto code = button(*form, "发送验证码", ui::Rect(240, 470, 105, 44));
+    keyboard::KeyboardManager::markFormAction(*phone, *code);
+    EXPECT_EQ(keyboard::KeyboardManager::formActionOf(*phone), code.get());
+    EXPECT_EQ(keyboard::KeyboardManager::formActionOf(*password), login.get()) << "only for the field it is named for";
+    type("#phoneTF");
+    EXPECT_EQ(inWindow(*code).maxY(), limit);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    phone->removeFromSuperview();
+    code->removeFromSuperview();
+
+    // Without a full-width button there is no action: the field alone, a choice never.
     login->removeFromSuperview();
     row->setFrame(ui::Rect(30, 380, 315, 50));
+    choice->setFrame(ui::Rect(30, 440, 43, 24));
+    EXPECT_EQ(keyboard::KeyboardManager::formActionOf(*password), nullptr);
+    type("#passwordTF");
+    EXPECT_EQ(inWindow(*password).maxY(), limit);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    form->removeFromSuperview();
+
+    // In a long form the action too far below to share the room with the field: the field alone.
+    auto list = ui::ScrollView::create(ui::Rect(0, 0, 375, 667));
+    list->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    list->setContentSize(ui::Size(375, 1200));
+    view->addSubview(list);
+    row->removeFromSuperview();
+    row->setFrame(ui::Rect(30, 380, 315, 50));
     login->setFrame(ui::Rect(30, 380 + 50 + 340, 315, 48));
-    form->addSubview(row);
-    form->addSubview(login);
+    list->addSubview(row);
+    list->addSubview(login);
     type("#passwordTF");
     EXPECT_EQ(inWindow(*password).maxY(), limit);
     EXPECT_GT(inWindow(*login).y(), keyboardTop);
     EXPECT_EQ(view->frame().y(), 0) << "the form scrolls";
     EXPECT_TRUE(driver.raw().dismissKeyboard());
-    form->removeFromSuperview();
+    list->removeFromSuperview();
+}
 
-    // A popup card that fits above the keyboard comes up whole, resting on it; its own frame stays.
+// Under a navigation bar the room ends at the bar's bottom: no field is lifted under it.
+TEST_F(ScreenTest, TheKeyboardManagerNeverLiftsAFieldUnderTheNavigationBar)
+{
+    auto& manager = keyboard::KeyboardManager::shared();
+    manager.setEnable(true);
+    manager.setToolbarDoneBarButtonItemText("完成");
+    auto& screen = app.showInNavigation<ui::ViewController>();
+    app.settle();
+    auto& window = app.window();
+    auto inWindow = [&](ui::View& v) { return v.convertRectTo(v.bounds(), &window); };
+    const double barBottom = 64, limit = 407 - 10;
+    // A form scrolling under a clear bar, as the identity form does: name, a description, the
+    // pictures' add button, the action at the end.
+    auto form = ui::ScrollView::create(screen.view()->bounds());
+    form->contentInsetAdjustmentBehavior = ui::ContentInsetAdjustmentBehavior::Never;
+    form->setContentSize(ui::Size(375, 700));
+    screen.view()->addSubview(form);
+    auto name = ui::TextField::create(ui::Rect(15, 132, 345, 44));
+    name->setIdentifier("nameField");
+    auto text = ui::TextField::create(ui::Rect(15, 244, 345, 120));
+    text->setIdentifier("describeField");
+    auto add = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 406, 90, 90));
+    auto save = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 520, 345, 50));
+    save->setTitle("提交认证");
+    for (auto& v : std::vector<std::shared_ptr<ui::View>> { name, text, add, save })
+        form->addSubview(v);
+    app.settle();
+    auto type = [&](const char* target) {
+        ASSERT_TRUE(driver.type(target, "1"));
+        app.settle();
+    };
+
+    type("#nameField");
+    EXPECT_EQ(form->contentOffset().y, 0) << "the name and the action do not both fit under the bar: the name is in sight";
+    EXPECT_EQ(screen.navigationController()->view()->frame().y(), 0);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+
+    type("#describeField");
+    EXPECT_EQ(inWindow(*save).maxY(), limit) << "these two fit: the action above the keyboard";
+    EXPECT_GE(inWindow(*text).y(), barBottom);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+    EXPECT_EQ(form->contentOffset().y, 0);
+
+    // A field alone that would otherwise end under the bar stops at its bottom.
+    save->removeFromSuperview();
+    text->setFrame(ui::Rect(15, 80, 345, 340));
+    type("#describeField");
+    EXPECT_EQ(inWindow(*text).y(), barBottom);
+    EXPECT_EQ(form->contentOffset().y, 80 - barBottom);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+}
+
+// A popup's card comes up whole when it fits above the keyboard; one too tall is lifted as far as
+// the status bar allows when that brings its action above the keyboard, else only as far as its
+// field needs.
+TEST_F(ScreenTest, TheKeyboardManagerLiftsAPopupsCardWholeOrToItsAction)
+{
+    auto& manager = keyboard::KeyboardManager::shared();
+    manager.setEnable(true);
+    manager.setToolbarDoneBarButtonItemText("完成");
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto view = screen.view();
+    auto& window = app.window();
+    auto inWindow = [&](ui::View& v) { return v.convertRectTo(v.bounds(), &window); };
+    auto field = [](ui::View& parent, const char* name, ui::Rect frame) {
+        auto f = ui::TextField::create(frame);
+        f->setIdentifier(name);
+        parent.addSubview(f);
+        return f;
+    };
+    auto button = [](ui::View& parent, const char* title, ui::Rect frame) {
+        auto b = ui::Button::create(ui::ButtonType::Custom, frame);
+        b->setTitle(title);
+        parent.addSubview(b);
+        return b;
+    };
+    auto type = [&](const char* name) {
+        ASSERT_TRUE(driver.type(name, "1"));
+        app.settle();
+    };
+    const double statusBar = 20, keyboardTop = 407, limit = keyboardTop - 10;
+
+    // A card that fits above the keyboard comes up whole, resting on it; its own frame stays.
     auto card = ui::View::create(ui::Rect(0, 0, 300, 250));
     auto inCard = field(*card, "nicknameTF", ui::Rect(20, 60, 260, 40));
     button(*card, "确定", ui::Rect(20, 190, 260, 44));
@@ -482,20 +591,43 @@ TEST_F(ScreenTest, TheKeyboardManagerKeepsTheCardOrTheFormsButtonInSight)
     EXPECT_EQ(card->frame(), resting);
     presenter->dismiss(false);
 
-    // A card too tall for the room above the keyboard: its field and the first button below it.
+    // A card too tall for the room, as the smart matching's: a radio choice under the field, the
+    // named action, then 取消.
     auto tall = ui::View::create(ui::Rect(0, 0, 355, 437));
     auto number = field(*tall, "numberTF", ui::Rect(113, 119, 216, 42));
-    auto female = button(*tall, "女", ui::Rect(113, 180, 43, 24));
+    button(*tall, "女", ui::Rect(113, 180, 43, 24));
     auto match = button(*tall, "智能匹配", ui::Rect(25, 295, 305, 55));
+    auto cancel = button(*tall, "取消", ui::Rect(25, 363, 305, 55));
+    auto deep = field(*tall, "remarkTF", ui::Rect(25, 250, 305, 40));
+    deep->setHidden(true);
     auto sheet = popup::PopupPresenter::create(tall);
     sheet->layoutType = popup::Layout::Bottom;
     sheet->show(view.get());
     app.advance(popup::PopupPresenter::SpringDuration);
+    ASSERT_EQ(inWindow(*tall).maxY(), 667);
+
+    // Unnamed, its lowest full-width button is 取消, which cannot come above the keyboard: the
+    // field alone, in sight already.
     type("#numberTF");
-    EXPECT_EQ(inWindow(*female).maxY(), limit);
-    EXPECT_LT(inWindow(*number).y(), inWindow(*female).y());
-    EXPECT_GT(inWindow(*match).maxY(), keyboardTop) << "the rest of a tall card waits for the keyboard to go";
+    EXPECT_EQ(inWindow(*tall).maxY(), 667);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
+
+    // Named: the card goes up to the status bar and its action sits above the keyboard.
+    keyboard::KeyboardManager::markFormAction(*tall, *match);
+    type("#numberTF");
+    EXPECT_EQ(inWindow(*tall).y(), statusBar);
+    EXPECT_LE(inWindow(*match).maxY(), limit);
+    EXPECT_GE(inWindow(*number).y(), statusBar);
     EXPECT_TRUE(driver.raw().dismissKeyboard());
     EXPECT_EQ(inWindow(*tall).maxY(), 667);
+
+    // A field too low for its action to come up with it: the field wins.
+    deep->setHidden(false);
+    deep->setFrame(ui::Rect(25, 380, 305, 40));
+    match->setFrame(ui::Rect(25, 10, 305, 55)); // above the field, in sight after any lift
+    cancel->setHidden(true);
+    type("#remarkTF");
+    EXPECT_EQ(inWindow(*deep).maxY(), limit);
+    EXPECT_TRUE(driver.raw().dismissKeyboard());
     sheet->dismiss(false);
 }

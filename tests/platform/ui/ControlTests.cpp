@@ -265,6 +265,11 @@ TEST(LabelLines, ATextPastTheLineLimitEndsWithAnEllipsis)
         { "一二三四五六七八九十甲乙", 0, ui::LineBreakMode::TruncateTail, { "一二三四五", "六七八九十", "甲乙" } },
         { "一二三四五六七八九十甲乙", 2, ui::LineBreakMode::WordWrap, { "一二三四五", "六七八九十" } },
         { "ab cd ef gh ij kl mn op qr st", 2, ui::LineBreakMode::TruncateTail, { "ab cd ef gh", "ij kl mn op…" } },
+        // One line: a text wider than the label ends where the room ends; one that fits, whole.
+        { "一二三四五六七", 1, ui::LineBreakMode::TruncateTail, { "一二三四…" } },
+        { "一二三四五", 1, ui::LineBreakMode::TruncateTail, { "一二三四五" } },
+        { "ab cd efghijkl", 1, ui::LineBreakMode::TruncateTail, { "ab cd efgh…" } },
+        { "一二三四五六七", 1, ui::LineBreakMode::Clip, { "一二三四五六七" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -274,9 +279,33 @@ TEST(LabelLines, ATextPastTheLineLimitEndsWithAnEllipsis)
         l->setLineBreakMode(c.mode);
         l->setText(c.text);
         EXPECT_EQ(l->displayedLines(), c.shown);
-        for (const auto& line : l->displayedLines())
-            EXPECT_LE(ui::TextMetrics::width(line, l->font()), 50);
+        if (c.mode == ui::LineBreakMode::TruncateTail) {
+            for (const auto& line : l->displayedLines())
+                EXPECT_LE(ui::TextMetrics::width(line, l->font()), 50);
+        }
     }
+}
+
+// A label sized to a user's text takes the width its place allows at most, and its text then ends
+// with an ellipsis; a short text keeps its own width.
+TEST(LabelLines, ALabelSizedToItsTextWithinARoomEndsWithAnEllipsis)
+{
+    auto l = ui::Label::create(ui::Rect(84, 10, 0, 0));
+    l->setFont(ui::Font::system(16));
+    l->setText("一二三四五六七八九十一二三四五六七八九十一二三四五六七八"); // 28 ideographs: 448 points
+    l->sizeToFitWithin(200);
+    EXPECT_DOUBLE_EQ(l->frame().x(), 84);
+    EXPECT_DOUBLE_EQ(l->frame().y(), 10);
+    EXPECT_DOUBLE_EQ(l->frame().width(), 200) << "the room, not the text's 448 points";
+    EXPECT_DOUBLE_EQ(l->frame().height(), ui::Font::system(16).lineHeight());
+    ASSERT_EQ(l->displayedLines().size(), 1u);
+    EXPECT_EQ(l->displayedLines().front(), "一二三四五六七八九十一…");
+    EXPECT_EQ(l->text().size(), 28u * 3) << "the text itself is whole";
+
+    l->setText("雪山飞狐");
+    l->sizeToFitWithin(200);
+    EXPECT_DOUBLE_EQ(l->frame().width(), 64);
+    EXPECT_EQ(l->displayedLines(), (std::vector<std::string> { "雪山飞狐" }));
 }
 
 }
@@ -306,6 +335,19 @@ TEST(PinLayout, EdgesSizesCentresAndASiblingAbove)
     card->setFrame(ui::Rect(10, 400, 300, 274));
     card->layoutIfNeeded();
     EXPECT_EQ(ok->frame().width(), 250) << "follows the superview";
+
+    // A natural width never runs past the superview: a long title takes the room there is.
+    title->setText("一二三四五六七八九十一二三四五六七八九十");
+    auto name = ui::Label::create();
+    name->setFont(ui::Font::system(20));
+    name->setText("一二三四五六七八九十一二三四五六七八九十");
+    card->addSubview(name);
+    ui::pin(*name, ui::Pin().left(100).top(10));
+    card->layoutIfNeeded();
+    EXPECT_EQ(title->frame().x(), 0);
+    EXPECT_EQ(title->frame().width(), 300);
+    EXPECT_EQ(name->frame().width(), 200);
+    EXPECT_EQ(name->displayedLines().back().substr(name->displayedLines().back().size() - 3), "…");
 }
 
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace testing_support;
 
 namespace {
@@ -64,6 +67,105 @@ TEST_F(ScreenTest, HiddenTransparentAndNonInteractiveViewsTakeNoTouch)
         driver.raw().tapAt(ui::Point { 50, 130 });
         EXPECT_EQ(taps, c.tappable ? 1 : 0);
         container->removeFromSuperview();
+    }
+}
+
+// One rule of what a person sees, for every lookup: a view counts only when it and its superviews
+// are shown, not transparent and of some size, a clipping superview or the window's edge leaves
+// some of it, and no opaque view above hides it. The dump marks the views it lists that are not
+// seen, with why.
+TEST_F(ScreenTest, TheDriverCountsOnlyWhatAPersonSees)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    ui::View& root = *screen.view();
+    struct Case {
+        const char* name;
+        std::function<void(ui::Button&, ui::View& inner, ui::View& box, ui::View& cover)> change;
+        const char* why; // nullptr: seen
+        const char* dumped; // the dump's mark; nullptr: the dump leaves the button out
+    };
+    auto none = [](ui::Button&, ui::View&, ui::View&, ui::View&) {};
+    const Case cases[] = {
+        { "seen", none, nullptr, nullptr },
+        { "zero size", [](ui::Button& b, ui::View&, ui::View&, ui::View&) { b.setFrame(ui::Rect(10, 10, 80, 0)); }, "zero size",
+            "unseen=\"zero size\"" },
+        { "inside a view of zero size", [](ui::Button&, ui::View& inner, ui::View&, ui::View&) { inner.setFrame(ui::Rect(0, 0, 0, 0)); },
+            "inside View#inner, which has zero size", "unseen=\"inside View#inner, which has zero size\"" },
+        { "clipped by a superview further up", [](ui::Button&, ui::View& inner, ui::View& box, ui::View&) {
+             box.setClipsToBounds(true);
+             inner.setFrame(ui::Rect(0, 190, 200, 200)); // the button lies at 10 to 50 in it: below the box
+         },
+            "clipped away by View#box", "unseen=\"clipped away by View#box\"" },
+        { "covered by an opaque view above", [](ui::Button&, ui::View&, ui::View&, ui::View& cover) {
+             cover.setBackgroundColor(ui::Color::whiteColor());
+             cover.setHidden(false);
+         },
+            "covered by View#cover", "unseen=\"covered by View#cover at (0,100,300,300)\"" },
+        { "under a translucent view", [](ui::Button&, ui::View&, ui::View&, ui::View& cover) {
+             cover.setBackgroundColor(ui::Color::white(1, 0.5));
+             cover.setHidden(false);
+         },
+            nullptr, nullptr },
+        { "half under an opaque view", [](ui::Button&, ui::View&, ui::View&, ui::View& cover) {
+             cover.setBackgroundColor(ui::Color::whiteColor());
+             cover.setFrame(ui::Rect(0, 100, 60, 300)); // the button spans 20 to 100 across
+             cover.setHidden(false);
+         },
+            nullptr, nullptr },
+        { "hidden superview", [](ui::Button&, ui::View&, ui::View& box, ui::View&) { box.setHidden(true); }, "inside hidden View#box", nullptr },
+        { "transparent", [](ui::Button& b, ui::View&, ui::View&, ui::View&) { b.setAlpha(0); }, "fully transparent", nullptr },
+        { "transparent superview", [](ui::Button&, ui::View& inner, ui::View&, ui::View&) { inner.setAlpha(0.005); }, "inside fully transparent View#inner", nullptr },
+        { "outside the window", [](ui::Button&, ui::View&, ui::View& box, ui::View&) { box.setFrame(ui::Rect(400, 100, 200, 200)); }, "outside the window", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = ui::View::create(ui::Rect(10, 100, 200, 200));
+        box->setIdentifier("box");
+        root.addSubview(box);
+        auto inner = ui::View::create(ui::Rect(0, 0, 200, 200));
+        inner->setIdentifier("inner");
+        box->addSubview(inner);
+        auto t = addButton(*inner, "target", ui::Rect(10, 10, 80, 40));
+        t.button->setTitle("目标");
+        int taps = 0;
+        t.button->addTarget(ui::ControlEvent::TouchUpInside, [&](ui::Control&) { ++taps; });
+        // A cover that takes no touches: what it hides is a matter of sight alone.
+        auto cover = ui::View::create(ui::Rect(0, 100, 300, 300));
+        cover->setIdentifier("cover");
+        cover->setUserInteractionEnabled(false);
+        cover->setHidden(true);
+        root.addSubview(cover);
+        c.change(*t.button, *inner, *box, *cover);
+        const bool seen = c.why == nullptr;
+
+        EXPECT_EQ(driver.shows("目标"), seen);
+        EXPECT_EQ(driver.exists("#target"), seen);
+        const auto texts = driver.raw().visibleTexts();
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "目标") != texts.end(), seen);
+        auto tap = driver.tap("#target");
+        EXPECT_EQ(static_cast<bool>(tap), seen) << tap.message();
+        EXPECT_EQ(taps, seen ? 1 : 0);
+        auto hold = driver.raw().hold("目标");
+        EXPECT_EQ(static_cast<bool>(hold), seen) << hold.message;
+        if (seen) {
+            EXPECT_TRUE(driver.raw().lift());
+        } else {
+            EXPECT_NE(std::string(tap.message()).find(std::string("is not seen: ") + c.why), std::string::npos) << tap.message();
+            EXPECT_NE(hold.message.find(std::string("is not seen: ") + c.why), std::string::npos) << hold.message;
+        }
+        const std::string dump = driver.dump();
+        const size_t line = dump.find("Button#target");
+        if (c.dumped) {
+            ASSERT_NE(line, std::string::npos) << dump;
+            EXPECT_NE(dump.substr(line, dump.find('\n', line) - line).find(c.dumped), std::string::npos) << dump;
+        } else if (seen) {
+            ASSERT_NE(line, std::string::npos) << dump;
+            EXPECT_EQ(dump.find("unseen="), std::string::npos) << dump;
+        } else {
+            EXPECT_EQ(line, std::string::npos) << dump;
+        }
+        box->removeFromSuperview();
+        cover->removeFromSuperview();
     }
 }
 

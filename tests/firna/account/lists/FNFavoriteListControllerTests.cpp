@@ -188,10 +188,10 @@ TEST_F(FavoriteList, ATileOpensItsPostByType)
     EXPECT_EQ(tile(*screen, 0)->frame().height(), 330);
     EXPECT_EQ(tile(*screen, 1)->frame().height(), 365);
     EXPECT_EQ(tile(*screen, 2)->frame().height(), 365);
-    // Two columns of cards 5 apart and 10 clear of the screen's sides.
-    EXPECT_EQ(tile(*screen, 0)->frame().x(), 10);
+    // Two columns 5 apart, from side to side.
+    EXPECT_EQ(tile(*screen, 0)->frame().x(), 0);
     EXPECT_EQ(tile(*screen, 1)->frame().x(), 190);
-    EXPECT_EQ(tile(*screen, 1)->frame().maxX(), 365);
+    EXPECT_EQ(tile(*screen, 1)->frame().maxX(), 375);
 
     ASSERT_TRUE(driver.selectItem("#CollectionView", 0, 2));
     app.settle();

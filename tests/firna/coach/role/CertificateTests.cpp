@@ -95,10 +95,12 @@ TEST_F(Certificates, TheListPages)
     ASSERT_EQ(strip.subviews().size(), 3u);
     EXPECT_EQ(strip.subviews()[2]->frame(), ui::Rect(2 * std::ceil(0.2667 * W), 0, std::ceil(0.24 * W), std::ceil(0.24 * W)));
     EXPECT_EQ(strip.contentSize().width, 3 * std::ceil(0.2667 * W));
-    // The pictures line up with the name, inside the card.
+    // The strip is W − ceil(0.08 W) wide, inside the card; its first picture lines up with the name.
     cell->layoutIfNeeded();
-    EXPECT_EQ(strip.frame().x(), partNamed<ui::Label>(*cell, "nameLabel").frame().x());
-    EXPECT_LE(strip.frame().maxX(), partNamed<ui::View>(*cell, "card").frame().maxX() - 15);
+    EXPECT_EQ(strip.frame().width(), W - std::ceil(0.08 * W));
+    EXPECT_GE(strip.frame().x(), partNamed<ui::View>(*cell, "card").frame().x());
+    EXPECT_LE(strip.frame().maxX(), partNamed<ui::View>(*cell, "card").frame().maxX());
+    EXPECT_EQ(strip.frame().x() - strip.contentOffset().x, partNamed<ui::Label>(*cell, "nameLabel").frame().x());
 
     Json twenty = Json::array();
     for (int i = 0; i < 20; ++i)

@@ -75,6 +75,7 @@ TEST_F(TextViewLimit, PlaceholderAndCounter)
     auto tv = addTextView(200, true);
     EXPECT_EQ(drawn(*tv), (Texts { "0/200", "添加正文" }));
     EXPECT_EQ(tv->contentInset(), (ui::EdgeInsets { 0, 0, 25, 0 }));
+    EXPECT_EQ(tv->reservedBottom(), 25) << "the counter's line holds no text";
     const auto& counter = tv->drawing().ops().front();
     EXPECT_EQ(counter.rect, ui::Rect(5, 100, 335, 20));
     EXPECT_EQ(counter.alignment, ui::TextAlignment::Right);
@@ -84,6 +85,16 @@ TEST_F(TextViewLimit, PlaceholderAndCounter)
 
     driver->paste("#tv", std::string(250, 'k'));
     EXPECT_EQ(drawn(*tv), (Texts { "200/200" })) << "no placeholder once there is text";
+    // 200 ideographs are more lines than the 120 points hold: the caret's line ends above the
+    // counter's, the last of the text scrolled up to it.
+    tv->setText("");
+    std::string snow;
+    for (int i = 0; i < 250; ++i)
+        snow += "雪";
+    driver->paste("#tv", snow);
+    EXPECT_EQ(drawn(*tv), (Texts { "200/200" }));
+    EXPECT_GT(tv->contentOffset().y, 0);
+    EXPECT_EQ(tv->contentOffset().y, tv->maximumOffsetY());
 
     setPlaceholderColor(*tv, ui::Color::rgb255(0x78, 0x7C, 0x8B));
     setFont(*tv, ui::Font::system(14));
@@ -99,6 +110,7 @@ TEST_F(TextViewLimit, ZeroLimitNeverCutsAndShowsNoCounter)
     EXPECT_EQ(tv->text().size(), 500u);
     EXPECT_EQ(drawn(*tv), Texts {});
     EXPECT_EQ(tv->contentInset(), ui::EdgeInsets {});
+    EXPECT_EQ(tv->reservedBottom(), 0);
 }
 
 TEST_F(TextViewLimit, HandlerHearsOnlyChangedTexts)
