@@ -2,8 +2,9 @@
 
 #include "firna/net/ApiClient.h"
 
-// The requests of the user's own account: sign-in, the profile, its settings and lists, the app's version and agreements. Each method fixes its path (api_paths), its type and whether the
-// loading indicator shows (the comment after it: path, type, indicator).
+// The requests of the user's own account: sign-in, the profile, its settings and lists, the app's
+// version and agreements. Each method fixes its path (api_paths), its type and whether the loading
+// indicator shows (the comment after it: path, type, indicator).
 class AccountClient : public ApiClient {
 public:
     using ApiClient::ApiClient;

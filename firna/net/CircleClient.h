@@ -2,8 +2,9 @@
 
 #include "firna/net/ApiClient.h"
 
-// The requests of the circle: the feed's posts, their likes, favourites and comments. Each method fixes its path (api_paths), its type and whether the
-// loading indicator shows (the comment after it: path, type, indicator).
+// The requests of the circle: the feed's posts, their likes, favourites and comments. Each method
+// fixes its path (api_paths), its type and whether the loading indicator shows (the comment after
+// it: path, type, indicator).
 class CircleClient : public ApiClient {
 public:
     using ApiClient::ApiClient;

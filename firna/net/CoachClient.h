@@ -2,8 +2,9 @@
 
 #include "firna/net/ApiClient.h"
 
-// The requests of coach and assist: the roles and their records, services, orders, the wallet and payments. Each method fixes its path (api_paths), its type and whether the
-// loading indicator shows (the comment after it: path, type, indicator).
+// The requests of coach and assist: the roles and their records, services, orders, the wallet and
+// payments. Each method fixes its path (api_paths), its type and whether the loading indicator
+// shows (the comment after it: path, type, indicator).
 class CoachClient : public ApiClient {
 public:
     using ApiClient::ApiClient;

@@ -2,8 +2,9 @@
 
 #include "firna/net/ApiClient.h"
 
-// The requests of the helmet: its binding, the position upload and the push token. Each method fixes its path (api_paths), its type and whether the
-// loading indicator shows (the comment after it: path, type, indicator).
+// The requests of the helmet: its binding, the position upload and the push token. Each method
+// fixes its path (api_paths), its type and whether the loading indicator shows (the comment after
+// it: path, type, indicator).
 class DeviceClient : public ApiClient {
 public:
     using ApiClient::ApiClient;

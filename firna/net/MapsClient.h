@@ -2,8 +2,9 @@
 
 #include "firna/net/ApiClient.h"
 
-// The requests of the snow map: resorts, their routes, lit snow fields, market points and the city list. Each method fixes its path (api_paths), its type and whether the
-// loading indicator shows (the comment after it: path, type, indicator).
+// The requests of the snow map: resorts, their routes, lit snow fields, market points and the city
+// list. Each method fixes its path (api_paths), its type and whether the loading indicator shows
+// (the comment after it: path, type, indicator).
 class MapsClient : public ApiClient {
 public:
     using ApiClient::ApiClient;

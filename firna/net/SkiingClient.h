@@ -2,8 +2,9 @@
 
 #include "firna/net/ApiClient.h"
 
-// The requests of skiing: the ski records, the leaderboards, medals and level. Each method fixes its path (api_paths), its type and whether the
-// loading indicator shows (the comment after it: path, type, indicator).
+// The requests of skiing: the ski records, the leaderboards, medals and level. Each method fixes
+// its path (api_paths), its type and whether the loading indicator shows (the comment after it:
+// path, type, indicator).
 class SkiingClient : public ApiClient {
 public:
     using ApiClient::ApiClient;

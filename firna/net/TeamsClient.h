@@ -2,8 +2,9 @@
 
 #include "firna/net/ApiClient.h"
 
-// The requests of friends, teams and chat: the team's life, members and positions, friends, follows and messages. Each method fixes its path (api_paths), its type and whether the
-// loading indicator shows (the comment after it: path, type, indicator).
+// The requests of friends, teams and chat: the team's life, members and positions, friends, follows
+// and messages. Each method fixes its path (api_paths), its type and whether the loading indicator
+// shows (the comment after it: path, type, indicator).
 class TeamsClient : public ApiClient {
 public:
     using ApiClient::ApiClient;
