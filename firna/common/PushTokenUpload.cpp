@@ -1,4 +1,4 @@
-// The tools' upload of the push token (ZKTools): their one request, sent through the facade.
+// The tools' upload of the push token (ZKTools): their one request, sent through the device client.
 #include "firna/common/ZKTools.h"
 #include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/ApiClients.h"

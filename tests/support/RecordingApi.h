@@ -25,7 +25,7 @@ public:
         std::string subject; // the video's address, the imported user's id, the document's address
     };
 
-    // Makes one and installs it in the facade.
+    // Makes one and hands the screens clients made on it.
     static std::shared_ptr<RecordingApi> install();
 
     void request(ApiRequest request, NetResponseHandle handle) override;
