@@ -5,6 +5,7 @@
 #include "firna/net/MoninNet.h"
 #include "firna/net/NetInstance.h"
 #include "firna/net/ReplyDecoding.h"
+#include "firna/net/ReplyHandoff.h"
 #include "firna/net/RequestForms.h"
 #include "firna/net/RequestQueue.h"
 #include "platform/core/JsonArrayText.h"
@@ -44,16 +45,6 @@ void loginExpired()
         hooks().showOneClickLogin();
 }
 
-// The reply a handler is running for (main thread): what takeReply may move out.
-core::Json* g_handedReply = nullptr;
-// The reply a handler is running for when the layer keeps it (a tagged reply): what shareReply
-// hands out without a copy.
-std::shared_ptr<const core::Json> g_sharedReply;
-const core::Json* g_sharedHanded = nullptr;
-// The list kept as text of the reply a handler is running for (a request sent with listAsText).
-std::shared_ptr<const core::JsonArrayText> g_handedList;
-const core::Json* g_listHanded = nullptr;
-
 using Kept = RequestQueue::Kept;
 using Conditional = RequestQueue::Conditional;
 
@@ -91,7 +82,7 @@ void hideActivityOf(const Taken& taken)
 }
 
 // The handing of one request's outcome to its handler: the indicator the request showed is hidden
-// first, once, and the reply handed is the one takeReply, shareReply and listOfReply know.
+// first, once, and the reply goes through ReplyHandoff.
 class Answer {
 public:
     explicit Answer(Taken& taken)
@@ -110,13 +101,7 @@ public:
     void give(bool success, core::Json value, std::shared_ptr<const core::JsonArrayText> list = nullptr)
     {
         runBeforeAnswer();
-        if (!taken.handle)
-            return;
-        withList(value, std::move(list), [&] {
-            core::Json* outer = std::exchange(g_handedReply, &value);
-            taken.handle(success, value);
-            g_handedReply = outer;
-        });
+        ReplyHandoff::give(taken.handle, success, std::move(value), std::move(list));
     }
 
     void fail(const std::string& text) { give(false, core::Json(text)); }
@@ -125,32 +110,10 @@ public:
     void giveKept(const Kept& kept)
     {
         runBeforeAnswer();
-        if (!taken.handle)
-            return;
-        std::shared_ptr<const core::Json> shared = kept.reply;
-        withList(*shared, kept.list, [&] {
-            core::Json* outer = std::exchange(g_handedReply, nullptr);
-            auto outerShared = std::exchange(g_sharedReply, shared);
-            const core::Json* outerHanded = std::exchange(g_sharedHanded, shared.get());
-            taken.handle(true, *shared);
-            g_handedReply = outer;
-            g_sharedReply = std::move(outerShared);
-            g_sharedHanded = outerHanded;
-        });
+        ReplyHandoff::giveShared(taken.handle, kept.reply, kept.list);
     }
 
 private:
-    // The list kept as text goes with the reply it was taken from, for listOfReply.
-    template <typename Handle>
-    static void withList(const core::Json& value, std::shared_ptr<const core::JsonArrayText> list, Handle handle)
-    {
-        auto outerList = std::exchange(g_handedList, std::move(list));
-        const core::Json* outerListHanded = std::exchange(g_listHanded, &value);
-        handle();
-        g_handedList = std::move(outerList);
-        g_listHanded = outerListHanded;
-    }
-
     Taken& taken;
     bool ran = false;
 };
@@ -332,14 +295,12 @@ std::string NetRequestManager::returnStringWithError(const net::HttpResult& erro
 
 std::shared_ptr<const core::Json> NetRequestManager::shareReply(const core::Json& reply)
 {
-    if (g_sharedReply && &reply == g_sharedHanded)
-        return g_sharedReply;
-    return std::make_shared<const core::Json>(takeReply(reply));
+    return ReplyHandoff::share(reply);
 }
 
 std::shared_ptr<const core::JsonArrayText> NetRequestManager::listOfReply(const core::Json& reply)
 {
-    return &reply == g_listHanded ? g_handedList : nullptr;
+    return ReplyHandoff::listOf(reply);
 }
 
 core::Json NetRequestManager::listElement(const core::JsonArrayText& list, size_t i)
@@ -356,9 +317,7 @@ void NetRequestManager::forgetTaggedReplies()
 
 core::Json NetRequestManager::takeReply(const core::Json& reply)
 {
-    if (g_handedReply && &reply == g_handedReply)
-        return std::move(*g_handedReply);
-    return reply;
+    return ReplyHandoff::take(reply);
 }
 
 core::Json NetRequestManager::setDecimalPointPrecisionProcessing(core::Json reply)

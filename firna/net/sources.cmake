@@ -15,6 +15,7 @@ target_sources(firna PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NetResponseEnvelope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ObjectUploads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReplyDecoding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReplyHandoff.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RequestForms.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RequestQueue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SkiingClient.cpp
