@@ -3,6 +3,7 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Threads.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/DevServer.h"
