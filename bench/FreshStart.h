@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -65,6 +67,39 @@ inline std::optional<double> runOnceAgain(const char* self, const char* extra = 
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || n <= 0)
         return std::nullopt;
     return std::strtod(text, nullptr);
+}
+
+// This program run again as `SELF MODE`: the numbers of what it prints, none when it failed.
+inline std::vector<double> numbersOfRunAgain(const char* self, const char* mode)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execl("/proc/self/exe", self, mode, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    std::array<char, 256> buffer {};
+    for (ssize_t n; (n = ::read(out[0], buffer.data(), buffer.size())) > 0;)
+        text.append(buffer.data(), size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    std::vector<double> numbers;
+    const char* at = text.c_str();
+    for (char* end = nullptr;; at = end) {
+        const double value = std::strtod(at, &end);
+        if (end == at)
+            break;
+        numbers.push_back(value);
+    }
+    return numbers;
 }
 
 }

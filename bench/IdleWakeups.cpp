@@ -4,9 +4,8 @@
 // main thread's voluntary context switches (each sleep that ended) are counted for five seconds.
 // Prints:
 //   idle_wakeups count VALUE      (wake-ups a second)
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
+#include "WindowedApp.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -45,36 +44,16 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(work);
     const std::string script = (work / "first-screen.txt").string();
     std::ofstream(script) << "screen\n";
-    int input[2];
-    if (::pipe(input) != 0)
+    bench::WindowedApp program;
+    if (!program.start(app, (work / "data").string(), script))
         return 1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(input[0], 0);
-        ::close(input[1]);
-        int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, 1);
-        ::dup2(quiet, 2);
-        const std::string data = (work / "data").string();
-        ::execl(app.c_str(), app.c_str(), "--window", "--data-dir", data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(input[0]);
     // The first screen drawn and its replies and pictures in: three seconds is ample.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     constexpr double kSeconds = 5;
-    const auto before = sleepsEnded(child);
+    const auto before = sleepsEnded(program.pid());
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-    const auto after = sleepsEnded(child);
-    [[maybe_unused]] ssize_t written = ::write(input[1], "quit\n", 5);
-    ::close(input[1]);
-    int status = 0;
-    for (int i = 0; i < 50 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (::waitpid(child, &status, WNOHANG) == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
+    const auto after = sleepsEnded(program.pid());
+    program.quit();
     std::filesystem::remove_all(work);
     if (!before || !after) {
         std::fprintf(stderr, "idle_wakeups: %s did not stay up with its window\n", app.c_str());

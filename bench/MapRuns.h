@@ -37,6 +37,9 @@ public:
         std::filesystem::remove_all(m_data, ignored);
     }
     const std::filesystem::path& data() const { return m_data; }
+    // The wall clock (the default), or the runner's virtual clock: time passes only in `wait`,
+    // and a run's wall time is then the program's own work (and its requests' and decoders').
+    bool realTime = true;
     runner::Runner& runner() { return m_runner; }
 
     // Starts the program and goes to the skiing tab with the phone at 北大湖.
@@ -45,7 +48,7 @@ public:
         runner::Options options;
         options.dataDir = m_data.string();
         options.freshDemo = true;
-        options.realTime = true;
+        options.realTime = realTime;
         return m_runner.start(options)
             && run({ "tap #ToPasswordLogin", "type #phoneTF 13900001111", "type #PassWordTF abc123", "tap #LoginBtn", "wait 2", "tab 2", "wait 1",
                 "gps at 43.4340 126.6237", "wait 1" });

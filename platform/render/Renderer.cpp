@@ -325,6 +325,12 @@ namespace {
         std::map<std::string, Picture> m_pictures;
     };
 
+    // What of a tree a drawing draws: all of it, or, split at one of its views, that view with
+    // everything drawn before it (under it), or only what is drawn after it (over it).
+    enum class Part { All,
+        Under,
+        Over };
+
     class Painter {
     public:
         explicit Painter(cairo_t* cr)
@@ -337,8 +343,18 @@ namespace {
         }
 
         void drawView(ui::View& view);
+        // Draws only `part` of the trees drawn next, split at `split`.
+        void split(const ui::View* split, Part part)
+        {
+            m_split = split;
+            m_part = split ? part : Part::All;
+            m_passed = false;
+        }
 
     private:
+        // Whether what is reached now is drawn: the split view passed or not, as the part asks.
+        bool drawing() const { return m_part == Part::All || (m_part == Part::Under) != m_passed; }
+
         void drawSubview(ui::View& child);
         void drawShadow(const ui::View& view, const ui::Rect& bounds);
         void drawBackground(const ui::View& view, const ui::Rect& bounds);
@@ -368,6 +384,9 @@ namespace {
         friend class PainterCanvas;
         cairo_t* m_cr;
         TextPainter m_text;
+        const ui::View* m_split = nullptr;
+        Part m_part = Part::All;
+        bool m_passed = false; // the split view is drawn (or passed over)
     };
 
     // What a view that draws itself draws with: this painter's context and drawing.
@@ -400,6 +419,12 @@ namespace {
         double alpha = view.alpha() * view.layer().opacity;
         if (alpha < 0.01)
             return;
+        if (m_part == Part::Under && m_passed)
+            return; // over the split view
+        if (&view == m_split && m_part == Part::Over) {
+            m_passed = true; // it and what it holds lie under
+            return;
+        }
         const ui::Rect bounds = view.bounds();
         cairo_save(m_cr);
         if (view.layer().transformScale != 1 && view.layer().transformScale > 0) {
@@ -416,10 +441,15 @@ namespace {
             roundedRect(m_cr, mask->pathRect->offsetBy(bounds.x(), bounds.y()), mask->pathCornerRadius, mask->pathCorners);
             cairo_clip(m_cr);
         }
-        drawShadow(view, bounds);
-        drawBackground(view, bounds);
-        for (const auto& sublayer : view.layer().sublayers())
-            drawLayer(*sublayer);
+        // A view the split view lies in is drawn in part: before its subviews under it, after
+        // them over it.
+        const bool before = drawing();
+        if (before) {
+            drawShadow(view, bounds);
+            drawBackground(view, bounds);
+            for (const auto& sublayer : view.layer().sublayers())
+                drawLayer(*sublayer);
+        }
         cairo_save(m_cr);
         if (view.clipsToBounds()) {
             roundedRect(m_cr, bounds, view.layer().cornerRadius, view.layer().maskedCorners);
@@ -430,18 +460,25 @@ namespace {
         bool dimmed = button && button->dimsWhenDisabled();
         if (dimmed)
             cairo_push_group(m_cr);
-        drawContent(view, bounds);
-        drawCanvas(view.drawing());
+        if (before) {
+            drawContent(view, bounds);
+            drawCanvas(view.drawing());
+        }
         auto children = view.subviews(); // a drawing never changes the tree, but hold the views anyway
         for (const auto& child : children)
             drawSubview(*child);
+        if (&view == m_split)
+            m_passed = true;
         if (dimmed) {
             cairo_pop_group_to_source(m_cr);
             cairo_paint_with_alpha(m_cr, kDisabledAlpha);
         }
-        drawOverContent(view, bounds);
+        const bool after = drawing();
+        if (after)
+            drawOverContent(view, bounds);
         cairo_restore(m_cr);
-        drawBorder(view, bounds);
+        if (after)
+            drawBorder(view, bounds);
         if (group) {
             cairo_pop_group_to_source(m_cr);
             cairo_paint_with_alpha(m_cr, alpha);
@@ -1115,8 +1152,9 @@ void drawInto(cairo_t* cr, ui::View& view)
 
 namespace {
 
-    // Draws the laid out `view` into `picture` (of its size), within `area` (pixels) when given.
-    void paint(ui::View& view, Picture& picture, double scale, const PixelArea* area)
+    // Draws the laid out `view` into `picture` (of its size), within `area` (pixels) when given;
+    // with `split`, only `part` of it (what lies over the split view on a clear ground).
+    void paint(ui::View& view, Picture& picture, double scale, const PixelArea* area, const ui::View* split = nullptr, Part part = Part::All)
     {
         const ui::Rect bounds = view.bounds();
         cairo_t* cr = cairo_create(picture.surface());
@@ -1124,9 +1162,9 @@ namespace {
             cairo_rectangle(cr, area->x, area->y, area->width, area->height);
             cairo_clip(cr);
         }
-        // The ground: white under a window, clear under any other view.
+        // The ground: white under a window, clear under any other view and over a split view.
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        if (dynamic_cast<ui::Window*>(&view))
+        if (dynamic_cast<ui::Window*>(&view) && !(split && part == Part::Over))
             cairo_set_source_rgb(cr, 1, 1, 1);
         else
             cairo_set_source_rgba(cr, 0, 0, 0, 0);
@@ -1134,11 +1172,29 @@ namespace {
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -bounds.x(), -bounds.y());
-        drawInto(cr, view);
-        if (auto* window = dynamic_cast<ui::Window*>(&view))
+        Painter painter(cr);
+        painter.split(split, part);
+        painter.drawView(view);
+        if (auto* window = dynamic_cast<ui::Window*>(&view); window && !(split && part == Part::Under))
             drawKeyboardOf(cr, *window);
         cairo_destroy(cr);
         cairo_surface_flush(picture.surface());
+    }
+
+    // Whether what lies over `changed` in `view` can be drawn apart and laid over it again as it
+    // is: no view it lies in is drawn as a group (see-through, or a dimmed button), whose look
+    // would mix what is under and over it.
+    bool splittable(const ui::View& changed, const ui::View& view)
+    {
+        for (const ui::View* v = changed.superview(); v; v = v->superview()) {
+            if (v->alpha() * v->layer().opacity < 0.999)
+                return false;
+            if (auto* button = dynamic_cast<const ui::Button*>(v); button && button->dimsWhenDisabled())
+                return false;
+            if (v == &view)
+                return true;
+        }
+        return false;
     }
 
     // Whether `picture` can be drawn into for `view` at `scale` as it is.
@@ -1207,10 +1263,16 @@ PixelArea Redrawer::redraw(ui::View& view, Picture& picture, double scale)
         const ui::Rect bounds = view.bounds();
         double left = 0, top = 0, right = 0, bottom = 0;
         bool any = false;
+        std::shared_ptr<ui::View> one; // the changed view, when there is one only
+        size_t count = 0;
         for (const auto& weak : changed) {
             auto changedView = weak.lock();
             if (!changedView || !changedView->isDescendantOf(view))
                 continue;
+            if (++count == 1)
+                one = changedView;
+            else
+                one = nullptr;
             const ui::Rect r = changedView->convertRectTo(changedView->bounds(), &view);
             const double l = (r.x() - bounds.x()) * scale, t = (r.y() - bounds.y()) * scale;
             const double rr = (r.maxX() - bounds.x()) * scale, b = (r.maxY() - bounds.y()) * scale;
@@ -1226,11 +1288,33 @@ PixelArea Redrawer::redraw(ui::View& view, Picture& picture, double scale)
             drawn.width = std::clamp(static_cast<int>(std::ceil(right)), 0, w) - drawn.x;
             drawn.height = std::clamp(static_cast<int>(std::ceil(bottom)), 0, h) - drawn.y;
         }
-        if (!drawn.empty())
+        if (!drawn.empty() && one && splittable(*one, view)) {
+            // What lies over the changed view is drawn once into a picture of its own, and laid
+            // over the view's new content each time: only the view and what is under it are
+            // drawn again.
+            if (m_over.isNull() || m_overOf != one.get() || m_over.width() != w || m_over.height() != h) {
+                m_over = Picture(w, h, scale);
+                paint(view, m_over, scale, nullptr, one.get(), Part::Over);
+                m_overOf = one.get();
+            }
+            paint(view, picture, scale, &drawn, one.get(), Part::Under);
+            cairo_t* cr = cairo_create(picture.surface());
+            cairo_rectangle(cr, drawn.x, drawn.y, drawn.width, drawn.height);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, m_over.surface(), 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(picture.surface());
+        } else if (!drawn.empty())
             paint(view, picture, scale, &drawn);
     } else {
         render::redraw(view, picture, scale);
         drawn = PixelArea { 0, 0, picture.width(), picture.height(), true };
+    }
+    if (!onlyContent) {
+        // What lies over a changed view may have changed too: drawn again at the next frame.
+        m_over = Picture();
+        m_overOf = nullptr;
     }
     // What the drawing itself changed is in this picture.
     m_whole = picture.isNull();

@@ -57,7 +57,9 @@ struct PixelArea {
 // A view drawn into the same picture again and again (the frames of a window): as redraw(), but
 // when all that changed since the last drawing is the content of views that said so
 // (ContentChanges), and nothing else ran on the main loop, only their rectangles are drawn again
-// (with everything over and under them there). Holds one such picture; main thread.
+// (with everything over and under them there; what lies over a single such view is drawn once
+// and laid over its new content again while nothing else changes). Holds one such picture; main
+// thread.
 class Redrawer {
 public:
     // Returns what was drawn: the whole picture, or the changed views' rectangles (nothing when
@@ -69,6 +71,10 @@ public:
 private:
     bool m_whole = true;
     const ui::View* m_view = nullptr;
+    // What lies over the one view whose content changed (its overlay, slider and labels), drawn
+    // once on a clear ground while nothing else changes.
+    Picture m_over;
+    const ui::View* m_overOf = nullptr;
     uint64_t m_tasks = 0, m_changes = 0, m_contentTasks = 0, m_contentChanges = 0;
 };
 

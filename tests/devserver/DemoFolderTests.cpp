@@ -54,11 +54,13 @@ protected:
     {
         const std::string dir = devserver::DevServer::demoDir();
         for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            if (entry.path().extension() != ".json" || entry.path().string().find("/maps/") != std::string::npos)
+            // The map descriptions are not the demo's documents (whatever folder the demo lies in).
+            const std::string name = fs::relative(entry.path(), dir).string();
+            if (entry.path().extension() != ".json" || name.rfind("maps/", 0) == 0)
                 continue;
             auto document = json::parse(storage::readWholeFile(entry.path().string()).value_or(""), nullptr, false);
             ASSERT_FALSE(document.is_discarded()) << entry.path();
-            documents[fs::relative(entry.path(), dir).string()] = std::move(document);
+            documents[name] = std::move(document);
         }
         ASSERT_GT(documents.size(), 20u);
     }

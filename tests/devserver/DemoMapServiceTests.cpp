@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sched.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -394,16 +397,122 @@ TEST(DemoMapTiles, TheLandBetweenTheResortsHasCitiesRoadsAndWater)
     EXPECT_GT(share(8, [&](const uint8_t* p) { return near(p, { 44, 44, 52 }, 10); }), 0.0005) << "names";
 }
 
+// The default region reads as a city at every level: built-up ground crossed by streets that lie
+// closer together towards its middle, its water and its parks; the ground between the streets is
+// flat, never a patchwork of cells of their own shade (neighbouring 8-pixel squares of it differ
+// by no more than the relief's light makes them).
+TEST(DemoMapTiles, TheDefaultRegionReadsAsACityAtEveryLevel)
+{
+    auto map = freshMap(*storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json"));
+    map->setTileStore("");
+    const loc::Coordinate beijing { 39.909187, 116.397451 };
+    auto bitmap = [&](const char* type, int z, int dx, int dy, loc::Coordinate at) {
+        const auto key = tileAt(at, z);
+        auto png = map->tile(type, z, key.x + dx, key.y + dy);
+        auto image = png ? ui::Image::fromData(*png) : nullptr;
+        auto pixels = image ? image->bitmap() : std::nullopt;
+        EXPECT_TRUE(pixels);
+        return pixels.value_or(ui::Pixels {});
+    };
+    auto near = [](const uint8_t* p, std::array<int, 3> c, int within) {
+        return std::abs(p[0] - c[0]) <= within && std::abs(p[1] - c[1]) <= within && std::abs(p[2] - c[2]) <= within;
+    };
+    auto share = [](const ui::Pixels& pixels, const std::function<bool(const uint8_t*)>& look) {
+        size_t count = 0;
+        for (size_t i = 0; i + 3 < pixels.rgba.size(); i += 4)
+            count += look(&pixels.rgba[i]);
+        return pixels.rgba.empty() ? 0.0 : static_cast<double>(count) / (pixels.rgba.size() / 4);
+    };
+    const std::array<int, 3> builtUp { 234, 226, 216 }, street { 255, 255, 255 }, park { 186, 224, 168 }, water { 164, 204, 236 };
+    for (int z : { 11, 13, 15 }) {
+        SCOPED_TRACE("level " + std::to_string(z));
+        const auto middle = bitmap("standard", z, 0, 0, beijing);
+        EXPECT_GT(share(middle, [&](const uint8_t* p) { return near(p, builtUp, 16); }), 0.4) << "built-up";
+        EXPECT_GT(share(middle, [&](const uint8_t* p) { return near(p, street, 3); }), 0.02) << "streets";
+    }
+    // From the middle outwards the streets thin out: a tile a third of the radius out (5 km)
+    // against one at nine tenths of it (13.5 km), at level 11 and at level 13.
+    for (int z : { 11, 13 }) {
+        SCOPED_TRACE("level " + std::to_string(z));
+        auto streets = [&](double kilometresEast) {
+            const loc::Coordinate at { beijing.latitude, beijing.longitude + kilometresEast * 1000 / (111320 * std::cos(beijing.latitude * M_PI / 180)) };
+            return share(bitmap("standard", z, 0, 0, at), [&](const uint8_t* p) { return near(p, street, 3); });
+        };
+        EXPECT_GT(streets(5), streets(13.5) * 1.4);
+    }
+    // Water and parks in the city at level 11 (the four tiles about its middle).
+    double parks = 0, wet = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto tile = bitmap("standard", 11, k % 2 - 1, k / 2 - 1, beijing);
+        parks += share(tile, [&](const uint8_t* p) { return near(p, park, 8); }) / 4;
+        wet += share(tile, [&](const uint8_t* p) { return near(p, water, 6); }) / 4;
+    }
+    EXPECT_GT(parks, 0.01) << "parks";
+    EXPECT_GT(wet, 0.002) << "water";
+    // The ground between the streets: no cells of its own shade, in either type at any level.
+    for (const char* type : { "standard", "satellite" })
+        for (int z : { 11, 13, 14, 15 }) {
+            SCOPED_TRACE(std::string(type) + " at level " + std::to_string(z));
+            const auto pixels = bitmap(type, z, 0, 0, beijing);
+            const std::array<int, 3> ground = type[1] == 't' ? builtUp : std::array<int, 3> { 146, 140, 130 };
+            // Each 8 × 8 square's middle colour (the median, so that the streets' soft edges
+            // count for nothing) where most of it is the built-up ground.
+            constexpr int kSquare = 8, kSquares = 512 / kSquare;
+            std::vector<std::optional<std::array<double, 3>>> means(kSquares * kSquares);
+            for (int sy = 0; sy < kSquares; ++sy)
+                for (int sx = 0; sx < kSquares; ++sx) {
+                    std::array<std::vector<int>, 3> values;
+                    for (int py = sy * kSquare; py < (sy + 1) * kSquare; ++py)
+                        for (int px = sx * kSquare; px < (sx + 1) * kSquare; ++px) {
+                            const uint8_t* p = &pixels.rgba[(static_cast<size_t>(py) * 512 + px) * 4];
+                            if (near(p, ground, 12))
+                                for (int ch = 0; ch < 3; ++ch)
+                                    values[ch].push_back(p[ch]);
+                        }
+                    if (values[0].size() < kSquare * kSquare * 3 / 4)
+                        continue;
+                    std::array<double, 3> middle {};
+                    for (int ch = 0; ch < 3; ++ch) {
+                        std::nth_element(values[ch].begin(), values[ch].begin() + values[ch].size() / 2, values[ch].end());
+                        middle[ch] = values[ch][values[ch].size() / 2];
+                    }
+                    means[sy * kSquares + sx] = middle;
+                }
+            std::vector<double> steps;
+            for (int sy = 0; sy < kSquares; ++sy)
+                for (int sx = 0; sx < kSquares; ++sx)
+                    for (auto [nx, ny] : { std::pair { sx + 1, sy }, std::pair { sx, sy + 1 } })
+                        if (nx < kSquares && ny < kSquares && means[sy * kSquares + sx] && means[ny * kSquares + nx]) {
+                            double step = 0;
+                            for (int ch = 0; ch < 3; ++ch)
+                                step = std::max(step, std::abs((*means[sy * kSquares + sx])[ch] - (*means[ny * kSquares + nx])[ch]));
+                            steps.push_back(step);
+                        }
+            ASSERT_GT(steps.size(), 100u) << "the built-up ground's squares";
+            std::sort(steps.begin(), steps.end());
+            EXPECT_LE(steps[steps.size() * 99 / 100], 2.5) << "cells of their own shade";
+        }
+}
+
+// A map on the store that was asked for the tile and wishes for the tiles around it.
+std::shared_ptr<devserver::DemoMapService> wishingAround(const std::string& store, maps::TileKey key)
+{
+    auto map = freshMap(*storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json"));
+    map->setTileStore(store);
+    if (!map->tile("standard", key.z, key.x, key.y))
+        return nullptr;
+    map->drawAround("standard", key.z, key.x, key.y);
+    return map;
+}
+
 // Around a tile asked for, the tiles asked for next are drawn ahead: its children, its parent
 // and its neighbours, kept and in the store, so that asking for them draws nothing more.
 TEST(DemoMapTiles, TheTilesAroundOneAskedForAreDrawnAhead)
 {
     TemporaryFolder store;
-    auto map = freshMap(*storage::readWholeFile(devserver::DevServer::demoDir() + "/maps/demo-map.json"));
-    map->setTileStore(store.path);
     const auto key = tileAt({ 43.434, 126.6237 }, 13);
-    ASSERT_TRUE(map->tile("standard", key.z, key.x, key.y));
-    map->drawAround("standard", key.z, key.x, key.y);
+    auto map = wishingAround(store.path, key);
+    ASSERT_TRUE(map);
     const size_t around = 4 + 1 + 8;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (map->tilesDrawnAhead() < around && std::chrono::steady_clock::now() < until)
@@ -421,6 +530,55 @@ TEST(DemoMapTiles, TheTilesAroundOneAskedForAreDrawnAhead)
     while (std::chrono::steady_clock::now() < settle)
         std::this_thread::yield();
     EXPECT_EQ(map->tilesDrawnAhead(), around);
+}
+
+// The tiles asked for go first: tiles being drawn ahead pause between the parts of their
+// drawing while one is asked for (and finish only those past their last part), and a tile asked
+// for while it is being drawn ahead is drawn on without pausing, once. Drawing ahead counts the
+// processors the process may run on.
+TEST(DemoMapTiles, DrawingAheadGivesWayToTheTilesAskedFor)
+{
+    TemporaryFolder store;
+    const auto key = tileAt({ 43.434, 126.6237 }, 13);
+    auto map = wishingAround(store.path, key);
+    ASSERT_TRUE(map);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (map->tilesDrawnAhead() < 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_GE(map->tilesDrawnAhead(), 1u) << "drawing ahead began";
+    // Tiles asked for one after another, far from those wished for.
+    const size_t aheadBefore = map->tilesDrawnAhead();
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(map->tile("standard", key.z, key.x + 40 + k, key.y));
+    const size_t threads = std::clamp<size_t>(devserver::DemoMapService::cores() / 4, 2, 4);
+    EXPECT_LE(map->tilesDrawnAhead() - aheadBefore, threads) << "only the tiles past their last part went on";
+    EXPECT_GT(map->aheadPauses(), 0u);
+    // Every tile wished for, asked for at once: each drawn once, ahead or asked.
+    std::vector<std::tuple<int, int, int>> wished;
+    for (int k = 0; k < 4; ++k)
+        wished.push_back({ key.z + 1, key.x * 2 + k % 2, key.y * 2 + k / 2 });
+    wished.push_back({ key.z - 1, key.x / 2, key.y / 2 });
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy)
+                wished.push_back({ key.z, key.x + dx, key.y + dy });
+    for (const auto& [z, x, y] : wished)
+        EXPECT_TRUE(map->tile("standard", z, x, y));
+    EXPECT_EQ(map->tilesDrawn() + map->tilesDrawnAhead(), 1 + 4 + wished.size());
+
+    // The processors counted are the process's own: one, once it may run on one alone.
+    cpu_set_t all, one;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(devserver::DemoMapService::cores(), 1u);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(devserver::DemoMapService::cores(), static_cast<unsigned>(CPU_COUNT(&all)));
 }
 
 TEST(DemoMapDocument, TheDemoTeammatesStandWithinTheMembersMapOfTheDescentsEnd)

@@ -60,6 +60,45 @@ TEST_F(DemoUserServices, AnUploadedSessionLeadsTheDiaryAndCountsInTheTotals)
     EXPECT_EQ(totals["mileage"], 19.3);
 }
 
+// A session sent with its resort's id lies where the resort does, as the older records carry
+// their place; an unknown resort, or none, leaves the record without one.
+TEST(DemoSkiRecords, ANewRecordTakesItsResortsPlace)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.start());
+    auto records = devserver::SkiRecordService::create(R"({"status":200,"data":{"list":[]}})", R"({"status":200,"data":{}})");
+    ASSERT_TRUE(records);
+    records->setResortPlace([](const std::string& id) -> std::optional<std::pair<double, double>> {
+        if (id == "7")
+            return std::pair { 46.53, 10.14 };
+        return std::nullopt;
+    });
+    records->install(server);
+    testing_support::ServiceClient client { server };
+    const struct {
+        const char* start;
+        json extra;
+        bool placed;
+    } cases[] = {
+        { "2026-01-01 09:00:00", { { "snowId", "7" }, { "snowResorts", "阿尔卑斯雪乐园" } }, true },
+        { "2026-01-01 10:00:00", { { "snowId", "99" }, { "snowResorts", "无名雪场" } }, false },
+        { "2026-01-01 11:00:00", json::object(), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        json body = c.extra;
+        body["createTime"] = c.start;
+        ASSERT_EQ(client.post("userSkiingRecord/insert", body)["status"], 200);
+        const json row = client.post("userSkiingRecord/find", { { "page", 1 }, { "size", 20 } })["data"]["list"][0];
+        EXPECT_EQ(row["createTime"], c.start);
+        EXPECT_EQ(row.contains("lat"), c.placed);
+        if (c.placed) {
+            EXPECT_DOUBLE_EQ(row["lat"].get<double>(), 46.53);
+            EXPECT_DOUBLE_EQ(row["lon"].get<double>(), 10.14);
+        }
+    }
+}
+
 TEST(DemoAccountServices, WritesAreCheckedAndKeepWhatTheServerOwns)
 {
     devserver::DevServer server;

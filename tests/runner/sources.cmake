@@ -42,7 +42,7 @@ set_tests_properties(runner_prompt PROPERTIES TIMEOUT 300)
 # The docs' claims that can go stale, against what they describe.
 add_test(NAME runner_docs_checks COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_checks.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 set_tests_properties(runner_docs_checks PROPERTIES TIMEOUT 300)
-# Every command line the README's first session and the runner's walk show works as written.
+# Every runner line the README and docs/runner.md show works as written.
 add_test(NAME runner_docs_walk COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/docs_walk.sh $<TARGET_FILE:firnaApp> ${PROJECT_SOURCE_DIR})
 set_tests_properties(runner_docs_walk PROPERTIES TIMEOUT 300)
 # The scripts keep their builds apart.

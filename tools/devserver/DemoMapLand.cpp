@@ -251,6 +251,20 @@ namespace {
         return road;
     }
 
+    // Whether a road's bounds, widened by `pad` of their size (where it sways), meet the box.
+    bool mayCross(const Road& road, const Box& box, double pad)
+    {
+        double south = 90, north = -90, west = 180, east = -180;
+        for (const auto& p : road.points) {
+            south = std::min(south, p.latitude);
+            north = std::max(north, p.latitude);
+            west = std::min(west, p.longitude);
+            east = std::max(east, p.longitude);
+        }
+        const double margin = (north - south + east - west) * pad + 1e-4;
+        return north + margin >= box.south && south - margin <= box.north && east + margin >= box.west && west - margin <= box.east;
+    }
+
     void addRoads(const Box& box, Rank rank, Road::Kind kind, std::vector<Road>& out)
     {
         const int level = cellsOf(rank).level;
@@ -277,15 +291,7 @@ namespace {
                     wet = inLake(road.points[k], true);
                 if (wet)
                     continue;
-                double south = 90, north = -90, west = 180, eastmost = -180;
-                for (const auto& p : road.points) {
-                    south = std::min(south, p.latitude);
-                    north = std::max(north, p.latitude);
-                    west = std::min(west, p.longitude);
-                    eastmost = std::max(eastmost, p.longitude);
-                }
-                const double pad = (north - south + eastmost - west) * 0.02 + 1e-4;
-                if (north + pad >= box.south && south - pad <= box.north && eastmost + pad >= box.west && west - pad <= box.east)
+                if (mayCross(road, box, 0.02))
                     out.push_back(std::move(road));
             }
         });
@@ -336,16 +342,13 @@ double valueNoise(double east, double north, double wavelength, uint32_t salt, N
 
 Fields fields(double east, double north, FieldMemo* memo)
 {
-    auto cell = [memo](int k) { return memo ? &memo->cells[k] : nullptr; };
     Fields f;
-    f.cover = valueNoise(east, north, 2600, 91, cell(0)) + 0.5 * valueNoise(east, north, 800, 97, cell(1));
-    // Small lakes here and there, and a few large ones.
-    const double small = valueNoise(east, north, 9000, 211, cell(2)) + 0.3 * valueNoise(east, north, 2400, 223, cell(3)) - 0.8;
-    f.lakes = small;
-    f.bigLakes = (valueNoise(east, north, 70000, 227, cell(4)) - 0.8) * 3;
-    f.bigRiver = valueNoise(east, north, 48000, 229, cell(5)) + 0.25 * valueNoise(east, north, 12000, 233, cell(6));
-    f.river = valueNoise(east, north, 8000, 239, cell(7)) + 0.3 * valueNoise(east, north, 2500, 241, cell(8));
-    f.edge = valueNoise(east, north, 1300, 251, cell(9));
+    for (size_t k = 0; k < kFieldCount; ++k)
+        f.of[k] = kFieldBase[k];
+    for (size_t k = 0; k < std::size(kFieldTerms); ++k) {
+        const FieldTerm& term = kFieldTerms[k];
+        f.of[term.field] += term.weight * valueNoise(east, north, term.wavelength, term.salt, memo ? &memo->cells[k] : nullptr);
+    }
     return f;
 }
 
@@ -353,7 +356,7 @@ bool inLake(loc::Coordinate at, bool large)
 {
     const Metres m = groundMetres(at);
     const Fields f = fields(m.east, m.north);
-    return (!large && f.lakes > 0) || f.bigLakes > 0;
+    return (!large && f[Lakes] > 0) || f[BigLakes] > 0;
 }
 
 std::vector<Settlement> settlements(const Box& box, Rank least, double pad)
@@ -380,9 +383,61 @@ std::vector<Settlement> settlements(const Box& box, Rank least, double pad)
     return out;
 }
 
+std::vector<double> ringsOf(const Settlement& s)
+{
+    if (s.rank != Rank::City || s.radius < 3500)
+        return {};
+    if (s.radius < 7000)
+        return { 0.5, 0.88 };
+    return { 0.3, 0.55, 0.88 };
+}
+
+namespace {
+
+    // A city's ring roads: squares with rounded corners along avenues of its grid (the widest
+    // ones), one for each of its rings.
+    void addRings(const Box& box, std::vector<Road>& out)
+    {
+        for (const Settlement& s : settlements(box, Rank::City, 0)) {
+            const double c = std::cos(s.angle), sn = std::sin(s.angle);
+            const double metresEast = kMetresPerDegree * std::cos(s.at.latitude * std::numbers::pi / 180);
+            const double step = streetSpacing(s, kStreetLevels - 2);
+            for (double ring : ringsOf(s)) {
+                // Half its sides along the grid's two directions, on its avenues.
+                const double ha = std::max(1.0, std::round(ring * s.radius / step)) * step;
+                const double hb = std::max(1.0, std::round(ring * s.radius / (step * kCrossSpacing))) * step * kCrossSpacing;
+                const double corner = 0.3 * std::min(ha, hb);
+                Road road;
+                road.kind = Road::Kind::Main;
+                constexpr int kArc = 6;
+                // The four corners' arcs, from the east side's north end anticlockwise.
+                const std::array<std::pair<double, double>, 4> corners { { { ha - corner, hb - corner }, { -ha + corner, hb - corner },
+                    { -ha + corner, -hb + corner }, { ha - corner, -hb + corner } } };
+                for (size_t k = 0; k <= corners.size(); ++k) {
+                    const auto [ca, cb] = corners[k % corners.size()];
+                    for (int step = 0; step <= kArc; ++step) {
+                        if (k == corners.size() && step > 0)
+                            break; // back at the start: the ring is closed
+                        const double t = (static_cast<double>(k % corners.size()) + static_cast<double>(step) / kArc) * std::numbers::pi / 2;
+                        const double a = ca + corner * std::cos(t), b = cb + corner * std::sin(t);
+                        // From the grid's directions to east and north.
+                        const double east = a * c - b * sn, north = a * sn + b * c;
+                        road.points.push_back({ s.at.latitude + north / kMetresPerDegree, s.at.longitude + east / metresEast });
+                    }
+                }
+                if (mayCross(road, box, 0))
+                    out.push_back(std::move(road));
+            }
+        }
+    }
+
+}
+
 std::vector<Road> roads(const Box& box, int z)
 {
     std::vector<Road> out;
+    if (z >= kRingLevel)
+        addRings(box, out);
     if (z >= 11)
         addRoads(box, Rank::Village, Road::Kind::Local, out);
     if (z >= 7)

@@ -3,6 +3,7 @@
 #include "platform/location/Location.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,23 +64,66 @@ namespace land {
         std::vector<loc::Coordinate> points;
     };
 
-    // The fields of the ground that vary smoothly, at a point.
+    // The fields of the ground that vary smoothly, at a point: each a sum of noises (kFieldTerms)
+    // and a constant (kFieldBase).
+    enum Field { Cover, // woods where high
+        Lakes, // lakes where above 0
+        BigLakes, // the large lakes where above 0
+        BigRiver, // the large rivers along its zero lines
+        River, // the rivers along its zero lines
+        Edge, // the built-up areas' ragged edge
+        Parks, // a settlement's parks where above 0
+        kFieldCount };
+    struct FieldTerm {
+        Field field;
+        double wavelength;
+        uint32_t salt;
+        double weight;
+    };
+    constexpr FieldTerm kFieldTerms[] = {
+        { Cover, 2600, 91, 1 },
+        { Cover, 800, 97, 0.5 },
+        // Small lakes here and there, and a few large ones.
+        { Lakes, 9000, 211, 1 },
+        { Lakes, 2400, 223, 0.3 },
+        { BigLakes, 70000, 227, 3 },
+        { BigRiver, 48000, 229, 1 },
+        { BigRiver, 12000, 233, 0.25 },
+        { River, 8000, 239, 1 },
+        { River, 2500, 241, 0.3 },
+        { Edge, 1300, 251, 1 },
+        // A few parks a town, from a hundred metres to a few kilometres across.
+        { Parks, 3200, 257, 1 },
+        { Parks, 1000, 263, 0.3 },
+    };
+    constexpr double kFieldBase[kFieldCount] = { 0, -0.8, -2.4, 0, 0, 0, -0.62 };
     struct Fields {
-        double cover = 0; // woods where high
-        double lakes = 0, bigLakes = 0; // lakes where above 0
-        double bigRiver = 0, river = 0; // rivers along the zero lines
-        double edge = 0; // the built-up areas' ragged edge
+        double of[kFieldCount] {};
+        double operator[](Field f) const { return of[f]; }
     };
     struct FieldMemo {
-        NoiseCell cells[10];
+        NoiseCell cells[std::size(kFieldTerms)];
     };
     Fields fields(double east, double north, FieldMemo* memo = nullptr);
 
     // Settlements of at least `least` rank whose area or name may reach into the box: `pad`
     // degrees are added around it.
     std::vector<Settlement> settlements(const Box& box, Rank least, double pad);
-    // The roads of the kinds shown at level z that may cross the box.
+    // The roads of the kinds shown at level z that may cross the box: between the settlements,
+    // and from level kRingLevel the ring roads of the large cities, on their street grids.
     std::vector<Road> roads(const Box& box, int z);
+    constexpr int kRingLevel = 9;
+    // A city's rings, as fractions of its radius (none for a smaller settlement).
+    std::vector<double> ringsOf(const Settlement& s);
+    // The spacing of a settlement's streets of a level (0, every street, to kStreetLevels - 1,
+    // the widest avenues) along its grid's two directions, in metres; and how far from its middle
+    // a street of the level runs, as a fraction of its radius: the finer streets only nearer the
+    // middle, so that its streets are denser the closer one comes to its middle.
+    constexpr int kStreetLevels = 5;
+    constexpr double kStreetReach[kStreetLevels] = { 0.25, 0.4, 0.6, 0.85, 1.3 };
+    constexpr int kAvenueLevel = 3; // the avenues: from this level up
+    constexpr double kCrossSpacing = 1.4; // the grid's second direction, to its first
+    inline double streetSpacing(const Settlement& s, int level) { return s.block * static_cast<double>(1 << level); }
     // Whether the position lies in a lake, or in one of the large ones (settlements keep out of
     // every lake; roads out of the large ones and cross the others).
     bool inLake(loc::Coordinate at, bool large = false);

@@ -12,9 +12,12 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 #include <png.h>
+#include <zlib.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <csetjmp>
@@ -36,7 +39,7 @@ namespace {
     {
         double dx = (b.longitude - a.longitude) * kMetresPerDegree * std::cos((a.latitude + b.latitude) / 2 * std::numbers::pi / 180);
         double dy = (b.latitude - a.latitude) * kMetresPerDegree;
-        return std::hypot(dx, dy);
+        return std::sqrt(dx * dx + dy * dy);
     }
 
     loc::Coordinate middle(const DemoMapService::Place& p)
@@ -214,8 +217,10 @@ std::shared_ptr<DemoMapService> DemoMapService::create(const std::string& docume
     char fingerprint[24];
     std::snprintf(fingerprint, sizeof fingerprint, "%016llx", static_cast<unsigned long long>(hash));
     service->m_fingerprint = fingerprint;
-    for (const auto& place : service->m_places)
+    for (const auto& place : service->m_places) {
         service->m_reach.push_back(metresBetween(place.summit, place.base) * 1.3);
+        service->m_summitCosine.push_back(std::cos(place.summit.latitude * std::numbers::pi / 180));
+    }
     return service;
 }
 
@@ -264,48 +269,70 @@ double DemoMapService::height(loc::Coordinate c, double detail) const
     std::vector<const Place*> all;
     for (const auto& p : m_places)
         all.push_back(&p);
-    return height(c, detail, all);
+    const land::Metres metres = land::groundMetres(c);
+    return height(c, metres.east, metres.north, detail, all);
 }
 
-// The cells of the land's octaves and of the ridges, kept from one point of a tile to the next.
-struct DemoMapService::NoiseMemo {
-    NoiseCell octaves[6];
-    NoiseCell ridges;
-};
+namespace {
 
-double DemoMapService::height(loc::Coordinate c, double detail, const std::vector<const Place*>& near, NoiseMemo* memo) const
+    // The low rolling land's octaves: wavelength and amplitude in metres, from 200 metres up.
+    struct Octave {
+        double wavelength, amplitude;
+        uint32_t salt;
+    };
+    constexpr Octave kOctaves[] = { { 6000, 140, 17 }, { 2000, 60, 534 }, { 700, 22, 16561 }, { 240, 8, 513398 }, { 80, 2.5, 15915345 }, { 30, 1.2, 493375702 } };
+    constexpr double kLowLand = 200;
+
+    // An octave fades in as the detail asked for grows finer than a third of its wavelength, so
+    // that ground drawn at slightly different details (rows of a tile) meets smoothly.
+    double octaveWeight(const Octave& octave, double detail) { return std::clamp(octave.wavelength / (detail * 3) - 1, 0.0, 1.0); }
+
+}
+
+double DemoMapService::height(loc::Coordinate c, double east, double north, double detail, const std::vector<const Place*>& near) const
 {
     // A low rolling land: a few octaves of noise, none finer than the detail asked for.
-    const auto [east, north] = land::groundMetres(c);
-    double land = 200;
-    const std::pair<double, double> octaves[] = { { 6000, 140 }, { 2000, 60 }, { 700, 22 }, { 240, 8 }, { 80, 2.5 }, { 30, 1.2 } };
-    uint32_t salt = 17;
-    for (size_t k = 0; k < std::size(octaves); ++k) {
-        const auto [wavelength, amplitude] = octaves[k];
-        // An octave fades in as the detail asked for grows finer than a third of its wavelength,
-        // so that ground drawn at slightly different details (rows of a tile) meets smoothly.
-        const double weight = std::clamp(wavelength / (detail * 3) - 1, 0.0, 1.0);
-        if (weight > 0)
-            land += weight * amplitude * valueNoise(east, north, wavelength, salt, memo ? &memo->octaves[k] : nullptr);
-        salt = salt * 31 + 7;
-    }
+    double land = kLowLand;
+    for (const Octave& octave : kOctaves)
+        if (const double weight = octaveWeight(octave, detail); weight > 0)
+            land += weight * octave.amplitude * valueNoise(east, north, octave.wavelength, octave.salt);
+    NoiseCell ridges;
+    return raised(c, east, north, land, near, &ridges);
+}
+
+double DemoMapService::raised(loc::Coordinate c, double east, double north, double land, const std::vector<const Place*>& near, NoiseCell* ridgeCell) const
+{
     double ground = land;
-    std::optional<double> ridgeNoise; // the same for every place
+    std::optional<std::pair<double, double>> ridgeTurn; // the ridges' noise, the same for every place, as a turn
     for (const Place* p : near) {
-        double reach = m_reach[static_cast<size_t>(p - m_places.data())];
-        double d = metresBetween(p->summit, c);
+        const size_t k = static_cast<size_t>(p - m_places.data());
+        const double reach = m_reach[k];
+        const double dLon = c.longitude - p->summit.longitude, dLat = c.latitude - p->summit.latitude;
+        const double dx = dLon * kMetresPerDegree * m_summitCosine[k], dy = dLat * kMetresPerDegree;
+        const double d = std::sqrt(dx * dx + dy * dy);
         if (d > reach * 1.5)
             continue;
-        // The mountain rises from its base to its summit, with ridges running down from the top.
-        double t = std::max(0.0, 1.0 - d / reach);
-        double angle = std::atan2(c.latitude - p->summit.latitude, c.longitude - p->summit.longitude);
-        if (!ridgeNoise)
-            ridgeNoise = valueNoise(east, north, 900, 5, memo ? &memo->ridges : nullptr);
-        double ridges = 0.5 + 0.5 * std::sin(angle * 9 + 2 * *ridgeNoise);
-        double rise = (p->summitHeight - p->baseHeight * 0.85) * std::pow(t, 1.4);
+        // The mountain rises from its base to its summit, with ridges running down from the top:
+        // nine about it, turned by the ridges' noise (the sine of nine times the direction from
+        // the summit, in degrees, plus twice the noise).
+        const double t = std::max(0.0, 1.0 - d / reach);
+        if (!ridgeTurn) {
+            const double turn = 2 * valueNoise(east, north, 900, 5, ridgeCell);
+            ridgeTurn = { std::cos(turn), std::sin(turn) };
+        }
+        const double r = std::sqrt(dLon * dLon + dLat * dLat);
+        double re = r > 0 ? dLon / r : 1, im = r > 0 ? dLat / r : 0;
+        // (re, im) to the ninth power: the direction nine times over.
+        const double re2 = re * re - im * im, im2 = 2 * re * im;
+        const double re4 = re2 * re2 - im2 * im2, im4 = 2 * re2 * im2;
+        const double re8 = re4 * re4 - im4 * im4, im8 = 2 * re4 * im4;
+        const double re9 = re8 * re - im8 * im, im9 = re8 * im + im8 * re;
+        const double ridges = 0.5 + 0.5 * (im9 * ridgeTurn->first + re9 * ridgeTurn->second);
+        const double rise = t > 0 ? (p->summitHeight - p->baseHeight * 0.85) * std::pow(t, 1.4) : 0;
         // The ridges fade out towards the summit, where they would meet in a point.
-        double fade = std::min(1.0, std::pow(d / (reach * 0.35), 2));
-        double h = p->baseHeight * 0.85 + rise * (1 - 0.12 * fade + 0.12 * fade * ridges) + (land - 200) * 0.8;
+        const double near35 = d / (reach * 0.35);
+        const double fade = std::min(1.0, near35 * near35);
+        const double h = p->baseHeight * 0.85 + rise * (1 - 0.12 * fade + 0.12 * fade * ridges) + (land - 200) * 0.8;
         // The mountain's foot runs out into the land around it, with no step where it ends.
         const double foot = std::clamp((1.5 - d / reach) / 0.35, 0.0, 1.0);
         ground = std::max(ground, land + (h - land) * foot * foot * (3 - 2 * foot));
@@ -368,7 +395,7 @@ void DemoMapService::keep(const std::string& key, const std::string& png)
 
 std::optional<std::string> DemoMapService::tile(const std::string& type, int z, int x, int y)
 {
-    // Drawing ahead waits while tiles are asked for: it never takes the machine from them.
+    // Drawing ahead gives way while tiles are asked for: it never takes the machine from them.
     {
         std::lock_guard lock(m_aheadMutex);
         ++m_asking;
@@ -401,7 +428,18 @@ std::optional<std::string> DemoMapService::fetch(const std::string& type, int z,
         // tile drawn ahead is not drawn again while it is being drawn or kept.
         if (ahead && (m_drawing.count(key) || m_cache.count(key)))
             return std::nullopt;
-        m_drawnOne.wait(lock, [&] { return !m_drawing.count(key); });
+        if (m_drawing.count(key)) {
+            // A tile being drawn ahead that is asked for goes on without giving way.
+            {
+                std::lock_guard aheadLock(m_aheadMutex);
+                ++m_awaited[key];
+            }
+            m_wished.notify_all();
+            m_drawnOne.wait(lock, [&] { return !m_drawing.count(key); });
+            std::lock_guard aheadLock(m_aheadMutex);
+            if (--m_awaited[key] == 0)
+                m_awaited.erase(key);
+        }
         if (auto it = m_cache.find(key); it != m_cache.end())
             return it->second;
         if (m_store && !m_store->empty())
@@ -432,8 +470,12 @@ std::optional<std::string> DemoMapService::fetch(const std::string& type, int z,
     const bool stored = png && wholePng(*png);
     if (!stored) {
         // Tiles are drawn side by side on the server's threads (only their names one at a time).
-        // A tile asked for is drawn in bands side by side; one drawn ahead on its thread alone.
-        png = draw(type == "satellite", z, x, y, !ahead);
+        // A tile asked for is drawn in bands side by side; one drawn ahead on its thread alone,
+        // giving way to those asked for.
+        if (ahead)
+            png = draw(type == "satellite", z, x, y, [this, k = std::string(key)] { giveWay(k); });
+        else
+            png = draw(type == "satellite", z, x, y);
         if (!file.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
@@ -506,8 +548,8 @@ void DemoMapService::drawAround(const std::string& type, int z, int x, int y)
             m_wishes.erase(last);
         }
         if (m_aheadThreads.empty()) {
-            // A few threads of their own, below the threads that answer requests.
-            const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 4, 2, 4);
+            // A few threads of their own, beside the threads that answer requests.
+            const size_t threads = std::clamp<size_t>(cores() / 4, 2, 4);
             try {
                 for (size_t k = 0; k < threads; ++k)
                     m_aheadThreads.emplace_back([this] { drawAhead(); });
@@ -545,6 +587,32 @@ void DemoMapService::drawAhead()
     }
 }
 
+void DemoMapService::giveWay(const std::string& key)
+{
+    std::unique_lock lock(m_aheadMutex);
+    bool paused = false;
+    for (;;) {
+        // A request waits for this very tile: drawing it is answering it.
+        if (m_stopping || m_awaited.count(key))
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        const auto quiet = m_lastAnswered + std::chrono::milliseconds(kQuietMillis);
+        if (m_asking == 0 && now >= quiet)
+            return;
+        if (!paused) {
+            paused = true;
+            ++m_pauses;
+        }
+        m_wished.wait_until(lock, m_asking > 0 ? now + std::chrono::milliseconds(kQuietMillis) : quiet);
+    }
+}
+
+size_t DemoMapService::aheadPauses() const
+{
+    std::lock_guard lock(m_aheadMutex);
+    return m_pauses;
+}
+
 size_t DemoMapService::tilesDrawnAhead() const
 {
     std::lock_guard lock(m_mutex);
@@ -561,7 +629,6 @@ size_t DemoMapService::tilesDrawn() const
 // near it, and each pixel's longitude and latitude.
 struct DemoMapService::Frame {
     bool satellite = false;
-    bool banded = true; // the ground drawn in bands side by side
     int z = 0, x = 0, y = 0;
     double scale = 1; // pixels a point
     land::Box box; // the tile's own, in degrees
@@ -572,109 +639,258 @@ struct DemoMapService::Frame {
     double py(loc::Coordinate c) const { return maps::worldY(c.latitude, z) - y * maps::kTileSize; }
     // Metres a pixel at the row's latitude.
     double metresPerPixel(double latitude) const { return (lon[1] - lon[0]) * kMetresPerDegree * std::cos(latitude * std::numbers::pi / 180); }
+    // A tile drawn ahead gives way to the tiles asked for between the parts of its drawing: it
+    // waits here while any is.
+    std::function<void()> giveWay;
+    void pause() const
+    {
+        if (giveWay)
+            giveWay();
+    }
+    // Runs `band(first, last)` over the rows [0, rows) cut in bands.
+    void inBands(int rows, const std::function<void(int, int)>& band) const;
 };
 
 namespace {
 
-    Rgb mix(Rgb a, Rgb b, double t) { return Rgb { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; }
-    uint32_t pixel(Rgb c)
+    // A colour as the pixels are worked out.
+    struct Shade {
+        float r, g, b;
+    };
+    Shade shadeOf(Rgb c) { return { static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b) }; }
+    Shade mix(Shade a, Shade b, float t) { return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; }
+    uint32_t pixel(Shade c)
     {
-        auto byte = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+        auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
         return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
     }
 
     // The map's colours for each type.
     struct Palette {
-        Rgb land, wood, water, builtUp, street, building, snow;
+        Shade land, wood, park, water, builtUp, street, building, snow;
     };
     Palette paletteOf(bool satellite)
     {
         if (satellite)
-            return { rgb(112, 118, 92), rgb(52, 76, 50), rgb(46, 78, 104), rgb(146, 140, 130), rgb(206, 203, 194), rgb(104, 100, 96), rgb(238, 242, 248) };
-        return { rgb(241, 240, 232), rgb(205, 227, 193), rgb(164, 204, 236), rgb(234, 226, 216), rgb(255, 255, 255), rgb(220, 208, 194), rgb(250, 251, 253) };
+            return { shadeOf(rgb(112, 118, 92)), shadeOf(rgb(52, 76, 50)), shadeOf(rgb(82, 110, 62)), shadeOf(rgb(46, 78, 104)), shadeOf(rgb(146, 140, 130)),
+                shadeOf(rgb(206, 203, 194)), shadeOf(rgb(104, 100, 96)), shadeOf(rgb(238, 242, 248)) };
+        return { shadeOf(rgb(241, 240, 232)), shadeOf(rgb(205, 227, 193)), shadeOf(rgb(186, 224, 168)), shadeOf(rgb(164, 204, 236)), shadeOf(rgb(234, 226, 216)),
+            shadeOf(rgb(255, 255, 255)), shadeOf(rgb(220, 208, 194)), shadeOf(rgb(250, 251, 253)) };
     }
 
-    // The smooth fields of the ground on a grid coarser than a tile's pixels (one point more each
-    // way for their slopes): the height with its light or, in pixels, how far each point lies
-    // inside a lake, from a river's middle line and inside a wood; drawn pixels take them
-    // between the grid's points.
-    struct CoarseGround {
-        int m = 0; // points a row: the grid's and one more each side
-        std::vector<float> height, shade, lake, bigLake, bigRiver, river, wood, edge;
-        size_t at(int ci, int cj) const { return static_cast<size_t>(cj + 1) * m + (ci + 1); }
-    };
+    // Where the land's cover is woods.
+    constexpr float kWoodCover = 0.38f;
 
-    // A value between the grid's four points about pixel (i, j).
-    struct Between {
-        size_t p00, p10, p01, p11;
-        float fx, fy;
-        float of(const std::vector<float>& v) const
+    // The smooth fields of the ground on a grid coarser than a tile's pixels (one point more each
+    // way for their slopes): the pixels take them between the grid's points.
+    struct Grid {
+        int m = 0; // points a row: the tile's and one more each side
+        std::vector<float> v;
+        explicit Grid(int points = 0)
+            : m(points + 3)
+            , v(static_cast<size_t>(m) * m)
         {
-            const float top = v[p00] + (v[p10] - v[p00]) * fx, bottom = v[p01] + (v[p11] - v[p01]) * fx;
-            return top + (bottom - top) * fy;
+        }
+        size_t at(int ci, int cj) const { return static_cast<size_t>(cj + 1) * m + (ci + 1); }
+        float& operator()(int ci, int cj) { return v[at(ci, cj)]; }
+        float operator()(int ci, int cj) const { return v[at(ci, cj)]; }
+        // The values `fy` of the way from grid row cj to the next, at the tile's points of the row.
+        void between(int cj, float fy, std::vector<float>& out) const
+        {
+            out.resize(static_cast<size_t>(m - 2));
+            const float* top = &v[at(0, cj)];
+            const float* bottom = &v[at(0, cj + 1)];
+            for (size_t k = 0; k < out.size(); ++k)
+                out[k] = top[k] + (bottom[k] - top[k]) * fy;
         }
     };
 
-    // How much of a pixel a line of `halfWidth` pixels covers at `distance` pixels from its middle.
-    double lineCover(double distance, double halfWidth) { return std::clamp(halfWidth - std::abs(distance) + 0.5, 0.0, 1.0); }
+    // How much of a pixel a line of `halfWidth` pixels covers at `distance` pixels from its middle,
+    // and an area whose edge lies `distance` pixels away (inside above 0).
+    float lineCover(float distance, float halfWidth) { return std::clamp(halfWidth - std::abs(distance) + 0.5f, 0.0f, 1.0f); }
+    float within(float distance) { return std::clamp(distance + 0.5f, 0.0f, 1.0f); }
+
+    // A settlement as a row of pixels meets it.
+    struct RowBuilt {
+        const land::Settlement* s;
+        double north; // the row's metres north of its middle
+        double cosine; // metres a degree east at its latitude
+        double c, sn; // its street grid's turn
+        double outer; // metres beyond which none of its ground lies
+        int finest; // the finest level of its streets drawn (kStreetLevels: none)
+        float fade; // that level's streets' share, as they come in
+        float half[land::kStreetLevels]; // each level's streets' half width, in pixels
+        float widest;
+        float streets; // the streets' share: a settlement drawn small shows none
+        float village; // a village's ground is part field
+    };
 
     // The settlement's built-up ground at a pixel: its share, with its streets and buildings.
     struct Built {
-        double share = 0;
-        double street = 0; // streets' share of the pixel
-        double building = 0;
-        double tone = 0; // the block's roofs lighter or darker, -0.5 to 0.5
+        float share = 0;
+        float street = 0; // streets' share of the pixel
+        float building = 0;
     };
 
-    Built builtAt(const land::Settlement& s, double dx, double dy, double edge, double mpp)
+    uint64_t lineHash(int64_t k, uint64_t id, uint64_t salt)
+    {
+        uint64_t h = static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ull ^ id ^ salt * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 29);
+    }
+
+    // The streets along one of the grid's directions at `v` metres across it and `u` along it:
+    // the nearest street of the finest level drawn, if it runs this far from the middle (the
+    // finer a street's level, the nearer the middle it ends, each street a little sooner or later
+    // than the others) and, for the smaller streets, if it runs through the block at `u` (a few
+    // blocks' lengths of them are not streets).
+    float streetAcross(const RowBuilt& r, double v, double spacing, double u, double crossSpacing, double d, double mpp, float park, uint64_t salt)
+    {
+        const double k = std::nearbyint(v / spacing);
+        const float off = static_cast<float>(std::abs(v - k * spacing) / mpp);
+        if (off > r.widest + 0.5f)
+            return 0;
+        const auto line = static_cast<int64_t>(k);
+        const int level = line == 0 ? land::kStreetLevels - 1 : std::min(land::kStreetLevels - 1, r.finest + std::countr_zero(static_cast<uint64_t>(line)));
+        const uint64_t h = lineHash(line, r.s->id, salt);
+        const double end = r.s->radius * land::kStreetReach[level] * (0.8 + 0.4 * static_cast<double>(h >> 11) / 9007199254740992.0);
+        const float along = std::clamp(static_cast<float>((end - d) / mpp) + 0.5f, 0.0f, 1.0f);
+        if (along <= 0)
+            return 0;
+        // The finest streets drawn are lighter, and a few of their blocks' lengths are not there.
+        float share = 1;
+        if (level == r.finest && level < land::kAvenueLevel) {
+            if (lineHash(static_cast<int64_t>(std::floor(u / crossSpacing)), h, salt) % 5 == 0)
+                return 0;
+            share = 0.7f * r.fade;
+        }
+        // Only the avenues cross a park.
+        return lineCover(off, r.half[level]) * along * share * (level >= land::kAvenueLevel ? 1.0f : 1 - park);
+    }
+
+    Built builtAt(const RowBuilt& r, double dx, double d, float edge, double mpp, float park)
     {
         Built built;
+        const land::Settlement& s = *r.s;
         const double reach = s.radius * (1 + 0.22 * edge);
-        const double d = std::hypot(dx, dy);
-        built.share = std::clamp((reach - d) / mpp + 0.5, 0.0, 1.0);
+        built.share = std::clamp(static_cast<float>((reach - d) / mpp) + 0.5f, 0.0f, 1.0f);
         if (built.share <= 0)
             return built;
-        // The streets' grid, turned as the settlement's; an avenue every fifth street.
-        const double c = std::cos(s.angle), sn = std::sin(s.angle);
-        const double a = dx * c + dy * sn, b = -dx * sn + dy * c;
-        const double block = s.block, avenue = block * 5;
-        auto off = [](double v, double step) { return std::abs(v - step * std::round(v / step)); };
-        // Streets once a block is drawn wide enough for them, avenues from further out.
-        const double streets = std::clamp((block / mpp - 18) / 8, 0.0, 1.0), avenues = std::clamp((avenue / mpp - 24) / 16, 0.0, 1.0);
-        if (streets > 0)
-            built.street = std::max(built.street, streets * lineCover(std::min(off(a, block), off(b, block * 1.4)) / mpp, std::max(5 / mpp, 0.45)));
-        if (avenues > 0 && s.rank != land::Rank::Village) {
-            // Not every avenue runs through: some lines of the grid are streets only.
-            auto runs = [&](double v, double step, uint64_t salt) {
-                const uint64_t k = static_cast<uint64_t>(static_cast<int64_t>(std::round(v / step))) * 0x9E3779B97F4A7C15ull ^ s.id ^ salt;
-                return ((k ^ (k >> 29)) * 0xBF58476D1CE4E5B9ull >> 60) % 3 != 0;
-            };
-            const double da = runs(a, avenue, 1) ? off(a, avenue) : 1e9, db = runs(b, avenue * 1.4, 2) ? off(b, avenue * 1.4) : 1e9;
-            built.street = std::max(built.street, avenues * lineCover(std::min(da, db) / mpp, std::max(11 / mpp, 0.6)));
+        // The streets' grid, turned as the settlement's.
+        const double a = dx * r.c + r.north * r.sn, b = -dx * r.sn + r.north * r.c;
+        if (r.finest < land::kStreetLevels) {
+            const double spacing = land::streetSpacing(s, r.finest);
+            const double cross = spacing * land::kCrossSpacing;
+            built.street = r.streets * std::max(streetAcross(r, a, spacing, b, cross, d, mpp, park, 1), streetAcross(r, b, cross, a, spacing, d, mpp, park, 2));
         }
-        // Each block's roofs a shade of their own, as they look from above.
-        const double ba = std::floor(a / block), bb = std::floor(b / (block * 1.4));
-        const uint64_t blockHash = static_cast<uint64_t>(static_cast<int64_t>(ba)) * 0x9E3779B97F4A7C15ull
-            ^ static_cast<uint64_t>(static_cast<int64_t>(bb)) * 0xC2B2AE3D27D4EB4Full ^ (s.id * 0x94D049BB133111EBull);
-        built.tone = (static_cast<double>(((blockHash ^ (blockHash >> 31)) * 0xBF58476D1CE4E5B9ull) >> 56) / 255.0 - 0.5) * std::clamp((block / mpp - 8) / 24, 0.0, 1.0);
         // Buildings where a block's four lots are drawn big enough to be seen; a few lots open.
+        const double block = s.block;
         const double buildings = std::clamp((block / mpp - 30) / 20, 0.0, 1.0);
-        if (buildings > 0) {
-            const double la = a / (block / 2), lb = b / (block * 0.7);
+        if (buildings > 0 && park < 1) {
+            const double la = a / (block / 2), lb = b / (block * land::kCrossSpacing / 2);
             const double fa = la - std::floor(la), fb = lb - std::floor(lb);
-            uint64_t lot = static_cast<uint64_t>(static_cast<int64_t>(std::floor(la))) * 0x9E3779B97F4A7C15ull
-                ^ static_cast<uint64_t>(static_cast<int64_t>(std::floor(lb))) * 0xC2B2AE3D27D4EB4Full ^ s.id;
-            lot = (lot ^ (lot >> 31)) * 0xBF58476D1CE4E5B9ull;
+            const uint64_t lot = lineHash(static_cast<int64_t>(std::floor(la)), s.id, static_cast<uint64_t>(static_cast<int64_t>(std::floor(lb))) + 3);
             // Each lot's building of its own size.
             const double ia = 0.1 + 0.25 * static_cast<double>((lot >> 8) & 0xFF) / 255, ib = 0.1 + 0.25 * static_cast<double>((lot >> 16) & 0xFF) / 255;
-            const double inside = std::min(std::min(fa - ia, 1 - ia - fa) * (block / 2), std::min(fb - ib, 1 - ib - fb) * (block * 0.7)) / mpp;
+            const double inside = std::min(std::min(fa - ia, 1 - ia - fa) * (block / 2), std::min(fb - ib, 1 - ib - fb) * (block * land::kCrossSpacing / 2)) / mpp;
             if ((lot >> 40) % 5 != 0)
-                built.building = buildings * std::clamp(inside + 0.5, 0.0, 1.0);
+                built.building = static_cast<float>(buildings * std::clamp(inside + 0.5, 0.0, 1.0)) * (1 - park);
         }
-        built.share *= std::clamp(0.35 + 0.65 * s.radius / 1200, 0.35, 1.0); // a village's ground is half field
+        built.share *= r.village;
         return built;
     }
 
+    // The grids' points worked out beyond a tile's on each side: room for the coarsest step.
+    constexpr int kMargin = 16;
+
+    // The step between the points at which a noise of the wavelength is worked out exactly on a
+    // grid of points `apart` pixels apart, the others taking it between them: the largest power
+    // of two (at most kMargin) that keeps `least` points a wavelength at the level's largest
+    // metres a pixel (the equator's), so that tiles beside one another work out the same points
+    // on their common edges. The heights keep 24 (their slopes light the relief: between the
+    // points they bend by less than a seventh of a wavelength's); the other fields 12 (only
+    // where they cross a level matters).
+    constexpr double kHeightPoints = 24, kFieldPoints = 12;
+    int noiseStep(double wavelength, int z, int apart, double least)
+    {
+        const double metres = 40075016.686 / (DemoMapService::kTilePixels * std::exp2(z)) * apart;
+        int step = 1;
+        while (step < kMargin && wavelength / (metres * step * 2) >= least)
+            step *= 2;
+        return step;
+    }
+
+    int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+    // Adds `amplitude` × the row's weight (none: 1) × the noise to the rows [first, last) of a
+    // grid of `points` (and one more each side), whose point k lies at east[k + kMargin] and
+    // north[k + kMargin] of the ground's metres: exact every `step`-th point of the tile's,
+    // linearly between them.
+    void addNoise(Grid& out, int points, const std::vector<double>& east, const std::vector<double>& north, int step, double wavelength, uint32_t salt,
+        float amplitude, const float* rowWeight, int first, int last)
+    {
+        const int i0 = floorDiv(-1, step) * step, columns = (floorDiv(points + 1 + step - 1, step) * step - i0) / step + 1;
+        std::vector<float> top(static_cast<size_t>(columns)), bottom(top.size()), line(top.size());
+        int topRow = INT_MIN, bottomRow = INT_MIN;
+        NoiseCell cell;
+        auto latticeRow = [&](int j, std::vector<float>& row) {
+            for (int k = 0; k < columns; ++k)
+                row[static_cast<size_t>(k)] = static_cast<float>(valueNoise(east[i0 + k * step + kMargin], north[j + kMargin], wavelength, salt, &cell));
+        };
+        for (int cj = first; cj < last; ++cj) {
+            const float weight = amplitude * (rowWeight ? rowWeight[cj + 1] : 1.0f);
+            if (weight == 0)
+                continue;
+            const int j0 = floorDiv(cj, step) * step;
+            const float fy = static_cast<float>(cj - j0) / static_cast<float>(step);
+            if (topRow != j0) {
+                if (bottomRow == j0) {
+                    std::swap(top, bottom);
+                    bottomRow = INT_MIN;
+                } else {
+                    latticeRow(j0, top);
+                }
+                topRow = j0;
+            }
+            if (fy > 0 && bottomRow != j0 + step) {
+                latticeRow(j0 + step, bottom);
+                bottomRow = j0 + step;
+            }
+            float* row = &out(-1, cj);
+            if (step == 1) {
+                for (int k = 0; k < columns; ++k)
+                    row[k] += weight * top[static_cast<size_t>(k)];
+                continue;
+            }
+            // The row's values at the lattice's columns, then linearly between them.
+            for (size_t k = 0; k < top.size(); ++k)
+                line[k] = fy > 0 ? top[k] + (bottom[k] - top[k]) * fy : top[k];
+            const float each = 1.0f / static_cast<float>(step);
+            int ci = -1;
+            for (size_t k = 0; ci <= points + 1; ++k) {
+                const float a = line[k] * weight, b = line[k + 1] * weight;
+                for (int offset = ci - (i0 + static_cast<int>(k) * step); offset < step && ci <= points + 1; ++offset, ++ci)
+                    row[ci + 1] += a + (b - a) * (static_cast<float>(offset) * each);
+            }
+        }
+    }
+
+    // The usable processors: those the process may run on.
+    unsigned usableCores()
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) == 0)
+            return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+        return std::max(1u, std::thread::hardware_concurrency());
+    }
+
+}
+
+unsigned DemoMapService::cores()
+{
+    return usableCores();
 }
 
 DemoMapService::Frame DemoMapService::frame(bool satellite, int z, int x, int y) const
@@ -715,47 +931,54 @@ DemoMapService::Frame DemoMapService::frame(bool satellite, int z, int x, int y)
     return f;
 }
 
-std::string DemoMapService::draw(bool satellite, int z, int x, int y, bool banded) const
+std::string DemoMapService::draw(bool satellite, int z, int x, int y, const std::function<void()>& giveWay) const
 {
     Frame f = frame(satellite, z, x, y);
-    f.banded = banded;
+    f.giveWay = giveWay;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kTilePixels, kTilePixels);
     drawGround(f, surface);
+    f.pause();
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, f.scale, f.scale);
     drawRoads(cr, f);
     drawResorts(cr, f);
+    f.pause();
     drawNames(cr, f);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    std::string png = encodeTile(surface);
+    std::string png = encodeTile(surface, f);
     cairo_surface_destroy(surface);
     return png;
 }
 
-namespace {
-
-    // Runs `band(first, last)` over the rows [0, rows) cut in bands, side by side on a few threads
-    // (the calling one among them); on the calling thread alone when no other can be made.
-    void inBands(bool banded, int rows, const std::function<void(int, int)>& band)
-    {
-        const int bands = banded ? static_cast<int>(std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 1, DemoMapService::kDrawThreads)) : 1;
-        std::vector<std::thread> helpers;
-        const int each = (rows + bands - 1) / bands;
-        int first = each;
-        try {
-            for (; first < rows; first += each)
-                helpers.emplace_back(band, first, std::min(rows, first + each));
-        } catch (const std::system_error&) {
-            // No room for another thread: the rest of the rows here.
+void DemoMapService::Frame::inBands(int rows, const std::function<void(int, int)>& band) const
+{
+    if (giveWay) {
+        // A tile drawn ahead: on its thread alone, a few rows at a time, giving way between them.
+        const int each = std::max(1, rows / 8);
+        for (int first = 0; first < rows; first += each) {
+            giveWay();
+            band(first, std::min(rows, first + each));
         }
-        band(0, std::min(rows, each));
-        if (first < rows)
-            band(first, rows);
-        for (auto& helper : helpers)
-            helper.join();
+        return;
     }
-
+    // A tile asked for: in bands side by side on a few threads (the calling one among them); on
+    // the calling thread alone when no other can be made.
+    const int bands = static_cast<int>(std::clamp<unsigned>(cores() / 2, 1, kDrawThreads));
+    std::vector<std::thread> helpers;
+    const int each = (rows + bands - 1) / bands;
+    int first = each;
+    try {
+        for (; first < rows; first += each)
+            helpers.emplace_back(band, first, std::min(rows, first + each));
+    } catch (const std::system_error&) {
+        // No room for another thread: the rest of the rows here.
+    }
+    band(0, std::min(rows, each));
+    if (first < rows)
+        band(first, rows);
+    for (auto& helper : helpers)
+        helper.join();
 }
 
 void DemoMapService::drawGround(const Frame& f, cairo_surface_t* surface) const
@@ -765,173 +988,264 @@ void DemoMapService::drawGround(const Frame& f, cairo_surface_t* surface) const
     const Palette colours = paletteOf(f.satellite);
     // Closer in, the relief is drawn steeper, so that the snow's surface shows.
     const double relief = std::clamp(std::exp2((f.z - 14) / 3.0), 1.0, 1.6);
-    // The heights and their light on every second pixel, the land's other fields on every fourth
-    // (they change more slowly), each with one point more on every side for the slopes; the
-    // pixels take them between the grids' points.
-    CoarseGround heights, land;
-    heights.m = half + 3;
-    land.m = quarter + 3;
-    heights.height.resize(static_cast<size_t>(heights.m) * heights.m);
-    heights.shade.resize(heights.height.size());
-    const size_t landPoints = static_cast<size_t>(land.m) * land.m;
-    std::vector<float> cover(landPoints), lakes(landPoints), bigLakes(landPoints), bigRiver(landPoints), river(landPoints);
-    land.edge.resize(landPoints);
     auto latitudeAt = [&](double pixel) { return maps::latitudeAtWorldY(f.y * T + pixel / f.scale, f.z); };
     auto longitudeAt = [&](double pixel) { return maps::longitudeAtWorldX(f.x * T + pixel / f.scale, f.z); };
-    inBands(f.banded, half + 3, [&](int first, int last) {
-        NoiseMemo memo;
-        for (int cj = first - 1; cj < last - 1; ++cj) {
-            const double latitude = latitudeAt(cj * 2);
-            // Each row's own detail, the same for the same row of every tile beside it.
-            const double detail = f.metresPerPixel(latitude) * 2;
-            for (int ci = -1; ci <= half + 1; ++ci)
-                heights.height[heights.at(ci, cj)] = static_cast<float>(height({ latitude, longitudeAt(ci * 2) }, detail, f.near, &memo));
+    // The heights and their light on every second pixel, the land's other fields on every fourth
+    // (they change more slowly), each with one point more on every side for the slopes; the
+    // pixels take them between the grids' points. The ground's metres of each grid column and
+    // row, once (with room for the coarser grids of the slower noises).
+    struct Axes {
+        std::vector<double> latitude, longitude, east, north; // of point k at k + kMargin
+    };
+    auto axes = [&](int points, int apart) {
+        Axes a;
+        for (int k = -kMargin; k <= points + kMargin; ++k) {
+            a.latitude.push_back(latitudeAt(k * apart));
+            a.longitude.push_back(longitudeAt(k * apart));
+            a.north.push_back(land::groundNorth(a.latitude.back()));
+            a.east.push_back(land::groundEast(a.longitude.back()));
         }
-    });
-    inBands(f.banded, quarter + 3, [&](int first, int last) {
-        land::FieldMemo memo;
-        for (int cj = first - 1; cj < last - 1; ++cj) {
-            const double north = land::groundNorth(latitudeAt(cj * 4));
-            for (int ci = -1; ci <= quarter + 1; ++ci) {
-                const size_t k = land.at(ci, cj);
-                const land::Fields fields = land::fields(land::groundEast(longitudeAt(ci * 4)), north, &memo);
-                cover[k] = static_cast<float>(fields.cover - 0.38);
-                lakes[k] = static_cast<float>(fields.lakes);
-                bigLakes[k] = static_cast<float>(fields.bigLakes);
-                bigRiver[k] = static_cast<float>(fields.bigRiver);
-                river[k] = static_cast<float>(fields.river);
-                land.edge[k] = static_cast<float>(fields.edge);
+        return a;
+    };
+    const Axes heightAxes = axes(half, 2), landAxes = axes(quarter, 4);
+    Grid heights(half), lights(half);
+    // Each row's own detail, the same for the same row of every tile beside it.
+    std::vector<std::vector<float>> octaveWeights(std::size(kOctaves), std::vector<float>(static_cast<size_t>(heights.m)));
+    for (int cj = -1; cj <= half + 1; ++cj) {
+        const double detail = f.metresPerPixel(heightAxes.latitude[cj + kMargin]) * 2;
+        for (size_t k = 0; k < std::size(kOctaves); ++k)
+            octaveWeights[k][cj + 1] = static_cast<float>(octaveWeight(kOctaves[k], detail));
+    }
+    f.inBands(half + 3, [&](int first, int last) {
+        for (size_t k = 0; k < std::size(kOctaves); ++k)
+            addNoise(heights, half, heightAxes.east, heightAxes.north, noiseStep(kOctaves[k].wavelength, f.z, 2, kHeightPoints), kOctaves[k].wavelength, kOctaves[k].salt,
+                static_cast<float>(kOctaves[k].amplitude), octaveWeights[k].data(), first - 1, last - 1);
+        NoiseCell ridges;
+        for (int cj = first - 1; cj < last - 1; ++cj)
+            for (int ci = -1; ci <= half + 1; ++ci) {
+                const double low = kLowLand + heights(ci, cj);
+                heights(ci, cj) = static_cast<float>(f.near.empty() ? low
+                                                                    : raised({ heightAxes.latitude[cj + kMargin], heightAxes.longitude[ci + kMargin] },
+                                                                        heightAxes.east[ci + kMargin], heightAxes.north[cj + kMargin], low, f.near, &ridges));
             }
-        }
     });
+    std::array<Grid, land::kFieldCount> fields;
+    for (auto& field : fields)
+        field = Grid(quarter);
+    f.inBands(quarter + 3, [&](int first, int last) {
+        for (const land::FieldTerm& term : land::kFieldTerms)
+            addNoise(fields[term.field], quarter, landAxes.east, landAxes.north, noiseStep(term.wavelength, f.z, 4, kFieldPoints), term.wavelength, term.salt,
+                static_cast<float>(term.weight), nullptr, first - 1, last - 1);
+        for (int field = 0; field < land::kFieldCount; ++field)
+            if (land::kFieldBase[field] != 0)
+                for (int cj = first - 1; cj < last - 1; ++cj)
+                    for (int ci = -1; ci <= quarter + 1; ++ci)
+                        fields[field](ci, cj) += static_cast<float>(land::kFieldBase[field]);
+    });
+    const Grid &cover = fields[land::Cover], &parks = fields[land::Parks], &lakes = fields[land::Lakes], &bigLakes = fields[land::BigLakes],
+               &bigRiver = fields[land::BigRiver], &river = fields[land::River], &edge = fields[land::Edge];
+    f.pause();
     // The light on each height: flat ground a little under full light, slopes facing the light
     // (from the north-west) brighter, those facing away darker, softly.
     const double lx = -0.5, ly = -0.5, lz = 0.7071;
     for (int cj = 0; cj <= half; ++cj) {
-        const double mpp = f.metresPerPixel(latitudeAt(cj * 2));
+        const double mpp = f.metresPerPixel(heightAxes.latitude[cj + kMargin]);
         for (int ci = 0; ci <= half; ++ci) {
-            const auto& h = heights.height;
-            const double gx = (h[heights.at(ci + 1, cj)] - h[heights.at(ci - 1, cj)]) / (4 * mpp) * relief;
-            const double gy = (h[heights.at(ci, cj + 1)] - h[heights.at(ci, cj - 1)]) / (4 * mpp) * relief;
+            const double gx = (heights(ci + 1, cj) - heights(ci - 1, cj)) / (4 * mpp) * relief;
+            const double gy = (heights(ci, cj + 1) - heights(ci, cj - 1)) / (4 * mpp) * relief;
             const double lambert = (-gx * lx - gy * ly + lz) / std::sqrt(gx * gx + gy * gy + 1);
-            heights.shade[heights.at(ci, cj)] = static_cast<float>(f.satellite ? std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08)
-                                                                               : std::clamp(1 + 0.22 * (lambert - lz), 0.84, 1.03));
+            lights(ci, cj) = static_cast<float>(f.satellite ? std::clamp(0.93 + 0.55 * (lambert - lz), 0.35, 1.08) : std::clamp(1 + 0.22 * (lambert - lz), 0.84, 1.03));
         }
     }
-    // A field's value over its slope: how many pixels a point lies from the field's zero line.
-    // A slope near nothing (at a field's flat tops) is taken as a fraction of the field's usual
-    // one (its finest wavelength's), so that a flat top never reads as an edge.
-    auto distances = [&](const std::vector<float>& v, double wavelength) {
-        std::vector<float> d(landPoints, 1e6f);
+    // A field's value over its slope: how many pixels a point lies from the field's zero line
+    // (its value less `level`). A slope near nothing (at a field's flat tops) is taken as a
+    // fraction of the field's usual one (its finest wavelength's), so that a flat top never
+    // reads as an edge.
+    auto distances = [&](const Grid& v, double wavelength, float level = 0) {
+        Grid d(quarter);
         for (int cj = 0; cj <= quarter; ++cj) {
             const double latitude = latitudeAt(cj * 4);
             const double usual = 0.2 * f.metresPerPixel(latitude) / (wavelength * std::cos(latitude * std::numbers::pi / 180));
             for (int ci = 0; ci <= quarter; ++ci) {
-                const double gx = (v[land.at(ci + 1, cj)] - v[land.at(ci - 1, cj)]) / 8.0, gy = (v[land.at(ci, cj + 1)] - v[land.at(ci, cj - 1)]) / 8.0;
-                d[land.at(ci, cj)] = static_cast<float>(std::clamp(v[land.at(ci, cj)] / std::max(std::sqrt(gx * gx + gy * gy), usual), -1e6, 1e6));
+                const double gx = (v(ci + 1, cj) - v(ci - 1, cj)) / 8.0, gy = (v(ci, cj + 1) - v(ci, cj - 1)) / 8.0;
+                d(ci, cj) = static_cast<float>(std::clamp((v(ci, cj) - level) / std::max(std::sqrt(gx * gx + gy * gy), usual), -1e6, 1e6));
             }
         }
         return d;
     };
-    land.lake = distances(lakes, 2400);
-    land.bigLake = distances(bigLakes, 70000 / 3.0);
-    land.bigRiver = distances(bigRiver, 12000);
-    land.river = distances(river, 2500);
-    land.wood = distances(cover, 800);
-
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const Grid lake = distances(lakes, 2400), bigLake = distances(bigLakes, 70000 / 3.0), bigRiverLine = distances(bigRiver, 12000),
+               riverLine = distances(river, 2500), wood = distances(cover, 800, kWoodCover);
     std::vector<const land::Settlement*> builtUp;
     for (const auto& s : f.settlements)
         if (s.radius > 0)
             builtUp.push_back(&s);
-    inBands(f.banded, n, [&](int first, int last) {
+    // The settlements' parks.
+    const Grid park = builtUp.empty() ? Grid() : distances(parks, 1000);
+    f.pause();
+
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const Shade lighter = shadeOf(rgb(132, 136, 104)), darker = shadeOf(rgb(96, 104, 80)); // the satellite's grain
+    const float flatLight = f.satellite ? 0.93f : 1.0f; // flat ground's
+    f.inBands(n, [&](int first, int last) {
         // A place's snow reaches 1.15 of its radius from its middle: per row, the places whose
         // reach the row crosses, with the cosine of their distances' east part (as metresBetween makes it).
         struct Reach {
             loc::Coordinate middle;
             double radius, cosine;
+            double west, east; // the row's longitudes it reaches between
         };
         std::vector<Reach> reaching;
-        struct RowBuilt {
-            const land::Settlement* settlement;
-            double north, cosine; // the row's metres north of it, its metres a degree east
-        };
         std::vector<RowBuilt> rowBuilt;
+        std::vector<float> rowHeight, rowLight, rowWood, rowPark, rowEdge, rowLake, rowBigLake, rowBigRiver, rowRiver;
         for (int j = first; j < last; ++j) {
             auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(j) * stride);
             const double mpp = f.metresPerPixel(f.lat[j]);
             // Rivers and lakes show once their lines lie far enough apart to be told from one another.
-            const double bigRivers = std::clamp((48000 / mpp - 80) / 80, 0.0, 1.0), rivers = std::clamp((8000 / mpp - 80) / 80, 0.0, 1.0);
-            const double bigHalf = std::max(70 / mpp, 0.7), riverHalf = std::max(14 / mpp, 0.55);
-            const double woods = std::clamp((2600 / mpp - 20) / 20, 0.0, 1.0), smallLakes = std::clamp((9000 / mpp - 40) / 40, 0.0, 1.0);
+            const float bigRivers = static_cast<float>(std::clamp((48000 / mpp - 80) / 80, 0.0, 1.0)),
+                        rivers = static_cast<float>(std::clamp((8000 / mpp - 80) / 80, 0.0, 1.0));
+            const float bigHalf = static_cast<float>(std::max(70 / mpp, 0.7)), riverHalf = static_cast<float>(std::max(14 / mpp, 0.55));
+            const float woods = static_cast<float>(std::clamp((2600 / mpp - 20) / 20, 0.0, 1.0) * 0.9),
+                        smallLakes = static_cast<float>(std::clamp((9000 / mpp - 40) / 40, 0.0, 1.0));
             reaching.clear();
             for (const Place* p : f.near) {
                 const loc::Coordinate m = middle(*p);
                 const double dy = (f.lat[j] - m.latitude) * kMetresPerDegree;
-                if (std::abs(dy) < p->radius * 1.15 * (1 + 1e-9))
-                    reaching.push_back({ m, p->radius, std::cos((m.latitude + f.lat[j]) / 2 * std::numbers::pi / 180) });
+                if (std::abs(dy) < p->radius * 1.15 * (1 + 1e-9)) {
+                    const double cosine = std::cos((m.latitude + f.lat[j]) / 2 * std::numbers::pi / 180);
+                    const double across = std::sqrt(std::max(0.0, p->radius * p->radius * 1.15 * 1.15 - dy * dy)) / (kMetresPerDegree * cosine) * (1 + 1e-6);
+                    reaching.push_back({ m, p->radius, cosine, m.longitude - across, m.longitude + across });
+                }
             }
             rowBuilt.clear();
             for (const auto* s : builtUp) {
                 const double dy = (f.lat[j] - s->at.latitude) * kMetresPerDegree;
-                if (std::abs(dy) < s->radius * 1.25 + mpp)
-                    rowBuilt.push_back({ s, dy, kMetresPerDegree * std::cos(s->at.latitude * std::numbers::pi / 180) });
+                const double outer = s->radius * 1.25 + mpp;
+                if (std::abs(dy) >= outer)
+                    continue;
+                RowBuilt r { s, dy, kMetresPerDegree * std::cos(s->at.latitude * std::numbers::pi / 180), std::cos(s->angle), std::sin(s->angle), outer,
+                    land::kStreetLevels, 0, {}, 0, static_cast<float>(std::clamp((s->radius / mpp - 10) / 10, 0.0, 1.0)),
+                    std::clamp(0.35f + 0.65f * static_cast<float>(s->radius / 1200), 0.35f, 1.0f) };
+                // Streets once their blocks are drawn wide enough for them, the finer ones closer in.
+                constexpr double kHalfMetres[land::kStreetLevels] = { 5, 5, 7, 13, 18 };
+                constexpr double kHalfLeast[land::kStreetLevels] = { 0.45, 0.45, 0.5, 0.6, 0.75 };
+                for (int level = land::kStreetLevels - 1; level >= 0 && r.streets > 0; --level) {
+                    const double pixels = land::streetSpacing(*s, level) / mpp;
+                    if (pixels < 10)
+                        break;
+                    r.finest = level;
+                    r.fade = static_cast<float>(std::clamp((pixels - 10) / 8, 0.0, 1.0));
+                }
+                for (int level = 0; level < land::kStreetLevels; ++level) {
+                    r.half[level] = static_cast<float>(std::max(kHalfMetres[level] / mpp, kHalfLeast[level]));
+                    r.widest = std::max(r.widest, r.half[level]);
+                }
+                rowBuilt.push_back(r);
             }
             const int hj = std::min(j / 2, half - 1), lj = std::min(j / 4, quarter - 1);
-            const float hfy = static_cast<float>((j - hj * 2) / 2.0), lfy = static_cast<float>((j - lj * 4) / 4.0);
-            for (int i = 0; i < n; ++i) {
-                const int hi = std::min(i / 2, half - 1), li = std::min(i / 4, quarter - 1);
-                const Between h { heights.at(hi, hj), heights.at(hi + 1, hj), heights.at(hi, hj + 1), heights.at(hi + 1, hj + 1),
-                    static_cast<float>((i - hi * 2) / 2.0), hfy };
-                const Between l { land.at(li, lj), land.at(li + 1, lj), land.at(li, lj + 1), land.at(li + 1, lj + 1), static_cast<float>((i - li * 4) / 4.0),
-                    lfy };
-                Rgb c = colours.land;
-                if (f.satellite) {
-                    // The fine grain of fields and scrub, fixed to the ground's own pixels at each level.
-                    const uint64_t grain = (static_cast<uint64_t>(f.x) * kTilePixels + i) * 0x9E3779B97F4A7C15ull
-                        ^ (static_cast<uint64_t>(f.y) * kTilePixels + j) * 0xC2B2AE3D27D4EB4Full;
-                    const double t = static_cast<double>((grain ^ (grain >> 29)) * 0xBF58476D1CE4E5B9ull >> 56) / 255.0 - 0.5;
-                    c = mix(c, t > 0 ? rgb(132, 136, 104) : rgb(96, 104, 80), std::abs(t) * 0.5);
+            const float hfy = static_cast<float>(j - hj * 2) / 2, lfy = static_cast<float>(j - lj * 4) / 4;
+            heights.between(hj, hfy, rowHeight);
+            lights.between(hj, hfy, rowLight);
+            wood.between(lj, lfy, rowWood);
+            lake.between(lj, lfy, rowLake);
+            bigLake.between(lj, lfy, rowBigLake);
+            bigRiverLine.between(lj, lfy, rowBigRiver);
+            riverLine.between(lj, lfy, rowRiver);
+            if (!rowBuilt.empty()) {
+                park.between(lj, lfy, rowPark);
+                edge.between(lj, lfy, rowEdge);
+            }
+            // Four pixels at a time, between two points of the land's grid: a field that lies
+            // wholly outside (or inside) its area at both is left out of them.
+            auto spans = [](const std::vector<float>& v, int li, float reach) { return !(v[li] <= -reach && v[li + 1] <= -reach); };
+            auto crosses = [](const std::vector<float>& v, int li, float reach) {
+                return !((v[li] <= -reach && v[li + 1] <= -reach) || (v[li] >= reach && v[li + 1] >= reach));
+            };
+            for (int li = 0; li < quarter; ++li) {
+                const bool anyWood = woods > 0 && spans(rowWood, li, 0.5f);
+                const bool anyLake = smallLakes > 0 && spans(rowLake, li, 0.5f), anyBigLake = spans(rowBigLake, li, 0.5f);
+                const bool anyBigRiver = bigRivers > 0 && crosses(rowBigRiver, li, bigHalf + 0.5f), anyRiver = rivers > 0 && crosses(rowRiver, li, riverHalf + 0.5f);
+                const bool anyWater = anyLake || anyBigLake || anyBigRiver || anyRiver;
+                for (int k = 0; k < 4; ++k) {
+                    const int i = li * 4 + k;
+                    const float lfx = static_cast<float>(k) / 4;
+                    auto at = [&](const std::vector<float>& v) { return v[li] + (v[li + 1] - v[li]) * lfx; };
+                    const int hi = i / 2;
+                    const float hfx = static_cast<float>(i - hi * 2) / 2;
+                    Shade c = colours.land;
+                    if (f.satellite) {
+                        // The fine grain of fields and scrub, fixed to the ground's own pixels at each level.
+                        const uint64_t grain = (static_cast<uint64_t>(f.x) * kTilePixels + i) * 0x9E3779B97F4A7C15ull
+                            ^ (static_cast<uint64_t>(f.y) * kTilePixels + j) * 0xC2B2AE3D27D4EB4Full;
+                        const float t = static_cast<float>((grain ^ (grain >> 29)) * 0xBF58476D1CE4E5B9ull >> 56) / 255 - 0.5f;
+                        c = mix(c, t > 0 ? lighter : darker, std::abs(t) * 0.5f);
+                    }
+                    if (anyWood)
+                        c = mix(c, colours.wood, woods * within(at(rowWood)));
+                    // The built-up ground of the settlement that holds the pixel most, with its
+                    // parks.
+                    float city = 0;
+                    if (!rowBuilt.empty()) {
+                        Built built;
+                        float parkShare = 0;
+                        bool parkKnown = false;
+                        for (const auto& r : rowBuilt) {
+                            const double dx = (f.lon[i] - r.s->at.longitude) * r.cosine;
+                            if (std::abs(dx) > r.outer)
+                                continue;
+                            const double d2 = dx * dx + r.north * r.north;
+                            if (d2 > r.outer * r.outer)
+                                continue;
+                            if (!parkKnown) {
+                                parkShare = within(at(rowPark));
+                                parkKnown = true;
+                            }
+                            Built b = builtAt(r, dx, std::sqrt(d2), at(rowEdge), mpp, parkShare);
+                            if (b.share > built.share)
+                                built = b;
+                        }
+                        city = built.share;
+                        if (built.share > 0) {
+                            c = mix(c, colours.builtUp, built.share * (1 - parkShare));
+                            c = mix(c, colours.park, built.share * parkShare);
+                            c = mix(c, colours.building, built.share * built.building);
+                            c = mix(c, colours.street, built.share * built.street);
+                        }
+                    }
+                    // Snow on the resorts' mountains and high ground, winter land below.
+                    const float ground = rowHeight[hi] + (rowHeight[hi + 1] - rowHeight[hi]) * hfx;
+                    float snow = std::clamp((ground - 700) / 500, 0.0f, 1.0f);
+                    for (const Reach& r : reaching) {
+                        if (f.lon[i] < r.west || f.lon[i] > r.east)
+                            continue;
+                        // metresBetween(middle, here), step for step.
+                        const double dx = (f.lon[i] - r.middle.longitude) * kMetresPerDegree * r.cosine, dy = (f.lat[j] - r.middle.latitude) * kMetresPerDegree;
+                        const double d = std::sqrt(dx * dx + dy * dy) / r.radius;
+                        snow = std::max(snow, static_cast<float>(std::clamp((1.15 - d) * 3, 0.0, 1.0)));
+                    }
+                    if (snow > 0)
+                        c = mix(c, colours.snow, snow);
+                    float shade = rowLight[hi] + (rowLight[hi + 1] - rowLight[hi]) * hfx;
+                    // A town's ground is levelled: only the land's wide slopes light it.
+                    if (city > 0)
+                        shade = flatLight + (shade - flatLight) * (1 - 0.85f * city);
+                    c = { c.r * shade, c.g * shade, c.b * shade };
+                    // Water lies flat, and keeps off the snow of the mountains.
+                    if (anyWater) {
+                        float water = 0;
+                        if (anyLake)
+                            water = smallLakes * within(at(rowLake));
+                        if (anyBigLake)
+                            water = std::max(water, within(at(rowBigLake)));
+                        if (anyBigRiver)
+                            water = std::max(water, bigRivers * lineCover(at(rowBigRiver), bigHalf));
+                        if (anyRiver)
+                            water = std::max(water, rivers * lineCover(at(rowRiver), riverHalf));
+                        c = mix(c, colours.water, water * (1 - snow));
+                    }
+                    row[i] = pixel(c);
                 }
-                const double wood = woods * 0.9 * std::clamp(l.of(land.wood) + 0.5, 0.0, 1.0);
-                c = mix(c, colours.wood, wood);
-                // The built-up ground of the settlement that holds the pixel most.
-                Built built;
-                for (const auto& r : rowBuilt) {
-                    const double dx = (f.lon[i] - r.settlement->at.longitude) * r.cosine;
-                    if (std::abs(dx) > r.settlement->radius * 1.25 + mpp)
-                        continue;
-                    Built b = builtAt(*r.settlement, dx, r.north, l.of(land.edge), mpp);
-                    if (b.share > built.share)
-                        built = b;
-                }
-                // Where a wood meets a town it is the town's park.
-                built.share *= 1 - std::min(1.0, wood / 0.85);
-                if (built.share > 0) {
-                    const Rgb roofs = mix(colours.builtUp, built.tone > 0 ? colours.street : colours.building, std::abs(built.tone) * (f.satellite ? 0.6 : 0.3));
-                    c = mix(c, roofs, built.share);
-                    c = mix(c, colours.building, built.share * built.building);
-                    c = mix(c, colours.street, built.share * built.street);
-                }
-                // Snow on the resorts' mountains and high ground, winter land below.
-                double snow = std::clamp((static_cast<double>(h.of(heights.height)) - 700) / 500, 0.0, 1.0);
-                for (const Reach& r : reaching) {
-                    // metresBetween(middle, here), step for step.
-                    const double dx = (f.lon[i] - r.middle.longitude) * kMetresPerDegree * r.cosine, dy = (f.lat[j] - r.middle.latitude) * kMetresPerDegree;
-                    const double d = std::sqrt(dx * dx + dy * dy) / r.radius;
-                    snow = std::max(snow, std::clamp((1.15 - d) * 3, 0.0, 1.0));
-                }
-                c = mix(c, colours.snow, snow);
-                const double shade = h.of(heights.shade);
-                c = { c.r * shade, c.g * shade, c.b * shade };
-                // Water lies flat, and keeps off the snow of the mountains.
-                double water = std::max(smallLakes * std::clamp(l.of(land.lake) + 0.5, 0.0, 1.0), std::clamp(l.of(land.bigLake) + 0.5, 0.0, 1.0));
-                water = std::max(water, bigRivers * lineCover(l.of(land.bigRiver), bigHalf));
-                water = std::max(water, rivers * lineCover(l.of(land.river), riverHalf));
-                c = mix(c, colours.water, water * (1 - snow));
-                row[i] = pixel(c);
             }
         }
     });
@@ -1123,7 +1437,7 @@ namespace {
 
 }
 
-std::string DemoMapService::encodeTile(cairo_surface_t* surface)
+std::string DemoMapService::encodeTile(cairo_surface_t* surface, const Frame& frame)
 {
     // The tile's own pixels written as RGB straight from the drawing (blue, green, red and an
     // unused byte each on a little-endian machine), at zlib's fastest level with each row
@@ -1145,6 +1459,7 @@ std::string DemoMapService::encodeTile(cairo_surface_t* surface)
     out.reserve(static_cast<size_t>(width) * height);
     png_set_write_fn(png, &out, appendPng, nullptr);
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
@@ -1154,8 +1469,11 @@ std::string DemoMapService::encodeTile(cairo_surface_t* surface)
     } else {
         png_set_filler(png, 0, PNG_FILLER_BEFORE);
     }
-    for (int row = 0; row < height; ++row)
+    for (int row = 0; row < height; ++row) {
+        if (row % 128 == 0)
+            frame.pause();
         png_write_row(png, data + static_cast<size_t>(row) * stride);
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,9 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace devserver {
 
 class DevServer;
+namespace land {
+    struct NoiseCell;
+}
 
 // The demo's own map (tools/devserver/demo/maps/demo-map.json, made by make_map.py beside it):
 // its places with their pistes, lifts, forest and rock. The service serves map tiles as a tile
@@ -63,7 +67,7 @@ public:
     static constexpr size_t kStoreCacheBytes = 8u << 20;
     // The look of the drawing: raised whenever draw() draws a tile otherwise, so that the tiles
     // kept on disk by an earlier drawing are not served again.
-    static constexpr int kLook = 3;
+    static constexpr int kLook = 4;
 
     // Null with `error` set when the document is not a map description.
     static std::shared_ptr<DemoMapService> create(const std::string& document, std::string* error = nullptr);
@@ -93,20 +97,27 @@ public:
     // the store, nor those drawn ahead).
     size_t tilesDrawn() const;
     // Draws the tiles a map showing this one asks for next, ahead of their requests, on threads
-    // of its own that wait while any tile is asked for (they never take the machine from the
-    // requests): the tile's four children, its parent and its neighbours. Calls less than
-    // kViewGapMillis apart are one view's, drawn around in the order of its calls (a map asks
-    // for its view's middle first); a new view forgets what was wished around the views before.
-    // At most kMaxWishes wait. Each is kept as an asked tile is (in memory and in the store); one
-    // kept already is not drawn again.
+    // of its own: the tile's four children, its parent and its neighbours. The tiles asked for
+    // always go first: drawing ahead starts only once no tile has been asked for in
+    // kQuietMillis, and a tile being drawn ahead pauses between the parts of its drawing while
+    // any tile asked for is being drawn or waits to be (unless that is the one it draws). Calls
+    // less than kViewGapMillis apart are one view's, drawn around in the order of its calls (a
+    // map asks for its view's middle first); a new view forgets what was wished around the
+    // views before. At most kMaxWishes wait. Each is kept as an asked tile is (in memory and in
+    // the store); one kept already is not drawn again.
     void drawAround(const std::string& type, int z, int x, int y);
     size_t tilesDrawnAhead() const;
+    // Times a tile being drawn ahead gave way to the tiles asked for.
+    size_t aheadPauses() const;
     static constexpr size_t kMaxWishes = 256;
     static constexpr int kViewGapMillis = 300;
-    // Nothing is drawn ahead while tiles are asked for, nor in this long after the last answer.
     static constexpr int kQuietMillis = 100;
-    // A tile's ground is drawn in bands side by side on at most this many threads.
+    // A tile asked for has its ground drawn in bands side by side on at most this many threads
+    // (half the processors the process may run on); the tiles ahead on a quarter of them (at
+    // least two, at most four).
     static constexpr unsigned kDrawThreads = 4;
+    // The processors the process may run on (its affinity), at least 1.
+    static unsigned cores();
     ~DemoMapService();
 
     // The ground's height at a position: the nearby places' mountains over a low rolling land,
@@ -114,23 +125,29 @@ public:
     double height(loc::Coordinate position, double detail = 1) const;
 
 private:
-    struct NoiseMemo;
     struct Frame;
     // A tile's drawing, layer by layer: the ground pixel by pixel (relief, woods, built-up areas
     // with their streets, snow, water), the roads, the resorts' pistes and lifts, the names.
-    std::string draw(bool satellite, int z, int x, int y, bool banded = true) const;
+    // A tile drawn ahead is drawn on its thread alone, calling `giveWay` between its parts.
+    std::string draw(bool satellite, int z, int x, int y, const std::function<void()>& giveWay = {}) const;
     std::optional<std::string> fetch(const std::string& type, int z, int x, int y, bool ahead);
     void drawAhead();
+    void giveWay(const std::string& key);
     Frame frame(bool satellite, int z, int x, int y) const;
     void drawGround(const Frame& frame, cairo_surface_t* surface) const;
     void drawRoads(cairo_t* cr, const Frame& frame) const;
     void drawResorts(cairo_t* cr, const Frame& frame) const;
     void drawNames(cairo_t* cr, const Frame& frame) const;
-    static std::string encodeTile(cairo_surface_t* surface);
-    double height(loc::Coordinate position, double detail, const std::vector<const Place*>& near, NoiseMemo* memo = nullptr) const;
+    static std::string encodeTile(cairo_surface_t* surface, const Frame& frame);
+    // With the ground's metres east and north of the position given (land::groundMetres).
+    double height(loc::Coordinate position, double east, double north, double detail, const std::vector<const Place*>& near) const;
+    // The ground at a position of the low land's height `land`: the mountains of the places
+    // near it raised over it. `ridges` keeps the ridges' noise cell from one position to the next.
+    double raised(loc::Coordinate position, double east, double north, double land, const std::vector<const Place*>& near, land::NoiseCell* ridges) const;
     void keep(const std::string& key, const std::string& png);
     std::vector<Place> m_places;
     std::vector<double> m_reach; // each place's mountain reach in metres, beside m_places
+    std::vector<double> m_summitCosine; // and the cosine of its summit's latitude
     std::string m_fingerprint; // of the description and the look: the store's subfolder
     mutable std::mutex m_mutex;
     std::condition_variable m_drawnOne; // a tile being drawn was kept
@@ -146,13 +163,15 @@ private:
         std::string type;
         int z, x, y;
     };
-    std::mutex m_aheadMutex;
+    mutable std::mutex m_aheadMutex;
     std::condition_variable m_wished;
     using WishOrder = std::pair<int64_t, uint64_t>; // minus the view, then the order of the wishes
     std::map<WishOrder, std::pair<Wish, std::string>> m_wishes;
     std::map<std::string, WishOrder> m_wishedKeys;
     uint64_t m_view = 0, m_wishCount = 0;
     int m_asking = 0; // requests being answered
+    std::map<std::string, int> m_awaited; // tiles being drawn ahead that requests wait for
+    size_t m_pauses = 0;
     std::chrono::steady_clock::time_point m_lastAnswered;
     std::chrono::steady_clock::time_point m_lastAsked;
     bool m_stopping = false;

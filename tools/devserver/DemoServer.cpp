@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -223,6 +224,7 @@ namespace {
         std::shared_ptr<SkiRecordService> records;
         std::shared_ptr<CourseService> courses;
         std::shared_ptr<CircleService> circle;
+        std::shared_ptr<DemoMapService> map;
         std::vector<std::string>* mapSettings = nullptr; // the settings the map set, cleared when the server stops
     };
 
@@ -345,6 +347,7 @@ namespace {
         std::shared_ptr<DemoMapService> map;
         if (auto why = madeFrom(assembly, "maps/demo-map.json", map, [](const std::string& text, std::string* error) { return DemoMapService::create(text, error); }))
             return why;
+        made.map = map;
         const std::string base = assembly.server().baseUrl();
         for (auto [setting, type] : { std::pair { "FIRNA_MAP_TILES_STANDARD", "standard" }, std::pair { "FIRNA_MAP_TILES_SATELLITE", "satellite" } }) {
             if (core::Settings::value(setting).empty()) {
@@ -421,6 +424,14 @@ namespace {
         // The records answer their owner's name and picture as the profile holds them.
         if (made.records && made.account)
             made.records->setOwner([account = made.account] { return account->profile(); });
+        // A new record lies where its resort does on the map.
+        if (made.records && made.map)
+            made.records->setResortPlace([map = made.map](const std::string& id) -> std::optional<std::pair<double, double>> {
+                const auto* place = map->place(id);
+                if (!place)
+                    return std::nullopt;
+                return std::pair { place->label.latitude, place->label.longitude };
+            });
         if (made.courses) {
             auto courses = made.courses;
             auto persona = made.persona;

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>

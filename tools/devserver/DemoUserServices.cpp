@@ -104,6 +104,7 @@ struct SkiRecordService::State {
     nlohmann::json totals; // the document's
     int64_t nextId = 20000;
     std::function<nlohmann::json()> owner; // the signed-in user's profile, as it stands
+    std::function<std::optional<std::pair<double, double>>(const std::string&)> resortPlace;
 
     // The owner's id, name and picture now; an empty name and picture without a profile.
     nlohmann::json ownerNow() const
@@ -185,6 +186,12 @@ void SkiRecordService::install(DevServer& server)
         record["userUid"] = state->ownerNow()["userUid"];
         record.erase("userName");
         record.erase("url");
+        // The record's place is its resort's, as the older records carry theirs.
+        if (const std::string resort = fieldText(body, "snowId"); !resort.empty() && state->resortPlace)
+            if (const auto place = state->resortPlace(resort)) {
+                record["lat"] = place->first;
+                record["lon"] = place->second;
+            }
         state->records.insert(state->records.begin(), record);
         return answer(200, "成功");
     });
@@ -211,6 +218,12 @@ void SkiRecordService::install(DevServer& server)
 }
 
 nlohmann::json SkiRecordService::totals() const { return m_state->totalsNow(); }
+
+void SkiRecordService::setResortPlace(std::function<std::optional<std::pair<double, double>>(const std::string& snowId)> place)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->resortPlace = std::move(place);
+}
 
 void SkiRecordService::setOwner(std::function<nlohmann::json()> profile)
 {

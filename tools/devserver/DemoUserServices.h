@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -51,6 +53,10 @@ public:
     // `name`, `avatar`). Without it the records are the demo user's (10001) and answer what
     // they hold.
     void setOwner(std::function<nlohmann::json()> profile);
+    // Where a resort lies (latitude, longitude) by its id, for the place of a record sent with
+    // `snowId`: the record answers it as its `lat` and `lon`, which the diary turns into an
+    // address. Without it, or for a resort it does not know, a new record has no place.
+    void setResortPlace(std::function<std::optional<std::pair<double, double>>(const std::string& snowId)> place);
 
     // What the requests changed, as a document, and back (a demo that remembers its runs):
     // restoreState checks the document whole and changes nothing unless it is one saveState

@@ -159,13 +159,20 @@ double FNMaintenanceListCell::cardHeight(double width) const
     return content + 2 * cardPadding;
 }
 
+double FNMaintenanceListCell::specifiedHeight(double width) const
+{
+    const double textHeight = ui::TextMetrics::measure(descLabel->text(), descFont(), width - 2 * textLeft).height;
+    const bool waiting = model.status == MaintenanceStatusWaiting;
+    return textHeight + (waiting ? 97 : 247) + (model.img.empty() ? 0 : (waiting ? 105 : 120));
+}
+
 double FNMaintenanceListCell::resultHeight(double textWidth) const
 {
     const double answer = ui::TextMetrics::measure(resultLabel->text(), resultLabel->font(), textWidth - 24).height;
     return resultTextTop + answer + resultBottomPadding;
 }
 
-double FNMaintenanceListCell::fittingHeight(double width) { return cardHeight(width) + rowGap; }
+double FNMaintenanceListCell::fittingHeight(double width) { return std::max(specifiedHeight(width), cardHeight(width) + rowGap); }
 
 void FNMaintenanceListCell::layoutSubviews()
 {
@@ -175,7 +182,9 @@ void FNMaintenanceListCell::layoutSubviews()
     // Everything in the card starts where the text does, and ends as far from the right edge.
     const double textWidth = w - 2 * textLeft;
     const double textHeight = ui::TextMetrics::measure(descLabel->text(), descFont(), textWidth).height;
-    const double card = cardHeight(w);
+    // The card fills its row but for the gap, the result area down to 20 above its foot; a long
+    // answer makes both taller than the row's specified height.
+    const double card = std::max(cardHeight(w), h - rowGap);
     const double cardTop = std::max(0.0, (h - card) / 2);
     m_card->setFrame(ui::Rect(cardLeft, cardTop, w - 2 * cardLeft, card));
 
@@ -187,9 +196,10 @@ void FNMaintenanceListCell::layoutSubviews()
     pictureView->setFrame(ui::Rect(textLeft, textTop + textHeight + 15, textWidth, stripHeight));
     for (auto& strip : pictureView->subviews())
         strip->setFrame(ui::Rect({ 0, 0 }, pictureView->bounds().size));
-    // The result area is as tall as its answer.
-    const double result = resultHeight(textWidth);
-    resultView->setFrame(ui::Rect(textLeft, textTop + textHeight + resultViewTopMagin, textWidth, result));
+    const double resultTop = textTop + textHeight + resultViewTopMagin;
+    const double answer = resultHeight(textWidth) - resultTextTop - resultBottomPadding;
+    const double result = std::max(resultHeight(textWidth), cardTop + card - cardPadding - resultTop);
+    resultView->setFrame(ui::Rect(textLeft, resultTop, textWidth, result));
     m_resultTitle->setFrame(ui::Rect(12, resultTitleTop, textWidth - 24, 20));
-    resultLabel->setFrame(ui::Rect(12, resultTextTop, textWidth - 24, result - resultTextTop - resultBottomPadding));
+    resultLabel->setFrame(ui::Rect(12, resultTextTop, textWidth - 24, answer));
 }

@@ -30,11 +30,15 @@ public:
 
     void awakeFromNib() override;
     void layoutSubviews() override;
-    // The row's height at `width`: the card, as tall as what it shows, and the gap between rows.
+    // The row's height at `width`: the specified height (the text's height plus 97 for a waiting
+    // request, 247 otherwise, and 105 or 120 more with pictures), or, when what the card shows
+    // needs more (a long answer), that card and the gap between rows.
     double fittingHeight(double width) override;
 
 private:
+    // The card's height for what it shows.
     double cardHeight(double width) const;
+    double specifiedHeight(double width) const;
     // The result area's height for its answer, wrapped at `textWidth` less its insets.
     double resultHeight(double textWidth) const;
 
@@ -47,7 +51,7 @@ private:
     // Places the result area below the text (15) or below the pictures (135).
     double resultViewTopMagin = 15;
     FNMaintenanceInfoModel model;
-    // The white card behind the request, as tall as what it shows.
+    // The white card behind the request, as tall as its row less the gap between rows.
     std::shared_ptr<ui::View> m_card;
     std::shared_ptr<ui::Label> m_resultTitle;
 };

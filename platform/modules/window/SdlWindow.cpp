@@ -170,6 +170,9 @@ namespace {
             surface->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_ALLOW_HIGHDPI);
             if (!surface->window)
                 return fail("the window could not be opened");
+            // The frames drawn go to the window's own pixels (MIT-SHM on X11), not through an
+            // OpenGL texture that a machine without a graphics card draws in software threads.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             surface->renderer = SDL_CreateRenderer(surface->window, -1, SDL_RENDERER_SOFTWARE);
             if (!surface->renderer)
                 return fail("the window cannot be drawn into");

@@ -125,6 +125,15 @@ namespace {
 
     ui::Rect inWindow(const ui::View& v, ui::Window& window) { return v.convertRectTo(v.bounds(), &window); }
 
+    // A button drawn as a bar (a fill, a picture behind it or an outline), as a form's action is;
+    // a title alone is a link (a history, an agreement), not what sends the form.
+    bool drawnAsBar(const ui::Button& button)
+    {
+        auto filled = [](const std::optional<ui::Color>& c) { return c && !c->isClear(); };
+        return filled(button.backgroundColor()) || filled(button.layer().backgroundColor) || button.currentBackgroundImage()
+            || (button.layer().borderWidth > 0 && filled(button.layer().borderColor));
+    }
+
     // The lowest visible full-width button among `form`'s descendants (on one level, the
     // leftmost), outside the bars and the field itself.
     ui::Button* lowestFullWidthButton(ui::View& form, const ui::View& field, ui::Window& window)
@@ -140,7 +149,7 @@ namespace {
                 continue;
             if (auto* button = dynamic_cast<ui::Button*>(v)) {
                 const ui::Rect r = inWindow(*button, window);
-                if (!r.isEmpty() && r.width() >= fullWidth
+                if (!r.isEmpty() && r.width() >= fullWidth && drawnAsBar(*button)
                     && (!best || r.maxY() > found.maxY() || (r.maxY() == found.maxY() && r.x() < found.x()))) {
                     best = button;
                     found = r;

@@ -29,7 +29,8 @@ namespace keyboard {
 //
 // While enabled it also keeps the field that has the keyboard in sight, with the form's action
 // (the button that sends the form: the one a screen named with markFormAction for the field or a
-// view holding it, else the lowest full-width button of the field's form, the nearest container
+// view holding it, else the lowest full-width button drawn as a bar (filled, on a picture or
+// outlined: a title alone is a link) of the field's form, the nearest container
 // holding one, not past a scroll view or a popup's card; never a navigation or tab bar's, none for
 // a field in a navigation bar). Choices, radios, a picture's add button or a code button are
 // narrower than their form and never taken unless named:

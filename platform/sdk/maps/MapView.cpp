@@ -191,7 +191,7 @@ MapView::MapView(ui::Rect frame)
 
 MapView::~MapView()
 {
-    mapClosed();
+    mapClosed(m_tiles->shownViews(), m_tiles->drawnInView());
     if (m_wake)
         core::RunLoop::main().cancel(m_wake);
     m_tiles->onChange = nullptr;
@@ -238,7 +238,7 @@ bool MapView::tilesMayLoad()
     if (m_placement == Placement::Camera)
         return true;
     if (m_placement == Placement::None && !positionComing())
-        return true; // nothing to wait for: the default region at once
+        return m_loadTold; // nothing to wait for but the delegate: the default region then
     const double now = core::Clock::shared().now();
     const double from = m_placement == Placement::Fix ? m_fixTime + kFixSettleSeconds : m_windowTime + kDefaultRegionSeconds;
     if (now >= from)
@@ -289,6 +289,9 @@ void MapView::didMoveToWindow()
             return;
         if (auto delegate = self->delegate())
             delegate->mapViewDidFinishLoadingMap(*self);
+        self->m_loadTold = true;
+        self->updateTiles();
+        self->setNeedsDisplay();
     });
 }
 

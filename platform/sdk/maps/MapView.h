@@ -72,9 +72,10 @@ public:
 // unless a camera call came first; following the user, that is where it looks, otherwise the
 // screen may still frame something of its own: the map waits kFixSettleSeconds for that before
 // it asks for the tiles around the position. A map that nothing places shows its default region
-// at once, as a phone does, unless it shows the user with the phone's positions on and the
-// location not refused (allowed, or being asked): then the first position is on its way, and the
-// map waits for it at most kDefaultRegionSeconds.
+// at once, as a phone does (in the turn after it came into a window, once its delegate was told
+// it loaded: a screen that frames it then never has the default region drawn), unless it shows
+// the user with the phone's positions on and the location not refused (allowed, or being asked):
+// then the first position is on its way, and the map waits for it at most kDefaultRegionSeconds.
 // A finger dragging over the map pans it, a pinch zooms it about the point between the fingers
 // and a double tap zooms in one level about the tapped point (a pan stops following the user).
 class MapView : public ui::View, public render::DrawnView {
@@ -228,6 +229,7 @@ private:
     uint64_t m_wake = 0; // the run loop's task that looks again
     double m_wakeAt = 0; // and when
     bool m_loaded = false;
+    bool m_loadTold = false; // the delegate was told the map loaded (it may have placed it then)
     ui::Point m_panned; // the pan's translation already applied
     double m_pinchZoom = 0; // the zoom level when the pinch began
     ui::Point m_pinchPoint;

@@ -137,6 +137,9 @@ bool acceptableTile(const ui::Image& image)
 
 namespace {
 
+    // Live maps; when the last one closes, what their tiles' drawing freed is given back.
+    std::atomic<int> gLiveMaps { 0 };
+
     // Blocks of pixels straight from the system (never from the allocator's arenas, which keep
     // what threads free), a few kept idle for the next tiles of the same size.
     class PixelPool {
@@ -170,7 +173,9 @@ namespace {
             {
                 std::lock_guard lock(m_mutex);
                 m_live -= bytes;
-                if (m_idleBytes + bytes <= kIdlePixelBytes) {
+                // Idle blocks wait for a map's next tiles: none is kept while no map is open (a
+                // copy scaled for a map that has closed comes back after it).
+                if (gLiveMaps.load() > 0 && m_idleBytes + bytes <= kIdlePixelBytes) {
                     m_idle.emplace(bytes, block);
                     m_idleBytes += bytes;
                     return;
@@ -219,9 +224,6 @@ namespace {
         delete pixels;
     }
 
-    // Live maps; when the last one closes, what their tiles' drawing freed is given back.
-    std::atomic<int> gLiveMaps { 0 };
-
 }
 
 cairo_surface_t* pooledSurface(int format, int width, int height)
@@ -250,17 +252,42 @@ size_t idlePixelBytes() { return PixelPool::shared().idleBytes(); }
 
 void mapOpened() { ++gLiveMaps; }
 
-void mapClosed()
+namespace {
+    // The tiles the maps closed last showed, the newest first (main loop).
+    std::vector<std::string>& lastShown()
+    {
+        static std::vector<std::string> shown;
+        return shown;
+    }
+}
+
+void mapClosed(const std::vector<std::string>& shown, std::vector<DrawnTile> drawn)
 {
+    auto& kept = lastShown();
+    std::vector<std::string> newest = shown;
+    for (auto& url : kept)
+        if (std::find(shown.begin(), shown.end(), url) == shown.end())
+            newest.push_back(std::move(url));
+    newest.resize(std::min(newest.size(), kMaxCoverTiles));
+    kept = std::move(newest);
     if (--gLiveMaps > 0)
         return;
-    // After the screen that closed it has gone too: the decoded tiles (their pictures stay in
-    // the image cache), the pixels kept idle and what the allocator holds freed (the decoder's
-    // threads' arenas among it) go back to the system.
-    core::RunLoop::main().post([] {
+    // After the screen that closed it has gone too: the decoded tiles but those of the last
+    // views (the others' pictures stay in the image cache), the pixels kept idle and what the
+    // allocator holds freed (the decoder's threads' arenas among it) go back to the system.
+    // The last map's tiles in view are kept as it drew them: opened again on the same camera,
+    // it copies them as they are.
+    core::RunLoop::main().post([drawn = std::move(drawn)] {
         if (gLiveMaps.load() > 0)
             return;
-        TileMemory::shared().clear();
+        // Only while they leave room for the rest of the views' tiles.
+        size_t bytes = 0;
+        for (const auto& tile : drawn)
+            bytes += static_cast<size_t>(cairo_image_surface_get_stride(tile.drawn.get())) * cairo_image_surface_get_height(tile.drawn.get());
+        if (bytes <= kKeptAfterClose / 2)
+            for (const auto& tile : drawn)
+                TileMemory::shared().holdAsDrawn(tile);
+        TileMemory::shared().keepOnly(lastShown(), kKeptAfterClose);
         PixelPool::shared().dropIdle();
         ::malloc_trim(0);
     });
@@ -550,6 +577,48 @@ void TileMemory::clear()
     m_bytes = 0;
 }
 
+void TileMemory::keepOnly(const std::vector<std::string>& urls, size_t bytes)
+{
+    std::list<Entry> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        std::list<Entry> kept;
+        size_t keptBytes = 0;
+        for (const auto& url : urls) {
+            auto it = m_index.find(url);
+            if (it == m_index.end() || keptBytes + it->second->bytes > bytes)
+                continue;
+            keptBytes += it->second->bytes;
+            kept.splice(kept.end(), m_entries, it->second);
+            m_index.erase(it); // an address named twice is kept once
+        }
+        ui::PictureBudget::shared().release(m_bytes - keptBytes);
+        dropped.swap(m_entries);
+        m_entries.swap(kept);
+        m_bytes = keptBytes;
+        m_index.clear();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            m_index[it->url] = it;
+    }
+    // The tiles let go of here, outside the lock.
+}
+
+void TileMemory::holdAsDrawn(const DrawnTile& tile)
+{
+    if (!tile.drawn)
+        return;
+    std::lock_guard lock(m_mutex);
+    auto it = m_index.find(tile.url);
+    if (it == m_index.end() || it->second->surface != tile.decoded)
+        return;
+    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(tile.drawn.get())) * cairo_image_surface_get_height(tile.drawn.get());
+    ui::PictureBudget::shared().release(it->second->bytes);
+    ui::PictureBudget::shared().charge(bytes);
+    m_bytes = m_bytes - it->second->bytes + bytes;
+    it->second->bytes = bytes;
+    it->second->surface = tile.drawn;
+}
+
 // --- The decoder's threads
 
 namespace {
@@ -620,6 +689,7 @@ void TileLayer::setPattern(const std::string& pattern)
     m_cover = {};
     m_failed.clear();
     m_scaled.clear();
+    m_firstView.clear();
     ++m_generation;
 }
 
@@ -638,8 +708,10 @@ void TileLayer::update(loc::Coordinate center, double zoom, ui::Size size, bool 
                 inView.insert(tileAddress(m_pattern, tile.key));
         std::erase_if(m_scaled, [&](const auto& kept) { return !inView.count(kept.first); });
     }
+    noteFirstView();
     if (!load)
         return;
+    scaleKept();
     auto& memory = TileMemory::shared();
     for (const auto& tile : m_cover.tiles) {
         if (m_loading.size() >= kMaxLoads)
@@ -703,6 +775,44 @@ namespace {
     size_t surfaceBytes(cairo_surface_t* surface) { return static_cast<size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface); }
 }
 
+void TileLayer::scaleKept()
+{
+    auto& memory = TileMemory::shared();
+    for (const auto& tile : m_cover.tiles) {
+        if (!tile.inView)
+            continue;
+        const std::string url = tileAddress(m_pattern, tile.key);
+        const auto pixels = drawnPixels(tile.key);
+        if (!pixels || m_scaling.count(url) || m_loading.count(url))
+            continue;
+        TileMemory::Surface surface = memory.find(url);
+        if (!surface || (cairo_image_surface_get_width(surface.get()) == pixels->first && cairo_image_surface_get_height(surface.get()) == pixels->second))
+            continue;
+        if (auto kept = m_scaled.find(url); kept != m_scaled.end() && kept->second.source == surface && kept->second.width == pixels->first && kept->second.height == pixels->second)
+            continue;
+        m_scaling.insert(url);
+        std::weak_ptr<TileLayer> weak = weak_from_this();
+        const TileKey key = tile.key;
+        TileDecoder::shared().async([surface, pixels, url, key, weak] {
+            Scaled scaled { surface, pixels->first, pixels->second, nullptr };
+            try {
+                scaled.surface = scaledCopy(surface.get(), pixels->first, pixels->second);
+            } catch (const std::exception&) {
+                // Out of memory, say: the tile is scaled as it is drawn.
+            }
+            core::RunLoop::main().post([scaled, url, key, weak] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                self->m_scaling.erase(url);
+                // The same picture as drawing scales it: nothing to draw again.
+                if (scaled.surface)
+                    self->keepScaled(key, url, scaled);
+            });
+        });
+    }
+}
+
 void TileLayer::keepScaled(const TileKey& key, const std::string& url, const Scaled& scaled)
 {
     // Only while the tile is in view at that size, as long as the copies stay within their bound:
@@ -747,6 +857,8 @@ void TileLayer::arrived(const std::string& url, bool kept, bool picture)
 {
     m_loading.erase(url);
     ++m_generation;
+    if (kept)
+        noteFirstView();
     if (!kept) {
         if (picture) {
             core::log("map tile left out (too large or not a picture)");
@@ -759,6 +871,44 @@ void TileLayer::arrived(const std::string& url, bool kept, bool picture)
     }
     if (onChange)
         onChange();
+}
+
+void TileLayer::noteFirstView()
+{
+    if (!m_firstView.empty() || viewCount() == 0 || shownCount() != viewCount())
+        return;
+    for (const auto& tile : m_cover.tiles)
+        m_firstView.push_back({ tileAddress(m_pattern, tile.key), tile.inView });
+}
+
+std::vector<std::string> TileLayer::shownViews() const
+{
+    using Tiles = std::vector<std::pair<std::string, bool>>;
+    Tiles now;
+    for (const auto& tile : m_cover.tiles)
+        now.push_back({ tileAddress(m_pattern, tile.key), tile.inView });
+    // The views' tiles in view first, then those of their margins.
+    std::vector<std::string> urls;
+    const Tiles* views[] = { &now, &m_firstView };
+    for (const bool inView : { true, false })
+        for (const Tiles* view : views)
+            for (const auto& [url, in] : *view)
+                if (in == inView && std::find(urls.begin(), urls.end(), url) == urls.end())
+                    urls.push_back(url);
+    return urls;
+}
+
+std::vector<DrawnTile> TileLayer::drawnInView() const
+{
+    std::vector<DrawnTile> drawn;
+    for (const auto& tile : m_cover.tiles) {
+        if (!tile.inView)
+            continue;
+        const std::string url = tileAddress(m_pattern, tile.key);
+        if (auto kept = m_scaled.find(url); kept != m_scaled.end() && kept->second.surface)
+            drawn.push_back({ url, kept->second.source, kept->second.surface });
+    }
+    return drawn;
 }
 
 bool TileLayer::failed(const TileKey& key) const { return m_failed.count(tileAddress(m_pattern, key)) > 0; }

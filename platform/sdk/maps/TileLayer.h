@@ -85,11 +85,22 @@ cairo_surface_t* pooledSurface(int format, int width, int height);
 constexpr size_t kIdlePixelBytes = 8u << 20; // the pool's idle blocks at most
 size_t pooledPixelBytes(); // in surfaces alive
 size_t idlePixelBytes();
-// Every map view counts itself in and out; when the last one closes, the decoded tiles are let
-// go and the idle pixels and what the allocator holds freed go back to the system (on the main
-// loop, once the closing is done, unless another map opened meanwhile).
+// A tile's picture as decoded, and the copy of it a map drew, scaled for its camera.
+struct DrawnTile {
+    std::string url;
+    std::shared_ptr<cairo_surface_t> decoded, drawn;
+};
+// Every map view counts itself in and out, a closing one with the addresses of the tiles it
+// showed (TileLayer::shownViews) and the copies it drew its tiles in view from
+// (TileLayer::drawnInView). When the last one closes, the decoded tiles of the views the maps
+// closed last showed stay, at most kKeptAfterClose bytes of them (a map opened again draws them
+// from memory), those the last map drew scaled held at the size it drew them (when they take at
+// most half the bound); the other decoded
+// tiles are let go, and the idle pixels and what the allocator holds freed go back to the
+// system (on the main loop, once the closing is done, unless another map opened meanwhile).
+constexpr size_t kKeptAfterClose = 16u << 20; // a phone's view at 2×: its tiles in view as drawn and its margin's
 void mapOpened();
-void mapClosed();
+void mapClosed(const std::vector<std::string>& shown = {}, std::vector<DrawnTile> drawn = {});
 
 // Decoded tiles ready to draw, shared by every map, by address. Beyond the byte limit the least
 // recently used go first; what it holds counts in the pictures' one budget (PictureBudget).
@@ -116,6 +127,11 @@ public:
     size_t bytes() const;
     size_t count() const;
     void clear();
+    // Keeps of the addresses `urls` those it holds, in that order while they fit in `bytes`,
+    // and lets every other tile go.
+    void keepOnly(const std::vector<std::string>& urls, size_t bytes);
+    // Holds the tile's drawn copy in place of its decoded picture, when that is what it holds.
+    void holdAsDrawn(const DrawnTile& tile);
 
 private:
     std::optional<uint64_t> oldestUse() const override;
@@ -188,6 +204,12 @@ public:
     static constexpr size_t kMaxScaledBytes = 24u << 20;
     size_t scaledBytes() const;
     bool failed(const TileKey& key) const;
+    // The addresses of the tiles of the view now and of the first view whose tiles all showed
+    // (where the map opened, which a map opened again shows first), each once: those in view,
+    // then those of the margins loaded ahead.
+    std::vector<std::string> shownViews() const;
+    // The copies scaled for the camera that the tiles in view were drawn from.
+    std::vector<DrawnTile> drawnInView() const;
 
     // Draws the tiles of the camera into `bounds` (the map's own coordinates): each kept tile, or
     // the part of its nearest kept ancestor that covers it, over `ground`.
@@ -200,6 +222,8 @@ private:
     std::optional<std::pair<int, int>> drawnPixels(const TileKey& key) const;
     // A load ended: the tile kept (decoded), or left out (`picture`: a picture came but was refused).
     void arrived(const std::string& url, bool kept, bool picture);
+    // Takes the view as the first whose tiles all showed, when it is.
+    void noteFirstView();
     // Tiles drawn at a size other than their own, scaled once for that size and kept while they
     // are drawn at it: a map drawn again and again copies its tiles instead of scaling them.
     struct Scaled {
@@ -208,12 +232,18 @@ private:
         TileMemory::Surface surface;
     };
     void keepScaled(const TileKey& key, const std::string& url, const Scaled& scaled);
+    // The tiles in view held decoded but at another size than the camera draws them (a map
+    // opened again, a camera that settled at a new zoom): scaled on the decoder's threads, side
+    // by side, not one after another while the map draws.
+    void scaleKept();
+    std::set<std::string> m_scaling; // tiles whose copy for the camera is being made
     mutable std::map<std::string, Scaled> m_scaled;
     uint64_t m_generation = 0;
     std::string m_pattern;
     TileCover m_cover;
     std::set<std::string> m_loading;
     std::set<std::string> m_failed;
+    std::vector<std::pair<std::string, bool>> m_firstView; // each tile's address, and whether in view
 };
 
 }

@@ -197,10 +197,15 @@ void ImagePickerController::buildEditing()
     hint->setFrame(ui::Rect(0, 30, ui::Screen::bounds().width(), 24));
     m_editingView->addSubview(hint);
 
+    // The picture lies in the area between the hint and the buttons, cut at its edges.
+    m_editingArea = ui::View::create();
+    m_editingArea->setIdentifier("editingArea");
+    m_editingArea->setClipsToBounds(true);
+    m_editingView->addSubview(m_editingArea);
     m_editingImageView = ui::ImageView::create();
     m_editingImageView->setIdentifier("editingImage");
-    m_editingImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
-    m_editingView->addSubview(m_editingImageView);
+    m_editingImageView->setContentMode(ui::ContentMode::ScaleToFill);
+    m_editingArea->addSubview(m_editingImageView);
 
     m_cropFrameView = ui::View::create();
     m_cropFrameView->setIdentifier("cropFrame");
@@ -249,15 +254,18 @@ void ImagePickerController::viewWillLayoutSubviews()
     if (m_editingView) {
         m_editingView->setFrame(bounds);
         ui::Rect area(0, kBarHeight, width, bounds.height() - kBarHeight - kToolbarHeight);
-        m_editingImageView->setFrame(area);
-        // The crop square drawn over the fitted picture.
-        if (m_editingImage) {
-            ui::Size pixels = pixelSize(*m_editingImage);
-            double scale = std::min(area.width() / std::max(1.0, pixels.width), area.height() / std::max(1.0, pixels.height));
-            double left = area.minX() + (area.width() - pixels.width * scale) / 2;
-            double top = area.minY() + (area.height() - pixels.height * scale) / 2;
-            m_cropFrameView->setFrame(ui::Rect(left + m_cropRect.minX() * scale, top + m_cropRect.minY() * scale,
-                m_cropRect.width() * scale, m_cropRect.height() * scale));
+        m_editingArea->setFrame(area);
+        // The crop square is as large as the area allows, in its middle, and the picture is shown
+        // at the scale that fills it with the crop: at first the square on the picture's shorter
+        // side, so a panorama shows its middle filling the square rather than a thin strip.
+        if (m_editingImage && m_cropRect.width() > 0) {
+            const ui::Size pixels = pixelSize(*m_editingImage);
+            const double side = std::min(area.width(), area.height());
+            const ui::Rect square((area.width() - side) / 2, (area.height() - side) / 2, side, side);
+            const double scale = side / m_cropRect.width();
+            m_editingImageView->setFrame(ui::Rect(square.x() - m_cropRect.minX() * scale, square.y() - m_cropRect.minY() * scale,
+                pixels.width * scale, pixels.height * scale));
+            m_cropFrameView->setFrame(square.offsetBy(area.x(), area.y()));
         }
         m_backButton->setFrame(ui::Rect(16, bounds.height() - kToolbarHeight, 80, kToolbarHeight));
         m_confirmButton->setFrame(ui::Rect(width - 116, bounds.height() - kToolbarHeight, 100, kToolbarHeight));

@@ -125,6 +125,7 @@ private:
     std::vector<std::shared_ptr<ui::Button>> m_itemButtons;
     std::shared_ptr<ui::Button> m_shutterButton;
     std::shared_ptr<ui::Button> m_recordButton;
+    std::shared_ptr<ui::View> m_editingArea;
     std::shared_ptr<ui::ImageView> m_editingImageView;
     std::shared_ptr<ui::View> m_cropFrameView;
     std::shared_ptr<ui::Button> m_backButton;

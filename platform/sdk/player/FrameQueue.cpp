@@ -127,6 +127,9 @@ void FrameQueue::seek(double seconds)
     {
         std::lock_guard lock(m_mutex);
         m_frames.clear();
+        // Whatever the decoder reached before (the movie's end among it), the frame sought to is
+        // work until it is decoded: a key frame shown before it is not where the seek ends.
+        m_ended = false;
         m_seekPending = true;
         m_seekExact = true;
         m_seekTo = seconds;

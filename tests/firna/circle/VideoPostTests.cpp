@@ -313,6 +313,40 @@ TEST_F(VideoPost, DraggingTheSliderMovesByTheFingersTravelAndSeeks)
     EXPECT_EQ(slider.testView().sliderView.thumbSize(), ui::Size(4, 4));
 }
 
+// Paused, the slider dragged to the movie's end and back in two steps: once the movie's work is
+// done, the frame shown is the one the slider points at each time, never the key frame the
+// decoder started from (the demo movie has one each 2 s), nor the last frame.
+TEST_F(VideoPost, ScrubbingToTheEndAndBackShowsTheFrameTheSliderPointsAt)
+{
+    openPost();
+    auto& engine = this->engine();
+    auto& slider = videoSlider();
+    app.advance(0.6); // the play time told once: the slider knows the movie's length
+    tapVideo({ portrait().bounds().width() / 2, portrait().bounds().height() / 3 });
+    ASSERT_FALSE(engine.isPlaying());
+    ASSERT_GT(slider.testView().currentTime, 0);
+    auto frameShown = [&] {
+        EXPECT_TRUE(core::RunLoop::main().pumpUntil([] { return player::FrameQueue::busyCount() == 0; }));
+        core::RunLoop::main().runPending();
+        return engine.movieView().movieFrame();
+    };
+    const double width = slider.bounds().width();
+    for (const double dx : { 2 * width, -100.0, -40.0, -0.2 * width, 60.0 }) {
+        SCOPED_TRACE(dx);
+        ASSERT_TRUE(driver.raw().drag("#videoSlider", { dx, 0 }, 4).ok);
+        app.settle();
+        const double at = line().value() * duration;
+        const auto frame = frameShown();
+        ASSERT_TRUE(frame);
+        EXPECT_LE(frame->time, at + 1e-6);
+        EXPECT_LT(at, frame->time + frame->duration + 1e-6) << "the frame at " << frame->time << " s, the slider at " << at << " s";
+        // Time passing while paused changes nothing.
+        app.advance(1);
+        EXPECT_EQ(frameShown(), frame);
+    }
+    EXPECT_NEAR(engine.currentTime(), line().value() * duration, 1e-6);
+}
+
 TEST_F(VideoPost, SliderLooksTimesAndThePreview)
 {
     openPost();

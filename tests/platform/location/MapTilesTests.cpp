@@ -438,6 +438,36 @@ TEST_F(TileLoading, TilesAreAskedForOnlyWhereTheMapSettles)
     loc::LocationManager::resetAuthorization();
 }
 
+// A screen that frames its map when the map has loaded (its delegate told so) never has the
+// default region asked for: the first tiles asked for are those it frames.
+TEST_F(TileLoading, AMapFramedWhenItLoadsAsksOnlyForWhatItFrames)
+{
+    struct Framing : maps::MapViewDelegate {
+        void mapViewDidFinishLoadingMap(maps::MapView& map) override
+        {
+            map.setZoomLevel(15, false);
+            map.setCenterCoordinate({ 43.5, 126.7 }, false);
+        }
+    };
+    auto framing = std::make_shared<Framing>();
+    standard = "https://tiles.example/std/{z}/{x}/{y}.png?framed";
+    asked.clear();
+    pending.clear();
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto map = maps::MapView::create(screen.view()->bounds());
+    map->setDelegate(framing);
+    screen.view()->addSubview(map);
+    app.settle();
+    ASSERT_FALSE(asked.empty());
+    for (const auto& url : asked)
+        EXPECT_NE(url.find("/std/15/"), std::string::npos) << "not what it frames: " << url;
+    deliverAll();
+    maps::TileDecoder::shared().waitIdle();
+    app.settle();
+    EXPECT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    map->removeFromSuperview();
+}
+
 // A map with no area, kept for the positions it follows, asks for no tile, and does once it has
 // a size.
 TEST_F(TileLoading, AMapWithNoAreaAsksForNoTile)
@@ -737,14 +767,75 @@ TEST_F(TileLoading, WhatTheTilesHoldIsBoundedAndGivenBackWhenTheLastMapCloses)
         EXPECT_LE(map->tileLayer().scaledBytes(), inView * 3 / 2) << pan;
         EXPECT_LE(map->tileLayer().scaledBytes(), maps::TileLayer::kMaxScaledBytes);
     }
-    EXPECT_GT(maps::TileMemory::shared().count(), 0u);
-    // The last map closes: its tiles and the pool's idle pixels are given back.
+    auto& memory = maps::TileMemory::shared();
+    const size_t held = memory.count();
+    const auto lastView = map->tileLayer().shownViews();
+    // The last map closes: the tiles of the view it opened on and of the one it showed last
+    // stay decoded, within their bound; the other tiles and the pool's idle pixels go back.
     map->removeFromSuperview();
     map.reset();
     app.settle();
-    EXPECT_EQ(maps::TileMemory::shared().count(), 0u);
+    EXPECT_GT(memory.count(), 0u);
+    EXPECT_LT(memory.count(), held);
+    EXPECT_LE(memory.bytes(), maps::kKeptAfterClose);
+    for (const auto& url : lastView)
+        EXPECT_TRUE(memory.contains(url)) << url;
     EXPECT_EQ(maps::idlePixelBytes(), 0u);
-    EXPECT_EQ(maps::pooledPixelBytes(), pooledBefore);
+    EXPECT_EQ(maps::pooledPixelBytes(), pooledBefore + memory.bytes()) << "nothing else of the map's pixels is held";
+    // Opened again where it opened: every tile drawn from memory, none asked for or decoded.
+    const size_t askedBefore = asked.size();
+    map = showMap({ 43.434, 126.6237 }, 14.3);
+    EXPECT_EQ(map->tileLayer().loadingCount(), 0u);
+    EXPECT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    EXPECT_EQ(asked.size(), askedBefore);
+    deliverAll();
+    EXPECT_EQ(asked.size(), askedBefore) << "its margin's tiles are kept too";
+    // Kept within the bound however many tiles the last views had: the newest views' first.
+    ASSERT_EQ(memory.count(), lastView.size());
+    memory.keepOnly(lastView, memory.bytes() / 2);
+    EXPECT_EQ(memory.count(), lastView.size() / 2);
+    EXPECT_TRUE(memory.contains(lastView.front()));
+    EXPECT_FALSE(memory.contains(lastView.back()));
+    map->removeFromSuperview();
+    map.reset();
+    app.settle();
+    maps::TileDecoder::shared().waitIdle(); // copies scaled for the closed map, say
+    app.settle();
+    EXPECT_EQ(maps::idlePixelBytes(), 0u);
+}
+
+// A map drawn between two levels, closed and opened again on the same camera: its tiles in view
+// are held at the size it drew them, and it draws them again as they are, scaling nothing.
+TEST_F(TileLoading, AMapOpenedAgainOnTheSameCameraDrawsItsTilesAsItDrewThem)
+{
+    auto open = [&] {
+        auto& screen = app.showRoot<ui::ViewController>();
+        auto map = maps::MapView::create(ui::Rect(0, 0, 200, 200));
+        map->setCenterCoordinate({ 43.434, 126.6237 }, false);
+        map->setZoomLevel(14.3, false);
+        screen.view()->addSubview(map);
+        app.settle();
+        return map;
+    };
+    auto map = open();
+    deliverAll();
+    ASSERT_EQ(map->tileLayer().shownCount(), map->tileLayer().viewCount());
+    const auto drawn = render::draw(*map, 2);
+    const auto copies = map->tileLayer().drawnInView();
+    ASSERT_EQ(copies.size(), map->tileLayer().viewCount()) << "each tile in view drawn from a copy scaled for the camera";
+    map->removeFromSuperview();
+    map.reset();
+    app.settle();
+    auto& memory = maps::TileMemory::shared();
+    for (const auto& tile : copies)
+        EXPECT_EQ(memory.find(tile.url), tile.drawn) << tile.url;
+    map = open();
+    EXPECT_EQ(maps::TileDecoder::busyCount(), 0u) << "nothing to decode or scale";
+    EXPECT_TRUE(render::draw(*map, 2).rgba() == drawn.rgba());
+    EXPECT_EQ(map->tileLayer().scaledBytes(), 0u) << "drawn from the tiles as they are held";
+    map->removeFromSuperview();
+    map.reset();
+    app.settle();
 }
 
 TEST(TilePixels, APooledSurfaceGivesItsPixelsBackAndAFewAreKeptIdle)

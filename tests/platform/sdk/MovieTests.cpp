@@ -4,6 +4,7 @@
 #include "TestMovies.h"
 
 #include "platform/core/Threads.h"
+#include "platform/render/DrawnView.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdk/media/MovieFile.h"
@@ -14,6 +15,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/ui/Label.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -264,6 +266,91 @@ TEST_F(Movies, OnlyTheMoviesRectangleIsDrawnAgainForItsNextFrame)
         EXPECT_TRUE(redrawer.redraw(*host, picture, 1).whole);
         EXPECT_EQ(same(), 0);
     }
+}
+
+// A see-through shade that counts its drawings.
+class CountedShade : public ui::View, public render::DrawnView {
+public:
+    void drawContent(render::Canvas& canvas, const ui::Rect& bounds) const override
+    {
+        ++drawings;
+        cairo_t* cr = canvas.context();
+        cairo_set_source_rgba(cr, 0, 0, 0.5, 0.4);
+        cairo_rectangle(cr, bounds.x(), bounds.y(), bounds.width(), bounds.height() / 2);
+        cairo_fill(cr);
+    }
+    mutable int drawings = 0;
+};
+
+// What lies over a playing movie (a shade, a label, as a post's overlay does) is drawn once while
+// nothing but the frames change, and laid over each new frame as drawn: the screen comes out as
+// drawn whole. A change over it draws it again.
+TEST_F(Movies, WhatLiesOverAMovieIsDrawnOnceWhileOnlyItsFramesChange)
+{
+    auto host = ui::View::create();
+    host->setFrame(ui::Rect(0, 0, 100, 200));
+    host->setBackgroundColor(ui::Color::whiteColor());
+    auto holder = ui::View::create(); // the player's container
+    holder->setFrame(host->bounds());
+    host->addSubview(holder);
+    engine->view()->setFrame(ui::Rect(0, 40, 100, 160));
+    holder->addSubview(engine->view());
+    auto shade = std::make_shared<CountedShade>();
+    shade->setFrame(ui::Rect(0, 20, 100, 180));
+    holder->addSubview(shade);
+    auto label = ui::Label::create();
+    label->setFrame(ui::Rect(10, 150, 80, 30));
+    label->setText("粉雪天堂");
+    label->setTextColor(ui::Color::whiteColor());
+    host->addSubview(label);
+    engine->timeRefreshInterval = 60; // no play time told meanwhile: only frames change
+    load(readBytes(clip));
+    settle();
+    ASSERT_TRUE(shown());
+    render::Redrawer redrawer;
+    render::Picture picture;
+    ASSERT_TRUE(redrawer.redraw(*host, picture, 1).whole);
+    auto differing = [&] {
+        const int before = shade->drawings;
+        const render::Picture whole = render::draw(*host, 1);
+        shade->drawings = before;
+        int count = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                count += !nearColor(picture.pixel(x, y), whole.pixel(x, y), 0.01);
+        return count;
+    };
+    const int drawnBefore = shade->drawings;
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const double before = shown()->time;
+        time.advance(0.2);
+        settle();
+        ASSERT_GT(shown()->time, before);
+        const render::PixelArea area = redrawer.redraw(*host, picture, 1);
+        EXPECT_FALSE(area.whole);
+        EXPECT_EQ(area.y, 40);
+        EXPECT_EQ(differing(), 0) << "as drawn whole";
+    }
+    EXPECT_EQ(shade->drawings, drawnBefore + 1) << "the shade drawn once for the four frames";
+    // The label changes: drawn whole, the shade with it, and laid over the next frames again.
+    core::RunLoop::main().post([&] { label->setText("雪道"); });
+    time.advance(0.1);
+    settle();
+    EXPECT_TRUE(redrawer.redraw(*host, picture, 1).whole);
+    time.advance(0.2);
+    settle();
+    EXPECT_FALSE(redrawer.redraw(*host, picture, 1).whole);
+    EXPECT_EQ(differing(), 0);
+    // See-through, the player's container mixes what is under and over the movie: drawn as before.
+    holder->setAlpha(0.5);
+    time.advance(0.1);
+    settle();
+    redrawer.redraw(*host, picture, 1);
+    time.advance(0.2);
+    settle();
+    EXPECT_FALSE(redrawer.redraw(*host, picture, 1).whole);
+    EXPECT_EQ(differing(), 0);
 }
 
 TEST_F(Movies, AMovieWithoutALengthInItsHeaderStillPlays)

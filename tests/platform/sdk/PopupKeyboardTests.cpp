@@ -401,36 +401,50 @@ TEST_F(ScreenTest, TheKeyboardManagerLiftsTheFieldTheKeyboardWouldCover)
     presenter->dismiss(false);
 }
 
-// What comes into sight with the field is the form's action: the button a screen names, else the
-// lowest full-width button of its form (a button beside the field, a choice, a picture's add
-// button and a code button are narrower and never taken), 10 above the keyboard's toolbar when
-// both fit; else the field alone.
-TEST_F(ScreenTest, TheKeyboardManagerKeepsTheFormsActionInSight)
-{
-    auto& manager = keyboard::KeyboardManager::shared();
-    manager.setEnable(true);
-    manager.setToolbarDoneBarButtonItemText("完成");
-    auto& screen = app.showRoot<ui::ViewController>();
-    auto view = screen.view();
-    auto& window = app.window();
-    auto inWindow = [&](ui::View& v) { return v.convertRectTo(v.bounds(), &window); };
-    auto field = [](ui::View& parent, const char* name, ui::Rect frame) {
+// A screen with the keyboard manager on, and the parts of the forms the lift is tried on.
+class KeyboardLift : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        auto& manager = keyboard::KeyboardManager::shared();
+        manager.setEnable(true);
+        manager.setToolbarDoneBarButtonItemText("完成");
+    }
+    ui::Rect inWindow(ui::View& v) { return v.convertRectTo(v.bounds(), &app.window()); }
+    static std::shared_ptr<ui::TextField> field(ui::View& parent, const char* name, ui::Rect frame)
+    {
         auto f = ui::TextField::create(frame);
         f->setIdentifier(name);
         parent.addSubview(f);
         return f;
-    };
-    auto button = [](ui::View& parent, const char* title, ui::Rect frame) {
+    }
+    // A button drawn as a bar (filled), as a form's action is; `link`: a title alone.
+    static std::shared_ptr<ui::Button> button(ui::View& parent, const char* title, ui::Rect frame, bool link = false)
+    {
         auto b = ui::Button::create(ui::ButtonType::Custom, frame);
         b->setTitle(title);
+        if (!link)
+            b->setBackgroundColor(ui::Color::rgb255(160, 199, 40));
         parent.addSubview(b);
         return b;
-    };
-    auto type = [&](const char* name) {
+    }
+    // Types into the field and lets the lift come (on the next turn of the main loop).
+    void type(const char* name)
+    {
         ASSERT_TRUE(driver.type(name, "1"));
         app.settle();
-    };
-    const double keyboardTop = 407, limit = keyboardTop - 10;
+    }
+    static constexpr double keyboardTop = 407, limit = keyboardTop - 10;
+};
+
+// What comes into sight with the field is the form's action: the button a screen names, else the
+// lowest full-width button of its form (a button beside the field, a choice, a picture's add
+// button and a code button are narrower and never taken), 10 above the keyboard's toolbar when
+// both fit; else the field alone.
+TEST_F(KeyboardLift, TheFormsActionComesIntoSightWithTheField)
+{
+    auto& screen = app.showRoot<ui::ViewController>();
+    auto view = screen.view();
 
     // A form: the field sits in a row of its own with a button beside it; below it a choice and
     // the form's full-width action, then a narrow link.
@@ -443,6 +457,7 @@ TEST_F(ScreenTest, TheKeyboardManagerKeepsTheFormsActionInSight)
     auto choice = button(*form, "女", ui::Rect(30, 310, 43, 24));
     auto login = button(*form, "登录", ui::Rect(30, 369, 315, 48));
     button(*form, "注册账号", ui::Rect(30, 480, 100, 30));
+    button(*form, "历史记录", ui::Rect(30, 520, 315, 30), true); // full width, but a link
     app.settle();
     EXPECT_EQ(keyboard::KeyboardManager::formActionOf(*password), login.get());
     type("#passwordTF");
@@ -492,16 +507,11 @@ TEST_F(ScreenTest, TheKeyboardManagerKeepsTheFormsActionInSight)
 }
 
 // Under a navigation bar the room ends at the bar's bottom: no field is lifted under it.
-TEST_F(ScreenTest, TheKeyboardManagerNeverLiftsAFieldUnderTheNavigationBar)
+TEST_F(KeyboardLift, NoFieldIsLiftedUnderTheNavigationBar)
 {
-    auto& manager = keyboard::KeyboardManager::shared();
-    manager.setEnable(true);
-    manager.setToolbarDoneBarButtonItemText("完成");
     auto& screen = app.showInNavigation<ui::ViewController>();
     app.settle();
-    auto& window = app.window();
-    auto inWindow = [&](ui::View& v) { return v.convertRectTo(v.bounds(), &window); };
-    const double barBottom = 64, limit = 407 - 10;
+    const double barBottom = 64;
     // A form scrolling under a clear bar, as the identity form does: name, a description, the
     // pictures' add button, the action at the end.
     auto form = ui::ScrollView::create(screen.view()->bounds());
@@ -515,13 +525,10 @@ TEST_F(ScreenTest, TheKeyboardManagerNeverLiftsAFieldUnderTheNavigationBar)
     auto add = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 406, 90, 90));
     auto save = ui::Button::create(ui::ButtonType::Custom, ui::Rect(15, 520, 345, 50));
     save->setTitle("提交认证");
+    save->setBackgroundColor(ui::Color::rgb255(160, 199, 40));
     for (auto& v : std::vector<std::shared_ptr<ui::View>> { name, text, add, save })
         form->addSubview(v);
     app.settle();
-    auto type = [&](const char* target) {
-        ASSERT_TRUE(driver.type(target, "1"));
-        app.settle();
-    };
 
     type("#nameField");
     EXPECT_EQ(form->contentOffset().y, 0) << "the name and the action do not both fit under the bar: the name is in sight";
@@ -546,32 +553,11 @@ TEST_F(ScreenTest, TheKeyboardManagerNeverLiftsAFieldUnderTheNavigationBar)
 // A popup's card comes up whole when it fits above the keyboard; one too tall is lifted as far as
 // the status bar allows when that brings its action above the keyboard, else only as far as its
 // field needs.
-TEST_F(ScreenTest, TheKeyboardManagerLiftsAPopupsCardWholeOrToItsAction)
+TEST_F(KeyboardLift, APopupsCardComesWholeOrUpToItsAction)
 {
-    auto& manager = keyboard::KeyboardManager::shared();
-    manager.setEnable(true);
-    manager.setToolbarDoneBarButtonItemText("完成");
     auto& screen = app.showRoot<ui::ViewController>();
     auto view = screen.view();
-    auto& window = app.window();
-    auto inWindow = [&](ui::View& v) { return v.convertRectTo(v.bounds(), &window); };
-    auto field = [](ui::View& parent, const char* name, ui::Rect frame) {
-        auto f = ui::TextField::create(frame);
-        f->setIdentifier(name);
-        parent.addSubview(f);
-        return f;
-    };
-    auto button = [](ui::View& parent, const char* title, ui::Rect frame) {
-        auto b = ui::Button::create(ui::ButtonType::Custom, frame);
-        b->setTitle(title);
-        parent.addSubview(b);
-        return b;
-    };
-    auto type = [&](const char* name) {
-        ASSERT_TRUE(driver.type(name, "1"));
-        app.settle();
-    };
-    const double statusBar = 20, keyboardTop = 407, limit = keyboardTop - 10;
+    const double statusBar = 20;
 
     // A card that fits above the keyboard comes up whole, resting on it; its own frame stays.
     auto card = ui::View::create(ui::Rect(0, 0, 300, 250));

@@ -305,11 +305,12 @@ TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
     server.reply("POST", "/app/maintenance/find", pageReply(rows));
     auto screen = openList();
 
-    // Rows are as tall as their cards and 25 between them; the result area as tall as its answer
-    // (12 under its title's top, the answer from 40 and 12 clear of the foot).
+    // Rows are the text's height and 247 for a processed request (97 for a waiting one), 120 (105)
+    // more with pictures; each card fills its row but for 25 between cards, and the result area
+    // reaches 20 above the card's foot (its title 12 under its top, the answer from 40).
     const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
     const double answer = ui::TextMetrics::measure("已更换灯板", ui::Font::system(14), 375 - 74 - 24).height;
-    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 97 + text + 135 + 52 + answer);
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + 120 + text);
     EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
 
     auto* done = row(*screen, 0);
@@ -353,8 +354,9 @@ TEST_F(MaintenanceHistory, RowsShowStateResultAndPictures)
     }
     EXPECT_DOUBLE_EQ(done->testView().card->frame().y(), waiting->testView().card->frame().y());
     EXPECT_DOUBLE_EQ(part<ui::View>(*done, "pictureView").frame().maxY() + 30, part<ui::View>(*done, "resultView").frame().y());
-    EXPECT_DOUBLE_EQ(part<ui::View>(*done, "resultView").frame().height(), 52 + answer);
+    EXPECT_DOUBLE_EQ(part<ui::View>(*done, "resultView").frame().height(), 135);
     EXPECT_DOUBLE_EQ(part<ui::Label>(*done, "resultLabel").frame().height(), answer);
+    EXPECT_DOUBLE_EQ(done->testView().card->frame().height(), done->bounds().height() - 25);
 }
 
 // A long answer is read whole: the result area and the row grow with it.
@@ -362,7 +364,8 @@ TEST_F(MaintenanceHistory, ALongResultGrowsItsAreaAndRow)
 {
     core::Json rows = core::Json::array();
     rows.push_back(request("done", 2, ""));
-    const std::string answer = "已更换灯板，并检查了电池与充电口，请在使用前充满电；若仍不亮请联系客服再次寄回检修，我们会尽快处理。";
+    const std::string answer = "已更换灯板，并检查了电池与充电口，请在使用前充满电；若仍不亮请联系客服再次寄回检修，我们会尽快处理。"
+                               "寄回时请附上购买凭证与联系方式，检修期间可借用备用头盔，归还时请一并带回充电线与收纳袋。";
     rows[0]["result"] = answer;
     server.reply("POST", "/app/maintenance/find", pageReply(rows));
     auto screen = openList();
@@ -370,15 +373,17 @@ TEST_F(MaintenanceHistory, ALongResultGrowsItsAreaAndRow)
     ASSERT_NE(done, nullptr);
     done->layoutIfNeeded();
     const double answerHeight = ui::TextMetrics::measure(answer, ui::Font::system(14), 375 - 74 - 24).height;
-    ASSERT_GT(answerHeight, 3 * 14) << "the fixture's answer runs to several lines";
+    const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
+    ASSERT_GT(52 + answerHeight, 135) << "the fixture's answer is taller than the specified result area";
     EXPECT_DOUBLE_EQ(part<ui::Label>(*done, "resultLabel").frame().height(), answerHeight);
     EXPECT_DOUBLE_EQ(part<ui::View>(*done, "resultView").frame().height(), 52 + answerHeight);
     const ui::Rect card = done->testView().card->frame();
     EXPECT_NEAR(card.maxY() - part<ui::View>(*done, "resultView").frame().maxY(), 20, 1e-9);
     EXPECT_NEAR(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), card.height() + 25, 1e-9);
+    EXPECT_GT(card.height() + 25, 247 + text) << "taller than the specified row";
 }
 
-TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)
+TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsShowNoStripInTheirRowsHeight)
 {
     core::Json rows = core::Json::array();
     rows.push_back(request("commas", 2, ",,"));
@@ -386,11 +391,12 @@ TEST_F(MaintenanceHistory, PicturesOfOnlySeparatorsAddNoHeightAndNoStrip)
     server.reply("POST", "/app/maintenance/find", pageReply(rows));
     auto screen = openList();
     const double text = ui::TextMetrics::measure("头盔灯不亮，充电后也不亮", ui::Font::system(15, ui::FontWeight::Medium), 375 - 74).height;
-    const double answer = ui::TextMetrics::measure("已更换灯板", ui::Font::system(14), 375 - 74 - 24).height;
-    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 97 + text + 15 + 52 + answer);
-    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + text);
+    // The height counts `img` as it comes (not empty), the strip the addresses in it (none).
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).height(), 247 + 120 + text);
+    EXPECT_DOUBLE_EQ(part<ui::TableView>(*screen, "tableview").rectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)).height(), 97 + 105 + text);
     ASSERT_NE(row(*screen, 0), nullptr);
     EXPECT_TRUE(part<ui::View>(*row(*screen, 0), "pictureView").isHidden());
+    EXPECT_EQ(row(*screen, 0)->testView().resultViewTopMagin, 15);
 }
 
 TEST(FNMaintenanceListCell, AReusedRowTakesTheLookOfItsNewRequest)

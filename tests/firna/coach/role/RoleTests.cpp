@@ -20,11 +20,13 @@
 #include "firna/foundation/LPUserDefaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/sdk/keyboard/KeyboardManager.h"
 #include "platform/sdk/picker/CaptureDevice.h"
 #include "platform/sdk/picker/ImageCropping.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/VisibleViewController.h"
 
@@ -259,6 +261,35 @@ TEST_F(ApplicationForm, TheNameAndPhoneStandOffTheFieldsEdge)
         EXPECT_EQ(field->leftViewMode, ui::TextFieldViewMode::Always);
         EXPECT_EQ(field->leftView->frame().width(), 12);
     }
+}
+
+// With the keyboard up the form scrolls below its clear bar: the name and the phone stay where
+// they are (neither fits under the bar with 提交认证), the description comes up with 提交认证
+// above the keyboard, and no field ever lies under the bar's title.
+TEST_F(ApplicationForm, TheKeyboardKeepsTheFormsSubmitInSightAndNoFieldUnderTheBar)
+{
+    keyboard::KeyboardManager::shared().setEnable(true);
+    auto& screen = openForm();
+    auto& window = app.window();
+    auto inWindow = [&](ui::View& v) { return v.convertRectTo(v.bounds(), &window); };
+    auto& save = partNamed<ui::Button>(screen, "saveButton");
+    const double barBottom = inWindow(screen.navigationController()->navigationBar()).maxY();
+    EXPECT_GE(inWindow(partNamed<ui::ScrollView>(screen, "formView")).y(), barBottom) << "the form scrolls below the bar";
+    struct Case {
+        const char* field;
+        bool saveInSight;
+    };
+    for (const Case c : { Case { "nameField", false }, Case { "phoneField", false }, Case { "describeTextView", true } }) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(driver.type(std::string("#") + c.field, "雪"));
+        app.settle();
+        auto& field = partNamed<ui::View>(screen, c.field);
+        EXPECT_GE(inWindow(field).y(), barBottom);
+        EXPECT_LE(inWindow(field).maxY(), ui::Keyboard::shared().toolbarFrame().y());
+        EXPECT_EQ(inWindow(save).maxY() <= ui::Keyboard::shared().toolbarFrame().y(), c.saveInSight);
+        ASSERT_TRUE(driver.raw().dismissKeyboard());
+    }
+    keyboard::KeyboardManager::shared().setEnable(false);
 }
 
 TEST_F(ApplicationForm, NewPicturesAreUploadedFirstAndAFailedUploadSendsNothing)

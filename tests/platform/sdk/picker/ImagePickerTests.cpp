@@ -172,6 +172,36 @@ TEST_F(ImagePicker, AMovedCropStaysInsideThePicture)
     EXPECT_EQ(recorder.info.cropRect, ui::Rect(0, 0, 4, 4));
 }
 
+// A panorama's crop square starts on its shorter side and fills the editing area's width: the
+// picture is shown at the scale that makes its middle square fill the square, not fitted whole
+// to a thin strip.
+TEST_F(ImagePicker, APanoramasCropSquareStartsOnItsShorterSideAndFillsTheArea)
+{
+    picker::PhotoLibrary::shared().items.push_back({ "全景", picker::MediaTypeImage, halves(800, 100), "", {}, 0 });
+    auto picker = present(picker::SourceType::PhotoLibrary, true);
+    ASSERT_TRUE(driver.tap("全景"));
+    ASSERT_EQ(picker->stage(), picker::ImagePickerController::Stage::Editing);
+    EXPECT_EQ(picker->cropRect(), ui::Rect(350, 0, 100, 100));
+    app.settle();
+    ui::View* frame = app.window().viewWithIdentifier("cropFrame");
+    ui::View* image = app.window().viewWithIdentifier("editingImage");
+    ui::View* area = app.window().viewWithIdentifier("editingArea");
+    ASSERT_TRUE(frame && image && area);
+    const ui::Rect square = frame->convertRectTo(frame->bounds(), &app.window());
+    EXPECT_EQ(square.width(), 375) << "the square takes the area's width";
+    EXPECT_EQ(square.height(), 375);
+    EXPECT_EQ(square.midY(), area->convertRectTo(area->bounds(), &app.window()).midY());
+    // The picture at 3.75 points a pixel: its 100 rows fill the square, its middle under it.
+    const ui::Rect shown = image->convertRectTo(image->bounds(), &app.window());
+    EXPECT_EQ(shown.height(), 375);
+    EXPECT_EQ(shown.width(), 3000);
+    EXPECT_EQ(shown.x(), -350 * 3.75);
+    EXPECT_EQ(shown.y(), square.y());
+    ASSERT_TRUE(picker->confirmEditing());
+    EXPECT_EQ(recorder.info.cropRect, ui::Rect(350, 0, 100, 100));
+    EXPECT_EQ(redAndBlue(*recorder.info.editedImage), (std::pair<int, int> { 5000, 5000 }));
+}
+
 TEST_F(ImagePicker, WithoutEditingThePictureFinishesAtOnceAndMoviesAreNotOffered)
 {
     picker::PhotoLibrary::shared().items.push_back({ "影片", picker::MediaTypeMovie, halves(2, 2), "/tmp/a.mov", {}, 0 });
