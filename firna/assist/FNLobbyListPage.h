@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/net/ApiPaths.h"
 #include "firna/snowmap/FNSnowResortsModel.h"
 #include "platform/core/Json.h"
@@ -49,7 +50,7 @@ protected:
     };
     virtual Kind kind() const = 0;
     // Binds the page's rows and keeps each page object.
-    virtual void bindPager(NetPager& pager) = 0;
+    virtual void bindPager(FNListKit::Spec& spec) = 0;
 
     std::shared_ptr<ui::TableView> tableview;
 
