@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/snowmap/FNSnowResortsModel.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Button.h"
@@ -48,7 +49,7 @@ protected:
     };
     virtual Kind kind() const = 0;
     // Binds the page's rows and keeps each page object.
-    virtual void bindPager(NetPager& pager) = 0;
+    virtual void bindPager(FNListKit::Spec& spec) = 0;
 
     std::shared_ptr<ui::TableView> tableview;
 

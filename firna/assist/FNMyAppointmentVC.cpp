@@ -6,7 +6,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "platform/sdk/category/CategoryTitleBar.h"

@@ -32,7 +32,7 @@ public:
 
 protected:
     Kind kind() const override { return { "教练名称", 20, "userPersonaInfo/findList", "snowResortsId", true, true }; }
-    void bindPager(NetPager& pager) override;
+    void bindPager(FNListKit::Spec& spec) override;
 
 private:
     std::vector<FNCoachLInfoModel> ArrList;

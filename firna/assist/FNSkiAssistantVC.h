@@ -24,7 +24,7 @@ public:
 
 protected:
     Kind kind() const override { return { "达人名称", 10, "serveRole/findListServeRole", "id", false, false }; }
-    void bindPager(NetPager& pager) override;
+    void bindPager(FNListKit::Spec& spec) override;
 
 private:
     std::vector<FNCoachTalentInfoModel> ArrList;

@@ -27,7 +27,7 @@ FNOwnListLayout FNMakeOwnListLayout(ui::View& view, ui::TableViewDataSource* sou
             add();
     });
     view.addSubview(parts.addButton);
-    parts.table = FNListChrome::makeTable(view, { 0, 0, screen.width, buttonTop + std::ceil(-0.0267 * screen.width) });
+    parts.table = FNListKit::makeTable(view, { 0, 0, screen.width, buttonTop + std::ceil(-0.0267 * screen.width) });
     parts.table->setDataSource(source);
     parts.table->setDelegate(delegate);
     parts.table->setBackgroundColor(colorWithHexString("#F2F5F8"));

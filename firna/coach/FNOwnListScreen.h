@@ -3,6 +3,7 @@
 #include "firna/base/FNBaseViewCell.h"
 #include "firna/base/FNPagedListScreen.h"
 #include "firna/coach/FNOwnList.h"
+#include "firna/net/NetApiManager.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WhileAlive.h"
@@ -31,7 +32,14 @@ protected:
         auto parts = FNMakeOwnListLayout(*view(), this, this, addTitle, core::whileAlive(this, [](FNOwnListScreen& self) { self.TouchSave(*self.addButton); }));
         addButton = parts.addButton;
         tableview = parts.table;
-        m_pager = FNMakeOwnListPager(*tableview, *view(), rows, std::move(path), std::move(emptyText), std::move(pageLoaded));
+        FNListKit::Spec spec;
+        spec.fetch = [path = std::move(path)](const NetPager::PageRequest& request, NetResponseHandle done) {
+            NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        };
+        spec.applyRows = FNListKit::rowsInto(rows);
+        spec.pageLoaded = std::move(pageLoaded);
+        spec.emptyText = std::move(emptyText);
+        loadList(std::move(spec));
         m_pager->refresh();
         m_token = core::NotificationCenter::defaultCenter().addObserver(reloadNotice, [this](const core::Notification&) { refreshData(); });
     }

@@ -3,7 +3,7 @@
 #include "firna/account/lists/FNMaintenanceListCell.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/LPNoDataView.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Label.h"
 
@@ -13,7 +13,7 @@ void FNMaintenanceListController::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     setTitle("历史维保记录");
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
     // Each row is as tall as its card (the cell measures it).
     tableview->rowHeight = ui::AutomaticDimension;

@@ -2,7 +2,7 @@
 
 #include "firna/account/lists/FNNotificationCell.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/foundation/LPUserDefaults.h"
 #include "firna/net/FNRequestErrorModel.h"
 #include "firna/net/NetApiManager.h"
@@ -20,7 +20,7 @@ void FNMyNotificationController::viewDidLoad()
     setTitle("我的消息");
     if (layer_Bg)
         layer_Bg->hidden = true;
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->rowHeight = 120;
     loadPages(ArrList,
         Pages {

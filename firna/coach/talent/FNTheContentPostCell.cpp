@@ -6,7 +6,7 @@
 #include "firna/coach/talent/FNTheContentPostDetailsVC.h"
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
 #include "firna/net/NetApiManager.h"

@@ -2,7 +2,7 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
@@ -52,13 +52,16 @@ void FNPersonFriendListView::build()
     });
     addSubview(addButton);
 
-    m_pager = FNListChrome::makeTablePager(
-        *tableView, *this, dataArray,
-        [](const NetPager::PageRequest& request, NetResponseHandle done) { NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done)); },
-        core::Json::object(), core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
-            self.model = FNFriendsModel::fromJson(data);
-            FNSetPanelTitle(*self.titleLabel, "我的好友(" + std::to_string(self.model.total) + ")", self.bounds().width());
-        }));
+    FNListKit::Spec spec;
+    spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
+        NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done));
+    };
+    spec.applyRows = FNListKit::rowsInto(dataArray);
+    spec.pageLoaded = core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
+        self.model = FNFriendsModel::fromJson(data);
+        FNSetPanelTitle(*self.titleLabel, "我的好友(" + std::to_string(self.model.total) + ")", self.bounds().width());
+    });
+    m_pager = FNListKit::make(*tableView, *this, std::move(spec));
 }
 
 int64_t FNPersonFriendListView::page() const { return m_pager ? m_pager->page() : 1; }

@@ -2,7 +2,7 @@
 
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
-#include "firna/common/widgets/FNListChrome.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "firna/net/NetApiManager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/teams/FNNearbyFriendCell.h"
@@ -22,7 +22,7 @@ void FNNearbyFriendVC::viewDidLoad()
 {
     FNBaseViewController::viewDidLoad();
     setTitle("附近滑友");
-    tableview = FNListChrome::makeTable(*view(), view()->bounds(), this);
+    tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     if (myLocation)
         requestannexWithParam();
     else
