@@ -28,6 +28,17 @@ set_tests_properties(callback_styles_refused PROPERTIES
 firna_test_labels(callback_styles program)
 firna_test_labels(callback_styles_refused program)
 
+# Every paged list is made by the list kit: the tree makes and wires no pager by hand, and the
+# fixture shows the check fails on a screen that does, naming each line, and leaves alone a list
+# made by the kit and the kit itself.
+add_test(NAME paged_lists COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/paged_lists.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME paged_lists_refused COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/paged_lists.sh ${CMAKE_CURRENT_LIST_DIR}/fixture/pagers)
+set_tests_properties(paged_lists_refused PROPERTIES
+    PASS_REGULAR_EXPRESSION "firna/room/HandList.cpp:4:.*NetPager::create.*firna/room/HandList.cpp:5:.*setFooterState"
+    FAIL_REGULAR_EXPRESSION "KitList.cpp|FNListKit.cpp|every paged list")
+firna_test_labels(paged_lists program)
+firna_test_labels(paged_lists_refused program)
+
 # The source lists' checks (cmake/SourceLists.cmake) over fixture/lists: a suite whose list names
 # both its sources passes; a source no list names fails the configure, named alone (the data/ and
 # fixture/ files beside it are no sources); a list that is missing fails it, named with its lister.

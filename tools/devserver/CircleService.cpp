@@ -1,13 +1,17 @@
 #include "tools/devserver/CircleService.h"
 
 #include "tools/devserver/CircleState.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DemoState.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
+#include "tools/devserver/TeamService.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -285,6 +289,61 @@ void CircleService::keepIn(DemoState& kept)
         journal.lazy = part == State::Viewed;
         kept.addJournal(name, std::move(journal));
     }
+}
+
+// The circle, and the user's own home page that lists the user's posts of it: its skiing days are
+// the ski records', its name, picture, signature and sex the profile's. The peers' profiles carry
+// their circle posts and the follow state; the user's posts and comments carry the name and
+// picture the profile holds. Kept in its three sections (keepIn).
+DemoModule circleModule()
+{
+    DemoModule module;
+    module.name = "circle";
+    module.file = "circle.json";
+    module.needs = { "ski records", "account", "teams" };
+    module.keeps = { "circle", "circle-comments", "circle-viewed" };
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        if (auto why = makeFromDocument<CircleService>(demo, "circle.json", CircleService::create))
+            return why;
+        auto extras = [records = demo.need<SkiRecordService>("ski records"), account = demo.need<AccountService>("account")]() -> nlohmann::json {
+            nlohmann::json more = nlohmann::json::object();
+            if (records)
+                more["skill"] = records->totals().value("day", nlohmann::json(0));
+            if (account) {
+                const auto own = account->profile();
+                for (const char* key : { "name", "avatar", "signature" })
+                    more[key] = own.contains(key) && own[key].is_string() ? own[key] : nlohmann::json("");
+                const auto sex = own.contains("sex") ? own["sex"] : nlohmann::json();
+                more["sex"] = sex.is_number_integer() ? sex.get<int64_t>() : sex.is_string() ? std::atoll(sex.get<std::string>().c_str())
+                                                                                             : 0;
+            }
+            return more;
+        };
+        auto profile = demo.read("app/user/getUserInfo.json");
+        if (!profile || !demo.own<CircleService>()->installOwnProfile(demo.server(), *profile, extras))
+            demo.note("warning: the demo user's home page lists no posts (app/user/getUserInfo.json cannot be read)");
+        return std::nullopt;
+    };
+    module.link = [](DemoModuleContext& demo) {
+        auto circle = demo.own<CircleService>();
+        auto teams = demo.need<TeamService>("teams");
+        if (teams)
+            teams->setProfileExtras([circle](const std::string& uid, const nlohmann::json& body) { return circle->profileExtras(uid, body); });
+        if (auto account = demo.need<AccountService>("account"))
+            account->setOnProfileChanged([circle, teams](const nlohmann::json& own) {
+                circle->setOwnNameAndAvatar(recordText(own, "name"), recordText(own, "avatar"));
+                if (teams)
+                    teams->setUserProfile(recordText(own, "userUid"), own);
+            });
+    };
+    module.keep = [](DemoModuleContext& demo, DemoState& state) { demo.own<CircleService>()->keepIn(state); };
+    module.restored = [](DemoModuleContext& demo) {
+        if (auto account = demo.need<AccountService>("account")) {
+            const auto own = account->profile();
+            demo.own<CircleService>()->setOwnNameAndAvatar(recordText(own, "name"), recordText(own, "avatar"));
+        }
+    };
+    return module;
 }
 
 }

@@ -3,7 +3,10 @@
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
+#include "tools/devserver/DemoModule.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/PersonaService.h"
 #include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
@@ -995,6 +998,35 @@ bool CourseService::restoreState(const nlohmann::json& state, bool apply)
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// The courses, talent posts and service orders, made from the resort list and courses.json. The
+// demo coaches' pages list the certificates their cards count; the signed-in coach shows as their
+// persona record says, with their own certificates; the wallet's income is the coach's completed
+// orders; the user's bookings carry their phone, their ratings their name and picture.
+DemoModule coursesModule()
+{
+    DemoModule module;
+    module.name = "courses";
+    module.file = "courses.json";
+    module.needs = { "persona", "account" };
+    module.keeps = { "courses" };
+    module.make = [](DemoModuleContext& demo) {
+        return makeFromDocuments<CourseService>(demo, { "app/snowResorts/find.json", "courses.json" },
+            [](const std::vector<std::string>& texts, std::string* error) { return CourseService::create(texts[0], texts[1], error); });
+    };
+    module.link = [](DemoModuleContext& demo) {
+        auto courses = demo.own<CourseService>();
+        if (auto persona = demo.need<PersonaService>("persona")) {
+            persona->setOthersCertificates([courses](const std::string& uid) { return courses->certificatesOf(uid); });
+            courses->setOwnCoach([persona] { return persona->ownRecord(); });
+            persona->setIncome([courses] { return courses->income(); });
+        }
+        if (auto account = demo.need<AccountService>("account"))
+            courses->setOwnProfile([account] { return account->profile(); });
+    };
+    module.keep = keptWhole<CourseService>();
+    return module;
 }
 
 }

@@ -1,6 +1,8 @@
 #include "tools/devserver/DemoListServices.h"
 
 #include "platform/core/Json.h"
+#include "tools/devserver/DemoModule.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -346,6 +349,29 @@ void installDemoLists(DevServer& server, const std::string& demoDir, std::ostrea
         service->install(server);
     else
         warn("resorts", "app/snowResorts/find.json", resorts.has_value());
+}
+
+// The help pages, the leaderboards, the lit snow fields, the market points and the resorts answer
+// what a request asks for (an id, a period, lit or not, a resort); the leaderboards show the demo
+// user as the account's profile says.
+DemoModule listsModule()
+{
+    DemoModule module;
+    module.name = "lists";
+    module.needs = { "account" };
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        std::ostringstream warnings;
+        std::function<nlohmann::json()> profile;
+        if (auto account = demo.need<AccountService>("account"))
+            profile = [account] { return account->profile(); };
+        installDemoLists(demo.server(), demo.demoDir(), warnings, profile);
+        // Its lines name the program; the caller says that.
+        std::istringstream lines(warnings.str());
+        for (std::string line; std::getline(lines, line);)
+            demo.note(line.rfind("firnaApp: ", 0) == 0 ? line.substr(10) : line);
+        return std::nullopt;
+    };
+    return module;
 }
 
 }

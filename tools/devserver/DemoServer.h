@@ -15,7 +15,8 @@ class DemoState;
 // folder's canned replies, its drawn pictures and movie (read from disk as they are asked for),
 // its web pages and documents, the demo sign-in gate, the eleven demo services (teams, persona,
 // helmet, friends, account, messages, maintenance, ski records, courses, map, circle) linked to one
-// another, the demo's lists (help texts, leaderboards, lit fields, market points, resorts), the
+// another, the demo's lists (help texts, leaderboards, lit fields, market points, resorts) (each
+// of these a module declared in its own file and walked in demoModules()' order, DemoModule.h), the
 // settings that point the app at it (server, object store with its upload key, WeChat, the
 // customer-service page and hotline, the map's tiles), and, when asked, what the requests change
 // kept in the data folder from one run to the next. While it runs the process is not dumpable
@@ -63,7 +64,7 @@ private:
     std::unique_ptr<DevServer> m_server;
     std::unique_ptr<DemoState> m_state;
     std::string m_origin; // the server's address, private to this program while it runs
-    std::vector<std::string> m_mapSettings; // set by this server, cleared when it stops
+    std::vector<std::string> m_settingsSet; // app settings set by this server's modules, cleared when it stops
     bool m_undumpable = false; // the process is not dumpable while it runs
 };
 

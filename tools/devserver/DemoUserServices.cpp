@@ -2,6 +2,8 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
+#include "tools/devserver/DemoMapService.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -721,6 +723,93 @@ bool MaintenanceService::restoreState(const nlohmann::json& state, bool apply)
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// The account: the profile, the push switches, the display settings and the emergency contact.
+DemoModule accountModule()
+{
+    DemoModule module;
+    module.name = "account";
+    module.file = "app/user/userInfo.json";
+    module.keeps = { "account" };
+    module.make = [](DemoModuleContext& demo) {
+        return makeFromDocuments<AccountService>(
+            demo, { "app/user/userInfo.json", "app/user/getSwitch.json", "app/userSet/getSet.json", "app/user/emergencyPhone.json" },
+            [](const std::vector<std::string>& texts, std::string* error) { return AccountService::create({ texts[0], texts[1], texts[2], texts[3] }, error); },
+            "a document cannot be read");
+    };
+    module.keep = keptWhole<AccountService>();
+    return module;
+}
+
+DemoModule helmetModule()
+{
+    DemoModule module;
+    module.name = "helmet";
+    module.keeps = { "helmet" };
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        auto helmet = HelmetService::create();
+        helmet->install(demo.server());
+        demo.made(helmet);
+        return std::nullopt;
+    };
+    module.keep = keptWhole<HelmetService>();
+    return module;
+}
+
+DemoModule friendsModule() { return documentModule<FriendService>("friends", "app/userFriend/find.json", "friends", FriendService::create); }
+
+// The messages: a friend request agreed to makes a friend.
+DemoModule messagesModule()
+{
+    DemoModule module = documentModule<MessageService>("messages", "app/userMessage/find.json", "messages", MessageService::create);
+    module.needs = { "friends" };
+    module.link = [](DemoModuleContext& demo) {
+        auto friends = demo.need<FriendService>("friends");
+        if (!friends)
+            return;
+        demo.own<MessageService>()->setOnAgreed([friends](const nlohmann::json& message) {
+            const std::string uid = recordText(message, "friendUid").empty() ? recordText(message, "sendUid") : recordText(message, "friendUid");
+            friends->addFriend({ { "friendUid", uid }, { "friendName", recordText(message, "name") }, { "friendAvatar", recordText(message, "url") },
+                { "phone", recordText(message, "phone") } });
+        });
+    };
+    return module;
+}
+
+DemoModule maintenanceModule()
+{
+    return documentModule<MaintenanceService>("maintenance requests", "app/maintenance/find.json", "maintenance",
+        [](const std::string& text, std::string* error) { return MaintenanceService::create(text, "10001", error); });
+}
+
+// The ski records: their owner's name and picture are the profile's, and a new record lies where
+// its resort does on the map.
+DemoModule skiRecordsModule()
+{
+    DemoModule module;
+    module.name = "ski records";
+    module.file = "app/userSkiingRecord/find.json";
+    module.needs = { "account", "map" };
+    module.keeps = { "records" };
+    module.make = [](DemoModuleContext& demo) {
+        return makeFromDocuments<SkiRecordService>(demo, { "app/userSkiingRecord/find.json", "app/userSkiing/getUserSkiing.json" },
+            [](const std::vector<std::string>& texts, std::string* error) { return SkiRecordService::create(texts[0], texts[1], error); });
+    };
+    module.link = [](DemoModuleContext& demo) {
+        auto records = demo.own<SkiRecordService>();
+        if (auto account = demo.need<AccountService>("account"))
+            records->setOwner([account] { return account->profile(); });
+        if (auto map = demo.need<DemoMapService>("map"))
+            records->setResortPlace([map](const std::string& id) -> std::optional<std::pair<double, double>> {
+                const auto* place = map->place(id);
+                if (!place)
+                    return std::nullopt;
+                return std::pair { place->label.latitude, place->label.longitude };
+            });
+    };
+    module.keep = keptWhole<SkiRecordService>();
+    return module;
 }
 
 }

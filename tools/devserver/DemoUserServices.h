@@ -161,4 +161,13 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+struct DemoModule;
+// The modules of the demo server (DemoModule.h) of the services above.
+DemoModule accountModule();
+DemoModule helmetModule();
+DemoModule friendsModule();
+DemoModule messagesModule();
+DemoModule maintenanceModule();
+DemoModule skiRecordsModule();
+
 }

@@ -2,8 +2,10 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
+#include "tools/devserver/SignInGate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -551,6 +553,29 @@ bool PersonaService::restoreState(const nlohmann::json& state, bool apply)
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// The coach's persona, answering only the demo user's token; its wallet starts with its amounts
+// and withdrawal records.
+DemoModule personaModule()
+{
+    DemoModule module;
+    module.name = "persona";
+    module.needs = { "sign-in" };
+    module.keeps = { "persona" };
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        auto persona = PersonaService::create("10001");
+        if (auto gate = demo.need<SignInGate>("sign-in"))
+            persona->requireToken(gate->token());
+        std::string error;
+        if (auto wallet = demo.read("wallet.json"); !wallet || !persona->setWallet(*wallet, &error))
+            demo.missing("wallet", "wallet.json", wallet ? error : std::string("cannot be read"));
+        persona->install(demo.server());
+        demo.made(persona);
+        return std::nullopt;
+    };
+    module.keep = keptWhole<PersonaService>();
+    return module;
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Crypto.h"
 #include "platform/storage/AtomicFile.h"
+#include "tools/devserver/DemoModule.h"
 #include "tools/devserver/Replies.h"
 
 #include <nlohmann/json.hpp>
@@ -86,6 +87,29 @@ void SignInGate::install(DevServer& server)
             return std::nullopt;
         return answer(403, "登录信息失效，请重新登录");
     });
+}
+
+// The app API answers only the demo user signed in here: the token the demo sign-in hands out,
+// made from a key kept in the data folder beside the app's own sign-in, so an app that signed in
+// stays signed in across restarts.
+DemoModule signInModule()
+{
+    DemoModule module;
+    module.name = "sign-in";
+    module.make = [](DemoModuleContext& demo) -> std::optional<std::string> {
+        std::string key;
+        if (const std::string& dataDir = demo.options().dataDir; !dataDir.empty()) {
+            std::string problem;
+            key = SignInGate::keptKey(dataDir + "/demo-server.key", &problem);
+            if (key.empty())
+                demo.note("warning: the demo sign-in key cannot be kept in " + dataDir + " (" + problem + "); sign in again after a restart");
+        }
+        auto gate = SignInGate::create("10001", key);
+        gate->install(demo.server());
+        demo.made(gate);
+        return std::nullopt;
+    };
+    return module;
 }
 
 }

@@ -36,4 +36,8 @@ private:
     std::string m_token;
 };
 
+struct DemoModule;
+// The sign-in's module of the demo server (DemoModule.h).
+DemoModule signInModule();
+
 }

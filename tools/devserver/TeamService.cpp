@@ -3,6 +3,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
 
+#include "tools/devserver/DemoModule.h"
+#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Replies.h"
 
@@ -583,6 +585,22 @@ bool TeamService::restoreState(const nlohmann::json& state, bool apply)
     } catch (const nlohmann::json::exception&) {
         return false;
     }
+}
+
+// The teams: made from teams.json and kept whole; the signed-in user's profile as the kept account
+// holds it shows in the teams' rows.
+DemoModule teamsModule()
+{
+    DemoModule module = documentModule<TeamService>("teams", "teams.json", "teams", TeamService::create);
+    module.needs = { "account" };
+    module.restored = [](DemoModuleContext& demo) {
+        auto account = demo.need<AccountService>("account");
+        if (!account)
+            return;
+        const auto own = account->profile();
+        demo.own<TeamService>()->setUserProfile(recordText(own, "userUid"), own);
+    };
+    return module;
 }
 
 }
