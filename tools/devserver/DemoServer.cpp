@@ -8,17 +8,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AtomicFile.h"
 #include "tools/devserver/ApiRoutes.h"
-#include "tools/devserver/CircleService.h"
-#include "tools/devserver/CourseService.h"
-#include "tools/devserver/DemoListServices.h"
-#include "tools/devserver/DemoMapService.h"
 #include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DemoState.h"
-#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
-#include "tools/devserver/PersonaService.h"
-#include "tools/devserver/SignInGate.h"
-#include "tools/devserver/TeamService.h"
 
 #include <nlohmann/json.hpp>
 
