@@ -7,7 +7,7 @@
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsView.h"
 #include "platform/core/WhileAlive.h"
@@ -68,11 +68,11 @@ void FNLobbyListPage::viewDidLoad()
     tableview = FNListKit::makeTable(*view(), { 0, top, W, std::max(0.0, view()->bounds().height() - top) }, this);
     tableview->setBackgroundColor(colorWithHexString("#F2F5F8"));
 
-    const std::string path = k.path;
+    const ApiPath path = k.path;
     FNListKit::Spec spec;
     spec.pageSize = k.pageSize;
     spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.send(path, request.params(), std::move(done));
     };
     spec.pullDown = core::whileAlive(this, &FNLobbyListPage::pullDown);
     bindPager(spec);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiPaths.h"
 #include "firna/snowmap/FNSnowResortsModel.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Button.h"
@@ -42,7 +43,7 @@ protected:
     struct Kind {
         const char* placeholder;
         int64_t pageSize;
-        const char* path;
+        ApiPath path;
         const char* resortKey;
         bool arrowTurns;
         bool pullDownClearsField;

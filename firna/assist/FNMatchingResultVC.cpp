@@ -8,7 +8,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/LPNoDataView.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/Screen.h"
@@ -57,11 +57,11 @@ void FNMatchingResultVC::viewDidLoad()
     const double textWidth = ui::TextMetrics::measure(role, headerLabel->font(), 0).width;
     headerLine->setFrame({ 23 + (textWidth - 14) / 2, 40, 14, 4 });
 
-    const std::string path = type == 0 ? "userPersonaInfo/matching" : "serveRole/matching";
+    const ApiPath path = type == 0 ? api_paths::userPersonaInfoMatching : api_paths::serveRoleMatching;
     FNListKit::Spec spec;
     spec.pageSize = 10;
     spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.send(path, request.params(), std::move(done));
     };
     spec.filters = dataDict;
     if (type == 0) {

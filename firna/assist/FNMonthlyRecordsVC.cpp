@@ -4,7 +4,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Clock.h"
@@ -16,9 +16,9 @@
 namespace {
 
 // The month's records come in `data.pageVo`: the pager takes them as the page's `list`.
-void fetchMonthPage(const std::string& path, const NetPager::PageRequest& request, NetResponseHandle done)
+void fetchMonthPage(const ApiPath& path, const NetPager::PageRequest& request, NetResponseHandle done)
 {
-    NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+    apiClients().coach.send(path, request.params(),
         [done = std::move(done)](bool success, const core::Json& reply) { done(success, success ? NetPager::liftPageVo(reply) : reply); });
 }
 
@@ -70,7 +70,7 @@ void FNMonthlyRecordsVC::viewDidLoad()
     SelectDateBtn->setTitle(selectTime);
     layoutButtonTitleImageEdgeInsetsWithStyle(*SelectDateBtn, 0, 4);
 
-    const std::string requestPath = path();
+    const ApiPath requestPath = path();
     FNListKit::Spec spec;
     spec.pageSize = 10;
     spec.fetch = [requestPath](const NetPager::PageRequest& request, NetResponseHandle done) {

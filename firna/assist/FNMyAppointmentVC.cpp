@@ -7,7 +7,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/Screen.h"

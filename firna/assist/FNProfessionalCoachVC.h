@@ -31,7 +31,7 @@ public:
     TestView testView() const { return { FNLobbyListPage::testView(), ArrList }; }
 
 protected:
-    Kind kind() const override { return { "教练名称", 20, "userPersonaInfo/findList", "snowResortsId", true, true }; }
+    Kind kind() const override { return { "教练名称", 20, api_paths::userPersonaInfoFindList, "snowResortsId", true, true }; }
     void bindPager(FNListKit::Spec& spec) override;
 
 private:

@@ -4,7 +4,7 @@
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/sdk/category/CategoryTitleBar.h"
 #include "platform/ui/Screen.h"
@@ -25,7 +25,7 @@ void FNReservationListBase::viewDidLoad()
     FNListKit::Spec spec;
     spec.pageSize = 10;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("serveOrder/userList", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.serveOrderUserList(request.params(), std::move(done));
     };
     spec.filters = core::Json { { "status", shown.status } };
     spec.applyRows = FNListKit::rowsInto(ArrList);

@@ -1,16 +1,16 @@
 #include "firna/base/FNPagedListScreen.h"
 
 #include "firna/common/LPNoDataView.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/Log.h"
 #include "platform/core/WhileAlive.h"
 
-NetPager::Fetch FNPagedListScreen::fetchOf(const std::string& path)
+NetPager::Fetch FNPagedListScreen::fetchOf(const ApiPath& path)
 {
     return [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+        apiClients().account.send(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
-                core::logLine(path + ": " + (success ? core::dumpJson(reply) : "failed"));
+                core::logLine(std::string(path.path) + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);
             });
     };

@@ -2,6 +2,7 @@
 
 #include "firna/base/FNBaseViewController.h"
 #include "firna/common/widgets/FNListKit.h"
+#include "firna/net/ApiPaths.h"
 #include "firna/net/NetPager.h"
 
 #include "platform/core/Json.h"
@@ -34,7 +35,7 @@ protected:
     // What loadPages needs of a list besides its rows.
     struct Pages {
         // The list's path, asked with POST and logged with each reply ("path: reply").
-        std::string path;
+        ApiPath path;
         // Each page's object, as it arrived.
         std::function<void(const core::Json&)> pageLoaded;
         // After each page the table reloads, then this runs (may be unset).
@@ -67,6 +68,6 @@ protected:
     core::ObserverToken m_token; // the notification that reloads the list
 
 private:
-    static NetPager::Fetch fetchOf(const std::string& path);
+    static NetPager::Fetch fetchOf(const ApiPath& path);
     void wirePages(std::function<void(const core::Json&, bool)> applyRows, Pages pages);
 };

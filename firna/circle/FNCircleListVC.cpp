@@ -7,7 +7,7 @@
 #include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNPostLike.h"
 
@@ -53,7 +53,7 @@ void FNCircleListVC::viewDidLoad()
 
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestcircleListFindWithParam(request.params(),
+        apiClients().circle.requestcircleListFindWithParam(request.params(),
             [done = std::move(done)](bool success, const core::Json& reply) {
                 core::log("circle/find: %s", success ? "answered" : "failed");
                 done(success, reply);

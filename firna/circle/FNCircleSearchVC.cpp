@@ -7,7 +7,7 @@
 #include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
 #include "firna/foundation/LPUserDefaults.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNPostLike.h"
 #include "platform/core/RunLoop.h"
@@ -97,7 +97,7 @@ void FNCircleSearchVC::makePager()
     spec.fetch = [fieldText](const NetPager::PageRequest& request, NetResponseHandle done) {
         const std::string text = fieldText();
         const core::Json body { { "page", request.page }, { "size", request.size }, { "data", { { "text", text } } } };
-        NetApiManager::requestcircleListFindWithParam(body, std::move(done));
+        apiClients().circle.requestcircleListFindWithParam(body, std::move(done));
     };
     spec.pageLoaded = core::whileAlive(this, [](FNCircleSearchVC& self, const core::Json& data) {
         self.model = FNCircleListModel::fromJson(data);

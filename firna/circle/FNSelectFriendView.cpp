@@ -5,7 +5,7 @@
 #include "firna/common/ImageAddressPolicy.h"
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/WhileAlive.h"
@@ -79,7 +79,7 @@ void FNSelectFriendView::setAlertView()
 
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done));
+        apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
     };
     spec.pageLoaded = [this](const core::Json& data) { model = FNFriendsModel::fromJson(data); };
     spec.applyRows = [this](const core::Json& rows, bool replace) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "firna/base/FNBaseViewController.h"
-#include "firna/net/NetApiManager.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

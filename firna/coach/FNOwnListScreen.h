@@ -3,7 +3,7 @@
 #include "firna/base/FNBaseViewCell.h"
 #include "firna/base/FNPagedListScreen.h"
 #include "firna/coach/FNOwnList.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WhileAlive.h"
@@ -23,7 +23,7 @@ protected:
     virtual void TouchSave(ui::Button& sender) = 0;
 
     template <class Row>
-    void loadOwnList(const std::string& title, const std::string& addTitle, std::vector<Row>& rows, std::string path, std::string emptyText,
+    void loadOwnList(const std::string& title, const std::string& addTitle, std::vector<Row>& rows, ApiPath path, std::string emptyText,
         std::function<void(const core::Json&)> pageLoaded, const std::string& reloadNotice)
     {
         setTitle(title);
@@ -33,8 +33,8 @@ protected:
         addButton = parts.addButton;
         tableview = parts.table;
         FNListKit::Spec spec;
-        spec.fetch = [path = std::move(path)](const NetPager::PageRequest& request, NetResponseHandle done) {
-            NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
+            apiClients().coach.send(path, request.params(), std::move(done));
         };
         spec.applyRows = FNListKit::rowsInto(rows);
         spec.pageLoaded = std::move(pageLoaded);

@@ -7,7 +7,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/skiing/FNMileageDiaryCell.h"
 #include "firna/snowmap/FNLightedSnowFieldVC.h"
@@ -26,7 +26,7 @@ void FNMileageDiaryVC::viewDidLoad()
 
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserSkiingRecordListWithParam(request.params(), std::move(done));
+        apiClients().skiing.requestuserSkiingRecordListWithParam(request.params(), std::move(done));
     };
     spec.applyRows = FNListKit::rowsInto(ArrList);
     spec.pageLoaded = core::whileAlive(this, [](FNMileageDiaryVC& self, const core::Json& data) {

@@ -4,7 +4,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNPunchSnowCell.h"
 #include "platform/core/WhileAlive.h"
@@ -28,7 +28,7 @@ std::shared_ptr<FNSnowLightList> FNSnowLightList::create(ui::View& host, ui::Rec
     std::weak_ptr<FNSnowLightList> weak = list;
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userSnow/find", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().maps.userSnowFind(request.params(), std::move(done), true);
     };
     spec.applyRows = FNListKit::rowsInto(list->ArrList);
     spec.pageLoaded = core::whileAlive(weak, [](FNSnowLightList& self, const core::Json& data) {

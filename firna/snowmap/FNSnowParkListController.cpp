@@ -6,7 +6,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNMarketPointController.h"
 #include "firna/snowmap/FNSnowParkCell.h"
@@ -36,7 +36,7 @@ void FNSnowParkListController::viewDidLoad()
 
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestsnowResortsListFindWithParam(request.params(), std::move(done));
+        apiClients().maps.requestsnowResortsListFindWithParam(request.params(), std::move(done));
     };
     spec.applyRows = FNListKit::rowsInto(dataSource);
     spec.pageLoaded = core::whileAlive(this, [](FNSnowParkListController& self, const core::Json& data) {

@@ -5,7 +5,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/snowmap/FNSnowResortsCell.h"
 #include "platform/core/WhileAlive.h"
@@ -17,7 +17,7 @@ FNListKit::Spec resortListSpec(std::vector<FNSnowResortsInfoModel>& rows, FNSnow
 {
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("snowResorts/find", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().maps.snowResortsFind(request.params(), std::move(done));
     };
     spec.shortPageBelow = 10;
     spec.hideFooterBelow = 10;

@@ -776,6 +776,14 @@ std::string DevServer::baseUrl() const
     return std::string(m_impl->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_impl->port);
 }
 
+bool DevServer::ruleMatches(const std::string& ruleMethod, const std::string& rulePath, const std::string& method, const std::string& path)
+{
+    Rule rule;
+    rule.method = upper(ruleMethod);
+    rule.path = rulePath;
+    return rule.matches(method, path) || rule.matches(method, collapseSlashes(path));
+}
+
 void DevServer::reply(const std::string& method, const std::string& path, Reply reply)
 {
     std::lock_guard lock(m_impl->mutex);

@@ -162,6 +162,10 @@ public:
     void respond(const std::string& method, const ApiRoute& route, Responder responder);
     std::vector<const ApiRoute*> apiRoutes() const;
     void clearReplies();
+    // Whether a rule for `ruleMethod` and `rulePath` answers a request of `method` to `path`, as
+    // the server matches them (see above: "*", a prefix, repeated slashes).
+    static bool ruleMatches(const std::string& ruleMethod, const std::string& rulePath, const std::string& method,
+        const std::string& path);
     // A gate before every rule (one-time, standing, objects, canned): a request it answers with a
     // reply goes no further (it is recorded all the same). Called on a server thread.
     using Gate = std::function<std::optional<Reply>(const RecordedRequest&)>;

@@ -7,8 +7,8 @@
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPersonHomeCollectionCell.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/FNRequestErrorModel.h"
-#include "firna/net/NetApiManager.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/chat/FNMyPrivateMsgVC.h"
@@ -21,15 +21,15 @@
 
 #include <nlohmann/json.hpp>
 
-std::string FNFavoriteListController::listPathForType(int64_t type)
+ApiPath FNFavoriteListController::listPathForType(int64_t type)
 {
     switch (type) {
     case 2:
-        return "circle/findRecord";
+        return api_paths::circleFindRecord;
     case 3:
-        return "circle/findLove";
+        return api_paths::circleFindLove;
     default:
-        return "circle/findCollection";
+        return api_paths::circleFindCollection;
     }
 }
 
@@ -87,12 +87,12 @@ void FNFavoriteListController::viewDidLoad()
     grid->setFrame(ui::Rect(0, 12, bounds.width(), bounds.height() - 24));
     view()->addSubview(grid);
 
-    const std::string path = listPathForType(type);
+    const ApiPath path = listPathForType(type);
     FNListKit::Spec spec;
     spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true,
+        apiClients().account.send(path, request.params(),
             [path, done = std::move(done)](bool success, const core::Json& reply) {
-                core::logLine(path + ": " + (success ? core::dumpJson(reply) : "failed"));
+                core::logLine(std::string(path.path) + ": " + (success ? core::dumpJson(reply) : "failed"));
                 done(success, reply);
             });
     };
@@ -138,7 +138,7 @@ void FNFavoriteListController::setModel(const FNFavoriteListModel& newModel)
 
 void FNFavoriteListController::requestcircleCollectionWithParamWithItemId(const std::string& itemId)
 {
-    NetApiManager::requestcircleCollectionWithParam(core::Json { { "id", itemId } },
+    apiClients().circle.requestcircleCollectionWithParam(core::Json { { "id", itemId } },
         core::whileAlive(this, [](FNFavoriteListController& self, bool success, const core::Json& reply) {
             core::logLine(std::string("circle/collection: ") + (success ? core::dumpJson(reply) : "failed"));
             if (!success)

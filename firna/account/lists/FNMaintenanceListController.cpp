@@ -20,7 +20,7 @@ void FNMaintenanceListController::viewDidLoad()
     tableview->estimatedRowHeight = 247;
     loadPages(ArrList,
         Pages {
-            .path = "maintenance/find",
+            .path = api_paths::maintenanceFind,
             .pageLoaded = core::whileAlive(this, [](FNMaintenanceListController& self, const core::Json& data) {
                 self.model = FNMaintenanceListModel::fromJson(data);
             }),

@@ -1,6 +1,6 @@
 #include "firna/account/settings/FNServiceDescriptionVC.h"
 
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "platform/core/WhileAlive.h"
 
 FNServiceDescriptionVC::FNServiceDescriptionVC()
@@ -17,5 +17,5 @@ void FNServiceDescriptionVC::describeList(FNListKit::Spec& spec)
 
 void FNServiceDescriptionVC::getEmploySerViceList(const NetPager::PageRequest&, NetResponseHandle done)
 {
-    NetApiManager::commonReuqestWithUrl("serveExplain/find", core::Json::object(), NetRequestTypePOST, true, std::move(done));
+    apiClients().account.send(api_paths::serveExplainFind, core::Json::object(), std::move(done));
 }

@@ -1,6 +1,6 @@
 #include "firna/account/settings/FNUseTutorialVC.h"
 
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 
 FNUseTutorialVC::FNUseTutorialVC()
     : FNTutorialCardList("使用教程", 1, nullptr)
@@ -15,5 +15,5 @@ void FNUseTutorialVC::describeList(FNListKit::Spec& spec)
 
 void FNUseTutorialVC::getUseTutorialList(const NetPager::PageRequest& request, NetResponseHandle done)
 {
-    NetApiManager::commonReuqestWithUrl("useTutorial/find", request.params(), NetRequestTypePOST, true, std::move(done));
+    apiClients().account.send(api_paths::useTutorialFind, request.params(), std::move(done));
 }

@@ -1,7 +1,7 @@
 #include "firna/coach/courses/FNCoachDetailsTab.h"
 
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 
 void FNCoachDetailsTab::viewDidLoad()
@@ -10,8 +10,8 @@ void FNCoachDetailsTab::viewDidLoad()
     tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     tableview->setBackgroundColor(whiteBackground() ? ui::Color::whiteColor() : ui::Color::clear());
     FNListKit::Spec spec;
-    spec.fetch = [path = std::string(listPath())](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+    spec.fetch = [path = listPath()](const NetPager::PageRequest& request, NetResponseHandle done) {
+        apiClients().coach.send(path, request.params(), std::move(done));
     };
     spec.applyRows = [this](const core::Json& list, bool replace) { m_pager->setRowCount(takeRows(list, replace)); };
     spec.pullDown = [this] { refresh(); };

@@ -2,7 +2,7 @@
 
 #include "firna/common/ColorCategory.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 
 #include <string>
@@ -15,10 +15,10 @@ void FNServiceTabBase::viewDidLoad()
     tableview->estimatedRowHeight = estimatedRowHeight();
 
     params = m_startFilter ? filterFrom(*m_startFilter) : initialParams();
-    const std::string path = listPath();
+    const ApiPath path = listPath();
     FNListKit::Spec spec;
     spec.fetch = [path](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl(path, request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.send(path, request.params(), std::move(done));
     };
     spec.filters = params;
     spec.pageLoaded = [this](const core::Json& data) { takePage(data); };

@@ -13,7 +13,7 @@
 #include "firna/common/widgets/FNDropOutLineView.h"
 #include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/ModelMapping.h"
 #include "platform/ui/ImageView.h"

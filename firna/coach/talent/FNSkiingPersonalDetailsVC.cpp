@@ -10,7 +10,7 @@
 #include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "platform/core/Json.h"
@@ -78,7 +78,7 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
     const std::string uid = userUid;
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("serveRole/findListAll", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.serveRoleFindListAll(request.params(), std::move(done));
     };
     spec.filters = core::Json { { "userUid", uid } };
     spec.applyRows = FNListKit::rowsInto(ArrList);
@@ -86,7 +86,7 @@ void FNSkiingPersonalDetailsVC::viewDidLoad()
     loadList(std::move(spec));
     if (userUid.empty())
         return; // nobody to show
-    NetApiManager::commonReuqestWithUrl("userPersonaInfo/findOneTalent", core::Json { { "userUid", userUid } }, NetRequestTypePOST, true,
+    apiClients().coach.userPersonaInfoFindOneTalent(core::Json { { "userUid", userUid } },
         core::whileAlive(this, [](FNSkiingPersonalDetailsVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

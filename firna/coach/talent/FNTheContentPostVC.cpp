@@ -10,7 +10,7 @@
 #include "firna/common/widgets/FNListKit.h"
 #include "firna/common/widgets/FNPictureStrip.h"
 #include "firna/common/widgets/PhotoListUpload.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "platform/core/WhileAlive.h"
 #include "platform/ui/ImageView.h"
@@ -41,7 +41,7 @@ void FNTheContentPostVC::viewDidLoad()
 
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("serveRole/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().coach.serveRoleFindList(request.params(), std::move(done));
     };
     spec.applyRows = FNListKit::rowsInto(ArrList);
     spec.pageLoaded = [this](const core::Json& data) { model = FNExpertListModel::fromJson(data); };
@@ -60,7 +60,7 @@ void FNTheContentPostVC::TouchSave(ui::Button&)
 
 void FNTheContentPostVC::deletePost(int64_t itemId)
 {
-    NetApiManager::commonReuqestWithUrl("serveRole/deleted", core::Json { { "id", itemId } }, NetRequestTypePOST, true,
+    apiClients().coach.serveRoleDeleted(core::Json { { "id", itemId } },
         core::whileAlive(this, [](FNTheContentPostVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

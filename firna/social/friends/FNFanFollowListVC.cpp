@@ -2,7 +2,7 @@
 
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
 #include "platform/core/WhileAlive.h"
@@ -24,7 +24,7 @@ void FNFanFollowListVC::viewDidLoad()
         filters["type"] = 1;
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().teams.userPublicityFindList(request.params(), std::move(done));
     };
     spec.filters = filters;
     spec.applyRows = FNListKit::rowsInto(dataArray);

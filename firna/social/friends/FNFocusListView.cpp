@@ -2,7 +2,7 @@
 
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNFanFollowListCell.h"
@@ -37,7 +37,7 @@ void FNFocusListView::build()
 
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userPublicity/findList", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().teams.userPublicityFindList(request.params(), std::move(done));
     };
     spec.filters = core::Json { { "userUid", "" } };
     spec.applyRows = FNListKit::rowsInto(dataArray);
@@ -77,7 +77,7 @@ void FNFocusListView::flip(const std::string& publicityUid)
 
 void FNFocusListView::requestuserPublicityWithPublicityUid(const std::string& publicityUid)
 {
-    NetApiManager::requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", publicityUid } },
+    apiClients().teams.requestuserPublicitypublicityWithParam(core::Json { { "publicityUid", publicityUid } },
         core::whileAlive(this, [publicityUid](FNFocusListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply)) {
                 // The switch did not happen: the button says so again.

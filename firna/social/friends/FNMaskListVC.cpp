@@ -3,7 +3,7 @@
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNMaskListCell.h"
@@ -21,7 +21,7 @@ void FNMaskListVC::viewDidLoad()
     tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::commonReuqestWithUrl("userFriend/find", request.params(), NetRequestTypePOST, true, std::move(done));
+        apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
     };
     spec.filters = core::Json { { "block", 1 } };
     spec.applyRows = FNListKit::rowsInto(ArrList);
@@ -45,7 +45,7 @@ std::shared_ptr<ui::TableViewCell> FNMaskListVC::cellForRowAtIndexPath(ui::Table
 
 void FNMaskListVC::requestuserFriendblockWithFriendUid(const std::string& friendUid)
 {
-    NetApiManager::commonReuqestWithUrl("userFriend/block", core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
+    apiClients().teams.userFriendBlock(core::Json { { "friendUid", friendUid } },
         core::whileAlive(this, [](FNMaskListVC& self, bool success, const core::Json& reply) {
             if (self.toastRequestProblem(success, reply))
                 return;

@@ -3,7 +3,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/ViewToast.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/net/NetResponseEnvelope.h"
 #include "firna/social/friends/FNPanelList.h"
@@ -54,7 +54,7 @@ void FNPersonFriendListView::build()
 
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserFriendfindWithParam(request.params(), std::move(done));
+        apiClients().teams.requestuserFriendfindWithParam(request.params(), std::move(done));
     };
     spec.applyRows = FNListKit::rowsInto(dataArray);
     spec.pageLoaded = core::whileAlive(this, [](FNPersonFriendListView& self, const core::Json& data) {
@@ -89,17 +89,17 @@ std::shared_ptr<ui::TableViewCell> FNPersonFriendListView::cellForRowAtIndexPath
 
 void FNPersonFriendListView::requestuserFriendblockWithFriendUid(const std::string& friendUid)
 {
-    friendRequest("userFriend/block", friendUid, false);
+    friendRequest(api_paths::userFriendBlock, friendUid, false);
 }
 
 void FNPersonFriendListView::requestuserFriendDeletedWithFriendUid(const std::string& friendUid)
 {
-    friendRequest("userFriend/deleted", friendUid, true);
+    friendRequest(api_paths::userFriendDeleted, friendUid, true);
 }
 
-void FNPersonFriendListView::friendRequest(const std::string& path, const std::string& friendUid, bool viaMainQueue)
+void FNPersonFriendListView::friendRequest(const ApiPath& path, const std::string& friendUid, bool viaMainQueue)
 {
-    NetApiManager::commonReuqestWithUrl(path, core::Json { { "friendUid", friendUid } }, NetRequestTypePOST, true,
+    apiClients().teams.send(path, core::Json { { "friendUid", friendUid } },
         core::whileAlive(this, [viaMainQueue](FNPersonFriendListView& self, bool success, const core::Json& reply) {
             if (auto problem = NetResponseEnvelope::failureMessage(success, reply))
                 return showLoadingMeg(self, *problem, 1);

@@ -2,7 +2,7 @@
 
 #include "firna/common/ScreenScaling.h"
 #include "firna/common/widgets/FNListKit.h"
-#include "firna/net/NetApiManager.h"
+#include "firna/net/ApiClients.h"
 #include "firna/net/NetPager.h"
 #include "firna/social/chat/FNGroupChatController.h"
 #include "firna/social/teams/FNTeamHistoryCell.h"
@@ -16,7 +16,7 @@ void FNTeamHistoryVC::viewDidLoad()
     tableview = FNListKit::makeTable(*view(), view()->bounds(), this);
     FNListKit::Spec spec;
     spec.fetch = [](const NetPager::PageRequest& request, NetResponseHandle done) {
-        NetApiManager::requestuserInviteTeamfindWithParam(request.params(), std::move(done));
+        apiClients().teams.requestuserInviteTeamfindWithParam(request.params(), std::move(done));
     };
     spec.applyRows = FNListKit::rowsInto(ArrList);
     spec.pageLoaded = core::whileAlive(this, [](FNTeamHistoryVC& self, const core::Json& data) { self.model = FNTeamHistoryModel::fromJson(data); });
