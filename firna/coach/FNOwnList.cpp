@@ -4,6 +4,7 @@
 #include "firna/common/ColorCategory.h"
 #include "firna/common/DeviceUtils.h"
 #include "firna/common/TextViewExtension.h"
+#include "firna/common/widgets/FNListKit.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/VisibleViewController.h"
