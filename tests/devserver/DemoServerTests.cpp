@@ -6,6 +6,7 @@
 
 #include "platform/core/Settings.h"
 #include "platform/net/UrlEncoding.h"
+#include "tools/devserver/ApiRoutes.h"
 #include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DemoServer.h"
 #include "tools/devserver/DevServer.h"
@@ -91,6 +92,37 @@ TEST_F(DemoServerTest, TheDemoFolderStartsEveryServiceAndStoppingTakesBackTheMap
     EXPECT_TRUE(core::Settings::value("FIRNA_MAP_TILES_STANDARD").empty());
     EXPECT_TRUE(core::Settings::value("FIRNA_MAP_TILES_SATELLITE").empty());
     EXPECT_EQ(core::Settings::value("FIRNA_MAP_ATTRIBUTION"), "configured") << "a configured setting stays";
+}
+
+// Every path of the API's list is answered by the demo, by the routes of one module (two that
+// put the same path on the server would hide one behind the other) or by a canned reply of the
+// folder; or the demo knowingly leaves it out, says why, and answers it with the server's own 404.
+TEST_F(DemoServerTest, EveryPathOfTheApiIsServedByOneModuleOrKnowinglyNot)
+{
+    auto demo = devserver::DemoServer::start({});
+    ASSERT_TRUE(demo);
+    std::map<std::string, std::set<std::string>> owners; // by the route's name
+    for (const auto& [module, route] : demo->routes())
+        owners[route->name].insert(module);
+    std::map<std::string, std::string> unserved;
+    for (const auto& [route, why] : devserver::DemoServer::unserved())
+        unserved[route->name] = why;
+    testing_support::ServiceClient client(demo->server());
+    client.token = client.post("login/oauth/login", { { "phone", "13900001111" }, { "code", "1234" } }).value("msg", "");
+    ASSERT_FALSE(client.token.empty());
+    for (const auto& route : devserver::api_routes::all) {
+        SCOPED_TRACE(std::string(route.method) + " " + route.path);
+        const auto reply = std::string(route.method) == "GET" ? client.get(route.path) : client.post(route.path);
+        const bool notFound = reply.is_object() && reply.value("status", 0) == 404 && reply.contains("error") && reply.value("path", "") == route.routed();
+        EXPECT_LE(owners[route.name].size(), 1u) << "put on the server by more than one module";
+        if (unserved.count(route.name)) {
+            EXPECT_FALSE(unserved[route.name].empty());
+            EXPECT_TRUE(owners[route.name].empty()) << "said to be left out, and served";
+            EXPECT_TRUE(notFound) << "said to be left out, and answered: " << reply.dump();
+        } else {
+            EXPECT_FALSE(notFound) << "no module nor document of the demo answers it";
+        }
+    }
 }
 
 TEST_F(DemoServerTest, AFolderWithoutItsDocumentsStartsAndSaysWhatIsMissing)

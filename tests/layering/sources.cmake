@@ -39,6 +39,18 @@ set_tests_properties(paged_lists_refused PROPERTIES
 firna_test_labels(paged_lists program)
 firna_test_labels(paged_lists_refused program)
 
+# The API's paths are written in their one list (api/Paths.h) alone, in the app and the demo
+# server; the fixture shows the check names each text of a path in the code, as the list writes it
+# and under the API's root, and passes over comments, a path in a longer text and the city list's
+# file name.
+add_test(NAME api_paths COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/api_paths.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME api_paths_refused COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/api_paths.sh ${CMAKE_CURRENT_LIST_DIR}/fixture/apipaths)
+set_tests_properties(api_paths_refused PROPERTIES
+    PASS_REGULAR_EXPRESSION "firna/room/Screen.cpp:5: \"circle/find\"\ntools/server/Service.cpp:4: \"/app/circle/find\"\ntools/server/Service.cpp:5: \"/app/login/getCode\"\n"
+    FAIL_REGULAR_EXPRESSION "Screen.cpp:[1-46]:|Service.cpp:[1-36-9]:|alone")
+firna_test_labels(api_paths program)
+firna_test_labels(api_paths_refused program)
+
 # The source lists' checks (cmake/SourceLists.cmake) over fixture/lists: a suite whose list names
 # both its sources passes; a source no list names fails the configure, named alone (the data/ and
 # fixture/ files beside it are no sources); a list that is missing fails it, named with its lister.

@@ -86,8 +86,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-struct DemoModule;
-// The circle's module of the demo server (DemoModule.h).
-DemoModule circleModule();
-
 }

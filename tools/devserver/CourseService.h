@@ -81,8 +81,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-struct DemoModule;
-// The courses' module of the demo server (DemoModule.h).
-DemoModule coursesModule();
-
 }

@@ -100,8 +100,4 @@ private:
 // (when set) gives the demo user's profile as it is now, for their leaderboard rows.
 void installDemoLists(DevServer& server, const std::string& demoDir, std::ostream& warnings, std::function<nlohmann::json()> ownProfile = {});
 
-struct DemoModule;
-// The module of the demo server (DemoModule.h) that installs the lists above.
-DemoModule listsModule();
-
 }

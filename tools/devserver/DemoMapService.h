@@ -178,8 +178,4 @@ private:
     std::vector<std::thread> m_aheadThreads;
 };
 
-struct DemoModule;
-// The map's module of the demo server (DemoModule.h; DemoMapModule.cpp).
-DemoModule mapModule();
-
 }

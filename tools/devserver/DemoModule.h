@@ -49,6 +49,21 @@ struct DemoModule {
 // The demo's modules in the order they are made (DemoServer.cpp lists them).
 const std::vector<DemoModule>& demoModules();
 
+// Each module, declared beside its service (the file named).
+DemoModule teamsModule(); // TeamService.cpp
+DemoModule signInModule(); // SignInGate.cpp
+DemoModule accountModule(); // DemoUserServices.cpp, as the five after it
+DemoModule helmetModule();
+DemoModule friendsModule();
+DemoModule messagesModule();
+DemoModule maintenanceModule();
+DemoModule skiRecordsModule();
+DemoModule listsModule(); // DemoListServices.cpp
+DemoModule personaModule(); // PersonaService.cpp
+DemoModule coursesModule(); // CourseService.cpp
+DemoModule mapModule(); // DemoMapModule.cpp
+DemoModule circleModule(); // CircleService.cpp
+
 // What a module's steps are given: the demo folder, the server, the options of the start, the
 // notes the user hears, and the services made so far, by module. A module reaches its own
 // service and those its declaration needs; any other is not there for it.

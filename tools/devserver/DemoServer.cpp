@@ -7,17 +7,10 @@
 #include "platform/core/Threads.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AtomicFile.h"
-#include "tools/devserver/CircleService.h"
-#include "tools/devserver/CourseService.h"
-#include "tools/devserver/DemoListServices.h"
-#include "tools/devserver/DemoMapService.h"
+#include "tools/devserver/ApiRoutes.h"
 #include "tools/devserver/DemoModule.h"
 #include "tools/devserver/DemoState.h"
-#include "tools/devserver/DemoUserServices.h"
 #include "tools/devserver/DevServer.h"
-#include "tools/devserver/PersonaService.h"
-#include "tools/devserver/SignInGate.h"
-#include "tools/devserver/TeamService.h"
 
 #include <nlohmann/json.hpp>
 
@@ -151,11 +144,10 @@ namespace {
                     if (entry.is_regular_file() && entry.path().extension() == ".png")
                         servePicture(std::string(folder) + "/" + entry.path().filename().string());
             }
-            for (const char* path : { "/app/agreement/findOne" }) {
-                if (auto document = read(std::string(path).substr(1) + ".json"))
-                    for (const char* method : { "GET", "POST" })
-                        m_server.reply(method, path, Reply::json(*document));
-            }
+            // The agreements' document, answered by either method.
+            if (auto document = read(api_routes::agreementFindOne.document()))
+                for (const char* method : { "GET", "POST" })
+                    m_server.reply(method, api_routes::agreementFindOne, Reply::json(*document));
             // The subscription mode's description, which the demo's "agreement/findOneMode" names.
             serve("/service/subscription.html", "service/subscription.html", "text/html; charset=utf-8");
         }
@@ -260,6 +252,13 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
     Assembly assembly(dir, server, notes);
     assembly.pointTheApp();
     assembly.serveFiles();
+    // Each route of the API is the module's that put it on the server ("" the assembly's).
+    auto claimRoutes = [&demo, &server](const std::string& owner) {
+        const auto routes = server.apiRoutes();
+        for (size_t i = demo->m_routes.size(); i < routes.size(); ++i)
+            demo->m_routes.push_back({ owner, routes[i] });
+    };
+    claimRoutes("");
 
     // The services, made one by one in the modules' order (a later one may stand on an earlier
     // one), then linked to one another.
@@ -271,6 +270,7 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
             modules.missing(module.name, module.file, *why);
         else if (modules.has(module.name))
             made.push_back(&module);
+        claimRoutes(module.name);
     }
     for (const DemoModule* module : made)
         if (module->link) {
@@ -285,6 +285,15 @@ std::unique_ptr<DemoServer> DemoServer::start(const Options& options, std::vecto
 }
 
 std::string DemoServer::baseUrl() const { return m_server->baseUrl(); }
+
+// The API's paths that no module nor document of the demo answers, each with why.
+const std::vector<DemoServer::Unserved>& DemoServer::unserved()
+{
+    static const std::vector<Unserved> paths = {
+        { &api_routes::cityJson, "the city list comes from its own root (FIRNA_CITY_LIST_URL + \"city.json\", which the demo server serves at /city.json), not from the API" },
+    };
+    return paths;
+}
 
 std::string DemoServer::setAsideNotice() const
 {

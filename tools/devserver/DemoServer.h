@@ -9,6 +9,7 @@ namespace devserver {
 
 class DevServer;
 class DemoState;
+struct ApiRoute;
 
 // The embedded demo app server, assembled from a demo folder: the loopback DevServer, which serves
 // this program alone (its requests carry a key of the run that no other process has), with the
@@ -50,6 +51,21 @@ public:
     // and where they went); "" when it set nothing aside. The notes say it at length.
     std::string setAsideNotice() const;
 
+    // The paths of the API (ApiRoutes.h) the modules put on the server, each with the module's
+    // name ("" the demo folder's documents that the server assembles itself), in the order they
+    // were put. A path no route names may still be answered by a canned reply of the folder.
+    struct Route {
+        std::string module;
+        const ApiRoute* route = nullptr;
+    };
+    const std::vector<Route>& routes() const { return m_routes; }
+    // The paths of the API the demo does not answer at all, each with why.
+    struct Unserved {
+        const ApiRoute* route = nullptr;
+        const char* why = "";
+    };
+    static const std::vector<Unserved>& unserved();
+
     // The messaging stand-in's directory of peers and groups (im.json of the demo folder) with
     // its pictures named as this server's. Nullopt when the file cannot be read.
     std::optional<std::string> messagingDirectory() const;
@@ -64,6 +80,7 @@ private:
     std::unique_ptr<DevServer> m_server;
     std::unique_ptr<DemoState> m_state;
     std::string m_origin; // the server's address, private to this program while it runs
+    std::vector<Route> m_routes;
     std::vector<std::string> m_settingsSet; // app settings set by this server's modules, cleared when it stops
     bool m_undumpable = false; // the process is not dumpable while it runs
 };

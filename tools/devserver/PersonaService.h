@@ -67,8 +67,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-struct DemoModule;
-// The persona's module of the demo server (DemoModule.h).
-DemoModule personaModule();
-
 }

@@ -36,8 +36,4 @@ private:
     std::string m_token;
 };
 
-struct DemoModule;
-// The sign-in's module of the demo server (DemoModule.h).
-DemoModule signInModule();
-
 }

@@ -70,8 +70,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-struct DemoModule;
-// The teams' module of the demo server (DemoModule.h).
-DemoModule teamsModule();
-
 }

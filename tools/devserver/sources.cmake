@@ -1,4 +1,5 @@
 target_sources(devserver PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ApiRoutes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoServer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoModule.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DemoState.cpp
