@@ -149,11 +149,16 @@ PID=""
 play "the first program kept its state" "$WORK/shows.txt"
 
 # Not dumpable from the start of main, with no demo server too: a process of the user cannot
-# read its memory (its /proc files belong to root while it runs as another user).
+# read its memory (its /proc files belong to root while it runs as another user). Run by root,
+# the program runs as nobody, which may read and search every folder (the build may lie in one
+# that only root may enter): a capability that leaves a process as dumpable as it was.
 if [ "$(id -u)" -ne 0 ] || command -v setpriv >/dev/null 2>&1; then
     as=""
     if [ "$(id -u)" -eq 0 ]; then
         as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+        reach="--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
+        # shellcheck disable=SC2086
+        $as $reach true 2>/dev/null && as="$as $reach"
         chmod 755 "$WORK"
     fi
     mkdir -p "$WORK/plain"
