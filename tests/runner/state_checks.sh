@@ -150,12 +150,18 @@ play "the first program kept its state" "$WORK/shows.txt"
 
 # Not dumpable from the start of main, with no demo server too: a process of the user cannot
 # read its memory (its /proc files belong to root while it runs as another user).
-if [ "$(id -u)" -ne 0 ] || command -v setpriv >/dev/null 2>&1; then
-    as=""
-    if [ "$(id -u)" -eq 0 ]; then
-        as="setpriv --reuid=65534 --regid=65534 --clear-groups"
-        chmod 755 "$WORK"
+# Run by root, the program runs as nobody, which must reach it: a clone under a folder closed to
+# other users (root's home, a private temporary folder) cannot be checked so, and says it.
+as=""
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
+    as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    if ! $as test -x "$APP"; then
+        echo "skip not dumpable: nobody cannot reach $APP (a folder above it is closed to other users)"
+        as="skip"
     fi
+fi
+if [ "$as" != skip ] && { [ "$(id -u)" -ne 0 ] || [ -n "$as" ]; }; then
+    [ -n "$as" ] && chmod 755 "$WORK"
     mkdir -p "$WORK/plain"
     chmod 777 "$WORK/plain"
     rm -f "$WORK/in" "$WORK/notes"
